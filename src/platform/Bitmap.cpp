@@ -1,0 +1,29 @@
+// The 24-bit bitmap: a QImage in RGB32 form, whose unused alpha byte stays 0xFF.
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+
+TBitmap::TBitmap(int width, int height)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    image_.fill(Qt::black);
+}
+
+void TBitmap::SetSize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == image_.width() && height == image_.height()) return;
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.fill(Qt::black);
+}
+
+void TBitmap::Fill(TColor color) { image_.fill(QColor::fromRgb(ColorToPixel(color))); }
+
+TColor TBitmap::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+    return PixelToColor(reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y))[x]);
+}
+
+void TBitmap::SetPixel(int x, int y, TColor color) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    reinterpret_cast<std::uint32_t*>(image_.scanLine(y))[x] = ColorToPixel(color);
+}

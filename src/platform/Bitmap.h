@@ -1,0 +1,44 @@
+// The 24-bit bitmap of the drawing surfaces: back buffers, one-layer renders, pictures.
+// Pixels are kept as 0xFFRRGGBB words of a QImage; colours cross this interface as TColor.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+
+// A colour value as the system stores it: 0x00BBGGRR (red in the low byte).
+using TColor = std::uint32_t;
+
+inline constexpr TColor RGBColor(int r, int g, int b) {
+    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
+}
+inline constexpr int RedOf(TColor c) { return int(c & 0xFF); }
+inline constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
+inline constexpr int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
+// TColor to the QImage pixel word and back.
+inline constexpr std::uint32_t ColorToPixel(TColor c) {
+    return 0xFF000000u | (TColor(RedOf(c)) << 16) | (TColor(GreenOf(c)) << 8) | TColor(BlueOf(c));
+}
+inline constexpr TColor PixelToColor(std::uint32_t p) {
+    return RGBColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+}
+
+// A bitmap never smaller than 1 x 1.
+class TBitmap {
+public:
+    explicit TBitmap(int width = 1, int height = 1);
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    // Resizes to max(width, 1) x max(height, 1); the contents become undefined.
+    void SetSize(int width, int height);
+    void Fill(TColor color);
+
+    TColor Pixel(int x, int y) const;             // 0 outside the bitmap
+    void SetPixel(int x, int y, TColor color);    // ignored outside the bitmap
+
+    QImage& Image() { return image_; }
+    const QImage& Image() const { return image_; }
+
+private:
+    QImage image_;
+};

@@ -1,0 +1,24 @@
+// CP932 (Windows-31J) text: the encoding of every string in the drawing model, the files and
+// the macro language. The conversions to and from QString are the only bridge to Unicode.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// True for a byte that starts a double-byte pair (0x81-0x9F, 0xE0-0xFC).
+inline bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Bytes to Unicode; a byte sequence that does not convert shows as U+FFFD.
+QString Cp932ToQString(std::string_view bytes);
+// Unicode to bytes; a character CP932 cannot hold becomes '?'.
+std::string QStringToCp932(const QString& text);
+// A Japanese literal of the UTF-8 source (a default font name, a section text) as model bytes.
+std::string Cp932Literal(const char* utf8);
+
+// The longest prefix length <= maxBytes that does not split a double-byte pair.
+size_t Cp932CutLength(std::string_view bytes, size_t maxBytes);
+// The first position >= from of the ASCII byte c outside double-byte pairs, or npos.
+size_t Cp932Find(std::string_view bytes, char c, size_t from = 0);
