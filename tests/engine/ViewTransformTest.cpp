@@ -1,0 +1,175 @@
+// The view transform: reset, zoom windows with their limits, conversions both ways and the
+// turtle heading.
+#include "engine/ScaleCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TScaleCanvas* MakeView(TScaleCanvas& sc, int width, int height) {
+    sc.SetControlSize(width, height);
+    sc.ResetView();
+    return &sc;
+}
+
+TEST(ViewTransformReset, IsTheIdentity) {
+    TScaleCanvas sc;
+    MakeView(sc, 600, 300);
+    EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
+    EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
+    EXPECT_DOUBLE_EQ(sc.Wx2, 600);
+    EXPECT_DOUBLE_EQ(sc.Wy2, 300);
+    struct Case {
+        float x, y;
+    } const cases[] = {{0, 0}, {10, 10}, {599, 3}};
+    for (const Case& c : cases) {
+        float x = c.x, y = c.y;
+        sc.WorldToScreen(x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(y, c.y) << c.x << "," << c.y;
+    }
+}
+
+TEST(ViewTransformWindow, A3OnAWideControl) {
+    TScaleCanvas sc;
+    MakeView(sc, 600, 300);
+    const TViewChange change = sc.SetViewWindow(0, 0, 420, 297);
+    EXPECT_EQ(change.Result, TViewResult::Changed);
+    EXPECT_DOUBLE_EQ(sc.Wx1, 0);
+    EXPECT_DOUBLE_EQ(sc.Wx2, 594);
+    EXPECT_DOUBLE_EQ(sc.Wy1, 297);
+    EXPECT_DOUBLE_EQ(sc.Wy2, 0);
+    EXPECT_DOUBLE_EQ(sc.Fact, -(300.0 / 297.0));
+    EXPECT_DOUBLE_EQ(sc.XScale, 300.0 / 297.0);
+
+    struct Case {
+        const char* name;
+        bool dirY;
+        float x, y, sx, sy;
+    } const cases[] = {
+        {"top-left, y up", true, 0, 297, 0, 0},
+        {"bottom, y up", true, 0, 0, 0, 300},
+        {"y 0 at the top when y points down", false, 0, 0, 0, 0},
+        {"y 297 at the bottom when y points down", false, 297, 297, 300, 300},
+    };
+    for (const Case& c : cases) {
+        sc.DirY = c.dirY;
+        float x = c.x, y = c.y;
+        sc.WorldToScreen(x, y);
+        EXPECT_NEAR(x, c.sx, 1e-3) << c.name;
+        EXPECT_NEAR(y, c.sy, 1e-3) << c.name;
+    }
+}
+
+TEST(ViewTransformWindow, CornersInAnyOrder) {
+    TScaleCanvas sc;
+    MakeView(sc, 200, 100);
+    sc.SetViewWindow(50, 80, 10, 30);
+    EXPECT_DOUBLE_EQ(sc.Wx1, 10);
+    EXPECT_DOUBLE_EQ(sc.Wx2, 110);
+    EXPECT_DOUBLE_EQ(sc.Wy1, 80);
+    EXPECT_DOUBLE_EQ(sc.Wy2, 30);
+}
+
+TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double x1, y1, x2, y2;
+        TViewResult result;
+    } const cases[] = {
+        {"too high a magnification", 0, 0, 10, 0.0001, TViewResult::MagnificationOutOfRange},
+        {"too low a magnification", 0, 0, 10, 1e6, TViewResult::MagnificationOutOfRange},
+        {"not a number", 0, nan, 10, 10, TViewResult::NotFinite},
+        {"infinite corner", 0, 0, 10, inf, TViewResult::NotFinite},
+        {"infinite flat window", -inf, 5, 10, 5, TViewResult::NotFinite},
+        {"overflowing height", 0, -1.7e308, 10, 1.7e308, TViewResult::NotFinite},
+    };
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        MakeView(sc, 600, 300);
+        sc.SetViewWindow(0, 0, 420, 297);
+        const double before[] = {sc.Wx1, sc.Wx2, sc.Wy1, sc.Wy2, sc.Fact, sc.XScale};
+        const TViewChange change = sc.SetViewWindow(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(change.Result, c.result) << c.name;
+        const double after[] = {sc.Wx1, sc.Wx2, sc.Wy1, sc.Wy2, sc.Fact, sc.XScale};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(after[i], before[i]) << c.name << " value " << i;
+    }
+}
+
+TEST(ViewTransformWindow, MagnificationMessage) {
+    TScaleCanvas sc;
+    MakeView(sc, 600, 300);
+    const TViewChange change = sc.SetViewWindow(0, 0, 10, 0.0001);
+    ASSERT_EQ(change.Result, TViewResult::MagnificationOutOfRange);
+    EXPECT_EQ(MagnificationTitle(), QStringLiteral("表示倍率"));
+    EXPECT_EQ(MagnificationMessage(change.Magnification),
+              QStringLiteral("表示倍率 3000000 が、最大(1000) 最小値(0.001)を越えています。"));
+    EXPECT_EQ(MagnificationMessage(0.00001),
+              QStringLiteral("表示倍率 1E-5 が、最大(1000) 最小値(0.001)を越えています。"));
+}
+
+TEST(ViewTransformWindow, FlatWindowGivesUnitScales) {
+    TScaleCanvas sc;
+    MakeView(sc, 600, 300);
+    EXPECT_EQ(sc.SetViewWindow(0, 5, 10, 5).Result, TViewResult::UnitScales);
+    EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
+    EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
+
+    TScaleCanvas flat;
+    MakeView(flat, 600, 0);
+    EXPECT_EQ(flat.SetViewWindow(0, 0, 420, 297).Result, TViewResult::NoControlHeight);
+    EXPECT_DOUBLE_EQ(flat.Wx2, 600);
+}
+
+TEST(ViewTransformConversions, RoundTrip) {
+    struct Case {
+        const char* name;
+        bool dirY;
+        float x, y;
+    } const cases[] = {
+        {"y up, inside", true, 123.25f, 45.5f},
+        {"y up, outside", true, -1000.0f, 2000.0f},
+        {"y down, inside", false, 123.25f, 45.5f},
+        {"y down, outside", false, 5000.0f, -77.125f},
+    };
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        MakeView(sc, 800, 450);
+        sc.Left = 7, sc.Top = 3; // a viewport away from the parent's origin
+        sc.ResetView();
+        sc.SetViewWindow(-20, -10, 400, 290);
+        sc.DirY = c.dirY;
+        float x = c.x, y = c.y;
+        sc.WorldToScreen(x, y);
+        sc.ScreenToWorld(x, y);
+        EXPECT_NEAR(x, c.x, std::abs(c.x) * 1e-6 + 1e-4) << c.name;
+        EXPECT_NEAR(y, c.y, std::abs(c.y) * 1e-6 + 1e-4) << c.name;
+    }
+}
+
+TEST(ViewTransformTurtle, TurnKeepsTheSignModulo360) {
+    struct Case {
+        const char* name;
+        double from, turn, heading;
+    } const cases[] = {{"right", 0, -30, -30},
+                       {"past a full turn", 0, 400, 40},
+                       {"back to zero", 350, 10, 0},
+                       {"negative past a turn", -350, -20, -10}};
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        sc.Angle = c.from;
+        sc.Turn(c.turn);
+        EXPECT_DOUBLE_EQ(sc.Angle, c.heading) << c.name;
+    }
+    TScaleCanvas sc;
+    sc.MoveTo(3.5, -2);
+    EXPECT_DOUBLE_EQ(sc.Lpx, 3.5);
+    EXPECT_DOUBLE_EQ(sc.Lpy, -2);
+}
+
+} // namespace
