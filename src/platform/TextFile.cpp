@@ -1,0 +1,68 @@
+// File access through QFile and QSaveFile; QSaveFile writes a temporary file in the target's
+// folder and renames it over the target on commit, so a failed save leaves the old file whole.
+#include "platform/TextFile.h"
+
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+bool LoadFileBytes(const std::string& path, std::string& bytes) {
+    QFile file(Cp932ToQString(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Read until the end rather than trusting size(): some files do not know their size.
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0) return false;
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool SaveFileBytes(const std::string& path, std::string_view bytes) {
+    QSaveFile file(Cp932ToQString(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    size_t total = 0;
+    for (const std::string& line : lines) total += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (const std::string& line : lines) bytes.append(line).append("\r\n");
+    return bytes;
+}
+
+bool LoadTextFile(const std::string& path, std::vector<std::string>& lines) {
+    std::string bytes;
+    if (!LoadFileBytes(path, bytes)) return false;
+    lines = SplitLines(bytes);
+    return true;
+}
+
+bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines) {
+    return SaveFileBytes(path, JoinLines(lines));
+}
