@@ -11,7 +11,7 @@ namespace {
 // An iconv descriptor opened once per thread and direction: opening one costs far more than
 // converting a short model string, and every text drawn passes through here.
 class TConverter {
-public:
+  public:
     TConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -24,11 +24,13 @@ public:
         return cd_;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // How many input bytes an unconvertible unit spans. A lead byte swallows its trail only when
 // that is a possible trail byte, so an ASCII character after a stray lead byte stays visible.
@@ -97,11 +99,11 @@ bool IsAscii(std::string_view bytes) {
 
 QString Cp932ToQString(std::string_view bytes) {
     // Plain ASCII is the same in both encodings, and most model strings are plain ASCII.
-    if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     thread_local TConverter converter("UTF-16LE", "CP932");
     static const char kReplacement[] = {char(0xFD), char(0xFF)}; // U+FFFD in UTF-16LE
-    std::string utf16 =
-        Convert(converter, bytes, Cp932BadUnit, std::string_view(kReplacement, 2));
+    std::string utf16 = Convert(converter, bytes, Cp932BadUnit, std::string_view(kReplacement, 2));
     return QString(reinterpret_cast<const QChar*>(utf16.data()),
                    static_cast<qsizetype>(utf16.size() / 2));
 }
@@ -120,7 +122,9 @@ std::string QStringToCp932(const QString& text) {
     return Convert(converter, utf16, Utf16BadUnit, "?");
 }
 
-std::string Cp932Literal(const char* utf8) { return QStringToCp932(QString::fromUtf8(utf8)); }
+std::string Cp932Literal(const char* utf8) {
+    return QStringToCp932(QString::fromUtf8(utf8));
+}
 
 size_t Cp932CutLength(std::string_view bytes, size_t maxBytes) {
     if (maxBytes >= bytes.size()) return bytes.size();

@@ -43,7 +43,7 @@ bool IsUserInput(QEvent::Type type) {
 } // namespace
 
 class TQtEscPoller::TFilter : public QObject {
-public:
+  public:
     bool pumping = false;
     bool escSeen = false;
 
@@ -60,7 +60,9 @@ TQtEscPoller::TQtEscPoller() : filter_(new TFilter) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_);
 }
 
-TQtEscPoller::~TQtEscPoller() { delete filter_; }
+TQtEscPoller::~TQtEscPoller() {
+    delete filter_;
+}
 
 bool TQtEscPoller::EscPressed() {
     if (!QCoreApplication::instance()) return false;

@@ -3,7 +3,7 @@
 #pragma once
 
 class TEscPoller {
-public:
+  public:
     virtual ~TEscPoller() = default;
     // True when the user pressed Esc since the previous poll.
     virtual bool EscPressed() = 0;
@@ -14,17 +14,19 @@ TEscPoller& EscPoller();
 // Installs `poller` (not owned; nullptr goes back to the Qt one) and returns the previous.
 TEscPoller* SetEscPoller(TEscPoller* poller);
 // Polls the poller in use.
-inline bool EscPressed() { return EscPoller().EscPressed(); }
+inline bool EscPressed() {
+    return EscPoller().EscPressed();
+}
 
 // Installs a poller for the lifetime of this object.
 class TEscPollerInstaller {
-public:
+  public:
     explicit TEscPollerInstaller(TEscPoller& poller) : previous_(SetEscPoller(&poller)) {}
     ~TEscPollerInstaller() { SetEscPoller(previous_); }
     TEscPollerInstaller(const TEscPollerInstaller&) = delete;
     TEscPollerInstaller& operator=(const TEscPollerInstaller&) = delete;
 
-private:
+  private:
     TEscPoller* previous_;
 };
 
@@ -32,12 +34,12 @@ private:
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
 // must not start another command in the middle of a redraw.
 class TQtEscPoller : public TEscPoller {
-public:
+  public:
     TQtEscPoller();
     ~TQtEscPoller() override;
     bool EscPressed() override;
 
-private:
+  private:
     class TFilter;
     TFilter* filter_;
     long long lastPumpNs_ = -1;

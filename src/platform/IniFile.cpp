@@ -10,15 +10,21 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
 
 std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
@@ -115,8 +121,7 @@ bool TIniFile::LoadLinesForWrite(std::vector<std::string>& lines) const {
     return !QFile::exists(Cp932ToQString(fileName_));
 }
 
-bool TIniFile::ReadValue(std::string_view section, std::string_view key,
-                         std::string& value) const {
+bool TIniFile::ReadValue(std::string_view section, std::string_view key, std::string& value) const {
     std::vector<std::string> lines = LoadLines();
     long line = FindKey(lines, FindSection(lines, Trim(section)), Trim(key));
     if (line < 0) return false;
@@ -132,8 +137,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     return ReadValue(section, key, value) ? value : defaultValue;
 }
 
-int TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                          int defaultValue) const {
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
     std::string value;
     return ReadValue(section, key, value) ? StrToIntDef(value, defaultValue) : defaultValue;
 }
@@ -148,8 +152,7 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key,
     return ReadValue(section, key, value) ? StrToFloatDef(value, defaultValue) : defaultValue;
 }
 
-bool TIniFile::WriteString(std::string_view section, std::string_view key,
-                           std::string_view value) {
+bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
     if (!ValidSection(section) || !ValidKey(key) || HasLineBreak(value)) return false;
@@ -172,7 +175,8 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key,
             // After the last non-blank line of the section, before the blank lines that part
             // it from the next one.
             long at = span.end;
-            while (at > span.first && Trim(lines[at - 1]).empty()) --at;
+            while (at > span.first && Trim(lines[at - 1]).empty())
+                --at;
             lines.insert(lines.begin() + at, std::move(entry));
         }
     }
@@ -199,7 +203,8 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
         std::string_view name, value;
         if (!KeyLine(lines[i], name, value)) continue;
         bool seen = false;
-        for (const std::string& k : keys) seen = seen || Cp932SameText(k, name);
+        for (const std::string& k : keys)
+            seen = seen || Cp932SameText(k, name);
         if (!seen) keys.emplace_back(name);
     }
     return keys;

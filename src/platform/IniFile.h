@@ -8,7 +8,7 @@
 #include <vector>
 
 class TIniFile {
-public:
+  public:
     // `fileName` is a file-system path held as CP932 bytes.
     explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
     const std::string& FileName() const { return fileName_; }
@@ -40,7 +40,7 @@ public:
     bool EraseSection(std::string_view section);
     bool DeleteKey(std::string_view section, std::string_view key);
 
-private:
+  private:
     bool ReadValue(std::string_view section, std::string_view key, std::string& value) const;
     std::vector<std::string> LoadLines() const;
     bool LoadLinesForWrite(std::vector<std::string>& lines) const;

@@ -54,7 +54,8 @@ TDecimal ToDecimal(double value, int precision, int decimals) {
     digits.resize(static_cast<size_t>(keep));
     if (roundUp) {
         int i = keep - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
         if (i >= 0) {
             ++digits[i];
         } else {
@@ -64,7 +65,8 @@ TDecimal ToDecimal(double value, int precision, int decimals) {
             ++exponent;
         }
     }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
     if (digits.empty()) {
         result.negative = false;
         return result;
@@ -80,8 +82,10 @@ char DigitAt(const TDecimal& d, int index) {
 
 void AppendExponent(std::string& out, int exponent, int minDigits, bool forceSign) {
     out += 'E';
-    if (exponent < 0) out += '-';
-    else if (forceSign) out += '+';
+    if (exponent < 0)
+        out += '-';
+    else if (forceSign)
+        out += '+';
     std::string number = std::to_string(std::abs(exponent));
     if (static_cast<int>(number.size()) < minDigits) out.append(minDigits - number.size(), '0');
     out += number;
@@ -98,7 +102,8 @@ std::string FormatGeneral(const TDecimal& d, int precision, int expDigits) {
     } else if (d.exponent <= 0) {
         out.append("0.").append(-d.exponent, '0').append(d.digits);
     } else {
-        for (int i = 0; i < d.exponent; ++i) out += DigitAt(d, i);
+        for (int i = 0; i < d.exponent; ++i)
+            out += DigitAt(d, i);
         if (count > d.exponent) out.append(".").append(d.digits, d.exponent);
     }
     return out;
@@ -109,7 +114,8 @@ std::string FormatExponent(const TDecimal& d, int precision, int expDigits) {
     out += DigitAt(d, 0);
     if (precision > 1) {
         out += '.';
-        for (int i = 1; i < precision; ++i) out += DigitAt(d, i);
+        for (int i = 1; i < precision; ++i)
+            out += DigitAt(d, i);
     }
     AppendExponent(out, d.digits.empty() ? 0 : d.exponent - 1, expDigits, true);
     return out;
@@ -124,24 +130,33 @@ std::string FormatFixed(const TDecimal& d, int decimals, bool thousands) {
     }
     if (decimals > 0) {
         out += '.';
-        for (int i = 0; i < decimals; ++i) out += DigitAt(d, d.exponent + i);
+        for (int i = 0; i < decimals; ++i)
+            out += DigitAt(d, d.exponent + i);
     }
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
-std::string FloatToStr(double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+std::string FloatToStr(double value) {
+    return FloatToStrF(value, ffGeneral, 15, 0);
+}
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
     if (std::isnan(value)) return "NAN";
@@ -149,7 +164,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     precision = std::clamp(precision, 1, kMaxPrecision);
     switch (format) {
     case ffExponent:
-        return FormatExponent(ToDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4));
+        return FormatExponent(ToDecimal(value, precision, 9999), precision,
+                              std::clamp(digits, 0, 4));
     case ffFixed:
     case ffNumber: {
         digits = std::clamp(digits, 0, kMaxPrecision);
@@ -159,7 +175,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     }
     case ffGeneral:
     default:
-        return FormatGeneral(ToDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4));
+        return FormatGeneral(ToDecimal(value, precision, 9999), precision,
+                             std::clamp(digits, 0, 4));
     }
 }
 
@@ -181,7 +198,8 @@ bool TryStrToFloat(std::string_view text, double& value) {
     for (; i < text.size() && IsDigit(text[i]); ++i, ++mantissaDigits)
         if (seenNonZero || text[i] != '0') seenNonZero = true, ++intDigits;
     if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && IsDigit(text[i]); ++i) ++mantissaDigits;
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            ++mantissaDigits;
     if (mantissaDigits == 0) return false;
     int exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -189,7 +207,8 @@ bool TryStrToFloat(std::string_view text, double& value) {
         size_t start = i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         if (i == text.size() || !IsDigit(text[i])) return false;
-        while (i < text.size() && IsDigit(text[i])) ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
         std::string_view expText = text.substr(start, i - start);
         if (expText[0] == '+') expText.remove_prefix(1);
         if (std::from_chars(expText.data(), expText.data() + expText.size(), exponent).ec !=
@@ -223,7 +242,8 @@ double StrToFloatDef(std::string_view text, double defaultValue) {
 }
 
 bool TryStrToInt(std::string_view text, int& value) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';

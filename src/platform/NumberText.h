@@ -9,7 +9,7 @@
 
 // A text that is not a number of the kind asked for.
 class EConvertError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

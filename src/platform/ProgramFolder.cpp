@@ -25,8 +25,14 @@ QString ProgramFolderPath() {
     return QDir::cleanPath(folder);
 }
 
-std::string ProgramFolder() { return QStringToCp932(ProgramFolderPath()) + "/"; }
+std::string ProgramFolder() {
+    return QStringToCp932(ProgramFolderPath()) + "/";
+}
 
-std::string SettingsFilePath() { return ProgramFolder() + kSettingsFileName; }
+std::string SettingsFilePath() {
+    return ProgramFolder() + kSettingsFileName;
+}
 
-void SetProgramFolder(const QString& folder) { OverrideFolder() = folder; }
+void SetProgramFolder(const QString& folder) {
+    OverrideFolder() = folder;
+}

@@ -63,8 +63,7 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes) {
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".~" + QByteArray::number(getpid()) + "_" +
-               QByteArray::number(counter++);
+        temp = target + ".~" + QByteArray::number(getpid()) + "_" + QByteArray::number(counter++);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -94,10 +93,12 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     size_t total = 0;
-    for (const std::string& line : lines) total += line.size() + 2;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
     std::string bytes;
     bytes.reserve(total);
-    for (const std::string& line : lines) bytes.append(line).append("\r\n");
+    for (const std::string& line : lines)
+        bytes.append(line).append("\r\n");
     return bytes;
 }
 

@@ -11,11 +11,15 @@ TUserQuestions* installed = nullptr;
 
 QMessageBox::Icon IconOf(TMessageKind kind) {
     switch (kind) {
-    case TMessageKind::Warning: return QMessageBox::Warning;
-    case TMessageKind::Error: return QMessageBox::Critical;
-    case TMessageKind::Confirmation: return QMessageBox::Question;
+    case TMessageKind::Warning:
+        return QMessageBox::Warning;
+    case TMessageKind::Error:
+        return QMessageBox::Critical;
+    case TMessageKind::Confirmation:
+        return QMessageBox::Question;
     case TMessageKind::Information:
-    default: return QMessageBox::Information;
+    default:
+        return QMessageBox::Information;
     }
 }
 
@@ -24,10 +28,14 @@ int Ask(const QString& caption, const QString& text, TMessageKind kind,
     QMessageBox box(IconOf(kind), caption, text, buttons, QApplication::activeWindow());
     box.setEscapeButton(escapeAnswer);
     switch (box.exec()) {
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Ok: return mrOk;
-    default: return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Ok:
+        return mrOk;
+    default:
+        return mrCancel;
     }
 }
 
@@ -45,8 +53,7 @@ TUserQuestions* SetUserQuestions(TUserQuestions* questions) {
     return previous;
 }
 
-void TQtUserQuestions::ShowMessage(const QString& caption, const QString& text,
-                                   TMessageKind kind) {
+void TQtUserQuestions::ShowMessage(const QString& caption, const QString& text, TMessageKind kind) {
     Ask(caption, text, kind, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -11,15 +11,14 @@
 enum class TMessageKind { Information, Warning, Error, Confirmation };
 
 class TUserQuestions {
-public:
+  public:
     virtual ~TUserQuestions() = default;
     // A message with an OK button.
     virtual void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) = 0;
     // mrYes or mrNo (closing the box answers No).
     virtual int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) = 0;
     // mrYes, mrNo or mrCancel (closing the box cancels).
-    virtual int AskYesNoCancel(const QString& caption, const QString& text,
-                               TMessageKind kind) = 0;
+    virtual int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) = 0;
     // The text entered, or nothing when the user cancelled.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultText) = 0;
@@ -32,20 +31,20 @@ TUserQuestions* SetUserQuestions(TUserQuestions* questions);
 
 // Installs an implementation for the lifetime of this object.
 class TUserQuestionsInstaller {
-public:
+  public:
     explicit TUserQuestionsInstaller(TUserQuestions& questions)
         : previous_(SetUserQuestions(&questions)) {}
     ~TUserQuestionsInstaller() { SetUserQuestions(previous_); }
     TUserQuestionsInstaller(const TUserQuestionsInstaller&) = delete;
     TUserQuestionsInstaller& operator=(const TUserQuestionsInstaller&) = delete;
 
-private:
+  private:
     TUserQuestions* previous_;
 };
 
 // Message boxes and input boxes of Qt, modal to the active window.
 class TQtUserQuestions : public TUserQuestions {
-public:
+  public:
     void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override;

@@ -5,7 +5,9 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
@@ -44,9 +46,13 @@ TEST(Cp932, BytesThatDoNotConvertShowAsReplacement) {
         {"lead byte before a space keeps the space", "\x81 a", QChar(0xFFFD) + QString(" a")},
         {"undefined single byte", "\x80x", QChar(0xFFFD) + QString("x")},
         {"0xFF", "\xFF", QString(QChar(0xFFFD))},
-        {"bad pair between good text", "A\x85\x40" "B", QString("A") + QChar(0xFFFD) + "B"},
+        {"bad pair between good text",
+         "A\x85\x40"
+         "B",
+         QString("A") + QChar(0xFFFD) + "B"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cp932ToQString(c.bytes), c.shown) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp932ToQString(c.bytes), c.shown) << c.name;
 }
 
 TEST(Cp932, CharactersOutsideCp932BecomeQuestionMarks) {
@@ -60,7 +66,8 @@ TEST(Cp932, CharactersOutsideCp932BecomeQuestionMarks) {
         {"lone surrogate at the end", QString("x") + QChar(0xD800), "x?"},
         {"hangul", U("표"), "?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(QStringToCp932(c.text), c.bytes) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(QStringToCp932(c.text), c.bytes) << c.name;
 }
 
 TEST(Cp932, CutLengthNeverSplitsAPair) {
@@ -71,12 +78,9 @@ TEST(Cp932, CutLengthNeverSplitsAPair) {
         size_t maxBytes;
         size_t expected;
     } cases[] = {
-        {"before the pair", text, 1, 1},
-        {"inside the pair", text, 2, 1},
-        {"after the pair", text, 3, 3},
-        {"longer than the text", text, 10, 4},
-        {"nothing", text, 0, 0},
-        {"pairs only", Cp932Literal("図面"), 3, 2},
+        {"before the pair", text, 1, 1}, {"inside the pair", text, 2, 1},
+        {"after the pair", text, 3, 3},  {"longer than the text", text, 10, 4},
+        {"nothing", text, 0, 0},         {"pairs only", Cp932Literal("図面"), 3, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cp932CutLength(c.bytes, c.maxBytes), c.expected) << c.name;
@@ -100,7 +104,8 @@ TEST(Cp932, FindStepsOverTrailBytes) {
         {"trail byte 0x40 is not '@'", Cp932Literal("＠"), '\x40', 0, std::string::npos},
         {"plain ASCII", "a|b", '|', 0, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cp932Find(c.bytes, c.c, c.from), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp932Find(c.bytes, c.c, c.from), c.expected) << c.name;
 }
 
 TEST(Cp932, SameTextIgnoresAsciiCaseOnly) {
@@ -115,5 +120,6 @@ TEST(Cp932, SameTextIgnoresAsciiCaseOnly) {
         {"trail byte 'a' is not 'A'", "\x82\x61", "\x82\x41", false},
         {"equal pairs", Cp932Literal("図面File"), Cp932Literal("図面FILE"), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cp932SameText(c.a, c.b), c.same) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp932SameText(c.a, c.b), c.same) << c.name;
 }

@@ -1,6 +1,6 @@
 // Settings files: lookup rules, value forms, writes that reach the file, CP932 and CRLF.
-#include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string Path(const char* name = "test.ini") const {
         return QStringToCp932(dir.filePath(QString::fromLatin1(name)));
     }
@@ -76,11 +76,12 @@ TEST_F(IniFileTest, TypedReads) {
         const char* key;
         int expected;
     } ints[] = {{"Dec", -12}, {"Hex", 31}, {"Hex0x", 16}, {"Bad", 7}, {"Empty", 7}, {"None", 7}};
-    for (const IntCase& c : ints) EXPECT_EQ(ini.ReadInteger("N", c.key, 7), c.expected) << c.key;
+    for (const IntCase& c : ints)
+        EXPECT_EQ(ini.ReadInteger("N", c.key, 7), c.expected) << c.key;
     struct BoolCase {
         const char* key;
         bool fallback, expected;
-    } bools[] = {{"True", false, true}, {"Two", false, true},  {"False", true, false},
+    } bools[] = {{"True", false, true}, {"Two", false, true},   {"False", true, false},
                  {"Word", true, true},  {"Word", false, false}, {"None", true, true}};
     for (const BoolCase& c : bools)
         EXPECT_EQ(ini.ReadBool("N", c.key, c.fallback), c.expected) << c.key;
@@ -136,7 +137,8 @@ TEST_F(IniFileTest, WritesThatTheFormatCannotHoldAreRefused) {
         {"']' in section", "a]b", "K", "1"},
         {"comment key", "S", ";K", "1"},
     };
-    for (const Case& c : cases) EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.name;
     EXPECT_EQ(RawBytes(), "[S]\r\nK=1\r\n");
 }
 

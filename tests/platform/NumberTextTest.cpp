@@ -26,7 +26,8 @@ TEST(NumberText, FloatToStrGeneralForm) {
         {"round up carries", 0.9999999999999999, "1"},
         {"third", 420.0 / 3.0, "140"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), c.text) << c.name;
 }
 
 TEST(NumberText, FloatToStrFForms) {

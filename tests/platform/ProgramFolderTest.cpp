@@ -1,6 +1,6 @@
 // The program folder: per-user by default, redirected by the tests, created on first use.
-#include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Cp932.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,13 +1,13 @@
 // Line files: any break on load, CRLF on save, bytes unchanged, failed saves reported.
-#include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "platform/Cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(TextFile, SplitLinesAtEveryKindOfBreak) {
         {"only a break", "\r\n", {""}},
         {"trail byte 0x5C untouched", Cp932Literal("表\r\n"), {Cp932Literal("表")}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.name;
 }
 
 TEST(TextFile, SaveWritesCrlfAndLoadGivesTheSameLines) {

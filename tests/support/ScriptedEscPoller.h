@@ -6,7 +6,7 @@
 #include "platform/EscPoller.h"
 
 class TScriptedEscPoller : public TEscPoller {
-public:
+  public:
     explicit TScriptedEscPoller(int escAfter = -1) : escAfter_(escAfter), installer_(*this) {}
 
     bool EscPressed() override {
@@ -20,7 +20,7 @@ public:
     }
     int Polls() const { return polls_; }
 
-private:
+  private:
     int escAfter_;
     int polls_ = 0;
     TEscPollerInstaller installer_;

@@ -3,7 +3,8 @@
 
 std::vector<QString> TScriptedQuestions::Texts() const {
     std::vector<QString> texts;
-    for (const TShownText& shown : Shown) texts.push_back(shown.text);
+    for (const TShownText& shown : Shown)
+        texts.push_back(shown.text);
     return texts;
 }
 

@@ -18,7 +18,7 @@ struct TShownText {
 };
 
 class TScriptedQuestions : public TUserQuestions {
-public:
+  public:
     TScriptedQuestions() : installer_(*this) {}
 
     // Answers to the Yes/No(/Cancel) questions, in order: mrYes, mrNo or mrCancel.
@@ -37,7 +37,7 @@ public:
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultText) override;
 
-private:
+  private:
     int NextAnswer();
     TUserQuestionsInstaller installer_;
 };
