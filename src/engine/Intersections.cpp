@@ -298,9 +298,9 @@ void ScanPoint(const EllipseFrame& f1, const EllipseFrame& f2, float angle, doub
     v = f2.cy + ox * f2.sinTilt + oy * f2.cosTilt - f1.cy;
 }
 
-// A scan of more steps than this (an outline longer than about 1 km) takes longer steps, so
+// A scan of more steps than this (an outline longer than about 260 m) takes longer steps, so
 // that a huge radius can never stall the caller.
-constexpr double kMaxScanSteps = 1 << 20;
+constexpr double kMaxScanSteps = 1 << 18;
 constexpr int kHalvings = 45;
 constexpr double kScanEnd = 6.3;
 
