@@ -501,4 +501,27 @@ TEST(TrimsTest, OutputsMayBeTheInputRecords) {
     ExpectEnds(rest, {5, 0, 10, 0}, "cut in place, piece 2");
 }
 
+TEST(CornerLinesTest, NonFiniteCoordinatesGiveNoCorner) {
+    const float inf = INFINITY, nan = std::nanf("");
+    struct Case {
+        const char* name;
+        Ends a, b;
+    } const cases[] = {
+        {"infinite end of A", {0, 0, inf, 0}, {5, -5, 5, 5}},
+        {"infinite end of B", {0, 0, 10, 0}, {5, -5, 5, inf}},
+        {"NaN in A", {0, nan, 10, 0}, {5, -5, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        TALine outA = Untouched(), outB = Untouched(), chamfer = Untouched();
+        TAArc arc;
+        EXPECT_FALSE(CornerLines(LineOf(c.a), LineOf(c.b), outA, outB, 2, 0, 5, 3)) << c.name;
+        EXPECT_FALSE(ChamferLines(LineOf(c.a), LineOf(c.b), outA, outB, chamfer, 2, 0, 5, 3, 1, 1))
+            << c.name;
+        EXPECT_FALSE(FilletLines(LineOf(c.a), LineOf(c.b), outA, outB, arc, 2, 0, 5, 3, 1))
+            << c.name;
+        ExpectUntouched(outA, c.name);
+        ExpectUntouched(chamfer, c.name);
+    }
+}
+
 } // namespace
