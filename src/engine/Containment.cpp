@@ -247,17 +247,31 @@ bool SegmentsIntersect(PolyPoint a1, PolyPoint a2, PolyPoint b1, PolyPoint b2) {
     return Ccw(a1, a2, b1) * Ccw(a1, a2, b2) <= 0 && Ccw(b1, b2, a1) * Ccw(b1, b2, a2) <= 0;
 }
 
+namespace {
+
+// Collinear with the test segment and between its ends (or at them). Ccw of a zero-length first
+// segment is never 0, so the degenerate segment v-v cannot stand in for this test.
+bool OnTestSegment(PolyPoint v, PolyPoint from, PolyPoint to) {
+    return Ccw(from, to, v) == 0 || (v.x == from.x && v.y == from.y);
+}
+
+} // namespace
+
 int PointInPolygon(PolyPoint* vertices, int n, PolyPoint point) {
     if (n < 1) return 0;
     vertices[0] = vertices[n];
     vertices[n + 1] = vertices[1];
     const PolyPoint far{2e9f, point.y, 0};
+    // Vertices on the test segment are skipped, so the edge spanning them counts once; the walk
+    // therefore starts from the last vertex that is not on it rather than from the closing copy.
+    int j = n;
+    while (j >= 1 && OnTestSegment(vertices[j], point, far))
+        --j;
+    if (j < 1) return 0;
     int count = 0;
-    int j = 0;
     for (int i = 1; i <= n; ++i) {
         const PolyPoint v = vertices[i];
-        // A vertex on the test ray is skipped, so the edges around it count once between them.
-        if (SegmentsIntersect(v, v, point, far)) continue;
+        if (OnTestSegment(v, point, far)) continue;
         if (SegmentsIntersect(v, vertices[j], point, far)) ++count;
         j = i;
     }
