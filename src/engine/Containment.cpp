@@ -252,7 +252,18 @@ namespace {
 // Collinear with the test segment and between its ends (or at them). Ccw of a zero-length first
 // segment is never 0, so the degenerate segment v-v cannot stand in for this test.
 bool OnTestSegment(PolyPoint v, PolyPoint from, PolyPoint to) {
+    if (v.y != from.y && from.y == to.y && from.x != to.x) return false; // off a level ray
     return Ccw(from, to, v) == 0 || (v.x == from.x && v.y == from.y);
+}
+
+// Edges wholly above, below or left of the level test ray cannot meet it; the orientation
+// tests are left for the few edges that straddle its line.
+bool MayMeetRay(PolyPoint a, PolyPoint b, PolyPoint from, PolyPoint to) {
+    if (a.y > from.y && b.y > from.y) return false;
+    if (a.y < from.y && b.y < from.y) return false;
+    if (a.x < from.x && b.x < from.x) return false;
+    if (a.x > to.x && b.x > to.x) return false;
+    return true;
 }
 
 } // namespace
@@ -272,7 +283,8 @@ int PointInPolygon(PolyPoint* vertices, int n, PolyPoint point) {
     for (int i = 1; i <= n; ++i) {
         const PolyPoint v = vertices[i];
         if (OnTestSegment(v, point, far)) continue;
-        if (SegmentsIntersect(v, vertices[j], point, far)) ++count;
+        if (MayMeetRay(v, vertices[j], point, far) && SegmentsIntersect(v, vertices[j], point, far))
+            ++count;
         j = i;
     }
     return count & 1;
