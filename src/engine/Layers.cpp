@@ -1,0 +1,205 @@
+// TScaleCanvas: the layer and group tables, the document settings of a new drawing and the
+// operations on every shape of one layer.
+#include "engine/ScaleCanvas.h"
+
+#include "platform/Cp932.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kJwHeaderTemplate = "jw_cad(c)data.......a...m...............";
+static_assert(kJwHeaderTemplate.size() == 40);
+
+constexpr TFloatRect kA3Landscape = {0, 0, 420, 297};
+
+constexpr TDimensionSettings kNewDimensionSettings = {{0, 0, 2.0f, 15.0f}, {0, 0, 0, 0, 0, 1, 0}};
+
+TJwHeaderValues NewJwHeaderValues() {
+    TJwHeaderValues v; // zero everywhere else
+    v.AfterTextNo = {3, 1, 1};
+    v.AfterPrintSettings = {0, 0, 0, 0, 1, 2, 3};
+    v.PaperDivisions = 518;
+    v.Head3Tail = {1.0f, 10.0f, 100.0f, 200.0f, 300.0f, 400.0f, 0, 0, 1.0f};
+    for (auto& text : v.Head3Texts)
+        std::memcpy(text.data(), "0000:0000", 10); // with its zero
+    v.Head4Kept = {36.0f, -23.45f, 0};
+    v.Head4Ints = {0, -1, 200};
+    return v;
+}
+
+// The records of one kind on a layer, skipping empty slots.
+template <class T, class F> void ForEachOnLayer(const TShapeList<T>& list, int layer, F&& f) {
+    for (const auto& record : list)
+        if (record && record->LAYAR == layer) f(*record);
+}
+
+template <class T> bool AnyOnLayer(const TShapeList<T>& list, int layer, T*& cursor) {
+    for (const auto& record : list) {
+        if (record && record->LAYAR == layer) {
+            cursor = record.get();
+            return true;
+        }
+    }
+    return false;
+}
+
+inline void Scale(float& value, double factor) {
+    value = static_cast<float>(value * factor);
+}
+
+} // namespace
+
+void TScaleCanvas::SaveLayerStates() {
+    SavedLayerStates = {SearchGroup, SearchLayer, ShowGroup, ShowLayer, WriteLayer};
+}
+
+void TScaleCanvas::NewDocument() {
+    DiscardBuffers();
+    ClearShapes();
+    std::apply([](auto&... pool) { (pool.clear(), ...); }, detached_);
+
+    PaperFrame = kA3Landscape;
+    LastView = {};
+    ElementCounts = {};
+    GroupScaleKind = 2;
+    std::memcpy(JwHeader.data(), kJwHeaderTemplate.data(), JwHeader.size());
+    Comment1 = {};
+    Comment2 = {};
+    JwReserved = {};
+
+    TextNo = 3;
+    CurrentScale = 1.0f;
+    CurrentLayer = 0;
+    PaperSize = 3;
+    CurrentColor = 7;
+    CurrentLineType = 1;
+    CurrentBrushColor = 1;
+    CurrentBrushStyle = 1;
+    PrintFramePos = {};
+    DocumentDot = 1.5f;
+    Dot = 1.5;
+    DocumentDash = 5.0f;
+    Dash = 5.0;
+    Grid_dx = Grid_dy = 10.0f;
+    Grid_x0 = Grid_y0 = 0;
+    DimensionSettings = kNewDimensionSettings;
+    JwValues = NewJwHeaderValues();
+
+    FontName = Cp932Literal("ＭＳ ゴシック");
+    FillDefaultTextKinds();
+    SelectTextKind(TextNo);
+    for (size_t kind = 1; kind < TextKindFont.size(); ++kind)
+        TextKindFont[kind] = FontName;
+
+    GroupScalesInt.fill(1);
+    GroupScales.fill(1.0f);
+    CurrentGroup = 0;
+
+    SearchGroup.fill(1);
+    SearchLayer.fill(1);
+    ShowGroup.fill(1);
+    ShowLayer.fill(1);
+    for (size_t group = 0; group < WriteLayer.size(); ++group)
+        WriteLayer[group] = static_cast<TByte>(group * 16);
+    SaveLayerStates();
+
+    LayerNames = {};
+    GroupNames = {};
+    Modified = false;
+}
+
+bool TScaleCanvas::LayerHasShapes(int layer) {
+    return AnyOnLayer(Lines, layer, CurrentLine) || AnyOnLayer(Arcs, layer, CurrentArc) ||
+           AnyOnLayer(Texts, layer, CurrentText) || AnyOnLayer(Points, layer, CurrentPoint) ||
+           AnyOnLayer(Images, layer, CurrentImage) || AnyOnLayer(Polygons, layer, CurrentPolygon);
+}
+
+void TScaleCanvas::DeselectAll() {
+    constexpr TByte keep = static_cast<TByte>(~kSelectedFlag);
+    for (const auto& line : Lines) {
+        if (!line) continue;
+        line->Flags &= keep;
+        line->Ends &= static_cast<TByte>(~(kEnd1Caught | kEnd2Caught));
+    }
+    auto clear = [keep](const auto& list) {
+        for (const auto& record : list)
+            if (record) record->Flags &= keep;
+    };
+    clear(Arcs);
+    clear(Texts);
+    clear(Points);
+    clear(Images);
+    clear(Polygons);
+}
+
+void TScaleCanvas::SetLayerShapeFlags(int layer, TByte show, TByte search) {
+    auto set = [show, search](auto& record) {
+        record.Show = show;
+        record.Search = search;
+    };
+    ForEachOnLayer(Lines, layer, set);
+    ForEachOnLayer(Arcs, layer, set);
+    ForEachOnLayer(Texts, layer, set);
+    ForEachOnLayer(Points, layer, set);
+    ForEachOnLayer(Images, layer, set);
+    ForEachOnLayer(Polygons, layer, set);
+}
+
+void TScaleCanvas::ScaleLayer(int layer, double factor) {
+    Modified = true;
+    Lines.Pack();
+    Arcs.Pack();
+    Texts.Pack();
+    Points.Pack();
+    Images.Pack();
+    ForEachOnLayer(Lines, layer, [factor](TALine& l) {
+        Scale(l.X1, factor), Scale(l.Y1, factor), Scale(l.X2, factor), Scale(l.Y2, factor);
+    });
+    ForEachOnLayer(Arcs, layer, [factor](TAArc& a) {
+        Scale(a.X, factor), Scale(a.Y, factor), Scale(a.R, factor);
+        Scale(a.SX, factor), Scale(a.SY, factor), Scale(a.EX, factor), Scale(a.EY, factor);
+    });
+    // A text keeps its character sizes, so its box keeps its shape and only follows the base
+    // corner.
+    ForEachOnLayer(Texts, layer, [factor](TAText& t) {
+        const float dx = static_cast<float>(t.X1 * factor) - t.X1;
+        const float dy = static_cast<float>(t.Y1 * factor) - t.Y1;
+        t.X1 += dx, t.X2 += dx, t.X3 += dx, t.X4 += dx;
+        t.Y1 += dy, t.Y2 += dy, t.Y3 += dy, t.Y4 += dy;
+    });
+    ForEachOnLayer(Points, layer, [factor](TAPoint& p) { Scale(p.X, factor), Scale(p.Y, factor); });
+    ForEachOnLayer(Images, layer, [factor](TAGazou& g) {
+        Scale(g.X1, factor), Scale(g.Y1, factor), Scale(g.X2, factor), Scale(g.Y2, factor);
+    });
+    ForEachOnLayer(Polygons, layer, [factor](TAPolygon& p) {
+        for (PolyPoint& v : p.Vertices)
+            Scale(v.x, factor), Scale(v.y, factor);
+        Scale(p.TextureWidth, factor), Scale(p.TextureHeight, factor);
+    });
+}
+
+TGroupScaleResult TScaleCanvas::StoreGroupScale(int group, double value) {
+    if (value == 0 || group < 0 || group >= static_cast<int>(GroupScales.size()))
+        return TGroupScaleResult::Ignored;
+    const auto g = static_cast<size_t>(group);
+    // Every length typed in the group is divided by its scale, so a scale that would become 0
+    // (or cannot be represented) is refused and the old one kept.
+    if (!std::isfinite(value)) return TGroupScaleResult::Refused;
+    if (GroupScaleKind == 2) {
+        if (std::fabs(value) > FLT_MAX || static_cast<float>(value) == 0)
+            return TGroupScaleResult::Refused;
+        GroupScales[g] = static_cast<float>(value);
+        return TGroupScaleResult::Stored;
+    }
+    const double whole = std::trunc(value);
+    if (whole == 0 || whole < std::numeric_limits<std::int16_t>::min() ||
+        whole > std::numeric_limits<std::int16_t>::max())
+        return TGroupScaleResult::Refused;
+    GroupScalesInt[g] = static_cast<std::int16_t>(whole);
+    return TGroupScaleResult::Stored;
+}

@@ -1,0 +1,86 @@
+// TScaleCanvas: the view transform between world millimetres and control pixels, and the
+// turtle pen (position and heading) the connected-line primitives draw from.
+#include "engine/ScaleCanvas.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMinMagnification = 0.001;
+constexpr double kMaxMagnification = 1000.0;
+constexpr double kDegenerateHeight = 1e-6;
+
+} // namespace
+
+int TScaleCanvas::ResetView() {
+    Wx1 = Left;
+    Wx2 = Left + Width;
+    Wy1 = Top;
+    Wy2 = Top + Height;
+    Viewport = {Wx1, Wy1, Wx2, Wy2};
+    Lpx = Lpy = 0;
+    XScale = Fact = 1.0;
+    // The window equals the viewport, so both scales are the identity; a negative x scale here
+    // would mirror every drawing until the first zoom.
+    if (Wy2 - Wy1 >= kDegenerateHeight) {
+        XScale = (Viewport[3] - Viewport[1]) / (Wy2 - Wy1);
+        Fact = (Viewport[3] - Viewport[1]) / (Wy2 - Wy1);
+    }
+    return 0;
+}
+
+TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double y2) {
+    if (Height < 1) return {TViewResult::NoControlHeight, 0};
+    const double old[6] = {Wx1, Wy1, Wx2, Wy2, XScale, Fact};
+    auto restore = [&] {
+        Wx1 = old[0], Wy1 = old[1], Wx2 = old[2], Wy2 = old[3], XScale = old[4], Fact = old[5];
+    };
+
+    // The window's width follows its height and the control's shape; the x extent of the
+    // corners gives only the left edge.
+    const float aspect = static_cast<float>(Width) / static_cast<float>(Height);
+    Wx1 = x2 < x1 ? x2 : x1;
+    Wx2 = Wx1 + std::fabs(y2 - y1) * aspect;
+    Wy1 = y1 > y2 ? y1 : y2;
+    Wy2 = y1 > y2 ? y2 : y1;
+    if (std::fabs(Wy2 - Wy1) < kDegenerateHeight) {
+        XScale = Fact = 1.0;
+        if (std::isfinite(Wx1) && std::isfinite(Wx2) && std::isfinite(Wy1) && std::isfinite(Wy2))
+            return {TViewResult::UnitScales, 0};
+        restore();
+        return {TViewResult::NotFinite, 0};
+    }
+    XScale = -(Viewport[3] - Viewport[1]) / (Wy2 - Wy1);
+    Fact = (Viewport[3] - Viewport[1]) / (Wy2 - Wy1);
+
+    // A window that overflows or is not a number must not replace a working view.
+    if (!std::isfinite(Wx1) || !std::isfinite(Wx2) || !std::isfinite(Wy1) || !std::isfinite(Wy2) ||
+        !std::isfinite(XScale) || !std::isfinite(Fact)) {
+        restore();
+        return {TViewResult::NotFinite, 0};
+    }
+    const double magnification = std::fabs(Fact);
+    if (magnification < kMinMagnification || magnification > kMaxMagnification) {
+        restore();
+        return {TViewResult::MagnificationOutOfRange, magnification};
+    }
+    return {TViewResult::Changed, magnification};
+}
+
+void TScaleCanvas::WorldToScreen(float& x, float& y) const {
+    const long double wx = x, wy = y;
+    x = static_cast<float>((wx - Wx1) * XScale + Viewport[0]);
+    y = static_cast<float>(DirY ? Viewport[1] + Fact * (wy - Wy1)
+                                : Viewport[1] + Fact * (Wy2 - wy));
+}
+
+void TScaleCanvas::ScreenToWorld(float& x, float& y) const {
+    const long double sx = x, sy = y;
+    x = static_cast<float>((sx - Viewport[0]) / XScale + Wx1);
+    y = static_cast<float>(DirY ? (sy - Viewport[1]) / Fact + Wy1
+                                : Wy2 - (sy - Viewport[1]) / Fact);
+}
+
+void TScaleCanvas::Turn(double degrees) {
+    Angle = std::fmod(Angle + degrees, 360.0);
+}
