@@ -37,7 +37,6 @@ bool PointsBoundingBox(const PolyPoint* vertices, int n, TABox& box);
 
 // Moves (x, y) onto the grid through (x0, y0) with spacings sx, sy when the grid point lies
 // within the tolerance.
-bool SnapToGrid(double& x, double& y, double tolerance, double x0, double y0, double sx,
-                double sy);
+bool SnapToGrid(double& x, double& y, double tolerance, double x0, double y0, double sx, double sy);
 // x rounded to a multiple of 10^-n, halves rounded down.
 double RoundHalfDown(int n, double x);

@@ -53,8 +53,7 @@ double DistanceD(double x1, double y1, double x2, double y2);
 float TriangleArea(float x1, float y1, float x2, float y2, float x3, float y3);
 float TriangleHeight(float area, float base);
 // 1 near end 1, 2 near end 2, 3 near the body, -1 not near.
-int ClassifyNearLine(float tolerance, float length, float distance1, float distance2,
-                     float height);
+int ClassifyNearLine(float tolerance, float length, float distance1, float distance2, float height);
 // 1 left of the directed line, -1 right, 0 on it.
 int PointSide(const TALine& line, float px, float py);
 bool PointAtParam(const TALine& line, float& x, float& y, float t);

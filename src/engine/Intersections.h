@@ -11,8 +11,7 @@ bool LineIntersectionWithParam(float& x, float& y, float& t, const TALine& a, co
 bool SegmentIntersection(float& x, float& y, const TALine& a, const TALine& b);
 // In doubles; coincident ends first, then parameters in -1e-6..1.000001.
 bool SegmentIntersectionD(double& x, double& y, const TALine& a, const TALine& b);
-bool SegmentIntersectionParamD(double& x, double& y, double& t, const TALine& a,
-                               const TALine& b);
+bool SegmentIntersectionParamD(double& x, double& y, double& t, const TALine& a, const TALine& b);
 
 // On entry (x, y) is a reference point; on success it becomes the intersection of the infinite
 // line with the arc's whole circle or ellipse nearest to it.

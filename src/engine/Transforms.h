@@ -16,6 +16,9 @@ void MirrorPoint(const TALine& axis, float& x, float& y, float px, float py);
 // The point of the ellipse at its own parameter angle, in the frame turned by the tilt.
 void PointOnArc(float& x, float& y, float cx, float cy, float r, float flatness, double angle,
                 double tilt);
+// The same with the angle and the tilt already in radians (the kernel's outline walks).
+void PointOnArcRadians(float& x, float& y, float cx, float cy, float r, float flatness,
+                       long double angle, long double tilt);
 // Writes X, Y, R, Flatness, SA, EA, TA, SX, SY, EX, EY of out; other fields are left alone.
 // arc and out may be the same record.
 void MirrorArc(const TAArc& arc, const TALine& axis, TAArc& out);
