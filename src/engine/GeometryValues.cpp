@@ -111,16 +111,16 @@ double RaiseAngleAbove(double angle, double floor, double period) {
 float SegmentAngle(float x1, float y1, float x2, float y2) {
     const float dx = static_cast<Real>(x2) - x1;
     const float dy = static_cast<Real>(y2) - y1;
-    Real u = static_cast<Real>(x2) - x1;
+    // u is the same rounded difference, so a horizontal vector gives exactly 0 or 180.
+    Real u = dx;
     Real turn = 0;
     if (y1 > y2) {
-        u = static_cast<Real>(x1) - x2;
+        u = -static_cast<Real>(dx);
         turn = 180;
     }
     const float length = std::sqrt(static_cast<Real>(dx) * dx + static_cast<Real>(dy) * dy);
     if (length < kGeometryTolerance) return 0;
-    // u is the exact difference while length comes from the rounded ones: keep the cosine in
-    // range so a nearly horizontal vector gives 0 or 180 instead of NaN.
+    // The rounded length can still fall a last bit short of |u|: keep the cosine in range.
     const Real cosine = std::clamp(u / length, Real(-1), Real(1));
     return static_cast<float>(std::acos(cosine) * 180 * (1.0L / kPi) + turn);
 }
