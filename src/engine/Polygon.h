@@ -4,6 +4,7 @@
 
 #include "engine/ShapeRecords.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ inline constexpr TByte kPartPolygonFlag = 0x10; // PartFlags: drawn in the secon
 inline constexpr TByte kSecondKindFlag = 0x20;  // PartFlags: a second kind mark
 
 class TAPolygon {
-public:
+  public:
     std::vector<PolyPoint> Vertices; // closed implicitly from the last back to the first
+    int CurrentVertex = -1;          // index of the vertex last appended, -1 when none
     int LColor = 1;
     int LStyle = 1;
     int BColor = 1;
@@ -33,4 +35,32 @@ public:
     int BAlpha = 256;
     std::string Name;
     std::string TextureFile;
+
+    int Count() const { return static_cast<int>(Vertices.size()); }
+    // 0-based; an index outside 0..Count()-1 throws std::out_of_range.
+    PolyPoint& Vertex(int i) { return Vertices.at(static_cast<std::size_t>(i)); }
+    const PolyPoint& Vertex(int i) const { return Vertices.at(static_cast<std::size_t>(i)); }
+    void AddVertex(float x, float y);
+    void AddVertex(const PolyPoint& point) { AddVertex(point.x, point.y); }
+    void ClearVertices();
 };
+
+// True when an edge (the closing edge included) shows in the box or the polygon's bounding box
+// encloses the box; a polygon without vertices meets nothing.
+bool PolygonMeetsBox(const TAPolygon& polygon, const TABox& box);
+
+// Appends the pieces of `polygon` on either side of the cutting segment to partA and partB and
+// returns the number of crossings; only a result of 2 is a usable split. A piece may repeat a
+// vertex in a row.
+int SplitPolygonByLine(const TAPolygon& polygon, const TALine& line, TAPolygon& partA,
+                       TAPolygon& partB);
+
+// Appends the outline of `polygon` to `out` with the segment's crossings inserted after the start
+// of their edges; returns the number of crossings inserted.
+int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon& out);
+
+// Append one outline of the union or intersection of a and b to `out` and return its vertex
+// count: of the outer contours of the result the largest in area, on a tie the one overlapping a.
+// An empty result, or coordinates beyond the clipper's range, append nothing and return 0.
+int PolygonUnion(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
+int PolygonIntersection(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
