@@ -1,6 +1,7 @@
 // TScaleCanvas: the layer and group tables, the document settings of a new drawing and the
 // operations on every shape of one layer.
 #include "engine/ScaleCanvas.h"
+#include "platform/UserQuestions.h"
 
 #include "platform/Cp932.h"
 
@@ -183,23 +184,33 @@ void TScaleCanvas::ScaleLayer(int layer, double factor) {
     });
 }
 
+namespace {
+
+TGroupScaleResult RefuseGroupScale(double value) {
+    UserQuestions().ShowMessage(QStringLiteral("縮尺"), GroupScaleRefusedMessage(value),
+                                TMessageKind::Warning);
+    return TGroupScaleResult::Refused;
+}
+
+} // namespace
+
 TGroupScaleResult TScaleCanvas::StoreGroupScale(int group, double value) {
     if (value == 0 || group < 0 || group >= static_cast<int>(GroupScales.size()))
         return TGroupScaleResult::Ignored;
     const auto g = static_cast<size_t>(group);
     // Every length typed in the group is divided by its scale, so a scale that would become 0
     // (or cannot be represented) is refused and the old one kept.
-    if (!std::isfinite(value)) return TGroupScaleResult::Refused;
+    if (!std::isfinite(value)) return RefuseGroupScale(value);
     if (GroupScaleKind == 2) {
         if (std::fabs(value) > FLT_MAX || static_cast<float>(value) == 0)
-            return TGroupScaleResult::Refused;
+            return RefuseGroupScale(value);
         GroupScales[g] = static_cast<float>(value);
         return TGroupScaleResult::Stored;
     }
     const double whole = std::trunc(value);
     if (whole == 0 || whole < std::numeric_limits<std::int16_t>::min() ||
         whole > std::numeric_limits<std::int16_t>::max())
-        return TGroupScaleResult::Refused;
+        return RefuseGroupScale(value);
     GroupScalesInt[g] = static_cast<std::int16_t>(whole);
     return TGroupScaleResult::Stored;
 }

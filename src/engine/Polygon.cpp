@@ -66,6 +66,13 @@ bool PolygonMeetsBox(const TAPolygon& polygon, const TABox& box) {
 
 int SplitPolygonByLine(const TAPolygon& polygon, const TALine& line, TAPolygon& partA,
                        TAPolygon& partB) {
+    // A part that is also the polygon read would grow under the loop: split a copy, the part
+    // starting empty as a fresh part would.
+    if (&polygon == &partA || &polygon == &partB) {
+        const TAPolygon source = polygon;
+        (&polygon == &partA ? partA : partB).ClearVertices();
+        return SplitPolygonByLine(source, line, partA, partB);
+    }
     TAPolygon* current = &partA;
     TAPolygon* other = &partB;
     int crossings = 0;
@@ -91,6 +98,13 @@ int SplitPolygonByLine(const TAPolygon& polygon, const TALine& line, TAPolygon& 
 }
 
 int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon& out) {
+    // Reading the list being appended to would never end: a polygon given as its own output
+    // gets its outline replaced by the outline with the crossings.
+    if (&polygon == &out) {
+        const TAPolygon source = polygon;
+        out.ClearVertices();
+        return InsertLineCrossings(source, line, out);
+    }
     int inserted = 0;
     for (int i = 0; i < polygon.Count(); ++i) {
         const PolyPoint& from = polygon.Vertices[static_cast<std::size_t>(i)];

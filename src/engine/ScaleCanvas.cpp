@@ -2,6 +2,7 @@
 // operations of the lists and work buffers, the detached-record pool and the cursor upkeep.
 // Layers and document settings are in Layers.cpp, the view transform in ViewTransform.cpp.
 #include "engine/ScaleCanvas.h"
+#include "platform/NumberText.h"
 
 #include "platform/Cp932.h"
 
@@ -229,35 +230,17 @@ void TScaleCanvas::SelectTextKind(int kind) {
     TextSpace = static_cast<float>(TextKindSpace[k] * 0.1L);
 }
 
-namespace {
-
-// A number as the system's general float format shows it: up to 15 significant digits, an
-// exponent only for very large or very small values, written "1E-5".
-QString GeneralFloat(double value) {
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e < 0) return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(QLatin1Char('-'));
-    exponent.remove(0, 1); // the sign
-    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
-        exponent.remove(0, 1);
-    return text.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) +
-           exponent;
-}
-
-} // namespace
 
 QString MagnificationTitle() {
     return QStringLiteral("表示倍率");
 }
 
 QString MagnificationMessage(double magnification) {
-    return QStringLiteral("表示倍率 ") + GeneralFloat(magnification) + QStringLiteral(" が、") +
+    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) + QStringLiteral(" が、") +
            QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
 }
 
 QString GroupScaleRefusedMessage(double value) {
-    return QStringLiteral("縮尺 ") + GeneralFloat(value) +
+    return QStringLiteral("縮尺 ") + QString::fromLatin1(FloatToStr(value)) +
            QStringLiteral(" は設定できません。縮尺は変更されません。");
 }

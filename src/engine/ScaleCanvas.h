@@ -34,7 +34,7 @@ enum class TViewResult {
     Changed,                 // the new window and scales hold
     UnitScales,              // a window of no height: both scales became 1
     NoControlHeight,         // a control under one pixel high: nothing changed
-    MagnificationOutOfRange, // refused; the caller shows MagnificationMessage(Magnification)
+    MagnificationOutOfRange, // refused after showing MagnificationMessage(Magnification)
     NotFinite,               // the window gave no finite scale; the previous view holds
 };
 struct TViewChange {
@@ -46,7 +46,7 @@ struct TViewChange {
 enum class TGroupScaleResult {
     Stored,
     Ignored, // value 0 or a group outside 0..15: nothing happens
-    Refused, // the scale cannot be held (it would become 0, or is out of range)
+    Refused, // the scale cannot be held (it would become 0, or is out of range): told the user
 };
 QString GroupScaleRefusedMessage(double value);
 
@@ -322,7 +322,7 @@ class TScaleCanvas {
     void SetLayerShapeFlags(int layer, TByte show, TByte search);
     // Stores a group's drawing scale in the table GroupScaleKind selects. A value the table
     // cannot hold (0 after truncation to the integer table, non-finite, out of range) is
-    // refused and the old scale kept; the caller shows GroupScaleRefusedMessage.
+    // refused with GroupScaleRefusedMessage and the old scale kept.
     TGroupScaleResult StoreGroupScale(int group, double value);
 
   private:

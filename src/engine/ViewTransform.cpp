@@ -1,6 +1,7 @@
 // TScaleCanvas: the view transform between world millimetres and control pixels, and the
 // turtle pen (position and heading) the connected-line primitives draw from.
 #include "engine/ScaleCanvas.h"
+#include "platform/UserQuestions.h"
 
 #include <cmath>
 
@@ -62,6 +63,8 @@ TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double 
     const double magnification = std::fabs(Fact);
     if (magnification < kMinMagnification || magnification > kMaxMagnification) {
         restore();
+        UserQuestions().ShowMessage(MagnificationTitle(), MagnificationMessage(magnification),
+                                    TMessageKind::Warning);
         return {TViewResult::MagnificationOutOfRange, magnification};
     }
     return {TViewResult::Changed, magnification};

@@ -1,6 +1,7 @@
 // Layers, groups and document settings of the canvas: the new-document state and the
 // operations on every shape of one layer.
 #include "engine/ScaleCanvas.h"
+#include "support/ScriptedQuestions.h"
 
 #include "platform/Cp932.h"
 
@@ -202,7 +203,11 @@ TEST(LayersGroupScale, StoreGroupScale) {
         TScaleCanvas sc;
         sc.NewDocument();
         sc.GroupScaleKind = c.kind;
+        TScriptedQuestions questions;
         EXPECT_EQ(sc.StoreGroupScale(c.group, c.value), c.result) << c.name;
+        // A refusal is told to the user; anything else is silent.
+        EXPECT_EQ(questions.Shown.size(), c.result == TGroupScaleResult::Refused ? 1u : 0u)
+            << c.name;
         EXPECT_FLOAT_EQ(sc.GroupScales[1], c.storedFloat) << c.name;
         EXPECT_EQ(sc.GroupScalesInt[1], c.storedInt) << c.name;
     }

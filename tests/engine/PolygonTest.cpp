@@ -222,6 +222,17 @@ TEST(InsertLineCrossings, AppendsAfterWhatTheOutputHolds) {
     EXPECT_EQ(out.CurrentVertex, 5);
 }
 
+TEST(PolygonOperations, APolygonGivenAsItsOwnOutputIsReadFromACopy) {
+    TAPolygon polygon = Square(0, 0, 10);
+    EXPECT_EQ(InsertLineCrossings(polygon, MakeLine(5, -1, 5, 11), polygon), 2);
+    EXPECT_EQ(VerticesOf(polygon), (Points{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}));
+
+    TAPolygon part = Square(0, 0, 10), other;
+    EXPECT_EQ(SplitPolygonByLine(part, MakeLine(5, -1, 5, 11), part, other), 2);
+    EXPECT_EQ(VerticesOf(part), (Points{{0, 0}, {5, 0}, {5, 10}, {0, 10}, {0, 0}}));
+    EXPECT_EQ(VerticesOf(other), (Points{{5, 0}, {10, 0}, {10, 10}, {10, 10}, {5, 10}}));
+}
+
 enum class Op { Union, Intersection };
 
 struct ClipCase {

@@ -1,6 +1,7 @@
 // The view transform: reset, zoom windows with their limits, conversions both ways and the
 // turtle heading.
 #include "engine/ScaleCanvas.h"
+#include "support/ScriptedQuestions.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,13 @@ TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
 TEST(ViewTransformWindow, MagnificationMessage) {
     TScaleCanvas sc;
     MakeView(sc, 600, 300);
+    TScriptedQuestions questions;
     const TViewChange change = sc.SetViewWindow(0, 0, 10, 0.0001);
     ASSERT_EQ(change.Result, TViewResult::MagnificationOutOfRange);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].caption, QStringLiteral("表示倍率"));
+    EXPECT_EQ(questions.Shown[0].text,
+              QStringLiteral("表示倍率 3000000 が、最大(1000) 最小値(0.001)を越えています。"));
     EXPECT_EQ(MagnificationTitle(), QStringLiteral("表示倍率"));
     EXPECT_EQ(MagnificationMessage(change.Magnification),
               QStringLiteral("表示倍率 3000000 が、最大(1000) 最小値(0.001)を越えています。"));
