@@ -189,14 +189,19 @@ void TScaleCanvas::DrawRotatedRect(float x1, float y1, float x2, float y2, float
     float ax = x2, ay = y2, bx = x1, by = y1;
     PerpendicularFoot(side1, ax, ay, x2, y2);
     PerpendicularFoot(side2, bx, by, x2, y2);
-    const TPoint corners[] = {WorldToPixel(x1, y1), WorldToPixel(ax, ay), WorldToPixel(x2, y2),
-                              WorldToPixel(bx, by), WorldToPixel(x1, y1)};
-    // Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
-    controlCanvas_.MoveTo(corners[0].X, corners[0].Y);
-    for (size_t i = 1; i < std::size(corners); ++i) {
-        controlCanvas_.LineTo(corners[i].X, corners[i].Y);
-        Offset = 0;
+    DrawClosedOutline({{{x1, y1}, {ax, ay}, {x2, y2}, {bx, by}}});
+}
+
+// The four corners joined in order and back to the first with plain device lines on the
+// control. Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
+void TScaleCanvas::DrawClosedOutline(const std::array<TFloatPoint, 4>& corners) {
+    const TPoint first = WorldToPixel(corners[0].X, corners[0].Y);
+    controlCanvas_.MoveTo(first.X, first.Y);
+    for (size_t i = 1; i <= corners.size(); ++i) {
+        const TPoint p = i < corners.size() ? WorldToPixel(corners[i].X, corners[i].Y) : first;
+        controlCanvas_.LineTo(p.X, p.Y);
     }
+    Offset = 0;
 }
 
 void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {
