@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct TFloatRect {
 struct TFloatPoint {
     float X = 0, Y = 0;
 };
+
+// The corners of a text's box: bottom-left, top-left, top-right, bottom-right of the box before
+// it is turned, the order of a text record's X1..Y4.
+using TTextCorners = std::array<TFloatPoint, 4>;
 
 // The five flag tables of groups and layers, kept twice (live and saved copy).
 struct TLayerStates {
@@ -272,6 +277,19 @@ class TScaleCanvas {
         Lpy = y;
     }
     void Turn(double degrees);
+
+    // --- Text boxes and anchors ----------------------------------------------------------------
+    // The anchor type last given to SetTextAnchor or one of its bitmap forms.
+    int TextAnchor = 0;
+    // The width of a marked-up text's box in the units of width: tags and the half-size markers
+    // take no room, a double-byte character advances by width, a single byte by width / 2, and
+    // spacing separates characters. 0 means there is nothing to draw. height and angle do not
+    // matter; they keep the argument shape of the text operations.
+    float MeasureTextWidth(std::string_view text, float width, float height, float spacing,
+                           float angle) const;
+    // The corners of the box whose anchor point is (x, y), turned by angle degrees about it.
+    TTextCorners ComputeTextBox(int anchor, float x, float y, float width, float height,
+                                float angle) const;
 
     // --- Layers, groups and document settings ------------------------------------------------
     std::array<TByte, 16> SearchGroup{};
