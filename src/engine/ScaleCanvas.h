@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The text angle a text stores: the angle reduced modulo 360 (sign kept), rounded to the
@@ -61,6 +62,13 @@ struct TFloatPoint {
 // The corners of a text's box: bottom-left, top-left, top-right, bottom-right of the box before
 // it is turned, the order of a text record's X1..Y4.
 using TTextCorners = std::array<TFloatPoint, 4>;
+
+// Device text alignment flags: where the point given to a text output lies on the text.
+inline constexpr int TA_LEFT = 0;
+inline constexpr int TA_TOP = 0;
+inline constexpr int TA_RIGHT = 2;
+inline constexpr int TA_CENTER = 6;
+inline constexpr int TA_BOTTOM = 8;
 
 // The five flag tables of groups and layers, kept twice (live and saved copy).
 struct TLayerStates {
@@ -290,7 +298,26 @@ class TScaleCanvas {
     // The corners of the box whose anchor point is (x, y), turned by angle degrees about it.
     TTextCorners ComputeTextBox(int anchor, float x, float y, float width, float height,
                                 float angle) const;
+    // The device text alignment of an anchor type taken modulo 9 (sign kept); -1 for a negative
+    // remainder, which leaves a target's alignment as it was. The middle anchors get the
+    // alignment of the top edge: vertical centring is done through the box.
+    static int TextAlignOfAnchor(int anchor);
+    // Set the text alignment of the control's surface, of LayerBitmap or of a given bitmap,
+    // and store the anchor modulo 9 in TextAnchor. An absent bitmap only stores TextAnchor.
+    void SetTextAnchor(int anchor);
+    void SetLayerBitmapTextAnchor(int anchor);
+    void SetBitmapTextAnchor(TBitmap* bitmap, int anchor);
+    // The text alignment a surface keeps between calls, as a device context does; TA_LEFT +
+    // TA_TOP until one is set. The text renderers place their characters by it.
+    int TextAlignOf(const TBitmap& target) const;
 
+  private:
+    void StoreTextAlign(const TBitmap* target, int align);
+    // Alignments of the surfaces most recently given one, newest first. Surfaces are only
+    // compared, never reached through these pointers.
+    std::array<std::pair<const TBitmap*, int>, 8> textAligns_{};
+
+  public:
     // --- Layers, groups and document settings ------------------------------------------------
     std::array<TByte, 16> SearchGroup{};
     std::array<TByte, 256> SearchLayer{};

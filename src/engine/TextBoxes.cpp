@@ -4,6 +4,7 @@
 #include "engine/Tknread.h"
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -111,4 +112,46 @@ TTextCorners TScaleCanvas::ComputeTextBox(int anchor, float x, float y, float wi
     };
     return {turned(h.Low, v.Low), turned(h.Low, v.High), turned(h.High, v.High),
             turned(h.High, v.Low)};
+}
+
+int TScaleCanvas::TextAlignOfAnchor(int anchor) {
+    constexpr int kAligns[9] = {
+        TA_LEFT + TA_TOP,      TA_LEFT + TA_TOP,     TA_LEFT + TA_BOTTOM,
+        TA_CENTER + TA_BOTTOM, TA_RIGHT + TA_BOTTOM, TA_RIGHT + TA_TOP,
+        TA_RIGHT + TA_TOP,     TA_CENTER + TA_TOP,   TA_CENTER + TA_TOP,
+    };
+    const int a = anchor % 9;
+    return a < 0 ? -1 : kAligns[a];
+}
+
+void TScaleCanvas::SetTextAnchor(int anchor) {
+    StoreTextAlign(&ControlSurface, TextAlignOfAnchor(anchor));
+    TextAnchor = anchor % 9;
+}
+
+void TScaleCanvas::SetLayerBitmapTextAnchor(int anchor) {
+    StoreTextAlign(LayerBitmap.get(), TextAlignOfAnchor(anchor));
+    TextAnchor = anchor % 9;
+}
+
+void TScaleCanvas::SetBitmapTextAnchor(TBitmap* bitmap, int anchor) {
+    StoreTextAlign(bitmap, TextAlignOfAnchor(anchor));
+    TextAnchor = anchor % 9;
+}
+
+int TScaleCanvas::TextAlignOf(const TBitmap& target) const {
+    for (const auto& [surface, align] : textAligns_)
+        if (surface == &target) return align;
+    return TA_LEFT + TA_TOP;
+}
+
+void TScaleCanvas::StoreTextAlign(const TBitmap* target, int align) {
+    if (target == nullptr || align < 0) return;
+    // The surface moves to the front; the oldest entry falls out when the table is full, and
+    // its surface starts again from the default alignment, as a new device context would.
+    auto it = std::find_if(textAligns_.begin(), textAligns_.end(),
+                           [&](const auto& entry) { return entry.first == target; });
+    if (it == textAligns_.end()) it = textAligns_.end() - 1;
+    std::rotate(textAligns_.begin(), it, it + 1);
+    textAligns_.front() = {target, align};
 }

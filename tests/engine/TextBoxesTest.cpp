@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,84 @@ TEST(ComputeTextBox, SizesThatAreNotNumbersStayInTheCorners) {
     const TTextCorners wide = sc.ComputeTextBox(2, 1, 2, kInf, 4, 0);
     EXPECT_TRUE(std::isinf(wide[2].X));
     EXPECT_FALSE(std::isfinite(sc.ComputeTextBox(8, 1, 2, 3, kNaN, 0)[0].Y));
+}
+
+TEST(SetTextAnchor, AlignmentAndStoredAnchorFollowTheRemainder) {
+    struct Case {
+        int anchor;
+        int align; // of the control after SetTextAnchor(4) and then SetTextAnchor(anchor)
+        int stored;
+    } const cases[] = {
+        {0, TA_LEFT + TA_TOP, 0},
+        {1, TA_LEFT + TA_TOP, 1},
+        {2, TA_LEFT + TA_BOTTOM, 2},
+        {3, TA_CENTER + TA_BOTTOM, 3},
+        {4, TA_RIGHT + TA_BOTTOM, 4},
+        {5, TA_RIGHT + TA_TOP, 5},
+        {6, TA_RIGHT + TA_TOP, 6},
+        {7, TA_CENTER + TA_TOP, 7},
+        {8, TA_CENTER + TA_TOP, 8},
+        {9, TA_LEFT + TA_TOP, 0},
+        {11, TA_LEFT + TA_BOTTOM, 2},
+        {-9, TA_LEFT + TA_TOP, 0},
+        {-1, TA_RIGHT + TA_BOTTOM, -1},
+        {-17, TA_RIGHT + TA_BOTTOM, -8},
+        {std::numeric_limits<int>::min(), TA_RIGHT + TA_BOTTOM,
+         std::numeric_limits<int>::min() % 9},
+    };
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        sc.SetTextAnchor(4);
+        sc.SetTextAnchor(c.anchor);
+        EXPECT_EQ(sc.TextAlignOf(sc.ControlSurface), c.align) << c.anchor;
+        EXPECT_EQ(sc.TextAnchor, c.stored) << c.anchor;
+    }
+    EXPECT_EQ(TA_LEFT + TA_BOTTOM, 8);
+    EXPECT_EQ(TA_CENTER + TA_BOTTOM, 14);
+    EXPECT_EQ(TA_RIGHT + TA_BOTTOM, 10);
+}
+
+TEST(SetTextAnchor, EachTargetKeepsItsOwnAlignment) {
+    TScaleCanvas sc;
+    TBitmap other;
+    EXPECT_EQ(sc.TextAlignOf(sc.BackBuffer), TA_LEFT + TA_TOP);
+
+    sc.SetBitmapTextAnchor(&sc.BackBuffer, 2);
+    sc.SetTextAnchor(7);
+    sc.SetBitmapTextAnchor(&other, 4);
+    EXPECT_EQ(sc.TextAlignOf(sc.BackBuffer), TA_LEFT + TA_BOTTOM);
+    EXPECT_EQ(sc.TextAlignOf(sc.ControlSurface), TA_CENTER + TA_TOP);
+    EXPECT_EQ(sc.TextAlignOf(other), TA_RIGHT + TA_BOTTOM);
+    EXPECT_EQ(sc.TextAnchor, 4); // one field for all three forms
+
+    // Absent bitmaps: only the anchor is stored.
+    sc.SetLayerBitmapTextAnchor(3);
+    EXPECT_EQ(sc.TextAnchor, 3);
+    sc.SetBitmapTextAnchor(nullptr, 5);
+    EXPECT_EQ(sc.TextAnchor, 5);
+    EXPECT_EQ(sc.TextAlignOf(sc.BackBuffer), TA_LEFT + TA_BOTTOM);
+
+    sc.LayerBitmap = std::make_unique<TBitmap>(4, 4);
+    sc.SetLayerBitmapTextAnchor(3);
+    EXPECT_EQ(sc.TextAlignOf(*sc.LayerBitmap), TA_CENTER + TA_BOTTOM);
+    EXPECT_EQ(sc.TextAlignOf(other), TA_RIGHT + TA_BOTTOM);
+}
+
+TEST(SetTextAnchor, ManySurfacesKeepTheLatestAlignments) {
+    TScaleCanvas sc;
+    std::vector<TBitmap> bitmaps(20);
+    sc.SetTextAnchor(2);
+    for (int round = 0; round < 2; ++round)
+        for (TBitmap& b : bitmaps)
+            sc.SetBitmapTextAnchor(&b, 4);
+    // The most recent surfaces still hold theirs; setting the same one again does not push
+    // another out.
+    for (int i = 0; i < 5; ++i)
+        sc.SetBitmapTextAnchor(&bitmaps.back(), 3);
+    EXPECT_EQ(sc.TextAlignOf(bitmaps.back()), TA_CENTER + TA_BOTTOM);
+    for (std::size_t i = bitmaps.size() - 7; i + 1 < bitmaps.size(); ++i)
+        EXPECT_EQ(sc.TextAlignOf(bitmaps[i]), TA_RIGHT + TA_BOTTOM) << i;
+    EXPECT_EQ(sc.TextAlignOf(bitmaps.front()), TA_LEFT + TA_TOP);
 }
 
 } // namespace
