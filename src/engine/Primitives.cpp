@@ -192,6 +192,11 @@ void TScaleCanvas::DrawRotatedRect(float x1, float y1, float x2, float y2, float
     DrawClosedOutline({{{x1, y1}, {ax, ay}, {x2, y2}, {bx, by}}});
 }
 
+void TScaleCanvas::DrawAnchoredBox(int anchor, float x, float y, float width, float height,
+                                   float angle) {
+    DrawClosedOutline(ComputeTextBox(anchor, x, y, width, height, angle));
+}
+
 // The four corners joined in order and back to the first with plain device lines on the
 // control. Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
 void TScaleCanvas::DrawClosedOutline(const std::array<TFloatPoint, 4>& corners) {

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The text angle a text stores: the angle reduced modulo 360 (sign kept), rounded to the
@@ -57,6 +59,10 @@ struct TFloatRect {
 struct TFloatPoint {
     float X = 0, Y = 0;
 };
+
+// The corners of a text's box: bottom-left, top-left, top-right, bottom-right of the box before
+// it is turned, the order of a text record's X1..Y4.
+using TTextCorners = std::array<TFloatPoint, 4>;
 
 // The five flag tables of groups and layers, kept twice (live and saved copy).
 struct TLayerStates {
@@ -371,6 +377,9 @@ class TScaleCanvas {
     // On the control, with plain device lines; the turtle pen stays. The rectangle of opposite
     // corners P1, P2 whose sides run at angle and angle - 90 degrees.
     void DrawRotatedRect(float x1, float y1, float x2, float y2, float angle);
+    // The four sides of the box ComputeTextBox gives for the same arguments (text frames and
+    // text rubber bands); on the control, with plain device lines; the turtle pen stays.
+    void DrawAnchoredBox(int anchor, float x, float y, float width, float height, float angle);
     // The screen rectangle of two world corners, framed with the pen and filled with the brush.
     void DrawRect(float x1, float y1, float x2, float y2);
 
@@ -404,6 +413,39 @@ class TScaleCanvas {
     TRasterCanvas backBufferCanvas_{BackBuffer};
     TBitmapCanvas layerCanvas_;
     std::array<TBitmapCanvas, 8> givenCanvases_; // most recently used first
+
+  public:
+    // --- Text boxes and anchors ----------------------------------------------------------------
+    // The anchor type last given to SetTextAnchor or one of its bitmap forms.
+    int TextAnchor = 0;
+    // The width of a marked-up text's box in the units of width: tags and the half-size markers
+    // take no room, a double-byte character advances by width, a single byte by width / 2, and
+    // spacing separates characters. 0 means there is nothing to draw. height and angle do not
+    // matter; they keep the argument shape of the text operations.
+    float MeasureTextWidth(std::string_view text, float width, float height, float spacing,
+                           float angle) const;
+    // The corners of the box whose anchor point is (x, y), turned by angle degrees about it.
+    // On the control, the outline of the box the text would occupy with anchor 2 at (x, y);
+    // nothing for a text of no width.
+    void DrawTextFrame(std::string_view text, float x, float y, float width, float height,
+                       float spacing, float angle);
+    TTextCorners ComputeTextBox(int anchor, float x, float y, float width, float height,
+                                float angle) const;
+    // The device text alignment of an anchor type taken modulo 9 (sign kept); -1 for a negative
+    // remainder, which leaves a target's alignment as it was. The middle anchors get the
+    // alignment of the top edge: vertical centring is done through the box.
+    static int TextAlignOfAnchor(int anchor);
+    // Set the text alignment of the control's surface, of LayerBitmap or of a given bitmap,
+    // and store the anchor modulo 9 in TextAnchor. An absent bitmap only stores TextAnchor.
+    void SetTextAnchor(int anchor);
+    void SetLayerBitmapTextAnchor(int anchor);
+    void SetBitmapTextAnchor(TBitmap* bitmap, int anchor);
+    // The text alignment a surface's drawing canvas keeps between calls, as a device context
+    // does; TA_LEFT + TA_TOP until one is set. The text renderers place their characters by it.
+    int TextAlignOf(TBitmap& target);
+
+  private:
+    void SetTargetTextAnchor(TDrawTarget target, int anchor);
 
   public:
     // --- Layers, groups and document settings ------------------------------------------------

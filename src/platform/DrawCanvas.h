@@ -73,6 +73,13 @@ struct TBrush {
     TColor Color = 0xFFFFFF; // white
 };
 
+// Device text alignment flags: where the point given to a text output lies on the text.
+inline constexpr int TA_LEFT = 0;
+inline constexpr int TA_TOP = 0;
+inline constexpr int TA_RIGHT = 2;
+inline constexpr int TA_CENTER = 6;
+inline constexpr int TA_BOTTOM = 8;
+
 struct TFont {
     std::string Name; // CP932 bytes
     int Height = 12;  // character height (em size) in pixels
@@ -91,6 +98,7 @@ class TDrawCanvas {
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    int TextAlign = TA_LEFT + TA_TOP; // where a text output's point lies on the text
 
     TPoint PenPos() const { return penPos_; }
     void MoveTo(int x, int y) { penPos_ = {x, y}; }

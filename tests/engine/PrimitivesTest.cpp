@@ -281,6 +281,29 @@ TEST(PrimitiveRectangles, DrawRectAndRotatedRect) {
     EXPECT_TRUE(SameImage(line.sc.ControlSurface, Chords(40, 40, {p1, p2, p2, p1, p1})));
 }
 
+TEST(PrimitiveRectangles, AnchoredBoxAndTextFrameFollowTheTextBox) {
+    // The anchored box is the outline of the text box of the same arguments.
+    TPixelCanvas box(40, 40);
+    box.sc.DrawAnchoredBox(2, 5, 5, 20, 10, 0);
+    std::vector<TPoint> corners;
+    for (const TFloatPoint& p : box.sc.ComputeTextBox(2, 5, 5, 20, 10, 0))
+        corners.push_back(box.sc.WorldToPixel(p.X, p.Y));
+    corners.push_back(corners.front());
+    EXPECT_TRUE(SameImage(box.sc.ControlSurface, Chords(40, 40, corners)));
+    EXPECT_DOUBLE_EQ(box.sc.Lpx, 0) << "the pen stays";
+
+    // A text frame measures the text first: "AB" at width 4 is 4 wide, an empty text draws
+    // nothing.
+    TPixelCanvas frame(40, 40), expected(40, 40);
+    frame.sc.DrawTextFrame("AB", 5, 5, 4, 6, 0, 0);
+    expected.sc.DrawAnchoredBox(2, 5, 5, 4, 6, 0);
+    EXPECT_TRUE(SameImage(frame.sc.ControlSurface, expected.sc.ControlSurface));
+    TPixelCanvas empty(40, 40);
+    const TBitmap before = empty.sc.ControlSurface;
+    empty.sc.DrawTextFrame("", 5, 5, 4, 6, 0, 0);
+    EXPECT_TRUE(SameImage(empty.sc.ControlSurface, before));
+}
+
 TEST(PrimitiveArcs, ChordStepsAndNormalisation) {
     struct Case {
         const char* name;
@@ -390,6 +413,9 @@ TEST(PrimitiveXor, EveryPrimitiveTwiceLeavesTheSurface) {
         {"rotated rectangle",
          [](TScaleCanvas& s) { s.DrawRotatedRect(10, 10, 40, 30, 30); },
          {10, 10}},
+        {"anchored box",
+         [](TScaleCanvas& s) { s.DrawAnchoredBox(8, 30, 20, 24, 12, 35); },
+         {-1, -1}},
         {"rectangle", [](TScaleCanvas& s) { s.DrawRect(5, 5, 30, 20); }, {30, 20}},
         {"point mark", [](TScaleCanvas& s) { s.DrawPointMark(20, 20); }, {20, 20}},
         {"square mark", [](TScaleCanvas& s) { s.DrawSquareMark(20, 20); }, {18, 18}},
