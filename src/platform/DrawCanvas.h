@@ -13,22 +13,22 @@
 // The 16 binary raster modes, numbered as the system stores them (4 copy, 14 XOR ...).
 // P is the pen (or brush) colour, D the pixel already there.
 enum TPenMode : int {
-    pmBlack = 0,    // 0
-    pmWhite,        // 1
-    pmNop,          // D
-    pmNot,          // ~D
-    pmCopy,         // P
-    pmNotCopy,      // ~P
-    pmMergePenNot,  // P | ~D
-    pmMaskPenNot,   // P & ~D
-    pmMergeNotPen,  // ~P | D
-    pmMaskNotPen,   // ~P & D
-    pmMerge,        // P | D
-    pmNotMerge,     // ~(P | D)
-    pmMask,         // P & D
-    pmNotMask,      // ~(P & D)
-    pmXor,          // P ^ D
-    pmNotXor,       // ~(P ^ D)
+    pmBlack = 0,   // 0
+    pmWhite,       // 1
+    pmNop,         // D
+    pmNot,         // ~D
+    pmCopy,        // P
+    pmNotCopy,     // ~P
+    pmMergePenNot, // P | ~D
+    pmMaskPenNot,  // P & ~D
+    pmMergeNotPen, // ~P | D
+    pmMaskNotPen,  // ~P & D
+    pmMerge,       // P | D
+    pmNotMerge,    // ~(P | D)
+    pmMask,        // P & D
+    pmNotMask,     // ~(P & D)
+    pmXor,         // P ^ D
+    pmNotXor,      // ~(P ^ D)
 };
 
 enum TPenStyle : int { psSolid = 0, psDash, psDot, psDashDot, psDashDotDot, psClear };
@@ -38,8 +38,8 @@ enum TBrushStyle : int {
     bsClear,
     bsHorizontal,
     bsVertical,
-    bsFDiagonal,  // top-left to bottom-right
-    bsBDiagonal,  // bottom-left to top-right
+    bsFDiagonal, // top-left to bottom-right
+    bsBDiagonal, // bottom-left to top-right
     bsCross,
     bsDiagCross,
 };
@@ -62,30 +62,30 @@ struct TRect {
 struct TPen {
     TPenMode Mode = pmCopy;
     TPenStyle Style = psSolid;
-    TColor Color = 0;  // black
-    int Width = 1;     // pixels; a width above 1 draws solid whatever the style
+    TColor Color = 0; // black
+    int Width = 1;    // pixels; a width above 1 draws solid whatever the style
 };
 
 // Hatched brushes paint only their hatch pixels. A solid brush also paints the gaps of styled
 // pens, as the opaque background of a solid brush does on Windows.
 struct TBrush {
     TBrushStyle Style = bsSolid;
-    TColor Color = 0xFFFFFF;  // white
+    TColor Color = 0xFFFFFF; // white
 };
 
 struct TFont {
-    std::string Name;  // CP932 bytes
-    int Height = 12;   // character height (em size) in pixels
-    int Weight = 400;  // 400 normal, 700 bold
+    std::string Name; // CP932 bytes
+    int Height = 12;  // character height (em size) in pixels
+    int Weight = 400; // 400 normal, 700 bold
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
-    int Escapement = 0;  // tenths of a degree, counter-clockwise
+    int Escapement = 0; // tenths of a degree, counter-clockwise
     TColor Color = 0;
 };
 
 class TDrawCanvas {
-public:
+  public:
     virtual ~TDrawCanvas() = default;
 
     TPen Pen;
@@ -112,7 +112,7 @@ public:
     // Text (CP932 bytes) in the font, the point being the top-left corner of the text cell.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
 
-    virtual TColor Pixel(int x, int y) const = 0;  // 0 outside the target
+    virtual TColor Pixel(int x, int y) const = 0; // 0 outside the target
     virtual void SetPixel(int x, int y, TColor color) = 0;
 
     // Bitmap blits copy pixels whatever the pen mode.
@@ -127,7 +127,7 @@ public:
     void ClearClipRect() { clipRect_.reset(); }
     const std::optional<TRect>& ClipRect() const { return clipRect_; }
 
-protected:
+  protected:
     TPoint penPos_;
     std::optional<TRect> clipRect_;
 };

@@ -19,7 +19,7 @@ struct TPixelBounds {
 // The visible part of one line, ready to walk. Step i of the whole line lights the pixel
 // (major = start + i, minor = start + round(i * minorLength / majorLength)).
 struct TLineWalk {
-    int X = 0;                  // first visible pixel
+    int X = 0; // first visible pixel
     int Y = 0;
     std::int64_t Count = 0;     // visible pixels
     std::int64_t FirstStep = 0; // step index of the first visible pixel
@@ -27,7 +27,7 @@ struct TLineWalk {
     bool XMajor = true;
     int MajorSign = 1;
     int MinorSign = 1;
-    std::int64_t Error = 0;     // > 0 after an increment means: take a minor step
+    std::int64_t Error = 0; // > 0 after an increment means: take a minor step
     std::int64_t Increment = 0;
     std::int64_t Decrement = 0;
 };

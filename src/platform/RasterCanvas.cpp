@@ -27,25 +27,27 @@ constexpr Word kAlpha = 0xFF000000;
 // The raster modes as functions of pen P and destination D, in TPenMode order.
 using Rop2Function = Word (*)(Word p, Word d);
 constexpr Rop2Function kRop2[16] = {
-    [](Word, Word) -> Word { return 0; },             // pmBlack
+    [](Word, Word) -> Word { return 0; },            // pmBlack
     [](Word, Word) -> Word { return ~Word(0); },     // pmWhite
-    [](Word, Word d) -> Word { return d; },           // pmNop
-    [](Word, Word d) -> Word { return ~d; },          // pmNot
-    [](Word p, Word) -> Word { return p; },           // pmCopy
-    [](Word p, Word) -> Word { return ~p; },          // pmNotCopy
-    [](Word p, Word d) -> Word { return p | ~d; },    // pmMergePenNot
-    [](Word p, Word d) -> Word { return p & ~d; },    // pmMaskPenNot
-    [](Word p, Word d) -> Word { return ~p | d; },    // pmMergeNotPen
-    [](Word p, Word d) -> Word { return ~p & d; },    // pmMaskNotPen
-    [](Word p, Word d) -> Word { return p | d; },     // pmMerge
-    [](Word p, Word d) -> Word { return ~(p | d); },  // pmNotMerge
-    [](Word p, Word d) -> Word { return p & d; },     // pmMask
-    [](Word p, Word d) -> Word { return ~(p & d); },  // pmNotMask
-    [](Word p, Word d) -> Word { return p ^ d; },     // pmXor
-    [](Word p, Word d) -> Word { return ~(p ^ d); },  // pmNotXor
+    [](Word, Word d) -> Word { return d; },          // pmNop
+    [](Word, Word d) -> Word { return ~d; },         // pmNot
+    [](Word p, Word) -> Word { return p; },          // pmCopy
+    [](Word p, Word) -> Word { return ~p; },         // pmNotCopy
+    [](Word p, Word d) -> Word { return p | ~d; },   // pmMergePenNot
+    [](Word p, Word d) -> Word { return p & ~d; },   // pmMaskPenNot
+    [](Word p, Word d) -> Word { return ~p | d; },   // pmMergeNotPen
+    [](Word p, Word d) -> Word { return ~p & d; },   // pmMaskNotPen
+    [](Word p, Word d) -> Word { return p | d; },    // pmMerge
+    [](Word p, Word d) -> Word { return ~(p | d); }, // pmNotMerge
+    [](Word p, Word d) -> Word { return p & d; },    // pmMask
+    [](Word p, Word d) -> Word { return ~(p & d); }, // pmNotMask
+    [](Word p, Word d) -> Word { return p ^ d; },    // pmXor
+    [](Word p, Word d) -> Word { return ~(p ^ d); }, // pmNotXor
 };
 
-inline void Apply(Word& d, TRasterCanvas::TRop rop) { d = (d & rop.And) ^ rop.Xor; }
+inline void Apply(Word& d, TRasterCanvas::TRop rop) {
+    d = (d & rop.And) ^ rop.Xor;
+}
 
 // A cosmetic pen pattern: bit i set means step i of the pattern is drawn.
 struct TDash {
@@ -101,8 +103,12 @@ inline bool HatchOn(const std::uint8_t* hatch, std::int64_t x, std::int64_t y) {
     return !hatch || (hatch[y & 7] & (0x80u >> (x & 7)));
 }
 
-Word* Bits(QImage& image) { return reinterpret_cast<Word*>(image.bits()); }
-std::ptrdiff_t Stride(const QImage& image) { return image.bytesPerLine() / 4; }
+Word* Bits(QImage& image) {
+    return reinterpret_cast<Word*>(image.bits());
+}
+std::ptrdiff_t Stride(const QImage& image) {
+    return image.bytesPerLine() / 4;
+}
 
 Wide CeilDiv(Wide a, Wide b) { // b > 0
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -121,8 +127,10 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     const QPointF start = a;
@@ -177,8 +185,8 @@ TPixelBounds TRasterCanvas::Bounds() const {
         const TRect& clip = *clipRect_;
         bounds.Left = std::max(bounds.Left, std::min(clip.Left, clip.Right));
         bounds.Top = std::max(bounds.Top, std::min(clip.Top, clip.Bottom));
-        bounds.Right = int(std::min<std::int64_t>(bounds.Right,
-                                                  std::int64_t(std::max(clip.Left, clip.Right)) - 1));
+        bounds.Right = int(std::min<std::int64_t>(
+            bounds.Right, std::int64_t(std::max(clip.Left, clip.Right)) - 1));
         bounds.Bottom = int(std::min<std::int64_t>(
             bounds.Bottom, std::int64_t(std::max(clip.Top, clip.Bottom)) - 1));
     }
@@ -205,8 +213,10 @@ void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
             const TRop gap = MakeRop(Pen.Mode, Brush.Color);
             const std::int64_t phase = dashPhase;
             WalkLine(bits, stride, walk, [&](Word* p, std::int64_t step) {
-                if (DashOn(dash, phase + step)) Apply(*p, pen);
-                else if (gaps) Apply(*p, gap);
+                if (DashOn(dash, phase + step))
+                    Apply(*p, pen);
+                else if (gaps)
+                    Apply(*p, gap);
             });
         }
     }
@@ -235,7 +245,8 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
         return;
     }
     std::int64_t dashPhase = 0;
-    for (size_t i = 0; i + 1 < points.size(); ++i) ThinLine(points[i], points[i + 1], dashPhase);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        ThinLine(points[i], points[i + 1], dashPhase);
 }
 
 // ---- The paint-once mask ----
@@ -252,8 +263,7 @@ std::uint8_t* TRasterCanvas::Mask() {
     return mask_.data();
 }
 
-void TRasterCanvas::GrowMarked(std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                               std::int64_t y1) {
+void TRasterCanvas::GrowMarked(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     const TPixelBounds bounds = Bounds();
     const int left = int(std::max<std::int64_t>(x0, bounds.Left));
     const int top = int(std::max<std::int64_t>(y0, bounds.Top));
@@ -281,8 +291,10 @@ void TRasterCanvas::MarkPenLine(TPoint from, TPoint to, std::int64_t& dashPhase)
             const bool gaps = OpaqueGaps();
             const std::int64_t phase = dashPhase;
             WalkLine(mask, maskStride_, walk, [&](std::uint8_t* p, std::int64_t step) {
-                if (DashOn(dash, phase + step)) *p = maskPen;
-                else if (gaps && *p == maskNone) *p = maskGap;
+                if (DashOn(dash, phase + step))
+                    *p = maskPen;
+                else if (gaps && *p == maskNone)
+                    *p = maskGap;
             });
         }
         GrowMarked(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X),
@@ -314,8 +326,7 @@ void TRasterCanvas::MarkWidePath(const QPainterPath& path) {
                std::int64_t(std::ceil(box.right())) + 1, std::int64_t(std::ceil(box.bottom())) + 1);
 }
 
-void TRasterCanvas::MarkSpan(std::int64_t y, std::int64_t x0, std::int64_t x1,
-                             std::uint8_t value) {
+void TRasterCanvas::MarkSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint8_t value) {
     const TPixelBounds bounds = Bounds();
     if (y < bounds.Top || y > bounds.Bottom) return;
     x0 = std::max<std::int64_t>(x0, bounds.Left);
@@ -347,9 +358,12 @@ void TRasterCanvas::Composite() {
             const std::uint8_t mark = marks[x];
             if (mark == maskNone) continue;
             marks[x] = maskNone;
-            if (mark == maskPen) Apply(row[x], pen);
-            else if (mark == maskGap) Apply(row[x], brush);
-            else if (brushOn && HatchOn(hatch, x, y)) Apply(row[x], brush);
+            if (mark == maskPen)
+                Apply(row[x], pen);
+            else if (mark == maskGap)
+                Apply(row[x], brush);
+            else if (brushOn && HatchOn(hatch, x, y))
+                Apply(row[x], brush);
         }
     }
     marked_ = {};
@@ -369,16 +383,19 @@ void TRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
             MarkWidePath(WidePenPath(corners, true, Bounds(), Pen.Width));
         } else if (lastX == left || lastY == top) {
             // A one-pixel-thin rectangle is all frame.
-            for (std::int64_t y = top; y <= lastY; ++y) MarkSpan(y, left, lastX, maskPen);
+            for (std::int64_t y = top; y <= lastY; ++y)
+                MarkSpan(y, left, lastX, maskPen);
         } else {
             std::int64_t dashPhase = 0;
-            for (int i = 0; i < 4; ++i) MarkPenLine(corners[i], corners[(i + 1) % 4], dashPhase);
+            for (int i = 0; i < 4; ++i)
+                MarkPenLine(corners[i], corners[(i + 1) % 4], dashPhase);
         }
     }
     if (Brush.Style != bsClear) {
         const TPixelBounds bounds = Bounds();
         const int fromY = std::max(top, bounds.Top), toY = std::min(lastY, bounds.Bottom);
-        for (int y = fromY; y <= toY; ++y) MarkSpan(y, left, lastX, maskBrush);
+        for (int y = fromY; y <= toY; ++y)
+            MarkSpan(y, left, lastX, maskBrush);
     }
     Composite();
 }
@@ -417,8 +434,10 @@ void TRasterCanvas::MarkEllipse(int left, int top, int right, int bottom) {
         const Wide room = w * w * (h * h - dy * dy); // X^2 h^2 <= room, X = 2x + 1 - sumX
         const Wide hh = h * h;
         Wide reach = Wide(std::sqrt(double(room) / double(hh)));
-        while (reach > 0 && reach * reach * hh > room) --reach;
-        while ((reach + 1) * (reach + 1) * hh <= room) ++reach;
+        while (reach > 0 && reach * reach * hh > room)
+            --reach;
+        while ((reach + 1) * (reach + 1) * hh <= room)
+            ++reach;
         const std::int64_t r = std::max<std::int64_t>(std::int64_t(reach), 1); // likewise columns
         // x >= ceil((sumX - 1 - r) / 2) and x <= floor((sumX - 1 + r) / 2)
         return {-((r + 1 - sumX) >> 1), (sumX - 1 + r) >> 1};
@@ -491,7 +510,8 @@ void TRasterCanvas::MarkPolygonFill(std::span<const TPoint> points) {
     std::vector<std::int64_t> crossings;
     size_t next = 0;
     for (std::int64_t y = fromY; y <= toY; ++y) {
-        for (; next < edges.size() && edges[next].Top <= y; ++next) active.push_back(&edges[next]);
+        for (; next < edges.size() && edges[next].Top <= y; ++next)
+            active.push_back(&edges[next]);
         std::erase_if(active, [y](const TEdge* e) { return e->Bottom <= y; });
         crossings.clear();
         for (const TEdge* e : active)
@@ -519,8 +539,10 @@ void TRasterCanvas::FillBrushSpanCopy(std::int64_t y, std::int64_t x0, std::int6
 }
 
 void TRasterCanvas::FillRect(const TRect& rect) {
-    const std::int64_t left = std::min(rect.Left, rect.Right), right = std::max(rect.Left, rect.Right);
-    const std::int64_t top = std::min(rect.Top, rect.Bottom), bottom = std::max(rect.Top, rect.Bottom);
+    const std::int64_t left = std::min(rect.Left, rect.Right),
+                       right = std::max(rect.Left, rect.Right);
+    const std::int64_t top = std::min(rect.Top, rect.Bottom),
+                       bottom = std::max(rect.Top, rect.Bottom);
     const TPixelBounds bounds = Bounds();
     for (std::int64_t y = std::max<std::int64_t>(top, bounds.Top);
          y <= std::min<std::int64_t>(bottom - 1, bounds.Bottom); ++y)
@@ -528,8 +550,10 @@ void TRasterCanvas::FillRect(const TRect& rect) {
 }
 
 void TRasterCanvas::FrameRect(const TRect& rect) {
-    const std::int64_t left = std::min(rect.Left, rect.Right), right = std::max(rect.Left, rect.Right);
-    const std::int64_t top = std::min(rect.Top, rect.Bottom), bottom = std::max(rect.Top, rect.Bottom);
+    const std::int64_t left = std::min(rect.Left, rect.Right),
+                       right = std::max(rect.Left, rect.Right);
+    const std::int64_t top = std::min(rect.Top, rect.Bottom),
+                       bottom = std::max(rect.Top, rect.Bottom);
     if (left == right || top == bottom) return;
     FillBrushSpanCopy(top, left, right - 1);
     FillBrushSpanCopy(bottom - 1, left, right - 1);
@@ -571,7 +595,9 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
 
 // ---- Pixels and bitmaps ----
 
-TColor TRasterCanvas::Pixel(int x, int y) const { return bitmap_.Pixel(x, y); }
+TColor TRasterCanvas::Pixel(int x, int y) const {
+    return bitmap_.Pixel(x, y);
+}
 
 void TRasterCanvas::SetPixel(int x, int y, TColor color) {
     if (Bounds().Contains(x, y)) bitmap_.SetPixel(x, y, color);

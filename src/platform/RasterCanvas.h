@@ -12,7 +12,7 @@
 class QPainterPath;
 
 class TRasterCanvas : public TDrawCanvas {
-public:
+  public:
     // Draws into bitmap, which must outlive the canvas; the bitmap may be resized meanwhile.
     explicit TRasterCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 
@@ -39,11 +39,11 @@ public:
     };
     static TRop MakeRop(TPenMode mode, TColor color);
 
-private:
+  private:
     // Values of the shape mask: what paints the pixel when the shape is composited.
     enum : std::uint8_t { maskNone = 0, maskBrush = 1, maskPen = 2, maskGap = 3 };
 
-    TPixelBounds Bounds() const;  // the bitmap, narrowed by the clip rectangle
+    TPixelBounds Bounds() const; // the bitmap, narrowed by the clip rectangle
     bool WidePen() const { return Pen.Width > 1 && Pen.Style != psClear; }
     bool OpaqueGaps() const { return Brush.Style == bsSolid; }
     void ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase);
@@ -68,6 +68,6 @@ private:
     int maskWidth_ = 0;
     int maskHeight_ = 0;
     int maskStride_ = 0;
-    TPixelBounds marked_;  // the part of the mask that holds marks
+    TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
 };

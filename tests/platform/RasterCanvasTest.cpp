@@ -42,16 +42,18 @@ TBitmap NoiseBitmap(int width, int height, unsigned seed = 7) {
     TBitmap bitmap(width, height);
     std::mt19937 random(seed);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, random() & 0xFFFFFF);
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, random() & 0xFFFFFF);
     return bitmap;
 }
 
-bool SameImage(const TBitmap& a, const TBitmap& b) { return a.Image() == b.Image(); }
+bool SameImage(const TBitmap& a, const TBitmap& b) {
+    return a.Image() == b.Image();
+}
 
 // Reference for one-pixel lines: step i lights major + i, minor + round(i * d / n) with exact
 // halves toward the smaller coordinate; the end pixel is left out.
-std::set<std::pair<int, int>> ReferenceLine(int x1, int y1, int x2, int y2, int width,
-                                            int height) {
+std::set<std::pair<int, int>> ReferenceLine(int x1, int y1, int x2, int y2, int width, int height) {
     std::set<std::pair<int, int>> lit;
     const long long dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -106,12 +108,15 @@ TEST(RasterCanvasLine, EndPixelIsLeftOut) {
         std::vector<std::pair<int, int>> lit;
     };
     const Case cases[] = {
-        {"horizontal", {0, 0}, {10, 0}, {{0,0},{1,0},{2,0},{3,0},{4,0},{5,0},{6,0},{7,0},{8,0},{9,0}}},
-        {"leftward", {4, 1}, {0, 1}, {{4,1},{3,1},{2,1},{1,1}}},
-        {"vertical", {2, 0}, {2, 3}, {{2,0},{2,1},{2,2}}},
-        {"diagonal", {0, 0}, {3, 3}, {{0,0},{1,1},{2,2}}},
-        {"half step rounds up the screen", {0, 0}, {2, 1}, {{0,0},{1,0}}},
-        {"same half drawn back", {2, 1}, {0, 0}, {{2,1},{1,0}}},
+        {"horizontal",
+         {0, 0},
+         {10, 0},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}},
+        {"leftward", {4, 1}, {0, 1}, {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
+        {"vertical", {2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
+        {"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {"half step rounds up the screen", {0, 0}, {2, 1}, {{0, 0}, {1, 0}}},
+        {"same half drawn back", {2, 1}, {0, 0}, {{2, 1}, {1, 0}}},
         {"single point", {5, 5}, {5, 5}, {}},
     };
     for (const Case& c : cases) {
@@ -158,13 +163,21 @@ TEST(RasterCanvasLine, FarCoordinatesDoNotOverflow) {
     };
     const Case cases[] = {
         {"row across the int range", {INT_MIN, 3}, {INT_MAX, 3}, [](int, int y) { return y == 3; }},
-        {"column across the int range", {2, INT_MAX}, {2, INT_MIN},
+        {"column across the int range",
+         {2, INT_MAX},
+         {2, INT_MIN},
          [](int x, int) { return x == 2; }},
-        {"long diagonal", {-1000000000, -1000000000}, {1000000000, 1000000000},
+        {"long diagonal",
+         {-1000000000, -1000000000},
+         {1000000000, 1000000000},
          [](int x, int y) { return x == y; }},
-        {"corner to corner of the int range", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX},
+        {"corner to corner of the int range",
+         {INT_MIN, INT_MIN},
+         {INT_MAX, INT_MAX},
          [](int x, int y) { return x == y; }},
-        {"far away and outside", {INT_MIN, INT_MAX}, {INT_MIN + 5, INT_MAX},
+        {"far away and outside",
+         {INT_MIN, INT_MAX},
+         {INT_MIN + 5, INT_MAX},
          [](int, int) { return false; }},
     };
     for (const Case& c : cases) {
@@ -258,10 +271,10 @@ TEST(RasterCanvasModes, SixteenRasterModesOnEachChannel) {
         std::uint8_t result;
     };
     const Case cases[] = {
-        {pmBlack, 0x00},       {pmWhite, 0xFF},      {pmNop, 0x33},        {pmNot, 0xCC},
+        {pmBlack, 0x00},       {pmWhite, 0xFF},      {pmNop, 0x33},         {pmNot, 0xCC},
         {pmCopy, 0x0F},        {pmNotCopy, 0xF0},    {pmMergePenNot, 0xCF}, {pmMaskPenNot, 0x0C},
-        {pmMergeNotPen, 0xF3}, {pmMaskNotPen, 0x30}, {pmMerge, 0x3F},      {pmNotMerge, 0xC0},
-        {pmMask, 0x03},        {pmNotMask, 0xFC},    {pmXor, 0x3C},        {pmNotXor, 0xC3},
+        {pmMergeNotPen, 0xF3}, {pmMaskNotPen, 0x30}, {pmMerge, 0x3F},       {pmNotMerge, 0xC0},
+        {pmMask, 0x03},        {pmNotMask, 0xFC},    {pmXor, 0x3C},         {pmNotXor, 0xC3},
     };
     ASSERT_EQ(std::size(cases), 16u);
     for (const Case& c : cases) {
@@ -293,22 +306,53 @@ TEST(RasterCanvasModes, EveryPrimitiveDrawnTwiceInXorRestoresTheImage) {
         std::function<void(TRasterCanvas&)> draw;
     };
     const Case cases[] = {
-        {"line", [](TRasterCanvas& c) { c.MoveTo(-7, 3); c.LineTo(50, 29); }},
+        {"line",
+         [](TRasterCanvas& c) {
+             c.MoveTo(-7, 3);
+             c.LineTo(50, 29);
+         }},
         {"dashed line with opaque gaps",
-         [](TRasterCanvas& c) { c.Pen.Style = psDashDot; c.MoveTo(1, 38); c.LineTo(37, 0); }},
+         [](TRasterCanvas& c) {
+             c.Pen.Style = psDashDot;
+             c.MoveTo(1, 38);
+             c.LineTo(37, 0);
+         }},
         {"open polyline", [&](TRasterCanvas& c) { c.Polyline(zigzag); }},
         {"polygon", [&](TRasterCanvas& c) { c.Polygon(star); }},
         {"hatched polygon",
-         [&](TRasterCanvas& c) { c.Brush.Style = bsDiagCross; c.Polygon(star); }},
+         [&](TRasterCanvas& c) {
+             c.Brush.Style = bsDiagCross;
+             c.Polygon(star);
+         }},
         {"rectangle", [](TRasterCanvas& c) { c.Rectangle(3, 4, 30, 22); }},
         {"dotted rectangle",
-         [](TRasterCanvas& c) { c.Pen.Style = psDot; c.Rectangle(3, 4, 30, 22); }},
+         [](TRasterCanvas& c) {
+             c.Pen.Style = psDot;
+             c.Rectangle(3, 4, 30, 22);
+         }},
         {"thin rectangle", [](TRasterCanvas& c) { c.Rectangle(3, 4, 4, 22); }},
         {"ellipse", [](TRasterCanvas& c) { c.Ellipse(-3, 5, 35, 31); }},
-        {"wide line", [](TRasterCanvas& c) { c.Pen.Width = 5; c.MoveTo(2, 3); c.LineTo(33, 20); }},
-        {"wide polyline", [&](TRasterCanvas& c) { c.Pen.Width = 3; c.Polyline(zigzag); }},
-        {"wide ellipse", [](TRasterCanvas& c) { c.Pen.Width = 4; c.Ellipse(5, 5, 30, 25); }},
-        {"wide polygon", [&](TRasterCanvas& c) { c.Pen.Width = 3; c.Polygon(star); }},
+        {"wide line",
+         [](TRasterCanvas& c) {
+             c.Pen.Width = 5;
+             c.MoveTo(2, 3);
+             c.LineTo(33, 20);
+         }},
+        {"wide polyline",
+         [&](TRasterCanvas& c) {
+             c.Pen.Width = 3;
+             c.Polyline(zigzag);
+         }},
+        {"wide ellipse",
+         [](TRasterCanvas& c) {
+             c.Pen.Width = 4;
+             c.Ellipse(5, 5, 30, 25);
+         }},
+        {"wide polygon",
+         [&](TRasterCanvas& c) {
+             c.Pen.Width = 3;
+             c.Polygon(star);
+         }},
     };
     for (TPenMode mode : {pmXor, pmNotXor}) {
         for (const Case& c : cases) {
@@ -381,7 +425,7 @@ TEST(RasterCanvasShapes, EllipseStaysInsideItsBox) {
         TRect box;
     };
     const Case cases[] = {
-        {"1 x 1", {3, 3, 4, 4}},       {"2 x 2", {3, 3, 5, 5}},     {"8 x 6", {1, 2, 9, 8}},
+        {"1 x 1", {3, 3, 4, 4}},        {"2 x 2", {3, 3, 5, 5}},       {"8 x 6", {1, 2, 9, 8}},
         {"odd 9 x 13", {2, 1, 11, 14}}, {"reversed", {20, 20, 5, 10}}, {"wide flat", {0, 7, 24, 9}},
         {"tall thin", {11, 0, 13, 24}}, {"flat odd", {1, 3, 22, 6}},
     };
@@ -397,14 +441,17 @@ TEST(RasterCanvasShapes, EllipseStaysInsideItsBox) {
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
-        const int left = std::min(c.box.Left, c.box.Right), right = std::max(c.box.Left, c.box.Right);
-        const int top = std::min(c.box.Top, c.box.Bottom), bottom = std::max(c.box.Top, c.box.Bottom);
+        const int left = std::min(c.box.Left, c.box.Right),
+                  right = std::max(c.box.Left, c.box.Right);
+        const int top = std::min(c.box.Top, c.box.Bottom),
+                  bottom = std::max(c.box.Top, c.box.Bottom);
         EXPECT_EQ(minX, left) << c.name;
         EXPECT_EQ(maxX, right - 1) << c.name;
         EXPECT_EQ(minY, top) << c.name;
         EXPECT_EQ(maxY, bottom - 1) << c.name;
         for (const auto& [x, y] : lit) // mirror symmetric in both axes
-            EXPECT_TRUE(lit.count({left + right - 1 - x, y}) && lit.count({x, top + bottom - 1 - y}))
+            EXPECT_TRUE(lit.count({left + right - 1 - x, y}) &&
+                        lit.count({x, top + bottom - 1 - y}))
                 << c.name << " at " << x << "," << y;
     }
 }
@@ -446,9 +493,10 @@ TEST(RasterCanvasShapes, PolygonFillsAlternately) {
         bool filled;
     };
     const Probe probes[] = {
-        {"centre", {20, 20}, false}, {"top point", {20, 8}, true},  {"left point", {6, 15}, true},
-        {"right point", {34, 15}, true}, {"lower left point", {11, 33}, true},
-        {"outside", {2, 30}, false},      {"between points", {20, 34}, false},
+        {"centre", {20, 20}, false},          {"top point", {20, 8}, true},
+        {"left point", {6, 15}, true},        {"right point", {34, 15}, true},
+        {"lower left point", {11, 33}, true}, {"outside", {2, 30}, false},
+        {"between points", {20, 34}, false},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(bitmap.Pixel(p.at.X, p.at.Y) == kBlack, p.filled) << p.name;
@@ -485,13 +533,20 @@ TEST(RasterCanvasShapes, HatchBrushesAndRectFills) {
         const char* picture; // an 8 x 8 FillRect aligned to the bitmap origin
     };
     const Case cases[] = {
-        {"horizontal", bsHorizontal, "........\n........\n........\n........\n........\n........\n........\n########\n"},
-        {"vertical", bsVertical, "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n"},
-        {"forward diagonal", bsFDiagonal, "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
-        {"backward diagonal", bsBDiagonal, ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
-        {"cross", bsCross, "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n########\n"},
-        {"diagonal cross", bsDiagCross, "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
-        {"clear", bsClear, "........\n........\n........\n........\n........\n........\n........\n........\n"},
+        {"horizontal", bsHorizontal,
+         "........\n........\n........\n........\n........\n........\n........\n########\n"},
+        {"vertical", bsVertical,
+         "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n"},
+        {"forward diagonal", bsFDiagonal,
+         "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
+        {"backward diagonal", bsBDiagonal,
+         ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
+        {"cross", bsCross,
+         "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n########\n"},
+        {"diagonal cross", bsDiagCross,
+         "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
+        {"clear", bsClear,
+         "........\n........\n........\n........\n........\n........\n........\n........\n"},
     };
     for (const Case& c : cases) {
         TBitmap bitmap(8, 8);
@@ -533,8 +588,11 @@ TEST(RasterCanvasBlit, DrawStretchAndCopy) {
         for (int y = 0; y < b.Height(); ++y) {
             for (int x = 0; x < b.Width(); ++x) {
                 const TColor p = b.Pixel(x, y);
-                text += p == 0x0000FF ? 'r' : p == 0x00FF00 ? 'g' : p == 0xFF0000 ? 'b'
-                      : p == kBlack ? 'k' : '.';
+                text += p == 0x0000FF   ? 'r'
+                        : p == 0x00FF00 ? 'g'
+                        : p == 0xFF0000 ? 'b'
+                        : p == kBlack   ? 'k'
+                                        : '.';
             }
             text += '\n';
         }
@@ -547,12 +605,22 @@ TEST(RasterCanvasBlit, DrawStretchAndCopy) {
     };
     const Case cases[] = {
         {"draw", [&](TRasterCanvas& c) { c.Draw(1, 1, source); }, "....\n.rg.\n.bk.\n....\n"},
-        {"draw clipped", [&](TRasterCanvas& c) { c.Draw(-1, 3, source); }, "....\n....\n....\ng...\n"},
-        {"stretch double", [&](TRasterCanvas& c) { c.StretchDraw({0, 0, 4, 4}, source); },
+        {"draw clipped", [&](TRasterCanvas& c) { c.Draw(-1, 3, source); },
+         "....\n....\n....\ng...\n"},
+        {"stretch double",
+         [&](TRasterCanvas& c) {
+             c.StretchDraw({0, 0, 4, 4}, source);
+         },
          "rrgg\nrrgg\nbbkk\nbbkk\n"},
-        {"stretch mirrored", [&](TRasterCanvas& c) { c.StretchDraw({4, 0, 0, 2}, source); },
+        {"stretch mirrored",
+         [&](TRasterCanvas& c) {
+             c.StretchDraw({4, 0, 0, 2}, source);
+         },
          "ggrr\nkkbb\n....\n....\n"},
-        {"copy rect part", [&](TRasterCanvas& c) { c.CopyRect({0, 0, 3, 1}, source, {0, 1, 2, 2}); },
+        {"copy rect part",
+         [&](TRasterCanvas& c) {
+             c.CopyRect({0, 0, 3, 1}, source, {0, 1, 2, 2});
+         },
          "bkk.\n....\n....\n....\n"},
         {"copy inside one bitmap",
          [&](TRasterCanvas& c) {
