@@ -448,6 +448,125 @@ class TScaleCanvas {
     void SetTargetTextAnchor(TDrawTarget target, int anchor);
 
   public:
+    // --- Line family -------------------------------------------------------------------------
+    // The line member of every shape operation family, with what only lines have: the hatch
+    // pass, arrow heads, boxes and frames as four lines, end flags caught by range selections,
+    // the stretched paste and preview, the clipped copy and the erase inside an area.
+    // Coordinates are world mm unless pixels are said; adds give 0 stored, 1 refused; batch
+    // operations and passes 0, or -1 after an exception or an Esc abort.
+
+    // The Esc poll of long loops: true when the loop must stop. ESC already set stops it; the
+    // key itself is polled here once the platform offers it (with ESCOK set).
+    bool PollEscape();
+
+    // Redraw passes into a bitmap (the back buffer): the visible lines without / with the hatch
+    // flag that meet the view; the one-layer passes draw the lines of a layer, shown or not,
+    // into LayerBitmap.
+    int DrawLines(TBitmap* bitmap);
+    int DrawHatchLines(TBitmap* bitmap);
+    int DrawLinesOfLayer(int layer);
+    int DrawHatchLinesOfLayer(int layer);
+
+    // A line on the control and in the back buffer in a colour with its own line type, copy.
+    int RedrawLine(TALine* line, int color);
+    void RedrawCurrentLine();
+    void RedrawLastLine(int color);
+    // The current line in color when selected, else in its own colour.
+    void ShowCurrentLineSelection(int color);
+
+    int AddLine(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                int visible, int searchable);
+    int AddLineToBuffer(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                        int visible, int searchable);
+    int SetLine(TALine* line, int color, float x1, float y1, float x2, float y2, int lineType,
+                int layer, int visible, int searchable);
+    int AddLineAndDraw(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                       int visible, int searchable);
+    int AddSelectedLineAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
+                               int layer, int visible, int searchable);
+    // Two lines from end 1 forming an arrow head of the dimension settings' length and angle.
+    int AddArrowHeadAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
+                            int layer, int visible, int searchable);
+    // The four sides of the rectangle of opposite corners whose sides run at the angle.
+    int AddBoxAndDraw(int color, int lineType, float x1, float y1, float x2, float y2, float angle,
+                      int layer, int visible, int searchable);
+    // The four sides of a width x height rectangle placed by an anchor code at (x, y), turned.
+    int AddFrameAndDraw(int anchor, int color, float x, float y, float width, float height,
+                        float angle, int lineType, int layer, int visible, int searchable);
+
+    int GetLineCount();
+    TALine* GetLine(int position);       // 1-based; null outside 1..count
+    TALine* GetBufferLine(int position); // 1-based
+    int IndexOfCurrentLine() const;
+    // Unlinks a line and hands it to the caller (who may give it to KeepDetached); no cursor
+    // keeps pointing at it. Null when the line is not in the list.
+    std::unique_ptr<TALine> DeleteLine(TALine* line);
+    std::unique_ptr<TALine> DeleteLastLine();
+    std::unique_ptr<TALine> DeleteLastBufferLine();
+    int DeleteSelectedLines();
+    int DeleteSelectedLinesWithEnds();
+    // Cuts the visible lines at a closed area (vertices in cells 1..count of count + 2 cells):
+    // the outside pieces go to the line work buffer, the cut and the inside lines are freed.
+    int EraseLinesInArea(PolyPoint* area, int count);
+
+    // Picks and finds at a control pixel.
+    bool PickLine(int x, int y);
+    bool PickVisibleLine(int x, int y);
+    bool FindLineAt(int x, int y);
+
+    // Rectangle selections; the first pixel maps to the box's minimum, the second its maximum.
+    void SelectLinesInRect(int x1, int y1, int x2, int y2);
+    void SelectLinesCrossingRect(int x1, int y1, int x2, int y2);
+    void IncludeLinesInRect(int x1, int y1, int x2, int y2);
+    void ExcludeLinesInRect(int x1, int y1, int x2, int y2);
+    void SelectLinesOutsideRect(int x1, int y1, int x2, int y2);
+    void SelectLinesInRectByAttributes(int x1, int y1, int x2, int y2, int color, int lineType,
+                                       int layer);
+
+    // Into the back buffer only; line type 0 is the line's own.
+    void HighlightSelectedLines(int penMode, int lineType, int color);
+    void UnhighlightSelectedLines();
+    void HighlightSelectedLinesWithEnds(int penMode, int lineType, int endLineType, int color);
+    void UnhighlightSelectedLinesWithEnds();
+    void MarkSelectedLinesAsHatch();
+
+    int CopySelectedLinesToBuffer();
+    int CopySelectedLinesWithEndsToBuffer();
+    // Copies moved by (dx, dy), widening the box over them; returns the count of the line list.
+    int CopySelectedLinesToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                        float& maxY);
+    int CopyClippedLinesToBuffer(float minX, float minY, float maxX, float maxY);
+
+    int PasteLineBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteLineBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                               float sx, float sy);
+    int PasteLineBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
+                                      float cy, float angle, float sx, float sy, int layer);
+    int PasteLineBufferStretched(float dx, float dy, float cx, float cy, float angle, float sx,
+                                 float sy);
+    int PasteLineBufferMirrored(const TALine& axis);
+
+    void PreviewLineBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                           float sy, int color);
+    void PreviewLineBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
+                                float angle, float sx, float sy, int color);
+    void PreviewLineBufferStretched(int penMode, int lineType, float dx, float dy, float cx,
+                                    float cy, float angle, float sx, float sy, int color);
+
+    int ClearLineBuffer();
+    void NameSelectedLines(const std::string& name);
+
+  private:
+    struct TLinePreview;
+    void PaintLineOnControlAndBackBuffer(const TALine& line, int color, int lineType);
+    int LinePass(TBitmap* bitmap, bool hatch);
+    int LayerLinePass(int layer, bool hatch);
+    int AddLineAndDrawChecked(bool selected, int color, int lineType, float x1, float y1, float x2,
+                              float y2, int layer, int visible, int searchable);
+    int StepPickedLine(TALine* line);
+    void PreviewLines(const TLinePreview& how);
+
+  public:
     // --- Layers, groups and document settings ------------------------------------------------
     std::array<TByte, 16> SearchGroup{};
     std::array<TByte, 256> SearchLayer{};
