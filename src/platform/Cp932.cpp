@@ -1,80 +1,130 @@
 // CP932 conversions through glibc iconv "CP932" (not "SHIFT_JIS", which maps 0x5C to the yen
-// sign and would corrupt every backslash of a path).
+// sign and would corrupt every backslash of a path), and the pair-aware byte scans.
 #include "platform/Cp932.h"
 
 #include <cerrno>
 #include <iconv.h>
+#include <stdexcept>
 
 namespace {
 
-// One iconv conversion; bytes that do not convert are replaced by `replacement` and skipped
-// (a whole pair when they start with a lead byte).
-std::string Convert(const char* to, const char* from, std::string_view in, bool fromCp932,
-                    std::string_view replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-    std::string out;
-    out.resize(in.size() * 4 + 16);
+// An iconv descriptor opened once per thread and direction: opening one costs far more than
+// converting a short model string, and every text drawn passes through here.
+class TConverter {
+  public:
+    TConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~TConverter() { iconv_close(cd_); }
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+    iconv_t Handle() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return cd_;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+bool IsTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// How many input bytes an unconvertible unit spans. A lead byte swallows its trail only when
+// that is a possible trail byte, so an ASCII character after a stray lead byte stays visible.
+size_t Cp932BadUnit(const char* in, size_t left) {
+    if (left >= 2 && IsLeadByte(static_cast<unsigned char>(in[0])) &&
+        IsTrailByte(static_cast<unsigned char>(in[1])))
+        return 2;
+    return 1;
+}
+
+size_t Utf16BadUnit(const char* in, size_t left) {
+    auto unitAt = [in](size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(in[i])) |
+               (static_cast<unsigned>(static_cast<unsigned char>(in[i + 1])) << 8);
+    };
+    if (left < 2) return left;
+    unsigned first = unitAt(0);
+    if (first >= 0xD800 && first <= 0xDBFF && left >= 4) {
+        unsigned second = unitAt(2);
+        if (second >= 0xDC00 && second <= 0xDFFF) return 4; // a whole surrogate pair
+    }
+    return 2;
+}
+
+// One conversion; each unit that does not convert becomes `replacement`.
+std::string Convert(TConverter& converter, std::string_view in,
+                    size_t (*badUnit)(const char*, size_t), std::string_view replacement) {
+    iconv_t cd = converter.Handle();
+    std::string out(in.size() * 2 + 16, '\0');
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
+    size_t used = 0;
+    auto grow = [&out, &used](size_t need) {
+        if (out.size() - used < need) out.resize(out.size() * 2 + need);
+    };
     while (inLeft > 0) {
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+        char* outPtr = out.data() + used;
+        size_t outLeft = out.size() - used;
+        size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        used = static_cast<size_t>(outPtr - out.data());
+        if (result != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) {
-            size_t used = outPtr - out.data();
-            out.resize(out.size() * 2);
-            outPtr = out.data() + used;
-            outLeft = out.size() - used;
+            grow(in.size() + 16);
             continue;
         }
-        // EILSEQ or EINVAL: skip the unconvertible unit.
-        size_t skip = 1;
-        if (fromCp932) {
-            if (IsLeadByte(static_cast<unsigned char>(*inPtr)) && inLeft >= 2) skip = 2;
-        } else {
-            skip = 2; // UTF-16 code unit
-            if (inLeft >= 4) {
-                unsigned short unit = static_cast<unsigned char>(inPtr[0]) |
-                                      (static_cast<unsigned char>(inPtr[1]) << 8);
-                if (unit >= 0xD800 && unit <= 0xDBFF) skip = 4;
-            }
-            if (skip > inLeft) skip = inLeft;
-        }
+        // EILSEQ, or EINVAL for a unit cut off at the end.
+        size_t skip = badUnit(inPtr, inLeft);
         inPtr += skip;
         inLeft -= skip;
-        if (outLeft < replacement.size()) {
-            size_t used = outPtr - out.data();
-            out.resize(out.size() * 2 + replacement.size());
-            outPtr = out.data() + used;
-            outLeft = out.size() - used;
-        }
-        for (char c : replacement) *outPtr++ = c;
-        outLeft -= replacement.size();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        grow(replacement.size());
+        out.replace(used, replacement.size(), replacement);
+        used += replacement.size();
+        cd = converter.Handle();
     }
-    out.resize(outPtr - out.data());
-    iconv_close(cd);
+    out.resize(used);
     return out;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 } // namespace
 
 QString Cp932ToQString(std::string_view bytes) {
-    // U+FFFD in UTF-16LE.
-    static const char kReplacement[] = {char(0xFD), char(0xFF)};
-    std::string utf16 = Convert("UTF-16LE", "CP932", bytes, true, std::string_view(kReplacement, 2));
+    // Plain ASCII is the same in both encodings, and most model strings are plain ASCII.
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    thread_local TConverter converter("UTF-16LE", "CP932");
+    static const char kReplacement[] = {char(0xFD), char(0xFF)}; // U+FFFD in UTF-16LE
+    std::string utf16 = Convert(converter, bytes, Cp932BadUnit, std::string_view(kReplacement, 2));
     return QString(reinterpret_cast<const QChar*>(utf16.data()),
                    static_cast<qsizetype>(utf16.size() / 2));
 }
 
 std::string QStringToCp932(const QString& text) {
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return text.toLatin1().toStdString();
+    thread_local TConverter converter("CP932", "UTF-16LE");
     std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
                            static_cast<size_t>(text.size()) * 2);
-    return Convert("CP932", "UTF-16LE", utf16, false, "?");
+    return Convert(converter, utf16, Utf16BadUnit, "?");
 }
 
-std::string Cp932Literal(const char* utf8) { return QStringToCp932(QString::fromUtf8(utf8)); }
+std::string Cp932Literal(const char* utf8) {
+    return QStringToCp932(QString::fromUtf8(utf8));
+}
 
 size_t Cp932CutLength(std::string_view bytes, size_t maxBytes) {
     if (maxBytes >= bytes.size()) return bytes.size();
@@ -88,10 +138,29 @@ size_t Cp932CutLength(std::string_view bytes, size_t maxBytes) {
 }
 
 size_t Cp932Find(std::string_view bytes, char c, size_t from) {
+    // Scans from the start, because only there is it known which bytes are trail bytes.
     size_t i = 0;
     while (i < bytes.size()) {
         if (i >= from && bytes[i] == c) return i;
         i += IsLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
     }
     return std::string_view::npos;
+}
+
+bool Cp932SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    size_t i = 0;
+    while (i < a.size()) {
+        if (IsLeadByte(static_cast<unsigned char>(a[i]))) {
+            // A pair compares byte for byte: its trail byte may look like a letter.
+            if (a[i] != b[i]) return false;
+            if (i + 1 < a.size() && a[i + 1] != b[i + 1]) return false;
+            i += 2;
+            continue;
+        }
+        if (lower(a[i]) != lower(b[i])) return false;
+        ++i;
+    }
+    return true;
 }

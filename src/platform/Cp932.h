@@ -22,3 +22,5 @@ std::string Cp932Literal(const char* utf8);
 size_t Cp932CutLength(std::string_view bytes, size_t maxBytes);
 // The first position >= from of the ASCII byte c outside double-byte pairs, or npos.
 size_t Cp932Find(std::string_view bytes, char c, size_t from = 0);
+// Equality that ignores the case of ASCII letters, never of the trail byte of a pair.
+bool Cp932SameText(std::string_view a, std::string_view b);

@@ -1,5 +1,12 @@
-// The shared test main: headless Qt, and a fresh program folder for every test binary.
+// The shared test main: headless Qt, a fresh program folder for the whole test binary, and
+// scripted questions and Esc polling underneath every test, so that nothing waits for a user.
+#include "platform/ProgramFolder.h"
+#include "support/ScriptedEscPoller.h"
+#include "support/ScriptedQuestions.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -8,5 +15,14 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir programFolder;
+    if (!programFolder.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary program folder\n");
+        return 1;
+    }
+    SetProgramFolder(programFolder.path());
+    TScriptedQuestions questions; // a test that expects questions installs its own
+    TScriptedEscPoller escPoller;
     return RUN_ALL_TESTS();
 }

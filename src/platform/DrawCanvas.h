@@ -1,0 +1,133 @@
+// The drawing-target interface the system draws through: pen, brush, font and current position,
+// with lines, rectangles, ellipses, polygons, text and bitmap blits. The raster kind, drawing
+// into a TBitmap with the GDI pixel rules, is in RasterCanvas.h.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// The 16 binary raster modes, numbered as the system stores them (4 copy, 14 XOR ...).
+// P is the pen (or brush) colour, D the pixel already there.
+enum TPenMode : int {
+    pmBlack = 0,   // 0
+    pmWhite,       // 1
+    pmNop,         // D
+    pmNot,         // ~D
+    pmCopy,        // P
+    pmNotCopy,     // ~P
+    pmMergePenNot, // P | ~D
+    pmMaskPenNot,  // P & ~D
+    pmMergeNotPen, // ~P | D
+    pmMaskNotPen,  // ~P & D
+    pmMerge,       // P | D
+    pmNotMerge,    // ~(P | D)
+    pmMask,        // P & D
+    pmNotMask,     // ~(P & D)
+    pmXor,         // P ^ D
+    pmNotXor,      // ~(P ^ D)
+};
+
+enum TPenStyle : int { psSolid = 0, psDash, psDot, psDashDot, psDashDotDot, psClear };
+
+enum TBrushStyle : int {
+    bsSolid = 0,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal, // top-left to bottom-right
+    bsBDiagonal, // bottom-left to top-right
+    bsCross,
+    bsDiagCross,
+};
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// A rectangle whose right and bottom edges lie outside it: (0, 0, 4, 4) covers pixels 0..3.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+struct TPen {
+    TPenMode Mode = pmCopy;
+    TPenStyle Style = psSolid;
+    TColor Color = 0; // black
+    int Width = 1;    // pixels; a width above 1 draws solid whatever the style
+};
+
+// Hatched brushes paint only their hatch pixels. A solid brush also paints the gaps of styled
+// pens, as the opaque background of a solid brush does on Windows.
+struct TBrush {
+    TBrushStyle Style = bsSolid;
+    TColor Color = 0xFFFFFF; // white
+};
+
+struct TFont {
+    std::string Name; // CP932 bytes
+    int Height = 12;  // character height (em size) in pixels
+    int Weight = 400; // 400 normal, 700 bold
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    int Escapement = 0; // tenths of a degree, counter-clockwise
+    TColor Color = 0;
+};
+
+class TDrawCanvas {
+  public:
+    virtual ~TDrawCanvas() = default;
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    TPoint PenPos() const { return penPos_; }
+    void MoveTo(int x, int y) { penPos_ = {x, y}; }
+    // A line from the current position to (x, y), leaving out the end pixel; the position moves.
+    virtual void LineTo(int x, int y) = 0;
+    // Segments between consecutive points, each leaving out its end pixel, with one dash
+    // pattern running through them. The current position is not used nor moved.
+    virtual void Polyline(std::span<const TPoint> points) = 0;
+    // The closed outline of the points, filled with the brush by the alternate (even-odd) rule.
+    virtual void Polygon(std::span<const TPoint> points) = 0;
+    // Filled with the brush, framed with the pen; the right and bottom edges are left out.
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    // The ellipse inscribed in the rectangle, whose right and bottom edges are left out.
+    virtual void Ellipse(int left, int top, int right, int bottom) = 0;
+    // Brush only, in copy mode whatever the pen mode.
+    virtual void FillRect(const TRect& rect) = 0;
+    // A one-pixel frame just inside the rectangle in the brush, in copy mode.
+    virtual void FrameRect(const TRect& rect) = 0;
+    // Text (CP932 bytes) in the font, the point being the top-left corner of the text cell.
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+
+    virtual TColor Pixel(int x, int y) const = 0; // 0 outside the target
+    virtual void SetPixel(int x, int y, TColor color) = 0;
+
+    // Bitmap blits copy pixels whatever the pen mode.
+    virtual void Draw(int x, int y, const TBitmap& source) = 0;
+    // Nearest neighbour into the rectangle; reversed edges mirror the picture.
+    virtual void StretchDraw(const TRect& rect, const TBitmap& source) = 0;
+    // The source rectangle of source, stretched by nearest neighbour into dest.
+    virtual void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) = 0;
+
+    // Drawing is limited to the target and to this rectangle when one is set.
+    void SetClipRect(const TRect& rect) { clipRect_ = rect; }
+    void ClearClipRect() { clipRect_.reset(); }
+    const std::optional<TRect>& ClipRect() const { return clipRect_; }
+
+  protected:
+    TPoint penPos_;
+    std::optional<TRect> clipRect_;
+};

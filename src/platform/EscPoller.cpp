@@ -1,0 +1,91 @@
+// The Qt Esc poller: an application event filter, active only while the poller pumps.
+#include "platform/EscPoller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace {
+
+TEscPoller* installed = nullptr;
+
+// Pumping costs far more than drawing one small shape, so polls closer than this reuse the
+// last answer; Esc is still seen well within a human reaction time.
+constexpr long long kPumpIntervalNs = 20'000'000;
+
+long long NowNs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.nsecsElapsed();
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+class TQtEscPoller::TFilter : public QObject {
+  public:
+    bool pumping = false;
+    bool escSeen = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!pumping || !IsUserInput(event->type())) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            escSeen = true;
+        return true;
+    }
+};
+
+TQtEscPoller::TQtEscPoller() : filter_(new TFilter) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_);
+}
+
+TQtEscPoller::~TQtEscPoller() {
+    delete filter_;
+}
+
+bool TQtEscPoller::EscPressed() {
+    if (!QCoreApplication::instance()) return false;
+    long long now = NowNs();
+    if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {
+        lastPumpNs_ = now;
+        filter_->pumping = true;
+        QCoreApplication::processEvents();
+        filter_->pumping = false;
+    }
+    bool pressed = filter_->escSeen;
+    filter_->escSeen = false;
+    return pressed;
+}
+
+TEscPoller& EscPoller() {
+    if (installed) return *installed;
+    static TQtEscPoller qtPoller;
+    return qtPoller;
+}
+
+TEscPoller* SetEscPoller(TEscPoller* poller) {
+    TEscPoller* previous = installed;
+    installed = poller;
+    return previous;
+}

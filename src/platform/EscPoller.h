@@ -1,0 +1,46 @@
+// The Esc key that stops long loops (redraws, prints, exports) is polled through TEscPoller.
+// The program's poller pumps pending input and notes an Esc press; tests script it.
+#pragma once
+
+class TEscPoller {
+  public:
+    virtual ~TEscPoller() = default;
+    // True when the user pressed Esc since the previous poll.
+    virtual bool EscPressed() = 0;
+};
+
+// The poller in use: the installed one, else the Qt one.
+TEscPoller& EscPoller();
+// Installs `poller` (not owned; nullptr goes back to the Qt one) and returns the previous.
+TEscPoller* SetEscPoller(TEscPoller* poller);
+// Polls the poller in use.
+inline bool EscPressed() {
+    return EscPoller().EscPressed();
+}
+
+// Installs a poller for the lifetime of this object.
+class TEscPollerInstaller {
+  public:
+    explicit TEscPollerInstaller(TEscPoller& poller) : previous_(SetEscPoller(&poller)) {}
+    ~TEscPollerInstaller() { SetEscPoller(previous_); }
+    TEscPollerInstaller(const TEscPollerInstaller&) = delete;
+    TEscPollerInstaller& operator=(const TEscPollerInstaller&) = delete;
+
+  private:
+    TEscPoller* previous_;
+};
+
+// Pumps the application's pending events at most every few milliseconds. While it pumps, an
+// Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
+// must not start another command in the middle of a redraw.
+class TQtEscPoller : public TEscPoller {
+  public:
+    TQtEscPoller();
+    ~TQtEscPoller() override;
+    bool EscPressed() override;
+
+  private:
+    class TFilter;
+    TFilter* filter_;
+    long long lastPumpNs_ = -1;
+};

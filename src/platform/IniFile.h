@@ -1,0 +1,49 @@
+// Windows-style settings files: [section] headers and key=value lines in CP932 with CRLF
+// breaks. Names compare without regard to ASCII case. The file is read afresh by every call and
+// rewritten by every write, so several TIniFile objects on one file never see stale values.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TIniFile {
+  public:
+    // `fileName` is a file-system path held as CP932 bytes.
+    explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    const std::string& FileName() const { return fileName_; }
+
+    // A missing key gives the default; a key with an empty value gives "". Values come back
+    // without surrounding blanks and without one pair of enclosing quotes.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           const std::string& defaultValue) const;
+    // Decimal, "$hex" or "0xhex"; text that is no integer gives the default.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // An integer other than 0 is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // C notation; a missing, empty or malformed value gives the default.
+    double ReadFloat(std::string_view section, std::string_view key, double defaultValue) const;
+
+    // Each write reaches the file before it returns; false when the file could not be
+    // written (the old file is then unchanged) or a name or value cannot be held by the format
+    // (line breaks anywhere, '=' in a key, ']' in a section name).
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+    bool WriteInteger(std::string_view section, std::string_view key, int value);
+    bool WriteBool(std::string_view section, std::string_view key, bool value); // 1 or 0
+    bool WriteFloat(std::string_view section, std::string_view key, double value);
+
+    // The keys of the section in file order (empty when the section is missing).
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    // A section exists when it holds at least one key.
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    bool EraseSection(std::string_view section);
+    bool DeleteKey(std::string_view section, std::string_view key);
+
+  private:
+    bool ReadValue(std::string_view section, std::string_view key, std::string& value) const;
+    std::vector<std::string> LoadLines() const;
+    bool LoadLinesForWrite(std::vector<std::string>& lines) const;
+
+    std::string fileName_;
+};

@@ -1,0 +1,38 @@
+// The program folder is computed once and created when first asked for.
+#include "platform/ProgramFolder.h"
+
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString& OverrideFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString ProgramFolderPath() {
+    QString folder = OverrideFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/KorvelShaper");
+    // A folder that cannot be created shows up later as a failed write, which is reported.
+    QDir().mkpath(folder);
+    return QDir::cleanPath(folder);
+}
+
+std::string ProgramFolder() {
+    return QStringToCp932(ProgramFolderPath()) + "/";
+}
+
+std::string SettingsFilePath() {
+    return ProgramFolder() + kSettingsFileName;
+}
+
+void SetProgramFolder(const QString& folder) {
+    OverrideFolder() = folder;
+}

@@ -1,0 +1,21 @@
+// The program folder: where settings files, snapshots, autosaves, macro logs and the local
+// figure clipboard live. An installed program's own folder is not writable, so this is the
+// per-user $XDG_DATA_HOME/KorvelShaper, created on first use.
+#pragma once
+
+#include <QString>
+#include <string>
+
+// The one name of the settings file in the program folder.
+inline constexpr char kSettingsFileName[] = "Korvshap.ini";
+
+// The folder with a trailing '/', as CP932 bytes like every path the system builds on.
+std::string ProgramFolder();
+// The same folder for Qt code (file dialogs), without the trailing '/'.
+QString ProgramFolderPath();
+// ProgramFolder() + kSettingsFileName.
+std::string SettingsFilePath();
+
+// Points the program folder elsewhere (tests use a fresh temporary folder); an empty path goes
+// back to the per-user default.
+void SetProgramFolder(const QString& folder);

@@ -1,0 +1,78 @@
+// The Qt implementation of the user questions and the accessor of the one in use.
+#include "platform/UserQuestions.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+TUserQuestions* installed = nullptr;
+
+QMessageBox::Icon IconOf(TMessageKind kind) {
+    switch (kind) {
+    case TMessageKind::Warning:
+        return QMessageBox::Warning;
+    case TMessageKind::Error:
+        return QMessageBox::Critical;
+    case TMessageKind::Confirmation:
+        return QMessageBox::Question;
+    case TMessageKind::Information:
+    default:
+        return QMessageBox::Information;
+    }
+}
+
+int Ask(const QString& caption, const QString& text, TMessageKind kind,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer) {
+    QMessageBox box(IconOf(kind), caption, text, buttons, QApplication::activeWindow());
+    box.setEscapeButton(escapeAnswer);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Ok:
+        return mrOk;
+    default:
+        return mrCancel;
+    }
+}
+
+} // namespace
+
+TUserQuestions& UserQuestions() {
+    if (installed) return *installed;
+    static TQtUserQuestions qtQuestions;
+    return qtQuestions;
+}
+
+TUserQuestions* SetUserQuestions(TUserQuestions* questions) {
+    TUserQuestions* previous = installed;
+    installed = questions;
+    return previous;
+}
+
+void TQtUserQuestions::ShowMessage(const QString& caption, const QString& text, TMessageKind kind) {
+    Ask(caption, text, kind, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+int TQtUserQuestions::AskYesNo(const QString& caption, const QString& text, TMessageKind kind) {
+    int answer = Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == mrYes ? mrYes : mrNo;
+}
+
+int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text,
+                                     TMessageKind kind) {
+    return Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+               QMessageBox::Cancel);
+}
+
+std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const QString& prompt,
+                                                  const QString& defaultText) {
+    bool accepted = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                         QLineEdit::Normal, defaultText, &accepted);
+    if (!accepted) return std::nullopt;
+    return text;
+}

@@ -1,0 +1,53 @@
+// Every message box, question and input box the system shows goes through TUserQuestions.
+// The program uses the Qt implementation; tests install a scripted one that records each text
+// and answers from a queue.
+#pragma once
+
+#include "platform/ModalResult.h"
+
+#include <QString>
+#include <optional>
+
+enum class TMessageKind { Information, Warning, Error, Confirmation };
+
+class TUserQuestions {
+  public:
+    virtual ~TUserQuestions() = default;
+    // A message with an OK button.
+    virtual void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) = 0;
+    // mrYes or mrNo (closing the box answers No).
+    virtual int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) = 0;
+    // mrYes, mrNo or mrCancel (closing the box cancels).
+    virtual int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) = 0;
+    // The text entered, or nothing when the user cancelled.
+    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                            const QString& defaultText) = 0;
+};
+
+// The implementation in use: the installed one, else the Qt one.
+TUserQuestions& UserQuestions();
+// Installs `questions` (not owned; nullptr goes back to the Qt one) and returns the previous.
+TUserQuestions* SetUserQuestions(TUserQuestions* questions);
+
+// Installs an implementation for the lifetime of this object.
+class TUserQuestionsInstaller {
+  public:
+    explicit TUserQuestionsInstaller(TUserQuestions& questions)
+        : previous_(SetUserQuestions(&questions)) {}
+    ~TUserQuestionsInstaller() { SetUserQuestions(previous_); }
+    TUserQuestionsInstaller(const TUserQuestionsInstaller&) = delete;
+    TUserQuestionsInstaller& operator=(const TUserQuestionsInstaller&) = delete;
+
+  private:
+    TUserQuestions* previous_;
+};
+
+// Message boxes and input boxes of Qt, modal to the active window.
+class TQtUserQuestions : public TUserQuestions {
+  public:
+    void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override;
+    int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override;
+    int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                    const QString& defaultText) override;
+};

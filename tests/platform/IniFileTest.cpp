@@ -1,0 +1,186 @@
+// Settings files: lookup rules, value forms, writes that reach the file, CP932 and CRLF.
+#include "platform/IniFile.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    std::string Path(const char* name = "test.ini") const {
+        return QStringToCp932(dir.filePath(QString::fromLatin1(name)));
+    }
+    void WriteRaw(const std::string& bytes) { ASSERT_TRUE(SaveFileBytes(Path(), bytes)); }
+    std::string RawBytes() const {
+        std::string bytes;
+        LoadFileBytes(Path(), bytes);
+        return bytes;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadStringLookupAndValueForms) {
+    WriteRaw("; comment\r\n"
+             "[Form]\r\n"
+             "Left=10\r\n"
+             "  Width  =  800  \r\n"
+             "Empty=\r\n"
+             "Quoted=\" padded \"\r\n"
+             "Single='x'\r\n"
+             "Half=\"open\r\n"
+             "Twice=first\r\n"
+             "twice=second\r\n"
+             "[ToolBar\\Main]\r\n"
+             "Top=3\n"
+             "[form]\r\n"
+             "Left=99\r\n" +
+             Cp932Literal("[図面]\r\n名前=ＭＳ ゴシック\r\n"));
+    TIniFile ini(Path());
+    struct Case {
+        const char* name;
+        std::string section, key;
+        std::string expected;
+    } cases[] = {
+        {"plain", "Form", "Left", "10"},
+        {"names ignore case", "FORM", "left", "10"},
+        {"blanks trimmed", "Form", "Width", "800"},
+        {"empty value stays empty", "Form", "Empty", ""},
+        {"missing key gives the default", "Form", "Nothing", "<default>"},
+        {"missing section gives the default", "Nope", "Left", "<default>"},
+        {"double quotes stripped", "Form", "Quoted", " padded "},
+        {"single quotes stripped", "Form", "Single", "x"},
+        {"unmatched quote kept", "Form", "Half", "\"open"},
+        {"first of duplicate keys", "Form", "TWICE", "first"},
+        {"backslash in section, LF line", "toolbar\\main", "Top", "3"},
+        {"CP932 section, key and value", Cp932Literal("図面"), Cp932Literal("名前"),
+         Cp932Literal("ＭＳ ゴシック")},
+        {"comment is no key", "Form", "; comment", "<default>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected) << c.name;
+}
+
+TEST_F(IniFileTest, TypedReads) {
+    WriteRaw("[N]\r\nDec=-12\r\nHex=$1F\r\nHex0x=0x10\r\nBad=12abc\r\nEmpty=\r\n"
+             "True=1\r\nTwo=2\r\nFalse=0\r\nWord=yes\r\n"
+             "F=75.5\r\nFExp=1.5E-5\r\nFComma=1,5\r\n");
+    TIniFile ini(Path());
+    struct IntCase {
+        const char* key;
+        int expected;
+    } ints[] = {{"Dec", -12}, {"Hex", 31}, {"Hex0x", 16}, {"Bad", 7}, {"Empty", 7}, {"None", 7}};
+    for (const IntCase& c : ints)
+        EXPECT_EQ(ini.ReadInteger("N", c.key, 7), c.expected) << c.key;
+    struct BoolCase {
+        const char* key;
+        bool fallback, expected;
+    } bools[] = {{"True", false, true}, {"Two", false, true},   {"False", true, false},
+                 {"Word", true, true},  {"Word", false, false}, {"None", true, true}};
+    for (const BoolCase& c : bools)
+        EXPECT_EQ(ini.ReadBool("N", c.key, c.fallback), c.expected) << c.key;
+    struct FloatCase {
+        const char* key;
+        double expected;
+    } floats[] = {{"F", 75.5}, {"FExp", 1.5e-5}, {"FComma", 5.0}, {"Empty", 5.0}, {"None", 5.0}};
+    for (const FloatCase& c : floats)
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("N", c.key, 5.0), c.expected) << c.key;
+}
+
+TEST_F(IniFileTest, WritesReachTheFileAtOnce) {
+    TIniFile writer(Path());
+    TIniFile reader(Path()); // a second object on the same file sees every write
+    ASSERT_TRUE(writer.WriteInteger("Form", "Width", 800));
+    ASSERT_TRUE(writer.WriteBool("Edit", "CopyStyle", true));
+    ASSERT_TRUE(writer.WriteBool("Edit", "MDIBand", false));
+    ASSERT_TRUE(writer.WriteFloat("App", "MX", 75.0));
+    ASSERT_TRUE(writer.WriteFloat("App", "Tiny", std::ldexp(1.0, -16)));
+    ASSERT_TRUE(writer.WriteString("File", "WorkDataIn", Cp932Literal("/home/u/図面\\")));
+    ASSERT_TRUE(writer.WriteString("FORM", "HEIGHT", "600")); // joins the existing section
+    ASSERT_TRUE(writer.WriteInteger("form", "width", 1024));  // replaces, keeps the spelling
+    EXPECT_EQ(reader.ReadInteger("Form", "Width", 0), 1024);
+    EXPECT_TRUE(reader.ReadBool("Edit", "CopyStyle", false));
+    EXPECT_EQ(reader.ReadFloat("App", "Tiny", 0), std::ldexp(1.0, -16));
+    EXPECT_EQ(RawBytes(), "[Form]\r\nWidth=1024\r\nHEIGHT=600\r\n\r\n"
+                          "[Edit]\r\nCopyStyle=1\r\nMDIBand=0\r\n\r\n"
+                          "[App]\r\nMX=75\r\nTiny=1.52587890625E-5\r\n\r\n"
+                          "[File]\r\nWorkDataIn=" +
+                              Cp932Literal("/home/u/図面\\") + "\r\n");
+}
+
+TEST_F(IniFileTest, ValuesThatReadingWouldAlterSurviveARoundTrip) {
+    TIniFile ini(Path());
+    const std::string values[] = {"", " lead", "trail\t", "\"quoted\"", "'x'", "a\"b", "=x="};
+    for (const std::string& value : values) {
+        ASSERT_TRUE(ini.WriteString("S", "K", value)) << value;
+        EXPECT_EQ(ini.ReadString("S", "K", "<default>"), value) << value;
+    }
+}
+
+TEST_F(IniFileTest, WritesThatTheFormatCannotHoldAreRefused) {
+    WriteRaw("[S]\r\nK=1\r\n");
+    TIniFile ini(Path());
+    struct Case {
+        const char* name;
+        std::string section, key, value;
+    } cases[] = {
+        {"line break in value", "S", "K", "a\r\n[Evil]\r\nX=1"},
+        {"line break in key", "S", "K\nX", "1"},
+        {"'=' in key", "S", "a=b", "1"},
+        {"empty key", "S", "", "1"},
+        {"']' in section", "a]b", "K", "1"},
+        {"comment key", "S", ";K", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.name;
+    EXPECT_EQ(RawBytes(), "[S]\r\nK=1\r\n");
+}
+
+TEST_F(IniFileTest, KeepsOtherLinesAndInsertsBeforeTheGap) {
+    WriteRaw("; settings\r\n[A]\r\nX=1\r\n\r\n[B]\r\nY=2\r\n");
+    TIniFile ini(Path());
+    ASSERT_TRUE(ini.WriteString("A", "Z", "3"));
+    EXPECT_EQ(RawBytes(), "; settings\r\n[A]\r\nX=1\r\nZ=3\r\n\r\n[B]\r\nY=2\r\n");
+}
+
+TEST_F(IniFileTest, SectionsAndKeysAreListedAndRemoved) {
+    WriteRaw("[A]\r\nX=1\r\nY=\r\nx=dup\r\n[Empty]\r\n[B]\r\nZ=3\r\n[a]\r\nW=4\r\n");
+    TIniFile ini(Path());
+    EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_TRUE(ini.SectionExists("A"));
+    EXPECT_FALSE(ini.SectionExists("Empty")); // a section without keys does not count
+    EXPECT_FALSE(ini.SectionExists("None"));
+    EXPECT_TRUE(ini.ValueExists("A", "y")); // an empty value still exists
+    EXPECT_FALSE(ini.ValueExists("A", "Q"));
+
+    ASSERT_TRUE(ini.DeleteKey("A", "x"));
+    EXPECT_FALSE(ini.ValueExists("A", "X"));
+    ASSERT_TRUE(ini.EraseSection("A")); // both sections named A go
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.ReadString("A", "W", "gone"), "gone");
+    EXPECT_EQ(RawBytes(), "[Empty]\r\n[B]\r\nZ=3\r\n");
+    EXPECT_TRUE(ini.DeleteKey("B", "None")); // nothing to delete is no failure
+}
+
+TEST_F(IniFileTest, MissingFileReadsDefaultsAndFailedWritesReport) {
+    TIniFile missing(Path("none.ini"));
+    EXPECT_EQ(missing.ReadInteger("Child", "Width", 640), 640);
+    EXPECT_TRUE(missing.ReadSection("Child").empty());
+    TIniFile unwritable(QStringToCp932(dir.filePath("no/such/folder/x.ini")));
+    EXPECT_FALSE(unwritable.WriteInteger("Child", "Width", 1));
+}
+
+TEST_F(IniFileTest, SettingsFileLivesInTheProgramFolder) {
+    std::string path = SettingsFilePath();
+    EXPECT_EQ(path, ProgramFolder() + "Korvshap.ini");
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteInteger("Pallete", "PenColor0", 0xFFFFFF));
+    EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Pallete", "PenColor0", 0), 0xFFFFFF);
+    ASSERT_TRUE(ini.EraseSection("Pallete"));
+}

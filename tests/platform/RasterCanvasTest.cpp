@@ -1,0 +1,658 @@
+// The raster canvas's pixel rules: end pixels, clipping, raster modes, dash and hatch patterns,
+// rectangles, ellipses, polygons, blits, and exact undo by drawing twice in an XOR mode.
+#include "platform/RasterCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kBlack = 0x000000;
+
+// The picture of a bitmap: '#' where the pixel differs from background, '.' elsewhere.
+std::string Picture(const TBitmap& bitmap, TColor background = kWhite) {
+    std::string text;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x)
+            text += bitmap.Pixel(x, y) == background ? '.' : '#';
+        text += '\n';
+    }
+    return text;
+}
+
+std::set<std::pair<int, int>> LitPixels(const TBitmap& bitmap, TColor background = kWhite) {
+    std::set<std::pair<int, int>> lit;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixel(x, y) != background) lit.insert({x, y});
+    return lit;
+}
+
+// A bitmap of pseudo-random colours, so that every raster mode changes something.
+TBitmap NoiseBitmap(int width, int height, unsigned seed = 7) {
+    TBitmap bitmap(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, random() & 0xFFFFFF);
+    return bitmap;
+}
+
+bool SameImage(const TBitmap& a, const TBitmap& b) {
+    return a.Image() == b.Image();
+}
+
+// Reference for one-pixel lines: step i lights major + i, minor + round(i * d / n) with exact
+// halves toward the smaller coordinate; the end pixel is left out.
+std::set<std::pair<int, int>> ReferenceLine(int x1, int y1, int x2, int y2, int width, int height) {
+    std::set<std::pair<int, int>> lit;
+    const long long dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long n = xMajor ? std::llabs(dx) : std::llabs(dy);
+    for (long long i = 0; i < n; ++i) {
+        const long long minor = xMajor ? dy : dx;
+        // round(i * minor / n), halves down: ceil((2 i minor - n) / 2n)
+        const long long num = 2 * i * minor - n, den = 2 * n;
+        const long long offset = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+        const long long x = xMajor ? x1 + (dx < 0 ? -i : i) : x1 + offset;
+        const long long y = xMajor ? y1 + offset : y1 + (dy < 0 ? -i : i);
+        if (x >= 0 && x < width && y >= 0 && y < height) lit.insert({int(x), int(y)});
+    }
+    return lit;
+}
+
+} // namespace
+
+TEST(RasterCanvasBitmap, SizeNeverBelowOnePixel) {
+    TBitmap empty(0, 0);
+    EXPECT_EQ(empty.Width(), 1);
+    EXPECT_EQ(empty.Height(), 1);
+    TBitmap resized(5, 5);
+    resized.SetSize(0, -3);
+    EXPECT_EQ(resized.Width(), 1);
+    EXPECT_EQ(resized.Height(), 1);
+}
+
+TEST(RasterCanvasBitmap, ColorValuesRoundTripThroughPixels) {
+    const TColor colors[] = {RGBColor(1, 2, 3), 0x00FF0000, 0x000000FF, 0x00123456, 0x00FFFFFF};
+    TBitmap bitmap(4, 4);
+    TRasterCanvas canvas(bitmap);
+    for (TColor color : colors) {
+        canvas.SetPixel(1, 1, color);
+        EXPECT_EQ(canvas.Pixel(1, 1), color) << std::hex << color;
+        canvas.Pen.Color = color;
+        canvas.MoveTo(0, 2);
+        canvas.LineTo(2, 2);
+        EXPECT_EQ(bitmap.Pixel(0, 2), color) << std::hex << color;
+        // The image word holds red in bits 16..23 and an opaque alpha byte.
+        const std::uint32_t word = bitmap.Image().pixel(0, 2);
+        EXPECT_EQ(word, 0xFF000000u | (std::uint32_t(RedOf(color)) << 16) |
+                            (std::uint32_t(GreenOf(color)) << 8) | std::uint32_t(BlueOf(color)))
+            << std::hex << color;
+    }
+}
+
+TEST(RasterCanvasLine, EndPixelIsLeftOut) {
+    struct Case {
+        const char* name;
+        TPoint from, to;
+        std::vector<std::pair<int, int>> lit;
+    };
+    const Case cases[] = {
+        {"horizontal",
+         {0, 0},
+         {10, 0},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}},
+        {"leftward", {4, 1}, {0, 1}, {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
+        {"vertical", {2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
+        {"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {"half step rounds up the screen", {0, 0}, {2, 1}, {{0, 0}, {1, 0}}},
+        {"same half drawn back", {2, 1}, {0, 0}, {{2, 1}, {1, 0}}},
+        {"single point", {5, 5}, {5, 5}, {}},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(12, 8);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.MoveTo(c.from.X, c.from.Y);
+        canvas.LineTo(c.to.X, c.to.Y);
+        const std::set<std::pair<int, int>> expected(c.lit.begin(), c.lit.end());
+        EXPECT_EQ(LitPixels(bitmap), expected) << c.name;
+        EXPECT_EQ(canvas.PenPos(), c.to) << c.name;
+    }
+}
+
+TEST(RasterCanvasLine, ClippedLinesLightTheSamePixelsAsTheReference) {
+    // Random lines reaching far outside a small bitmap and a clip rectangle: the clipper must
+    // neither add, drop nor shift a pixel.
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> coordinate(-120, 150);
+    for (int i = 0; i < 3000; ++i) {
+        const int x1 = coordinate(random), y1 = coordinate(random);
+        const int x2 = coordinate(random), y2 = coordinate(random);
+        TBitmap bitmap(40, 30);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        const bool clipped = i % 2 == 1;
+        if (clipped) canvas.SetClipRect({5, 4, 33, 25});
+        canvas.MoveTo(x1, y1);
+        canvas.LineTo(x2, y2);
+        std::set<std::pair<int, int>> expected;
+        for (const auto& p : ReferenceLine(x1, y1, x2, y2, 40, 30))
+            if (!clipped || (p.first >= 5 && p.first < 33 && p.second >= 4 && p.second < 25))
+                expected.insert(p);
+        ASSERT_EQ(LitPixels(bitmap), expected)
+            << "line (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") clip " << clipped;
+    }
+}
+
+TEST(RasterCanvasLine, FarCoordinatesDoNotOverflow) {
+    struct Case {
+        const char* name;
+        TPoint from, to;
+        std::function<bool(int, int)> lit; // the expected pixel set on an 8 x 8 bitmap
+    };
+    const Case cases[] = {
+        {"row across the int range", {INT_MIN, 3}, {INT_MAX, 3}, [](int, int y) { return y == 3; }},
+        {"column across the int range",
+         {2, INT_MAX},
+         {2, INT_MIN},
+         [](int x, int) { return x == 2; }},
+        {"long diagonal",
+         {-1000000000, -1000000000},
+         {1000000000, 1000000000},
+         [](int x, int y) { return x == y; }},
+        {"corner to corner of the int range",
+         {INT_MIN, INT_MIN},
+         {INT_MAX, INT_MAX},
+         [](int x, int y) { return x == y; }},
+        {"far away and outside",
+         {INT_MIN, INT_MAX},
+         {INT_MIN + 5, INT_MAX},
+         [](int, int) { return false; }},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(8, 8);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.MoveTo(c.from.X, c.from.Y);
+        canvas.LineTo(c.to.X, c.to.Y);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(bitmap.Pixel(x, y) == kBlack, c.lit(x, y))
+                    << c.name << " at " << x << "," << y;
+    }
+}
+
+TEST(RasterCanvasLine, ReversedLineLightsTheSameInnerPixels) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> coordinate(0, 31);
+    for (int i = 0; i < 500; ++i) {
+        const TPoint a{coordinate(random), coordinate(random)};
+        const TPoint b{coordinate(random), coordinate(random)};
+        if (a == b) continue;
+        TBitmap forward(32, 32), backward(32, 32);
+        forward.Fill(kWhite);
+        backward.Fill(kWhite);
+        TRasterCanvas f(forward), r(backward);
+        f.MoveTo(a.X, a.Y);
+        f.LineTo(b.X, b.Y);
+        r.MoveTo(b.X, b.Y);
+        r.LineTo(a.X, a.Y);
+        // Forward lights a but not b, backward b but not a; everything else agrees.
+        forward.SetPixel(b.X, b.Y, kBlack);
+        backward.SetPixel(a.X, a.Y, kBlack);
+        ASSERT_TRUE(SameImage(forward, backward))
+            << "(" << a.X << "," << a.Y << ")-(" << b.X << "," << b.Y << ")";
+    }
+}
+
+TEST(RasterCanvasLine, DashStylesOnAHorizontalLine) {
+    struct Case {
+        const char* name;
+        TPenStyle style;
+        TBrushStyle brush;
+        int from; // start x; the pattern starts at the line's first pixel even when clipped
+        const char* row;
+    };
+    const Case cases[] = {
+        {"dot", psDot, bsClear, 0, "###...###...###...###...###..."},
+        {"dash", psDash, bsClear, 0, "##################......######"},
+        {"dash dot", psDashDot, bsClear, 0, "#########......###......######"},
+        {"dash dot dot", psDashDotDot, bsClear, 0, "#########...###...###...######"},
+        {"dot clipped at the left", psDot, bsClear, -4, "..###...###...###...###...###."},
+        {"solid", psSolid, bsClear, 0, "##############################"},
+        {"clear", psClear, bsClear, 0, ".............................."},
+        // A solid brush paints the gaps in the brush colour (here grey, seen as 'g').
+        {"dot with opaque gaps", psDot, bsSolid, 0, "###ggg###ggg###ggg###ggg###ggg"},
+    };
+    constexpr TColor kGrey = 0x808080;
+    for (const Case& c : cases) {
+        TBitmap bitmap(30, 1);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Pen.Style = c.style;
+        canvas.Brush.Style = c.brush;
+        canvas.Brush.Color = kGrey;
+        canvas.MoveTo(c.from, 0);
+        canvas.LineTo(40, 0);
+        std::string row;
+        for (int x = 0; x < 30; ++x) {
+            const TColor p = bitmap.Pixel(x, 0);
+            row += p == kBlack ? '#' : p == kGrey ? 'g' : '.';
+        }
+        EXPECT_EQ(row, c.row) << c.name;
+    }
+}
+
+TEST(RasterCanvasLine, PolylineContinuesTheDashPattern) {
+    TBitmap bitmap(12, 1);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Pen.Style = psDot;
+    const TPoint points[] = {{0, 0}, {4, 0}, {12, 0}};
+    canvas.Polyline(points);
+    EXPECT_EQ(Picture(bitmap), "###...###...\n");
+}
+
+TEST(RasterCanvasModes, SixteenRasterModesOnEachChannel) {
+    // Pen 0x0F and destination 0x33 in every channel.
+    struct Case {
+        TPenMode mode;
+        std::uint8_t result;
+    };
+    const Case cases[] = {
+        {pmBlack, 0x00},       {pmWhite, 0xFF},      {pmNop, 0x33},         {pmNot, 0xCC},
+        {pmCopy, 0x0F},        {pmNotCopy, 0xF0},    {pmMergePenNot, 0xCF}, {pmMaskPenNot, 0x0C},
+        {pmMergeNotPen, 0xF3}, {pmMaskNotPen, 0x30}, {pmMerge, 0x3F},       {pmNotMerge, 0xC0},
+        {pmMask, 0x03},        {pmNotMask, 0xFC},    {pmXor, 0x3C},         {pmNotXor, 0xC3},
+    };
+    ASSERT_EQ(std::size(cases), 16u);
+    for (const Case& c : cases) {
+        TBitmap bitmap(3, 3);
+        bitmap.Fill(0x333333);
+        TRasterCanvas canvas(bitmap);
+        canvas.Pen.Mode = c.mode;
+        canvas.Pen.Color = 0x0F0F0F;
+        canvas.Brush.Style = bsSolid;
+        canvas.Brush.Color = 0x0F0F0F;
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(1, 0);
+        canvas.Rectangle(0, 1, 3, 3); // brush fills follow the mode too
+        const TColor expected = RGBColor(c.result, c.result, c.result);
+        EXPECT_EQ(bitmap.Pixel(0, 0), expected) << "line, mode " << c.mode;
+        EXPECT_EQ(bitmap.Pixel(1, 2), expected) << "fill, mode " << c.mode;
+        EXPECT_EQ(bitmap.Pixel(1, 0), 0x333333u) << "mode " << c.mode;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(bitmap.Image().pixel(x, y) >> 24, 0xFFu) << "alpha, mode " << c.mode;
+    }
+}
+
+TEST(RasterCanvasModes, EveryPrimitiveDrawnTwiceInXorRestoresTheImage) {
+    const TPoint star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+    const TPoint zigzag[] = {{-5, 3}, {12, 30}, {13, 2}, {39, 39}, {25, 1}};
+    struct Case {
+        const char* name;
+        std::function<void(TRasterCanvas&)> draw;
+    };
+    const Case cases[] = {
+        {"line",
+         [](TRasterCanvas& c) {
+             c.MoveTo(-7, 3);
+             c.LineTo(50, 29);
+         }},
+        {"dashed line with opaque gaps",
+         [](TRasterCanvas& c) {
+             c.Pen.Style = psDashDot;
+             c.MoveTo(1, 38);
+             c.LineTo(37, 0);
+         }},
+        {"open polyline", [&](TRasterCanvas& c) { c.Polyline(zigzag); }},
+        {"polygon", [&](TRasterCanvas& c) { c.Polygon(star); }},
+        {"hatched polygon",
+         [&](TRasterCanvas& c) {
+             c.Brush.Style = bsDiagCross;
+             c.Polygon(star);
+         }},
+        {"rectangle", [](TRasterCanvas& c) { c.Rectangle(3, 4, 30, 22); }},
+        {"dotted rectangle",
+         [](TRasterCanvas& c) {
+             c.Pen.Style = psDot;
+             c.Rectangle(3, 4, 30, 22);
+         }},
+        {"thin rectangle", [](TRasterCanvas& c) { c.Rectangle(3, 4, 4, 22); }},
+        {"ellipse", [](TRasterCanvas& c) { c.Ellipse(-3, 5, 35, 31); }},
+        {"wide line",
+         [](TRasterCanvas& c) {
+             c.Pen.Width = 5;
+             c.MoveTo(2, 3);
+             c.LineTo(33, 20);
+         }},
+        {"wide polyline",
+         [&](TRasterCanvas& c) {
+             c.Pen.Width = 3;
+             c.Polyline(zigzag);
+         }},
+        {"wide ellipse",
+         [](TRasterCanvas& c) {
+             c.Pen.Width = 4;
+             c.Ellipse(5, 5, 30, 25);
+         }},
+        {"wide polygon",
+         [&](TRasterCanvas& c) {
+             c.Pen.Width = 3;
+             c.Polygon(star);
+         }},
+    };
+    for (TPenMode mode : {pmXor, pmNotXor}) {
+        for (const Case& c : cases) {
+            const TBitmap original = NoiseBitmap(40, 40);
+            TBitmap bitmap = original;
+            bitmap.Image().detach();
+            TRasterCanvas canvas(bitmap);
+            canvas.Pen.Mode = mode;
+            canvas.Pen.Color = 0x5A3C96;
+            canvas.Brush.Color = 0x1E90FF;
+            c.draw(canvas);
+            EXPECT_FALSE(SameImage(bitmap, original)) << c.name << " drew nothing";
+            c.draw(canvas);
+            EXPECT_TRUE(SameImage(bitmap, original)) << c.name << ", mode " << mode;
+        }
+    }
+}
+
+TEST(RasterCanvasModes, ClosedPolylineInvertsEachPixelOnce) {
+    const std::vector<std::vector<TPoint>> shapes = {
+        {{2, 2}, {20, 2}, {20, 12}, {2, 12}, {2, 2}},
+        {{10, 1}, {19, 10}, {10, 19}, {1, 10}, {10, 1}},
+        {{1, 1}, {18, 5}, {7, 17}, {1, 1}},
+    };
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        TBitmap bitmap(22, 22);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Pen.Mode = pmNotXor; // with a black pen: inverts
+        canvas.Polyline(shapes[i]);
+        // Every vertex is lit exactly once: drawn as a start, left out as an end.
+        for (const TPoint& p : shapes[i])
+            EXPECT_EQ(bitmap.Pixel(p.X, p.Y), kBlack) << "shape " << i << " vertex " << p.X;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) {
+                const TColor p = bitmap.Pixel(x, y);
+                EXPECT_TRUE(p == kWhite || p == kBlack) << "shape " << i;
+            }
+        canvas.Polyline(shapes[i]);
+        EXPECT_EQ(LitPixels(bitmap).size(), 0u) << "shape " << i;
+    }
+}
+
+TEST(RasterCanvasShapes, RectangleLeavesOutRightAndBottomEdges) {
+    TBitmap bitmap(6, 6);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Pen.Color = 0x0000FF;
+    canvas.Brush.Color = 0xFF0000;
+    canvas.Rectangle(0, 0, 4, 4);
+    std::string picture;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const TColor p = bitmap.Pixel(x, y);
+            picture += p == 0x0000FF ? 'p' : p == 0xFF0000 ? 'b' : '.';
+        }
+        picture += '\n';
+    }
+    EXPECT_EQ(picture, "pppp..\n"
+                       "pbbp..\n"
+                       "pbbp..\n"
+                       "pppp..\n"
+                       "......\n"
+                       "......\n");
+}
+
+TEST(RasterCanvasShapes, EllipseStaysInsideItsBox) {
+    struct Case {
+        const char* name;
+        TRect box;
+    };
+    const Case cases[] = {
+        {"1 x 1", {3, 3, 4, 4}},        {"2 x 2", {3, 3, 5, 5}},       {"8 x 6", {1, 2, 9, 8}},
+        {"odd 9 x 13", {2, 1, 11, 14}}, {"reversed", {20, 20, 5, 10}}, {"wide flat", {0, 7, 24, 9}},
+        {"tall thin", {11, 0, 13, 24}}, {"flat odd", {1, 3, 22, 6}},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(24, 24);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Ellipse(c.box.Left, c.box.Top, c.box.Right, c.box.Bottom);
+        const auto lit = LitPixels(bitmap);
+        ASSERT_FALSE(lit.empty()) << c.name;
+        int minX = 99, minY = 99, maxX = -1, maxY = -1;
+        for (const auto& [x, y] : lit) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const int left = std::min(c.box.Left, c.box.Right),
+                  right = std::max(c.box.Left, c.box.Right);
+        const int top = std::min(c.box.Top, c.box.Bottom),
+                  bottom = std::max(c.box.Top, c.box.Bottom);
+        EXPECT_EQ(minX, left) << c.name;
+        EXPECT_EQ(maxX, right - 1) << c.name;
+        EXPECT_EQ(minY, top) << c.name;
+        EXPECT_EQ(maxY, bottom - 1) << c.name;
+        for (const auto& [x, y] : lit) // mirror symmetric in both axes
+            EXPECT_TRUE(lit.count({left + right - 1 - x, y}) &&
+                        lit.count({x, top + bottom - 1 - y}))
+                << c.name << " at " << x << "," << y;
+    }
+}
+
+TEST(RasterCanvasShapes, EllipseOutlineAndFill) {
+    TBitmap bitmap(8, 6);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Brush.Color = 0x00FF00;
+    canvas.Ellipse(0, 0, 8, 6);
+    std::string picture;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const TColor p = bitmap.Pixel(x, y);
+            picture += p == kBlack ? '#' : p == 0x00FF00 ? 'o' : '.';
+        }
+        picture += '\n';
+    }
+    EXPECT_EQ(picture, "..####..\n"
+                       ".#oooo#.\n"
+                       "#oooooo#\n"
+                       "#oooooo#\n"
+                       ".#oooo#.\n"
+                       "..####..\n");
+}
+
+TEST(RasterCanvasShapes, PolygonFillsAlternately) {
+    // A pentagram: the points are filled, the inner pentagon (crossed twice) is not.
+    TBitmap bitmap(41, 41);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Pen.Style = psClear;
+    canvas.Brush.Color = kBlack;
+    const TPoint star[] = {{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
+    canvas.Polygon(star);
+    struct Probe {
+        const char* name;
+        TPoint at;
+        bool filled;
+    };
+    const Probe probes[] = {
+        {"centre", {20, 20}, false},          {"top point", {20, 8}, true},
+        {"left point", {6, 15}, true},        {"right point", {34, 15}, true},
+        {"lower left point", {11, 33}, true}, {"outside", {2, 30}, false},
+        {"between points", {20, 34}, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(bitmap.Pixel(p.at.X, p.at.Y) == kBlack, p.filled) << p.name;
+}
+
+TEST(RasterCanvasShapes, PolygonFillLeavesOutRightAndBottomEdges) {
+    TBitmap bitmap(6, 6);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Pen.Style = psClear;
+    canvas.Brush.Color = kBlack;
+    const TPoint square[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
+    canvas.Polygon(square);
+    EXPECT_EQ(Picture(bitmap), "......\n"
+                               ".###..\n"
+                               ".###..\n"
+                               ".###..\n"
+                               "......\n"
+                               "......\n");
+    canvas.Pen.Style = psSolid; // with the outline, the last row and column are the pen's
+    canvas.Polygon(square);
+    EXPECT_EQ(Picture(bitmap), "......\n"
+                               ".####.\n"
+                               ".####.\n"
+                               ".####.\n"
+                               ".####.\n"
+                               "......\n");
+}
+
+TEST(RasterCanvasShapes, HatchBrushesAndRectFills) {
+    struct Case {
+        const char* name;
+        TBrushStyle style;
+        const char* picture; // an 8 x 8 FillRect aligned to the bitmap origin
+    };
+    const Case cases[] = {
+        {"horizontal", bsHorizontal,
+         "........\n........\n........\n........\n........\n........\n........\n########\n"},
+        {"vertical", bsVertical,
+         "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n"},
+        {"forward diagonal", bsFDiagonal,
+         "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
+        {"backward diagonal", bsBDiagonal,
+         ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
+        {"cross", bsCross,
+         "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n########\n"},
+        {"diagonal cross", bsDiagCross,
+         "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
+        {"clear", bsClear,
+         "........\n........\n........\n........\n........\n........\n........\n........\n"},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(8, 8);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Pen.Mode = pmXor; // a pattern fill ignores the raster mode
+        canvas.Brush.Style = c.style;
+        canvas.Brush.Color = kBlack;
+        canvas.FillRect({0, 0, 8, 8});
+        EXPECT_EQ(Picture(bitmap), c.picture) << c.name;
+    }
+}
+
+TEST(RasterCanvasShapes, FrameRectAndClipRectangle) {
+    TBitmap bitmap(6, 5);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Brush.Color = kBlack;
+    canvas.FrameRect({1, 0, 5, 4});
+    EXPECT_EQ(Picture(bitmap), ".####.\n.#..#.\n.#..#.\n.####.\n......\n");
+
+    bitmap.Fill(kWhite);
+    canvas.SetClipRect({2, 1, 4, 5});
+    canvas.Rectangle(0, 0, 6, 5);
+    canvas.MoveTo(0, 3);
+    canvas.LineTo(6, 3);
+    canvas.SetPixel(0, 0, kBlack);
+    EXPECT_EQ(Picture(bitmap), "......\n..##..\n..##..\n..##..\n..##..\n");
+}
+
+TEST(RasterCanvasBlit, DrawStretchAndCopy) {
+    TBitmap source(2, 2);
+    source.SetPixel(0, 0, 0x0000FF); // r g
+    source.SetPixel(1, 0, 0x00FF00); // b k
+    source.SetPixel(0, 1, 0xFF0000);
+    source.SetPixel(1, 1, kBlack);
+    auto letters = [](const TBitmap& b) {
+        std::string text;
+        for (int y = 0; y < b.Height(); ++y) {
+            for (int x = 0; x < b.Width(); ++x) {
+                const TColor p = b.Pixel(x, y);
+                text += p == 0x0000FF   ? 'r'
+                        : p == 0x00FF00 ? 'g'
+                        : p == 0xFF0000 ? 'b'
+                        : p == kBlack   ? 'k'
+                                        : '.';
+            }
+            text += '\n';
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TRasterCanvas&)> draw;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"draw", [&](TRasterCanvas& c) { c.Draw(1, 1, source); }, "....\n.rg.\n.bk.\n....\n"},
+        {"draw clipped", [&](TRasterCanvas& c) { c.Draw(-1, 3, source); },
+         "....\n....\n....\ng...\n"},
+        {"stretch double",
+         [&](TRasterCanvas& c) {
+             c.StretchDraw({0, 0, 4, 4}, source);
+         },
+         "rrgg\nrrgg\nbbkk\nbbkk\n"},
+        {"stretch mirrored",
+         [&](TRasterCanvas& c) {
+             c.StretchDraw({4, 0, 0, 2}, source);
+         },
+         "ggrr\nkkbb\n....\n....\n"},
+        {"copy rect part",
+         [&](TRasterCanvas& c) {
+             c.CopyRect({0, 0, 3, 1}, source, {0, 1, 2, 2});
+         },
+         "bkk.\n....\n....\n....\n"},
+        {"copy inside one bitmap",
+         [&](TRasterCanvas& c) {
+             c.Draw(0, 0, source);
+             c.CopyRect({1, 1, 3, 3}, c.Bitmap(), {0, 0, 2, 2});
+         },
+         "rg..\nbrg.\n.bk.\n....\n"},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(4, 4);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Pen.Mode = pmXor; // blits copy whatever the pen mode
+        c.draw(canvas);
+        EXPECT_EQ(letters(bitmap), c.picture) << c.name;
+    }
+}
+
+TEST(RasterCanvasText, TextOutDrawsBelowAndRightOfThePoint) {
+    TBitmap bitmap(80, 40);
+    bitmap.Fill(kWhite);
+    TRasterCanvas canvas(bitmap);
+    canvas.Brush.Style = bsClear;
+    canvas.Font.Height = 16;
+    canvas.Font.Color = 0x0000FF;
+    canvas.TextOut(10, 12, "AB");
+    const auto lit = LitPixels(bitmap);
+    ASSERT_FALSE(lit.empty());
+    for (const auto& [x, y] : lit) {
+        EXPECT_GE(x, 10);
+        EXPECT_GE(y, 12);
+        EXPECT_LT(y, 12 + 20);
+        EXPECT_EQ(bitmap.Pixel(x, y), 0x0000FFu); // plain pixels, no antialiased blends
+    }
+}

@@ -1,0 +1,78 @@
+// Line files: any break on load, CRLF on save, bytes unchanged, failed saves reported.
+#include "platform/TextFile.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+std::string PathIn(const QTemporaryDir& dir, const char* name) {
+    return QStringToCp932(dir.filePath(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST(TextFile, SplitLinesAtEveryKindOfBreak) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"CRLF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"empty lines kept", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
+        {"CR then CRLF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty file", "", {}},
+        {"only a break", "\r\n", {""}},
+        {"trail byte 0x5C untouched", Cp932Literal("表\r\n"), {Cp932Literal("表")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(TextFile, SaveWritesCrlfAndLoadGivesTheSameLines) {
+    QTemporaryDir dir;
+    std::string path = PathIn(dir, "lines.txt");
+    std::vector<std::string> lines = {Cp932Literal("ＭＳ ゴシック"), "", "a\\b", "\xFF\x81"};
+    ASSERT_TRUE(SaveTextFile(path, lines));
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, Cp932Literal("ＭＳ ゴシック") + "\r\n\r\na\\b\r\n\xFF\x81\r\n");
+    std::vector<std::string> loaded;
+    ASSERT_TRUE(LoadTextFile(path, loaded));
+    EXPECT_EQ(loaded, lines);
+}
+
+TEST(TextFile, FailuresAreReportedAndKeepTheOldFile) {
+    QTemporaryDir dir;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(LoadTextFile(PathIn(dir, "missing.txt"), lines));
+    EXPECT_FALSE(SaveTextFile(PathIn(dir, "no/such/folder/x.txt"), {"a"}));
+
+    // A save that runs out of room fails and leaves the old file as it was. A file-size limit
+    // makes the write fail even for root.
+    std::string path = PathIn(dir, "keep.txt");
+    ASSERT_TRUE(SaveTextFile(path, {"old"}));
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = SaveTextFile(path, std::vector<std::string>(100, std::string(100, 'x')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(LoadTextFile(path, lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"old"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"}); // no leftovers
+}
