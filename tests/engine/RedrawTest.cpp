@@ -156,7 +156,9 @@ TEST_F(RedrawTest, PaperFrameFollowsWaku) {
             shown += found;
         }
         EXPECT_EQ(shown, waku ? 4 : 0) << "Waku " << waku;
-        if (waku) EXPECT_EQ(sc.LineStyle, 2) << "the pen returns to the current line type";
+        if (waku) {
+            EXPECT_EQ(sc.LineStyle, 2) << "the pen returns to the current line type";
+        }
     }
 }
 
@@ -179,7 +181,9 @@ TEST_F(RedrawTest, GridNeedsTwoScreenPixelsBetweenDots) {
         ASSERT_EQ(sc.Redraw(true, true), 0) << c.name;
         const int dots = CountColor(sc.BackBuffer, 0xFFFFFF - sc.Palette[0]);
         EXPECT_EQ(dots > 0, c.drawn) << c.name << ": " << dots << " dots";
-        if (c.drawn) EXPECT_TRUE(Shows(sc.BackBuffer, 50, 50, 0xFFFFFF - sc.Palette[0])) << c.name;
+        if (c.drawn) {
+            EXPECT_TRUE(Shows(sc.BackBuffer, 50, 50, 0xFFFFFF - sc.Palette[0])) << c.name;
+        }
     }
 }
 
