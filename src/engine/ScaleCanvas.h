@@ -509,10 +509,6 @@ class TScaleCanvas {
     // Coordinates are world mm unless pixels are said; adds give 0 stored, 1 refused; batch
     // operations and passes 0, or -1 after an exception or an Esc abort.
 
-    // The Esc poll of long loops: true when the loop must stop. ESC already set stops it; the
-    // key itself is polled here once the platform offers it (with ESCOK set).
-    bool PollEscape();
-
     // Redraw passes into a bitmap (the back buffer): the visible lines without / with the hatch
     // flag that meet the view; the one-layer passes draw the lines of a layer, shown or not,
     // into LayerBitmap.

@@ -69,11 +69,7 @@ struct TScaleCanvas::TLinePreview {
     TPlacement Placement;
 };
 
-// --- Esc and drawing -----------------------------------------------------------------------
-
-bool TScaleCanvas::PollEscape() {
-    return ESC;
-}
+// --- Drawing -------------------------------------------------------------------------------
 
 void TScaleCanvas::PaintLineOnControlAndBackBuffer(const TALine& line, int color, int lineType) {
     SetPenMode(pmCopy);

@@ -205,7 +205,7 @@ template <class T, class Wanted, class Draw>
 int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
     list.Pack();
     for (const auto& slot : list) {
-        if (sc.PollEscape()) return kStopped;
+        if (sc.CheckEsc()) return kStopped;
         T& record = *slot;
         cursor = &record;
         if (wanted(record)) draw(record);
