@@ -52,10 +52,6 @@ void TakeLayerState(const TScaleCanvas& sc, TAPoint& point) {
     point.Search = known ? LayerByte(sc.SearchLayer[i]) : 0;
 }
 
-bool HasPixels(const TBitmap& bitmap) {
-    return bitmap.Width() > 0 && bitmap.Height() > 0;
-}
-
 // After a record left its list the cursor was cleared; the last record left takes its place, so
 // that a run of back-steps goes on removing (their guard asks for a current record).
 template <class T> void CursorToLast(TShapeList<T>& list, T*& cursor) {
@@ -72,12 +68,10 @@ void TScaleCanvas::PaintPointOnControlAndBackBuffer(const TAPoint& point, int co
     SetBrushColor(color, 0);
     SetPenColor(color, 0);
     DrawPointMark(point.X, point.Y);
-    if (HasPixels(BackBuffer)) {
-        SetBitmapPenMode(&BackBuffer, pmCopy);
-        SetBitmapBrushColor(&BackBuffer, color, 0);
-        SetBitmapPenColor(&BackBuffer, color, 0);
-        DrawPointMarkToBitmap(&BackBuffer, point.X, point.Y);
-    }
+    SetBitmapPenMode(&BackBuffer, pmCopy);
+    SetBitmapBrushColor(&BackBuffer, color, 0);
+    SetBitmapPenColor(&BackBuffer, color, 0);
+    DrawPointMarkToBitmap(&BackBuffer, point.X, point.Y);
     Invalidate();
 }
 
@@ -263,7 +257,6 @@ void TScaleCanvas::SelectPointsInRectByAttributes(int x1, int y1, int x2, int y2
 // Unlike the other kinds' highlights, the point highlights mark the drawing changed.
 void TScaleCanvas::HighlightSelectedPoints(int penMode, int lineType, int color) {
     Modified = true;
-    if (!HasPixels(BackBuffer)) return;
     Points.Pack();
     TBitmap* target = &BackBuffer;
     SetBitmapPenMode(target, penMode);
@@ -280,7 +273,6 @@ void TScaleCanvas::HighlightSelectedPoints(int penMode, int lineType, int color)
 
 void TScaleCanvas::UnhighlightSelectedPoints() {
     Modified = true;
-    if (!HasPixels(BackBuffer)) return;
     Points.Pack();
     TBitmap* target = &BackBuffer;
     SetBitmapPenMode(target, pmCopy);
