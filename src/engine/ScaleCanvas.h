@@ -610,7 +610,9 @@ class TScaleCanvas {
     TAPoint* GetPoint(int position);       // 1-based; null outside 1..count
     TAPoint* GetBufferPoint(int position); // 1-based
     // Unlink a point and hand it to the caller (the point command keeps it for its back-step);
-    // no cursor keeps pointing at it. Null when nothing was unlinked.
+    // no cursor keeps pointing at it, and after DeleteLastPoint the new last point is current,
+    // so that back-steps run on. Null when nothing was unlinked; DeleteLastPoint unlinks
+    // nothing while no point is current.
     std::unique_ptr<TAPoint> DeletePoint(TAPoint* point);
     std::unique_ptr<TAPoint> DeleteLastPoint();
     std::unique_ptr<TAPoint> DeleteLastBufferPoint();
@@ -658,7 +660,8 @@ class TScaleCanvas {
     // Every marker's square in color (not the marker's own), pen mode copy, on the control.
     int DrawMarkers(int color);
     // By 0-based index: 0, or -1 for an index outside the list. Nothing happens (0) while the
-    // list is empty or no marker is current.
+    // list is empty or no marker is current. A deleted marker is freed; the last marker left
+    // becomes current in its place.
     int RedrawMarker(int index, int color);
     int DeleteMarker(int index);
     int ClearMarkers();
