@@ -27,6 +27,7 @@ struct TRedrawPass {
 constexpr TRedrawPass kRedrawPasses[] = {
     {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
+    {&TScaleCanvas::DrawPoints, &TScaleCanvas::DrawPointsOfLayer},
 };
 
 constexpr int kFrameColor = 15;

@@ -617,6 +617,99 @@ class TScaleCanvas {
     void PreviewLines(const TLinePreview& how);
 
   public:
+    // --- Point family and markers ------------------------------------------------------------
+    // The point member of every shape operation family: points drawn as filled 4-pixel dots,
+    // picked within 4 pixels, selected by rectangle, highlighted (which, unlike the other kinds,
+    // marks the drawing changed), copied into the work buffer and pasted back. Besides, the
+    // markers: temporary points a command shows as hollow squares on the control alone, never
+    // drawn by the redraw nor saved. Coordinates are world mm unless pixels are said.
+
+    // Redraw pass into a bitmap (the back buffer): every visible point, with no view test. The
+    // one-layer pass draws the points of a layer, shown or not, into LayerBitmap.
+    int DrawPoints(TBitmap* bitmap);
+    int DrawPointsOfLayer(int layer);
+
+    // A point on the control and in the back buffer in a colour, pen mode copy.
+    void RedrawPoint(const TAPoint* point, int color);
+    void RedrawCurrentPoint();
+    void RedrawLastPoint(int color);
+    // The current point in color when selected, else in its own colour.
+    void ShowCurrentPointSelection(int color);
+
+    int AddPoint(int color, int layer, float x, float y, int visible, int searchable);
+    int AddPointToBuffer(int color, int layer, float x, float y, int visible, int searchable);
+    // Every point is stored (none is degenerate) and drawn in color.
+    int AddPointAndDraw(int color, int layer, float x, float y, int visible, int searchable);
+    // Overwrites the attributes and the position; name and flags stay.
+    int SetPoint(TAPoint* point, int color, float x, float y, int layer, int visible,
+                 int searchable);
+
+    int GetPointCount();
+    TAPoint* GetPoint(int position);       // 1-based; null outside 1..count
+    TAPoint* GetBufferPoint(int position); // 1-based
+    // Unlink a point and hand it to the caller (the point command keeps it for its back-step);
+    // no cursor keeps pointing at it, and after DeleteLastPoint the new last point is current,
+    // so that back-steps run on. Null when nothing was unlinked; DeleteLastPoint unlinks
+    // nothing while no point is current.
+    std::unique_ptr<TAPoint> DeletePoint(TAPoint* point);
+    std::unique_ptr<TAPoint> DeleteLastPoint();
+    std::unique_ptr<TAPoint> DeleteLastBufferPoint();
+    int DeleteSelectedPoints();
+
+    // The first searchable point strictly within 4 pixels of a control pixel.
+    bool PickPoint(int x, int y);
+    bool FindPointAt(int x, int y);
+
+    // Rectangle selections; the first pixel maps to the box's minimum, the second its maximum.
+    void SelectPointsInRect(int x1, int y1, int x2, int y2);
+    void IncludePointsInRect(int x1, int y1, int x2, int y2);
+    void ExcludePointsInRect(int x1, int y1, int x2, int y2);
+    void SelectPointsOutsideRect(int x1, int y1, int x2, int y2);
+    // Points inside of the colour or of the layer.
+    void SelectPointsInRectByAttributes(int x1, int y1, int x2, int y2, int color, int layer);
+
+    // Into the back buffer only; the line type serves as pen and brush style.
+    void HighlightSelectedPoints(int penMode, int lineType, int color);
+    void UnhighlightSelectedPoints();
+
+    int CopySelectedPointsToBuffer();
+    // Copies moved by (dx, dy), widening the box over them.
+    int CopySelectedPointsToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                         float& maxY);
+    int PastePointBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePointBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                                float sx, float sy);
+    // A negative colour or layer keeps the buffer point's.
+    int PastePointBufferWithAttributes(int color, int layer, float dx, float dy, float cx, float cy,
+                                       float angle, float sx, float sy);
+    int PastePointBufferMirrored(const TALine& axis);
+    // On the control only. The plain preview draws a point in its own colour when color is 0;
+    // the moved one always in color.
+    void PreviewPointBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                            float sy, int color);
+    void PreviewPointBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
+                                 float angle, float sx, float sy, int color);
+    int ClearPointBuffer();
+    void NameSelectedPoints(const std::string& name);
+
+    // Markers: 0, or 1 when the record cannot be made; never selected.
+    int AddMarker(int color, int layer, float x, float y, int visible, int searchable);
+    int AddMarkerAndDraw(int color, int layer, float x, float y, int visible, int searchable);
+    // Every marker's square in color (not the marker's own), pen mode copy, on the control.
+    int DrawMarkers(int color);
+    // By 0-based index: 0, or -1 for an index outside the list. Nothing happens (0) while the
+    // list is empty or no marker is current. A deleted marker is freed; the last marker left
+    // becomes current in its place.
+    int RedrawMarker(int index, int color);
+    int DeleteMarker(int index);
+    int ClearMarkers();
+
+  private:
+    void PaintPointOnControlAndBackBuffer(const TAPoint& point, int color);
+    void PaintMarker(const TAPoint& marker, int color);
+    template <class Place> void PreviewPoints(int penMode, int lineType, Place&& place);
+
+  public:
     // --- Layers, groups and document settings ------------------------------------------------
     std::array<TByte, 16> SearchGroup{};
     std::array<TByte, 256> SearchLayer{};

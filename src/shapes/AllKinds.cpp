@@ -127,10 +127,66 @@ constexpr TKindMembers LineMembers() {
     return m;
 }
 
+constexpr TKindMembers PointMembers() {
+    TKindMembers m{};
+    // The clipped copy and the crossing selection take points like the plain ones.
+    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedPointsToBuffer(); };
+    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPointsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectIn] = m[opSelectCrossing];
+    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPointsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPointsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.Layer);
+        return 0;
+    };
+    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewPointBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        return 0;
+    };
+    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewPointBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
+                                   a.Sy, a.Color);
+        return 0;
+    };
+    m[opPreviewStretched] = m[opPreviewMoved];
+    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearPointBuffer(); };
+    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.HighlightSelectedPoints(a.PenMode, a.LineType, a.Color);
+        return 0;
+    };
+    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
+        sc.UnhighlightSelectedPoints();
+        return 0;
+    };
+    m[opHighlightWithEnds] = m[opHighlight];
+    m[opUnhighlightWithEnds] = m[opUnhighlight];
+    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedPoints(); };
+    m[opDeleteSelectedWithEnds] = m[opDeleteSelected];
+    m[opCopySelected] = m[opCopyClipped];
+    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.CopySelectedPointsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
+    };
+    m[opCopySelectedWithEnds] = m[opCopyClipped];
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PastePointBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    m[opPasteStretched] = m[opPaste];
+    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PastePointBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    return m;
+}
+
 // What each kind offers the operations. A kind joins here when its family is built.
 constexpr std::array<TKindMembers, kKindCount> kMembers = [] {
     std::array<TKindMembers, kKindCount> rows{};
     rows[kLine] = LineMembers();
+    rows[kPoint] = PointMembers();
     return rows;
 }();
 
