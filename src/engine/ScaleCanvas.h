@@ -7,6 +7,7 @@
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
 #include "platform/Bitmap.h"
+#include "platform/RasterCanvas.h"
 
 #include <QString>
 #include <array>
@@ -273,6 +274,254 @@ class TScaleCanvas {
     }
     void Turn(double degrees);
 
+    // --- Pens, line types and drawing primitives ----------------------------------------------
+    // The three targets a shape is drawn on: the control's surface, the bitmap of a one-layer
+    // render (LayerBitmap) and a bitmap the caller gives (as a rule BackBuffer). Each target
+    // keeps its own pen, brush and font between calls, as a device context does.
+    enum class TTargetKind { Control, LayerBitmap, Bitmap };
+    struct TDrawTarget {
+        TTargetKind Kind = TTargetKind::Control;
+        TBitmap* Given = nullptr; // the bitmap of a Bitmap target
+    };
+    static TDrawTarget ControlTarget() { return {TTargetKind::Control, nullptr}; }
+    static TDrawTarget LayerBitmapTarget() { return {TTargetKind::LayerBitmap, nullptr}; }
+    static TDrawTarget BitmapTarget(TBitmap* bitmap) { return {TTargetKind::Bitmap, bitmap}; }
+    // The raster canvas of a target; null when its bitmap is absent.
+    TDrawCanvas* TargetCanvas(TDrawTarget target);
+    TDrawCanvas& ControlCanvas() { return controlCanvas_; }
+
+    // Colour index rule: below 0 the canvas Color, 999 the explicit rgb, otherwise the palette
+    // entry index mod the modulus of the use. Pens on the control and on given bitmaps wrap at
+    // 246; brushes, one-layer renders, fonts, print and stored text colours at 230.
+    enum TColorUse : int { cuScreenPen = 246, cuFill = 230 };
+    TColor IndexColor(int index, TColor rgb, TColorUse use) const;
+    // Plain pen style of a line type (taken mod 9) and brush style of a fill kind.
+    static TPenStyle PenStyleOfLineType(int lineType);
+    static TBrushStyle BrushStyleOfFillKind(int kind);
+
+    // Pen and brush setters per target. Those aimed at an absent bitmap do nothing; the pen
+    // style setters store LineStyle even then. Pen modes outside 0..15 are ignored.
+    void SetPenMode(int mode);
+    void SetBitmapPenMode(TBitmap* bitmap, int mode);
+    void SetPenStyle(int lineType);
+    void SetLayerBitmapPenStyle(int lineType);
+    void SetBitmapPenStyle(TBitmap* bitmap, int lineType);
+    void SetPenColor(int index, TColor rgb);
+    void SetLayerBitmapPenColor(int index, TColor rgb);
+    void SetBitmapPenColor(TBitmap* bitmap, int index, TColor rgb);
+    void SetBrushColor(int index, TColor rgb);
+    void SetLayerBitmapBrushColor(int index, TColor rgb);
+    void SetBitmapBrushColor(TBitmap* bitmap, int index, TColor rgb);
+    void SetBrushStyle(int kind);
+    void SetLayerBitmapBrushStyle(int kind);
+    void SetBitmapBrushStyle(TBitmap* bitmap, int kind);
+    // The same per target, for callers that hold a target.
+    void SetTargetPenStyle(TDrawTarget target, int lineType);
+    void SetTargetPenColor(TDrawTarget target, int index, TColor rgb);
+    void SetTargetBrushColor(TDrawTarget target, int index, TColor rgb);
+    void SetTargetBrushStyle(TDrawTarget target, int kind);
+
+    // A text kind's colour index and sizes (millimetres) without selecting it; false for kinds
+    // outside 0..10, leaving the outputs alone.
+    bool GetTextKind(int kind, int& color, float& width, float& height, float& spacing) const;
+    // Style of the next text run: weight 700 or 0, and 1 or 0 for the three flags.
+    void SetFontStyle(int bold, int italic, int underline, int strikeout);
+
+    void SetLength(double value) { Length = value; }
+    void SetDot(double value) { Dot = value; }
+    void SetDash(double value) { Dash = value; }
+    void SetSpace(double value) { Space = value; }
+    void SetOffset(double value) { Offset = value; }
+    // Draws the device segment in the line type LineStyle with the canvas's pen made solid,
+    // the pattern's phase running on from Offset. Coordinates are truncated toward zero.
+    void DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2);
+
+    // A screen coordinate as the primitives hand it to a surface: floor(v + 0.5), clamped so
+    // that far-off points at a high zoom cannot overflow; NaN gives 0.
+    static int RoundToPixel(double v);
+    // A world point converted and rounded.
+    TPoint WorldToPixel(float x, float y) const;
+
+    // World lines, clipped to the window. With Real they go through the line-type engine;
+    // without, the coordinates are pixels drawn as plain lines. The turtle pen ends at (x2, y2);
+    // Offset is cleared afterwards unless KeepDashPhase is set.
+    void DrawLine(float x1, float y1, float x2, float y2);
+    void DrawLineToLayerBitmap(float x1, float y1, float x2, float y2);
+    void DrawLineToBitmap(TBitmap* bitmap, float x1, float y1, float x2, float y2);
+    void DrawTargetLine(TDrawTarget target, float x1, float y1, float x2, float y2);
+    void LineTo(float x, float y) { DrawLine(float(Lpx), float(Lpy), x, y); }
+    void LineToLayerBitmap(float x, float y) {
+        DrawLineToLayerBitmap(float(Lpx), float(Lpy), x, y);
+    }
+    void LineToBitmap(TBitmap* bitmap, float x, float y) {
+        DrawLineToBitmap(bitmap, float(Lpx), float(Lpy), x, y);
+    }
+    // A line on the control from the turtle pen along the heading Angle.
+    void Forward(float distance);
+
+    // A filled 4-pixel dot; the turtle pen moves there. Skipped below magnification 0.1. The
+    // control form fills in the pen's colour, the bitmap forms in the target's brush colour.
+    void DrawPointMark(float x, float y);
+    void DrawPointMarkToLayerBitmap(float x, float y);
+    void DrawPointMarkToBitmap(TBitmap* bitmap, float x, float y);
+    void DrawTargetPointMark(TDrawTarget target, float x, float y);
+    // A hollow 4-pixel square on the control; the turtle pen stays.
+    void DrawSquareMark(float x, float y);
+
+    // On the control, with plain device lines; the turtle pen stays. The rectangle of opposite
+    // corners P1, P2 whose sides run at angle and angle - 90 degrees.
+    void DrawRotatedRect(float x1, float y1, float x2, float y2, float angle);
+    // The screen rectangle of two world corners, framed with the pen and filled with the brush.
+    void DrawRect(float x1, float y1, float x2, float y2);
+
+    // Elliptic arcs as chord polylines whose step follows the radius in pixels; the dash phase
+    // runs on through the chords. Equal start and end give the whole ellipse. The control form
+    // may draw up to two turns, the bitmap forms at most one.
+    void DrawArc(float cx, float cy, float r, float flatness, float start, float end, float tilt);
+    void DrawArcToLayerBitmap(float cx, float cy, float r, float flatness, float start, float end,
+                              float tilt);
+    void DrawArcToBitmap(TBitmap* bitmap, float cx, float cy, float r, float flatness, float start,
+                         float end, float tilt);
+    void DrawTargetArc(TDrawTarget target, float cx, float cy, float r, float flatness, float start,
+                       float end, float tilt);
+    // The same arc as chords 360/n degrees of parameter apart, on the control.
+    void DrawArcPolygon(int n, float cx, float cy, float r, float flatness, float start, float end,
+                        float tilt);
+
+  private:
+    struct TBitmapCanvas {
+        const TBitmap* Bitmap = nullptr;
+        std::unique_ptr<TRasterCanvas> Canvas;
+    };
+    TDrawCanvas* CanvasOfBitmap(TBitmap* bitmap);
+    void DrawChords(TDrawTarget target, float cx, float cy, float r, float flatness, double start,
+                    double end, double tilt, double step);
+
+    TRasterCanvas controlCanvas_{ControlSurface};
+    TRasterCanvas backBufferCanvas_{BackBuffer};
+    TBitmapCanvas layerCanvas_;
+    std::array<TBitmapCanvas, 8> givenCanvases_; // most recently used first
+
+  public:
+    // --- Line family -------------------------------------------------------------------------
+    // The line member of every shape operation family, with what only lines have: the hatch
+    // pass, arrow heads, boxes and frames as four lines, end flags caught by range selections,
+    // the stretched paste and preview, the clipped copy and the erase inside an area.
+    // Coordinates are world mm unless pixels are said; adds give 0 stored, 1 refused; batch
+    // operations and passes 0, or -1 after an exception or an Esc abort.
+
+    // The Esc poll of long loops: true when the loop must stop. ESC already set stops it; the
+    // key itself is polled here once the platform offers it (with ESCOK set).
+    bool PollEscape();
+
+    // Redraw passes into a bitmap (the back buffer): the visible lines without / with the hatch
+    // flag that meet the view; the one-layer passes draw the lines of a layer, shown or not,
+    // into LayerBitmap.
+    int DrawLines(TBitmap* bitmap);
+    int DrawHatchLines(TBitmap* bitmap);
+    int DrawLinesOfLayer(int layer);
+    int DrawHatchLinesOfLayer(int layer);
+
+    // A line on the control and in the back buffer in a colour with its own line type, copy.
+    int RedrawLine(TALine* line, int color);
+    void RedrawCurrentLine();
+    void RedrawLastLine(int color);
+    // The current line in color when selected, else in its own colour.
+    void ShowCurrentLineSelection(int color);
+
+    int AddLine(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                int visible, int searchable);
+    int AddLineToBuffer(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                        int visible, int searchable);
+    int SetLine(TALine* line, int color, float x1, float y1, float x2, float y2, int lineType,
+                int layer, int visible, int searchable);
+    int AddLineAndDraw(int color, int lineType, float x1, float y1, float x2, float y2, int layer,
+                       int visible, int searchable);
+    int AddSelectedLineAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
+                               int layer, int visible, int searchable);
+    // Two lines from end 1 forming an arrow head of the dimension settings' length and angle.
+    int AddArrowHeadAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
+                            int layer, int visible, int searchable);
+    // The four sides of the rectangle of opposite corners whose sides run at the angle.
+    int AddBoxAndDraw(int color, int lineType, float x1, float y1, float x2, float y2, float angle,
+                      int layer, int visible, int searchable);
+    // The four sides of a width x height rectangle placed by an anchor code at (x, y), turned.
+    int AddFrameAndDraw(int anchor, int color, float x, float y, float width, float height,
+                        float angle, int lineType, int layer, int visible, int searchable);
+
+    int GetLineCount();
+    TALine* GetLine(int position);       // 1-based; null outside 1..count
+    TALine* GetBufferLine(int position); // 1-based
+    int IndexOfCurrentLine() const;
+    // Unlinks a line and hands it to the caller (who may give it to KeepDetached); no cursor
+    // keeps pointing at it. Null when the line is not in the list.
+    std::unique_ptr<TALine> DeleteLine(TALine* line);
+    std::unique_ptr<TALine> DeleteLastLine();
+    std::unique_ptr<TALine> DeleteLastBufferLine();
+    int DeleteSelectedLines();
+    int DeleteSelectedLinesWithEnds();
+    // Cuts the visible lines at a closed area (vertices in cells 1..count of count + 2 cells):
+    // the outside pieces go to the line work buffer, the cut and the inside lines are freed.
+    int EraseLinesInArea(PolyPoint* area, int count);
+
+    // Picks and finds at a control pixel.
+    bool PickLine(int x, int y);
+    bool PickVisibleLine(int x, int y);
+    bool FindLineAt(int x, int y);
+
+    // Rectangle selections; the first pixel maps to the box's minimum, the second its maximum.
+    void SelectLinesInRect(int x1, int y1, int x2, int y2);
+    void SelectLinesCrossingRect(int x1, int y1, int x2, int y2);
+    void IncludeLinesInRect(int x1, int y1, int x2, int y2);
+    void ExcludeLinesInRect(int x1, int y1, int x2, int y2);
+    void SelectLinesOutsideRect(int x1, int y1, int x2, int y2);
+    void SelectLinesInRectByAttributes(int x1, int y1, int x2, int y2, int color, int lineType,
+                                       int layer);
+
+    // Into the back buffer only; line type 0 is the line's own.
+    void HighlightSelectedLines(int penMode, int lineType, int color);
+    void UnhighlightSelectedLines();
+    void HighlightSelectedLinesWithEnds(int penMode, int lineType, int endLineType, int color);
+    void UnhighlightSelectedLinesWithEnds();
+    void MarkSelectedLinesAsHatch();
+
+    int CopySelectedLinesToBuffer();
+    int CopySelectedLinesWithEndsToBuffer();
+    // Copies moved by (dx, dy), widening the box over them; returns the count of the line list.
+    int CopySelectedLinesToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                        float& maxY);
+    int CopyClippedLinesToBuffer(float minX, float minY, float maxX, float maxY);
+
+    int PasteLineBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteLineBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                               float sx, float sy);
+    int PasteLineBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
+                                      float cy, float angle, float sx, float sy, int layer);
+    int PasteLineBufferStretched(float dx, float dy, float cx, float cy, float angle, float sx,
+                                 float sy);
+    int PasteLineBufferMirrored(const TALine& axis);
+
+    void PreviewLineBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                           float sy, int color);
+    void PreviewLineBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
+                                float angle, float sx, float sy, int color);
+    void PreviewLineBufferStretched(int penMode, int lineType, float dx, float dy, float cx,
+                                    float cy, float angle, float sx, float sy, int color);
+
+    int ClearLineBuffer();
+    void NameSelectedLines(const std::string& name);
+
+  private:
+    struct TLinePreview;
+    void PaintLineOnControlAndBackBuffer(const TALine& line, int color, int lineType);
+    int LinePass(TBitmap* bitmap, bool hatch);
+    int LayerLinePass(int layer, bool hatch);
+    int AddLineAndDrawChecked(bool selected, int color, int lineType, float x1, float y1, float x2,
+                              float y2, int layer, int visible, int searchable);
+    int StepPickedLine(TALine* line);
+    void PreviewLines(const TLinePreview& how);
+
+  public:
     // --- Layers, groups and document settings ------------------------------------------------
     std::array<TByte, 16> SearchGroup{};
     std::array<TByte, 256> SearchLayer{};

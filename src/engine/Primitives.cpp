@@ -1,0 +1,261 @@
+// Drawing primitives: lines, point and square marks, rectangles and elliptic arcs given in world
+// millimetres, drawn on one of the three targets with the target's pen, brush and pen mode.
+// World lines go through the line-type engine; every pixel coordinate is rounded once.
+#include "engine/ScaleCanvas.h"
+
+#include "engine/Containment.h"
+#include "engine/GeometryValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kMinRadius = 1e-6;
+
+// Far enough beyond any surface that a clamped end leaves the visible part of a line in place
+// to well below a pixel, near enough that sums and doubles of it stay within an int64.
+constexpr double kPixelLimit = 1 << 30;
+
+// The point marks are skipped when their coordinates reach the 16-bit range of the system's
+// ellipse call.
+constexpr std::int64_t kMarkLimit = 32768;
+constexpr double kMarkMinMagnification = 0.1;
+constexpr int kMarkRadius = 2;
+
+// Chord step of an arc by its radius in pixels: coarse for small arcs, fine for large ones.
+double ArcStep(double radiusPixels) {
+    const double degrees = radiusPixels < 10    ? 36
+                           : radiusPixels < 100 ? 9
+                           : radiusPixels < 500 ? 5
+                                                : 1.25;
+    return degrees * kPi / 180;
+}
+
+// The arc's parameter range made increasing from a start in [0, 2 pi]: whole turns are taken off
+// or added to both ends together, and an empty or reversed range gains one turn, so equal ends
+// mean the whole ellipse. oneTurn also cuts a range longer than a turn down to under one.
+// Constant time, equal to adding and subtracting turns one at a time for ordinary angles.
+void NormaliseArcRange(double& start, double& end, bool oneTurn) {
+    if (start > kTwoPi) {
+        double reduced = std::fmod(start, kTwoPi);
+        if (reduced <= 0) reduced += kTwoPi;
+        end -= start - reduced;
+        start = reduced;
+    }
+    if (start < 0) {
+        double raised = std::fmod(start, kTwoPi);
+        if (raised < 0) raised += kTwoPi;
+        end += raised - start;
+        start = raised;
+    }
+    if (oneTurn && end - start > kTwoPi) {
+        double span = std::fmod(end - start, kTwoPi);
+        if (span <= 0) span += kTwoPi;
+        end = start + span;
+    }
+    if (end - start <= 1e-6) end += kTwoPi * (std::floor((1e-6 - (end - start)) / kTwoPi) + 1);
+}
+
+bool Finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+int TScaleCanvas::RoundToPixel(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -kPixelLimit, kPixelLimit));
+}
+
+TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
+    WorldToScreen(x, y);
+    return {RoundToPixel(x), RoundToPixel(y)};
+}
+
+// --- Lines ---------------------------------------------------------------------------------
+
+void TScaleCanvas::DrawTargetLine(TDrawTarget target, float x1, float y1, float x2, float y2) {
+    Lpx = x2;
+    Lpy = y2;
+    // The window box taken either way up: after ResetView its top lies above its bottom.
+    TABox window;
+    window.X1 = static_cast<float>(std::min(Wx1, Wx2));
+    window.X2 = static_cast<float>(std::max(Wx1, Wx2));
+    window.Y1 = static_cast<float>(std::min(Wy1, Wy2));
+    window.Y2 = static_cast<float>(std::max(Wy1, Wy2));
+    TALine line, clipped;
+    line.X1 = x1, line.Y1 = y1, line.X2 = x2, line.Y2 = y2;
+    if (ClipLineToBox(window, line, clipped)) {
+        if (TDrawCanvas* canvas = TargetCanvas(target)) {
+            if (Real) {
+                const TPoint a = WorldToPixel(clipped.X1, clipped.Y1);
+                const TPoint b = WorldToPixel(clipped.X2, clipped.Y2);
+                DrawStyledSegment(*canvas, a.X, a.Y, b.X, b.Y);
+            } else {
+                // A pixel canvas: the given coordinates are the pixels, drawn whole.
+                canvas->MoveTo(RoundToPixel(x1), RoundToPixel(y1));
+                canvas->LineTo(RoundToPixel(x2), RoundToPixel(y2));
+            }
+        }
+    }
+    if (KeepDashPhase == 0) Offset = 0;
+}
+
+void TScaleCanvas::DrawLine(float x1, float y1, float x2, float y2) {
+    DrawTargetLine(ControlTarget(), x1, y1, x2, y2);
+}
+void TScaleCanvas::DrawLineToLayerBitmap(float x1, float y1, float x2, float y2) {
+    DrawTargetLine(LayerBitmapTarget(), x1, y1, x2, y2);
+}
+void TScaleCanvas::DrawLineToBitmap(TBitmap* bitmap, float x1, float y1, float x2, float y2) {
+    DrawTargetLine(BitmapTarget(bitmap), x1, y1, x2, y2);
+}
+
+void TScaleCanvas::Forward(float distance) {
+    const double a = Angle * kPi / 180;
+    const double sign = DirY ? 1 : -1;
+    const float x = static_cast<float>(Lpx + distance * std::cos(a));
+    const float y = static_cast<float>(Lpy + sign * distance * std::sin(a));
+    DrawLine(static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
+}
+
+// --- Marks ---------------------------------------------------------------------------------
+
+void TScaleCanvas::DrawTargetPointMark(TDrawTarget target, float x, float y) {
+    Lpx = x;
+    Lpy = y;
+    const TPoint p = WorldToPixel(x, y);
+    if (!(std::abs(Fact) >= kMarkMinMagnification)) return;
+    TDrawCanvas* canvas = TargetCanvas(target);
+    if (canvas == nullptr) return;
+    // The control fills its dots in the pen's colour; the point passes set the bitmaps' brush.
+    if (target.Kind == TTargetKind::Control) canvas->Brush.Color = canvas->Pen.Color;
+    canvas->Brush.Style = bsSolid;
+    const std::int64_t rx = p.X, ry = p.Y;
+    if (2 * rx < kMarkLimit && 2 * ry < kMarkLimit && 2 * (rx + ry) < kMarkLimit)
+        canvas->Ellipse(p.X - kMarkRadius, p.Y - kMarkRadius, p.X + kMarkRadius, p.Y + kMarkRadius);
+}
+
+void TScaleCanvas::DrawPointMark(float x, float y) {
+    DrawTargetPointMark(ControlTarget(), x, y);
+}
+void TScaleCanvas::DrawPointMarkToLayerBitmap(float x, float y) {
+    DrawTargetPointMark(LayerBitmapTarget(), x, y);
+}
+void TScaleCanvas::DrawPointMarkToBitmap(TBitmap* bitmap, float x, float y) {
+    DrawTargetPointMark(BitmapTarget(bitmap), x, y);
+}
+
+void TScaleCanvas::DrawSquareMark(float x, float y) {
+    const TPoint p = WorldToPixel(x, y);
+    TDrawCanvas& canvas = controlCanvas_;
+    const TBrushStyle brushStyle = canvas.Brush.Style;
+    const TPenStyle penStyle = canvas.Pen.Style;
+    canvas.Brush.Style = bsClear;
+    canvas.Pen.Style = psSolid;
+    const int d = kMarkRadius;
+    const TPoint corners[] = {
+        {p.X - d, p.Y - d}, {p.X - d, p.Y + d}, {p.X + d, p.Y + d}, {p.X + d, p.Y - d}};
+    canvas.Polygon(corners);
+    canvas.Brush.Style = brushStyle;
+    canvas.Pen.Style = penStyle;
+    Offset = 0;
+}
+
+// --- Rectangles ----------------------------------------------------------------------------
+
+void TScaleCanvas::DrawRotatedRect(float x1, float y1, float x2, float y2, float angle) {
+    const double a = angle * kPi / 180;
+    const double b = a - kPi / 2;
+    const TALine side1 = MakeLine(x1, y1, static_cast<float>(x1 + 100 * std::cos(a)),
+                                  static_cast<float>(y1 + 100 * std::sin(a)));
+    const TALine side2 = MakeLine(x1, y1, static_cast<float>(x1 + 100 * std::cos(b)),
+                                  static_cast<float>(y1 + 100 * std::sin(b)));
+    float ax = x2, ay = y2, bx = x1, by = y1;
+    PerpendicularFoot(side1, ax, ay, x2, y2);
+    PerpendicularFoot(side2, bx, by, x2, y2);
+    const TPoint corners[] = {WorldToPixel(x1, y1), WorldToPixel(ax, ay), WorldToPixel(x2, y2),
+                              WorldToPixel(bx, by), WorldToPixel(x1, y1)};
+    // Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
+    controlCanvas_.MoveTo(corners[0].X, corners[0].Y);
+    for (size_t i = 1; i < std::size(corners); ++i) {
+        controlCanvas_.LineTo(corners[i].X, corners[i].Y);
+        Offset = 0;
+    }
+}
+
+void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {
+    Lpx = x2;
+    Lpy = y2;
+    const TPoint a = WorldToPixel(x1, y1), b = WorldToPixel(x2, y2);
+    // Rectangle leaves out its right and bottom edges; the second corner's pixel is wanted.
+    controlCanvas_.Rectangle(a.X, a.Y, b.X + 1, b.Y + 1);
+    Offset = 0;
+}
+
+// --- Arcs ----------------------------------------------------------------------------------
+
+// Chords from parameter start to end, step apart, the last one ending at end exactly; the
+// turtle pen is moved and drawn with, so the dash phase runs on through the chords.
+void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, float flatness,
+                              double start, double end, double tilt, double step) {
+    const double cosTilt = std::cos(tilt), sinTilt = std::sin(tilt);
+    const double minor = double(r) * flatness;
+    auto at = [&](double phi, float& x, float& y) {
+        const double c = std::cos(phi), s = std::sin(phi);
+        x = static_cast<float>(cx + r * c * cosTilt - minor * s * sinTilt);
+        y = static_cast<float>(cy + r * c * sinTilt + minor * s * cosTilt);
+    };
+    float x, y;
+    at(start, x, y);
+    MoveTo(x, y);
+    KeepDashPhase = 1;
+    for (double phi = start; phi < end;) {
+        phi = std::min(phi + step, end);
+        at(phi, x, y);
+        DrawTargetLine(target, static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
+    }
+    KeepDashPhase = 0;
+    Offset = 0;
+}
+
+void TScaleCanvas::DrawTargetArc(TDrawTarget target, float cx, float cy, float r, float flatness,
+                                 float start, float end, float tilt) {
+    const bool control = target.Kind == TTargetKind::Control;
+    if (!Finite({cx, cy, r, flatness, start, end, tilt})) return;
+    // The control form reduces the angles modulo 360 first and may then draw up to two turns;
+    // the bitmap forms never draw more than one.
+    auto radians = [control](float degrees) {
+        return (control ? std::fmod(double(degrees), 360.0) : double(degrees)) * kPi / 180;
+    };
+    double s = radians(start), e = radians(end);
+    const double t = std::abs(double(r) * Fact);
+    if (!(r >= kMinRadius) || !(t >= 1)) return;
+    NormaliseArcRange(s, e, !control);
+    DrawChords(target, cx, cy, r, flatness, s, e, radians(tilt), ArcStep(t));
+}
+
+void TScaleCanvas::DrawArc(float cx, float cy, float r, float flatness, float start, float end,
+                           float tilt) {
+    DrawTargetArc(ControlTarget(), cx, cy, r, flatness, start, end, tilt);
+}
+void TScaleCanvas::DrawArcToLayerBitmap(float cx, float cy, float r, float flatness, float start,
+                                        float end, float tilt) {
+    DrawTargetArc(LayerBitmapTarget(), cx, cy, r, flatness, start, end, tilt);
+}
+void TScaleCanvas::DrawArcToBitmap(TBitmap* bitmap, float cx, float cy, float r, float flatness,
+                                   float start, float end, float tilt) {
+    DrawTargetArc(BitmapTarget(bitmap), cx, cy, r, flatness, start, end, tilt);
+}
+
+void TScaleCanvas::DrawArcPolygon(int n, float cx, float cy, float r, float flatness, float start,
+                                  float end, float tilt) {
+    if (!Finite({cx, cy, r, flatness, start, end, tilt})) return;
+    if (!(r >= kMinRadius) || n < 1 || !(std::abs(double(r) * Fact) >= 1)) return;
+    double s = start * kPi / 180, e = end * kPi / 180;
+    NormaliseArcRange(s, e, true);
+    DrawChords(ControlTarget(), cx, cy, r, flatness, s, e, tilt * kPi / 180, kTwoPi / n);
+}

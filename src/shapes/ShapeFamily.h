@@ -1,0 +1,329 @@
+// The rules every shape kind's family of canvas operations shares: result codes, pick radii,
+// the world box of a rectangle selection, the selected flag, the paste transform and the list
+// loops (add, get, count, unlink, batch delete, clear, passes, rectangle selections, pastes).
+#pragma once
+
+#include "engine/Containment.h"
+#include "engine/GeometryValues.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/Transforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace ShapeFamily {
+
+// Results of adds, batch operations and passes.
+inline constexpr int kStored = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kDone = 0;
+inline constexpr int kStopped = -1;
+
+// Pick radii, in control pixels.
+inline constexpr double kSearchPointPixels = 10;
+inline constexpr double kLinePixels = 6;
+inline constexpr double kArcPixels = 4;
+
+// Shorter than this (mm) a segment, side or box is degenerate.
+inline constexpr double kMinLength = 1e-6;
+
+// A pick radius in world millimetres at the present zoom.
+inline float PickTolerance(const TScaleCanvas& sc, double pixels) {
+    return static_cast<float>(std::fabs(pixels / sc.Fact));
+}
+
+inline void PixelToWorld(const TScaleCanvas& sc, int px, int py, float& x, float& y) {
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
+    sc.ScreenToWorld(x, y);
+}
+
+// The world box of a rectangle selection. The corners are not reordered: the first pixel gives
+// the minimum (left, bottom) and the second the maximum, so corners given the wrong way round
+// make an empty box that holds nothing.
+inline TABox SelectionBox(const TScaleCanvas& sc, int x1, int y1, int x2, int y2) {
+    TABox box;
+    PixelToWorld(sc, x1, y1, box.X1, box.Y1);
+    PixelToWorld(sc, x2, y2, box.X2, box.Y2);
+    return box;
+}
+
+// The world window as a box, ordered so that the identity view (window top above bottom in
+// numbers) rules nothing out either.
+inline TABox ViewBox(const TScaleCanvas& sc) {
+    TABox box;
+    box.X1 = static_cast<float>(std::min(sc.Wx1, sc.Wx2));
+    box.X2 = static_cast<float>(std::max(sc.Wx1, sc.Wx2));
+    box.Y1 = static_cast<float>(std::min(sc.Wy1, sc.Wy2));
+    box.Y2 = static_cast<float>(std::max(sc.Wy1, sc.Wy2));
+    return box;
+}
+
+// --- Flags ---------------------------------------------------------------------------------
+template <class T> bool IsSelected(const T& r) {
+    return (r.Flags & kSelectedFlag) != 0;
+}
+template <class T> void SetSelected(T& r, bool on) {
+    r.Flags = static_cast<TByte>(on ? r.Flags | kSelectedFlag : r.Flags & ~kSelectedFlag);
+}
+template <class T> bool IsVisible(const T& r) {
+    return r.Show == 1;
+}
+template <class T> bool IsSearchable(const T& r) {
+    return r.Search == 1;
+}
+// The flag byte of a new shape: selected exactly when new shapes are picked up.
+inline TByte NewShapeFlags(const TScaleCanvas& sc) {
+    return sc.PickUpFlg ? kSelectedFlag : 0;
+}
+// A layer table entry as a visible or searchable byte.
+inline TByte LayerByte(TByte entry) {
+    return entry == 1 ? 1 : 0;
+}
+
+// The filter of the select-by-attributes operations of lines and arcs: with both a colour and
+// a line type above 0 the shape must carry both; otherwise colour, line type or layer suffices.
+inline bool PassesAttributeFilter(int colour, int lineType, int layer, int wantColour,
+                                  int wantLineType, int wantLayer) {
+    if (wantColour > 0 && wantLineType > 0) return colour == wantColour && lineType == wantLineType;
+    return colour == wantColour || lineType == wantLineType || layer == wantLayer;
+}
+
+// --- Transform of pastes and previews -------------------------------------------------------
+// Scale about the centre (skipped when both factors are exactly 1), rotate about it by the angle
+// in degrees (skipped when exactly 0), then move.
+struct TPlacement {
+    float Dx = 0, Dy = 0;
+    float Cx = 0, Cy = 0;
+    float Angle = 0;
+    float Sx = 1, Sy = 1;
+
+    void Apply(float& x, float& y) const {
+        if (!(Sx == 1 && Sy == 1)) ScalePointAbout(x, y, Cx, Cy, Sx, Sy);
+        if (Angle != 0) RotatePoint(x, y, Cx, Cy, Angle);
+        x += Dx;
+        y += Dy;
+    }
+};
+
+// --- List loops ----------------------------------------------------------------------------
+// Makes a record, lets fill set it, appends it and makes it the cursor's record. 1 when the
+// record cannot be made; the list is then unchanged.
+template <class T, class Fill> int AddRecord(TShapeList<T>& list, T*& cursor, Fill&& fill) {
+    try {
+        auto record = std::make_unique<T>();
+        fill(*record);
+        cursor = list.Add(std::move(record));
+        return kStored;
+    } catch (...) {
+        return kRefused;
+    }
+}
+
+// The record at a 1-based position, made the cursor's record; null outside 1..count.
+template <class T> T* GetAt(const TShapeList<T>& list, int position, T*& cursor) {
+    T* record = list.Get(position - 1);
+    if (record) cursor = record;
+    return record;
+}
+
+// Packs the list and trims its capacity; the count, or -1 on failure.
+template <class T> int PackedCount(TShapeList<T>& list) {
+    try {
+        list.Pack();
+        list.ShrinkToFit();
+        return list.Count();
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Takes a record out of the list and hands it to the caller; no cursor keeps pointing at it,
+// so a caller that lets it go leaves nothing dangling. Null when the record is not in the list.
+template <class T>
+std::unique_ptr<T> Unlink(TScaleCanvas& sc, TShapeList<T>& list, const T* record) {
+    if (!record) return nullptr;
+    const int i = list.IndexOf(record);
+    if (i < 0) return nullptr;
+    std::unique_ptr<T> taken = list.Extract(i);
+    list.Pack();
+    list.ShrinkToFit();
+    sc.ForgetRecord(taken.get());
+    return taken;
+}
+
+// Takes the last record out of the list, as Unlink.
+template <class T> std::unique_ptr<T> UnlinkLast(TScaleCanvas& sc, TShapeList<T>& list) {
+    list.Pack();
+    if (list.Empty()) return nullptr;
+    std::unique_ptr<T> taken = list.Extract(list.Count() - 1);
+    list.Pack();
+    list.ShrinkToFit();
+    sc.ForgetRecord(taken.get());
+    return taken;
+}
+
+// Frees every record doomed says so; the slot stays null until the pack at the end. -1 after an
+// exception, leaving the list as far as it got.
+template <class T, class Pred>
+int DeleteWhere(TScaleCanvas& sc, TShapeList<T>& list, Pred&& doomed) {
+    try {
+        for (int i = 0, n = list.Count(); i < n; ++i) {
+            T* record = list[i];
+            if (!record || !doomed(*record)) continue;
+            sc.ForgetRecord(record);
+            list.Delete(i);
+        }
+        list.Pack();
+        list.ShrinkToFit();
+        return kDone;
+    } catch (...) {
+        return kStopped;
+    }
+}
+
+// Frees every record of a work buffer.
+template <class T> int ClearList(TScaleCanvas& sc, TShapeList<T>& list) {
+    return DeleteWhere(sc, list, [](const T&) { return true; });
+}
+
+// Visits every record in list order; the cursor is left at the last record visited.
+template <class T, class F> void ForEachRecord(const TShapeList<T>& list, T*& cursor, F&& f) {
+    for (const auto& slot : list) {
+        T* record = slot.get();
+        if (!record) continue;
+        cursor = record;
+        f(*record);
+    }
+}
+
+// A redraw pass: packs the list, then polls Esc before each record and draws those wanted.
+// 0, or -1 when Esc stopped it.
+template <class T, class Wanted, class Draw>
+int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
+    list.Pack();
+    for (const auto& slot : list) {
+        if (sc.PollEscape()) return kStopped;
+        T& record = *slot;
+        cursor = &record;
+        if (wanted(record)) draw(record);
+    }
+    return kDone;
+}
+
+// Appends a transformed copy of every buffer record to the list; place fills the copy from
+// the buffer record. The cursor is left at the last copy. 0, or -1 after an exception.
+template <class T, class Place>
+int PasteEach(const TShapeList<T>& buffer, TShapeList<T>& list, T*& cursor, Place&& place) {
+    try {
+        list.Reserve(list.Count() + buffer.Count());
+        for (const auto& slot : buffer) {
+            if (!slot) continue;
+            auto copy = std::make_unique<T>(*slot);
+            place(*slot, *copy);
+            cursor = list.Add(std::move(copy));
+        }
+        return kDone;
+    } catch (...) {
+        return kStopped;
+    }
+}
+
+template <class T>
+void NameSelected(const TShapeList<T>& list, T*& cursor, const std::string& name) {
+    ForEachRecord(list, cursor, [&](T& r) {
+        if (IsSelected(r)) r.Name = name;
+    });
+}
+
+// --- Rectangle selections ----------------------------------------------------------------
+enum class TRectOp {
+    Select,   // clear, then select what lies wholly inside
+    Include,  // select what lies wholly inside
+    Exclude,  // deselect what lies wholly inside
+    Outside,  // clear, then select what the kind counts as outside
+    Filtered, // clear, then select what lies wholly inside and passes a filter
+};
+
+// What a kind tells the rectangle selections. Coverage says which defining parts of a shape lie
+// in the box, as a mask whose value kAllInside means all of them; a kind with end flags (lines)
+// marks a partly covered shape's inside ends instead of selecting it.
+struct TKindTraitsBase {
+    static constexpr bool kEndFlags = false;
+    static constexpr int kAllInside = 1;
+    // Whether the clearing variants clear shapes that are not searchable too.
+    static constexpr bool kClearsAll = true;
+    static bool OutsideSelects(int coverage, int all) { return coverage != all; }
+};
+
+template <class Traits, class T> void ClearSelection(T& r) {
+    SetSelected(r, false);
+    if constexpr (Traits::kEndFlags) r.Ends = 0;
+}
+
+// One rectangle selection over a list. pass is the filter of TRectOp::Filtered.
+template <class Traits, class T, class Pass>
+void SelectInBox(const TShapeList<T>& list, T*& cursor, const TABox& box, TRectOp op, Pass&& pass) {
+    constexpr int all = Traits::kAllInside;
+    const bool clears = op == TRectOp::Select || op == TRectOp::Outside || op == TRectOp::Filtered;
+    ForEachRecord(list, cursor, [&](T& r) {
+        const bool searchable = IsSearchable(r);
+        if (clears && (Traits::kClearsAll || searchable)) ClearSelection<Traits>(r);
+        if (!searchable) return;
+        const int coverage = Traits::Coverage(r, box);
+        const int partial = coverage != all ? coverage : 0;
+        switch (op) {
+        case TRectOp::Select:
+        case TRectOp::Include:
+            if (coverage == all) SetSelected(r, true);
+            if constexpr (Traits::kEndFlags) r.Ends = static_cast<TByte>(r.Ends | partial);
+            break;
+        case TRectOp::Exclude:
+            if (coverage == all) SetSelected(r, false);
+            if constexpr (Traits::kEndFlags) r.Ends = static_cast<TByte>(r.Ends & ~partial);
+            break;
+        case TRectOp::Outside:
+            if (Traits::OutsideSelects(coverage, all)) SetSelected(r, true);
+            if constexpr (Traits::kEndFlags) r.Ends = static_cast<TByte>(partial);
+            break;
+        case TRectOp::Filtered:
+            if (coverage == all && pass(r)) SetSelected(r, true);
+            break;
+        }
+    });
+}
+
+template <class Traits, class T>
+void SelectInBox(const TShapeList<T>& list, T*& cursor, const TABox& box, TRectOp op) {
+    SelectInBox<Traits>(list, cursor, box, op, [](const T&) { return true; });
+}
+
+// --- Hit test of a segment ----------------------------------------------------------------
+// How a point lies near a segment: the class of ClassifyNearLine (1 near end 1, 2 near end 2,
+// 3 near the body, -1 no hit) and the distance that class measures.
+struct TNearLine {
+    int Class = -1;
+    float Distance = 0; // to end 1, to end 2, or to the carrier
+    float Height = 0;   // to the carrier
+};
+
+inline TNearLine NearLine(const TALine& line, float px, float py, float tolerance) {
+    TNearLine near;
+    // A point farther than the tolerance from the segment's box cannot be near an end, nor near
+    // the body with both end distances shorter than the segment.
+    const float slack = tolerance * 1.0001f + 1e-6f;
+    if (px < std::min(line.X1, line.X2) - slack || px > std::max(line.X1, line.X2) + slack ||
+        py < std::min(line.Y1, line.Y2) - slack || py > std::max(line.Y1, line.Y2) + slack)
+        return near;
+    const float length = Distance(line.X1, line.Y1, line.X2, line.Y2);
+    const float d1 = Distance(px, py, line.X1, line.Y1);
+    const float d2 = Distance(px, py, line.X2, line.Y2);
+    near.Height = TriangleHeight(TriangleArea(line.X1, line.Y1, line.X2, line.Y2, px, py), length);
+    near.Class = ClassifyNearLine(tolerance, length, d1, d2, near.Height);
+    near.Distance = near.Class == 1 ? d1 : near.Class == 2 ? d2 : near.Height;
+    return near;
+}
+
+} // namespace ShapeFamily

@@ -1,0 +1,154 @@
+// Line types: the marks each pattern draws along a device segment, the phase carried from one
+// segment to the next, the pen-width shrink of the short marks and the plain-line fallbacks.
+#include "engine/ScaleCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// A drawing target that records every stroke as the pair of points LineTo joined.
+class TStrokeRecorder : public TDrawCanvas {
+  public:
+    struct TStroke {
+        TPoint From, To;
+        friend bool operator==(const TStroke&, const TStroke&) = default;
+    };
+    std::vector<TStroke> Strokes;
+
+    void LineTo(int x, int y) override {
+        Strokes.push_back({penPos_, {x, y}});
+        penPos_ = {x, y};
+    }
+    void Polyline(std::span<const TPoint>) override {}
+    void Polygon(std::span<const TPoint>) override {}
+    void Rectangle(int, int, int, int) override {}
+    void Ellipse(int, int, int, int) override {}
+    void FillRect(const TRect&) override {}
+    void FrameRect(const TRect&) override {}
+    void TextOut(int, int, const std::string&) override {}
+    TColor Pixel(int, int) const override { return 0; }
+    void SetPixel(int, int, TColor) override {}
+    void Draw(int, int, const TBitmap&) override {}
+    void StretchDraw(const TRect&, const TBitmap&) override {}
+    void CopyRect(const TRect&, const TBitmap&, const TRect&) override {}
+};
+
+// Horizontal marks as "[a,b]" spans of x.
+std::string Spans(const std::vector<TStrokeRecorder::TStroke>& strokes) {
+    std::ostringstream out;
+    for (const auto& s : strokes) out << "[" << s.From.X << "," << s.To.X << "]";
+    return out.str();
+}
+
+struct TPatternSettings {
+    int lineType;
+    double dot, dash, length, space;
+    int penWidth;
+};
+
+void Apply(TScaleCanvas& sc, TStrokeRecorder& target, const TPatternSettings& p) {
+    sc.SetLineStyle(p.lineType);
+    sc.Dot = p.dot;
+    sc.Dash = p.dash;
+    sc.Length = p.length;
+    sc.Space = p.space;
+    target.Pen.Width = p.penWidth;
+}
+
+TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
+    struct Case {
+        const char* name;
+        TPatternSettings pattern;
+        double offset;
+        int x1, x2;
+        const char* marks;
+        double offsetAfter;
+    } const cases[] = {
+        {"dots over 11 pixels", {2, 3, 0, 0, 2, 1}, 0, 0, 11, "[0,3][5,8][10,11]", 11},
+        {"next segment runs on with a 2-pixel mark", {2, 3, 0, 0, 2, 1}, 11, 11, 20,
+         "[11,13][15,18]", 0},
+        {"dots over 10 pixels end on a period", {2, 3, 0, 0, 2, 1}, 0, 0, 10, "[0,3][5,8]", 0},
+        {"a segment ending on a mark's end keeps the phase", {2, 3, 0, 0, 2, 1}, 1, 0, 2,
+         "[0,2]", 3},
+        {"a phase in the gap starts with a move", {2, 3, 0, 0, 2, 1}, 3, 0, 6, "[2,5]", 9},
+        {"wide pen shrinks the dots", {2, 4, 0, 0, 2, 3}, 0, 0, 9, "[0,2][4,6][8,9]", 9},
+        {"dashes", {3, 0, 4, 0, 1, 1}, 0, 0, 12, "[0,4][5,9][10,12]", 12},
+        {"long dashes", {4, 0, 4, 0, 1, 1}, 0, 0, 12, "[0,8][9,12]", 12},
+        {"dash-dot with a wide pen: the long mark stays", {5, 3, 0, 6, 2, 3}, 0, 0, 14,
+         "[0,6][8,9][11,14]", 14},
+        {"long dash-dot", {6, 1, 0, 3, 1, 1}, 0, 0, 10, "[0,6][7,8][9,10]", 10},
+        {"dash-dot-dot", {7, 1, 0, 4, 1, 1}, 0, 0, 12, "[0,4][5,6][7,8][9,12]", 12},
+        {"long dash-dot-dot", {8, 1, 0, 2, 1, 1}, 0, 0, 10, "[0,4][5,6][7,8][9,10]", 10},
+        {"sparse dots are one pixel, 2.5 spaces apart", {9, 5, 5, 5, 2, 4}, 0, 0, 14,
+         "[0,1][6,7][12,13]", 14},
+        {"eleven draws solid", {11, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
+        {"negative draws solid", {-2, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
+        {"solid one", {1, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
+        {"dash-dot without space and dot is plain", {5, 0, 0, 6, 0, 1}, 5, 0, 11, "[0,11]", 5},
+        {"negative period is plain", {2, 1.5, 0, 0, 0, 4}, 7, 0, 11, "[0,11]", 7},
+        {"fractions truncate toward zero", {2, 2.5, 0, 0, 2.5, 1}, 0, 0, -10, "[0,-2][-5,-7]",
+         0},
+        {"huge phase is reduced at once", {2, 3, 0, 0, 2, 1}, 1e300, 0, 3, "", -1},
+    };
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        TStrokeRecorder target;
+        Apply(sc, target, c.pattern);
+        sc.Offset = c.offset;
+        sc.DrawStyledSegment(target, c.x1, 7, c.x2, 7);
+        if (c.offsetAfter < 0) { // only: it finishes, on the segment
+            for (const auto& s : target.Strokes) EXPECT_LE(s.To.X, 3) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Spans(target.Strokes), c.marks) << c.name;
+        EXPECT_DOUBLE_EQ(sc.Offset, c.offsetAfter) << c.name;
+        for (const auto& s : target.Strokes) EXPECT_EQ(s.From.Y, 7) << c.name;
+    }
+}
+
+TEST(LineTypes, PolylineCarriesThePhaseThroughBothDots) {
+    // Long 4, dots 2, gaps 2: a period of 14 whose second dot's gap is [12, 14).
+    TScaleCanvas sc;
+    TStrokeRecorder target;
+    Apply(sc, target, {7, 2, 0, 4, 2, 1});
+    sc.DrawStyledSegment(target, 0, 0, 13, 0);
+    EXPECT_EQ(Spans(target.Strokes), "[0,4][6,8][10,12]");
+    EXPECT_DOUBLE_EQ(sc.Total, 14);
+    target.Strokes.clear();
+    sc.DrawStyledSegment(target, 13, 0, 30, 0); // one pixel of gap left, then the long mark
+    EXPECT_EQ(Spans(target.Strokes), "[14,18][20,22][24,26][28,30]");
+}
+
+TEST(LineTypes, DiagonalMarksFollowTheSegment) {
+    TScaleCanvas sc;
+    TStrokeRecorder target;
+    Apply(sc, target, {3, 0, 5, 0, 5, 1});
+    sc.DrawStyledSegment(target, 0, 0, 30, 40); // length 50
+    ASSERT_EQ(target.Strokes.size(), 5u);
+    EXPECT_EQ(target.Strokes[0], (TStrokeRecorder::TStroke{{0, 0}, {3, 4}}));
+    EXPECT_EQ(target.Strokes[4], (TStrokeRecorder::TStroke{{24, 32}, {27, 36}}));
+    EXPECT_DOUBLE_EQ(sc.Offset, 0);
+}
+
+TEST(LineTypes, HiddenTypeAndSolidPen) {
+    TScaleCanvas sc;
+    TStrokeRecorder target;
+    target.Pen.Style = psDashDot;
+    Apply(sc, target, {10, 3, 0, 0, 2, 1});
+    sc.DrawStyledSegment(target, 0, 0, 50, 0);
+    EXPECT_TRUE(target.Strokes.empty());
+    EXPECT_EQ(target.Pen.Style, psSolid);
+}
+
+TEST(LineTypes, VanishingPeriodDrawsPlain) {
+    TScaleCanvas sc;
+    TStrokeRecorder target;
+    Apply(sc, target, {2, 1e-9, 0, 0, 1e-9, 1});
+    sc.DrawStyledSegment(target, 0, 0, 1000, 0);
+    EXPECT_EQ(Spans(target.Strokes), "[0,1000]");
+}
+
+} // namespace
