@@ -39,7 +39,8 @@ class TStrokeRecorder : public TDrawCanvas {
 // Horizontal marks as "[a,b]" spans of x.
 std::string Spans(const std::vector<TStrokeRecorder::TStroke>& strokes) {
     std::ostringstream out;
-    for (const auto& s : strokes) out << "[" << s.From.X << "," << s.To.X << "]";
+    for (const auto& s : strokes)
+        out << "[" << s.From.X << "," << s.To.X << "]";
     return out.str();
 }
 
@@ -68,29 +69,48 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
         double offsetAfter;
     } const cases[] = {
         {"dots over 11 pixels", {2, 3, 0, 0, 2, 1}, 0, 0, 11, "[0,3][5,8][10,11]", 11},
-        {"next segment runs on with a 2-pixel mark", {2, 3, 0, 0, 2, 1}, 11, 11, 20,
-         "[11,13][15,18]", 0},
+        {"next segment runs on with a 2-pixel mark",
+         {2, 3, 0, 0, 2, 1},
+         11,
+         11,
+         20,
+         "[11,13][15,18]",
+         0},
         {"dots over 10 pixels end on a period", {2, 3, 0, 0, 2, 1}, 0, 0, 10, "[0,3][5,8]", 0},
-        {"a segment ending on a mark's end keeps the phase", {2, 3, 0, 0, 2, 1}, 1, 0, 2,
-         "[0,2]", 3},
+        {"a segment ending on a mark's end keeps the phase",
+         {2, 3, 0, 0, 2, 1},
+         1,
+         0,
+         2,
+         "[0,2]",
+         3},
         {"a phase in the gap starts with a move", {2, 3, 0, 0, 2, 1}, 3, 0, 6, "[2,5]", 9},
         {"wide pen shrinks the dots", {2, 4, 0, 0, 2, 3}, 0, 0, 9, "[0,2][4,6][8,9]", 9},
         {"dashes", {3, 0, 4, 0, 1, 1}, 0, 0, 12, "[0,4][5,9][10,12]", 12},
         {"long dashes", {4, 0, 4, 0, 1, 1}, 0, 0, 12, "[0,8][9,12]", 12},
-        {"dash-dot with a wide pen: the long mark stays", {5, 3, 0, 6, 2, 3}, 0, 0, 14,
-         "[0,6][8,9][11,14]", 14},
+        {"dash-dot with a wide pen: the long mark stays",
+         {5, 3, 0, 6, 2, 3},
+         0,
+         0,
+         14,
+         "[0,6][8,9][11,14]",
+         14},
         {"long dash-dot", {6, 1, 0, 3, 1, 1}, 0, 0, 10, "[0,6][7,8][9,10]", 10},
         {"dash-dot-dot", {7, 1, 0, 4, 1, 1}, 0, 0, 12, "[0,4][5,6][7,8][9,12]", 12},
         {"long dash-dot-dot", {8, 1, 0, 2, 1, 1}, 0, 0, 10, "[0,4][5,6][7,8][9,10]", 10},
-        {"sparse dots are one pixel, 2.5 spaces apart", {9, 5, 5, 5, 2, 4}, 0, 0, 14,
-         "[0,1][6,7][12,13]", 14},
+        {"sparse dots are one pixel, 2.5 spaces apart",
+         {9, 5, 5, 5, 2, 4},
+         0,
+         0,
+         14,
+         "[0,1][6,7][12,13]",
+         14},
         {"eleven draws solid", {11, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
         {"negative draws solid", {-2, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
         {"solid one", {1, 3, 0, 0, 2, 1}, 5, 0, 11, "[0,11]", 5},
         {"dash-dot without space and dot is plain", {5, 0, 0, 6, 0, 1}, 5, 0, 11, "[0,11]", 5},
         {"negative period is plain", {2, 1.5, 0, 0, 0, 4}, 7, 0, 11, "[0,11]", 7},
-        {"fractions truncate toward zero", {2, 2.5, 0, 0, 2.5, 1}, 0, 0, -10, "[0,-2][-5,-7]",
-         0},
+        {"fractions truncate toward zero", {2, 2.5, 0, 0, 2.5, 1}, 0, 0, -10, "[0,-2][-5,-7]", 0},
         {"huge phase is reduced at once", {2, 3, 0, 0, 2, 1}, 1e300, 0, 3, "", -1},
     };
     for (const Case& c : cases) {
@@ -100,12 +120,14 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
         sc.Offset = c.offset;
         sc.DrawStyledSegment(target, c.x1, 7, c.x2, 7);
         if (c.offsetAfter < 0) { // only: it finishes, on the segment
-            for (const auto& s : target.Strokes) EXPECT_LE(s.To.X, 3) << c.name;
+            for (const auto& s : target.Strokes)
+                EXPECT_LE(s.To.X, 3) << c.name;
             continue;
         }
         EXPECT_EQ(Spans(target.Strokes), c.marks) << c.name;
         EXPECT_DOUBLE_EQ(sc.Offset, c.offsetAfter) << c.name;
-        for (const auto& s : target.Strokes) EXPECT_EQ(s.From.Y, 7) << c.name;
+        for (const auto& s : target.Strokes)
+            EXPECT_EQ(s.From.Y, 7) << c.name;
     }
 }
 

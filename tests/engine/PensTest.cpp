@@ -9,7 +9,8 @@ namespace {
 TEST(ColourIndexRule, EveryUseAndBoundary) {
     TScaleCanvas sc;
     sc.Color = 0x123456;
-    for (size_t i = 0; i < sc.Palette.size(); ++i) sc.Palette[i] = TColor(0x010000 * i + 7);
+    for (size_t i = 0; i < sc.Palette.size(); ++i)
+        sc.Palette[i] = TColor(0x010000 * i + 7);
     using U = TScaleCanvas::TColorUse;
     struct Case {
         const char* name;
@@ -78,10 +79,9 @@ TEST(PenAndBrushSetters, StyleTables) {
     struct PenCase {
         int lineType;
         TPenStyle style;
-    } const penCases[] = {{0, psSolid},     {1, psSolid},      {2, psDot},
-                          {3, psDot},       {4, psDash},       {5, psDashDot},
-                          {6, psDashDot},   {7, psDashDotDot}, {8, psDashDotDot},
-                          {9, psSolid},     {10, psSolid},     {11, psDot},
+    } const penCases[] = {{0, psSolid},      {1, psSolid},   {2, psDot},     {3, psDot},
+                          {4, psDash},       {5, psDashDot}, {6, psDashDot}, {7, psDashDotDot},
+                          {8, psDashDotDot}, {9, psSolid},   {10, psSolid},  {11, psDot},
                           {-4, psSolid}};
     TScaleCanvas sc(10, 10);
     for (const PenCase& c : penCases) {
@@ -92,10 +92,9 @@ TEST(PenAndBrushSetters, StyleTables) {
     struct BrushCase {
         int kind;
         TBrushStyle style;
-    } const brushCases[] = {{-3, bsClear},      {-1, bsClear},    {0, bsSolid},
-                            {1, bsSolid},       {2, bsBDiagonal}, {3, bsFDiagonal},
-                            {4, bsCross},       {5, bsDiagCross}, {6, bsHorizontal},
-                            {7, bsVertical},    {10, bsBDiagonal}};
+    } const brushCases[] = {{-3, bsClear},     {-1, bsClear},    {0, bsSolid},     {1, bsSolid},
+                            {2, bsBDiagonal},  {3, bsFDiagonal}, {4, bsCross},     {5, bsDiagCross},
+                            {6, bsHorizontal}, {7, bsVertical},  {10, bsBDiagonal}};
     for (const BrushCase& c : brushCases) {
         sc.SetBrushStyle(c.kind);
         EXPECT_EQ(sc.ControlCanvas().Brush.Style, c.style) << "fill kind " << c.kind;
