@@ -322,7 +322,7 @@ TALine* TScaleCanvas::GetBufferLine(int position) {
 
 int TScaleCanvas::IndexOfCurrentLine() const {
     if (Lines.Empty()) return 0;
-    return Lines.IndexOf(CurrentLine);
+    return CurrentLine ? Lines.IndexOf(CurrentLine) : -1;
 }
 
 std::unique_ptr<TALine> TScaleCanvas::DeleteLine(TALine* line) {

@@ -125,6 +125,10 @@ TEST(LineRead, GetIsOneBasedAndNullOutside) {
     c.sc.GetLine(1);
     EXPECT_EQ(c.sc.CurrentLine, first);
     EXPECT_EQ(c.sc.IndexOfCurrentLine(), 0);
+    c.sc.GetLine(2);
+    EXPECT_EQ(c.sc.IndexOfCurrentLine(), 1);
+    c.sc.CurrentLine = nullptr;
+    EXPECT_EQ(c.sc.IndexOfCurrentLine(), -1);
     EXPECT_EQ(c.sc.GetBufferLine(1), nullptr);
 }
 
@@ -642,6 +646,22 @@ TEST(LineDraw, PassesDrawVisibleLinesOfTheirKindAndStopOnEsc) {
     EXPECT_EQ(c.sc.DrawLines(&c.sc.BackBuffer), -1);
     const TPoint mid = c.sc.WorldToPixel(200, 100);
     EXPECT_EQ(c.sc.BackBuffer.Pixel(mid.X, mid.Y), c.sc.Palette[0]);
+}
+
+TEST(LineDraw, OneLayerPassDrawsHiddenLinesOfItsLayerOnly) {
+    A3Canvas c;
+    c.sc.LayerBitmap = std::make_unique<TBitmap>(200, 150);
+    c.sc.LayerBitmap->Fill(c.sc.Palette[0]);
+    c.sc.AddLine(7, 1, 100, 100, 300, 100, 3, /*visible*/ 0, 1);
+    c.sc.AddLine(7, 1, 100, 200, 300, 200, 4, 1, 1);
+    EXPECT_EQ(c.sc.DrawLinesOfLayer(3), 0);
+    const TPoint own = c.sc.WorldToPixel(200, 100);
+    const TPoint other = c.sc.WorldToPixel(200, 200);
+    EXPECT_EQ(c.sc.LayerBitmap->Pixel(own.X, own.Y), 0x000080u);
+    EXPECT_EQ(c.sc.LayerBitmap->Pixel(other.X, other.Y), c.sc.Palette[0]);
+    EXPECT_EQ(c.sc.BackBuffer.Pixel(own.X, own.Y), c.sc.Palette[0]);
+    c.sc.ESC = true;
+    EXPECT_EQ(c.sc.DrawHatchLinesOfLayer(3), -1);
 }
 
 TEST(LineDraw, HighlightXorTwiceRestoresTheBackBuffer) {
