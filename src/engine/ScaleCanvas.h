@@ -7,6 +7,7 @@
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
 #include "platform/Bitmap.h"
+#include "platform/DrawCanvas.h"
 #include "platform/RasterCanvas.h"
 
 #include <QString>
@@ -196,6 +197,59 @@ class TScaleCanvas {
     std::unique_ptr<TBitmap> LayerBitmap; // only while a one-layer render runs
     TByte Busy = 0;
     int KeepDashPhase = 0;
+
+    // --- Redraw pipeline and all-kinds operations -------------------------------------------
+    // A full redraw paints every visible shape into BackBuffer, pass after pass in a fixed
+    // order, and presents it on the control; the one-layer and thumbnail renders run the same
+    // passes into LayerBitmap. Renders give 0 when done (or skipped because a redraw is already
+    // running), -1 when Esc stopped a pass and 1 after an exception, which the user is shown.
+    int Redraw(bool rebuild, bool present);
+    // The shapes of one layer alone, shown or not, on the control; BackBuffer stays.
+    int RedrawLayer(int layer);
+    // The whole drawing at the control's size, stretched into rect of bitmap.
+    int RenderToBitmap(const TRect& rect, TBitmap& bitmap);
+    // The grid dots, unless they would lie closer than 2 screen pixels.
+    void DrawGrid(TBitmap* bitmap);
+    // The Esc poll every pass makes before each shape: true when the pass must stop, because
+    // ESC is already set or because Esc was pressed while ESCOK is set (ESC is then set).
+    bool CheckEsc();
+    // Pixels per inch of the screen the control is on; the grid's density test uses it.
+    double ScreenPixelsPerInch = 96;
+
+    // Editing commands act on the selection or the work buffer of every kind at once. Each
+    // operation sets Modified first and calls the member of every kind in an order of its own.
+    // Rectangles in pixels are truncated to whole pixels; transforms pass on unchanged. The
+    // batch operations give 0, or -1 when a kind's member failed (the other kinds still run).
+    int CopyClippedToBuffer(float x1, float y1, float x2, float y2); // a world box
+    void SelectCrossingRect(float x1, float y1, float x2, float y2);
+    void SelectInRect(float x1, float y1, float x2, float y2);
+    void SelectOutsideRect(float x1, float y1, float x2, float y2);
+    void SelectInRectByAttributes(int color, int lineType, int layer, float x1, float y1, float x2,
+                                  float y2);
+    void PreviewBuffer(int penMode, int lineType, int color, float cx, float cy, float sx, float sy,
+                       float angle);
+    void PreviewBufferMoved(int penMode, int lineType, int color, float cx, float cy, float sx,
+                            float sy, float angle, float dx, float dy);
+    void PreviewBufferStretched(int penMode, int lineType, int color, float cx, float cy, float sx,
+                                float sy, float angle, float dx, float dy);
+    int ClearBuffers();
+    // The highlights paint into BackBuffer, kind after kind, and present it once at the end.
+    void HighlightSelected(int penMode, int lineType, int color);
+    void UnhighlightSelected();
+    void HighlightSelectedWithEnds(int penMode, int lineType, int color, int endLineType);
+    void UnhighlightSelectedWithEnds();
+    int DeleteSelected();
+    int DeleteSelectedWithEnds();
+    int CopySelectedToBuffer();
+    // Copies moved by (dx, dy); every kind widens the box (in and out) over its copies.
+    void CopySelectedToBufferOffset(float& minX, float& minY, float& maxX, float& maxY, float dx,
+                                    float dy);
+    int CopySelectedWithEndsToBuffer();
+    int PasteBuffer(float cx, float cy, float sx, float sy, float angle, float dx, float dy);
+    int PasteBufferStretched(float cx, float cy, float sx, float sy, float angle, float dx,
+                             float dy);
+    int PasteBufferToLayer(int layer, float cx, float cy, float sx, float sy, float angle, float dx,
+                           float dy);
 
     // --- Published properties ----------------------------------------------------------------
     int LineStyle = 1;

@@ -1,0 +1,94 @@
+// Timings of the redraw pipeline on drawings of random short lines over an A3 paper: a full
+// rebuild of a 1600 x 1000 back buffer at the fit view, a pick at a point, a rectangle selection
+// of a tenth of the paper, and the heap memory each line takes.
+#include "engine/ScaleCanvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1000;
+constexpr float kPaperWidth = 420, kPaperHeight = 297;
+constexpr float kMaxLineLength = 10;
+
+struct TDrawing {
+    std::unique_ptr<TScaleCanvas> Canvas;
+    double BytesPerLine = 0;
+};
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// One drawing per size, made once from a fixed seed and shared by the benchmarks.
+TDrawing& Drawing(int lines) {
+    static std::map<int, TDrawing> drawings;
+    TDrawing& d = drawings[lines];
+    if (d.Canvas) return d;
+    d.Canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    TScaleCanvas& sc = *d.Canvas;
+    sc.NewDocument();
+    sc.Real = true;
+    sc.ResetView();
+    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+
+    std::mt19937 random(20240607);
+    std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
+    std::uniform_real_distribution<float> length(0.5f, kMaxLineLength), turn(0, 6.2831853f);
+    const std::size_t before = HeapInUse();
+    for (int i = 0; i < lines; ++i) {
+        const float x1 = x(random), y1 = y(random), l = length(random), a = turn(random);
+        sc.AddLine(1 + i % 8, 1 + i % 3, x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a), 0, 1,
+                   1);
+    }
+    sc.GetLineCount(); // trims the list as a loaded drawing is
+    d.BytesPerLine = double(HeapInUse() - before) / lines;
+    return d;
+}
+
+void Rebuild(benchmark::State& state) {
+    TDrawing& d = Drawing(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.Canvas->Redraw(true, false));
+    state.counters["bytes_per_line"] = d.BytesPerLine;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Pick(benchmark::State& state) {
+    TDrawing& d = Drawing(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.Canvas->PickLine(kWidth / 2, kHeight / 2));
+}
+
+// A rectangle of a tenth of the paper's area, centred on the paper.
+void SelectTenth(benchmark::State& state) {
+    TDrawing& d = Drawing(int(state.range(0)));
+    TScaleCanvas& sc = *d.Canvas;
+    const float side = std::sqrt(0.1f);
+    float x1 = kPaperWidth * (0.5f - side / 2), y1 = kPaperHeight * (0.5f - side / 2);
+    float x2 = kPaperWidth * (0.5f + side / 2), y2 = kPaperHeight * (0.5f + side / 2);
+    sc.WorldToScreen(x1, y1);
+    sc.WorldToScreen(x2, y2);
+    for (auto _ : state)
+        sc.SelectInRect(x1, y1, x2, y2);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Rebuild)->Apply(Sizes);
+BENCHMARK(Pick)->Apply(Sizes);
+BENCHMARK(SelectTenth)->Apply(Sizes);
+
+} // namespace
+
+BENCHMARK_MAIN();

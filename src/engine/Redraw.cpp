@@ -1,0 +1,203 @@
+// The redraw pipeline of TScaleCanvas: the passes in their drawing order, the full redraw into
+// the back buffer with paper frame and grid, the one-layer and thumbnail renders, the Esc poll
+// of the passes and what a redraw shows when an exception stops it.
+#include "engine/ScaleCanvas.h"
+
+#include "platform/EscPoller.h"
+#include "platform/UserQuestions.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// One pass of the pipeline: its full form draws the visible shapes into a bitmap, its
+// one-layer form the shapes of one layer into LayerBitmap. Each gives 0, or -1 when Esc
+// stopped it.
+struct TRedrawPass {
+    int (TScaleCanvas::*Full)(TBitmap*);
+    int (TScaleCanvas::*OfLayer)(int);
+};
+
+// The drawing order: pattern polygons, hatch lines, part polygons, pictures, the other lines,
+// arcs, texts, points; later passes cover earlier ones. A kind takes its place here when its
+// family is built.
+constexpr TRedrawPass kRedrawPasses[] = {
+    {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
+    {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
+};
+
+constexpr int kFrameColor = 15;
+constexpr int kFrameLineType = 9;
+constexpr double kMinGridPixels = 2.0;
+constexpr float kMinGridStep = 0.001f;
+constexpr double kMillimetresPerInch = 25.4;
+
+int RunFullPasses(TScaleCanvas& sc, TBitmap* bitmap) {
+    for (const TRedrawPass& pass : kRedrawPasses)
+        if ((sc.*pass.Full)(bitmap) < 0) return -1;
+    return 0;
+}
+
+int RunLayerPasses(TScaleCanvas& sc, int layer) {
+    for (const TRedrawPass& pass : kRedrawPasses)
+        if ((sc.*pass.OfLayer)(layer) < 0) return -1;
+    return 0;
+}
+
+// Solid brush and pen of the colour over the whole bitmap, so that its pen and brush start
+// from the background as the passes expect.
+void FillBitmap(TScaleCanvas& sc, TBitmap* bitmap, TColor color) {
+    TDrawCanvas* canvas = sc.TargetCanvas(TScaleCanvas::BitmapTarget(bitmap));
+    if (!canvas) return;
+    canvas->Brush = TBrush{bsSolid, color};
+    canvas->Pen.Style = psSolid;
+    canvas->Pen.Color = color;
+    canvas->FillRect(TRect{0, 0, bitmap->Width(), bitmap->Height()});
+}
+
+void PresentBackBuffer(TScaleCanvas& sc) {
+    sc.ControlCanvas().Draw(0, 0, sc.BackBuffer);
+    sc.Invalidate();
+}
+
+// The paper frame as four lines in colour 15 and line type 9; the target's pen then returns to
+// the current colour and line type.
+void DrawPaperFrame(TScaleCanvas& sc, TScaleCanvas::TDrawTarget target) {
+    sc.SetTargetPenColor(target, kFrameColor, 0);
+    sc.SetTargetPenStyle(target, kFrameLineType);
+    const TFloatRect f = sc.PaperFrame;
+    sc.DrawTargetLine(target, f.X1, f.Y1, f.X1, f.Y2);
+    sc.DrawTargetLine(target, f.X1, f.Y2, f.X2, f.Y2);
+    sc.DrawTargetLine(target, f.X2, f.Y2, f.X2, f.Y1);
+    sc.DrawTargetLine(target, f.X2, f.Y1, f.X1, f.Y1);
+    sc.SetTargetPenColor(target, sc.CurrentColor, 0);
+    sc.SetTargetPenStyle(target, sc.CurrentLineType);
+}
+
+int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
+    // The old picture stays on the control while the new one is built, and stays there when
+    // Esc stops the build.
+    TDrawCanvas& control = sc.ControlCanvas();
+    control.Brush = TBrush{bsSolid, sc.Palette[0]};
+    control.Pen.Style = psSolid;
+    control.Pen.Color = sc.Palette[0];
+    PresentBackBuffer(sc);
+
+    sc.BackBuffer.SetSize(sc.Width, sc.Height);
+    FillBitmap(sc, &sc.BackBuffer, sc.Palette[0]);
+    if (RunFullPasses(sc, &sc.BackBuffer) < 0) return -1;
+    if (sc.Waku) DrawPaperFrame(sc, TScaleCanvas::BitmapTarget(&sc.BackBuffer));
+    if (sc.Grid) sc.DrawGrid(&sc.BackBuffer);
+    if (present) PresentBackBuffer(sc);
+    return 0;
+}
+
+// A floating-point overflow is reported in the system's own words and the floating-point state
+// is reset; other exceptions show their message; anything else ends the render silently.
+int ReportRenderException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::overflow_error&) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        UserQuestions().ShowMessage(QString(), QStringLiteral("例外エラー"), TMessageKind::Error);
+    } catch (const std::exception& e) {
+        UserQuestions().ShowMessage(QString(), QString::fromLocal8Bit(e.what()),
+                                    TMessageKind::Error);
+    } catch (...) {
+    }
+    return 1;
+}
+
+// What every render shares: ESC cleared, a render asked for while one runs (a paint during a
+// pass) dropped with 0, exceptions caught and reported, LayerBitmap freed and Busy cleared
+// however the render ends, so that the canvas stays usable.
+template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
+    sc.ESC = false;
+    if (sc.Busy) {
+        sc.Busy = 0;
+        return 0;
+    }
+    sc.Busy = 1;
+    int result = 0;
+    try {
+        result = body();
+    } catch (...) {
+        result = ReportRenderException(std::current_exception());
+    }
+    sc.LayerBitmap.reset();
+    sc.Busy = 0;
+    return result;
+}
+
+} // namespace
+
+bool TScaleCanvas::CheckEsc() {
+    if (ESC) return true;
+    if (ESCOK && EscPressed()) ESC = true;
+    return ESC;
+}
+
+int TScaleCanvas::Redraw(bool rebuild, bool present) {
+    return GuardedRender(*this, [&] {
+        if (rebuild) return RebuildBackBuffer(*this, present);
+        PresentBackBuffer(*this);
+        return 0;
+    });
+}
+
+int TScaleCanvas::RedrawLayer(int layer) {
+    return GuardedRender(*this, [&] {
+        LayerBitmap = std::make_unique<TBitmap>(Width, Height);
+        // The layer shows on the canvas colour, not on the palette's background.
+        FillBitmap(*this, LayerBitmap.get(), Color);
+        if (RunLayerPasses(*this, layer) < 0) return -1;
+        ControlCanvas().Draw(0, 0, *LayerBitmap);
+        if (Waku) DrawPaperFrame(*this, ControlTarget());
+        Invalidate();
+        return 0;
+    });
+}
+
+int TScaleCanvas::RenderToBitmap(const TRect& rect, TBitmap& bitmap) {
+    return GuardedRender(*this, [&] {
+        LayerBitmap = std::make_unique<TBitmap>(Width, Height);
+        FillBitmap(*this, LayerBitmap.get(), Palette[0]);
+        if (RunFullPasses(*this, LayerBitmap.get()) < 0) return -1;
+        if (TDrawCanvas* canvas = TargetCanvas(BitmapTarget(&bitmap)))
+            canvas->StretchDraw(rect, *LayerBitmap);
+        return 0;
+    });
+}
+
+void TScaleCanvas::DrawGrid(TBitmap* bitmap) {
+    if (!Grid) return;
+    const float dx = Grid_dx, dy = Grid_dy;
+    const double m = dx < dy ? dx : dy;
+    if (!(std::fabs(Fact * m * kMillimetresPerInch / ScreenPixelsPerInch) >= kMinGridPixels))
+        return;
+    if (!(dx >= kMinGridStep && dy >= kMinGridStep)) return;
+    TDrawCanvas* canvas = TargetCanvas(BitmapTarget(bitmap));
+    if (!canvas) return;
+
+    const float x0 = static_cast<float>(std::floor(Wx1 / dx + 0.5) * dx + std::fmod(Grid_x0, dx));
+    const float y0 = static_cast<float>(std::floor(Wy2 / dy + 0.5) * dy + std::fmod(Grid_y0, dy));
+    SetBitmapPenMode(bitmap, pmCopy);
+    SetBitmapPenStyle(bitmap, 1);
+    SetBitmapPenColor(bitmap, 999, 0xFFFFFF - Palette[0]);
+    // The steps accumulate in floats; where a step no longer moves a far-off coordinate the
+    // row (or the grid) ends instead of spinning.
+    for (float y = y0; y < Wy1; y += dy) {
+        for (float x = x0; x < Wx2; x += dx) {
+            float sx = x, sy = y;
+            WorldToScreen(sx, sy);
+            const int px = RoundToPixel(sx), py = RoundToPixel(sy);
+            canvas->MoveTo(px, py);
+            canvas->LineTo(px + 1, py);
+            if (x + dx == x) break;
+        }
+        if (y + dy == y) break;
+    }
+}
