@@ -727,3 +727,30 @@ TEST(ArcDraw, RedrawsOfOneArc) {
 }
 
 } // namespace
+
+namespace {
+
+// --- In the redraw pipeline and the all-kinds operations ---------------------------------------
+
+TEST(ArcPipeline, RebuildDrawsArcsAndTheAllKindsOperationsReachThem) {
+    A3Canvas c;
+    c.sc.Waku = false;
+    c.sc.AddArc(7, 1, 200, 150, 80, 0, 180, 1, 0, 0, 1, 1);
+    ASSERT_EQ(c.sc.Redraw(true, true), 0);
+    EXPECT_EQ(c.BackAt(280, 150), 0x000080u);
+    EXPECT_EQ(c.ControlAt(280, 150), 0x000080u);
+
+    c.sc.SelectInRect(0, 150, 200, 0); // bottom-left, then top-right: the whole control
+    ASSERT_EQ(c.sc.CurrentArc->Flags, kSel);
+    ASSERT_EQ(c.sc.CopySelectedToBuffer(), 0);
+    ASSERT_EQ(c.sc.PasteBuffer(0, 0, 1, 1, 0, 10, 5), 0);
+    ASSERT_EQ(c.sc.GetArcCount(), 2);
+    EXPECT_EQ(c.sc.GetArc(2)->X, 210);
+    EXPECT_EQ(c.sc.GetArc(2)->Y, 155);
+    EXPECT_EQ(c.sc.ClearBuffers(), 0);
+    EXPECT_EQ(c.sc.ArcBuffer.Count(), 0);
+    EXPECT_EQ(c.sc.DeleteSelected(), 0);
+    EXPECT_EQ(c.sc.GetArcCount(), 0);
+}
+
+} // namespace
