@@ -48,8 +48,7 @@ bool RaiseEndAboveStart(float& start, float& end) {
     return true;
 }
 
-// An angle of the stored ranges, which never reach a whole turn below 0 here: raised by 360
-// while negative, then reduced modulo 360 (constant time for any finite value).
+// Raised by 360 while negative, then reduced modulo 360; constant time for any finite angle.
 float RaiseAndReduce(float angle) {
     if (angle < 0) angle = std::fmod(angle, 360.0f) + 360;
     return std::fmod(angle, 360.0f);
@@ -165,6 +164,23 @@ void MirrorBufferArc(const TAArc& b, TAArc& c, const TALine& axis) {
     c.SA = RaiseAndReduce(SegmentAngle(c.X, c.Y, px[2], py[2]) - tilt);
     c.EA = RaiseAndReduce(SegmentAngle(c.X, c.Y, px[1], py[1]) - tilt);
     c.TA = std::fmod(tilt, 360.0f);
+}
+
+// A refit under an extreme but finite factor can overflow; such copies are taken out again, so
+// that no arc with a value that is not finite is ever stored.
+void DropOverflowedCopies(TScaleCanvas& sc, int firstCopy) {
+    bool dropped = false;
+    for (int i = firstCopy; i < sc.Arcs.Count(); ++i) {
+        TAArc* copy = sc.Arcs[i];
+        if (!copy || ArcIsFinite(*copy)) continue;
+        sc.ForgetRecord(copy);
+        sc.Arcs.Delete(i);
+        dropped = true;
+    }
+    if (dropped) {
+        sc.Arcs.Pack();
+        sc.CurrentArc = sc.Arcs.Empty() ? nullptr : sc.Arcs[sc.Arcs.Count() - 1];
+    }
 }
 
 bool PlacementIsFinite(const TPlacement& p) {
@@ -480,30 +496,40 @@ int TScaleCanvas::CopySelectedArcsToBufferOffset(float& minX, float& minY, float
     });
 }
 
+namespace {
+
+// The transforming pastes: each buffer arc placed, given its attributes by the variant and
+// selected. Copies whose refit overflowed are taken out again.
+template <class Attributes>
+int PasteTransformed(TScaleCanvas& sc, const TPlacement& p, Attributes&& attributes) {
+    if (!PlacementIsFinite(p)) return kStopped;
+    const int firstCopy = sc.Arcs.Count();
+    const int result = PasteEach(sc.ArcBuffer, sc.Arcs, sc.CurrentArc, [&](const TAArc&, TAArc& c) {
+        PlaceArc(c, p);
+        attributes(c);
+        SetSelected(c, true);
+    });
+    DropOverflowedCopies(sc, firstCopy);
+    return result;
+}
+
+} // namespace
+
 int TScaleCanvas::PasteArcBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                  float sy) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return kStopped;
-    return PasteEach(ArcBuffer, Arcs, CurrentArc, [&](const TAArc&, TAArc& c) {
-        PlaceArc(c, p);
-        SetSelected(c, true);
-    });
+    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [](TAArc&) {});
 }
 
 int TScaleCanvas::PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                         float angle, float sx, float sy) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return kStopped;
     const TByte show = LayerTableByte(ShowLayer, layer);
     const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteEach(ArcBuffer, Arcs, CurrentArc, [&](const TAArc&, TAArc& c) {
-        PlaceArc(c, p);
+    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAArc& c) {
         c.LAYAR = layer;
         c.Show = show;
         c.Search = search;
-        SetSelected(c, true);
     });
 }
 
@@ -511,16 +537,12 @@ int TScaleCanvas::PasteArcBufferWithAttributes(int color, int lineType, float dx
                                                float cx, float cy, float angle, float sx, float sy,
                                                int layer) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return kStopped;
-    return PasteEach(ArcBuffer, Arcs, CurrentArc, [&](const TAArc&, TAArc& c) {
-        PlaceArc(c, p);
+    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAArc& c) {
         if (color >= 0) c.COLOR = color;
         if (lineType >= 0) c.STYLE = lineType;
         if (layer >= 0) c.LAYAR = layer;
         c.Show = LayerTableByte(ShowLayer, c.LAYAR);
         c.Search = LayerTableByte(SearchLayer, c.LAYAR);
-        SetSelected(c, true);
     });
 }
 

@@ -569,9 +569,15 @@ TEST(ArcPaste, LayerAndAttributeVariants) {
     EXPECT_EQ(attributed->Show, 0);
     EXPECT_EQ(attributed->Search, 1);
     EXPECT_EQ(c.sc.GetArcCount(), 2);
-    // A factor that is not finite pastes nothing.
+    // A factor that is not finite pastes nothing; a finite one whose refit overflows drops the
+    // copies that overflow and keeps the others.
     EXPECT_EQ(c.sc.PasteArcBuffer(0, 0, 0, 0, 0, kInf, 1), -1);
     EXPECT_EQ(c.sc.GetArcCount(), 2);
+    c.AddToBuffer({10, 10, 1e10f});
+    EXPECT_EQ(c.sc.PasteArcBuffer(0, 0, 0, 0, 0, 1e30f, 1), 0);
+    ASSERT_EQ(c.sc.GetArcCount(), 3);
+    EXPECT_EQ(c.sc.CurrentArc, c.sc.GetArc(3));
+    EXPECT_EQ(c.sc.CurrentArc->R, 5e30f);
 }
 
 TEST(ArcPaste, Mirrored) {
@@ -751,6 +757,17 @@ TEST(ArcPipeline, RebuildDrawsArcsAndTheAllKindsOperationsReachThem) {
     EXPECT_EQ(c.sc.ArcBuffer.Count(), 0);
     EXPECT_EQ(c.sc.DeleteSelected(), 0);
     EXPECT_EQ(c.sc.GetArcCount(), 0);
+}
+
+TEST(ArcPipeline, OneLayerRenderShowsTheLayersHiddenArcsOnly) {
+    A3Canvas c;
+    c.sc.Waku = false;
+    c.sc.AddArc(7, 1, 200, 150, 80, 0, 180, 1, 0, 4, /*visible*/ 0, 1);
+    c.sc.AddArc(7, 1, 200, 150, 40, 0, 180, 1, 0, 5, 1, 1);
+    ASSERT_EQ(c.sc.RedrawLayer(4), 0);
+    EXPECT_EQ(c.ControlAt(280, 150), 0x000080u);
+    EXPECT_EQ(c.ControlAt(240, 150), c.sc.Color); // the other layer's arc is left out
+    EXPECT_EQ(c.BackAt(280, 150), c.sc.Palette[0]);
 }
 
 } // namespace
