@@ -59,6 +59,15 @@ void NormaliseArcRange(double& start, double& end, bool oneTurn) {
     if (end - start <= 1e-6) end += kTwoPi * (std::floor((1e-6 - (end - start)) / kTwoPi) + 1);
 }
 
+// The part of the segment inside the window. A segment wholly inside, as nearly all are, is
+// taken as it stands, which is what the clipper would return for it.
+bool ClipToWindow(const TABox& window, float x1, float y1, float x2, float y2, TALine& clipped) {
+    clipped.X1 = x1, clipped.Y1 = y1, clipped.X2 = x2, clipped.Y2 = y2;
+    if (OutCode(window, x1, y1) == 0 && OutCode(window, x2, y2) == 0) return true;
+    const TALine line = clipped;
+    return ClipLineToBox(window, line, clipped);
+}
+
 bool Finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
@@ -66,8 +75,12 @@ bool Finite(std::initializer_list<double> values) {
 } // namespace
 
 int TScaleCanvas::RoundToPixel(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(std::floor(v + 0.5), -kPixelLimit, kPixelLimit));
+    if (!(v > -kPixelLimit)) return v == v ? -static_cast<int>(kPixelLimit) : 0;
+    if (!(v < kPixelLimit)) return static_cast<int>(kPixelLimit);
+    // floor(v + 0.5) without a library call: this runs for every end of every line.
+    const double shifted = v + 0.5;
+    const auto truncated = static_cast<std::int64_t>(shifted);
+    return static_cast<int>(truncated - (static_cast<double>(truncated) > shifted ? 1 : 0));
 }
 
 TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
@@ -86,9 +99,8 @@ void TScaleCanvas::DrawTargetLine(TDrawTarget target, float x1, float y1, float 
     window.X2 = static_cast<float>(std::max(Wx1, Wx2));
     window.Y1 = static_cast<float>(std::min(Wy1, Wy2));
     window.Y2 = static_cast<float>(std::max(Wy1, Wy2));
-    TALine line, clipped;
-    line.X1 = x1, line.Y1 = y1, line.X2 = x2, line.Y2 = y2;
-    if (ClipLineToBox(window, line, clipped)) {
+    TALine clipped;
+    if (ClipToWindow(window, x1, y1, x2, y2, clipped)) {
         if (TDrawCanvas* canvas = TargetCanvas(target)) {
             if (Real) {
                 const TPoint a = WorldToPixel(clipped.X1, clipped.Y1);
@@ -177,14 +189,19 @@ void TScaleCanvas::DrawRotatedRect(float x1, float y1, float x2, float y2, float
     float ax = x2, ay = y2, bx = x1, by = y1;
     PerpendicularFoot(side1, ax, ay, x2, y2);
     PerpendicularFoot(side2, bx, by, x2, y2);
-    const TPoint corners[] = {WorldToPixel(x1, y1), WorldToPixel(ax, ay), WorldToPixel(x2, y2),
-                              WorldToPixel(bx, by), WorldToPixel(x1, y1)};
-    // Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
-    controlCanvas_.MoveTo(corners[0].X, corners[0].Y);
-    for (size_t i = 1; i < std::size(corners); ++i) {
-        controlCanvas_.LineTo(corners[i].X, corners[i].Y);
-        Offset = 0;
+    DrawClosedOutline({{{x1, y1}, {ax, ay}, {x2, y2}, {bx, by}}});
+}
+
+// The four corners joined in order and back to the first with plain device lines on the
+// control. Each side leaves out its end pixel, so every corner is drawn once, also in XOR mode.
+void TScaleCanvas::DrawClosedOutline(const std::array<TFloatPoint, 4>& corners) {
+    const TPoint first = WorldToPixel(corners[0].X, corners[0].Y);
+    controlCanvas_.MoveTo(first.X, first.Y);
+    for (size_t i = 1; i <= corners.size(); ++i) {
+        const TPoint p = i < corners.size() ? WorldToPixel(corners[i].X, corners[i].Y) : first;
+        controlCanvas_.LineTo(p.X, p.Y);
     }
+    Offset = 0;
 }
 
 void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {

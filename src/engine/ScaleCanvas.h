@@ -448,6 +448,9 @@ class TScaleCanvas {
         std::unique_ptr<TRasterCanvas> Canvas;
     };
     TDrawCanvas* CanvasOfBitmap(TBitmap* bitmap);
+    // The closed outline of four world corners in plain device lines on the control; the
+    // rotated rectangle and the anchored text box are drawn through it.
+    void DrawClosedOutline(const std::array<TFloatPoint, 4>& corners);
     void DrawChords(TDrawTarget target, float cx, float cy, float r, float flatness, double start,
                     double end, double tilt, double step);
 

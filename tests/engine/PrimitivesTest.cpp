@@ -77,6 +77,19 @@ TEST(PrimitiveLines, PixelAndWorldModesOnTheIdentityView) {
     }
 }
 
+TEST(PrimitiveLines, PixelModeDrawsOnTheTargetAsked) {
+    TPixelCanvas pc(20, 20, false);
+    TBitmap given(20, 20);
+    given.Fill(0);
+    pc.sc.SetBitmapPenColor(&given, 999, kWhite);
+    pc.sc.DrawLineToBitmap(&given, 2.4f, 3.5f, 12, 3.5f); // rounded to (2, 4) .. (12, 4)
+    EXPECT_NE(given.Pixel(2, 4), 0u);
+    EXPECT_EQ(given.Pixel(12, 4), 0u);
+    EXPECT_FALSE(pc.Lit(5, 4)) << "the back buffer's line stays off the control";
+    pc.sc.DrawLineToLayerBitmap(2, 6, 12, 6);
+    EXPECT_FALSE(pc.Lit(5, 6)) << "no one-layer bitmap: nothing drawn";
+}
+
 TEST(PrimitiveLines, ClippedAtTheWindowWhileThePenKeepsTheEnd) {
     // A bitmap wider than the control shows where the window ends.
     TPixelCanvas pc(40, 30);
