@@ -1,6 +1,6 @@
 // Timings of the redraw pipeline on drawings of random short lines over an A3 paper: a full
 // rebuild of a 1600 x 1000 back buffer at the fit view, a pick at a point, a rectangle selection
-// of a tenth of the paper, and the heap memory each line takes.
+// of a tenth of the paper, and the heap memory each line takes; and the rebuild of arcs.
 #include "engine/ScaleCanvas.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +81,43 @@ void SelectTenth(benchmark::State& state) {
         sc.SelectInRect(x1, y1, x2, y2);
 }
 
+// Arcs of mixed radii over the paper: mostly small ones (up to 5 mm), a quarter up to 30 mm and
+// one in twenty up to 150 mm, so that every chord step of the arc primitive is met; a third are
+// full circles, one in five an ellipse, tilts and spans at random.
+std::unique_ptr<TScaleCanvas> ArcDrawing(int arcs) {
+    auto canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    TScaleCanvas& sc = *canvas;
+    sc.NewDocument();
+    sc.Real = true;
+    sc.ResetView();
+    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
+    std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
+    for (int i = 0; i < arcs; ++i) {
+        const float pick = unit(random);
+        const float r = pick < 0.70f   ? 0.5f + 4.5f * unit(random)
+                        : pick < 0.95f ? 5 + 25 * unit(random)
+                                       : 30 + 120 * unit(random);
+        const float start = angle(random);
+        const float end = i % 3 == 0 ? start : angle(random);
+        const float flatness = i % 5 == 0 ? 0.3f + 0.6f * unit(random) : 1;
+        sc.AddArc(1 + i % 8, 1 + i % 3, x(random), y(random), r, start, end, flatness,
+                  angle(random), 0, 1, 1);
+    }
+    sc.GetArcCount();
+    return canvas;
+}
+
+void RebuildArcs(benchmark::State& state) {
+    static std::map<int, std::unique_ptr<TScaleCanvas>> drawings;
+    auto& canvas = drawings[int(state.range(0))];
+    if (!canvas) canvas = ArcDrawing(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(canvas->Redraw(true, false));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 }
@@ -88,6 +125,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(Rebuild)->Apply(Sizes);
 BENCHMARK(Pick)->Apply(Sizes);
 BENCHMARK(SelectTenth)->Apply(Sizes);
+BENCHMARK(RebuildArcs)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

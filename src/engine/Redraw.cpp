@@ -27,6 +27,7 @@ struct TRedrawPass {
 constexpr TRedrawPass kRedrawPasses[] = {
     {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
+    {&TScaleCanvas::DrawArcs, &TScaleCanvas::DrawArcsOfLayer},
     {&TScaleCanvas::DrawPoints, &TScaleCanvas::DrawPointsOfLayer},
 };
 

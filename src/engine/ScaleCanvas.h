@@ -617,6 +617,87 @@ class TScaleCanvas {
     void PreviewLines(const TLinePreview& how);
 
   public:
+    // --- Arc family --------------------------------------------------------------------------
+    // The arc member of every shape operation family: elliptic arcs, full ellipses and circles.
+    // What only arcs have: three ways of storing the angles (reduced by AddArc, raised only by
+    // AddArcToBuffer and SetArc), the 4-pixel pick, the extent test by quadrants, and the paste
+    // transform that refits the ellipse (mirror for negative factors, ScaleEllipse, a turned
+    // full circle reset to tilt 0). An arc with a value that is not finite is never stored.
+
+    // Redraw passes: the visible arcs that may meet the view into a bitmap (the back buffer);
+    // the arcs of one layer, shown or not, into LayerBitmap. 0, or -1 when Esc stopped them.
+    int DrawArcs(TBitmap* bitmap);
+    int DrawArcsOfLayer(int layer);
+
+    int AddArc(int color, int lineType, float x, float y, float r, float start, float end,
+               float flatness, float tilt, int layer, int visible, int searchable);
+    int AddArcToBuffer(int color, int lineType, float x, float y, float r, float start, float end,
+                       float flatness, float tilt, int layer, int visible, int searchable);
+    int SetArc(TAArc* arc, int color, float x, float y, float r, float start, float end,
+               float flatness, float tilt, int lineType, int layer, int visible, int searchable);
+    // Refuses a radius of exactly 0; draws on the control and into the back buffer.
+    int AddArcAndDraw(int color, int lineType, float x, float y, float r, float start, float end,
+                      float flatness, float tilt, int layer, int visible, int searchable);
+
+    int GetArcCount();
+    TAArc* GetArc(int position);       // 1-based; null outside 1..count
+    TAArc* GetBufferArc(int position); // 1-based
+    // Unlinks an arc and hands it to the caller; no cursor keeps pointing at it.
+    std::unique_ptr<TAArc> DeleteArc(TAArc* arc);
+    // The back-step of the arc commands; nothing while there is no current arc.
+    std::unique_ptr<TAArc> DeleteLastArc();
+    std::unique_ptr<TAArc> DeleteLastBufferArc();
+    int DeleteSelectedArcs();
+
+    // On the control and in the back buffer with the arc's own line type, copy.
+    int RedrawArc(TAArc* arc, int color);
+    int RedrawCurrentArc();
+    int RedrawLastArc(int color);
+    int ShowCurrentArcSelection(int color);
+
+    // Picks and finds at a control pixel: the first arc within 4 pixels.
+    bool PickArc(int x, int y);
+    bool PickVisibleArc(int x, int y);
+    bool FindArcAt(int x, int y);
+
+    void SelectArcsInRect(int x1, int y1, int x2, int y2);
+    void IncludeArcsInRect(int x1, int y1, int x2, int y2);
+    void ExcludeArcsInRect(int x1, int y1, int x2, int y2);
+    void SelectArcsOutsideRect(int x1, int y1, int x2, int y2);
+    void SelectArcsInRectByAttributes(int x1, int y1, int x2, int y2, int color, int lineType,
+                                      int layer);
+
+    // Into the back buffer only; line type 0 is the arc's own.
+    void HighlightSelectedArcs(int penMode, int lineType, int color);
+    void UnhighlightSelectedArcs();
+
+    int CopySelectedArcsToBuffer();
+    // Copies moved by (dx, dy), widening the box by each moved centre plus and minus R.
+    int CopySelectedArcsToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                       float& maxY);
+
+    int PasteArcBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                              float sx, float sy);
+    int PasteArcBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
+                                     float cy, float angle, float sx, float sy, int layer);
+    int PasteArcBufferMirrored(const TALine& axis);
+
+    // Colour 0 is the arc's own colour in PreviewArcBuffer, colour index 0 in the moved form.
+    void PreviewArcBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                          float sy, int color);
+    void PreviewArcBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
+                               float angle, float sx, float sy, int color);
+
+    int ClearArcBuffer();
+    void NameSelectedArcs(const std::string& name);
+
+  private:
+    void PaintArcOnControlAndBackBuffer(const TAArc& arc, int color, int lineType);
+    void PreviewArcs(int penMode, int lineType, float dx, float dy, float cx, float cy, float angle,
+                     float sx, float sy, int color, bool ownColorWhenZero);
+
+  public:
     // --- Point family and markers ------------------------------------------------------------
     // The point member of every shape operation family: points drawn as filled 4-pixel dots,
     // picked within 4 pixels, selected by rectangle, highlighted (which, unlike the other kinds,

@@ -127,6 +127,68 @@ constexpr TKindMembers LineMembers() {
     return m;
 }
 
+constexpr TKindMembers ArcMembers() {
+    TKindMembers m{};
+    const TMember copy = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedArcsToBuffer(); };
+    const TMember selectIn = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectArcsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewArcBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
+                                 a.Color);
+        return 0;
+    };
+    const TMember highlight = [](TScaleCanvas& sc, TArgs& a) {
+        sc.HighlightSelectedArcs(a.PenMode, a.LineType, a.Color);
+        return 0;
+    };
+    const TMember unhighlight = [](TScaleCanvas& sc, TArgs&) {
+        sc.UnhighlightSelectedArcs();
+        return 0;
+    };
+    const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedArcs(); };
+    const TMember paste = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteArcBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    // Arcs have no caught ends and no clipping: the stretch and clip rows take the plain members.
+    m[opCopyClipped] = copy;
+    m[opSelectCrossing] = selectIn;
+    m[opSelectIn] = selectIn;
+    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectArcsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectArcsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.LineType, a.Layer);
+        return 0;
+    };
+    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewArcBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        return 0;
+    };
+    m[opPreviewMoved] = previewMoved;
+    m[opPreviewStretched] = previewMoved;
+    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearArcBuffer(); };
+    m[opHighlight] = highlight;
+    m[opUnhighlight] = unhighlight;
+    m[opHighlightWithEnds] = highlight;
+    m[opUnhighlightWithEnds] = unhighlight;
+    m[opDeleteSelected] = deleteSelected;
+    m[opDeleteSelectedWithEnds] = deleteSelected;
+    m[opCopySelected] = copy;
+    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.CopySelectedArcsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
+    };
+    m[opCopySelectedWithEnds] = copy;
+    m[opPaste] = paste;
+    m[opPasteStretched] = paste;
+    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteArcBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    return m;
+}
+
 constexpr TKindMembers PointMembers() {
     TKindMembers m{};
     // The clipped copy and the crossing selection take points like the plain ones.
@@ -186,6 +248,7 @@ constexpr TKindMembers PointMembers() {
 constexpr std::array<TKindMembers, kKindCount> kMembers = [] {
     std::array<TKindMembers, kKindCount> rows{};
     rows[kLine] = LineMembers();
+    rows[kArc] = ArcMembers();
     rows[kPoint] = PointMembers();
     return rows;
 }();
