@@ -90,27 +90,36 @@ TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
 
 // --- Lines ---------------------------------------------------------------------------------
 
-void TScaleCanvas::DrawTargetLine(TDrawTarget target, float x1, float y1, float x2, float y2) {
-    Lpx = x2;
-    Lpy = y2;
-    // The window box taken either way up: after ResetView its top lies above its bottom.
+// The window box taken either way up: after ResetView its top lies above its bottom.
+TABox TScaleCanvas::WindowBox() const {
     TABox window;
     window.X1 = static_cast<float>(std::min(Wx1, Wx2));
     window.X2 = static_cast<float>(std::max(Wx1, Wx2));
     window.Y1 = static_cast<float>(std::min(Wy1, Wy2));
     window.Y2 = static_cast<float>(std::max(Wy1, Wy2));
+    return window;
+}
+
+void TScaleCanvas::DrawTargetLine(TDrawTarget target, float x1, float y1, float x2, float y2) {
+    DrawWindowLine(TargetCanvas(target), WindowBox(), x1, y1, x2, y2);
+}
+
+// The line drawing of every primitive, with the target's canvas (null: nothing is drawn) and
+// the window box found once by the caller, since arcs draw many chords with the same ones.
+void TScaleCanvas::DrawWindowLine(TDrawCanvas* canvas, const TABox& window, float x1, float y1,
+                                  float x2, float y2) {
+    Lpx = x2;
+    Lpy = y2;
     TALine clipped;
-    if (ClipToWindow(window, x1, y1, x2, y2, clipped)) {
-        if (TDrawCanvas* canvas = TargetCanvas(target)) {
-            if (Real) {
-                const TPoint a = WorldToPixel(clipped.X1, clipped.Y1);
-                const TPoint b = WorldToPixel(clipped.X2, clipped.Y2);
-                DrawStyledSegment(*canvas, a.X, a.Y, b.X, b.Y);
-            } else {
-                // A pixel canvas: the given coordinates are the pixels, drawn whole.
-                canvas->MoveTo(RoundToPixel(x1), RoundToPixel(y1));
-                canvas->LineTo(RoundToPixel(x2), RoundToPixel(y2));
-            }
+    if (canvas != nullptr && ClipToWindow(window, x1, y1, x2, y2, clipped)) {
+        if (Real) {
+            const TPoint a = WorldToPixel(clipped.X1, clipped.Y1);
+            const TPoint b = WorldToPixel(clipped.X2, clipped.Y2);
+            DrawStyledSegment(*canvas, a.X, a.Y, b.X, b.Y);
+        } else {
+            // A pixel canvas: the given coordinates are the pixels, drawn whole.
+            canvas->MoveTo(RoundToPixel(x1), RoundToPixel(y1));
+            canvas->LineTo(RoundToPixel(x2), RoundToPixel(y2));
         }
     }
     if (KeepDashPhase == 0) Offset = 0;
@@ -235,10 +244,26 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
     at(start, x, y);
     MoveTo(x, y);
     KeepDashPhase = 1;
+    TDrawCanvas* canvas = TargetCanvas(target);
+    const TABox window = WindowBox();
+    // The inner vertices turn the previous one by the step instead of calling cos and sin for
+    // each (the redraw's dearest part); the drift over a turn stays far below a float's
+    // resolution, and the last vertex is computed exactly.
+    const double cosStep = std::cos(step), sinStep = std::sin(step);
+    double c = std::cos(start), s = std::sin(start);
     for (double phi = start; phi < end;) {
-        phi = std::min(phi + step, end);
-        at(phi, x, y);
-        DrawTargetLine(target, static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
+        if (phi + step < end) {
+            phi += step;
+            const double turned = c * cosStep - s * sinStep;
+            s = s * cosStep + c * sinStep;
+            c = turned;
+            x = static_cast<float>(cx + r * c * cosTilt - minor * s * sinTilt);
+            y = static_cast<float>(cy + r * c * sinTilt + minor * s * cosTilt);
+        } else {
+            phi = end;
+            at(phi, x, y);
+        }
+        DrawWindowLine(canvas, window, static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
     }
     KeepDashPhase = 0;
     Offset = 0;

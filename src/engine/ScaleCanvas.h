@@ -409,6 +409,9 @@ class TScaleCanvas {
     void DrawLineToLayerBitmap(float x1, float y1, float x2, float y2);
     void DrawLineToBitmap(TBitmap* bitmap, float x1, float y1, float x2, float y2);
     void DrawTargetLine(TDrawTarget target, float x1, float y1, float x2, float y2);
+    TABox WindowBox() const;
+    void DrawWindowLine(TDrawCanvas* canvas, const TABox& window, float x1, float y1, float x2,
+                        float y2);
     void LineTo(float x, float y) { DrawLine(float(Lpx), float(Lpy), x, y); }
     void LineToLayerBitmap(float x, float y) {
         DrawLineToLayerBitmap(float(Lpx), float(Lpy), x, y);

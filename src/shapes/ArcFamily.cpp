@@ -201,7 +201,7 @@ bool WalkToFirstHit(const TScaleCanvas& sc, const TShapeList<TAArc>& arcs, TAArc
     TAPoint click;
     PixelToWorld(sc, x, y, click.X, click.Y);
     // Without a scale there is no pixel to measure with: only an exact hit counts.
-    const float reach = sc.Fact == 0 ? 0 : PickTolerance(sc, kArcPixels);
+    const float reach = PickTolerance(sc, kArcPixels);
     for (const auto& slot : arcs) {
         TAArc* arc = slot.get();
         if (!arc) continue;

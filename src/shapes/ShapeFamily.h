@@ -29,9 +29,11 @@ inline constexpr double kArcPixels = 4;
 // Shorter than this (mm) a segment, side or box is degenerate.
 inline constexpr double kMinLength = 1e-6;
 
-// A pick radius in world millimetres at the present zoom.
+// A pick radius in world millimetres at the present zoom; nothing is within reach of a view
+// that has no scale yet.
 inline float PickTolerance(const TScaleCanvas& sc, double pixels) {
-    return static_cast<float>(std::fabs(pixels / sc.Fact));
+    const double reach = std::fabs(pixels / sc.Fact);
+    return std::isfinite(reach) ? static_cast<float>(reach) : 0.0f;
 }
 
 inline void PixelToWorld(const TScaleCanvas& sc, int px, int py, float& x, float& y) {
