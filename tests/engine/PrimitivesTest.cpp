@@ -3,6 +3,8 @@
 // drawn vertex by vertex, and XOR drawing that undoes itself exactly.
 #include "engine/ScaleCanvas.h"
 
+#include "support/CanvasFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +17,11 @@ constexpr TColor kWhite = 0xFFFFFF;
 constexpr double kPi = 3.141592653589793;
 
 // A canvas whose window is its control (pixels are world units, y down) drawing white on black.
+// No document is started: the drawing settings stay those of a fresh canvas.
 struct TPixelCanvas {
     TScaleCanvas sc;
     explicit TPixelCanvas(int width = 40, int height = 30, bool real = true) : sc(width, height) {
-        sc.SetControlSize(width, height);
-        sc.ResetView();
+        ViewPixels(sc, width, height);
         sc.Real = real;
         sc.ControlSurface.Fill(0);
         sc.SetPenColor(999, kWhite);

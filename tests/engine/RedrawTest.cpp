@@ -2,6 +2,7 @@
 // and thumbnail renders, and what a redraw does when an exception stops it.
 #include "engine/ScaleCanvas.h"
 
+#include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
 
@@ -31,18 +32,8 @@ class TThrowingEscPoller : public TEscPoller {
 
 // A 420 x 297 control showing the A3 paper at magnification 1: one pixel per millimetre, the
 // world point (x, y) on pixel (x, 297 - y).
-class RedrawTest : public ::testing::Test {
+class RedrawTest : public TA3PaperTest {
   protected:
-    TScaleCanvas sc{420, 297};
-
-    void SetUp() override {
-        sc.NewDocument();
-        sc.Real = true;
-        sc.Waku = false;
-        sc.ResetView();
-        sc.SetViewWindow(0, 0, 420, 297);
-    }
-
     // A horizontal line at height y from x = 100 to 300.
     TALine* AddLineAt(float y, int color, bool hatch = false, int layer = 0, int visible = 1) {
         sc.AddLine(color, 1, 100, y, 300, y, layer, visible, 1);

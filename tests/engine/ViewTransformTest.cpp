@@ -1,6 +1,7 @@
 // The view transform: reset, zoom windows with their limits, conversions both ways and the
 // turtle heading.
 #include "engine/ScaleCanvas.h"
+#include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 
 namespace {
 
-TScaleCanvas* MakeView(TScaleCanvas& sc, int width, int height) {
-    sc.SetControlSize(width, height);
-    sc.ResetView();
-    return &sc;
-}
-
 TEST(ViewTransformReset, IsTheIdentity) {
     TScaleCanvas sc;
-    MakeView(sc, 600, 300);
+    ViewPixels(sc, 600, 300);
     EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
     EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
     EXPECT_DOUBLE_EQ(sc.Wx2, 600);
@@ -35,7 +30,7 @@ TEST(ViewTransformReset, IsTheIdentity) {
 
 TEST(ViewTransformWindow, A3OnAWideControl) {
     TScaleCanvas sc;
-    MakeView(sc, 600, 300);
+    ViewPixels(sc, 600, 300);
     const TViewChange change = sc.SetViewWindow(0, 0, 420, 297);
     EXPECT_EQ(change.Result, TViewResult::Changed);
     EXPECT_DOUBLE_EQ(sc.Wx1, 0);
@@ -66,7 +61,7 @@ TEST(ViewTransformWindow, A3OnAWideControl) {
 
 TEST(ViewTransformWindow, CornersInAnyOrder) {
     TScaleCanvas sc;
-    MakeView(sc, 200, 100);
+    ViewPixels(sc, 200, 100);
     sc.SetViewWindow(50, 80, 10, 30);
     EXPECT_DOUBLE_EQ(sc.Wx1, 10);
     EXPECT_DOUBLE_EQ(sc.Wx2, 110);
@@ -91,7 +86,7 @@ TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
     };
     for (const Case& c : cases) {
         TScaleCanvas sc;
-        MakeView(sc, 600, 300);
+        ViewPixels(sc, 600, 300);
         sc.SetViewWindow(0, 0, 420, 297);
         const double before[] = {sc.Wx1, sc.Wx2, sc.Wy1, sc.Wy2, sc.Fact, sc.XScale};
         const TViewChange change = sc.SetViewWindow(c.x1, c.y1, c.x2, c.y2);
@@ -104,7 +99,7 @@ TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
 
 TEST(ViewTransformWindow, MagnificationMessage) {
     TScaleCanvas sc;
-    MakeView(sc, 600, 300);
+    ViewPixels(sc, 600, 300);
     TScriptedQuestions questions;
     const TViewChange change = sc.SetViewWindow(0, 0, 10, 0.0001);
     ASSERT_EQ(change.Result, TViewResult::MagnificationOutOfRange);
@@ -121,13 +116,13 @@ TEST(ViewTransformWindow, MagnificationMessage) {
 
 TEST(ViewTransformWindow, FlatWindowGivesUnitScales) {
     TScaleCanvas sc;
-    MakeView(sc, 600, 300);
+    ViewPixels(sc, 600, 300);
     EXPECT_EQ(sc.SetViewWindow(0, 5, 10, 5).Result, TViewResult::UnitScales);
     EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
     EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
 
     TScaleCanvas flat;
-    MakeView(flat, 600, 0);
+    ViewPixels(flat, 600, 0);
     EXPECT_EQ(flat.SetViewWindow(0, 0, 420, 297).Result, TViewResult::NoControlHeight);
     EXPECT_DOUBLE_EQ(flat.Wx2, 600);
 }
@@ -145,7 +140,7 @@ TEST(ViewTransformConversions, RoundTrip) {
     };
     for (const Case& c : cases) {
         TScaleCanvas sc;
-        MakeView(sc, 800, 450);
+        ViewPixels(sc, 800, 450);
         sc.Left = 7, sc.Top = 3; // a viewport away from the parent's origin
         sc.ResetView();
         sc.SetViewWindow(-20, -10, 400, 290);

@@ -2,6 +2,8 @@
 // copies and pastes of the selection, highlights presented once, the attribute filter.
 #include "engine/ScaleCanvas.h"
 
+#include "support/CanvasFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,17 +15,8 @@ namespace {
 constexpr TByte kSelected = 0x02;
 
 // A 420 x 297 control at magnification 1: world (x, y) on pixel (x, 297 - y).
-class AllKindsTest : public ::testing::Test {
+class AllKindsTest : public TA3PaperTest {
   protected:
-    TScaleCanvas sc{420, 297};
-
-    void SetUp() override {
-        sc.NewDocument();
-        sc.Real = true;
-        sc.Waku = false;
-        sc.ResetView();
-        sc.SetViewWindow(0, 0, 420, 297);
-    }
     TALine* AddLine(float x1, float y1, float x2, float y2, int color = 3, int lineType = 1,
                     int layer = 0) {
         sc.AddLine(color, lineType, x1, y1, x2, y2, layer, 1, 1);

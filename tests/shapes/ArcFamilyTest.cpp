@@ -4,6 +4,8 @@
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
+#include "support/CanvasFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,16 +22,9 @@ struct TArcArgs {
     float X = 100, Y = 100, R = 50, SA = 0, EA = 0, Flatness = 1, TA = 0;
 };
 
-// A canvas whose world coordinates equal its pixels (magnification 1), so pick distances in
-// the tests read as pixels.
-struct PixelCanvas {
-    TScaleCanvas sc;
-    PixelCanvas() {
-        sc.NewDocument();
-        sc.SetControlSize(400, 300);
-        sc.ResetView();
-        sc.Modified = false;
-    }
+// A 400 x 300 pixel canvas (magnification 1): pick distances read as pixels.
+struct PixelCanvas : TPixelCanvasBase {
+    PixelCanvas() : TPixelCanvasBase(400, 300) {}
     TAArc* Add(TArcArgs a, int layer = 0, int color = 1, int lineType = 1, int search = 1,
                int show = 1) {
         EXPECT_EQ(sc.AddArc(color, lineType, a.X, a.Y, a.R, a.SA, a.EA, a.Flatness, a.TA, layer,
@@ -46,27 +41,8 @@ struct PixelCanvas {
 };
 
 // An empty A3 drawing viewed whole on a 200 x 150 control, surfaces filled with the background.
-struct A3Canvas {
-    TScaleCanvas sc;
-    A3Canvas() {
-        sc.NewDocument();
-        sc.SetControlSize(200, 150);
-        sc.ResetView();
-        EXPECT_EQ(sc.SetViewWindow(0, 0, 420, 297).Result, TViewResult::Changed);
-        sc.Real = true;
-        sc.BackBuffer.SetSize(200, 150);
-        sc.BackBuffer.Fill(sc.Palette[0]);
-        sc.ControlSurface.Fill(sc.Palette[0]);
-        sc.Modified = false;
-    }
-    TColor BackAt(float x, float y) {
-        const TPoint p = sc.WorldToPixel(x, y);
-        return sc.BackBuffer.Pixel(p.X, p.Y);
-    }
-    TColor ControlAt(float x, float y) {
-        const TPoint p = sc.WorldToPixel(x, y);
-        return sc.ControlSurface.Pixel(p.X, p.Y);
-    }
+struct A3Canvas : TA3Canvas {
+    A3Canvas() : TA3Canvas(200, 150) {}
 };
 
 void ExpectPoint(float x, float y, float wantX, float wantY, const std::string& what) {

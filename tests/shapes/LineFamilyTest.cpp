@@ -4,6 +4,8 @@
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
+#include "support/CanvasFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,16 +18,9 @@ struct TSeg {
     float X1, Y1, X2, Y2;
 };
 
-// A canvas whose world coordinates equal its pixels (magnification 1, y down), so pick
-// distances in the tests read as pixels.
-struct PixelCanvas {
-    TScaleCanvas sc;
-    PixelCanvas() {
-        sc.NewDocument();
-        sc.SetControlSize(400, 300);
-        sc.ResetView();
-        sc.Modified = false;
-    }
+// A 400 x 300 pixel canvas (magnification 1, y down): pick distances read as pixels.
+struct PixelCanvas : TPixelCanvasBase {
+    PixelCanvas() : TPixelCanvasBase(400, 300) {}
     TALine* Add(TSeg s, int layer = 0, int color = 1, int lineType = 1, int search = 1) {
         EXPECT_EQ(sc.AddLine(color, lineType, s.X1, s.Y1, s.X2, s.Y2, layer, 1, search), 0);
         return sc.CurrentLine;
@@ -33,19 +28,8 @@ struct PixelCanvas {
 };
 
 // An empty A3 drawing viewed whole on a 200 x 150 control, surfaces filled with the background.
-struct A3Canvas {
-    TScaleCanvas sc;
-    A3Canvas() {
-        sc.NewDocument();
-        sc.SetControlSize(200, 150);
-        sc.ResetView();
-        EXPECT_EQ(sc.SetViewWindow(0, 0, 420, 297).Result, TViewResult::Changed);
-        sc.Real = true;
-        sc.BackBuffer.SetSize(200, 150);
-        sc.BackBuffer.Fill(sc.Palette[0]);
-        sc.ControlSurface.Fill(sc.Palette[0]);
-        sc.Modified = false;
-    }
+struct A3Canvas : TA3Canvas {
+    A3Canvas() : TA3Canvas(200, 150) {}
 };
 
 std::vector<TSeg> Segments(TScaleCanvas& sc) {

@@ -4,6 +4,8 @@
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
+#include "support/CanvasFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +17,10 @@ constexpr TByte kSel = kSelectedFlag;
 
 // A canvas whose world coordinates equal its pixels times 1 / zoom (y down), with a back
 // buffer and a control both filled with the background colour.
-struct PointCanvas {
-    TScaleCanvas sc;
-    explicit PointCanvas(double zoom = 1) {
-        sc.NewDocument();
-        sc.SetControlSize(200, 150);
-        sc.ResetView();
-        sc.XScale = sc.Fact = zoom;
-        sc.Wx2 = sc.Width / zoom;
-        sc.Wy2 = sc.Height / zoom;
-        sc.BackBuffer.SetSize(sc.Width, sc.Height);
-        sc.BackBuffer.Fill(sc.Palette[0]);
-        sc.ControlSurface.Fill(sc.Palette[0]);
-        sc.Modified = false;
+struct PointCanvas : TPixelCanvasBase {
+    explicit PointCanvas(double zoom = 1) : TPixelCanvasBase(200, 150) {
+        ZoomPixelView(sc, zoom);
+        FillSurfaces(sc, sc.Palette[0]);
     }
     TAPoint* Add(float x, float y, int color = 3, int layer = 0, int show = 1, int search = 1) {
         EXPECT_EQ(sc.AddPoint(color, layer, x, y, show, search), 0);
