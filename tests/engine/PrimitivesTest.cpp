@@ -432,10 +432,11 @@ TEST(PrimitiveXor, EveryPrimitiveTwiceLeavesTheSurface) {
         pc.sc.SetBrushColor(999, 0x00FFFF);
         c.draw(pc.sc);
         EXPECT_FALSE(SameImage(pc.sc.ControlSurface, before)) << c.name;
-        if (c.vertex.X >= 0)
+        if (c.vertex.X >= 0) {
             EXPECT_EQ(pc.sc.ControlSurface.Pixel(c.vertex.X, c.vertex.Y),
                       before.Pixel(c.vertex.X, c.vertex.Y) ^ kWhite)
                 << c.name << ": the vertex is inverted exactly once";
+        }
         c.draw(pc.sc);
         EXPECT_TRUE(SameImage(pc.sc.ControlSurface, before)) << c.name;
     }

@@ -32,15 +32,6 @@ struct A3Canvas : TA3Canvas {
     A3Canvas() : TA3Canvas(200, 150) {}
 };
 
-std::vector<TSeg> Segments(TScaleCanvas& sc) {
-    std::vector<TSeg> out;
-    for (int i = 1; i <= sc.GetLineCount(); ++i) {
-        const TALine* l = sc.GetLine(i);
-        out.push_back({l->X1, l->Y1, l->X2, l->Y2});
-    }
-    return out;
-}
-
 void ExpectSegment(const TALine* l, TSeg want, const char* what) {
     ASSERT_NE(l, nullptr) << what;
     EXPECT_NEAR(l->X1, want.X1, 1e-4) << what;
