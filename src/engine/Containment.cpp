@@ -165,6 +165,10 @@ int OutCode(const TABox& box, float x, float y) {
 
 bool ClipLineToBox(const TABox& box, const TALine& line, TALine& out) {
     float x1 = line.X1, y1 = line.Y1, x2 = line.X2, y2 = line.Y2;
+    // A NaN end has out-code 0 and would pass as inside: a segment that is not finite has no
+    // visible part.
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
     int c1 = OutCode(box, x1, y1), c2 = OutCode(box, x2, y2);
     // Each round moves one end onto a box edge; rounding near a corner can make the ends trade
     // codes back and forth, so the rounds are capped and the nearly clipped segment kept.

@@ -32,9 +32,9 @@ bool StretchArcToPoint(const TAArc& arc, TAArc& out, float refX, float refY, flo
 // outputs end (X2, Y2) at the corner.
 bool CornerLines(const TALine& a, const TALine& b, TALine& outA, TALine& outB, float pickAX,
                  float pickAY, float pickBX, float pickBY);
-// Joins two collinear lines (overlapping or not) into one. Both inputs are put in canonical
-// order in place (ends exchanged so that x1 <= x2, or y1 <= y2 when vertical), also when the
-// result is false.
+// Joins two collinear lines (overlapping or not) into one. Once both have length, both inputs
+// are put in canonical order in place (ends exchanged so that x1 <= x2, or y1 <= y2 when
+// vertical), also when they then prove not collinear.
 bool MergeCollinearLines(TALine& a, TALine& b, TALine& out);
 
 // Cuts the arc between the two points: 1 arc (from the second point round to the first) for a

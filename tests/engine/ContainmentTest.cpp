@@ -85,6 +85,8 @@ TEST(Containment, ClipLineToBox) {
         {"inside", MakeLine(1, 2, 3, 4), true, 1, 2, 3, 4},
         {"diagonal through corners", MakeLine(-5, -5, 15, 15), true, 0, 0, 10, 10},
         {"passing a corner", MakeLine(-5, 30, 30, -5), false, 0, 0, 0, 0},
+        {"NaN end", MakeLine(std::nanf(""), 2, 3, 4), false, 0, 0, 0, 0},
+        {"infinite end", MakeLine(1, 2, INFINITY, 4), false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         TALine out = MakeLine(99, 99, 99, 99);
