@@ -86,7 +86,8 @@ double RunPattern(TDrawCanvas& canvas, int x1, int y1, int x2, int y2, const dou
     const double dx = double(x2) - x1, dy = double(y2) - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
     const double c = length > 0 ? dx / length : 1, s = length > 0 ? dy / length : 0;
-    double phase = ReducePhase(offset, period);
+    const double reduced = ReducePhase(offset, period);
+    double phase = reduced;
 
     // The element holding the phase; spans are half-open, so a phase at an element's end
     // belongs to the next one and a phase equal to the period to the first.
@@ -103,7 +104,7 @@ double RunPattern(TDrawCanvas& canvas, int x1, int y1, int x2, int y2, const dou
         const double next = run + rest;
         if (next > length) {
             if (k % 2 == 0) canvas.LineTo(x2, y2);
-            return phase + length;
+            return reduced + length;
         }
         run = next;
         const int px = TruncateToPixel(x1 + run * c), py = TruncateToPixel(y1 + run * s);

@@ -77,6 +77,17 @@ TEST(PrimitiveLines, PixelAndWorldModesOnTheIdentityView) {
         EXPECT_DOUBLE_EQ(pc.sc.Lpx, 10);
         EXPECT_DOUBLE_EQ(pc.sc.Lpy, 10);
     }
+    // Pixel lines keep the control's own pen style; world lines draw their pattern solid.
+    TPixelCanvas dotted(40, 30, false);
+    dotted.sc.SetPenStyle(2);
+    dotted.sc.SetBrushStyle(-1); // gaps left open
+    dotted.sc.DrawLine(0, 5, 30, 5);
+    EXPECT_EQ(dotted.sc.ControlCanvas().Pen.Style, psDot);
+    int lit = 0;
+    for (int x = 0; x < 30; ++x)
+        lit += dotted.Lit(x, 5) ? 1 : 0;
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, 30) << "drawn with the dotted pen";
 }
 
 TEST(PrimitiveLines, PixelModeDrawsOnTheTargetAsked) {
