@@ -152,6 +152,8 @@ void TScaleCanvas::SetLayerShapeFlags(int layer, TByte show, TByte search) {
 }
 
 void TScaleCanvas::ScaleLayer(int layer, double factor) {
+    // A factor that is not a number or infinite would wipe out every coordinate of the layer.
+    if (!std::isfinite(factor)) return;
     Modified = true;
     Lines.Pack();
     Arcs.Pack();
@@ -165,13 +167,15 @@ void TScaleCanvas::ScaleLayer(int layer, double factor) {
         Scale(a.X, factor), Scale(a.Y, factor), Scale(a.R, factor);
         Scale(a.SX, factor), Scale(a.SY, factor), Scale(a.EX, factor), Scale(a.EY, factor);
     });
-    // A text keeps its character sizes, so its box keeps its shape and only follows the base
-    // corner.
-    ForEachOnLayer(Texts, layer, [factor](TAText& t) {
-        const float dx = static_cast<float>(t.X1 * factor) - t.X1;
-        const float dy = static_cast<float>(t.Y1 * factor) - t.Y1;
-        t.X1 += dx, t.X2 += dx, t.X3 += dx, t.X4 += dx;
-        t.Y1 += dy, t.Y2 += dy, t.Y3 += dy, t.Y4 += dy;
+    // A text keeps its character sizes; its box is measured and built again at the moved base
+    // corner, so a box that no longer fitted its text is put right on the way.
+    ForEachOnLayer(Texts, layer, [this, factor](TAText& t) {
+        Scale(t.X1, factor), Scale(t.Y1, factor);
+        const float angle = static_cast<float>(t.Angle);
+        const float width = MeasureTextWidth(t.TEXT, t.WIDTH, t.HEIGHT, t.DISTANCE, angle);
+        const TTextCorners box = ComputeTextBox(2, t.X1, t.Y1, width, t.HEIGHT, angle);
+        t.X1 = box[0].X, t.Y1 = box[0].Y, t.X2 = box[1].X, t.Y2 = box[1].Y;
+        t.X3 = box[2].X, t.Y3 = box[2].Y, t.X4 = box[3].X, t.Y4 = box[3].Y;
     });
     ForEachOnLayer(Points, layer, [factor](TAPoint& p) { Scale(p.X, factor), Scale(p.Y, factor); });
     ForEachOnLayer(Images, layer, [factor](TAGazou& g) {

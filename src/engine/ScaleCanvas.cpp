@@ -203,10 +203,11 @@ void TScaleCanvas::RemovePictureTexts() {
     for (int i = Texts.Count() - 1; i >= 0; --i) {
         const TAText* text = Texts[i];
         if (!HoldsPictureMark(text->TEXT)) continue;
-        // As the deletion of a text by its position: the counter goes down with it.
+        // As the text family's deletion of a record: the drawing changes, while the text
+        // counter, which only the deletion by position lowers, stays.
+        Modified = true;
         ForgetRecord(text);
         Texts.Remove(i);
-        --TextIndex;
     }
     Texts.ShrinkToFit();
 }

@@ -168,7 +168,8 @@ class TScaleCanvas {
     void ClearShapes();
     // Frees the records of the six work buffers and asks for a repaint.
     void DiscardBuffers();
-    // Removes every text holding a picture reference "^@BM".
+    // Removes every text holding a picture reference "^@BM" and marks the drawing changed when
+    // one went; TextIndex stays.
     void RemovePictureTexts();
 
     // Keeps a record that left its list while someone still points at it, until NewDocument or
@@ -308,7 +309,8 @@ class TScaleCanvas {
     float ImagePrintDPI = 200;
 
     double GetTotal() const { return Total; }
-    void SetArcDetail(float value) { ArcDetail = value < 1.0f ? 1.0f : value; }
+    // Below 1.0, or not a number, stores 1.0: printing takes its arc fineness from it.
+    void SetArcDetail(float value) { ArcDetail = value >= 1.0f ? value : 1.0f; }
     void SetLineStyle(int value) { LineStyle = value; }
     void SetUseImageList(bool value) { UseImageList = value; }
 

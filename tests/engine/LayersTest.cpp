@@ -149,9 +149,15 @@ TEST(LayersShapes, ScaleLayer) {
     TAArc* circle = AddOn(sc.Arcs, 2);
     circle->X = 10, circle->Y = 5, circle->R = 3, circle->SX = 13, circle->SY = 5;
     circle->EX = 13, circle->EY = 5, circle->Flatness = 1, circle->TA = 30;
+    // Four single-byte characters 2 mm wide measure 4 mm; the stored box (8 mm wide) no longer
+    // fits the text and is built again.
     TAText* text = AddOn(sc.Texts, 2);
+    text->TEXT = "ABCD";
     text->X1 = 4, text->Y1 = 6, text->X2 = 4, text->Y2 = 9, text->X3 = 12, text->Y3 = 9;
     text->X4 = 12, text->Y4 = 6, text->HEIGHT = 3, text->WIDTH = 2;
+    TAText* turned = AddOn(sc.Texts, 2);
+    turned->TEXT = "AB";
+    turned->X1 = 1, turned->Y1 = 1, turned->HEIGHT = 3, turned->WIDTH = 4, turned->Angle = 90;
     TAPolygon* polygon = AddOn(sc.Polygons, 2);
     polygon->Vertices = {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}};
     TALine* other = AddOn(sc.Lines, 3);
@@ -165,16 +171,37 @@ TEST(LayersShapes, ScaleLayer) {
     EXPECT_FLOAT_EQ(circle->Y, 10);
     EXPECT_FLOAT_EQ(circle->SX, 26);
     EXPECT_FLOAT_EQ(circle->TA, 30);
-    // The text keeps its sizes; its box moves with the base corner.
-    EXPECT_FLOAT_EQ(text->X1, 8);
-    EXPECT_FLOAT_EQ(text->Y1, 12);
-    EXPECT_FLOAT_EQ(text->X3 - text->X1, 8);
-    EXPECT_FLOAT_EQ(text->Y2 - text->Y1, 3);
+    // Texts keep their sizes; their boxes are measured and built again at the new base corner.
+    struct Corner {
+        const char* name;
+        float actual, expected;
+    } const corners[] = {
+        {"X1", text->X1, 8},           {"Y1", text->Y1, 12},         {"X2", text->X2, 8},
+        {"Y2", text->Y2, 15},          {"X3", text->X3, 12},         {"Y3", text->Y3, 15},
+        {"X4", text->X4, 12},          {"Y4", text->Y4, 12},         {"turned X1", turned->X1, 2},
+        {"turned Y1", turned->Y1, 2},  {"turned X4", turned->X4, 2}, {"turned Y4", turned->Y4, 6},
+        {"turned X2", turned->X2, -1}, {"turned Y2", turned->Y2, 2},
+    };
+    for (const Corner& c : corners)
+        EXPECT_NEAR(c.actual, c.expected, 1e-5) << c.name;
     EXPECT_FLOAT_EQ(text->HEIGHT, 3);
+    EXPECT_FLOAT_EQ(text->WIDTH, 2);
     EXPECT_FLOAT_EQ(polygon->Vertices[2].y, 4);
     EXPECT_FLOAT_EQ(polygon->TextureWidth, 512);
     EXPECT_FLOAT_EQ(other->X2, 5);
     EXPECT_EQ(sc.Lines.Count(), 1); // packed
+
+    // A factor that is not finite would destroy every coordinate: the layer stays as it was.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double factor : {nan, inf, -inf}) {
+        sc.Modified = false;
+        sc.ScaleLayer(2, factor);
+        EXPECT_FALSE(sc.Modified) << factor;
+        EXPECT_FLOAT_EQ(circle->R, 6) << factor;
+        EXPECT_FLOAT_EQ(text->X1, 8) << factor;
+        EXPECT_FLOAT_EQ(polygon->Vertices[2].y, 4) << factor;
+    }
 }
 
 TEST(LayersGroupScale, StoreGroupScale) {

@@ -169,7 +169,8 @@ TEST(ScaleCanvasProperties, Setters) {
     } const cases[] = {{"below one", 0.5f, 1.0f},
                        {"above one", 2.5f, 2.5f},
                        {"one", 1.0f, 1.0f},
-                       {"negative", -3.0f, 1.0f}};
+                       {"negative", -3.0f, 1.0f},
+                       {"not a number", std::numeric_limits<float>::quiet_NaN(), 1.0f}};
     for (const Case& c : cases) {
         sc.SetArcDetail(c.given);
         EXPECT_FLOAT_EQ(sc.ArcDetail, c.stored) << c.name;
@@ -288,6 +289,7 @@ TEST(ScaleCanvasClear, RemovePictureTexts) {
         sc.Texts.Add(MakeText(c.text));
     sc.Texts.Insert(2, nullptr);
     sc.TextIndex = 10;
+    sc.Modified = false;
     sc.CurrentText = sc.Texts[0];
     sc.FoundText = sc.Texts[1];
     sc.RemovePictureTexts();
@@ -296,13 +298,20 @@ TEST(ScaleCanvasClear, RemovePictureTexts) {
     for (const auto& t : sc.Texts)
         left.push_back(t->TEXT);
     std::vector<std::string> expected;
-    int removed = 0;
     for (const Case& c : cases)
-        c.removed ? void(++removed) : expected.push_back(c.text);
+        if (!c.removed) expected.push_back(c.text);
     EXPECT_EQ(left, expected);
-    EXPECT_EQ(sc.TextIndex, 10 - removed);
+    // Removed as records, not by position: the drawing changed, the text counter stays.
+    EXPECT_TRUE(sc.Modified);
+    EXPECT_EQ(sc.TextIndex, 10);
     EXPECT_EQ(sc.CurrentText, nullptr);
     EXPECT_EQ(sc.FoundText, nullptr);
+
+    // Nothing to remove: the drawing stays unchanged.
+    sc.Modified = false;
+    sc.RemovePictureTexts();
+    EXPECT_FALSE(sc.Modified);
+    EXPECT_EQ(sc.Texts.Count(), static_cast<int>(expected.size()));
 }
 
 TEST(ScaleCanvasText, RoundTextAngle) {
