@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -194,6 +195,31 @@ TEST(LineFind, PrefersTheCurrentLayerAndChangesNoFlag) {
         EXPECT_EQ(l->Flags, 0);
     EXPECT_FALSE(c.sc.FindLineAt(100, 200));
     EXPECT_EQ(c.sc.FoundLine, nullptr);
+}
+
+TEST(LineFind, NearestWinsInEachLayerPassAndTheFirstOnATie) {
+    // Unlike a pick, a find takes the nearest line of the other layers too.
+    struct Case {
+        const char* name;
+        int currentLayer;
+        float y[3];
+        int layer[3];
+        int want; // index of the found line
+    } const cases[] = {
+        {"own layer nearest", 0, {104, 101, 103}, {0, 0, 0}, 1},
+        {"own layer tie goes to the first", 0, {103, 97, 104}, {0, 0, 0}, 0},
+        {"other layers nearest, not first", 9, {104, 101, 103}, {1, 2, 3}, 1},
+        {"own layer before a nearer other", 0, {100, 105, 101}, {4, 0, 4}, 1},
+    };
+    for (const Case& k : cases) {
+        PixelCanvas c;
+        c.sc.CurrentLayer = k.currentLayer;
+        TALine* lines[3];
+        for (int i = 0; i < 3; ++i)
+            lines[i] = c.Add({0, k.y[i], 200, k.y[i]}, k.layer[i]);
+        ASSERT_TRUE(c.sc.FindLineAt(100, 100)) << k.name;
+        EXPECT_EQ(c.sc.FoundLine, lines[k.want]) << k.name;
+    }
 }
 
 // --- Rectangle selections -------------------------------------------------------------------
@@ -505,6 +531,74 @@ TEST(LineShapes, BoxAndArrowHead) {
     EXPECT_EQ(a.sc.GetLineCount(), 2);
 }
 
+TEST(LineShapes, ArrowHeadStoresNothingWhenItCannotBeMade) {
+    // A refusal reports 1 and leaves the drawing unchanged, a negative half-angle included.
+    struct Case {
+        const char* name;
+        float halfAngle;
+        TSeg seg;
+        int result, lines;
+    } const cases[] = {
+        {"ordinary", 15, {0, 0, 10, 0}, 0, 2},
+        {"right angle of zero", 0, {0, 0, 0, 10}, 0, 2},
+        {"segment too short", 15, {0, 0, 0, 5e-7f}, 1, 0},
+        {"negative half-angle", -5, {0, 0, 10, 0}, 1, 0},
+        {"half-angle not a number", std::numeric_limits<float>::quiet_NaN(), {0, 0, 10, 0}, 1, 0},
+    };
+    for (const Case& k : cases) {
+        PixelCanvas c;
+        c.sc.DimensionSettings.Floats[3] = k.halfAngle;
+        c.sc.Modified = false;
+        EXPECT_EQ(c.sc.AddArrowHeadAndDraw(1, 1, k.seg.X1, k.seg.Y1, k.seg.X2, k.seg.Y2, 0, 1, 1),
+                  k.result)
+            << k.name;
+        EXPECT_EQ(c.sc.GetLineCount(), k.lines) << k.name;
+        EXPECT_EQ(c.sc.Modified, k.lines > 0) << k.name;
+    }
+}
+
+TEST(LineErase, EachLineByHowItMeetsTheArea) {
+    // The area is the square (0, 0)-(10, 10); only visible lines are cut or removed.
+    struct Case {
+        const char* name;
+        TSeg seg;
+        TByte show;
+        bool stays;
+        std::vector<TSeg> pieces;
+    } const cases[] = {
+        {"through", {-5, 5, 15, 5}, 1, false, {{-5, 5, 0, 5}, {15, 5, 10, 5}}},
+        {"end 1 inside", {5, 5, 15, 5}, 1, false, {{15, 5, 10, 5}}},
+        {"end 2 inside", {5, 15, 5, 5}, 1, false, {{5, 15, 5, 10}}},
+        {"inside", {2, 2, 8, 8}, 1, false, {}},
+        {"outside", {20, 0, 30, 10}, 1, true, {}},
+        {"hidden through", {-5, 5, 15, 5}, 0, true, {}},
+        {"hidden inside", {2, 2, 8, 8}, 0, true, {}},
+    };
+    for (const Case& k : cases) {
+        PixelCanvas c;
+        TALine* l = c.Add(k.seg, 3, 4, 2);
+        l->Show = k.show;
+        l->Flags = kHatchFlag;
+        l->Name = "n";
+        PolyPoint area[6];
+        const float corners[4][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+        for (int i = 0; i < 4; ++i)
+            area[i + 1] = {corners[i][0], corners[i][1], 0};
+        EXPECT_EQ(c.sc.EraseLinesInArea(area, 4), 0) << k.name;
+        EXPECT_EQ(c.sc.GetLineCount(), k.stays ? 1 : 0) << k.name;
+        ASSERT_EQ(c.sc.LineBuffer.Count(), int(k.pieces.size())) << k.name;
+        for (size_t i = 0; i < k.pieces.size(); ++i) {
+            const TALine* piece = c.sc.LineBuffer[int(i)];
+            ExpectSegment(piece, k.pieces[i], k.name);
+            EXPECT_EQ(piece->Flags, kSel) << k.name << ": selected, no hatch flag";
+            EXPECT_TRUE(piece->Name.empty()) << k.name;
+            EXPECT_EQ(piece->COLOR, 4) << k.name;
+            EXPECT_EQ(piece->STYLE, 2) << k.name;
+            EXPECT_EQ(piece->LAYAR, 3) << k.name;
+        }
+    }
+}
+
 TEST(LineErase, CutsAtTheAreaAndKeepsOutsidePieces) {
     PixelCanvas c;
     c.Add({-5, 5, 15, 5});  // cut
@@ -651,6 +745,38 @@ TEST(LineDraw, HighlightXorTwiceRestoresTheBackBuffer) {
     c.sc.HighlightSelectedLines(pmXor, 0, 2);
     EXPECT_EQ(c.sc.BackBuffer.Pixel(mid.X, mid.Y), 0x000080u);
     EXPECT_FALSE(c.sc.Modified);
+}
+
+TEST(LineDraw, HighlightWithEndsDrawsOncePerMark) {
+    // With XOR each drawing flips the pixel: an even number of marks leaves it as it was.
+    struct Case {
+        const char* name;
+        TByte show, flags, ends;
+        bool flipped;
+    } const cases[] = {
+        {"selected", 1, kSel, 0, true},
+        {"end 1 caught", 1, 0, kEnd1Caught, true},
+        {"selected and end 2 caught", 1, kSel, kEnd2Caught, false},
+        {"both ends caught", 1, 0, kEnd1Caught | kEnd2Caught, false},
+        {"selected and both ends caught", 1, kSel, kEnd1Caught | kEnd2Caught, true},
+        {"unmarked", 1, 0, 0, false},
+        {"hidden", 0, kSel, 0, false},
+    };
+    for (const Case& k : cases) {
+        A3Canvas c;
+        c.sc.AddLine(7, 1, 100, 100, 300, 100, 0, k.show, 1);
+        c.sc.CurrentLine->Flags = k.flags;
+        c.sc.CurrentLine->Ends = k.ends;
+        c.sc.DrawLines(&c.sc.BackBuffer);
+        const TPoint mid = c.sc.WorldToPixel(200, 100);
+        const TColor before = c.sc.BackBuffer.Pixel(mid.X, mid.Y);
+        c.sc.Modified = false;
+        c.sc.HighlightSelectedLinesWithEnds(pmXor, 0, 0, 2);
+        const TColor after = c.sc.BackBuffer.Pixel(mid.X, mid.Y);
+        EXPECT_EQ(after, k.flipped ? before ^ c.sc.Palette[2] : before) << k.name;
+        EXPECT_EQ(c.sc.ControlSurface.Pixel(mid.X, mid.Y), c.sc.Palette[0]) << k.name;
+        EXPECT_FALSE(c.sc.Modified) << k.name;
+    }
 }
 
 TEST(LineDraw, PreviewDrawsOnTheControlOnlyAndMarksModified) {
