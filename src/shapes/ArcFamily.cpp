@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 using namespace ShapeFamily;
@@ -86,6 +87,17 @@ bool SameDirection(float a, float b) {
     return WrapAngle(a, 360) == WrapAngle(b, 360);
 }
 
+// Whether an arc runs a whole turn, allowing for the rounding of the 32-bit addition that
+// raised its end by a turn (the spacing of floats at the size of its angles).
+bool SpansFullTurn(float start, float end) {
+    const double spread = std::fabs(WrapAngle(start, 360) - WrapAngle(end, 360));
+    const float size = std::max(std::fabs(start), std::fabs(end));
+    const double slack =
+        2.0 * (std::nextafter(size, std::numeric_limits<float>::infinity()) - size) +
+        kFullTurnTolerance;
+    return std::min(spread, 360 - spread) <= slack;
+}
+
 bool IsFullCircle(const TAArc& arc) {
     return arc.Flatness == 1 && SameDirection(arc.SA, arc.EA);
 }
@@ -103,6 +115,7 @@ void MirrorForNegativeFactor(TAArc& arc, float axisDx, float axisDy) {
 // Scale, then rotate, then move one buffer arc, refitting its ellipse to the scaled shape.
 void PlaceArc(TAArc& arc, const TPlacement& p) {
     if (!(p.Sx == 1 && p.Sy == 1)) {
+        const bool wholeTurn = SpansFullTurn(arc.SA, arc.EA);
         float fx = p.Sx, fy = p.Sy;
         if (fx < 0) {
             MirrorForNegativeFactor(arc, 0, kMirrorAxisLength);
@@ -120,6 +133,9 @@ void PlaceArc(TAArc& arc, const TPlacement& p) {
         arc.SA = RaiseAndReduce(start);
         arc.EA = RaiseAndReduce(end);
         arc.TA = RaiseAndReduce(tilt);
+        // The refit moves both ends by the same angle, but rounding can part the ends of a whole
+        // turn by a hair, which would leave a sliver: a whole turn stays whole.
+        if (wholeTurn) arc.EA = arc.SA;
         ScalePointAbout(arc.X, arc.Y, p.Cx, p.Cy, p.Sx, p.Sy);
         ComputeEndPoints(arc);
     }
@@ -164,6 +180,9 @@ void MirrorBufferArc(const TAArc& b, TAArc& c, const TALine& axis) {
     c.SA = RaiseAndReduce(SegmentAngle(c.X, c.Y, px[2], py[2]) - tilt);
     c.EA = RaiseAndReduce(SegmentAngle(c.X, c.Y, px[1], py[1]) - tilt);
     c.TA = std::fmod(tilt, 360.0f);
+    // The start and end directions of a whole turn coincide; read off separately they may differ
+    // by a hair, which would leave a sliver: a whole turn stays whole.
+    if (SpansFullTurn(b.SA, b.EA)) c.EA = c.SA;
 }
 
 // A refit under an extreme but finite factor can overflow; such copies are taken out again, so
@@ -353,7 +372,11 @@ std::unique_ptr<TAArc> TScaleCanvas::DeleteArc(TAArc* arc) {
 std::unique_ptr<TAArc> TScaleCanvas::DeleteLastArc() {
     Modified = true;
     if (!CurrentArc) return nullptr;
-    return UnlinkLast(*this, Arcs);
+    std::unique_ptr<TAArc> taken = UnlinkLast(*this, Arcs);
+    // The taken arc no longer counts as current; the last arc left takes its place, so that a
+    // run of back-steps goes on removing (their guard asks for a current arc).
+    if (!CurrentArc && !Arcs.Empty()) CurrentArc = Arcs[Arcs.Count() - 1];
+    return taken;
 }
 
 std::unique_ptr<TAArc> TScaleCanvas::DeleteLastBufferArc() {

@@ -299,7 +299,7 @@ int CopySelectedPoints(const TShapeList<TAPoint>& points, TAPoint*& cursor,
         ForEachRecord(points, cursor, [&](const TAPoint& p) {
             if (!IsSelected(p)) return;
             auto copy = std::make_unique<TAPoint>(p);
-            SetSelected(*copy, true);
+            copy->Flags = kSelectedFlag; // a copy carries no other mark of its source
             move(*copy);
             bufferCursor = buffer.Add(std::move(copy));
         });

@@ -215,6 +215,14 @@ TEST(ArcRead, GetIsOneBasedAndDeletionsHandOver) {
     EXPECT_EQ(c.sc.DeleteLastArc().get(), second);
     EXPECT_EQ(c.sc.GetArcCount(), 0);
 
+    // Repeated back-steps remove one arc each, last first, until the list is empty.
+    TAArc* a = c.Add({});
+    TAArc* b = c.Add({200, 100});
+    EXPECT_EQ(c.sc.DeleteLastArc().get(), b);
+    EXPECT_EQ(c.sc.DeleteLastArc().get(), a);
+    EXPECT_EQ(c.sc.DeleteLastArc(), nullptr);
+    EXPECT_EQ(c.sc.CurrentArc, nullptr);
+
     c.AddToBuffer({});
     EXPECT_NE(c.sc.DeleteLastBufferArc(), nullptr);
     EXPECT_EQ(c.sc.DeleteLastBufferArc(), nullptr);
@@ -587,6 +595,42 @@ TEST(ArcPaste, Mirrored) {
         MirrorPoint(k.axis, x, y, b->EX, b->EY);
         ExpectPoint(a.SX, a.SY, x, y, std::string(k.name) + " start");
         EXPECT_EQ(a.Flags, kSel) << k.name;
+    }
+}
+
+TEST(ArcPaste, WholeTurnsStayWhole) {
+    // Full ellipses and circles whose refit or mirror reads the start and end off separately:
+    // they must come out as a whole turn (equal angles modulo 360), never as a sliver.
+    enum class How { Scaled, Mirrored };
+    struct Case {
+        const char* name;
+        TArcArgs arc;
+        How how;
+        float sx, sy;
+    } const cases[] = {
+        {"tilted ellipse stretched", {10, 10, 8, 0, 0, 0.5f, 20}, How::Scaled, 2, 1},
+        {"tilted ellipse from 30 stretched", {10, 10, 8, 30, 30, 0.5f, 20}, How::Scaled, 1, 3},
+        {"tilted ellipse stretched awry",
+         {10, 10, 8, 17.3f, 17.3f, 0.7f, 71},
+         How::Scaled,
+         1.3f,
+         0.6f},
+        {"tilted ellipse mirrored by a factor", {10, 10, 8, 0, 0, 0.5f, 20}, How::Scaled, -1, 1},
+        {"circle from 0.1 stretched", {10, 10, 8, 0.1f, 0.1f}, How::Scaled, 2, 1},
+        {"tilted ellipse mirrored", {10, 10, 8, 0, 0, 0.5f, 20}, How::Mirrored, 1, 1},
+        {"tilted ellipse from 30 mirrored", {10, 10, 8, 30, 30, 0.5f, 33}, How::Mirrored, 1, 1},
+        {"circle from 0.1 mirrored", {10, 10, 8, 0.1f, 0.1f}, How::Mirrored, 1, 1},
+    };
+    for (const Case& k : cases) {
+        PixelCanvas c;
+        c.AddToBuffer(k.arc);
+        if (k.how == How::Scaled)
+            ASSERT_EQ(c.sc.PasteArcBuffer(0, 0, 10, 10, 0, k.sx, k.sy), 0) << k.name;
+        else
+            ASSERT_EQ(c.sc.PasteArcBufferMirrored(MakeLine(0, 0, 0, 1)), 0) << k.name;
+        const TAArc& a = *c.sc.CurrentArc;
+        EXPECT_EQ(WrapAngle(a.SA, 360), WrapAngle(a.EA, 360))
+            << k.name << ": SA " << a.SA << " EA " << a.EA;
     }
 }
 

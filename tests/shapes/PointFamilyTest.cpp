@@ -361,8 +361,8 @@ TEST(PointBuffer, CopiesAreSelectedAndOffsetCopiesWidenTheBox) {
     PointCanvas c;
     TAPoint* p = c.Add(10, 20, 5, 3, 1, 0);
     p->Name = "corner";
-    p->Flags = kSel;
-    c.Add(99, 99); // not selected
+    p->Flags = kSel | 0x10; // a stray bit beside the selected flag is not copied
+    c.Add(99, 99);          // not selected
     c.Add(-5, 40)->Flags = kSel;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     EXPECT_EQ(c.sc.CopySelectedPointsToBufferOffset(minX, minY, 1, 2, maxX, maxY), 0);
