@@ -70,8 +70,9 @@ long double ZeroUnlessFinite(long double value) {
     return std::isfinite(value) ? value : 0;
 }
 
+// White space as the C library knows it: space, tab, line feed, vertical tab, form feed, CR.
 bool IsBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';

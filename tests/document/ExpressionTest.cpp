@@ -48,6 +48,7 @@ const ExpressionCase kExpressionCases[] = {
     {"degree mark", "180ﾟ", kPi},
     {"full-width unit after a number", "70.7％", 70.7L},
     {"white space inside a number", "1 2 3", 123},
+    {"every kind of white space", "1\t+\r\n2\v*\f3", 7},
     {"pi sign", "π*2", 2 * kPi},
     {"root sign", "√16", 4},
     {"root sign of a negative", "√(-4)", 0},

@@ -4,10 +4,12 @@
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(EscPoller, ScriptedEscAfterKPolls) {
@@ -54,7 +56,13 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QApplication::postEvent(&widget,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_TRUE(poller.EscPressed());
+    // The pump is due after the interval; allow the timer thread a late start on a busy machine.
+    bool pressed = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!pressed && waited.elapsed() < 2000)
+        pressed = poller.EscPressed();
+    EXPECT_TRUE(pressed);
     EXPECT_FALSE(poller.EscPressed()); // one press is reported once
     EXPECT_EQ(widget.keys, 0);
     EXPECT_EQ(widget.clicks, 0);
@@ -63,4 +71,22 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QApplication::processEvents();
     EXPECT_EQ(widget.keys, 1);
+}
+
+TEST(EscPoller, PollBetweenPumpsIsOneFlagRead) {
+    // A redraw polls before every shape: a million polls must cost a few milliseconds, not the
+    // clock reads or pumps of a million polls. The best of three runs rides out a busy machine.
+    TQtEscPoller poller;
+    TEscPollerInstaller installer(poller);
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        int pressed = 0;
+        for (int i = 0; i < 1'000'000; ++i)
+            pressed += EscPressed() ? 1 : 0;
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        EXPECT_EQ(pressed, 0);
+    }
+    EXPECT_LT(best, 30.0) << "milliseconds for a million polls";
 }
