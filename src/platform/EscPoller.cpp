@@ -4,11 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <ctime>
 
 namespace {
 
@@ -16,7 +12,15 @@ TEscPoller* installed = nullptr;
 
 // Pumping costs far more than drawing one small shape, so polls closer than this reuse the
 // last answer; Esc is still seen well within a human reaction time.
-constexpr std::chrono::milliseconds kPumpInterval{20};
+constexpr long long kPumpIntervalNs = 20'000'000;
+
+// The coarse monotonic clock (a few milliseconds of resolution, plenty for a 20 ms interval)
+// costs a fraction of the precise one, and a redraw polls before every shape.
+long long CoarseNowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
 
 bool IsUserInput(QEvent::Type type) {
     switch (type) {
@@ -54,70 +58,24 @@ class TQtEscPoller::TFilter : public QObject {
     }
 };
 
-// Raises `due` once the pump interval has passed since the poll that last took it down. Even
-// the cheapest clock read costs tens of nanoseconds, many times the flag read; and the thread
-// sleeps while nobody polls, so an idle program is not woken every interval.
-class TQtEscPoller::TTicker {
-  public:
-    TTicker() : thread_([this] { Run(); }) {}
-    ~TTicker() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    TTicker(const TTicker&) = delete;
-    TTicker& operator=(const TTicker&) = delete;
-
-    bool Due() const { return due_.load(std::memory_order_acquire); }
-    // The poll that pumps takes the flag down; the interval starts now.
-    void Restart() {
-        {
-            std::lock_guard lock(mutex_);
-            due_.store(false, std::memory_order_relaxed);
-        }
-        wake_.notify_one();
-    }
-
-  private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !Due(); });
-            if (stop_ || wake_.wait_for(lock, kPumpInterval, [this] { return stop_; })) return;
-            due_.store(true, std::memory_order_release);
-        }
-    }
-
-    std::atomic<bool> due_{true}; // the first poll pumps at once
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_; // last: starts once the members above exist
-};
-
-TQtEscPoller::TQtEscPoller() : filter_(new TFilter), ticker_(new TTicker) {
+TQtEscPoller::TQtEscPoller() : filter_(new TFilter) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_);
 }
 
 TQtEscPoller::~TQtEscPoller() {
-    delete ticker_;
     delete filter_;
 }
 
 bool TQtEscPoller::EscPressed() {
-    // Esc is noted only while pumping, so between pumps there is nothing to report.
-    if (!ticker_->Due() && !filter_->escSeen) return false;
     if (!QCoreApplication::instance()) return false;
-    if (ticker_->Due()) {
-        ticker_->Restart();
+    const long long now = CoarseNowNs();
+    if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {
+        lastPumpNs_ = now;
         filter_->pumping = true;
         QCoreApplication::processEvents();
         filter_->pumping = false;
     }
-    bool pressed = filter_->escSeen;
+    const bool pressed = filter_->escSeen;
     filter_->escSeen = false;
     return pressed;
 }

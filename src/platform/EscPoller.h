@@ -32,9 +32,8 @@ class TEscPollerInstaller {
 
 // Pumps the application's pending events at most every few milliseconds. While it pumps, an
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
-// must not start another command in the middle of a redraw. A poll between pumps reads one
-// flag, set by a timer thread, and so costs a few nanoseconds: a redraw polls before every
-// shape.
+// must not start another command in the middle of a redraw. A poll between pumps reads only a
+// coarse clock: a redraw polls before every shape.
 class TQtEscPoller : public TEscPoller {
   public:
     TQtEscPoller();
@@ -43,7 +42,6 @@ class TQtEscPoller : public TEscPoller {
 
   private:
     class TFilter;
-    class TTicker;
     TFilter* filter_;
-    TTicker* ticker_;
+    long long lastPumpNs_ = -1;
 };
