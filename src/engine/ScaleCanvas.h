@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -622,6 +623,28 @@ class TScaleCanvas {
     void PreviewLines(const TLinePreview& how);
 
   public:
+    // --- Hatch clipping ----------------------------------------------------------------------
+    // Cut every line of the line work buffer by a boundary and add the pieces inside it as new
+    // lines (visible, searchable, selected, in the given layer, colour and line type), drawn on
+    // the control and into the back buffer. The buffer is read, not changed; the current buffer
+    // line is the line being cut. Both set Modified first and give 1 when done, -1 when the
+    // boundary is refused (too few cells, a value that is not finite) or an exception stopped
+    // the work (the pieces added so far stay). At most 200 crossings are collected per buffer
+    // line; a line crossing the boundary more often is left uncut rather than cut wrongly.
+
+    // The boundary is the closed ring of count >= 3 vertices in cells 1..count; cells 0 and
+    // count + 1 are overwritten with closing copies, so the ring holds count + 2 cells. Inside
+    // is decided at the buffer line's ends by ray casting; a line whose crossing count
+    // contradicts those tests (one passing exactly through a vertex) yields nothing.
+    int ClipHatchToPolygon(std::span<PolyPoint> ring, int count, int color, int lineType,
+                           int layer);
+    // The boundary is lines[1..lineCount] and arcs[1..arcCount] taken as full circles (entry 0
+    // of each is not read; ellipses give no crossings). The crossings alone are paired, so the
+    // buffer lines are expected to start and end outside the boundary.
+    int ClipHatchToBoundary(std::span<const TALine> lines, int lineCount,
+                            std::span<const TAArc> arcs, int arcCount, int color, int lineType,
+                            int layer);
+
     // --- Arc family --------------------------------------------------------------------------
     // The arc member of every shape operation family: elliptic arcs, full ellipses and circles.
     // What only arcs have: three ways of storing the angles (reduced by AddArc, raised only by
