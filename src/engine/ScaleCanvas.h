@@ -623,6 +623,20 @@ class TScaleCanvas {
     void PreviewLines(const TLinePreview& how);
 
   public:
+    // --- Temporary lines and line merging ----------------------------------------------------
+    // The line-joining command replaces the caught lines with fewer, longer ones through the
+    // temporary lines (TempLines, empty outside that command): the merge fills them from the
+    // line work buffer, the commit adds selected copies of them to the drawing, the clear frees
+    // them. Each sets Modified and gives 0, or -1 when a record could not be made or freed.
+
+    // Joins each caught buffer line with the collinear caught lines of its colour and line
+    // type, one temporary line per join; lines without an end flag, and caught lines that join
+    // nothing, become temporary lines as they are. The buffer keeps its lines unchanged.
+    int MergeBufferLines();
+    // Appends a selected copy of every temporary line, end flags clear, to the line list.
+    int CommitTempLines();
+    int ClearTempLines();
+
     // --- Hatch clipping ----------------------------------------------------------------------
     // Cut every line of the line work buffer by a boundary and add the pieces inside it as new
     // lines (visible, searchable, selected, in the given layer, colour and line type), drawn on
