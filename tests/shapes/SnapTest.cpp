@@ -1,0 +1,707 @@
+// Snapping a clicked pixel to a search point: the categories of each finder, their order and
+// tie-breaks, ends, crossings, midpoints, circle division points, the grid, feet on lines, the
+// 10-pixel radius, visible and searchable shapes, and the current pointers the finders move.
+#include "engine/GeometryValues.h"
+#include "engine/Intersections.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/Transforms.h"
+
+#include "support/CanvasFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr float kUntouched = -777;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A 400 x 300 pixel canvas at magnification 1 (y down): a click pixel is its own world point and
+// the snap radius is 10 world units. The paper frame lies far off unless a case moves it.
+struct TSnapCanvas : TPixelCanvasBase {
+    TSnapCanvas() : TPixelCanvasBase(400, 300) { sc.PaperFrame = {5000, 5000, 5100, 5100}; }
+};
+
+void Line(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show = 1, int search = 1) {
+    ASSERT_EQ(sc.AddLine(1, 1, x1, y1, x2, y2, 0, show, search), 0);
+}
+// A full circle unless angles are given.
+void Arc(TScaleCanvas& sc, float x, float y, float r, float sa = 0, float ea = 0,
+         float flatness = 1, float tilt = 0, int show = 1, int search = 1) {
+    ASSERT_EQ(sc.AddArc(1, 1, x, y, r, sa, ea, flatness, tilt, 0, show, search), 0);
+}
+void Point(TScaleCanvas& sc, float x, float y, int show = 1, int search = 1) {
+    ASSERT_EQ(sc.AddPoint(1, 0, x, y, show, search), 0);
+}
+void GridOf10(TScaleCanvas& sc) {
+    sc.Grid = true;
+    sc.Grid_x0 = sc.Grid_y0 = 0;
+    sc.Grid_dx = sc.Grid_dy = 10;
+}
+
+using TBuild = void (*)(TScaleCanvas&);
+
+// One click on a drawing and the point a finder should give (none when found is false).
+struct TSnapCase {
+    const char* name;
+    TBuild build;
+    int px, py;
+    bool found;
+    float x = 0, y = 0;
+    float tolerance = 1e-4f;
+};
+
+using TFinder = bool (*)(TScaleCanvas&, int, int, float&, float&);
+
+void RunCases(const TSnapCase* begin, const TSnapCase* end, TFinder finder) {
+    for (const TSnapCase* c = begin; c != end; ++c) {
+        TSnapCanvas canvas;
+        c->build(canvas.sc);
+        float x = kUntouched, y = kUntouched;
+        const bool found = finder(canvas.sc, c->px, c->py, x, y);
+        EXPECT_EQ(found, c->found) << c->name;
+        const float wantX = c->found ? c->x : kUntouched, wantY = c->found ? c->y : kUntouched;
+        EXPECT_NEAR(x, wantX, c->tolerance) << c->name;
+        EXPECT_NEAR(y, wantY, c->tolerance) << c->name;
+    }
+}
+
+template <size_t N> void RunCases(const TSnapCase (&cases)[N], TFinder finder) {
+    RunCases(cases, cases + N, finder);
+}
+
+bool SearchPoint(TScaleCanvas& sc, int px, int py, float& x, float& y) {
+    return sc.FindSearchPoint(px, py, x, y);
+}
+bool ByPriority(TScaleCanvas& sc, int px, int py, float& x, float& y) {
+    return sc.FindSearchPointByPriority(px, py, x, y);
+}
+bool MidPoint(TScaleCanvas& sc, int px, int py, float& x, float& y) {
+    return sc.FindMidPoint(px, py, x, y);
+}
+bool OnLine(TScaleCanvas& sc, int px, int py, float& x, float& y) {
+    return sc.FindPointOnLine(px, py, x, y);
+}
+
+// The ellipse of semi-axes 50 and 25 about (100, 100) meets the circle of radius 30 about
+// (150, 100) at x = 100 + (100 - sqrt(3325)) / 1.5, y = 100 +- sqrt(625 - (x - 100)^2 / 4).
+constexpr float kEllipseCircleX = 128.22478f, kEllipseCircleY = 120.63580f;
+
+// --- FindSearchPoint ---------------------------------------------------------------------------
+
+TEST(FindSearchPoint, CategoriesOrderAndTieBreaks) {
+    const TSnapCase cases[] = {
+        {"grid point within a third of a step", [](TScaleCanvas& sc) { GridOf10(sc); }, 13, 21,
+         true, 10, 20},
+        {"grid point 7.07 away: the ordinary search goes on",
+         [](TScaleCanvas& sc) {
+             GridOf10(sc);
+             Line(sc, 17, 27, 200, 200);
+         },
+         15, 25, true, 17, 27},
+        {"grid off: no grid point",
+         [](TScaleCanvas& sc) {
+             GridOf10(sc);
+             sc.Grid = false;
+         },
+         13, 21, false},
+        {"grid beats a point shape",
+         [](TScaleCanvas& sc) {
+             GridOf10(sc);
+             Point(sc, 13, 21);
+         },
+         13, 21, true, 10, 20},
+        {"point shape 8 away beats a line end 2 away",
+         [](TScaleCanvas& sc) {
+             Point(sc, 108, 100);
+             Line(sc, 102, 100, 102, 250);
+         },
+         100, 100, true, 108, 100},
+        {"nearest of two point shapes",
+         [](TScaleCanvas& sc) {
+             Point(sc, 106, 100);
+             Point(sc, 103, 100);
+         },
+         100, 100, true, 103, 100},
+        {"point shapes at equal distances: the first",
+         [](TScaleCanvas& sc) {
+             Point(sc, 106, 100);
+             Point(sc, 94, 100);
+         },
+         100, 100, true, 106, 100},
+        {"point shape exactly 10 away is out", [](TScaleCanvas& sc) { Point(sc, 110, 100); }, 100,
+         100, false},
+        {"line end 9.9 away", [](TScaleCanvas& sc) { Line(sc, 109.9f, 100, 300, 100); }, 100, 100,
+         true, 109.9f, 100},
+        {"line end exactly 10 away: nothing within 10 pixels",
+         [](TScaleCanvas& sc) { Line(sc, 110, 100, 300, 100); }, 100, 100, false},
+        {"nearer end of a short line", [](TScaleCanvas& sc) { Line(sc, 95, 100, 103, 100); }, 100,
+         100, true, 103, 100},
+        {"crossing of two segments",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 50, 100, 150);
+         },
+         103, 102, true, 100, 100},
+        {"segments meeting only on an extension: the end, not the crossing",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 108, 100, 250);
+         },
+         100, 100, true, 100, 108},
+        {"line end and crossing at equal distance: the end, collected first",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 50, 100, 150);
+             Line(sc, 106, 108, 200, 300);
+         },
+         103, 104, true, 106, 108},
+        {"full circle has no ends", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 150, 100,
+         false},
+        {"half circle gives its ends", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50, 0, 180); }, 148,
+         103, true, 150, 100},
+        {"line meets circle: the meeting nearer the click",
+         [](TScaleCanvas& sc) {
+             Line(sc, 0, 100, 300, 100);
+             Arc(sc, 100, 100, 50);
+         },
+         152, 104, true, 150, 100},
+        {"two circles",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Arc(sc, 160, 100, 50);
+         },
+         131, 141, true, 130, 140},
+        {"ellipse and circle",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50, 0, 0, 0.5f);
+             Arc(sc, 150, 100, 30);
+         },
+         128, 118, true, kEllipseCircleX, kEllipseCircleY, 0.05f},
+        {"circle and ellipse, listed the other way",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 150, 100, 30);
+             Arc(sc, 100, 100, 50, 0, 0, 0.5f);
+         },
+         128, 118, true, kEllipseCircleX, kEllipseCircleY, 0.05f},
+        {"paper-frame corner with the frame off",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {100, 100, 300, 250};
+             sc.Waku = false;
+         },
+         104, 252, true, 100, 250},
+        {"line end and paper-frame corner at equal distance: the end",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {100, 100, 300, 250};
+             Line(sc, 96, 98, 0, 0);
+         },
+         98, 99, true, 96, 98},
+    };
+    RunCases(cases, SearchPoint);
+}
+
+TEST(FindSearchPoint, OnlyVisibleShapesSearchableOrNot) {
+    const TSnapCase cases[] = {
+        {"hidden point, line, arc and crossing are never found",
+         [](TScaleCanvas& sc) {
+             Point(sc, 103, 100, 0);
+             Line(sc, 105, 100, 300, 100, 0);
+             Arc(sc, 50, 100, 50, 0, 90, 1, 0, 0);
+             Line(sc, 50, 110, 150, 110);
+             Line(sc, 100, 50, 100, 150, 0);
+         },
+         100, 104, false},
+        {"point that cannot be picked", [](TScaleCanvas& sc) { Point(sc, 103, 100, 1, 0); }, 100,
+         100, true, 103, 100},
+        {"line that cannot be picked", [](TScaleCanvas& sc) { Line(sc, 105, 100, 300, 100, 1, 0); },
+         100, 100, true, 105, 100},
+        {"crossing with an arc that cannot be picked",
+         [](TScaleCanvas& sc) {
+             Line(sc, 0, 100, 300, 100);
+             Arc(sc, 100, 100, 50, 0, 0, 1, 0, 1, 0);
+         },
+         152, 104, true, 150, 100},
+    };
+    RunCases(cases, SearchPoint);
+}
+
+// Two ellipses tilted alike are solved in the frame of the second: the point found for the
+// turned drawing is the turned point of the drawing before the turn.
+TEST(FindSearchPoint, TwoTiltedEllipsesMeetWhereTheUnturnedOnesDo) {
+    const float cx = 150, cy = 150, turn = 30;
+    TSnapCanvas flat;
+    Arc(flat.sc, cx, cy, 60, 0, 0, 0.5f, 0);
+    Arc(flat.sc, cx + 40, cy, 40, 0, 0, 0.5f, 90);
+    float fx = 0, fy = 0;
+    ASSERT_TRUE(flat.sc.FindSearchPoint(175, 177, fx, fy));
+
+    TSnapCanvas turned;
+    float ax = cx + 40, ay = cy;
+    RotatePoint(ax, ay, cx, cy, turn);
+    Arc(turned.sc, cx, cy, 60, 0, 0, 0.5f, turn);
+    Arc(turned.sc, ax, ay, 40, 0, 0, 0.5f, 90 + turn);
+    float wantX = fx, wantY = fy;
+    RotatePoint(wantX, wantY, cx, cy, turn);
+    float x = 0, y = 0;
+    ASSERT_TRUE(turned.sc.FindSearchPoint(static_cast<int>(std::lround(wantX)),
+                                          static_cast<int>(std::lround(wantY)), x, y));
+    EXPECT_NEAR(x, wantX, 0.05);
+    EXPECT_NEAR(y, wantY, 0.05);
+    // And the point lies on both turned ellipses.
+    const auto onEllipse = [&](float ex, float ey, float a, float b, float tilt) {
+        float u = x, v = y;
+        RotatePoint(u, v, ex, ey, -tilt);
+        return (u - ex) * (u - ex) / (a * a) + (v - ey) * (v - ey) / (b * b);
+    };
+    EXPECT_NEAR(onEllipse(cx, cy, 60, 30, turn), 1, 0.01);
+    EXPECT_NEAR(onEllipse(ax, ay, 40, 20, 90 + turn), 1, 0.01);
+}
+
+// Crossings are sought only among the shapes within reach of the click, so a large drawing
+// costs one cheap test per shape.
+TEST(FindSearchPoint, LargeDrawingIsWalkedOnce) {
+    TSnapCanvas canvas;
+    for (int i = 0; i < 100000; ++i) {
+        const float x = 1000 + static_cast<float>(i % 300);
+        Line(canvas.sc, x, 1000, x, 1300);
+        Arc(canvas.sc, x, 1000, 50);
+    }
+    Line(canvas.sc, 50, 100, 150, 100);
+    Line(canvas.sc, 100, 50, 100, 150);
+    const auto started = std::chrono::steady_clock::now();
+    float x = 0, y = 0;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(canvas.sc.FindSearchPoint(103, 102, x, y));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+}
+
+// The cheap reach test that every arc gets first rules out only clicks the near test would
+// rule out too: over a field of clicks, an arc is found exactly where its curve is near.
+TEST(SnapReach, ArcsAreFoundExactlyWhereTheNearTestSaysSo) {
+    struct Shape {
+        const char* name;
+        float r, sa, ea, flatness, tilt;
+    } const arcs[] = {
+        {"circle", 60, 0, 0, 1, 0},
+        {"flat tilted ellipse", 80, 0, 0, 0.3f, 35},
+        {"tall ellipse", 30, 0, 0, 2.5f, 0},
+        {"circle smaller than the radius", 3, 0, 0, 1, 0},
+        {"ellipse arc", 70, 200, 330, 0.6f, -20},
+        {"negative radius", -50, 0, 0, 0.5f, 10},
+    };
+    for (const Shape& a : arcs) {
+        TSnapCanvas canvas;
+        TScaleCanvas& sc = canvas.sc;
+        Arc(sc, 200, 150, a.r, a.sa, a.ea, a.flatness, a.tilt);
+        const TAArc& stored = *sc.Arcs[0];
+        int disagreements = 0;
+        for (int py = 0; py < 300; py += 3) {
+            for (int px = 0; px < 400; px += 3) {
+                int kind = 0;
+                TALine line;
+                TAArc copy;
+                const bool found = sc.FindLineOrArcAt(px, py, kind, line, copy);
+                const bool near = PointNearArc(MakePoint(float(px), float(py)), stored, 10);
+                disagreements += found != near;
+            }
+        }
+        EXPECT_EQ(disagreements, 0) << a.name;
+    }
+}
+
+// --- FindSearchPointByPriority
+// --------------------------------------------------------------------
+
+TEST(FindSearchPointByPriority, CategoriesOrderAndTieBreaks) {
+    const TSnapCase cases[] = {
+        {"grid first",
+         [](TScaleCanvas& sc) {
+             GridOf10(sc);
+             Point(sc, 13, 21);
+         },
+         13, 21, true, 10, 20},
+        {"point shape 8 away beats a line end 2 away",
+         [](TScaleCanvas& sc) {
+             Line(sc, 102, 100, 102, 250);
+             Point(sc, 108, 100);
+         },
+         100, 100, true, 108, 100},
+        {"pending end against a nearer end of the next line",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 97, 100, 97, 250);
+             Line(sc, 0, 0, 5, 0);
+         },
+         100, 100, true, 97, 100},
+        {"pending end strictly nearer than the next line's end",
+         [](TScaleCanvas& sc) {
+             Line(sc, 103, 100, 300, 100);
+             Line(sc, 95, 100, 95, 250);
+             Line(sc, 0, 0, 5, 0);
+         },
+         100, 100, true, 103, 100},
+        {"pending end and next line's end at equal distance: the next line's",
+         [](TScaleCanvas& sc) {
+             Line(sc, 104, 100, 300, 100);
+             Line(sc, 96, 100, 96, 250);
+             Line(sc, 0, 0, 5, 0);
+         },
+         100, 100, true, 96, 100},
+        {"pending end decided by a far line: a later nearer end is not looked at",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0);
+             Line(sc, 98, 100, 98, 250);
+         },
+         100, 100, true, 105, 100},
+        {"pending end decided by a body line: the crossing is not sought",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 104, 104, 300, 300);
+             Line(sc, 100, 50, 100, 150);
+         },
+         101, 101, true, 104, 104},
+        {"hidden line does not decide a pending end",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0, 0);
+             Line(sc, 98, 100, 98, 250);
+         },
+         100, 100, true, 98, 100},
+        {"end of the last line", [](TScaleCanvas& sc) { Line(sc, 105, 100, 300, 100); }, 100, 100,
+         true, 105, 100},
+        {"body lines: the crossing of their lines",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 50, 100, 150);
+         },
+         103, 102, true, 100, 100},
+        {"body lines: a nearer crossing with the first replaces a farther one",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 50, 100, 150);
+             Line(sc, 104, 50, 104, 150);
+         },
+         103, 103, true, 104, 100},
+        {"body lines nearly parallel: their crossing is out of reach",
+         [](TScaleCanvas& sc) {
+             Line(sc, 0, 100, 200, 100);
+             Line(sc, 0, 104, 200, 102);
+         },
+         100, 101, false},
+        {"arc end exactly 10 away counts", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50, 0, 180); },
+         150, 110, true, 150, 100},
+        {"two circles meeting",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Arc(sc, 160, 100, 50);
+         },
+         131, 141, true, 130, 140},
+        {"two circles near the click that do not meet: the click itself",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Arc(sc, 100, 100, 55);
+         },
+         152, 100, true, 152, 100},
+        {"body line and circle",
+         [](TScaleCanvas& sc) {
+             Line(sc, 0, 100, 300, 100);
+             Arc(sc, 100, 100, 50);
+         },
+         152, 104, true, 150, 100},
+        {"ellipse and circle",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50, 0, 0, 0.5f);
+             Arc(sc, 150, 100, 30);
+         },
+         128, 118, true, kEllipseCircleX, kEllipseCircleY, 0.05f},
+        {"corner of a sheet beside and above the paper",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {0, 0, 50, 40};
+         },
+         103, 82, true, 100, 80},
+        {"hidden shapes are never found; unsearchable ones are",
+         [](TScaleCanvas& sc) {
+             Point(sc, 101, 100, 0);
+             Line(sc, 102, 100, 300, 100, 0);
+             Line(sc, 106, 100, 300, 100, 1, 0);
+         },
+         100, 100, true, 106, 100},
+        {"nothing within 10 pixels", [](TScaleCanvas& sc) { Line(sc, 111, 100, 300, 100); }, 100,
+         100, false},
+    };
+    RunCases(cases, ByPriority);
+}
+
+// --- Current pointers --------------------------------------------------------------------------
+
+TEST(SnapCursors, FindersMoveOnlyTheCursorsOfTheirWalks) {
+    TSnapCanvas canvas;
+    TScaleCanvas& sc = canvas.sc;
+    Point(sc, 300, 300);
+    Point(sc, 310, 300);
+    Line(sc, 50, 100, 150, 100);
+    Line(sc, 200, 200, 250, 200);
+    Arc(sc, 300, 50, 10);
+    Arc(sc, 350, 50, 10);
+    ASSERT_EQ(sc.AddLineToBuffer(1, 1, 10, 10, 30, 10, 0, 1, 1), 0);
+    ASSERT_EQ(sc.AddLineToBuffer(1, 1, 60, 60, 80, 60, 0, 1, 1), 0);
+    const auto clear = [&] {
+        sc.CurrentPoint = nullptr;
+        sc.CurrentLine = nullptr;
+        sc.CurrentArc = nullptr;
+        sc.CurrentBufferLine = nullptr;
+    };
+    float x = 0, y = 0;
+
+    clear();
+    ASSERT_TRUE(sc.FindSearchPoint(52, 101, x, y));
+    EXPECT_EQ(sc.CurrentPoint, nullptr);
+    EXPECT_EQ(sc.CurrentLine, nullptr);
+    EXPECT_EQ(sc.CurrentArc, nullptr);
+
+    // The point walk visits every point; the line walk stops at the line that decides.
+    clear();
+    ASSERT_TRUE(sc.FindSearchPointByPriority(52, 101, x, y));
+    EXPECT_EQ(sc.CurrentPoint, sc.Points[1]);
+    EXPECT_EQ(sc.CurrentLine, sc.Lines[1]);
+    EXPECT_EQ(sc.CurrentArc, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindMidPoint(80, 101, x, y));
+    EXPECT_EQ(sc.CurrentLine, sc.Lines[0]);
+    EXPECT_EQ(sc.CurrentArc, sc.Arcs[1]);
+    EXPECT_EQ(sc.CurrentPoint, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindPointOnLine(80, 101, x, y));
+    EXPECT_EQ(sc.CurrentLine, nullptr);
+    EXPECT_EQ(sc.CurrentArc, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindCircleDivisionPoint(300, 41, x, y, 90));
+    EXPECT_EQ(sc.CurrentArc, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindBufferLineStart(10, 11, x, y));
+    EXPECT_EQ(sc.CurrentBufferLine, sc.LineBuffer[0]);
+    EXPECT_EQ(sc.CurrentLine, nullptr);
+}
+
+// --- FindMidPoint
+// ---------------------------------------------------------------------------------
+
+TEST(FindMidPoint, LaterCategoriesOverwriteEarlierOnes) {
+    const TSnapCase cases[] = {
+        {"midpoint of a line", [](TScaleCanvas& sc) { Line(sc, 50, 100, 150, 100); }, 120, 104,
+         true, 100, 100},
+        {"midpoint of the first line near the click",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 100, 50, 100, 250);
+         },
+         101, 101, true, 100, 100},
+        {"centre of an arc outranks a line",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 150, 50, 180, 360);
+             Line(sc, 50, 100, 150, 100);
+         },
+         100, 101, true, 100, 150},
+        {"hidden line is passed over",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100, 0);
+             Line(sc, 90, 102, 130, 102);
+         },
+         100, 101, true, 110, 102},
+        {"nothing within 10 pixels", [](TScaleCanvas& sc) { Line(sc, 50, 100, 150, 100); }, 100,
+         111, false},
+    };
+    RunCases(cases, MidPoint);
+}
+
+// --- FindCircleDivisionPoint ------------------------------------------------------------------
+
+TEST(FindCircleDivisionPoint, NearestDivisionPointOfTheFirstArcNearTheClick) {
+    struct Case {
+        const char* name;
+        TBuild build;
+        int px, py;
+        float step;
+        bool found;
+        float x = 0, y = 0;
+    } const cases[] = {
+        {"step 45", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); }, 107, 107, 45, true,
+         107.0710678f, 107.0710678f},
+        {"step 0 stands for 90", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); }, 108, 104, 0, true,
+         110, 100},
+        {"step 45 where 90 gives another point", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); },
+         108, 104, 45, true, 107.0710678f, 107.0710678f},
+        {"division point outside the arc's span",
+         [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50, 10, 80); }, 149, 110, 90, true, 150, 100},
+        {"angle counted from the tilted axis",
+         [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50, 0, 0, 0.5f, 90); }, 101, 148, 90, true, 100,
+         150},
+        {"first visible arc near the click",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 10, 0, 0, 1, 0, 0);
+             Arc(sc, 100, 100, 12, 0, 0, 1, 0, 1, 0);
+         },
+         111, 100, 90, true, 112, 100},
+        {"no arc near the click", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 100, 100, 45,
+         false},
+        // Steps the frame never passes: each still gives points on the circle.
+        {"negative step steps the other way", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); }, 107,
+         93, -45, true, 107.0710678f, 92.9289322f},
+        {"step under one degree counts as 90", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); }, 101,
+         109, 0.5f, true, 100, 110},
+        {"step beyond a whole turn leaves angle 0", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); },
+         101, 109, 720, true, 110, 100},
+        {"step not a number counts as 90", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 10); }, 101,
+         109, kNaN, true, 100, 110},
+    };
+    for (const Case& c : cases) {
+        TSnapCanvas canvas;
+        c.build(canvas.sc);
+        float x = kUntouched, y = kUntouched;
+        EXPECT_EQ(canvas.sc.FindCircleDivisionPoint(c.px, c.py, x, y, c.step), c.found) << c.name;
+        EXPECT_NEAR(x, c.found ? c.x : kUntouched, 1e-4) << c.name;
+        EXPECT_NEAR(y, c.found ? c.y : kUntouched, 1e-4) << c.name;
+    }
+}
+
+// --- Points on lines
+// ------------------------------------------------------------------------------
+
+TEST(FindPointOnLine, FootOfTheFirstLineNearTheClick) {
+    const TSnapCase cases[] = {
+        {"foot on the body", [](TScaleCanvas& sc) { Line(sc, 50, 100, 150, 100); }, 120, 104, true,
+         120, 100},
+        {"foot on the extension beyond a near end",
+         [](TScaleCanvas& sc) { Line(sc, 100, 100, 200, 100); }, 95, 103, true, 95, 100},
+        {"first line near the click",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Line(sc, 50, 104, 150, 104);
+         },
+         80, 103, true, 80, 100},
+        {"hidden line is passed over, unsearchable one is not",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100, 0);
+             Line(sc, 50, 104, 150, 104, 1, 0);
+         },
+         80, 101, true, 80, 104},
+        // A line of no length has no direction: its foot is its point, not the origin.
+        {"line of no length", [](TScaleCanvas& sc) { Line(sc, 100, 100, 100, 100); }, 103, 100,
+         true, 100, 100},
+        {"arcs are not searched", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 150, 101, false},
+    };
+    RunCases(cases, OnLine);
+}
+
+TEST(FindPointOnLineFrom, LinesFirstThenArcsTowardTheReference) {
+    struct Case {
+        const char* name;
+        TBuild build;
+        int px, py;
+        float refX, refY;
+        bool found;
+        float x = 0, y = 0;
+    } const cases[] = {
+        {"foot on a line before any arc",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Line(sc, 140, 90, 160, 90);
+         },
+         150, 95, 300, 100, true, 150, 90},
+        {"arc met by the line from its centre to the reference",
+         [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 148, 106, 200, 100, true, 150, 100},
+        {"the meeting nearer the click", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 52, 96,
+         200, 100, true, 50, 100},
+        {"reference at the centre: no line, next arc",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Arc(sc, 110, 100, 45);
+         },
+         150, 103, 100, 100, true, 155, 100},
+        {"nothing near", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 100, 100, 200, 100,
+         false},
+    };
+    for (const Case& c : cases) {
+        TSnapCanvas canvas;
+        c.build(canvas.sc);
+        float x = kUntouched, y = kUntouched;
+        EXPECT_EQ(canvas.sc.FindPointOnLineFrom(c.px, c.py, c.refX, c.refY, x, y), c.found)
+            << c.name;
+        EXPECT_NEAR(x, c.found ? c.x : kUntouched, 1e-3) << c.name;
+        EXPECT_NEAR(y, c.found ? c.y : kUntouched, 1e-3) << c.name;
+    }
+}
+
+TEST(FindLineOrArcAt, CopiesTheLineOrArcNearTheClick) {
+    TSnapCanvas canvas;
+    TScaleCanvas& sc = canvas.sc;
+    Arc(sc, 100, 100, 50, 30, 120, 0.5f, 10);
+    Line(sc, 140, 90, 160, 95);
+    int kind = -1;
+    TALine line;
+    TAArc arc;
+
+    ASSERT_TRUE(sc.FindLineOrArcAt(150, 95, kind, line, arc));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(line.X1, 140);
+    EXPECT_EQ(line.Y1, 90);
+    EXPECT_EQ(line.X2, 160);
+    EXPECT_EQ(line.Y2, 95);
+
+    const TAArc& stored = *sc.Arcs[0];
+    float sx = stored.SX, sy = stored.SY;
+    ASSERT_TRUE(sc.FindLineOrArcAt(static_cast<int>(std::lround(sx)),
+                                   static_cast<int>(std::lround(sy)), kind, line, arc));
+    EXPECT_EQ(kind, 2);
+    const float got[] = {arc.X,  arc.Y,  arc.R,  arc.Flatness, arc.SA, arc.EA,
+                         arc.TA, arc.SX, arc.SY, arc.EX,       arc.EY};
+    const float want[] = {stored.X,  stored.Y,  stored.R,  stored.Flatness, stored.SA, stored.EA,
+                          stored.TA, stored.SX, stored.SY, stored.EX,       stored.EY};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(got[i], want[i]) << "arc field " << i;
+
+    kind = -1;
+    EXPECT_FALSE(sc.FindLineOrArcAt(300, 250, kind, line, arc));
+    EXPECT_EQ(kind, 0);
+}
+
+TEST(FindBufferLineStart, OnlyTheStartOfAVisibleBufferLine) {
+    struct Case {
+        const char* name;
+        int px, py;
+        bool found;
+        float x = 0, y = 0;
+    } const cases[] = {
+        {"at end 1", 51, 102, true, 50, 100},
+        {"at end 2", 150, 101, false},
+        {"at the body", 100, 101, false},
+        {"at a line of the drawing, not of the buffer", 200, 201, false},
+        {"at a hidden buffer line", 50, 151, false},
+        {"at the second buffer line", 250, 52, true, 250, 50},
+    };
+    for (const Case& c : cases) {
+        TSnapCanvas canvas;
+        TScaleCanvas& sc = canvas.sc;
+        ASSERT_EQ(sc.AddLineToBuffer(1, 1, 50, 100, 150, 100, 0, 1, 1), 0);
+        ASSERT_EQ(sc.AddLineToBuffer(1, 1, 50, 150, 150, 150, 0, 0, 1), 0);
+        ASSERT_EQ(sc.AddLineToBuffer(1, 1, 250, 50, 350, 50, 0, 1, 0), 0);
+        Line(sc, 200, 200, 300, 200);
+        float x = kUntouched, y = kUntouched;
+        EXPECT_EQ(sc.FindBufferLineStart(c.px, c.py, x, y), c.found) << c.name;
+        EXPECT_EQ(x, c.found ? c.x : kUntouched) << c.name;
+        EXPECT_EQ(y, c.found ? c.y : kUntouched) << c.name;
+    }
+}
+
+} // namespace
