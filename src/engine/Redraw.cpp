@@ -25,7 +25,9 @@ struct TRedrawPass {
 // arcs, texts, points; later passes cover earlier ones. A kind takes its place here when its
 // family is built.
 constexpr TRedrawPass kRedrawPasses[] = {
+    {&TScaleCanvas::DrawPatternPolygons, &TScaleCanvas::DrawPatternPolygonsOfLayer},
     {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
+    {&TScaleCanvas::DrawPartPolygons, &TScaleCanvas::DrawPartPolygonsOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
     {&TScaleCanvas::DrawArcs, &TScaleCanvas::DrawArcsOfLayer},
     {&TScaleCanvas::DrawPoints, &TScaleCanvas::DrawPointsOfLayer},

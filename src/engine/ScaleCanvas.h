@@ -475,6 +475,42 @@ class TScaleCanvas {
     std::array<TBitmapCanvas, 8> givenCanvases_; // most recently used first
 
   public:
+    // --- Polygon painting ----------------------------------------------------------------------
+    // A polygon is painted with the target's pen and brush as the caller set them: a plain brush
+    // fill, a fill colour blended over what lies below (BAlpha 1..255), a texture picture, or
+    // none, and then its outline. Which fill runs, and whether the outline follows, depends on
+    // the target: the back buffer takes cached textures and blends, the control fills plainly.
+    // A part polygon (PartFlags 0x10) never gets the outline drawn over its fill. A polygon
+    // without vertices paints nothing.
+    void DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon);
+    void DrawPolygonToLayerBitmap(const TAPolygon& polygon);
+    void DrawPolygon(const TAPolygon& polygon);
+    // On the control with the pen alone: the vertices as an open chain, and the closed outline
+    // (the first vertex again at the end).
+    void DrawPolyline(const TAPolygon& polygon);
+    void DrawPolygonOutline(const TAPolygon& polygon);
+
+  private:
+    struct TPolygonOnScreen;
+    struct TTextureFill;
+    TPolygonOnScreen PolygonOnScreen(const TAPolygon& polygon) const;
+    // The clip box of the control's canvas: its clip rectangle, else the whole control.
+    TRect ControlClipBox();
+    // The fill of a polygon without a texture: BAlpha's blend of the fill colour over what lies
+    // below when BAlpha lies in 1..255, else the plain fill with pen and brush.
+    void FillUntexturedPolygon(TDrawCanvas& canvas, const TAPolygon& polygon,
+                               const TPolygonOnScreen& on);
+    // A textured polygon whose file exists: the plain fill when FastShow is set and half its box
+    // is larger than the control, nothing when half its box is 2 pixels or less, else the fill.
+    void FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
+                             const TTextureFill& fill);
+    // The texture picture tiled over the polygon. Pictures are not loaded yet: this paints no
+    // texture, so a textured polygon shows as the table of the painters says without its
+    // picture.
+    void FillPolygonWithTexture(TDrawCanvas& canvas, const TPolygonOnScreen& on,
+                                const TTextureFill& fill);
+
+  public:
     // --- Text boxes and anchors ----------------------------------------------------------------
     // The anchor type last given to SetTextAnchor or one of its bitmap forms.
     int TextAnchor = 0;
@@ -831,6 +867,134 @@ class TScaleCanvas {
     void PaintPointOnControlAndBackBuffer(const TAPoint& point, int color);
     void PaintMarker(const TAPoint& marker, int color);
     template <class Place> void PreviewPoints(int penMode, int lineType, Place&& place);
+
+  public:
+    // --- Polygon family ------------------------------------------------------------------------
+    // The polygon member of every shape operation family, with what only polygons have: two
+    // passes split by the part flag (the first re-sorts the list by layer, stable), the copy of a
+    // whole polygon, box and frame polygons, picks by containment searched from the end of the
+    // list, edge picks that hand an edge over as a line, textures that follow a paste's scale and
+    // turn, and the conversion into lines. Vertex arrays hold the first vertex in cell 0.
+
+    // Redraw passes into a bitmap (the back buffer): the visible pattern (part) polygons that
+    // meet the view; the one-layer forms draw a layer's polygons, shown or not, into LayerBitmap.
+    int DrawPatternPolygons(TBitmap* bitmap);
+    int DrawPartPolygons(TBitmap* bitmap);
+    int DrawPatternPolygonsOfLayer(int layer);
+    int DrawPartPolygonsOfLayer(int layer);
+
+    // On the control and in the back buffer with those colours and its own line type and fill
+    // kind; the control's pen mode is copy meanwhile. 0, -1 on failure.
+    int RedrawPolygon(TAPolygon* polygon, int lineColor, int fillColor);
+    // The current polygon's vertex chain on the control in color when selected, else in its line
+    // colour, and its outline with a clear brush into the back buffer.
+    int ShowCurrentPolygonSelection(int color);
+
+    // The first count cells of vertices; refused (1) when count is negative or beyond the array.
+    int AddPolygon(std::span<const PolyPoint> vertices, int count, int lineColor, int lineType,
+                   int fillColor, int fillKind, int layer, int visible, int searchable,
+                   const std::string& textureFile, float textureWidth, float textureHeight,
+                   float textureAngle);
+    int AddPolygonToBuffer(std::span<const PolyPoint> vertices, int count, int lineColor,
+                           int lineType, int fillColor, int fillKind, int layer, int visible,
+                           int searchable, const std::string& textureFile, float textureWidth,
+                           float textureHeight, float textureAngle);
+    // A copy of the whole polygon, flags, strings, cache cell and density included.
+    int AddPolygonCopy(const TAPolygon& polygon);
+    // Keeps the vertices; clears both flag bytes (a part polygon becomes a pattern polygon).
+    int SetPolygon(TAPolygon* polygon, int lineColor, int lineType, int fillColor, int fillKind,
+                   int layer, int visible, int searchable, const std::string& name,
+                   const std::string& textureFile, float textureWidth, float textureHeight,
+                   float textureAngle);
+    // Sets Modified even when refused (fewer than 3 vertices); drawn on the control and into the
+    // back buffer.
+    int AddPolygonAndDraw(std::span<const PolyPoint> vertices, int count, int lineColor,
+                          int lineType, int fillColor, int fillKind, int layer, int visible,
+                          int searchable, const std::string& textureFile, float textureWidth,
+                          float textureHeight, float textureAngle);
+    int AddPolygonCopyAndDraw(const TAPolygon& polygon);
+    // The rectangle of opposite corners whose sides run at the angle; refused when the corners
+    // lie closer than 1e-6.
+    int AddBoxPolygonAndDraw(int lineColor, int lineType, float x1, float y1, float x2, float y2,
+                             float angle, int fillColor, int fillKind, int layer, int visible,
+                             int searchable, const std::string& textureFile, float textureWidth,
+                             float textureHeight, float textureAngle);
+    // A width x height rectangle placed by an anchor code at (x, y), turned; refused when its
+    // first side is shorter than 1e-6.
+    int AddFramePolygonAndDraw(int anchor, int lineColor, float x, float y, float width,
+                               float height, float angle, int lineType, int fillColor,
+                               int fillKind, int layer, int visible, int searchable,
+                               const std::string& textureFile, float textureWidth,
+                               float textureHeight, float textureAngle);
+
+    int GetPolygonCount();
+    TAPolygon* GetPolygon(int position);       // 1-based; null outside 1..count
+    TAPolygon* GetBufferPolygon(int position); // 1-based
+    // Erases the polygon on the control and in the back buffer, then unlinks it and hands it to
+    // the caller. Null when it is not in the list.
+    std::unique_ptr<TAPolygon> DeletePolygon(TAPolygon* polygon);
+    int DeleteSelectedPolygons();
+
+    // Picks and finds at a control pixel. The pick toggles the last searchable polygon holding
+    // the point; the find takes the last visible part polygon, else the last pattern polygon.
+    bool PickPolygon(int x, int y);
+    bool FindPolygonAt(int x, int y);
+    // The first edge within 6 pixels of the last searchable polygon that has one, written into
+    // X1..Y2, COLOR and STYLE of line; no flag changes.
+    bool PickPolygonEdge(int x, int y, TALine& line);
+    bool FindPolygonEdgeAt(int x, int y, TALine& line);
+
+    // Rectangle selections by vertices; select outside takes the polygons with no vertex inside.
+    void SelectPolygonsInRect(int x1, int y1, int x2, int y2);
+    void SelectPolygonsOutsideRect(int x1, int y1, int x2, int y2);
+    void IncludePolygonsInRect(int x1, int y1, int x2, int y2);
+    void ExcludePolygonsInRect(int x1, int y1, int x2, int y2);
+    // Inside and of the line colour, or of the line type, or of the layer.
+    void SelectPolygonsInRectByAttributes(int lineColor, int lineType, float x1, float y1,
+                                          float x2, float y2, int layer);
+
+    // Into the back buffer: outlined in color over the background, or erased when color < 0.
+    void HighlightSelectedPolygons(int penMode, int color);
+    void UnhighlightSelectedPolygons();
+
+    int CopySelectedPolygonsToBuffer();
+    // Copies moved by (dx, dy), widening the box over every moved vertex.
+    int CopySelectedPolygonsToBufferOffset(float& minX, float& minY, float dx, float dy,
+                                           float& maxX, float& maxY);
+
+    int PastePolygonBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePolygonBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                                  float sx, float sy);
+    // Line colour, line type and layer replaced where not negative; a texture side scaled below
+    // 1 becomes the new extent plus 1; a non-empty texture file replaces the old.
+    int PastePolygonBufferWithAttributes(int lineColor, int lineType, float dx, float dy, float cx,
+                                         float cy, float angle, float sx, float sy, int layer,
+                                         const std::string& textureFile);
+    int PastePolygonBufferMirrored(const TALine& axis);
+
+    // Closed outlines on the control. Line type 0 and colour 0 are the polygon's own in the plain
+    // preview; the moved one keeps the pen style and always draws in color.
+    void PreviewPolygonBuffer(int penMode, int lineType, float cx, float cy, float angle,
+                              float sx, float sy, int color);
+    void PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy,
+                                   float angle, float sx, float sy, int color);
+
+    int ClearPolygonBuffer();
+    void NameSelectedPolygons(const std::string& name);
+
+    // Every edge (the closing edge included) of every polygon, or of the selected ones, added as
+    // a line with the polygon's line colour, line type, layer and bytes; the polygons stay.
+    int ConvertPolygonsToLines();
+    int ConvertSelectedPolygonsToLines();
+
+  private:
+    void PaintPolygonOnControlAndBackBuffer(const TAPolygon& polygon, int lineColor,
+                                            int lineType, int fillColor, int fillKind);
+    int PolygonPass(TBitmap* bitmap, bool part);
+    int LayerPolygonPass(int layer, bool part);
+    bool WalkToPolygonEdge(int x, int y, TALine& line);
+    void HighlightPolygon(TAPolygon& polygon, int color);
+    int ConvertPolygonEdgesToLines(bool selectedOnly);
 
   public:
     // --- Snapping to search points ------------------------------------------------------------

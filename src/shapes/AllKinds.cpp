@@ -244,12 +244,72 @@ constexpr TKindMembers PointMembers() {
     return m;
 }
 
+constexpr TKindMembers PolygonMembers() {
+    TKindMembers m{};
+    // Polygons have no caught ends and no clipping: the stretch and clip rows take the plain
+    // members, and the crossing selection the plain one.
+    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedPolygonsToBuffer(); };
+    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPolygonsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectIn] = m[opSelectCrossing];
+    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPolygonsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectPolygonsInRectByAttributes(a.Color, a.LineType, float(a.Px1), float(a.Py1),
+                                            float(a.Px2), float(a.Py2), a.Layer);
+        return 0;
+    };
+    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewPolygonBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        return 0;
+    };
+    // The moved preview takes no line type.
+    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewPolygonBufferMoved(a.PenMode, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
+                                     a.Color);
+        return 0;
+    };
+    m[opPreviewStretched] = m[opPreviewMoved];
+    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearPolygonBuffer(); };
+    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.HighlightSelectedPolygons(a.PenMode, a.Color);
+        return 0;
+    };
+    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
+        sc.UnhighlightSelectedPolygons();
+        return 0;
+    };
+    m[opHighlightWithEnds] = m[opHighlight];
+    m[opUnhighlightWithEnds] = m[opUnhighlight];
+    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedPolygons(); };
+    m[opDeleteSelectedWithEnds] = m[opDeleteSelected];
+    m[opCopySelected] = m[opCopyClipped];
+    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.CopySelectedPolygonsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX,
+                                                     *a.MaxY);
+    };
+    m[opCopySelectedWithEnds] = m[opCopyClipped];
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PastePolygonBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    m[opPasteStretched] = m[opPaste];
+    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PastePolygonBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    return m;
+}
+
 // What each kind offers the operations. A kind joins here when its family is built.
 constexpr std::array<TKindMembers, kKindCount> kMembers = [] {
     std::array<TKindMembers, kKindCount> rows{};
     rows[kLine] = LineMembers();
     rows[kArc] = ArcMembers();
     rows[kPoint] = PointMembers();
+    rows[kPolygon] = PolygonMembers();
     return rows;
 }();
 

@@ -17,8 +17,6 @@ constexpr TByte kBothEnds = kEnd1Caught | kEnd2Caught;
 // Line type of a caught line in the stretch preview when the caller leaves it to the line.
 constexpr int kCaughtPreviewLineType = 9;
 constexpr int kPlainPreviewLineType = 1;
-// Length of the guide lines of a box; only their direction matters.
-constexpr float kGuideLength = 100;
 
 struct TLineTraits : TKindTraitsBase {
     static constexpr bool kEndFlags = true;
@@ -226,19 +224,12 @@ int TScaleCanvas::AddArrowHeadAndDraw(int color, int lineType, float x1, float y
 int TScaleCanvas::AddBoxAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
                                 float angle, int layer, int visible, int searchable) {
     if (!(Distance(x1, y1, x2, y2) >= kMinLength)) return kRefused;
-    const double a = angle * std::numbers::pi / 180;
-    const double b = (angle - 90) * std::numbers::pi / 180;
-    const TALine guide1 = MakeLine(x1, y1, static_cast<float>(x1 + kGuideLength * std::cos(a)),
-                                   static_cast<float>(y1 + kGuideLength * std::sin(a)));
-    const TALine guide2 = MakeLine(x1, y1, static_cast<float>(x1 + kGuideLength * std::cos(b)),
-                                   static_cast<float>(y1 + kGuideLength * std::sin(b)));
-    float f1x = 0, f1y = 0, f2x = 0, f2y = 0;
-    PerpendicularFoot(guide1, f1x, f1y, x2, y2);
-    PerpendicularFoot(guide2, f2x, f2y, x2, y2);
-    const float sides[4][4] = {
-        {x1, y1, f1x, f1y}, {f1x, f1y, x2, y2}, {x2, y2, f2x, f2y}, {f2x, f2y, x1, y1}};
-    for (const auto& s : sides) {
-        if (AddLine(color, lineType, s[0], s[1], s[2], s[3], layer, visible, searchable) != kStored)
+    const auto corners = RotatedBoxCorners(x1, y1, x2, y2, angle);
+    for (int i = 0; i < 4; ++i) {
+        const TFloatPoint& from = corners[static_cast<size_t>(i)];
+        const TFloatPoint& to = corners[static_cast<size_t>((i + 1) % 4)];
+        if (AddLine(color, lineType, from.X, from.Y, to.X, to.Y, layer, visible, searchable) !=
+            kStored)
             return kRefused;
         PaintLineOnControlAndBackBuffer(*CurrentLine, color, lineType);
     }
@@ -248,55 +239,13 @@ int TScaleCanvas::AddBoxAndDraw(int color, int lineType, float x1, float y1, flo
 int TScaleCanvas::AddFrameAndDraw(int anchor, int color, float x, float y, float width,
                                   float height, float angle, int lineType, int layer, int visible,
                                   int searchable) {
-    // Offsets of the rectangle's low and high x and y from the anchor point, by anchor code.
-    double xlo = 0, ylo = -height; // any other code: left top
-    switch (anchor) {
-    case 1:
-        ylo = -height / 2.0;
-        break;
-    case 2:
-        ylo = 0;
-        break;
-    case 3:
-        xlo = -width / 2.0, ylo = 0;
-        break;
-    case 4:
-        xlo = -width, ylo = 0;
-        break;
-    case 5:
-        xlo = -width, ylo = -height / 2.0;
-        break;
-    case 6:
-        xlo = -width, ylo = -height;
-        break;
-    case 7:
-        xlo = -width / 2.0, ylo = -height;
-        break;
-    case 8:
-        xlo = -width / 2.0, ylo = -height / 2.0;
-        break;
-    default:
-        break;
-    }
-    const double xhi = xlo + width, yhi = ylo + height;
-    const double turn = (DirY ? angle : -angle) * std::numbers::pi / 180;
-    const double c = std::cos(turn), s = std::sin(turn);
-    auto corner = [&](double dx, double dy) {
-        return std::array<float, 2>{static_cast<float>(x + dx * c - dy * s),
-                                    static_cast<float>(y + dx * s + dy * c)};
-    };
-    const auto lowLeft = corner(xlo, ylo), highLeft = corner(xlo, yhi);
-    const auto highRight = corner(xhi, yhi), lowRight = corner(xhi, ylo);
-    if (!(Distance(lowLeft[0], lowLeft[1], highLeft[0], highLeft[1]) >= kMinLength))
+    const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, DirY);
+    if (!(Distance(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y) >= kMinLength))
         return kRefused;
-    const std::array<float, 2>* sides[4][2] = {{&lowLeft, &highLeft},
-                                               {&highLeft, &highRight},
-                                               {&highRight, &lowRight},
-                                               {&lowRight, &lowLeft}};
-    for (const auto& side : sides) {
-        const auto& from = *side[0];
-        const auto& to = *side[1];
-        if (AddLine(color, lineType, from[0], from[1], to[0], to[1], layer, visible, searchable) !=
+    for (int i = 0; i < 4; ++i) {
+        const TFloatPoint& from = corners[static_cast<size_t>(i)];
+        const TFloatPoint& to = corners[static_cast<size_t>((i + 1) % 4)];
+        if (AddLine(color, lineType, from.X, from.Y, to.X, to.Y, layer, visible, searchable) !=
             kStored)
             return kRefused;
         PaintLineOnControlAndBackBuffer(*CurrentLine, color, lineType);

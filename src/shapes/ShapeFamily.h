@@ -9,8 +9,10 @@
 #include "engine/Transforms.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace ShapeFamily {
@@ -300,6 +302,74 @@ void SelectInBox(const TShapeList<T>& list, T*& cursor, const TABox& box, TRectO
 template <class Traits, class T>
 void SelectInBox(const TShapeList<T>& list, T*& cursor, const TABox& box, TRectOp op) {
     SelectInBox<Traits>(list, cursor, box, op, [](const T&) { return true; });
+}
+
+// --- Rectangles made of corners ---------------------------------------------------------------
+// Length of the guide lines of a rotated box; only their direction matters.
+inline constexpr float kGuideLength = 100;
+
+// The rotated box of opposite corners C1 = (x1, y1) and C2 = (x2, y2) whose sides run at the
+// angle and at the angle minus 90 degrees: C1, the foot F1 of C2 on the first guide from C1, C2,
+// and the foot F2 on the second guide.
+inline std::array<TFloatPoint, 4> RotatedBoxCorners(float x1, float y1, float x2, float y2,
+                                                    float angle) {
+    const double a = angle * std::numbers::pi / 180;
+    const double b = (angle - 90) * std::numbers::pi / 180;
+    const TALine guide1 = MakeLine(x1, y1, static_cast<float>(x1 + kGuideLength * std::cos(a)),
+                                   static_cast<float>(y1 + kGuideLength * std::sin(a)));
+    const TALine guide2 = MakeLine(x1, y1, static_cast<float>(x1 + kGuideLength * std::cos(b)),
+                                   static_cast<float>(y1 + kGuideLength * std::sin(b)));
+    std::array<TFloatPoint, 4> corners{};
+    corners[0] = {x1, y1};
+    PerpendicularFoot(guide1, corners[1].X, corners[1].Y, x2, y2);
+    corners[2] = {x2, y2};
+    PerpendicularFoot(guide2, corners[3].X, corners[3].Y, x2, y2);
+    return corners;
+}
+
+// The width x height rectangle whose anchor point (anchor codes 0..8, any other code top left)
+// lies at (x, y), turned about it by the angle (by minus the angle when the view's y points
+// down): low-left, high-left, high-right, low-right corners before the turn.
+inline std::array<TFloatPoint, 4> AnchoredFrameCorners(int anchor, float x, float y, float width,
+                                                       float height, float angle, bool dirY) {
+    // Offsets of the rectangle's low x and y from the anchor point, by anchor code.
+    double xlo = 0, ylo = -height;
+    switch (anchor) {
+    case 1:
+        ylo = -height / 2.0;
+        break;
+    case 2:
+        ylo = 0;
+        break;
+    case 3:
+        xlo = -width / 2.0, ylo = 0;
+        break;
+    case 4:
+        xlo = -width, ylo = 0;
+        break;
+    case 5:
+        xlo = -width, ylo = -height / 2.0;
+        break;
+    case 6:
+        xlo = -width, ylo = -height;
+        break;
+    case 7:
+        xlo = -width / 2.0, ylo = -height;
+        break;
+    case 8:
+        xlo = -width / 2.0, ylo = -height / 2.0;
+        break;
+    default:
+        break;
+    }
+    const double xhi = xlo + width, yhi = ylo + height;
+    const double turn = (dirY ? angle : -angle) * std::numbers::pi / 180;
+    const double c = std::cos(turn), s = std::sin(turn);
+    auto corner = [&](double dx, double dy) {
+        return TFloatPoint{static_cast<float>(x + dx * c - dy * s),
+                           static_cast<float>(y + dx * s + dy * c)};
+    };
+    return {corner(xlo, ylo), corner(xlo, yhi), corner(xhi, yhi), corner(xhi, ylo)};
 }
 
 // --- Hit test of a segment ----------------------------------------------------------------

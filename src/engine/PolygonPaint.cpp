@@ -1,0 +1,252 @@
+// Polygon painting: the fill-and-outline painters of the three targets and the two pen-only
+// outlines of selection feedback and drag previews. They choose the fill (plain brush, blended
+// colour, texture), work out its rectangles and sizes, and decide whether the outline follows.
+#include "engine/ScaleCanvas.h"
+
+#include "platform/TextFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Where a polygon lies on the target, computed once per paint.
+struct TScaleCanvas::TPolygonOnScreen {
+    std::vector<TPoint> Points; // the vertices in pixels
+    // The box of the vertices as the texture's frame: left = sx(min x), top = sy(min y),
+    // right = sx(max x), bottom = sy(max y); in the usual upward view its top is the lower edge.
+    TRect Box;
+    TRect ScreenBox;      // the same box as an ordinary rectangle, top above bottom
+    TRect Tile;           // one texture tile in pixels
+    double HalfWidth = 0; // half the box's size in whole pixels
+    double HalfHeight = 0;
+};
+
+// The arguments of a texture fill, as the picture fills take them.
+struct TScaleCanvas::TTextureFill {
+    enum class TSource { File, ImageList };
+    TSource Source = TSource::File;
+    bool WholeBox = false; // sample the whole box; else only Clip
+    TRect Clip;            // the part of the box that can show
+    bool Transparent = false;
+    std::string File;
+    int ImageIndex = -1;
+    float Angle = 0;
+};
+
+namespace {
+
+// Pixel sizes are held far inside int, as the primitives hold their coordinates.
+constexpr double kPixelLimit = 1 << 30;
+constexpr int kMinTextureHalf = 2;
+
+int TruncatePixels(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, -kPixelLimit, kPixelLimit)));
+}
+
+// The common part of two rectangles; empty (all zero) when they do not meet.
+TRect Intersection(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return TRect{};
+    return r;
+}
+
+bool IsPartPolygon(const TAPolygon& polygon) {
+    return (polygon.PartFlags & kPartPolygonFlag) != 0;
+}
+
+bool IsTranslucent(const TAPolygon& polygon) {
+    return polygon.BAlpha >= 1 && polygon.BAlpha <= 255;
+}
+
+// Unless the polygon is a part polygon, the outline alone in the pen over what was painted; the
+// brush stays clear afterwards.
+void OutlineStep(TDrawCanvas& canvas, const std::vector<TPoint>& points, bool part) {
+    if (part) return;
+    canvas.Brush.Style = bsClear;
+    canvas.Polygon(points);
+}
+
+// The colour blended over every pixel of rect that lies inside the polygon (alternate rule):
+// per channel, below x k / 256 + colour x alpha / 256 with k = min(255, 256 - alpha).
+void BlendPolygon(TDrawCanvas& canvas, const std::vector<TPoint>& points, int alpha, TColor color,
+                  const TRect& rect) {
+    const int width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
+    if (width <= 0 || height <= 0 || points.size() < 3) return;
+    // The inside of the polygon, marked white on black in a mask of the rectangle's size.
+    TBitmap mask(width, height);
+    mask.Fill(0);
+    TRasterCanvas marker(mask);
+    marker.Pen.Style = psClear;
+    marker.Brush = TBrush{bsSolid, 0xFFFFFF};
+    std::vector<TPoint> shifted(points);
+    for (TPoint& p : shifted)
+        p = {p.X - rect.Left, p.Y - rect.Top};
+    marker.Polygon(shifted);
+
+    const int kept = std::min(255, 256 - alpha);
+    const int addR = RedOf(color) * alpha >> 8;
+    const int addG = GreenOf(color) * alpha >> 8;
+    const int addB = BlueOf(color) * alpha >> 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (mask.Pixel(x, y) == 0) continue;
+            const TColor below = canvas.Pixel(rect.Left + x, rect.Top + y);
+            canvas.SetPixel(rect.Left + x, rect.Top + y,
+                            RGBColor((RedOf(below) * kept >> 8) + addR,
+                                     (GreenOf(below) * kept >> 8) + addG,
+                                     (BlueOf(below) * kept >> 8) + addB));
+        }
+    }
+}
+
+} // namespace
+
+TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& polygon) const {
+    TPolygonOnScreen on;
+    on.Points.reserve(polygon.Vertices.size());
+    float minX = polygon.Vertices[0].x, maxX = minX;
+    float minY = polygon.Vertices[0].y, maxY = minY;
+    for (const PolyPoint& v : polygon.Vertices) {
+        on.Points.push_back(WorldToPixel(v.x, v.y));
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    float lowX = minX, lowY = minY, highX = maxX, highY = maxY;
+    WorldToScreen(lowX, lowY);
+    WorldToScreen(highX, highY);
+    on.Box = {RoundToPixel(lowX), RoundToPixel(lowY), RoundToPixel(highX), RoundToPixel(highY)};
+    on.ScreenBox = {std::min(on.Box.Left, on.Box.Right), std::min(on.Box.Top, on.Box.Bottom),
+                    std::max(on.Box.Left, on.Box.Right), std::max(on.Box.Top, on.Box.Bottom)};
+    on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(Fact)),
+               TruncatePixels(polygon.TextureHeight * std::fabs(Fact))};
+    on.HalfWidth = std::trunc(std::fabs(std::trunc(double(highX) - lowX)) * 0.5);
+    on.HalfHeight = std::trunc(std::fabs(std::trunc(double(highY) - lowY)) * 0.5);
+    return on;
+}
+
+TRect TScaleCanvas::ControlClipBox() {
+    const TRect whole{0, 0, Width, Height};
+    const auto& clip = controlCanvas_.ClipRect();
+    return clip ? Intersection(whole, *clip) : whole;
+}
+
+void TScaleCanvas::FillUntexturedPolygon(TDrawCanvas& canvas, const TAPolygon& polygon,
+                                         const TPolygonOnScreen& on) {
+    if (!IsTranslucent(polygon)) {
+        canvas.Polygon(on.Points);
+        return;
+    }
+    // A fill colour beyond the palette goes by the brush colour rule instead of past its end.
+    const TColor color = polygon.BColor >= 0 && polygon.BColor < static_cast<int>(Palette.size())
+                             ? Palette[static_cast<size_t>(polygon.BColor)]
+                             : IndexColor(polygon.BColor, 0, cuFill);
+    BlendPolygon(canvas, on.Points, polygon.BAlpha, color,
+                 Intersection(on.ScreenBox, ControlClipBox()));
+}
+
+void TScaleCanvas::FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
+                                       const TTextureFill& fill) {
+    // A texture far bigger than the window is not worth rendering: the brush stands in.
+    if (FastShow && (on.HalfWidth > Width || on.HalfHeight > Height)) {
+        canvas.Polygon(on.Points);
+        return;
+    }
+    if (on.HalfWidth > kMinTextureHalf && on.HalfHeight > kMinTextureHalf)
+        FillPolygonWithTexture(canvas, on, fill);
+}
+
+void TScaleCanvas::FillPolygonWithTexture(TDrawCanvas&, const TPolygonOnScreen&,
+                                          const TTextureFill&) {
+    // No texture is drawn until pictures can be loaded; the arguments are ready for the fills.
+}
+
+void TScaleCanvas::DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon) {
+    TDrawCanvas* canvas = CanvasOfBitmap(bitmap);
+    if (!canvas || polygon.Vertices.empty()) return;
+    const TPolygonOnScreen on = PolygonOnScreen(polygon);
+    const bool part = IsPartPolygon(polygon);
+    TTextureFill fill;
+    fill.Clip = Intersection(on.ScreenBox, ControlClipBox());
+    fill.Transparent = part;
+    fill.Angle = polygon.TextureAngle;
+    // A cached texture is taken first: full redraws read no picture files.
+    if (polygon.ImageIndex >= 0) {
+        fill.Source = TTextureFill::TSource::ImageList;
+        fill.ImageIndex = polygon.ImageIndex;
+        FillPolygonWithTexture(*canvas, on, fill);
+        return;
+    }
+    const std::string& name = polygon.TextureFile;
+    fill.File = name.starts_with("./") ? DocumentFolder + name.substr(2) : name;
+    if (fill.File.empty()) {
+        FillUntexturedPolygon(*canvas, polygon, on);
+        return;
+    }
+    if (!FileExists(fill.File)) return;
+    FillTexturedPolygon(*canvas, on, fill);
+    OutlineStep(*canvas, on.Points, part);
+}
+
+void TScaleCanvas::DrawPolygonToLayerBitmap(const TAPolygon& polygon) {
+    TDrawCanvas* canvas = CanvasOfBitmap(LayerBitmap.get());
+    if (!canvas || polygon.Vertices.empty()) return;
+    const TPolygonOnScreen on = PolygonOnScreen(polygon);
+    if (polygon.TextureFile.empty()) {
+        FillUntexturedPolygon(*canvas, polygon, on);
+        return;
+    }
+    // The name is taken as it stands: a "./" name resolves from the current folder.
+    if (!FileExists(polygon.TextureFile)) return;
+    TTextureFill fill;
+    fill.WholeBox = true;
+    fill.Transparent = IsPartPolygon(polygon);
+    fill.Angle = polygon.TextureAngle;
+    fill.File = polygon.TextureFile;
+    if (polygon.ImageIndex >= 0) {
+        fill.Source = TTextureFill::TSource::ImageList;
+        fill.ImageIndex = polygon.ImageIndex;
+        fill.Clip = Intersection(on.ScreenBox, ControlClipBox());
+    }
+    FillTexturedPolygon(*canvas, on, fill);
+}
+
+void TScaleCanvas::DrawPolygon(const TAPolygon& polygon) {
+    if (polygon.Vertices.empty()) return;
+    TDrawCanvas& canvas = controlCanvas_;
+    const TPolygonOnScreen on = PolygonOnScreen(polygon);
+    if (polygon.TextureFile.empty()) {
+        canvas.Polygon(on.Points);
+        return;
+    }
+    const bool part = IsPartPolygon(polygon);
+    // The name is taken as it stands and the cache is not looked at.
+    if (FileExists(polygon.TextureFile)) {
+        TTextureFill fill;
+        fill.Clip = Intersection(on.ScreenBox, ControlClipBox());
+        fill.Transparent = part;
+        fill.File = polygon.TextureFile;
+        fill.Angle = polygon.TextureAngle;
+        FillTexturedPolygon(canvas, on, fill);
+    }
+    OutlineStep(canvas, on.Points, part);
+}
+
+void TScaleCanvas::DrawPolyline(const TAPolygon& polygon) {
+    std::vector<TPoint> points;
+    points.reserve(polygon.Vertices.size());
+    for (const PolyPoint& v : polygon.Vertices)
+        points.push_back(WorldToPixel(v.x, v.y));
+    controlCanvas_.Polyline(points);
+}
+
+void TScaleCanvas::DrawPolygonOutline(const TAPolygon& polygon) {
+    if (polygon.Vertices.empty()) return;
+    std::vector<TPoint> points;
+    points.reserve(polygon.Vertices.size() + 1);
+    for (const PolyPoint& v : polygon.Vertices)
+        points.push_back(WorldToPixel(v.x, v.y));
+    points.push_back(points.front());
+    controlCanvas_.Polyline(points);
+}
