@@ -3,7 +3,7 @@
 // colour, texture), work out its rectangles and sizes, and decide whether the outline follows.
 #include "engine/ScaleCanvas.h"
 
-#include "platform/TextFile.h"
+#include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "engine/ShapeRecords.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
+#include "platform/ImageList.h"
 #include "platform/RasterCanvas.h"
 
 #include <QString>
@@ -313,7 +314,6 @@ class TScaleCanvas {
     // Below 1.0, or not a number, stores 1.0: printing takes its arc fineness from it.
     void SetArcDetail(float value) { ArcDetail = value >= 1.0f ? value : 1.0f; }
     void SetLineStyle(int value) { LineStyle = value; }
-    void SetUseImageList(bool value) { UseImageList = value; }
 
     // Further print and output state.
     int PrintLineSetting = 4;
@@ -542,6 +542,28 @@ class TScaleCanvas {
 
   private:
     void SetTargetTextAnchor(TDrawTarget target, int anchor);
+
+  public:
+    // --- Picture files and cache ---------------------------------------------------------------
+    // Reduced copies of the texture and picture files, one cell per distinct file name (compared
+    // without regard to case), so that a redraw of textured polygons never decodes a file.
+    // Polygons and placed pictures keep their file's cell in ImageIndex (-1: none).
+    int ImageCellWidth = 128;
+    int ImageCellHeight = 128;
+    TImageList ImageList{ImageCellWidth, ImageCellHeight};
+    // Stores value and rebuilds the cache as a whole: it is emptied and the polygon and picture
+    // lists packed; with value true, every polygon's texture, then every picture's file, in list
+    // order, gets its file's cell, loading each file once; an empty name, a missing or
+    // unreadable file or a kind other than ".jpg" and ".bmp" gets -1. With false, every
+    // ImageIndex becomes -1.
+    void SetUseImageList(bool value);
+    // Loads a ".jpg" or ".bmp" file stretched over a new cell and gives the cell's index; -1 for
+    // any other kind or a file that cannot be read. A large JPEG is decoded scaled down by the
+    // decoder, never below the cell size.
+    int LoadPictureIntoImageList(std::string_view fileName);
+    // The file a stored picture name stands for: a name beginning "./" lies in DocumentFolder
+    // (which ends with a separator); any other name is used as it stands.
+    std::string PictureFilePath(std::string_view fileName) const;
 
   public:
     // --- Line family -------------------------------------------------------------------------

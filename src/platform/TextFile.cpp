@@ -37,11 +37,6 @@ mode_t StatMode(const QByteArray& path) {
 
 } // namespace
 
-bool FileExists(const std::string& path) {
-    const QFileInfo info(Cp932ToQString(path));
-    return info.exists() && info.isFile();
-}
-
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file(Cp932ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;

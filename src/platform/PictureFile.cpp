@@ -1,0 +1,439 @@
+// JPEG decoding and encoding through the IJG 6 API of libjpeg-turbo, straight to and from the
+// 0xFFRRGGBB words of the bitmap; BMP through Qt after our own check of the header against the
+// file's length; the metafile header; the case-insensitive path lookup; the screen resolution.
+#include "platform/PictureFile.h"
+
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// The bitmap's pixel word in memory order, so that libjpeg reads and writes scan lines in place.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_XRGB;
+#endif
+
+// libjpeg's working memory is bounded too (a progressive picture keeps all its coefficients).
+constexpr long kMaxJpegWorkingMemory = 512L << 20;
+// A source larger than this is refused even when it is decoded scaled down.
+constexpr std::int64_t kMaxJpegSourcePixels = kMaxPicturePixels * 4;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the setjmp of the call that started the work. Only trivially destructible objects may live
+// in the frames between, so the decoder functions below keep their C++ objects in the caller.
+struct TJpegError {
+    jpeg_error_mgr Manager; // first: libjpeg hands back a pointer to it
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
+    bool Truncated;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    (*info->err->format_message)(info, error->Message);
+    std::longjmp(error->Jump, 1);
+}
+
+// Warnings are not printed; the one that says the data ended early makes the decode fail, as
+// libjpeg would otherwise hand back a picture whose lower part is made-up grey.
+void JpegEmitMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    ++info->err->num_warnings;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<TJpegError*>(info->err)->Truncated = true;
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(TJpegError& error) {
+    jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = JpegErrorExit;
+    error.Manager.emit_message = JpegEmitMessage;
+    error.Manager.output_message = JpegOutputMessage;
+    error.Message[0] = '\0';
+    error.Truncated = false;
+}
+
+void SetMessage(char* message, const char* text) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", text);
+}
+
+// Decodes into out (when given) or only measures; false with message set on any failure.
+bool RunJpegDecode(const std::string_view bytes, int denominator, TBitmap* out, TPictureSize* size,
+                   char* message) {
+    jpeg_decompress_struct info;
+    TJpegError error;
+    InstallErrorManager(error);
+    info.err = &error.Manager;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_decompress(&info);
+        SetMessage(message, error.Message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(denominator);
+    info.out_color_space = kPixelSpace;
+    jpeg_calc_output_dimensions(&info);
+    const std::int64_t width = info.output_width, height = info.output_height;
+    const char* refusal = nullptr;
+    if (std::int64_t(info.image_width) * info.image_height > kMaxJpegSourcePixels ||
+        width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
+        refusal = "picture too large";
+    else if (width < 1 || height < 1)
+        refusal = "picture has no pixels";
+    if (refusal || !out) {
+        jpeg_destroy_decompress(&info);
+        if (refusal) SetMessage(message, refusal);
+        if (size) *size = {int(width), int(height)};
+        return !refusal;
+    }
+    jpeg_start_decompress(&info);
+    out->SetSize(int(width), int(height));
+    if (out->Width() != width || out->Height() != height) {
+        jpeg_destroy_decompress(&info);
+        SetMessage(message, "out of memory");
+        return false;
+    }
+    QImage& image = out->Image();
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const bool truncated = error.Truncated;
+    jpeg_destroy_decompress(&info);
+    if (truncated) {
+        SetMessage(message, "the data ends before the picture does");
+        return false;
+    }
+    return true;
+}
+
+// A destination manager that appends to a string the caller owns.
+struct TJpegSink {
+    jpeg_destination_mgr Manager; // first: libjpeg hands back a pointer to it
+    std::string* Bytes;
+    JOCTET Buffer[16384];
+};
+
+void SinkInit(j_compress_ptr info) {
+    auto* sink = reinterpret_cast<TJpegSink*>(info->dest);
+    sink->Manager.next_output_byte = sink->Buffer;
+    sink->Manager.free_in_buffer = sizeof sink->Buffer;
+}
+
+// Appends count bytes; false when the string cannot grow.
+bool SinkAppend(TJpegSink* sink, size_t count) {
+    try {
+        sink->Bytes->append(reinterpret_cast<const char*>(sink->Buffer), count);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+boolean SinkEmpty(j_compress_ptr info) {
+    auto* sink = reinterpret_cast<TJpegSink*>(info->dest);
+    if (!SinkAppend(sink, sizeof sink->Buffer)) ERREXIT(info, JERR_OUT_OF_MEMORY);
+    SinkInit(info);
+    return TRUE;
+}
+
+void SinkTerm(j_compress_ptr info) {
+    auto* sink = reinterpret_cast<TJpegSink*>(info->dest);
+    if (!SinkAppend(sink, sizeof sink->Buffer - sink->Manager.free_in_buffer))
+        ERREXIT(info, JERR_OUT_OF_MEMORY);
+}
+
+bool RunJpegEncode(const TBitmap& bitmap, int quality, std::string* bytes) {
+    jpeg_compress_struct info;
+    TJpegError error;
+    TJpegSink sink;
+    InstallErrorManager(error);
+    info.err = &error.Manager;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    sink.Bytes = bytes;
+    sink.Manager.init_destination = SinkInit;
+    sink.Manager.empty_output_buffer = SinkEmpty;
+    sink.Manager.term_destination = SinkTerm;
+    info.dest = &sink.Manager;
+    info.image_width = static_cast<JDIMENSION>(bitmap.Width());
+    info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+    info.input_components = 4;
+    info.in_color_space = kPixelSpace;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const QImage& image = bitmap.Image();
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+    throw EPictureError(path.empty() ? why : "cannot read picture \"" + path + "\": " + why);
+}
+
+void CheckDenominator(int denominator) {
+    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+        throw EPictureError("JPEG scale must be 1/1, 1/2, 1/4 or 1/8");
+}
+
+std::uint32_t ReadU32(std::string_view b, size_t at) {
+    return qFromLittleEndian<quint32>(b.data() + at);
+}
+std::int32_t ReadI32(std::string_view b, size_t at) {
+    return qFromLittleEndian<qint32>(b.data() + at);
+}
+std::uint16_t ReadU16(std::string_view b, size_t at) {
+    return qFromLittleEndian<quint16>(b.data() + at);
+}
+
+// The BMP header checked against the limits and, for uncompressed pixels, against the length
+// of the data: Qt would otherwise hand back a truncated file as a picture.
+void CheckBmpHeader(std::string_view b) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') Fail("", "not a BMP file");
+    const std::uint32_t offBits = ReadU32(b, 10);
+    const std::uint32_t headerSize = ReadU32(b, 14);
+    std::int64_t width, height;
+    unsigned bits, compression = 0;
+    if (headerSize == 12) {
+        width = ReadU16(b, 18);
+        height = ReadU16(b, 20);
+        bits = ReadU16(b, 24);
+    } else {
+        if (headerSize < 40 || b.size() < 34) Fail("", "damaged BMP header");
+        width = ReadI32(b, 18);
+        height = ReadI32(b, 22);
+        bits = ReadU16(b, 28);
+        compression = ReadU32(b, 30);
+    }
+    height = height < 0 ? -height : height;
+    if (width < 1 || height < 1) Fail("", "picture has no pixels");
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
+        Fail("", "picture too large");
+    const bool uncompressed = compression == 0 || compression == 3;
+    if (uncompressed) {
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            Fail("", "damaged BMP header");
+        const std::int64_t stride = (width * bits + 31) / 32 * 4;
+        if (std::int64_t(offBits) + stride * height > std::int64_t(b.size()))
+            Fail("", "the data ends before the picture does");
+    }
+}
+
+QString ToSlashes(std::string_view path) {
+    std::string bytes(path);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(bytes[i])))
+            ++i; // the trail byte of a pair may be 0x5C
+        else if (bytes[i] == '\\')
+            bytes[i] = '/';
+    }
+    return Cp932ToQString(bytes);
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// The name in folder equal to name without regard to case, or an empty string.
+QString FindNameIgnoringCase(const QString& folder, const QString& name) {
+    const QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    for (const QString& entry : names)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return {};
+}
+
+QString ResolveQPath(std::string_view path) {
+    const QString given = ToSlashes(path);
+    if (given.isEmpty() || QFileInfo::exists(given)) return given;
+    QString found = given.startsWith(u'/') ? QStringLiteral("/") : QString();
+    const QStringList parts = given.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QString exact = JoinPath(found, part);
+        if (part == u"." || part == u".." || QFileInfo::exists(exact)) {
+            found = exact;
+            continue;
+        }
+        const QString match = FindNameIgnoringCase(found, part);
+        if (match.isEmpty()) return given;
+        found = JoinPath(found, match);
+    }
+    return found;
+}
+
+std::atomic<int> screenOverrideX{0}, screenOverrideY{0};
+
+} // namespace
+
+TPictureKind PictureKindOf(std::string_view fileName) {
+    const size_t slash = fileName.find_last_of("/\\");
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return TPictureKind::Unknown;
+    const std::string_view extension = fileName.substr(dot);
+    if (Cp932SameText(extension, ".jpg")) return TPictureKind::Jpeg;
+    if (Cp932SameText(extension, ".bmp")) return TPictureKind::Bmp;
+    if (Cp932SameText(extension, ".emf")) return TPictureKind::Emf;
+    return TPictureKind::Unknown;
+}
+
+TPictureSize JpegSize(std::string_view bytes, int scaleDenominator) {
+    CheckDenominator(scaleDenominator);
+    TPictureSize size;
+    char message[JMSG_LENGTH_MAX];
+    if (!RunJpegDecode(bytes, scaleDenominator, nullptr, &size, message)) Fail("", message);
+    return size;
+}
+
+TBitmap DecodeJpeg(std::string_view bytes, int scaleDenominator) {
+    CheckDenominator(scaleDenominator);
+    TBitmap bitmap;
+    char message[JMSG_LENGTH_MAX];
+    if (!RunJpegDecode(bytes, scaleDenominator, &bitmap, nullptr, message)) Fail("", message);
+    return bitmap;
+}
+
+TBitmap ReadJpegFile(const std::string& path, int scaleDenominator) {
+    const std::string bytes = ReadPictureBytes(path);
+    try {
+        return DecodeJpeg(bytes, scaleDenominator);
+    } catch (const EPictureError& e) {
+        Fail(path, e.what());
+    }
+}
+
+TBitmap DecodeBmp(std::string_view bytes) {
+    CheckBmpHeader(bytes);
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                    static_cast<int>(bytes.size()), "BMP");
+    if (image.isNull()) Fail("", "damaged BMP data");
+    TBitmap bitmap;
+    bitmap.Image() = image.convertToFormat(QImage::Format_RGB32);
+    if (bitmap.Image().isNull()) Fail("", "out of memory");
+    return bitmap;
+}
+
+TBitmap ReadBmpFile(const std::string& path) {
+    const std::string bytes = ReadPictureBytes(path);
+    try {
+        return DecodeBmp(bytes);
+    } catch (const EPictureError& e) {
+        Fail(path, e.what());
+    }
+}
+
+TBitmap ReadPictureFile(const std::string& path) {
+    switch (PictureKindOf(path)) {
+    case TPictureKind::Jpeg:
+        return ReadJpegFile(path);
+    case TPictureKind::Bmp:
+        return ReadBmpFile(path);
+    default:
+        Fail(path, "not a picture kind that can be read as a bitmap");
+    }
+}
+
+std::string ReadPictureBytes(const std::string& path) {
+    const QFileInfo info(ResolveQPath(path));
+    if (!info.isFile()) Fail(path, "no such file");
+    if (info.size() > kMaxPictureFileBytes) Fail(path, "file too large");
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) Fail(path, "cannot open the file");
+    std::string bytes(static_cast<size_t>(info.size()), '\0');
+    const qint64 got = file.read(bytes.data(), info.size());
+    if (got < 0) Fail(path, "cannot read the file");
+    bytes.resize(static_cast<size_t>(got)); // the file may have shrunk meanwhile
+    return bytes;
+}
+
+TMetafileSize ReadMetafileSize(const std::string& path) {
+    const QFileInfo info(ResolveQPath(path));
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) Fail(path, "cannot open the file");
+    const QByteArray header = file.read(44);
+    const std::string_view b(header.constData(), size_t(header.size()));
+    // EMR_HEADER record, then bounds, frame (hundredths of a millimetre) and " EMF".
+    if (b.size() < 44 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != 0x464D4520)
+        Fail(path, "not an enhanced metafile");
+    return {ReadI32(b, 32) - ReadI32(b, 24), ReadI32(b, 36) - ReadI32(b, 28)};
+}
+
+bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality) {
+    std::string bytes;
+    return RunJpegEncode(bitmap, quality, &bytes) && SaveFileBytes(ResolveFilePath(path), bytes);
+}
+
+bool WriteBmpFile(const std::string& path, const TBitmap& bitmap) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.Image().save(&buffer, "BMP")) return false;
+    return SaveFileBytes(ResolveFilePath(path),
+                         std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+std::string ResolveFilePath(std::string_view path) {
+    return QStringToCp932(ResolveQPath(path));
+}
+
+bool FileExists(std::string_view path) {
+    return QFileInfo(ResolveQPath(path)).isFile();
+}
+
+TScreenResolution ScreenResolution() {
+    const int x = screenOverrideX.load(), y = screenOverrideY.load();
+    if (x > 0 && y > 0) return {x, y};
+    TScreenResolution resolution;
+    if (qGuiApp) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const int dpiX = qRound(screen->logicalDotsPerInchX());
+            const int dpiY = qRound(screen->logicalDotsPerInchY());
+            if (dpiX > 0) resolution.X = dpiX;
+            if (dpiY > 0) resolution.Y = dpiY;
+        }
+    }
+    return resolution;
+}
+
+void SetScreenResolution(int x, int y) {
+    screenOverrideX = x;
+    screenOverrideY = y;
+}

@@ -1,0 +1,72 @@
+// Picture files: JPEG through libjpeg, BMP through Qt's reader after a check of its header, the
+// size of an enhanced metafile from its header (there is no metafile renderer). Every bitmap
+// read is a 24-bit TBitmap. Paths are model paths (CP932), resolved by ResolveFilePath.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The kind of a picture file, decided by its extension alone without regard to case.
+enum class TPictureKind { Unknown, Jpeg, Bmp, Emf };
+TPictureKind PictureKindOf(std::string_view fileName);
+
+// A picture that cannot be read or decoded; what() says which file and why.
+class EPictureError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Limits on what a picture file may make us allocate, whatever its header says: a side of at
+// most 32767 pixels, at most 64 Mi pixels decoded (256 MiB as a bitmap), at most 256 MiB read.
+inline constexpr int kMaxPictureSide = 32767;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(64) << 20;
+inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t(256) << 20;
+
+// JPEG data decoded at 1 / scaleDenominator of its size (1, 2, 4 or 8; the decoder scales).
+// Throws EPictureError for damaged or truncated data and for pictures beyond the limits.
+TBitmap DecodeJpeg(std::string_view bytes, int scaleDenominator = 1);
+TBitmap ReadJpegFile(const std::string& path, int scaleDenominator = 1);
+// The pixel size of JPEG data at that scale, from its header alone. Throws EPictureError.
+struct TPictureSize {
+    int Width = 0;
+    int Height = 0;
+};
+TPictureSize JpegSize(std::string_view bytes, int scaleDenominator = 1);
+// A BMP file, any bit depth Qt reads, as 24 bits. Throws EPictureError.
+TBitmap DecodeBmp(std::string_view bytes);
+TBitmap ReadBmpFile(const std::string& path);
+// The bytes of a picture file, refusing anything but a regular file of at most
+// kMaxPictureFileBytes. Throws EPictureError.
+std::string ReadPictureBytes(const std::string& path);
+// ".jpg" or ".bmp" by the path's extension; any other kind throws EPictureError.
+TBitmap ReadPictureFile(const std::string& path);
+
+// The frame of an enhanced metafile in hundredths of a millimetre, from its header.
+struct TMetafileSize {
+    int MMWidth = 0;
+    int MMHeight = 0;
+};
+TMetafileSize ReadMetafileSize(const std::string& path); // throws EPictureError
+
+// Writers: false when anything failed, and the old file is then untouched.
+bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality = 90);
+bool WriteBmpFile(const std::string& path, const TBitmap& bitmap);
+
+// A model path (CP932; backslashes as separators) as the path of the file system: an existing
+// file is found whatever the case of each part of its name. A name with no match comes back
+// with its separators turned and its case as given.
+std::string ResolveFilePath(std::string_view path);
+bool FileExists(std::string_view path); // an existing regular file, after ResolveFilePath
+
+// The screen's logical resolution in dots per inch; 96 where there is no screen or it reports
+// no positive value. SetScreenResolution(x, y) overrides it for the process (0 restores it).
+struct TScreenResolution {
+    int X = 96;
+    int Y = 96;
+};
+TScreenResolution ScreenResolution();
+void SetScreenResolution(int x, int y);

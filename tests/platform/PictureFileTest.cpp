@@ -1,0 +1,214 @@
+// Picture files: the kind by extension, JPEG and BMP decoding to 24-bit bitmaps, damaged and
+// oversized files refused cleanly, the writers, the metafile header and the path lookup.
+#include "platform/PictureFile.h"
+
+#include "support/PictureFixtures.h"
+
+#include <QDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor kRed = RGBColor(255, 0, 0), kBlue = RGBColor(0, 0, 255);
+constexpr TColor kGreen = RGBColor(0, 200, 0), kWhite = RGBColor(255, 255, 255);
+
+bool Near(TColor a, TColor b, int tolerance) {
+    return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&
+           std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
+           std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
+}
+
+// Sets a big-endian 16-bit value at the JPEG frame header (SOF0): height, then width.
+std::string WithJpegFrameSize(std::string bytes, int width, int height) {
+    const size_t sof = bytes.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    bytes[sof + 5] = char(height >> 8), bytes[sof + 6] = char(height & 0xFF);
+    bytes[sof + 7] = char(width >> 8), bytes[sof + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+std::string WithLittleEndian32(std::string bytes, size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        TPictureKind kind;
+    } cases[] = {
+        {"a.jpg", TPictureKind::Jpeg},
+        {"PLAN.JPG", TPictureKind::Jpeg},
+        {"x.Bmp", TPictureKind::Bmp},
+        {"./a.files\\t.emf", TPictureKind::Emf},
+        {"a.jpeg", TPictureKind::Unknown},
+        {"a.png", TPictureKind::Unknown},
+        {"noextension", TPictureKind::Unknown},
+        {"dir.jpg/file", TPictureKind::Unknown},
+        {"dir.bmp\\file", TPictureKind::Unknown},
+        {"", TPictureKind::Unknown},
+        {"a.jpg.txt", TPictureKind::Unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureKindOf(c.name), c.kind) << c.name;
+}
+
+TEST(PictureFile, DecodesSizesAndColoursAt24Bits) {
+    TPictureFolder folder;
+    const TBitmap source = TwoColourBitmap(64, 40, kRed, kBlue);
+    struct Case {
+        const char* name;
+        std::string path;
+        int scale, width, height, tolerance;
+    } cases[] = {
+        {"bmp", folder.Bmp("a.bmp", source), 1, 64, 40, 0},
+        {"jpg", folder.Jpeg("a.jpg", source), 1, 64, 40, 12},
+        {"jpg upper case", folder.Jpeg("B.JPG", source), 1, 64, 40, 12},
+        {"jpg one eighth", folder.Jpeg("c.jpg", source), 8, 8, 5, 12},
+        {"jpg one half", folder.Jpeg("d.jpg", source), 2, 32, 20, 12},
+    };
+    for (const Case& c : cases) {
+        const TBitmap picture =
+            c.scale == 1 ? ReadPictureFile(c.path) : ReadJpegFile(c.path, c.scale);
+        ASSERT_EQ(picture.Width(), c.width) << c.name;
+        ASSERT_EQ(picture.Height(), c.height) << c.name;
+        EXPECT_EQ(picture.Image().format(), QImage::Format_RGB32) << c.name;
+        const int w = c.width, h = c.height;
+        EXPECT_TRUE(Near(picture.Pixel(w / 8, h / 2), kRed, c.tolerance)) << c.name;
+        EXPECT_TRUE(Near(picture.Pixel(w - 1 - w / 8, h / 2), kBlue, c.tolerance)) << c.name;
+        EXPECT_EQ(picture.Image().pixel(0, 0) >> 24, 0xFFu) << c.name; // padding byte kept
+    }
+}
+
+TEST(PictureFile, BmpOfOtherDepthsBecomes24Bits) {
+    TPictureFolder folder;
+    QImage indexed =
+        TwoColourBitmap(10, 6, kGreen, kWhite).Image().convertToFormat(QImage::Format_Indexed8);
+    const std::string path = folder.Path() + "indexed.bmp";
+    ASSERT_TRUE(indexed.save(Cp932ToQString(path), "BMP"));
+    const TBitmap picture = ReadBmpFile(path);
+    EXPECT_EQ(picture.Image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(picture.Pixel(1, 1), kGreen);
+    EXPECT_EQ(picture.Pixel(8, 4), kWhite);
+}
+
+TEST(PictureFile, DamagedTruncatedAndHugeFilesFailCleanly) {
+    TPictureFolder folder;
+    const TBitmap source = TwoColourBitmap(48, 32, kRed, kBlue);
+    const std::string jpeg = FileBytes(folder.Jpeg("good.jpg", source));
+    const std::string bmp = FileBytes(folder.Bmp("good.bmp", source));
+    ASSERT_GT(jpeg.size(), 200u);
+    ASSERT_GT(bmp.size(), 200u);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+    } cases[] = {
+        {"empty jpg", "empty.jpg", ""},
+        {"text named jpg", "text.jpg", "this is not a picture"},
+        {"jpg cut in half", "half.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"jpg header only", "head.jpg", jpeg.substr(0, 180)},
+        {"jpg of 60000 x 60000", "huge.jpg", WithJpegFrameSize(jpeg, 60000, 60000)},
+        {"jpg of no width", "zero.jpg", WithJpegFrameSize(jpeg, 0, 32)},
+        {"empty bmp", "empty.bmp", ""},
+        {"bmp signature only", "sig.bmp", "BM"},
+        {"bmp cut in half", "half.bmp", bmp.substr(0, bmp.size() / 2)},
+        {"bmp of 100000 x 100000", "huge.bmp",
+         WithLittleEndian32(WithLittleEndian32(bmp, 18, 100000), 22, 100000)},
+        {"bmp of width 0", "zero.bmp", WithLittleEndian32(bmp, 18, 0)},
+        {"bmp of 0x7FFFFFFF rows", "rows.bmp", WithLittleEndian32(bmp, 22, 0x7FFFFFFF)},
+        {"jpg data named bmp", "jpeg.bmp", jpeg},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Bytes(c.file, c.bytes);
+        EXPECT_THROW(ReadPictureFile(path), EPictureError) << c.name;
+    }
+    EXPECT_THROW(ReadPictureFile(folder.Path() + "missing.jpg"), EPictureError);
+    EXPECT_THROW(ReadPictureFile(folder.Path() + "good.png"), EPictureError);
+    EXPECT_THROW(ReadJpegFile(folder.Path() + "good.jpg", 3), EPictureError);
+    try {
+        ReadPictureFile(folder.Path() + "half.jpg");
+    } catch (const EPictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("half.jpg"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PictureFile, JpegSizeReadsTheHeaderAtTheScale) {
+    TPictureFolder folder;
+    const std::string jpeg = FileBytes(folder.Jpeg("a.jpg", TwoColourBitmap(100, 30, kRed, kRed)));
+    struct Case {
+        int scale, width, height;
+    } cases[] = {{1, 100, 30}, {2, 50, 15}, {4, 25, 8}, {8, 13, 4}};
+    for (const Case& c : cases) {
+        const TPictureSize size = JpegSize(jpeg, c.scale);
+        EXPECT_EQ(size.Width, c.width) << "1/" << c.scale;
+        EXPECT_EQ(size.Height, c.height) << "1/" << c.scale;
+    }
+}
+
+TEST(PictureFile, WritersReplaceWholeFilesOrLeaveThemAlone) {
+    TPictureFolder folder;
+    const TBitmap picture = TwoColourBitmap(20, 10, kGreen, kWhite);
+    const std::string bmpPath = folder.Path() + "out.bmp";
+    ASSERT_TRUE(WriteBmpFile(bmpPath, picture));
+    const TBitmap back = ReadBmpFile(bmpPath);
+    EXPECT_EQ(back.Image(), picture.Image());
+    const std::string jpgPath = folder.Path() + "out.jpg";
+    ASSERT_TRUE(WriteJpegFile(jpgPath, picture));
+    EXPECT_TRUE(Near(ReadJpegFile(jpgPath).Pixel(2, 5), kGreen, 12));
+    EXPECT_FALSE(WriteJpegFile(folder.Path() + "no/such/folder/x.jpg", picture));
+    EXPECT_FALSE(WriteBmpFile(folder.Path() + "no/such/folder/x.bmp", picture));
+    EXPECT_EQ(QDir(folder.Dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(PictureFile, MetafileSizeComesFromItsHeader) {
+    TPictureFolder folder;
+    const TMetafileSize size = ReadMetafileSize(folder.Bytes("a.emf", MetafileHeader(10000, 5000)));
+    EXPECT_EQ(size.MMWidth, 10000);
+    EXPECT_EQ(size.MMHeight, 5000);
+    EXPECT_THROW(ReadMetafileSize(folder.Bytes("b.emf", "short")), EPictureError);
+    EXPECT_THROW(ReadMetafileSize(folder.Bytes("c.emf", std::string(88, 'x'))), EPictureError);
+    EXPECT_THROW(ReadMetafileSize(folder.Path() + "missing.emf"), EPictureError);
+}
+
+TEST(PictureFile, ModelPathsFindFilesWhateverTheirCase) {
+    TPictureFolder folder;
+    ASSERT_TRUE(QDir(folder.Dir.path()).mkpath("Plan.files/Sub"));
+    const std::string brick = folder.Bytes("Plan.files/Sub/Brick.JPG", "x");
+    // 0x95 0x5C is one character whose trail byte is a backslash: not a separator.
+    const std::string table = folder.Bytes(Cp932Literal("表.bmp"), "x");
+    const std::string base = folder.Path();
+    struct Case {
+        const char* name;
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        {"exact", brick, brick},
+        {"other case", base + "plan.FILES/sub/brick.jpg", brick},
+        {"backslashes", base + "PLAN.files\\SUB\\brick.jpg", brick},
+        {"trail byte 0x5C", base + Cp932Literal("表.BMP"), table},
+        {"missing keeps the name", base + "plan.files\\none.jpg", base + "plan.files/none.jpg"},
+        {"missing folder", base + "nowhere\\Brick.JPG", base + "nowhere/Brick.JPG"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveFilePath(c.given), c.expected) << c.name;
+    EXPECT_TRUE(FileExists(base + "PLAN.FILES\\SUB\\BRICK.JPG"));
+    EXPECT_FALSE(FileExists(base + "plan.files\\sub"));
+    EXPECT_FALSE(FileExists(base + "plan.files\\sub\\none.jpg"));
+}
+
+TEST(PictureFile, ScreenResolutionIsPositiveAndCanBeOverridden) {
+    const TScreenResolution screen = ScreenResolution();
+    EXPECT_GT(screen.X, 0);
+    EXPECT_GT(screen.Y, 0);
+    SetScreenResolution(144, 72);
+    EXPECT_EQ(ScreenResolution().X, 144);
+    EXPECT_EQ(ScreenResolution().Y, 72);
+    SetScreenResolution(0, 0);
+    EXPECT_EQ(ScreenResolution().X, screen.X);
+}

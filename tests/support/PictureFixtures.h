@@ -1,0 +1,72 @@
+// Small pictures for the picture tests: bitmaps of solid blocks, written into a temporary folder
+// as JPEG (through libjpeg) or BMP (through Qt), and byte-level damage done to such files.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Cp932.h"
+#include "platform/PictureFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+
+// A bitmap of width x height split into a left and a right half of two colours.
+inline TBitmap TwoColourBitmap(int width, int height, TColor left, TColor right) {
+    TBitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, x < width / 2 ? left : right);
+    return bitmap;
+}
+
+inline std::string FileBytes(const std::string& path) {
+    QFile file(Cp932ToQString(path));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline void PutFileBytes(const std::string& path, const std::string& bytes) {
+    QFile file(Cp932ToQString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size())) << path;
+}
+
+// A temporary folder whose path is a model string ending with '/', as DocumentFolder is.
+struct TPictureFolder {
+    QTemporaryDir Dir;
+    std::string Path() const { return QStringToCp932(Dir.path()) + "/"; }
+    std::string Jpeg(const std::string& name, const TBitmap& bitmap) const {
+        const std::string path = Path() + name;
+        EXPECT_TRUE(WriteJpegFile(path, bitmap, 95)) << path;
+        return path;
+    }
+    std::string Bmp(const std::string& name, const TBitmap& bitmap) const {
+        const std::string path = Path() + name;
+        EXPECT_TRUE(bitmap.Image().save(Cp932ToQString(path), "BMP")) << path;
+        return path;
+    }
+    std::string Bytes(const std::string& name, const std::string& bytes) const {
+        const std::string path = Path() + name;
+        PutFileBytes(path, bytes);
+        return path;
+    }
+};
+
+// An enhanced metafile header whose frame is width x height hundredths of a millimetre.
+inline std::string MetafileHeader(int width, int height) {
+    std::string bytes(88, '\0');
+    auto put = [&](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    put(0, 1);  // EMR_HEADER
+    put(4, 88); // record size
+    put(24, 0); // frame left, top, right, bottom
+    put(28, 0);
+    put(32, std::uint32_t(width));
+    put(36, std::uint32_t(height));
+    put(40, 0x464D4520); // " EMF"
+    return bytes;
+}
