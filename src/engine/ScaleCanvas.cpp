@@ -231,14 +231,13 @@ void TScaleCanvas::SelectTextKind(int kind) {
     TextSpace = static_cast<float>(TextKindSpace[k] * 0.1L);
 }
 
-
 QString MagnificationTitle() {
     return QStringLiteral("表示倍率");
 }
 
 QString MagnificationMessage(double magnification) {
-    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) + QStringLiteral(" が、") +
-           QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
+    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) +
+           QStringLiteral(" が、") + QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
 }
 
 QString GroupScaleRefusedMessage(double value) {

@@ -1035,8 +1035,8 @@ class TScaleCanvas {
     // A width x height rectangle placed by an anchor code at (x, y), turned; refused when its
     // first side is shorter than 1e-6.
     int AddFramePolygonAndDraw(int anchor, int lineColor, float x, float y, float width,
-                               float height, float angle, int lineType, int fillColor,
-                               int fillKind, int layer, int visible, int searchable,
+                               float height, float angle, int lineType, int fillColor, int fillKind,
+                               int layer, int visible, int searchable,
                                const std::string& textureFile, float textureWidth,
                                float textureHeight, float textureAngle);
 
@@ -1063,8 +1063,8 @@ class TScaleCanvas {
     void IncludePolygonsInRect(int x1, int y1, int x2, int y2);
     void ExcludePolygonsInRect(int x1, int y1, int x2, int y2);
     // Inside and of the line colour, or of the line type, or of the layer.
-    void SelectPolygonsInRectByAttributes(int lineColor, int lineType, float x1, float y1,
-                                          float x2, float y2, int layer);
+    void SelectPolygonsInRectByAttributes(int lineColor, int lineType, float x1, float y1, float x2,
+                                          float y2, int layer);
 
     // Into the back buffer: outlined in color over the background, or erased when color < 0.
     void HighlightSelectedPolygons(int penMode, int color);
@@ -1087,10 +1087,10 @@ class TScaleCanvas {
 
     // Closed outlines on the control. Line type 0 and colour 0 are the polygon's own in the plain
     // preview; the moved one keeps the pen style and always draws in color.
-    void PreviewPolygonBuffer(int penMode, int lineType, float cx, float cy, float angle,
-                              float sx, float sy, int color);
-    void PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy,
-                                   float angle, float sx, float sy, int color);
+    void PreviewPolygonBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                              float sy, int color);
+    void PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy, float angle,
+                                   float sx, float sy, int color);
 
     int ClearPolygonBuffer();
     void NameSelectedPolygons(const std::string& name);
@@ -1101,8 +1101,8 @@ class TScaleCanvas {
     int ConvertSelectedPolygonsToLines();
 
   private:
-    void PaintPolygonOnControlAndBackBuffer(const TAPolygon& polygon, int lineColor,
-                                            int lineType, int fillColor, int fillKind);
+    void PaintPolygonOnControlAndBackBuffer(const TAPolygon& polygon, int lineColor, int lineType,
+                                            int fillColor, int fillKind);
     int PolygonPass(TBitmap* bitmap, bool part);
     int LayerPolygonPass(int layer, bool part);
     bool WalkToPolygonEdge(int x, int y, TALine& line);

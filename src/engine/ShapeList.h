@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-template <class T>
-class TShapeList {
-public:
+template <class T> class TShapeList {
+  public:
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
 
@@ -49,6 +48,6 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<T>> items_;
 };

@@ -42,13 +42,13 @@ struct TALine {
 // Elliptic arc; a circle when Flatness is 1 and SA equals EA.
 struct TAArc {
     std::string Name;
-    float X = 0, Y = 0;       // centre
-    float R = 0;              // radius along the arc's own x axis
-    float Flatness = 1;       // y semi-axis / R
-    float SA = 0, EA = 0;     // start and end parameter angles, degrees; equal = full turn
-    float TA = 0;             // tilt of the arc's x axis, degrees
-    float SX = 0, SY = 0;     // start point, computed
-    float EX = 0, EY = 0;     // end point, computed
+    float X = 0, Y = 0;   // centre
+    float R = 0;          // radius along the arc's own x axis
+    float Flatness = 1;   // y semi-axis / R
+    float SA = 0, EA = 0; // start and end parameter angles, degrees; equal = full turn
+    float TA = 0;         // tilt of the arc's x axis, degrees
+    float SX = 0, SY = 0; // start point, computed
+    float EX = 0, EY = 0; // end point, computed
     int COLOR = 0;
     int STYLE = 0;
     int LAYAR = 0;
@@ -68,15 +68,15 @@ struct TAText {
     TByte Italic = 0;
     TByte Underline = 0;
     TByte StrikeOut = 0;
-    int Anchor = 0;      // anchor given at placement; the box is always built with anchor 2
-    float WIDTH = 0;     // character width, mm
-    float HEIGHT = 0;    // character height, mm
-    float DISTANCE = 0;  // character spacing, mm
-    int Angle = 0;       // whole degrees
+    int Anchor = 0;     // anchor given at placement; the box is always built with anchor 2
+    float WIDTH = 0;    // character width, mm
+    float HEIGHT = 0;   // character height, mm
+    float DISTANCE = 0; // character spacing, mm
+    int Angle = 0;      // whole degrees
     int LAYAR = 0;
     TByte Show = 1;
     TByte Search = 1;
-    std::string TEXT;    // with inline tags
+    std::string TEXT; // with inline tags
     std::string Font;
     TByte Flags = 0;
     TByte Flags2 = 0;
@@ -90,8 +90,8 @@ struct TAText {
 struct TAGazou {
     std::string Name;
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // two opposite corners
-    std::string FileName;                  // "./" = relative to the drawing's folder
-    int Mode = 0;                          // 1 keep aspect anchored at corner 1, 0 fill
+    std::string FileName;                 // "./" = relative to the drawing's folder
+    int Mode = 0;                         // 1 keep aspect anchored at corner 1, 0 fill
     int LAYAR = 0;
     TByte Show = 1;
     TByte Search = 1;

@@ -16,7 +16,9 @@ void TBitmap::SetSize(int width, int height) {
     image_.fill(Qt::black);
 }
 
-void TBitmap::Fill(TColor color) { image_.fill(QColor::fromRgb(ColorToPixel(color))); }
+void TBitmap::Fill(TColor color) {
+    image_.fill(QColor::fromRgb(ColorToPixel(color)));
+}
 
 TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;

@@ -11,9 +11,15 @@ using TColor = std::uint32_t;
 inline constexpr TColor RGBColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
-inline constexpr int RedOf(TColor c) { return int(c & 0xFF); }
-inline constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
-inline constexpr int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
+inline constexpr int RedOf(TColor c) {
+    return int(c & 0xFF);
+}
+inline constexpr int GreenOf(TColor c) {
+    return int((c >> 8) & 0xFF);
+}
+inline constexpr int BlueOf(TColor c) {
+    return int((c >> 16) & 0xFF);
+}
 // TColor to the QImage pixel word and back.
 inline constexpr std::uint32_t ColorToPixel(TColor c) {
     return 0xFF000000u | (TColor(RedOf(c)) << 16) | (TColor(GreenOf(c)) << 8) | TColor(BlueOf(c));
@@ -24,7 +30,7 @@ inline constexpr TColor PixelToColor(std::uint32_t p) {
 
 // A bitmap never smaller than 1 x 1.
 class TBitmap {
-public:
+  public:
     explicit TBitmap(int width = 1, int height = 1);
 
     int Width() const { return image_.width(); }
@@ -33,12 +39,12 @@ public:
     void SetSize(int width, int height);
     void Fill(TColor color);
 
-    TColor Pixel(int x, int y) const;             // 0 outside the bitmap
-    void SetPixel(int x, int y, TColor color);    // ignored outside the bitmap
+    TColor Pixel(int x, int y) const;          // 0 outside the bitmap
+    void SetPixel(int x, int y, TColor color); // ignored outside the bitmap
 
     QImage& Image() { return image_; }
     const QImage& Image() const { return image_; }
 
-private:
+  private:
     QImage image_;
 };

@@ -21,4 +21,3 @@ std::string JoinLines(const std::vector<std::string>& lines);
 
 bool LoadTextFile(const std::string& path, std::vector<std::string>& lines);
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines);
-
