@@ -28,6 +28,7 @@ constexpr TRedrawPass kRedrawPasses[] = {
     {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
     {&TScaleCanvas::DrawArcs, &TScaleCanvas::DrawArcsOfLayer},
+    {&TScaleCanvas::DrawTexts, &TScaleCanvas::DrawTextsOfLayer},
     {&TScaleCanvas::DrawPoints, &TScaleCanvas::DrawPointsOfLayer},
 };
 
