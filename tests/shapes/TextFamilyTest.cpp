@@ -502,7 +502,9 @@ TEST(TextSums, SelectedTextsThroughTheEvaluator) {
     t.Add(0, 0, "100"); // not selected
     EXPECT_NEAR(static_cast<double>(t.sc.SumSelectedTexts()), 15.5, 1e-9);
 
+    t.sc.Modified = false;
     t.sc.NameSelectedTexts("Cost");
+    EXPECT_FALSE(t.sc.Modified) << "naming texts does not mark the drawing changed";
     EXPECT_EQ(t.sc.GetText(4)->Name, "");
     t.sc.GetText(1)->Name = "other";
     EXPECT_NEAR(static_cast<double>(t.sc.TextSumOf("COST")), 3.5, 1e-9)
