@@ -6,6 +6,7 @@
 #include "engine/Polygon.h"
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
+#include "engine/Tknread.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 #include "platform/RasterCanvas.h"
@@ -495,6 +496,9 @@ class TScaleCanvas {
     // remainder, which leaves a target's alignment as it was. The middle anchors get the
     // alignment of the top edge: vertical centring is done through the box.
     static int TextAlignOfAnchor(int anchor);
+    // The width of one run of plain text by the same rules, read as it is: a "<" in it is a
+    // character (the run's entities are already replaced), not the start of a tag.
+    static float MeasureRunWidth(std::string_view run, float width, float spacing);
     // Set the text alignment of the control's surface, of LayerBitmap or of a given bitmap,
     // and store the anchor modulo 9 in TextAnchor. An absent bitmap only stores TextAnchor.
     void SetTextAnchor(int anchor);
@@ -506,6 +510,93 @@ class TScaleCanvas {
 
   private:
     void SetTargetTextAnchor(TDrawTarget target, int anchor);
+
+  public:
+    // --- Text rendering with markup ------------------------------------------------------------
+    // A marked-up text drawn character by character at its base point (the box corner c1 of
+    // anchor 2), each glyph sized from the view so that the glyphs fill the box ComputeTextBox
+    // gives. Start and end tags switch bold, italic, underline, strikeout, colour and face;
+    // "^u" and "^d" draw the next single-byte character at half size, raised or on the
+    // baseline; trailing leaders "・" or "･" stretch a run to the width they would fill.
+    // Callers set the target's alignment to anchor 2, the style (SetFontStyle) and the kind
+    // (SelectTextKind) first. Lengths are world millimetres, the angle degrees; vertical is 1
+    // for vertical writing; the formula flags pass through unused on these targets.
+
+    // A colour given by a tag, in force while TextColorSet is 1 (and FontColorIsRed is false).
+    TColor TextColor = 0;
+    TByte TextColorSet = 0;
+    // The run state a text starts with; end tags return to it.
+    struct TSavedFontState {
+        int Weight = 0;
+        TByte Italic = 0, Underline = 0, StrikeOut = 0;
+        int Color = 0;
+        float Width = 0, Height = 0, Space = 0;
+        std::string Name;
+        TColor TextColor = 0;
+    };
+    TSavedFontState SavedFontState;
+
+    // The whole text into LayerBitmap, into a given bitmap, or into a given bitmap with the
+    // underline and strike lines also drawn on the control.
+    void DrawTextToLayerBitmap(std::string_view text, std::string_view face, float x, float y,
+                               float width, float height, float spacing, float angle, int vertical,
+                               int formulaFlags);
+    void DrawTextToBitmap(TBitmap* bitmap, std::string_view text, std::string_view face, float x,
+                          float y, float width, float height, float spacing, float angle,
+                          int vertical, int formulaFlags);
+    void DrawTextToCanvasAndBitmap(TBitmap* bitmap, std::string_view text, std::string_view face,
+                                   float x, float y, float width, float height, float spacing,
+                                   float angle, int vertical, int formulaFlags);
+    // One run of plain text (entities already replaced); the turtle pen ends one spacing past
+    // the run's box, where the next run starts.
+    void DrawTextRunToLayerBitmap(std::string_view run, std::string_view face, float x, float y,
+                                  float width, float height, float spacing, float angle,
+                                  int vertical, int formulaFlags);
+    void DrawTextRunToBitmap(TBitmap* bitmap, std::string_view run, std::string_view face, float x,
+                             float y, float width, float height, float spacing, float angle,
+                             int vertical, int formulaFlags);
+    void DrawTextRunToCanvasAndBitmap(TBitmap* bitmap, std::string_view run, std::string_view face,
+                                      float x, float y, float width, float height, float spacing,
+                                      float angle, int vertical, int formulaFlags);
+    // One character (one or two bytes) whose glyph cell is advance wide and height high; the
+    // turtle pen moves to (x, y). An empty face takes the control font's name.
+    void DrawCharToLayerBitmap(std::string_view character, std::string_view face, float x, float y,
+                               float advance, float height, float angle, int vertical);
+    void DrawCharToBitmap(TBitmap* bitmap, std::string_view character, std::string_view face,
+                          float x, float y, float advance, float height, float angle, int vertical);
+    // The attributes of the reader's current start or end tag change the run state; names match
+    // in any case. A colour value that does not read as a colour leaves the colour alone.
+    void ApplyStartTag(const TTokenReader& reader);
+    void ApplyEndTag(const TTokenReader& reader);
+    // Copies the run state into SavedFontState and back; both clear TextColorSet.
+    void SaveFontState();
+    void RestoreFontState();
+    // The colour a "fill" or "color" value names; false when its hexadecimal digits are not.
+    static bool ColorOfValue(std::string_view value, TColor& color);
+    // The characters of a text before its trailing leaders (a double-byte character counts
+    // one). SplitLeaders gives those characters and their count when there are at least two,
+    // else the whole text and 0.
+    static int LengthWithoutLeaders(std::string_view text);
+    static std::pair<std::string_view, int> SplitLeaders(std::string_view text);
+    // The full-width form of a single-byte character, as two bytes; other text is given back
+    // cut to two bytes.
+    static std::string_view ToFullWidth(std::string_view text);
+
+  private:
+    struct TTextTarget;
+    void DrawMarkedText(const TTextTarget& to, std::string_view text, std::string_view face,
+                        float x, float y, float width, float height, float spacing, float angle,
+                        int vertical);
+    void DrawTextRun(const TTextTarget& to, std::string_view run, std::string_view face, float x,
+                     float y, float width, float height, float spacing, float angle, int vertical);
+    void DrawTextChar(TDrawTarget target, std::string_view character, std::string_view face,
+                      float x, float y, float advance, float height, float angle, int vertical);
+    void DrawRunLines(const TTextTarget& to, const TTextCorners& box);
+    TColor CurrentFontColor() const;
+
+    TTokenReader textReader_;  // one reader for every text, its buffers kept
+    std::string glyphBuffer_;  // the one or two bytes handed to the surface
+    std::string charFaceName_; // the face a character's font gets ("@" + face when vertical)
 
   public:
     // --- Line family -------------------------------------------------------------------------

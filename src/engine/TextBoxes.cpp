@@ -94,6 +94,14 @@ float TScaleCanvas::MeasureTextWidth(std::string_view text, float width, float /
     return static_cast<float>(result);
 }
 
+float TScaleCanvas::MeasureRunWidth(std::string_view run, float width, float spacing) {
+    TWidthWalk walk;
+    walk.Walk(run, width, spacing);
+    const double result = walk.Total - spacing;
+    if (!(result >= kNothingToDraw) || !std::isfinite(result)) return 0;
+    return static_cast<float>(result);
+}
+
 TTextCorners TScaleCanvas::ComputeTextBox(int anchor, float x, float y, float width, float height,
                                           float angle) const {
     double theta = angle * std::numbers::pi / 180.0;
@@ -114,8 +122,8 @@ TTextCorners TScaleCanvas::ComputeTextBox(int anchor, float x, float y, float wi
             turned(h.High, v.Low)};
 }
 
-void TScaleCanvas::DrawTextFrame(std::string_view text, float x, float y, float width,
-                                 float height, float spacing, float angle) {
+void TScaleCanvas::DrawTextFrame(std::string_view text, float x, float y, float width, float height,
+                                 float spacing, float angle) {
     const float w = MeasureTextWidth(text, width, height, spacing, angle);
     if (w >= 1e-6f) DrawAnchoredBox(2, x, y, w, height, angle);
 }
@@ -137,7 +145,9 @@ void TScaleCanvas::SetTargetTextAnchor(TDrawTarget target, int anchor) {
     TextAnchor = anchor % 9;
 }
 
-void TScaleCanvas::SetTextAnchor(int anchor) { SetTargetTextAnchor(ControlTarget(), anchor); }
+void TScaleCanvas::SetTextAnchor(int anchor) {
+    SetTargetTextAnchor(ControlTarget(), anchor);
+}
 
 void TScaleCanvas::SetLayerBitmapTextAnchor(int anchor) {
     SetTargetTextAnchor(LayerBitmapTarget(), anchor);

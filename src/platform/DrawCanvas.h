@@ -80,9 +80,15 @@ inline constexpr int TA_RIGHT = 2;
 inline constexpr int TA_CENTER = 6;
 inline constexpr int TA_BOTTOM = 8;
 
+// A face name beginning with "@" is the vertical-writing form of the face: each glyph is turned a
+// quarter turn counter-clockwise within its cell, so that a text written downwards stands upright.
 struct TFont {
     std::string Name; // CP932 bytes
-    int Height = 12;  // character height (em size) in pixels
+    int Height = 12;  // character height (em size) in pixels; the sign is ignored
+    // Average width of a half-width character in pixels (the sign is ignored): glyphs are
+    // stretched so that a half-width character advances by it and a full-width one by twice
+    // it. 0 keeps the face's own widths.
+    int Width = 0;
     int Weight = 400; // 400 normal, 700 bold
     bool Italic = false;
     bool Underline = false;
@@ -117,7 +123,9 @@ class TDrawCanvas {
     virtual void FillRect(const TRect& rect) = 0;
     // A one-pixel frame just inside the rectangle in the brush, in copy mode.
     virtual void FrameRect(const TRect& rect) = 0;
-    // Text (CP932 bytes) in the font, the point being the top-left corner of the text cell.
+    // Text (CP932 bytes) in the font, turned by its escapement about the point. TextAlign says
+    // where the point lies on the text's cell: left, right or centre of its advance, top or
+    // bottom of its height, measured along the turned text. A solid brush fills the cell.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
 
     virtual TColor Pixel(int x, int y) const = 0; // 0 outside the target

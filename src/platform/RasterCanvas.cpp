@@ -3,6 +3,7 @@
 #include "platform/RasterCanvas.h"
 
 #include "platform/Cp932.h"
+#include "platform/Fonts.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -567,30 +568,94 @@ void TRasterCanvas::FrameRect(const TRect& rect) {
 
 // ---- Text ----
 
+namespace {
+
+// Pixel sizes beyond this are drawn at this size: a glyph so large covers far more than any
+// surface, and Qt's glyph cache should not be asked for it.
+constexpr int kLargestGlyph = 32767;
+
+int GlyphPixels(int size) {
+    return size == INT_MIN ? kLargestGlyph : std::min(std::abs(size), kLargestGlyph);
+}
+
+} // namespace
+
+// The face, size and style of the last text output, with the measures every output needs.
+const TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
+    TFontCache& c = fontCache_;
+    const int pixels = std::max(1, GlyphPixels(Font.Height));
+    // GDI takes weight 0 as the face's normal weight.
+    const int weight = Font.Weight <= 0 ? 400 : std::min(Font.Weight, 1000);
+    if (c.Valid && c.Name == Font.Name && c.Pixels == pixels && c.Weight == weight &&
+        c.Italic == Font.Italic && c.Underline == Font.Underline && c.StrikeOut == Font.StrikeOut)
+        return c;
+    c.Name = Font.Name;
+    c.Pixels = pixels;
+    c.Weight = weight;
+    c.Italic = Font.Italic;
+    c.Underline = Font.Underline;
+    c.StrikeOut = Font.StrikeOut;
+    c.Font = FontOfFace(Font.Name);
+    c.Font.setPixelSize(pixels);
+    c.Font.setWeight(QFont::Weight(weight));
+    c.Font.setItalic(Font.Italic);
+    c.Font.setUnderline(Font.Underline);
+    c.Font.setStrikeOut(Font.StrikeOut);
+    c.Font.setStyleStrategy(QFont::NoAntialias); // plain pixels, as every other primitive
+    const QFontMetricsF metrics(c.Font);
+    c.Ascent = metrics.ascent();
+    c.CellHeight = metrics.ascent() + metrics.descent();
+    // The half-width unit of a fixed-pitch Japanese face is half its ideographic space.
+    c.HalfAdvance = metrics.horizontalAdvance(QChar(0x3000)) / 2;
+    if (!(c.HalfAdvance > 0)) c.HalfAdvance = std::max(1.0, metrics.averageCharWidth());
+    c.Valid = true;
+    return c;
+}
+
 void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     const TPixelBounds bounds = Bounds();
     if (bounds.Empty() || text.empty()) return;
-    QFont font(Cp932ToQString(Font.Name));
-    font.setPixelSize(std::max(1, std::abs(Font.Height)));
-    font.setWeight(QFont::Weight(std::clamp(Font.Weight, 1, 1000)));
-    font.setItalic(Font.Italic);
-    font.setUnderline(Font.Underline);
-    font.setStrikeOut(Font.StrikeOut);
-    font.setStyleStrategy(QFont::NoAntialias); // plain pixels, as every other primitive
+    const TFontCache& cache = FontCache();
     const QString string = Cp932ToQString(text);
-    const QFontMetrics metrics(font);
+    const double advance = QFontMetricsF(cache.Font).horizontalAdvance(string);
+    const double stretch = Font.Width != 0 ? GlyphPixels(Font.Width) / cache.HalfAdvance : 1.0;
+    const double cellWidth = advance * stretch;
+    const double cellHeight = cache.CellHeight;
+
+    // Whatever the turn, the cell lies within this distance of the point.
+    const double reach = cellWidth + cellHeight + 2;
+    if (x + reach < bounds.Left || x - reach > bounds.Right || y + reach < bounds.Top ||
+        y - reach > bounds.Bottom)
+        return;
 
     QPainter painter(&bitmap_.Image());
     painter.setClipRect(QRect(bounds.Left, bounds.Top, bounds.Right - bounds.Left + 1,
                               bounds.Bottom - bounds.Top + 1));
     painter.translate(x, y);
     painter.rotate(-Font.Escapement / 10.0); // counter-clockwise on a y-down surface
+    const int horizontal = TextAlign & TA_CENTER;
+    const double left = horizontal == TA_CENTER  ? -cellWidth / 2
+                        : horizontal == TA_RIGHT ? -cellWidth
+                                                 : 0;
+    const double top = (TextAlign & TA_BOTTOM) != 0 ? -cellHeight : 0;
+    painter.translate(left, top); // the cell's top-left corner
     if (Brush.Style == bsSolid)
-        painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()),
+        painter.fillRect(QRectF(0, 0, cellWidth, cellHeight),
                          QColor::fromRgb(ColorToPixel(Brush.Color)));
-    painter.setFont(font);
+    painter.setFont(cache.Font);
     painter.setPen(QColor::fromRgb(ColorToPixel(Font.Color)));
-    painter.drawText(QPointF(0, metrics.ascent()), string);
+    if (!Font.Name.empty() && Font.Name.front() == '@' && advance > 0) {
+        // Vertical writing: the text is turned a quarter counter-clockwise about the cell's
+        // centre and scaled so that its height spans the cell's width and its advance the
+        // cell's height.
+        painter.translate(cellWidth / 2, cellHeight / 2);
+        painter.rotate(-90);
+        painter.scale(cellHeight / advance, cellWidth / cellHeight);
+        painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), string);
+        return;
+    }
+    painter.scale(stretch, 1);
+    painter.drawText(QPointF(0, cache.Ascent), string);
 }
 
 // ---- Pixels and bitmaps ----

@@ -6,7 +6,9 @@
 #include "platform/DrawCanvas.h"
 #include "platform/LineRaster.h"
 
+#include <QFont>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QPainterPath;
@@ -40,6 +42,17 @@ class TRasterCanvas : public TDrawCanvas {
     static TRop MakeRop(TPenMode mode, TColor color);
 
   private:
+    struct TFontCache {
+        bool Valid = false;
+        std::string Name;
+        int Pixels = 0, Weight = 0;
+        bool Italic = false, Underline = false, StrikeOut = false;
+        QFont Font;
+        double Ascent = 0, CellHeight = 0, HalfAdvance = 1;
+    };
+    // The QFont of Font, made again only when its face, size or style changed.
+    const TFontCache& FontCache();
+
     // Values of the shape mask: what paints the pixel when the shape is composited.
     enum : std::uint8_t { maskNone = 0, maskBrush = 1, maskPen = 2, maskGap = 3 };
 
@@ -70,4 +83,5 @@ class TRasterCanvas : public TDrawCanvas {
     int maskStride_ = 0;
     TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
+    TFontCache fontCache_;
 };

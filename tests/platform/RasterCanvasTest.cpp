@@ -1,9 +1,11 @@
 // The raster canvas's pixel rules: end pixels, clipping, raster modes, dash and hatch patterns,
 // rectangles, ellipses, polygons, blits, and exact undo by drawing twice in an XOR mode.
 #include "platform/RasterCanvas.h"
+#include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -654,5 +656,45 @@ TEST(RasterCanvasText, TextOutDrawsBelowAndRightOfThePoint) {
         EXPECT_GE(y, 12);
         EXPECT_LT(y, 12 + 20);
         EXPECT_EQ(bitmap.Pixel(x, y), 0x0000FFu); // plain pixels, no antialiased blends
+    }
+}
+
+TEST(RasterCanvasText, AlignmentAndWidthPlaceTheCell) {
+    // A full-width character ("漢" in CP932) of em 20 in the IPA face the Windows name maps to.
+    struct Case {
+        const char* name;
+        int align, width;
+        int minX, maxX, minY, maxY; // where the lit pixels must lie
+    } const cases[] = {
+        {"left top", TA_LEFT + TA_TOP, 0, 50, 70, 30, 50},
+        {"right bottom", TA_RIGHT + TA_BOTTOM, 0, 30, 50, 10, 30},
+        {"centre bottom", TA_CENTER + TA_BOTTOM, 0, 40, 60, 10, 30},
+        {"half-width unit 20 doubles the cell", TA_LEFT + TA_TOP, 20, 50, 90, 30, 50},
+        {"half-width unit 5 halves it", TA_LEFT + TA_TOP, 5, 50, 60, 30, 50},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(120, 80);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Brush.Style = bsClear;
+        canvas.Font.Name = Cp932Literal("ＭＳ ゴシック");
+        canvas.Font.Height = 20;
+        canvas.Font.Width = c.width;
+        canvas.TextAlign = c.align;
+        canvas.TextOut(50, 30, "\x8a\xbf");
+        const auto lit = LitPixels(bitmap);
+        ASSERT_FALSE(lit.empty()) << c.name;
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+        for (const auto& [x, y] : lit) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        EXPECT_GE(minX, c.minX) << c.name;
+        EXPECT_LE(maxX, c.maxX) << c.name;
+        // The face's cell (ascent + descent) may round to a pixel more than its em.
+        EXPECT_GE(minY, c.minY - 1) << c.name;
+        EXPECT_LE(maxY, c.maxY + 1) << c.name;
+        // The glyph spans most of its cell.
+        EXPECT_GE(maxX - minX, (c.maxX - c.minX) * 6 / 10) << c.name;
     }
 }
