@@ -289,8 +289,23 @@ void TScaleCanvas::PrepareTextDrawing(TTextSurface surface, TBitmap* bitmap, con
 
 void TScaleCanvas::RenderText(TTextSurface surface, TBitmap* bitmap, const TAText& text, float x,
                               float y, float angle, int flags) {
-    // The one place the text family reaches the text renderer.
-    (void)surface, (void)bitmap, (void)x, (void)y, (void)angle, (void)flags, (void)VerticalOf(text);
+    // The one place the text family reaches the text renderer: the kind's sizes SelectTextKind
+    // made current, the text's face and vertical flag.
+    const int vertical = VerticalOf(text);
+    switch (surface) {
+    case TTextSurface::LayerBitmap:
+        DrawTextToLayerBitmap(text.TEXT, text.Font, x, y, FontWidth, FontHeight, TextSpace, angle,
+                              vertical, flags);
+        break;
+    case TTextSurface::Bitmap:
+        DrawTextToBitmap(bitmap, text.TEXT, text.Font, x, y, FontWidth, FontHeight, TextSpace,
+                         angle, vertical, flags);
+        break;
+    case TTextSurface::CanvasAndBitmap:
+        DrawTextToCanvasAndBitmap(bitmap, text.TEXT, text.Font, x, y, FontWidth, FontHeight,
+                                  TextSpace, angle, vertical, flags);
+        break;
+    }
 }
 
 void TScaleCanvas::PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags) {

@@ -552,6 +552,45 @@ TEST(TextPass, JoinsTheRedrawAndStopsOnEsc) {
     EXPECT_EQ(t.sc.CurrentText, nullptr);
 }
 
+int CountPixels(const TBitmap& b, TColor color) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.Pixel(x, y) == color ? 1 : 0;
+    return n;
+}
+
+TEST(TextDrawing, PassesAddsAndHighlightsPaintTheGlyphsInTheirColours) {
+    // Magnified 4 times, so that a 4 x 5 mm character covers about 16 x 20 pixels.
+    TextCanvas t;
+    ZoomPixelView(t.sc, 4);
+    const TColor kindColor = t.sc.Palette[3];
+    const TColor greyed = t.sc.Palette[static_cast<size_t>(t.sc.NoSearchShapeColor % 230)];
+    const TColor highlight = t.sc.Palette[12];
+    ASSERT_NE(kindColor, greyed);
+
+    t.Add(2, 10, "HH", 0, 0, 1, 1);
+    t.Add(20, 10, "HH", 0, 0, 1, 0); // not searchable: greyed
+    t.Add(2, 25, "HH", 0, 0, 0, 1);  // not visible: not drawn by the pass
+    EXPECT_EQ(t.sc.DrawTexts(&t.sc.BackBuffer), 0);
+    const int shown = CountPixels(t.sc.BackBuffer, kindColor);
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(CountPixels(t.sc.BackBuffer, greyed), 0);
+
+    t.sc.BackBuffer.Fill(t.sc.Palette[0]);
+    t.sc.GetText(1)->Flags = kSel;
+    t.sc.HighlightSelectedTexts(12);
+    EXPECT_EQ(CountPixels(t.sc.BackBuffer, highlight), shown) << "the same glyphs, highlighted";
+    t.sc.UnhighlightSelectedTexts();
+    EXPECT_EQ(CountPixels(t.sc.BackBuffer, kindColor), shown);
+
+    TextCanvas d;
+    ZoomPixelView(d.sc, 4);
+    ASSERT_EQ(d.sc.AddTextAndDraw("HH", 0, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 9, 0, 4, 5, 0, 2, 10),
+              0);
+    EXPECT_EQ(CountPixels(d.sc.BackBuffer, kindColor), shown) << "drawn in the kind's colour";
+}
+
 TEST(TextAllKinds, SelectionCopyPasteAndDeleteReachTexts) {
     TextCanvas t;
     t.Add(10, 20);
