@@ -30,6 +30,7 @@ constexpr TRedrawPass kRedrawPasses[] = {
     {&TScaleCanvas::DrawPartPolygons, &TScaleCanvas::DrawPartPolygonsOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
     {&TScaleCanvas::DrawArcs, &TScaleCanvas::DrawArcsOfLayer},
+    {&TScaleCanvas::DrawTexts, &TScaleCanvas::DrawTextsOfLayer},
     {&TScaleCanvas::DrawPoints, &TScaleCanvas::DrawPointsOfLayer},
 };
 

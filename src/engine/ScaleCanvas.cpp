@@ -201,13 +201,9 @@ void TScaleCanvas::DiscardBuffers() {
 void TScaleCanvas::RemovePictureTexts() {
     Texts.Pack();
     for (int i = Texts.Count() - 1; i >= 0; --i) {
-        const TAText* text = Texts[i];
-        if (!HoldsPictureMark(text->TEXT)) continue;
-        // As the text family's deletion of a record: the drawing changes, while the text
-        // counter, which only the deletion by position lowers, stays.
-        Modified = true;
-        ForgetRecord(text);
-        Texts.Remove(i);
+        // The text family's deletion marks the drawing changed and leaves the text counter,
+        // which only the deletion by position lowers; the unlinked record is freed here.
+        if (HoldsPictureMark(Texts[i]->TEXT)) DeleteText(Texts[i]);
     }
     Texts.ShrinkToFit();
 }

@@ -982,6 +982,134 @@ class TScaleCanvas {
     template <class Place> void PreviewPoints(int penMode, int lineType, Place&& place);
 
   public:
+    // --- Text family -------------------------------------------------------------------------
+    // The text member of every shape operation family, with what only texts have: the box
+    // re-measured whenever a text is stored, scaled or mirrored (the box is always built with
+    // anchor 2, so corner 1 is the base point), angles rounded to whole degrees, the pick by
+    // box containment and its position TextPosition, the running count TextIndex, naming, and
+    // the sums of numbers written in texts and of the lengths of named lines. Coordinates are
+    // world mm unless pixels are said; adds give 0 stored, 1 refused; batch operations, passes
+    // and redraws 0, or -1 after an exception or an Esc abort.
+
+    // Redraw passes: the visible texts whose box meets the view into a bitmap (the back
+    // buffer); the texts of one layer, shown or not, into LayerBitmap.
+    int DrawTexts(TBitmap* bitmap);
+    int DrawTextsOfLayer(int layer);
+
+    // Overwrite a text (SetText) or store a new one in the list or the work buffer. A text that
+    // measures 0 wide, or a value that is not finite, is refused with 1 and nothing changes.
+    // The box is measured with the given sizes and angle; the colour and sizes stored then come
+    // from the text kind when it is one of 0..10 (SetText: only while a current text exists),
+    // the angle is stored rounded (RoundTextAngle) and RGBColor is the palette entry of the
+    // colour. SetText keeps the selected flag, Formula and IsFormula; AddText raises TextIndex.
+    int SetText(TAText* text, const std::string& body, const std::string& name, int vertical,
+                const std::string& font, int visible, int searchable, int layer, int bold,
+                int italic, int underline, int strikeout, int kind, int color, int anchor,
+                float angle, float width, float height, float spacing, float x, float y);
+    int AddText(const std::string& body, int anchor, const std::string& name, int vertical,
+                const std::string& font, int visible, int searchable, int layer, int bold,
+                int italic, int underline, int strikeout, int kind, int color, float angle,
+                float width, float height, float spacing, float x, float y);
+    int AddTextToBuffer(const std::string& body, int anchor, const std::string& name, int vertical,
+                        const std::string& font, int visible, int searchable, int layer, int bold,
+                        int italic, int underline, int strikeout, int kind, int color, float angle,
+                        float width, float height, float spacing, float x, float y);
+    // AddText with an empty font replaced by the kind's; the stored text is then drawn into the
+    // back buffer (its underline and strike lines on the control too).
+    int AddTextAndDraw(const std::string& body, int anchor, const std::string& name, int vertical,
+                       const std::string& font, int visible, int searchable, int layer, int bold,
+                       int italic, int underline, int strikeout, int kind, int color, float angle,
+                       float width, float height, float spacing, float x, float y);
+
+    int GetTextCount();
+    // 1-based. A position past the end gives null; a position below 1, or an empty list, gives
+    // the current (buffer) text unchanged.
+    TAText* GetText(int position);
+    TAText* GetBufferText(int position);
+    // Unlinks a text and hands it to the caller; no cursor keeps pointing at it. Sets Modified.
+    std::unique_ptr<TAText> DeleteText(TAText* text);
+    // Frees the text at a 1-based position and lowers TextIndex; -1 for a position outside
+    // 1..count. Sets Modified.
+    int DeleteTextByIndex(int position);
+    int DeleteSelectedTexts();
+
+    // Into the back buffer in a colour (-1: the canvas Color, tags ignored), then the back
+    // buffer is presented. The current text in its kind's colour, not presented.
+    int RedrawText(TAText* text, int color);
+    int RedrawCurrentText();
+    // The current text in color when selected, else in its kind's colour; into the back buffer.
+    int ShowCurrentTextSelection(int color);
+
+    // The first searchable (pick) or visible (find) text whose box holds the control pixel.
+    // The pick toggles its selection and stores its 0-based position in TextPosition.
+    bool PickText(int x, int y);
+    bool FindTextAt(int x, int y);
+    void SetTextPosition(int position) { TextPosition = position; }
+    int GetTextPosition() const { return TextPosition; }
+
+    // Rectangle selections by the four corners of the box; the clearing variants clear only
+    // searchable texts. The filter passes a text of the kind or of the layer.
+    void SelectTextsInRect(int x1, int y1, int x2, int y2);
+    void IncludeTextsInRect(int x1, int y1, int x2, int y2);
+    void ExcludeTextsInRect(int x1, int y1, int x2, int y2);
+    void SelectTextsOutsideRect(int x1, int y1, int x2, int y2);
+    void SelectTextsInRectByAttributes(int x1, int y1, int x2, int y2, int layer, int kind);
+
+    // Into the back buffer only: the visible selected texts in color, tags ignored; again in
+    // their kind's colour.
+    void HighlightSelectedTexts(int color);
+    void UnhighlightSelectedTexts();
+
+    // Copies keep the vertical flag alone of the flag bits (so they are not selected).
+    int CopySelectedTextsToBuffer();
+    // Copies moved by (dx, dy), widening the box over every corner of them.
+    int CopySelectedTextsToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                        float& maxY);
+
+    // Pastes: the copies are selected and keep the vertical flag. A scale moves the base point
+    // and re-measures the box, the characters keep their size; the stored angle is the sum,
+    // not reduced. A text that measures 0 wide is carried with a box of no width.
+    int PasteTextBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteTextBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                               float sx, float sy);
+    // The kind's colour and sizes (a negative kind keeps the text's, else kind 1), the given
+    // style, the layer unless negative, the font unless empty; the angle rounded.
+    int PasteTextBufferWithAttributes(int kind, int layer, int bold, int italic, int underline,
+                                      int strikeout, const std::string& font, float dx, float dy,
+                                      float cx, float cy, float angle, float sx, float sy);
+    // The box mirrored and put upright again; the glyphs are not mirrored.
+    int PasteTextBufferMirrored(const TALine& axis);
+
+    // The frames of the moved texts on the control; the texts themselves into the back buffer
+    // in color (0: the kind's colour) at their new base points with their own angles.
+    void PreviewTextBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
+                                float angle, float sx, float sy, int color);
+    void PreviewTextBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
+                           float sy, int color);
+
+    int ClearTextBuffer();
+    void NameSelectedTexts(const std::string& name);
+
+    // The values of the selected texts (full-width digits and commas read as ASCII), of the
+    // texts of a name, and the lengths of the lines of a name times their group's scale.
+    long double SumSelectedTexts();
+    long double TextSumOf(const std::string& name);
+    long double LineSumOf(const std::string& name);
+
+  private:
+    enum class TTextSurface { LayerBitmap, Bitmap, CanvasAndBitmap };
+    // Anchor 2 on the surface, the text's style and kind: the state every text drawing starts
+    // from.
+    void PrepareTextDrawing(TTextSurface surface, TBitmap* bitmap, const TAText& text);
+    // The text at a base point and angle through the text renderer of the surface.
+    void RenderText(TTextSurface surface, TBitmap* bitmap, const TAText& text, float x, float y,
+                    float angle, int flags);
+    // A stored text into the back buffer in a colour, tags ignored when ignoreTags is set; at
+    // its base point or at another one, with its own angle.
+    void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags);
+    void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags, float x, float y);
+
+  public:
     // --- Polygon family ------------------------------------------------------------------------
     // The polygon member of every shape operation family, with what only polygons have: two
     // passes split by the part flag (the first re-sorts the list by layer, stable), the copy of a

@@ -189,6 +189,73 @@ constexpr TKindMembers ArcMembers() {
     return m;
 }
 
+constexpr TKindMembers TextMembers() {
+    TKindMembers m{};
+    const TMember copy = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedTextsToBuffer(); };
+    const TMember selectIn = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectTextsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewTextBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
+                                  a.Sy, a.Color);
+        return 0;
+    };
+    // Texts are drawn in the highlight colour whatever the pen mode and line type.
+    const TMember highlight = [](TScaleCanvas& sc, TArgs& a) {
+        sc.HighlightSelectedTexts(a.Color);
+        return 0;
+    };
+    const TMember unhighlight = [](TScaleCanvas& sc, TArgs&) {
+        sc.UnhighlightSelectedTexts();
+        return 0;
+    };
+    const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) {
+        return sc.DeleteSelectedTexts();
+    };
+    const TMember paste = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteTextBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    // Texts have no caught ends and no clipping: the stretch and clip rows take the plain
+    // members.
+    m[opCopyClipped] = copy;
+    m[opSelectCrossing] = selectIn;
+    m[opSelectIn] = selectIn;
+    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectTextsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    // Kind -1, which no text carries: texts pass the filter by their layer alone.
+    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectTextsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Layer, -1);
+        return 0;
+    };
+    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewTextBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        return 0;
+    };
+    m[opPreviewMoved] = previewMoved;
+    m[opPreviewStretched] = previewMoved;
+    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearTextBuffer(); };
+    m[opHighlight] = highlight;
+    m[opUnhighlight] = unhighlight;
+    m[opHighlightWithEnds] = highlight;
+    m[opUnhighlightWithEnds] = unhighlight;
+    m[opDeleteSelected] = deleteSelected;
+    m[opDeleteSelectedWithEnds] = deleteSelected;
+    m[opCopySelected] = copy;
+    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.CopySelectedTextsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
+    };
+    m[opCopySelectedWithEnds] = copy;
+    m[opPaste] = paste;
+    m[opPasteStretched] = paste;
+    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteTextBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    return m;
+}
+
 constexpr TKindMembers PointMembers() {
     TKindMembers m{};
     // The clipped copy and the crossing selection take points like the plain ones.
@@ -308,6 +375,7 @@ constexpr std::array<TKindMembers, kKindCount> kMembers = [] {
     std::array<TKindMembers, kKindCount> rows{};
     rows[kLine] = LineMembers();
     rows[kArc] = ArcMembers();
+    rows[kText] = TextMembers();
     rows[kPoint] = PointMembers();
     rows[kPolygon] = PolygonMembers();
     return rows;

@@ -243,7 +243,9 @@ TEST(TextRender, ColourValuesThatOverflowAreHeld) {
     for (const Case& c : cases) {
         TColor color = 0;
         EXPECT_EQ(TScaleCanvas::ColorOfValue(c.value, color), c.read) << c.name;
-        if (c.read) EXPECT_EQ(color, c.expected) << c.name;
+        if (c.read) {
+            EXPECT_EQ(color, c.expected) << c.name;
+        }
     }
 }
 
