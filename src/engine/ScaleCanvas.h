@@ -1135,8 +1135,8 @@ class TScaleCanvas {
     // The first line or else polygon edge (kind 1: X1..Y2 copied into line), or else arc (kind 2:
     // its geometry copied into arc) near the click; kind 0 and false when there is none.
     bool FindLineOrArcAt(int px, int py, int& kind, TALine& line, TAArc& arc);
-    // As FindPointOnLine; failing a line or edge, the crossing nearest to the click of an arc near it
-    // with the line from the arc's centre to the reference point (refX, refY).
+    // As FindPointOnLine; failing a line or edge, the crossing nearest to the click of an arc
+    // near it with the line from the arc's centre to the reference point (refX, refY).
     bool FindPointOnLineFrom(int px, int py, float refX, float refY, float& x, float& y);
     // The end 1 of the first line of the line work buffer whose end 1 is near the click.
     bool FindBufferLineStart(int px, int py, float& x, float& y);
