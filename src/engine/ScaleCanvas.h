@@ -1248,22 +1248,23 @@ class TScaleCanvas {
     // test; crossings are computed only among the few shapes within reach of the click.
 
     // The general search point: a grid point while Grid is on, else the nearest point shape,
-    // else the nearest end, crossing or paper-frame corner.
+    // else the nearest end, polygon vertex, crossing or paper-frame corner.
     bool FindSearchPoint(int px, int py, float& x, float& y) const;
     // The search point of the first category, in a fixed order of priority, that yields one.
     bool FindSearchPointByPriority(int px, int py, float& x, float& y);
-    // The midpoint of a line near the click, or the centre of an arc near it, the arc winning.
+    // The midpoint of a line or polygon edge near the click, or the centre of an arc near it;
+    // the arc wins over an edge and an edge over a line.
     bool FindMidPoint(int px, int py, float& x, float& y);
     // The point of the first arc near the click, at a multiple of step degrees of its own
     // parameter angle, nearest to the click.
     bool FindCircleDivisionPoint(int px, int py, float& x, float& y, float step) const;
-    // The foot of the perpendicular from the click on the first line near it.
+    // The foot of the perpendicular from the click on the first line, else polygon edge, near it.
     bool FindPointOnLine(int px, int py, float& x, float& y);
-    // The first line (kind 1: X1..Y2 copied into line) or else arc (kind 2: its geometry copied
-    // into arc) near the click; kind 0 and false when there is none.
+    // The first line or else polygon edge (kind 1: X1..Y2 copied into line), or else arc (kind 2:
+    // its geometry copied into arc) near the click; kind 0 and false when there is none.
     bool FindLineOrArcAt(int px, int py, int& kind, TALine& line, TAArc& arc);
-    // As FindPointOnLine; failing a line, the crossing nearest to the click of an arc near it
-    // with the line from the arc's centre to the reference point (refX, refY).
+    // As FindPointOnLine; failing a line or edge, the crossing nearest to the click of an arc
+    // near it with the line from the arc's centre to the reference point (refX, refY).
     bool FindPointOnLineFrom(int px, int py, float refX, float refY, float& x, float& y);
     // The end 1 of the first line of the line work buffer whose end 1 is near the click.
     bool FindBufferLineStart(int px, int py, float& x, float& y);

@@ -6,6 +6,7 @@
 #include "engine/Transforms.h"
 #include "shapes/ShapeFamily.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -85,8 +86,41 @@ bool ArcInReach(const TAArc& arc, const TClick& click) {
     return d <= std::max(a, b) + slack && d >= std::min(a, b) * 0.99f - slack;
 }
 
+// Nothing of a polygon lies within the radius when the click is outside the box of its vertices
+// widened by it; a polygon without vertices has nothing to snap to.
+bool PolygonInReach(const TAPolygon& polygon, const TClick& click) {
+    if (polygon.Vertices.empty()) return false;
+    float minX = polygon.Vertices[0].x, maxX = minX;
+    float minY = polygon.Vertices[0].y, maxY = minY;
+    for (const PolyPoint& v : polygon.Vertices) {
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    const float slack = click.Reach * 1.0001f + 1e-6f;
+    return click.X >= minX - slack && click.X <= maxX + slack && click.Y >= minY - slack &&
+           click.Y <= maxY + slack;
+}
+
+// Loads edge k (vertex k to vertex k + 1, the last back to vertex 0) into a reused record, so
+// walking the edges makes no record per edge.
+void LoadEdge(const TAPolygon& polygon, int k, TALine& edge) {
+    const PolyPoint& from = polygon.Vertices[static_cast<size_t>(k)];
+    const PolyPoint& to = polygon.Vertices[static_cast<size_t>((k + 1) % polygon.Count())];
+    edge.X1 = from.x, edge.Y1 = from.y, edge.X2 = to.x, edge.Y2 = to.y;
+}
+
 bool LineNear(const TALine& line, const TClick& click) {
     return NearLine(line, click.X, click.Y, click.Reach).Class > 0;
+}
+
+// The first edge of a polygon near the click, loaded into edge.
+bool FirstNearEdge(const TAPolygon& polygon, const TClick& click, TALine& edge) {
+    if (!PolygonInReach(polygon, click)) return false;
+    for (int k = 0; k < polygon.Count(); ++k) {
+        LoadEdge(polygon, k, edge);
+        if (LineNear(edge, click)) return true;
+    }
+    return false;
 }
 
 bool ArcNear(const TAArc& arc, const TClick& click) {
@@ -174,12 +208,19 @@ bool NearestPointShape(const TScaleCanvas& sc, const TClick& click, TAPoint** cu
     return out.has_value();
 }
 
-// The first visible segment near the click: the lines, then the polygon edges once polygons
-// join. No cursor of the lines moves.
-std::optional<TALine> FirstNearSegment(const TScaleCanvas& sc, const TClick& click) {
+// The first visible segment near the click: the lines, then the edges of the polygons in list
+// order. The line cursor stays; the polygon cursor follows its walk.
+std::optional<TALine> FirstNearSegment(TScaleCanvas& sc, const TClick& click) {
     for (const auto& slot : sc.Lines) {
         const TALine* l = slot.get();
         if (l && IsVisible(*l) && LineNear(*l, click)) return MakeLine(l->X1, l->Y1, l->X2, l->Y2);
+    }
+    TALine edge;
+    for (const auto& slot : sc.Polygons) {
+        TAPolygon* p = slot.get();
+        if (!p) continue;
+        sc.CurrentPolygon = p;
+        if (IsVisible(*p) && FirstNearEdge(*p, click, edge)) return edge;
     }
     return std::nullopt;
 }
@@ -217,6 +258,22 @@ void OfferLineEnds(const TScaleCanvas& sc, TSearchPointScan& scan) {
         scan.Best.Offer(l->X2, l->Y2);
         if (LineNear(*l, scan.Click))
             scan.NearLines.push_back(MakeLine(l->X1, l->Y1, l->X2, l->Y2));
+    }
+}
+
+// The polygons from the last to the first, edge by edge: both vertices of each edge, and the
+// edge among the near lines when it passes near the click.
+void OfferPolygonVertices(const TScaleCanvas& sc, TSearchPointScan& scan) {
+    TALine edge;
+    for (int i = sc.Polygons.Count() - 1; i >= 0; --i) {
+        const TAPolygon* p = sc.Polygons[i];
+        if (!p || !IsVisible(*p) || !PolygonInReach(*p, scan.Click)) continue;
+        for (int k = 0; k < p->Count(); ++k) {
+            LoadEdge(*p, k, edge);
+            scan.Best.Offer(edge.X1, edge.Y1);
+            scan.Best.Offer(edge.X2, edge.Y2);
+            if (LineNear(edge, scan.Click)) scan.NearLines.push_back(edge);
+        }
     }
 }
 
@@ -272,12 +329,12 @@ void OfferPaperCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
     scan.Best.Offer(f.X2, f.Y2);
 }
 
-// The stages in the order their candidates rank on equal distances. Polygon vertices (and their
-// near edges) belong after the line ends; text corners, then picture corners, before the paper.
+// The stages in the order their candidates rank on equal distances. Text corners, then picture
+// corners, belong before the paper.
 using TSearchPointStage = void (*)(const TScaleCanvas&, TSearchPointScan&);
 constexpr TSearchPointStage kSearchPointStages[] = {
-    OfferLineEnds,         OfferArcEnds,      OfferLineCrossings,
-    OfferLineArcCrossings, OfferArcCrossings, OfferPaperCorners,
+    OfferLineEnds,         OfferPolygonVertices, OfferArcEnds,      OfferLineCrossings,
+    OfferLineArcCrossings, OfferArcCrossings,    OfferPaperCorners,
 };
 
 // --- FindSearchPointByPriority ------------------------------------------------------------
@@ -290,13 +347,17 @@ struct TPriorityWalk {
     std::optional<TFloatPoint> Result;
 };
 
+// End 1 or end 2 of a segment, by the class of ClassifyNearLine.
+TFloatPoint EndOf(const TALine& line, int nearClass) {
+    return nearClass == 1 ? TFloatPoint{line.X1, line.Y1} : TFloatPoint{line.X2, line.Y2};
+}
+
 // A pending end against the segment that comes next: the segment's end when the click is near
 // it and the pending end is not strictly nearer, else the pending end.
 TFloatPoint DecidePending(const TFloatPoint& pending, int nearClass, const TALine& line,
                           const TClick& click) {
     if (nearClass != 1 && nearClass != 2) return pending;
-    const TFloatPoint end =
-        nearClass == 1 ? TFloatPoint{line.X1, line.Y1} : TFloatPoint{line.X2, line.Y2};
+    const TFloatPoint end = EndOf(line, nearClass);
     return click.DistanceTo(pending.X, pending.Y) < click.DistanceTo(end.X, end.Y) ? pending : end;
 }
 
@@ -330,8 +391,7 @@ bool PriorityLines(TScaleCanvas& sc, TPriorityWalk& walk) {
             return true;
         }
         if (nearClass == 1 || nearClass == 2) {
-            const TFloatPoint end =
-                nearClass == 1 ? TFloatPoint{l->X1, l->Y1} : TFloatPoint{l->X2, l->Y2};
+            const TFloatPoint end = EndOf(*l, nearClass);
             if (i == last) {
                 walk.Result = end;
                 return true;
@@ -353,6 +413,55 @@ bool PriorityLines(TScaleCanvas& sc, TPriorityWalk& walk) {
     }
     walk.Result = crossing;
     return crossing.has_value();
+}
+
+// The polygons from the last to the first, edge by edge within the radius. The first visible
+// edge decides an end left pending; an end near the click waits for the next visible edge (the
+// last edge of the walk too: the pending-end category right after takes it, which comes to the
+// same). The first edge near by its body is kept for the crossings and the rest of its polygon
+// passed over; a later one gives the crossing of the two lines when it lies within the radius,
+// and passes over the rest of its polygon when parallel.
+bool PriorityPolygonEdges(TScaleCanvas& sc, TPriorityWalk& walk) {
+    const TClick& click = walk.Click;
+    TALine edge;
+    for (int i = sc.Polygons.Count() - 1; i >= 0; --i) {
+        TAPolygon* p = sc.Polygons[i];
+        if (!p) continue;
+        sc.CurrentPolygon = p;
+        if (!IsVisible(*p) || p->Count() == 0) continue;
+        if (!PolygonInReach(*p, click)) {
+            // Its first edge is near nothing: it settles a pending end as it stands.
+            if (!walk.Pending) continue;
+            walk.Result = walk.Pending;
+            walk.Pending.reset();
+            return true;
+        }
+        for (int k = 0; k < p->Count(); ++k) {
+            LoadEdge(*p, k, edge);
+            const int nearClass = NearLine(edge, click.X, click.Y, click.Reach).Class;
+            if (walk.Pending) {
+                walk.Result = DecidePending(*walk.Pending, nearClass, edge, click);
+                walk.Pending.reset();
+                return true;
+            }
+            if (nearClass == 1 || nearClass == 2) {
+                walk.Pending = EndOf(edge, nearClass);
+                continue;
+            }
+            if (nearClass != 3) continue;
+            if (!walk.Body) {
+                walk.Body = edge;
+                break;
+            }
+            float x = 0, y = 0;
+            if (!LineIntersection(x, y, *walk.Body, edge)) break;
+            if (click.Within(x, y)) {
+                walk.Result = TFloatPoint{x, y};
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool PriorityPendingEnd(TScaleCanvas&, TPriorityWalk& walk) {
@@ -410,11 +519,10 @@ bool PriorityPageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
     return false;
 }
 
-// The categories in order of priority. Polygon edges belong after the lines, weighing a pending
-// end as the lines do; text corners, then picture corners, after the arcs.
+// The categories in order of priority. Text corners, then picture corners, belong after the arcs.
 using TPriorityCategory = bool (*)(TScaleCanvas&, TPriorityWalk&);
 constexpr TPriorityCategory kPriorityCategories[] = {
-    PriorityGrid,       PriorityPoints, PriorityLines,
+    PriorityGrid,       PriorityPoints, PriorityLines,       PriorityPolygonEdges,
     PriorityPendingEnd, PriorityArcs,   PriorityPageCorners,
 };
 
@@ -432,15 +540,30 @@ std::optional<TFloatPoint> MidOfLine(TScaleCanvas& sc, const TClick& click) {
     return std::nullopt;
 }
 
+// Every polygon in list order: the midpoint of its first edge near the click, a later polygon
+// overwriting an earlier one.
+std::optional<TFloatPoint> MidOfPolygonEdge(TScaleCanvas& sc, const TClick& click) {
+    std::optional<TFloatPoint> found;
+    TALine edge;
+    for (const auto& slot : sc.Polygons) {
+        TAPolygon* p = slot.get();
+        if (!p) continue;
+        sc.CurrentPolygon = p;
+        if (IsVisible(*p) && FirstNearEdge(*p, click, edge))
+            found = TFloatPoint{(edge.X1 + edge.X2) / 2, (edge.Y1 + edge.Y2) / 2};
+    }
+    return found;
+}
+
 std::optional<TFloatPoint> CentreOfArc(TScaleCanvas& sc, const TClick& click) {
     const TAArc* arc = WalkNearArcs(sc, click, [](const TAArc&) { return true; });
     if (!arc) return std::nullopt;
     return TFloatPoint{arc->X, arc->Y};
 }
 
-// In rising rank. Polygon edge midpoints belong between lines and arcs, text box centres last.
+// In rising rank. Text box centres belong last.
 using TMidPointCategory = std::optional<TFloatPoint> (*)(TScaleCanvas&, const TClick&);
-constexpr TMidPointCategory kMidPointCategories[] = {MidOfLine, CentreOfArc};
+constexpr TMidPointCategory kMidPointCategories[] = {MidOfLine, MidOfPolygonEdge, CentreOfArc};
 
 // --- FindCircleDivisionPoint ------------------------------------------------------------------
 

@@ -6,14 +6,17 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
 
+#include "shapes/ShapeFamily.h"
 #include "support/CanvasFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,18 @@ void Arc(TScaleCanvas& sc, float x, float y, float r, float sa = 0, float ea = 0
 }
 void Point(TScaleCanvas& sc, float x, float y, int show = 1, int search = 1) {
     ASSERT_EQ(sc.AddPoint(1, 0, x, y, show, search), 0);
+}
+void Polygon(TScaleCanvas& sc, std::initializer_list<PolyPoint> vertices, int show = 1,
+             int search = 1) {
+    const std::vector<PolyPoint> cells(vertices);
+    ASSERT_EQ(sc.AddPolygon(cells, static_cast<int>(cells.size()), 1, 1, 2, 1, 0, show, search, "",
+                            256, 256, 0),
+              0);
+}
+// Vertices (x1, y1), (x2, y1), (x2, y2), (x1, y2): edge 0 runs along y1, edge 3 closes on x1.
+void Square(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show = 1,
+            int search = 1) {
+    Polygon(sc, {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, show, search);
 }
 void GridOf10(TScaleCanvas& sc) {
     sc.Grid = true;
@@ -227,6 +242,153 @@ TEST(FindSearchPoint, OnlyVisibleShapesSearchableOrNot) {
          152, 104, true, 150, 100},
     };
     RunCases(cases, SearchPoint);
+}
+
+TEST(FindSearchPoint, PolygonVerticesAndEdges) {
+    const TSnapCase cases[] = {
+        {"polygon vertex", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 147, 53, true,
+         150, 50},
+        {"vertex of the closing edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 52,
+         147, true, 50, 150},
+        {"polygon vertex nearer than a line end",
+         [](TScaleCanvas& sc) {
+             Line(sc, 106, 100, 300, 100);
+             Square(sc, 97, 100, 0, 200);
+         },
+         100, 100, true, 97, 100},
+        {"line end and polygon vertex at equal distance: the line end, collected first",
+         [](TScaleCanvas& sc) {
+             Square(sc, 96, 100, 0, 200);
+             Line(sc, 104, 100, 300, 100);
+         },
+         100, 100, true, 104, 100},
+        {"vertex and arc end at equal distance: the vertex, collected first",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 54, 100, 50, 0, 90);
+             Square(sc, 96, 100, 200, 200);
+         },
+         100, 100, true, 96, 100},
+        {"polygons at equal distance: the later one's vertex, the list walked from its end",
+         [](TScaleCanvas& sc) {
+             Square(sc, 104, 100, 200, 200);
+             Square(sc, 96, 100, 0, 200);
+         },
+         100, 100, true, 96, 100},
+        {"polygon edge crossing a line",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 50, 150, 150);
+             Line(sc, 100, 0, 100, 200);
+         },
+         103, 52, true, 100, 50},
+        {"closing edge crossing a line",
+         [](TScaleCanvas& sc) {
+             Polygon(sc, {{50, 50}, {150, 50}, {50, 150}});
+             Line(sc, 0, 100, 200, 100);
+         },
+         52, 103, true, 50, 100},
+        {"edges of two polygons crossing",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 50, 150, 150);
+             Square(sc, 100, 0, 200, 100);
+         },
+         103, 53, true, 100, 50},
+        {"crossing edges of one polygon",
+         [](TScaleCanvas& sc) {
+             Polygon(sc, {{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+         },
+         103, 100, true, 100, 100},
+        {"polygon edge meets a circle",
+         [](TScaleCanvas& sc) {
+             Square(sc, 0, 100, 300, 200);
+             Arc(sc, 100, 100, 50);
+         },
+         152, 104, true, 150, 100},
+        {"polygon edge near the click with no point of its own in reach",
+         [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 100, 52, false},
+        {"hidden polygon is never found",
+         [](TScaleCanvas& sc) {
+             Square(sc, 97, 100, 0, 200, 0);
+             Line(sc, 100, 0, 100, 300);
+         },
+         101, 103, false},
+        {"polygon that cannot be picked is found",
+         [](TScaleCanvas& sc) { Square(sc, 97, 100, 0, 200, 1, 0); }, 100, 100, true, 97, 100},
+        {"polygon without vertices",
+         [](TScaleCanvas& sc) {
+             ASSERT_EQ(sc.AddPolygon({}, 0, 1, 1, 2, 1, 0, 1, 1, "", 256, 256, 0), 0);
+         },
+         0, 0, false},
+    };
+    RunCases(cases, SearchPoint);
+}
+
+// A polygon far from the click is ruled out by its box before any edge is looked at, so a
+// drawing of large polygons costs one box test each; the polygon near the click still counts.
+TEST(FindSearchPoint, LargePolygonsFarFromTheClickCostOnlyTheirBoxes) {
+    TSnapCanvas canvas;
+    TScaleCanvas& sc = canvas.sc;
+    std::vector<PolyPoint> ring(20000);
+    for (int p = 0; p < 100; ++p) {
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const double a = 2 * 3.14159265358979 * static_cast<double>(i) / ring.size();
+            ring[i] = {static_cast<float>(3000 + 10 * p + 500 * std::cos(a)),
+                       static_cast<float>(3000 + 500 * std::sin(a))};
+        }
+        ASSERT_EQ(sc.AddPolygon(ring, static_cast<int>(ring.size()), 1, 1, 2, 1, 0, 1, 1, "", 256,
+                                256, 0),
+                  0);
+    }
+    Square(sc, 50, 50, 150, 150);
+    const auto started = std::chrono::steady_clock::now();
+    float x = 0, y = 0;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(sc.FindSearchPoint(147, 53, x, y));
+        ASSERT_TRUE(sc.FindSearchPointByPriority(147, 53, x, y));
+        ASSERT_TRUE(sc.FindMidPoint(120, 52, x, y));
+        ASSERT_TRUE(sc.FindPointOnLine(120, 52, x, y));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 50);
+}
+
+// The box test that every polygon gets first rules out only clicks that no edge is near: over
+// a field of clicks, a polygon's edge is found exactly where some edge is near.
+TEST(SnapReach, PolygonEdgesAreFoundExactlyWhereTheNearTestSaysSo) {
+    struct Shape {
+        const char* name;
+        std::vector<PolyPoint> vertices;
+    } const polygons[] = {
+        {"square", {{100, 80}, {300, 80}, {300, 220}, {100, 220}}},
+        {"slanted triangle", {{60, 40}, {340, 120}, {150, 260}}},
+        {"thin sliver", {{50, 150}, {350, 153}, {200, 151}}},
+        {"one vertex", {{200, 150}}},
+        {"two vertices", {{120, 100}, {280, 200}}},
+    };
+    for (const Shape& shape : polygons) {
+        TSnapCanvas canvas;
+        TScaleCanvas& sc = canvas.sc;
+        ASSERT_EQ(sc.AddPolygon(shape.vertices, static_cast<int>(shape.vertices.size()), 1, 1, 2, 1,
+                                0, 1, 1, "", 256, 256, 0),
+                  0);
+        const TAPolygon& stored = *sc.Polygons[0];
+        int disagreements = 0;
+        for (int py = 0; py < 300; py += 3) {
+            for (int px = 0; px < 400; px += 3) {
+                bool near = false;
+                for (int k = 0; k < stored.Count() && !near; ++k) {
+                    const PolyPoint& a = stored.Vertex(k);
+                    const PolyPoint& b = stored.Vertex((k + 1) % stored.Count());
+                    near = ShapeFamily::NearLine(MakeLine(a.x, a.y, b.x, b.y), float(px), float(py),
+                                                 10)
+                               .Class > 0;
+                }
+                float x = 0, y = 0;
+                disagreements += sc.FindPointOnLine(px, py, x, y) != near;
+            }
+        }
+        EXPECT_EQ(disagreements, 0) << shape.name;
+    }
 }
 
 // Two ellipses tilted alike are solved in the frame of the second: the point found for the
@@ -439,6 +601,76 @@ TEST(FindSearchPointByPriority, CategoriesOrderAndTieBreaks) {
     RunCases(cases, ByPriority);
 }
 
+TEST(FindSearchPointByPriority, PolygonEdgesAfterTheLines) {
+    const TSnapCase cases[] = {
+        {"polygon vertex", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 147, 53, true,
+         150, 50},
+        {"vertex of the closing edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 52,
+         147, true, 50, 150},
+        {"pending line end against a nearer vertex of the first edge",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0, 0);
+             Square(sc, 97, 100, 0, 200);
+         },
+         100, 100, true, 97, 100},
+        {"pending line end strictly nearer than the first edge's vertex",
+         [](TScaleCanvas& sc) {
+             Line(sc, 103, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0, 0);
+             Square(sc, 95, 100, 0, 200);
+         },
+         100, 100, true, 103, 100},
+        {"pending line end decided by a far polygon",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0, 0);
+             Square(sc, 98, 100, 0, 200);
+             Square(sc, 250, 250, 300, 280);
+         },
+         100, 100, true, 105, 100},
+        {"hidden polygon does not decide a pending line end",
+         [](TScaleCanvas& sc) {
+             Line(sc, 105, 100, 300, 100);
+             Line(sc, 0, 0, 5, 0, 0);
+             Square(sc, 98, 100, 0, 200, 0);
+         },
+         100, 100, true, 105, 100},
+        {"a near vertex outranks a nearer arc end",
+         [](TScaleCanvas& sc) {
+             Square(sc, 106, 100, 200, 200);
+             Arc(sc, 52, 100, 50, 0, 90);
+         },
+         100, 100, true, 106, 100},
+        {"body line and body edge: the crossing of their lines",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Square(sc, 100, 0, 200, 200);
+         },
+         103, 102, true, 100, 100},
+        {"body edges of two polygons",
+         [](TScaleCanvas& sc) {
+             Square(sc, 100, 0, 200, 200);
+             Square(sc, 0, 100, 300, 280);
+         },
+         103, 102, true, 100, 100},
+        {"a polygon's own second body edge is passed over",
+         [](TScaleCanvas& sc) {
+             Polygon(sc, {{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+         },
+         103, 100, false},
+        {"body edge and circle",
+         [](TScaleCanvas& sc) {
+             Square(sc, 0, 100, 300, 200);
+             Arc(sc, 100, 100, 50);
+         },
+         152, 104, true, 150, 100},
+        {"polygon that cannot be picked is found",
+         [](TScaleCanvas& sc) { Square(sc, 97, 100, 0, 200, 1, 0); }, 100, 100, true, 97, 100},
+    };
+    RunCases(cases, ByPriority);
+}
+
 // --- Current pointers --------------------------------------------------------------------------
 
 TEST(SnapCursors, FindersMoveOnlyTheCursorsOfTheirWalks) {
@@ -494,6 +726,66 @@ TEST(SnapCursors, FindersMoveOnlyTheCursorsOfTheirWalks) {
     EXPECT_EQ(sc.CurrentLine, nullptr);
 }
 
+// The finders that walk the polygons leave their cursor at the last polygon visited; the general
+// search leaves it alone.
+TEST(SnapCursors, PolygonCursorFollowsTheWalksThatVisitPolygons) {
+    TSnapCanvas canvas;
+    TScaleCanvas& sc = canvas.sc;
+    Square(sc, 50, 50, 150, 150);
+    Square(sc, 250, 50, 350, 150);
+    Square(sc, 250, 200, 350, 280);
+    struct Case {
+        const char* name;
+        bool (*find)(TScaleCanvas&, int, int);
+        int px, py;
+        int cursor; // index into the polygon list, -1: left alone
+    } const cases[] = {
+        {"general search",
+         [](TScaleCanvas& sc, int px, int py) {
+             float x = 0, y = 0;
+             return sc.FindSearchPoint(px, py, x, y);
+         },
+         147, 53, -1},
+        {"by priority: walked from the end to the deciding edge",
+         [](TScaleCanvas& sc, int px, int py) {
+             float x = 0, y = 0;
+             return sc.FindSearchPointByPriority(px, py, x, y);
+         },
+         253, 53, 1},
+        {"midpoint: every polygon",
+         [](TScaleCanvas& sc, int px, int py) {
+             float x = 0, y = 0;
+             return sc.FindMidPoint(px, py, x, y);
+         },
+         100, 52, 2},
+        {"on line: stops at the first near edge",
+         [](TScaleCanvas& sc, int px, int py) {
+             float x = 0, y = 0;
+             return sc.FindPointOnLine(px, py, x, y);
+         },
+         100, 52, 0},
+        {"line or arc at",
+         [](TScaleCanvas& sc, int px, int py) {
+             int kind = 0;
+             TALine line;
+             TAArc arc;
+             return sc.FindLineOrArcAt(px, py, kind, line, arc);
+         },
+         300, 52, 1},
+        {"on line from",
+         [](TScaleCanvas& sc, int px, int py) {
+             float x = 0, y = 0;
+             return sc.FindPointOnLineFrom(px, py, 0, 0, x, y);
+         },
+         300, 52, 1},
+    };
+    for (const Case& c : cases) {
+        sc.CurrentPolygon = nullptr;
+        EXPECT_TRUE(c.find(sc, c.px, c.py)) << c.name;
+        EXPECT_EQ(sc.CurrentPolygon, c.cursor < 0 ? nullptr : sc.Polygons[c.cursor]) << c.name;
+    }
+}
+
 // --- FindMidPoint
 // ---------------------------------------------------------------------------------
 
@@ -521,6 +813,36 @@ TEST(FindMidPoint, LaterCategoriesOverwriteEarlierOnes) {
          100, 101, true, 110, 102},
         {"nothing within 10 pixels", [](TScaleCanvas& sc) { Line(sc, 50, 100, 150, 100); }, 100,
          111, false},
+        {"midpoint of a polygon edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 120,
+         52, true, 100, 50},
+        {"midpoint of the closing edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 52,
+         120, true, 50, 100},
+        {"first near edge of a polygon", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); },
+         147, 53, true, 100, 50},
+        {"polygon edge outranks a line",
+         [](TScaleCanvas& sc) {
+             Square(sc, 60, 102, 100, 200);
+             Line(sc, 50, 100, 150, 100);
+         },
+         90, 101, true, 80, 102},
+        {"arc outranks a polygon edge",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 150, 50, 180, 360);
+             Square(sc, 50, 100, 150, 200);
+         },
+         100, 101, true, 100, 150},
+        {"a later polygon overwrites an earlier one",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 100, 150, 200);
+             Square(sc, 80, 104, 100, 200);
+         },
+         90, 102, true, 90, 104},
+        {"hidden polygon is passed over",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 100, 150, 200);
+             Square(sc, 80, 104, 100, 200, 0);
+         },
+         90, 102, true, 100, 100},
     };
     RunCases(cases, MidPoint);
 }
@@ -600,6 +922,30 @@ TEST(FindPointOnLine, FootOfTheFirstLineNearTheClick) {
         {"line of no length", [](TScaleCanvas& sc) { Line(sc, 100, 100, 100, 100); }, 103, 100,
          true, 100, 100},
         {"arcs are not searched", [](TScaleCanvas& sc) { Arc(sc, 100, 100, 50); }, 150, 101, false},
+        {"foot on a polygon edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 120, 54,
+         true, 120, 50},
+        {"foot on the closing edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 53,
+         120, true, 50, 120},
+        {"a line before a polygon edge",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 100, 150, 200);
+             Line(sc, 50, 104, 150, 104);
+         },
+         80, 101, true, 80, 104},
+        {"first polygon in list order",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 100, 150, 200);
+             Square(sc, 50, 104, 150, 200);
+         },
+         80, 103, true, 80, 100},
+        {"hidden polygon is passed over",
+         [](TScaleCanvas& sc) {
+             Square(sc, 50, 100, 150, 200, 0);
+             Square(sc, 50, 104, 150, 200);
+         },
+         80, 101, true, 80, 104},
+        {"a polygon's interior is no edge", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); },
+         100, 100, false},
     };
     RunCases(cases, OnLine);
 }
@@ -674,6 +1020,16 @@ TEST(FindLineOrArcAt, CopiesTheLineOrArcNearTheClick) {
     kind = -1;
     EXPECT_FALSE(sc.FindLineOrArcAt(300, 250, kind, line, arc));
     EXPECT_EQ(kind, 0);
+
+    // A polygon edge comes before the arc: its two vertices, the closing edge back to vertex 0.
+    const float ex = static_cast<float>(std::lround(sx)), ey = static_cast<float>(std::lround(sy));
+    Polygon(sc, {{ex, ey - 50}, {ex + 60, ey + 50}, {ex, ey + 50}});
+    ASSERT_TRUE(sc.FindLineOrArcAt(static_cast<int>(ex), static_cast<int>(ey), kind, line, arc));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(line.X1, ex);
+    EXPECT_EQ(line.Y1, ey + 50);
+    EXPECT_EQ(line.X2, ex);
+    EXPECT_EQ(line.Y2, ey - 50);
 }
 
 TEST(FindBufferLineStart, OnlyTheStartOfAVisibleBufferLine) {
