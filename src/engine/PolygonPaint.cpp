@@ -3,6 +3,7 @@
 // colour, texture), work out its rectangles and sizes, and decide whether the outline follows.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/PictureFills.h"
 #include "platform/PictureFile.h"
 
 #include <algorithm>
@@ -68,39 +69,6 @@ void OutlineStep(TDrawCanvas& canvas, const std::vector<TPoint>& points, bool pa
     canvas.Polygon(points);
 }
 
-// The colour blended over every pixel of rect that lies inside the polygon (alternate rule):
-// per channel, below x k / 256 + colour x alpha / 256 with k = min(255, 256 - alpha).
-void BlendPolygon(TDrawCanvas& canvas, const std::vector<TPoint>& points, int alpha, TColor color,
-                  const TRect& rect) {
-    const int width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
-    if (width <= 0 || height <= 0 || points.size() < 3) return;
-    // The inside of the polygon, marked white on black in a mask of the rectangle's size.
-    TBitmap mask(width, height);
-    mask.Fill(0);
-    TRasterCanvas marker(mask);
-    marker.Pen.Style = psClear;
-    marker.Brush = TBrush{bsSolid, 0xFFFFFF};
-    std::vector<TPoint> shifted(points);
-    for (TPoint& p : shifted)
-        p = {p.X - rect.Left, p.Y - rect.Top};
-    marker.Polygon(shifted);
-
-    const int kept = std::min(255, 256 - alpha);
-    const int addR = RedOf(color) * alpha >> 8;
-    const int addG = GreenOf(color) * alpha >> 8;
-    const int addB = BlueOf(color) * alpha >> 8;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (mask.Pixel(x, y) == 0) continue;
-            const TColor below = canvas.Pixel(rect.Left + x, rect.Top + y);
-            canvas.SetPixel(rect.Left + x, rect.Top + y,
-                            RGBColor((RedOf(below) * kept >> 8) + addR,
-                                     (GreenOf(below) * kept >> 8) + addG,
-                                     (BlueOf(below) * kept >> 8) + addB));
-        }
-    }
-}
-
 } // namespace
 
 TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& polygon) const {
@@ -142,8 +110,8 @@ void TScaleCanvas::FillUntexturedPolygon(TDrawCanvas& canvas, const TAPolygon& p
     const TColor color = polygon.BColor >= 0 && polygon.BColor < static_cast<int>(Palette.size())
                              ? Palette[static_cast<size_t>(polygon.BColor)]
                              : IndexColor(polygon.BColor, 0, cuFill);
-    BlendPolygon(canvas, on.Points, polygon.BAlpha, color,
-                 Intersection(on.ScreenBox, ControlClipBox()));
+    FillPolygonTranslucent(canvas, on.Points, polygon.BAlpha, color,
+                           Intersection(on.ScreenBox, ControlClipBox()));
 }
 
 void TScaleCanvas::FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
@@ -157,9 +125,21 @@ void TScaleCanvas::FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScre
         FillPolygonWithTexture(canvas, on, fill);
 }
 
-void TScaleCanvas::FillPolygonWithTexture(TDrawCanvas&, const TPolygonOnScreen&,
-                                          const TTextureFill&) {
-    // No texture is drawn until pictures can be loaded; the arguments are ready for the fills.
+void TScaleCanvas::FillPolygonWithTexture(TDrawCanvas& canvas, const TPolygonOnScreen& on,
+                                          const TTextureFill& fill) {
+    const bool cached = fill.Source == TTextureFill::TSource::ImageList;
+    if (fill.WholeBox && cached)
+        FillPolygonFromImageListInRect(canvas, on.Points, fill.Clip, fill.Transparent, on.Tile,
+                                       fill.ImageIndex, ImageList, fill.Angle, on.Box);
+    else if (fill.WholeBox)
+        FillPolygonWithPicture(canvas, on.Points, fill.Transparent, on.Tile, fill.File, fill.Angle,
+                               on.Box);
+    else if (cached)
+        FillPolygonFromImageList(canvas, on.Points, fill.Clip, fill.Transparent, on.Tile,
+                                 fill.ImageIndex, ImageList, fill.Angle, on.Box);
+    else
+        FillPolygonWithPictureInRect(canvas, on.Points, fill.Clip, fill.Transparent, on.Tile,
+                                     fill.File, fill.Angle, on.Box);
 }
 
 void TScaleCanvas::DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon) {

@@ -505,9 +505,9 @@ class TScaleCanvas {
     // is larger than the control, nothing when half its box is 2 pixels or less, else the fill.
     void FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
                              const TTextureFill& fill);
-    // The texture picture tiled over the polygon. Pictures are not loaded yet: this paints no
-    // texture, so a textured polygon shows as the table of the painters says without its
-    // picture.
+    // The texture picture tiled over the polygon by the picture fill that suits the source (file
+    // or cache cell) and the painted area (the clip rectangle or the whole box). A file that
+    // cannot be read throws EPictureError to the caller.
     void FillPolygonWithTexture(TDrawCanvas& canvas, const TPolygonOnScreen& on,
                                 const TTextureFill& fill);
 

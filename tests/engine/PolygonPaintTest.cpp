@@ -3,13 +3,13 @@
 // tiny boxes, the cache, "./" names, part polygons), and the two pen-only outlines.
 #include "engine/ScaleCanvas.h"
 
+#include "platform/PictureFile.h"
 #include "support/CanvasFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -235,7 +235,10 @@ class TexturedPolygonTest : public PolygonPaintTest {
         PolygonPaintTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         texture = (folder.path() + "/tile.jpg").toStdString();
-        std::ofstream(texture) << "picture";
+        // A green picture: the texture shows neither the brush's red nor the pen's blue.
+        TBitmap green(8, 8);
+        green.Fill(kGreen);
+        ASSERT_TRUE(WriteJpegFile(texture, green));
         sc.DocumentFolder = (folder.path() + "/").toStdString();
     }
     TShown Shown(TScaleCanvas::TDrawTarget target) {
@@ -256,7 +259,7 @@ TEST_F(TexturedPolygonTest, EachTargetChoosesItsFillAsTheTableSays) {
         bool part;
         TShown control, layer, back;
     } const cases[] = {
-        // Textures are not drawn yet: where one would be, only the outline step shows.
+        // The green texture counts for nothing here: where it is painted, the outline step shows.
         {"ordinary", 100, 100, 200, 200, "tex", -1, true, false, Outline, Nothing, Outline},
         {"missing file", 100, 100, 200, 200, "/no/such/tile.jpg", -1, true, false, Outline, Nothing,
          Nothing},

@@ -1,0 +1,211 @@
+// Picture fills: the texture sampler (integer rotation with 10 fraction bits, the tile repeated
+// by remainders), the polygon mask that stands for the clip region, and the translucent blend.
+// Pixels are read from the picture's scan lines and written through the target canvas.
+#include "engine/PictureFills.h"
+
+#include "engine/BMPP.h"
+#include "platform/PictureFile.h"
+#include "platform/RasterCanvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+// Coordinates handed to the mask stay far inside int, as the primitives keep theirs.
+constexpr std::int64_t kCoordinateLimit = std::int64_t(1) << 30;
+
+TRect Normalised(const TRect& r) {
+    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+            std::max(r.Top, r.Bottom)};
+}
+
+TRect Intersection(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+bool IsEmpty(const TRect& r) {
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+// The pixels the alternate fill of the points can cover: x from the least x up to, not
+// including, the greatest (likewise y).
+TRect PointsBounds(std::span<const TPoint> points) {
+    TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TPoint& p : points) {
+        r.Left = std::min(r.Left, p.X), r.Right = std::max(r.Right, p.X);
+        r.Top = std::min(r.Top, p.Y), r.Bottom = std::max(r.Bottom, p.Y);
+    }
+    return r;
+}
+
+// The part of want that can change a pixel of the target: inside the polygon's pixels, the
+// canvas's clip rectangle and, for a raster target, its bitmap. Empty when nothing can.
+TRect PaintableArea(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want) {
+    TRect area = Intersection(Normalised(want), PointsBounds(points));
+    if (const auto& clip = canvas.ClipRect()) area = Intersection(area, Normalised(*clip));
+    if (auto* raster = dynamic_cast<TRasterCanvas*>(&canvas))
+        area = Intersection(area, {0, 0, raster->Bitmap().Width(), raster->Bitmap().Height()});
+    return IsEmpty(area) ? TRect{} : area;
+}
+
+// The inside of the polygon within area, marked white on black in a bitmap of area's size: the
+// stand-in for a clip region made with the alternate fill rule.
+TBitmap PolygonMask(std::span<const TPoint> points, const TRect& area) {
+    TBitmap mask(area.Right - area.Left, area.Bottom - area.Top);
+    mask.Fill(0);
+    std::vector<TPoint> shifted;
+    shifted.reserve(points.size());
+    for (const TPoint& p : points)
+        shifted.push_back(
+            {int(std::clamp(std::int64_t(p.X) - area.Left, -kCoordinateLimit, kCoordinateLimit)),
+             int(std::clamp(std::int64_t(p.Y) - area.Top, -kCoordinateLimit, kCoordinateLimit))});
+    TRasterCanvas marker(mask);
+    marker.Pen.Style = psClear;
+    marker.Brush = TBrush{bsSolid, 0xFFFFFF};
+    marker.Polygon(shifted);
+    return mask;
+}
+
+inline const std::uint32_t* Row(const TBitmap& bitmap, int y) {
+    return reinterpret_cast<const std::uint32_t*>(bitmap.Image().constScanLine(y));
+}
+
+// value mod size, taken into 0 .. size - 1.
+inline std::int64_t Wrap(std::int64_t value, std::int64_t size) {
+    const std::int64_t r = value % size;
+    return r < 0 ? r + size : r;
+}
+
+// The picture stretched over a tile of tw x th pixels and the tile repeated without end, turned
+// by the angle about the centre of the box: the tile's pixel of a target pixel, and the
+// picture's pixel of a tile pixel as StretchDraw picks it (floor((2i + 1) m / 2n)).
+class TTexture {
+  public:
+    TTexture(const TBitmap& picture, const TRect& tile, float angle, const TRect& box)
+        : picture_(picture), tw_(std::max(1, tile.Right - tile.Left)),
+          th_(std::max(1, tile.Bottom - tile.Top)),
+          c_(std::int64_t(std::trunc(std::cos(angle * kDegreesToRadians) * 1024))),
+          s_(std::int64_t(std::trunc(std::sin(angle * kDegreesToRadians) * 1024))),
+          cx_((std::int64_t(box.Left) + box.Right) / 2),
+          cy_((std::int64_t(box.Top) + box.Bottom) / 2) {}
+
+    // The texture's pixel word at target pixel (x, y).
+    std::uint32_t At(int x, int y) const {
+        const std::int64_t dx = x - cx_, dy = y - cy_;
+        const std::int64_t u = Wrap(tw_ / 2 + ((dx * c_ - dy * s_) >> 10), tw_);
+        const std::int64_t v = Wrap(th_ / 2 + ((dx * s_ + dy * c_) >> 10), th_);
+        const std::int64_t px = (2 * u + 1) * picture_.Width() / (2 * tw_);
+        const std::int64_t py = (2 * v + 1) * picture_.Height() / (2 * th_);
+        return Row(picture_, int(py))[px];
+    }
+
+  private:
+    const TBitmap& picture_;
+    std::int64_t tw_, th_;
+    std::int64_t c_, s_;
+    std::int64_t cx_, cy_;
+};
+
+// The texture over the polygon's inside within area (DrawTextureRotated and the clip region in
+// one pass): each target pixel under the mask takes its texture pixel, except white ones when
+// transparent.
+void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
+                        bool transparent, const TRect& tile, const TBitmap& picture, float angle,
+                        const TRect& box) {
+    if (points.size() < 3) return;
+    const TRect area = PaintableArea(canvas, points, want);
+    if (IsEmpty(area)) return;
+    const TBitmap mask = PolygonMask(points, area);
+    const TTexture texture(picture, tile, angle, box);
+    constexpr std::uint32_t kWhiteWord = 0xFFFFFFFFu;
+    for (int i = 0; i < mask.Height(); ++i) {
+        const std::uint32_t* inside = Row(mask, i);
+        for (int j = 0; j < mask.Width(); ++j) {
+            if ((inside[j] & 0xFFFFFF) == 0) continue;
+            const int x = area.Left + j, y = area.Top + i;
+            const std::uint32_t word = texture.At(x, y);
+            if (transparent && word == kWhiteWord) continue;
+            canvas.SetPixel(x, y, PixelToColor(word));
+        }
+    }
+}
+
+// The picture of a texture file, decoded once for the whole polygon; none for a kind this
+// program cannot render. Throws EPictureError for a file that cannot be read.
+std::optional<TBitmap> TexturePicture(const std::string& fileName) {
+    switch (PictureKindOf(fileName)) {
+    case TPictureKind::Jpeg:
+    case TPictureKind::Bmp:
+        return ReadPictureFile(fileName);
+    default: // ".emf" has no renderer here; any other kind is not a picture
+        return std::nullopt;
+    }
+}
+
+// The texture of a file over want: the file is read only when some of the polygon can show.
+void FillFromFile(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
+                  bool transparent, const TRect& tile, const std::string& fileName, float angle,
+                  const TRect& box) {
+    if (points.size() < 3 || IsEmpty(PaintableArea(canvas, points, want))) return;
+    if (const auto picture = TexturePicture(fileName))
+        DrawTextureRotated(canvas, points, want, transparent, tile, *picture, angle, box);
+}
+
+} // namespace
+
+void FillPolygonWithPictureInRect(TDrawCanvas& canvas, std::span<const TPoint> points,
+                                  const TRect& clip, bool transparent, const TRect& tile,
+                                  const std::string& fileName, float angle, const TRect& box) {
+    FillFromFile(canvas, points, clip, transparent, tile, fileName, angle, box);
+}
+
+void FillPolygonFromImageList(TDrawCanvas& canvas, std::span<const TPoint> points,
+                              const TRect& clip, bool transparent, const TRect& tile, int cellIndex,
+                              const TImageList& imageList, float angle, const TRect& box) {
+    if (const TBitmap* cell = imageList.Cell(cellIndex))
+        DrawTextureRotated(canvas, points, clip, transparent, tile, *cell, angle, box);
+}
+
+void FillPolygonWithPicture(TDrawCanvas& canvas, std::span<const TPoint> points, bool transparent,
+                            const TRect& tile, const std::string& fileName, float angle,
+                            const TRect& box) {
+    FillFromFile(canvas, points, box, transparent, tile, fileName, angle, box);
+}
+
+void FillPolygonFromImageListInRect(TDrawCanvas& canvas, std::span<const TPoint> points,
+                                    const TRect&, bool transparent, const TRect& tile,
+                                    int cellIndex, const TImageList& imageList, float angle,
+                                    const TRect& box) {
+    if (const TBitmap* cell = imageList.Cell(cellIndex))
+        DrawTextureRotated(canvas, points, box, transparent, tile, *cell, angle, box);
+}
+
+void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
+                            TColor color, const TRect& rect) {
+    if (alpha <= 0 || points.size() < 3) return;
+    const TRect area = PaintableArea(canvas, points, rect);
+    if (IsEmpty(area)) return;
+    // What the target shows under the area, tinted as a whole, then put back inside the polygon.
+    TBMPP below;
+    below.SetSize(area.Right - area.Left, area.Bottom - area.Top);
+    for (int i = 0; i < below.Height(); ++i)
+        for (int j = 0; j < below.Width(); ++j)
+            below.SetPixel(j, i, canvas.Pixel(area.Left + j, area.Top + i));
+    below.Alpha = std::uint8_t(std::min(alpha, 255));
+    below.TintRect(0, 0, below.Width(), below.Height(), color);
+    const TBitmap mask = PolygonMask(points, area);
+    for (int i = 0; i < mask.Height(); ++i) {
+        const std::uint32_t* inside = Row(mask, i);
+        const std::uint32_t* tinted = Row(below, i);
+        for (int j = 0; j < mask.Width(); ++j)
+            if ((inside[j] & 0xFFFFFF) != 0)
+                canvas.SetPixel(area.Left + j, area.Top + i, PixelToColor(tinted[j]));
+    }
+}
