@@ -63,6 +63,9 @@ void TScaleCanvas::NewDocument() {
     DiscardBuffers();
     ClearShapes();
     std::apply([](auto&... pool) { (pool.clear(), ...); }, detached_);
+    // The pictures decoded for the old drawing would only hold memory.
+    decodedPictures_.clear();
+    uncachedPicture_ = {};
 
     PaperFrame = kA3Landscape;
     LastView = {};

@@ -28,6 +28,7 @@ constexpr TRedrawPass kRedrawPasses[] = {
     {&TScaleCanvas::DrawPatternPolygons, &TScaleCanvas::DrawPatternPolygonsOfLayer},
     {&TScaleCanvas::DrawHatchLines, &TScaleCanvas::DrawHatchLinesOfLayer},
     {&TScaleCanvas::DrawPartPolygons, &TScaleCanvas::DrawPartPolygonsOfLayer},
+    {&TScaleCanvas::DrawImages, &TScaleCanvas::DrawImagesOfLayer},
     {&TScaleCanvas::DrawLines, &TScaleCanvas::DrawLinesOfLayer},
     {&TScaleCanvas::DrawArcs, &TScaleCanvas::DrawArcsOfLayer},
     {&TScaleCanvas::DrawTexts, &TScaleCanvas::DrawTextsOfLayer},

@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 #include "platform/ImageList.h"
+#include "platform/PictureFile.h"
 #include "platform/RasterCanvas.h"
 
 #include <QString>
@@ -1108,6 +1109,130 @@ class TScaleCanvas {
     // its base point or at another one, with its own angle.
     void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags);
     void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags, float x, float y);
+
+  public:
+    // --- Image family --------------------------------------------------------------------------
+    // The image member of every shape operation family, with what only placed pictures have:
+    // the draw modes, pictures kept in their proportions anchored at corner 1 (fit mode 1) or
+    // stretched over the rectangle, picks by containment, and pastes that move an image's
+    // rectangle while the picture stays upright and keeps its proportions. A picture whose file
+    // is missing, of another kind than ".jpg" and ".bmp", or unreadable draws nothing at all; the
+    // shape stays and can be picked, selected and moved.
+
+    // Draw modes of one image.
+    static constexpr int kImageDrawPicture = 0;   // frame in Color, then the picture
+    static constexpr int kImageDrawFrame = 1;     // frame in Color only
+    static constexpr int kImageDrawHighlight = 2; // frame in the target's brush colour
+    static constexpr int kImageDrawGrey = 999;    // as 0 with the picture turned grey
+    static constexpr int kImageDrawErase = -1;    // any other mode: the rectangle filled with Color
+
+    // Redraw pass into a bitmap (the back buffer): first the list is sorted by layer, highest
+    // layer first and stable, so that lower layers cover higher ones; then every visible image
+    // meeting the view is drawn, grey when it is not searchable. The one-layer pass draws the
+    // images of a layer, shown or not, in colour into LayerBitmap. 0, or -1 on Esc.
+    int DrawImages(TBitmap* bitmap);
+    int DrawImagesOfLayer(int layer);
+
+    // One picture in a draw mode on the control, into LayerBitmap, or into a given bitmap; only
+    // the bitmap form knows kImageDrawGrey. A file name beginning "./" lies in DocumentFolder.
+    void DrawImageShape(const std::string& fileName, int mode, float x1, float y1, float x2,
+                        float y2, int drawMode);
+    void DrawImageShapeToLayerBitmap(const std::string& fileName, int mode, float x1, float y1,
+                                     float x2, float y2, int drawMode);
+    void DrawImageShapeToBitmap(TBitmap* bitmap, const std::string& fileName, int mode, float x1,
+                                float y1, float x2, float y2, int drawMode);
+
+    int AddImage(const std::string& fileName, int mode, float x1, float y1, float x2, float y2,
+                 int layer, int visible, int searchable);
+    int AddImageToBuffer(const std::string& fileName, int mode, float x1, float y1, float x2,
+                         float y2, int layer, int visible, int searchable);
+    int SetImage(TAGazou* image, const std::string& fileName, float x1, float y1, float x2,
+                 float y2, int mode, int layer, int visible, int searchable);
+    // Refused (1) when the corners lie closer than 1e-6; drawn into the back buffer only.
+    int AddImageAndDraw(const std::string& fileName, int mode, float x1, float y1, float x2,
+                        float y2, int layer, int visible, int searchable);
+
+    int GetImageCount();
+    TAGazou* GetImage(int position);       // 1-based; null outside 1..count
+    TAGazou* GetBufferImage(int position); // 1-based
+    // Frames the image in Color on the control (the picture stays there until the next redraw),
+    // then unlinks it and hands it to the caller. Null when it is not in the list.
+    std::unique_ptr<TAGazou> DeleteImage(TAGazou* image);
+    int DeleteSelectedImages();
+    // On the control in the draw mode; into the back buffer as a highlight frame in colour 15
+    // when the mode is 2 and the image is selected, else with its picture. 0, -1 on failure.
+    int RedrawImage(TAGazou* image, int drawMode);
+
+    // The first searchable image whose rectangle holds the point, borders included; the pick
+    // toggles its selection.
+    bool PickImage(int x, int y);
+    bool FindImageAt(int x, int y);
+
+    // By the whole rectangle: both stored corners inside. Images that cannot be searched keep
+    // their selection in every variant.
+    void SelectImagesInRect(int x1, int y1, int x2, int y2);
+    void SelectImagesOutsideRect(int x1, int y1, int x2, int y2);
+    void IncludeImagesInRect(int x1, int y1, int x2, int y2);
+    void ExcludeImagesInRect(int x1, int y1, int x2, int y2);
+
+    // Into the back buffer: every visible selected image framed in color, or erased when color
+    // is negative; the unhighlight draws their pictures again.
+    void HighlightSelectedImages(int penMode, int color);
+    void UnhighlightSelectedImages();
+
+    int CopySelectedImagesToBuffer();
+    // Copies moved by (dx, dy), widening the box over both corners of every copy.
+    int CopySelectedImagesToBufferOffset(float& minX, float& minY, float dx, float dy,
+                                         float& maxX, float& maxY);
+
+    // Only corner 1 follows the scale and the turn; the rectangle is rebuilt upright from it
+    // with the size scaled by one factor, and keeps its proportions. The plain paste takes the
+    // factors' absolute values; colour and line type of the attribute paste have no effect.
+    int PasteImageBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteImageBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
+                                float sx, float sy);
+    int PasteImageBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
+                                       float cy, float angle, float sx, float sy, int layer);
+
+    // Outlines of the transformed rectangles on the control in penMode. Only the moved preview
+    // sets the pen colour; the stretched one transforms the selected buffer records only.
+    void PreviewImageBuffer(int penMode, int color, float cx, float cy, float angle, float sx,
+                            float sy);
+    void PreviewImageBufferMoved(int penMode, int color, float dx, float dy, float cx, float cy,
+                                 float angle, float sx, float sy);
+    void PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx,
+                                     float cy, float angle, float sx, float sy);
+
+    int ClearImageBuffer();
+    void NameSelectedImages(const std::string& name);
+
+    // Decoded pictures kept while their files stay as they were, so that a redraw decodes a
+    // picture file only when it is new or changed; only while UseImageList is on, and within a
+    // budget of pixels, the least recently drawn going first.
+    static constexpr std::int64_t kDecodedPicturePixelBudget = std::int64_t(48) << 20;
+    int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
+    std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
+
+  private:
+    struct TDecodedPicture {
+        std::string Path;      // as resolved
+        TFileStamp Stamp;      // of the file when it was decoded
+        bool Readable = false; // false: the file could not be decoded, nothing is drawn
+        TBitmap Picture;
+        std::unique_ptr<TBitmap> Grey; // made on first need
+        std::uint64_t LastUse = 0;
+    };
+    TDecodedPicture* DecodedPicture(const std::string& path);
+    void TrimDecodedPictures(const TDecodedPicture* keep);
+    void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
+                    float x2, float y2, int drawMode);
+    void PreviewImages(int penMode, bool stretched, float dx, float dy, float cx, float cy,
+                       float angle, float sx, float sy);
+
+    std::vector<std::unique_ptr<TDecodedPicture>> decodedPictures_;
+    TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
+    std::uint64_t pictureUses_ = 0;
+    std::int64_t pictureDecodes_ = 0;
 
   public:
     // --- Polygon family ------------------------------------------------------------------------

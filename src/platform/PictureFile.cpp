@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -416,6 +417,12 @@ std::string ResolveFilePath(std::string_view path) {
 
 bool FileExists(std::string_view path) {
     return QFileInfo(ResolveQPath(path)).isFile();
+}
+
+TFileStamp FileStampOf(std::string_view path) {
+    const QFileInfo info(ResolveQPath(path));
+    if (!info.isFile()) return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 TScreenResolution ScreenResolution() {

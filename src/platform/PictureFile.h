@@ -62,6 +62,16 @@ bool WriteBmpFile(const std::string& path, const TBitmap& bitmap);
 std::string ResolveFilePath(std::string_view path);
 bool FileExists(std::string_view path); // an existing regular file, after ResolveFilePath
 
+// What a picture cache compares to tell whether a file changed: whether the path (after
+// ResolveFilePath) is an existing regular file, its size and its last write time.
+struct TFileStamp {
+    bool Exists = false;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedMs = 0; // milliseconds since the epoch
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+TFileStamp FileStampOf(std::string_view path);
+
 // The screen's logical resolution in dots per inch; 96 where there is no screen or it reports
 // no positive value. SetScreenResolution(x, y) overrides it for the process (0 restores it).
 struct TScreenResolution {

@@ -50,6 +50,56 @@ struct TArgs {
 using TMember = int (*)(TScaleCanvas&, TArgs&);
 using TKindMembers = std::array<TMember, opCount>;
 
+// Images have no caught ends, no clipping, no attribute filter and no stretched paste: the
+// stretch rows pass them over, except the stretched preview, which outlines them too.
+constexpr TKindMembers ImageMembers() {
+    TKindMembers m{};
+    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedImagesToBuffer(); };
+    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectImagesInRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opSelectIn] = m[opSelectCrossing];
+    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.SelectImagesOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
+        return 0;
+    };
+    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewImageBuffer(a.PenMode, a.Color, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return 0;
+    };
+    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return 0;
+    };
+    m[opPreviewStretched] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
+                                       a.Sy);
+        return 0;
+    };
+    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearImageBuffer(); };
+    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
+        sc.HighlightSelectedImages(a.PenMode, a.Color);
+        return 0;
+    };
+    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
+        sc.UnhighlightSelectedImages();
+        return 0;
+    };
+    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedImages(); };
+    m[opCopySelected] = m[opCopyClipped];
+    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.CopySelectedImagesToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
+    };
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteImageBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
+        return sc.PasteImageBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+    };
+    return m;
+}
+
 constexpr TKindMembers LineMembers() {
     TKindMembers m{};
     m[opCopyClipped] = [](TScaleCanvas& sc, TArgs& a) {
@@ -373,6 +423,7 @@ constexpr TKindMembers PolygonMembers() {
 // What each kind offers the operations. A kind joins here when its family is built.
 constexpr std::array<TKindMembers, kKindCount> kMembers = [] {
     std::array<TKindMembers, kKindCount> rows{};
+    rows[kImage] = ImageMembers();
     rows[kLine] = LineMembers();
     rows[kArc] = ArcMembers();
     rows[kText] = TextMembers();

@@ -1,0 +1,566 @@
+// TScaleCanvas: the image family. Placed pictures drawn in their draw modes from decoded pictures
+// kept while their files stay unchanged, stored, read, picked by containment, selected by their
+// whole rectangle, highlighted, copied into the work buffer and pasted back upright.
+#include "engine/Bmpshape.h"
+#include "engine/Containment.h"
+#include "engine/GeometryValues.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/Transforms.h"
+#include "shapes/ShapeFamily.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <utility>
+
+using namespace ShapeFamily;
+
+namespace {
+
+struct TImageTraits : TKindTraitsBase {
+    // The clearing selections clear only the images they may select.
+    static constexpr bool kClearsAll = false;
+    static int Coverage(const TAGazou& image, const TABox& box) {
+        const TALine diagonal = MakeLine(image.X1, image.Y1, image.X2, image.Y2);
+        return LineEndsInBox(diagonal, box) == 3 ? kAllInside : 0;
+    }
+};
+
+void FillImage(TAGazou& image, const std::string& fileName, int mode, float x1, float y1, float x2,
+               float y2, int layer, int visible, int searchable) {
+    image.X1 = x1, image.Y1 = y1, image.X2 = x2, image.Y2 = y2;
+    image.FileName = fileName;
+    image.Mode = mode;
+    image.LAYAR = layer;
+    image.Show = static_cast<TByte>(visible);
+    image.Search = static_cast<TByte>(searchable);
+}
+
+TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
+    return layer >= 0 && layer < static_cast<int>(table.size())
+               ? LayerByte(table[static_cast<size_t>(layer)])
+               : 0;
+}
+
+// Highest layer first, stable, so that lower layers are painted over higher ones and images of
+// one layer keep their order. A list already in order is left alone.
+void SortImagesByLayerDescending(TShapeList<TAGazou>& list) {
+    list.Pack();
+    const auto byLayer = [](const std::unique_ptr<TAGazou>& a, const std::unique_ptr<TAGazou>& b) {
+        return a->LAYAR > b->LAYAR;
+    };
+    if (std::is_sorted(list.begin(), list.end(), byLayer)) return;
+    std::vector<std::unique_ptr<TAGazou>> records;
+    records.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 0, n = list.Count(); i < n; ++i)
+        records.push_back(list.Extract(i));
+    list.Clear(); // keeps its capacity: the adds below cannot fail
+    std::stable_sort(records.begin(), records.end(), byLayer);
+    for (auto& record : records)
+        list.Add(std::move(record));
+}
+
+// --- Paste transform -------------------------------------------------------------------------
+
+struct TImageRect {
+    float X1, Y1, X2, Y2;
+};
+
+// The far corner moved along the near side so that the rectangle has the proportions w : h,
+// the width kept when the rectangle is taller than wide, else the height; corner 2 stays on its
+// side of corner 1. A rectangle without width or height has no proportions to keep.
+void KeepProportions(TImageRect& r, float w, float h) {
+    if (!(w != 0 && h != 0) || !std::isfinite(w / h)) return;
+    if (h > w) {
+        r.Y2 = r.Y1 + std::fabs(r.X2 - r.X1) * h / w;
+    } else {
+        const float width = (r.Y2 - r.Y1) * w / h;
+        r.X2 = r.X1 + std::copysign(width, r.X2 - r.X1);
+    }
+}
+
+// Where a buffer record lands. Only corner 1 follows the scale and the turn about the centre;
+// corner 2 is then rebuilt from it with the size scaled by one factor (sy for a rectangle taller
+// than wide, else sx), so the rectangle stays upright. Then y1 < y2, the proportions are
+// restored and both corners moved. Without scale and turn the corners stay as stored.
+TImageRect PlaceImage(const TAGazou& b, const TPlacement& p, bool transform) {
+    TImageRect r{b.X1, b.Y1, b.X2, b.Y2};
+    float w = std::fabs(r.X2 - r.X1), h = std::fabs(r.Y2 - r.Y1);
+    if (transform) {
+        const bool scaled = !(p.Sx == 1 && p.Sy == 1);
+        if (scaled) {
+            ScalePointAbout(r.X1, r.Y1, p.Cx, p.Cy, p.Sx, p.Sy);
+            const float k = h > w ? p.Sy : p.Sx;
+            w *= k, h *= k;
+        }
+        if (p.Angle != 0) RotatePoint(r.X1, r.Y1, p.Cx, p.Cy, p.Angle);
+        if (scaled || p.Angle != 0) r.X2 = r.X1 + w, r.Y2 = r.Y1 + h;
+    }
+    if (!(r.Y2 > r.Y1)) std::swap(r.Y1, r.Y2);
+    KeepProportions(r, w, h);
+    if (transform) {
+        r.X1 += p.Dx, r.Y1 += p.Dy;
+        r.X2 += p.Dx, r.Y2 += p.Dy;
+    }
+    return r;
+}
+
+void SetCorners(TAGazou& image, const TImageRect& r) {
+    image.X1 = r.X1, image.Y1 = r.Y1, image.X2 = r.X2, image.Y2 = r.Y2;
+}
+
+// --- Screen rectangle of a picture ----------------------------------------------------------
+
+// The pixel rectangle a picture of width x height pixels is drawn into, from its two screen
+// corners. Fit mode 1 keeps the picture's proportions anchored at corner 1: the screen
+// rectangle's width is kept when it is taller than wide, else its height, and the picture may
+// reach beyond it. The rectangle is ordered, so that a picture is never drawn mirrored whatever
+// the order its corners were stored in.
+TRect PictureRect(float sx1, float sy1, float sx2, float sy2, int mode, int width, int height) {
+    if (mode == 1) {
+        if (!(sy2 > sy1)) {
+            const float top = sy2;
+            sy2 = std::trunc(sy1);
+            sy1 = top;
+        }
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        if (std::fabs(sy2 - sy1) > std::fabs(sx2 - sx1)) {
+            sy2 = sy1 + std::fabs(sx2 - sx1) * h / w;
+        } else {
+            sx2 = sx1 + std::copysign((sy2 - sy1) * w / h, sx2 - sx1);
+        }
+    }
+    const int left = TScaleCanvas::RoundToPixel(sx1), top = TScaleCanvas::RoundToPixel(sy1);
+    const int right = TScaleCanvas::RoundToPixel(sx2), bottom = TScaleCanvas::RoundToPixel(sy2);
+    return TRect{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                 std::max(top, bottom)};
+}
+
+bool IsPlacedPictureKind(const std::string& fileName) {
+    const TPictureKind kind = PictureKindOf(fileName);
+    return kind == TPictureKind::Jpeg || kind == TPictureKind::Bmp;
+}
+
+// Reads the picture into slot; false when it cannot be read or decoded.
+bool DecodeInto(TBitmap& picture, const std::string& path) {
+    try {
+        picture = ReadPictureFile(path);
+        return true;
+    } catch (const EPictureError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    picture = TBitmap();
+    return false;
+}
+
+std::int64_t PixelsOf(const TBitmap& bitmap) {
+    return std::int64_t(bitmap.Width()) * bitmap.Height();
+}
+
+} // namespace
+
+// --- Decoded pictures ------------------------------------------------------------------------
+
+TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& path) {
+    const TFileStamp stamp = FileStampOf(path);
+    if (!stamp.Exists) return nullptr;
+    TDecodedPicture* entry = nullptr;
+    if (!UseImageList) {
+        decodedPictures_.clear();
+        entry = &uncachedPicture_;
+    } else {
+        for (const auto& e : decodedPictures_)
+            if (e->Path == path) entry = e.get();
+        if (entry && entry->Stamp == stamp) {
+            entry->LastUse = ++pictureUses_;
+            return entry->Readable ? entry : nullptr;
+        }
+        if (!entry)
+            entry = decodedPictures_.emplace_back(std::make_unique<TDecodedPicture>()).get();
+    }
+    entry->Path = path;
+    entry->Stamp = stamp;
+    entry->Grey.reset();
+    entry->Readable = DecodeInto(entry->Picture, path);
+    entry->LastUse = ++pictureUses_;
+    ++pictureDecodes_;
+    if (UseImageList) TrimDecodedPictures(entry);
+    return entry->Readable ? entry : nullptr;
+}
+
+// Drops the least recently drawn pictures until the rest fit the budget; keep always stays.
+void TScaleCanvas::TrimDecodedPictures(const TDecodedPicture* keep) {
+    std::int64_t total = 0;
+    for (const auto& e : decodedPictures_)
+        total += PixelsOf(e->Picture);
+    while (total > kDecodedPicturePixelBudget && decodedPictures_.size() > 1) {
+        auto oldest = decodedPictures_.end();
+        for (auto it = decodedPictures_.begin(); it != decodedPictures_.end(); ++it)
+            if (it->get() != keep &&
+                (oldest == decodedPictures_.end() || (*it)->LastUse < (*oldest)->LastUse))
+                oldest = it;
+        total -= PixelsOf((*oldest)->Picture);
+        decodedPictures_.erase(oldest);
+    }
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1,
+                              float y1, float x2, float y2, int drawMode) {
+    TDrawCanvas* canvas = TargetCanvas(target);
+    if (!canvas || !IsPlacedPictureKind(fileName)) return;
+    TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName));
+    if (!picture) return; // missing or unreadable: nothing at all is drawn
+    WorldToScreen(x1, y1);
+    WorldToScreen(x2, y2);
+    const TRect rect =
+        PictureRect(x1, y1, x2, y2, mode, picture->Picture.Width(), picture->Picture.Height());
+    const bool grey = drawMode == kImageDrawGrey && target.Kind == TTargetKind::Bitmap;
+    switch (grey ? kImageDrawPicture : drawMode) {
+    case kImageDrawPicture:
+    case kImageDrawFrame:
+        canvas->Brush = TBrush{bsSolid, Color};
+        canvas->Pen.Style = psSolid;
+        canvas->Pen.Color = Color;
+        canvas->FrameRect(rect);
+        if (drawMode == kImageDrawFrame) break;
+        if (grey && !picture->Grey) {
+            picture->Grey = std::make_unique<TBitmap>(picture->Picture);
+            ToGrayscale(*picture->Grey);
+        }
+        canvas->StretchDraw(rect, grey ? *picture->Grey : picture->Picture);
+        break;
+    case kImageDrawHighlight:
+        canvas->Brush.Style = bsSolid;
+        canvas->FrameRect(rect);
+        break;
+    default:
+        canvas->Brush = TBrush{bsSolid, Color};
+        canvas->FillRect(rect);
+        break;
+    }
+}
+
+void TScaleCanvas::DrawImageShape(const std::string& fileName, int mode, float x1, float y1,
+                                  float x2, float y2, int drawMode) {
+    PaintImage(ControlTarget(), fileName, mode, x1, y1, x2, y2, drawMode);
+    Invalidate();
+}
+
+void TScaleCanvas::DrawImageShapeToLayerBitmap(const std::string& fileName, int mode, float x1,
+                                               float y1, float x2, float y2, int drawMode) {
+    PaintImage(LayerBitmapTarget(), fileName, mode, x1, y1, x2, y2, drawMode);
+}
+
+void TScaleCanvas::DrawImageShapeToBitmap(TBitmap* bitmap, const std::string& fileName, int mode,
+                                          float x1, float y1, float x2, float y2, int drawMode) {
+    PaintImage(BitmapTarget(bitmap), fileName, mode, x1, y1, x2, y2, drawMode);
+}
+
+int TScaleCanvas::DrawImages(TBitmap* bitmap) {
+    SortImagesByLayerDescending(Images);
+    const TABox view = ViewBox(*this);
+    return RunPass(
+        *this, Images, CurrentImage,
+        [&](const TAGazou& g) { return IsVisible(g) && ImageMeetsBox(g, view); },
+        [&](const TAGazou& g) {
+            DrawImageShapeToBitmap(bitmap, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
+                                   IsSearchable(g) ? kImageDrawPicture : kImageDrawGrey);
+        });
+}
+
+int TScaleCanvas::DrawImagesOfLayer(int layer) {
+    const TABox view = ViewBox(*this);
+    return RunPass(
+        *this, Images, CurrentImage,
+        [&](const TAGazou& g) { return g.LAYAR == layer && ImageMeetsBox(g, view); },
+        [&](const TAGazou& g) {
+            DrawImageShapeToLayerBitmap(g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
+                                        kImageDrawPicture);
+        });
+}
+
+int TScaleCanvas::RedrawImage(TAGazou* image, int drawMode) {
+    if (!image || Images.Empty()) return kDone;
+    const TAGazou& g = *image;
+    try {
+        DrawImageShape(g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2, drawMode);
+        // The back buffer keeps the picture unless a selected image is being highlighted.
+        if (drawMode == kImageDrawHighlight && IsSelected(g)) {
+            constexpr int kHighlightColor = 15;
+            SetBitmapBrushColor(&BackBuffer, kHighlightColor, 0);
+            SetBitmapPenColor(&BackBuffer, kHighlightColor, 0);
+            DrawImageShapeToBitmap(&BackBuffer, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
+                                   kImageDrawHighlight);
+        } else {
+            DrawImageShapeToBitmap(&BackBuffer, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
+                                   kImageDrawPicture);
+        }
+    } catch (...) {
+        return kStopped;
+    }
+    return kDone;
+}
+
+// --- Storing -------------------------------------------------------------------------------
+
+int TScaleCanvas::AddImage(const std::string& fileName, int mode, float x1, float y1, float x2,
+                           float y2, int layer, int visible, int searchable) {
+    Modified = true;
+    const TByte flags = NewShapeFlags(*this);
+    return AddRecord(Images, CurrentImage, [&](TAGazou& g) {
+        FillImage(g, fileName, mode, x1, y1, x2, y2, layer, visible, searchable);
+        g.Flags = flags;
+    });
+}
+
+int TScaleCanvas::AddImageToBuffer(const std::string& fileName, int mode, float x1, float y1,
+                                   float x2, float y2, int layer, int visible, int searchable) {
+    Modified = true;
+    return AddRecord(ImageBuffer, CurrentBufferImage, [&](TAGazou& g) {
+        FillImage(g, fileName, mode, x1, y1, x2, y2, layer, visible, searchable);
+        g.Flags = kSelectedFlag;
+    });
+}
+
+int TScaleCanvas::SetImage(TAGazou* image, const std::string& fileName, float x1, float y1,
+                           float x2, float y2, int mode, int layer, int visible, int searchable) {
+    Modified = true;
+    if (!image) return kRefused;
+    FillImage(*image, fileName, mode, x1, y1, x2, y2, layer, visible, searchable);
+    return kStored;
+}
+
+int TScaleCanvas::AddImageAndDraw(const std::string& fileName, int mode, float x1, float y1,
+                                  float x2, float y2, int layer, int visible, int searchable) {
+    if (Distance(x1, y1, x2, y2) < kMinLength) return kRefused;
+    if (AddImage(fileName, mode, x1, y1, x2, y2, layer, visible, searchable) != kStored)
+        return kRefused;
+    DrawImageShapeToBitmap(&BackBuffer, fileName, mode, x1, y1, x2, y2, kImageDrawPicture);
+    return kStored;
+}
+
+// --- Reading and removing ------------------------------------------------------------------
+
+int TScaleCanvas::GetImageCount() {
+    return PackedCount(Images);
+}
+TAGazou* TScaleCanvas::GetImage(int position) {
+    return GetAt(Images, position, CurrentImage);
+}
+TAGazou* TScaleCanvas::GetBufferImage(int position) {
+    return GetAt(ImageBuffer, position, CurrentBufferImage);
+}
+
+std::unique_ptr<TAGazou> TScaleCanvas::DeleteImage(TAGazou* image) {
+    Modified = true;
+    if (!image || Images.IndexOf(image) < 0) return nullptr;
+    DrawImageShape(image->FileName, image->Mode, image->X1, image->Y1, image->X2, image->Y2,
+                   kImageDrawFrame);
+    return Unlink(*this, Images, image);
+}
+
+int TScaleCanvas::DeleteSelectedImages() {
+    Modified = true;
+    return DeleteWhere(*this, Images, [](const TAGazou& g) { return IsSelected(g); });
+}
+
+// --- Picking and finding -------------------------------------------------------------------
+
+namespace {
+
+// Walks the images in order, each one visited becoming the cursor's, up to the first searchable
+// image whose rectangle holds the world point of the pixel, borders included; null on a miss.
+TAGazou* FirstImageAt(TScaleCanvas& sc, int x, int y, TAGazou*& cursor) {
+    float px = 0, py = 0;
+    PixelToWorld(sc, x, y, px, py);
+    for (const auto& slot : sc.Images) {
+        TAGazou* g = slot.get();
+        if (!g) continue;
+        cursor = g;
+        if (!IsSearchable(*g)) continue;
+        if (px >= std::min(g->X1, g->X2) && px <= std::max(g->X1, g->X2) &&
+            py >= std::min(g->Y1, g->Y2) && py <= std::max(g->Y1, g->Y2))
+            return g;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TScaleCanvas::PickImage(int x, int y) {
+    TAGazou* hit = FirstImageAt(*this, x, y, CurrentImage);
+    if (!hit) return false;
+    SetSelected(*hit, !IsSelected(*hit));
+    return true;
+}
+
+bool TScaleCanvas::FindImageAt(int x, int y) {
+    return FirstImageAt(*this, x, y, FoundImage) != nullptr;
+}
+
+// --- Rectangle selections ------------------------------------------------------------------
+
+void TScaleCanvas::SelectImagesInRect(int x1, int y1, int x2, int y2) {
+    SelectInBox<TImageTraits>(Images, CurrentImage, SelectionBox(*this, x1, y1, x2, y2),
+                              TRectOp::Select);
+}
+
+void TScaleCanvas::SelectImagesOutsideRect(int x1, int y1, int x2, int y2) {
+    SelectInBox<TImageTraits>(Images, CurrentImage, SelectionBox(*this, x1, y1, x2, y2),
+                              TRectOp::Outside);
+}
+
+void TScaleCanvas::IncludeImagesInRect(int x1, int y1, int x2, int y2) {
+    SelectInBox<TImageTraits>(Images, CurrentImage, SelectionBox(*this, x1, y1, x2, y2),
+                              TRectOp::Include);
+}
+
+void TScaleCanvas::ExcludeImagesInRect(int x1, int y1, int x2, int y2) {
+    SelectInBox<TImageTraits>(Images, CurrentImage, SelectionBox(*this, x1, y1, x2, y2),
+                              TRectOp::Exclude);
+}
+
+// --- Highlighting --------------------------------------------------------------------------
+
+void TScaleCanvas::HighlightSelectedImages(int penMode, int color) {
+    Images.Pack();
+    TBitmap* target = &BackBuffer;
+    const int drawMode = color < 0 ? kImageDrawErase : kImageDrawHighlight;
+    ForEachRecord(Images, CurrentImage, [&](const TAGazou& g) {
+        if (!IsVisible(g) || !IsSelected(g)) return;
+        SetBitmapPenMode(target, penMode);
+        SetBitmapPenColor(target, color, 0);
+        SetBitmapBrushColor(target, color, 0);
+        SetBitmapPenStyle(target, 1);
+        DrawImageShapeToBitmap(target, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2, drawMode);
+    });
+    // Later passes draw into the same bitmap and expect copy.
+    SetBitmapPenMode(target, pmCopy);
+}
+
+void TScaleCanvas::UnhighlightSelectedImages() {
+    Images.Pack();
+    ForEachRecord(Images, CurrentImage, [&](const TAGazou& g) {
+        if (!IsVisible(g) || !IsSelected(g)) return;
+        DrawImageShapeToBitmap(&BackBuffer, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
+                               kImageDrawPicture);
+    });
+}
+
+// --- Work buffer ---------------------------------------------------------------------------
+
+namespace {
+
+// Appends a selected copy of every selected image to the buffer; move adjusts each copy.
+// 0, or -1 after an exception.
+template <class Move> int CopySelectedImages(TScaleCanvas& sc, Move&& move) {
+    try {
+        ForEachRecord(sc.Images, sc.CurrentImage, [&](const TAGazou& g) {
+            if (!IsSelected(g)) return;
+            auto copy = std::make_unique<TAGazou>(g);
+            copy->Flags = kSelectedFlag;
+            move(*copy);
+            sc.CurrentBufferImage = sc.ImageBuffer.Add(std::move(copy));
+        });
+        return kDone;
+    } catch (...) {
+        return kStopped;
+    }
+}
+
+} // namespace
+
+int TScaleCanvas::CopySelectedImagesToBuffer() {
+    Modified = true;
+    return CopySelectedImages(*this, [](TAGazou&) {});
+}
+
+int TScaleCanvas::CopySelectedImagesToBufferOffset(float& minX, float& minY, float dx, float dy,
+                                                   float& maxX, float& maxY) {
+    Modified = true;
+    return CopySelectedImages(*this, [&](TAGazou& c) {
+        c.X1 += dx, c.Y1 += dy, c.X2 += dx, c.Y2 += dy;
+        minX = std::min({minX, c.X1, c.X2});
+        minY = std::min({minY, c.Y1, c.Y2});
+        maxX = std::max({maxX, c.X1, c.X2});
+        maxY = std::max({maxY, c.Y1, c.Y2});
+    });
+}
+
+int TScaleCanvas::PasteImageBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
+                                   float sy) {
+    Modified = true;
+    const TPlacement p{dx, dy, cx, cy, angle, std::fabs(sx), std::fabs(sy)};
+    return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
+        SetCorners(c, PlaceImage(b, p, true));
+        c.Flags = kSelectedFlag;
+    });
+}
+
+int TScaleCanvas::PasteImageBufferToLayer(int layer, float dx, float dy, float cx, float cy,
+                                          float angle, float sx, float sy) {
+    Modified = true;
+    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
+    return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
+        SetCorners(c, PlaceImage(b, p, true));
+        c.LAYAR = layer;
+        c.Show = LayerTableByte(ShowLayer, layer);
+        c.Search = LayerTableByte(SearchLayer, layer);
+        c.Flags = kSelectedFlag;
+    });
+}
+
+// Colour and line type are taken for the sake of the common signature: images carry neither.
+int TScaleCanvas::PasteImageBufferWithAttributes(int, int, float dx, float dy, float cx, float cy,
+                                                 float angle, float sx, float sy, int layer) {
+    Modified = true;
+    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
+    return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
+        SetCorners(c, PlaceImage(b, p, true));
+        if (layer >= 0) c.LAYAR = layer;
+        c.Show = LayerTableByte(ShowLayer, c.LAYAR);
+        c.Search = LayerTableByte(SearchLayer, c.LAYAR);
+        // The selected bit stays the buffer record's, as copied.
+    });
+}
+
+void TScaleCanvas::PreviewImages(int penMode, bool stretched, float dx, float dy, float cx,
+                                 float cy, float angle, float sx, float sy) {
+    Modified = true;
+    SetPenMode(penMode);
+    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
+    ImageBuffer.Pack();
+    for (const auto& slot : ImageBuffer) {
+        const bool transform = !stretched || IsSelected(*slot);
+        const TImageRect r = PlaceImage(*slot, p, transform);
+        DrawRotatedRect(r.X1, r.Y1, r.X2, r.Y2, 0);
+    }
+    Invalidate();
+}
+
+void TScaleCanvas::PreviewImageBuffer(int penMode, int, float cx, float cy, float angle, float sx,
+                                      float sy) {
+    PreviewImages(penMode, false, 0, 0, cx, cy, angle, sx, sy);
+}
+
+void TScaleCanvas::PreviewImageBufferMoved(int penMode, int color, float dx, float dy, float cx,
+                                           float cy, float angle, float sx, float sy) {
+    SetPenColor(color, 0);
+    PreviewImages(penMode, false, dx, dy, cx, cy, angle, sx, sy);
+}
+
+void TScaleCanvas::PreviewImageBufferStretched(int penMode, int, float dx, float dy, float cx,
+                                               float cy, float angle, float sx, float sy) {
+    PreviewImages(penMode, true, dx, dy, cx, cy, angle, sx, sy);
+}
+
+int TScaleCanvas::ClearImageBuffer() {
+    Modified = true;
+    return ClearList(*this, ImageBuffer);
+}
+
+void TScaleCanvas::NameSelectedImages(const std::string& name) {
+    NameSelected(Images, CurrentImage, name);
+}
