@@ -65,7 +65,7 @@ void TScaleCanvas::NewDocument() {
     std::apply([](auto&... pool) { (pool.clear(), ...); }, detached_);
     // The pictures decoded for the old drawing would only hold memory.
     decodedPictures_.clear();
-    uncachedPicture_ = {};
+    uncachedPicture_ = TDecodedPicture();
 
     PaperFrame = kA3Landscape;
     LastView = {};
