@@ -200,8 +200,10 @@ TEST_F(PictureFillTest, AnglesTurnThePatternAboutTheBoxCentre) {
         float angle;
         TColor tl, tr, bl, br;
     } const cases[] = {
-        {0, kRed, kGreen, kBlue, kYellow},   {90, kGreen, kYellow, kRed, kBlue},
-        {180, kYellow, kBlue, kGreen, kRed}, {270, kBlue, kRed, kYellow, kGreen},
+        {0, kRed, kGreen, kBlue, kYellow},
+        {90, kGreen, kYellow, kRed, kBlue},
+        {180, kYellow, kBlue, kGreen, kRed},
+        {270, kBlue, kRed, kYellow, kGreen},
         {-90, kBlue, kRed, kYellow, kGreen},
         // A turn that is no number leaves the pattern as it is.
         {std::numeric_limits<float>::quiet_NaN(), kRed, kGreen, kBlue, kYellow},

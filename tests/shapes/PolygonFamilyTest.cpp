@@ -643,9 +643,9 @@ TEST(PolygonRobustness, DegenerateVerticesPassEveryOperation) {
             float minX = 0, minY = 0, maxX = 0, maxY = 0;
             EXPECT_EQ(sc.CopySelectedPolygonsToBufferOffset(minX, minY, 1, 1, maxX, maxY), 0);
             EXPECT_EQ(sc.PastePolygonBuffer(5, 5, 0, 0, 30, 2, 0.5f), 0);
-            EXPECT_EQ(sc.PastePolygonBufferWithAttributes(-1, -1, 0, 0, 0, 0, 0, 0.001f, 0.001f,
-                                                          -1, ""),
-                      0);
+            EXPECT_EQ(
+                sc.PastePolygonBufferWithAttributes(-1, -1, 0, 0, 0, 0, 0, 0.001f, 0.001f, -1, ""),
+                0);
             EXPECT_EQ(sc.PastePolygonBufferMirrored(MakeLine(0, 0, 100, 100)), 0);
             sc.PreviewPolygonBuffer(int(pmCopy), 0, 0, 0, 45, 2, 2, 0);
             sc.PreviewPolygonBufferMoved(int(pmCopy), 3, 3, 0, 0, 0, 1, 1, 5);
