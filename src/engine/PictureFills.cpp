@@ -90,10 +90,8 @@ class TTexture {
   public:
     TTexture(const TBitmap& picture, const TRect& tile, float angle, const TRect& box)
         : picture_(picture), tw_(std::max(1, tile.Right - tile.Left)),
-          th_(std::max(1, tile.Bottom - tile.Top)),
-          c_(std::int64_t(std::trunc(std::cos(angle * kDegreesToRadians) * 1024))),
-          s_(std::int64_t(std::trunc(std::sin(angle * kDegreesToRadians) * 1024))),
-          cx_((std::int64_t(box.Left) + box.Right) / 2),
+          th_(std::max(1, tile.Bottom - tile.Top)), c_(Fixed(std::cos(Radians(angle)))),
+          s_(Fixed(std::sin(Radians(angle)))), cx_((std::int64_t(box.Left) + box.Right) / 2),
           cy_((std::int64_t(box.Top) + box.Bottom) / 2) {}
 
     // The texture's pixel word at target pixel (x, y).
@@ -107,6 +105,12 @@ class TTexture {
     }
 
   private:
+    // A turn that is no number leaves the texture unturned.
+    static double Radians(float angle) {
+        return std::isfinite(angle) ? angle * kDegreesToRadians : 0.0;
+    }
+    static std::int64_t Fixed(double unit) { return std::int64_t(std::trunc(unit * 1024)); }
+
     const TBitmap& picture_;
     std::int64_t tw_, th_;
     std::int64_t c_, s_;

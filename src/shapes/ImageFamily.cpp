@@ -334,7 +334,9 @@ int TScaleCanvas::SetImage(TAGazou* image, const std::string& fileName, float x1
 
 int TScaleCanvas::AddImageAndDraw(const std::string& fileName, int mode, float x1, float y1,
                                   float x2, float y2, int layer, int visible, int searchable) {
-    if (Distance(x1, y1, x2, y2) < kMinLength) return kRefused;
+    // Corners that coincide, or that are no numbers, place nothing.
+    const double apart = Distance(x1, y1, x2, y2);
+    if (!(apart >= kMinLength) || !std::isfinite(apart)) return kRefused;
     if (AddImage(fileName, mode, x1, y1, x2, y2, layer, visible, searchable) != kStored)
         return kRefused;
     DrawImageShapeToBitmap(&BackBuffer, fileName, mode, x1, y1, x2, y2, kImageDrawPicture);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,9 +200,14 @@ TEST_F(PictureFillTest, AnglesTurnThePatternAboutTheBoxCentre) {
         float angle;
         TColor tl, tr, bl, br;
     } const cases[] = {
-        {0, kRed, kGreen, kBlue, kYellow},   {90, kGreen, kYellow, kRed, kBlue},
-        {180, kYellow, kBlue, kGreen, kRed}, {270, kBlue, kRed, kYellow, kGreen},
+        {0, kRed, kGreen, kBlue, kYellow},
+        {90, kGreen, kYellow, kRed, kBlue},
+        {180, kYellow, kBlue, kGreen, kRed},
+        {270, kBlue, kRed, kYellow, kGreen},
         {-90, kBlue, kRed, kYellow, kGreen},
+        // A turn that is no number leaves the pattern as it is.
+        {std::numeric_limits<float>::quiet_NaN(), kRed, kGreen, kBlue, kYellow},
+        {std::numeric_limits<float>::infinity(), kRed, kGreen, kBlue, kYellow},
     };
     for (const Case& k : cases) {
         for (TFill kind : kAllFills) {

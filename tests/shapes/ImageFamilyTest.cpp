@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -353,10 +354,24 @@ TEST(ImageAdd, NewImagesFollowPickUpAndBufferCopiesAreSelected) {
 }
 
 TEST(ImageAdd, AddAndDrawRefusesACornerPairAndDrawsIntoTheBackBufferOnly) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Refusal {
+        const char* name;
+        float x1, y1, x2, y2;
+    } const refusals[] = {
+        {"one corner twice", 10, 10, 10, 10},
+        {"corner not a number", 10, 10, nan, 40},
+        {"corner infinite", 10, 10, 50, inf},
+    };
+    for (const Refusal& k : refusals) {
+        ImageCanvas r;
+        EXPECT_EQ(r.sc.AddImageAndDraw("./quad.bmp", 0, k.x1, k.y1, k.x2, k.y2, 0, 1, 1), 1)
+            << k.name;
+        EXPECT_EQ(r.sc.GetImageCount(), 0) << k.name;
+        EXPECT_FALSE(r.sc.Modified) << k.name;
+    }
     ImageCanvas c;
-    EXPECT_EQ(c.sc.AddImageAndDraw("./quad.bmp", 0, 10, 10, 10, 10, 0, 1, 1), 1);
-    EXPECT_EQ(c.sc.GetImageCount(), 0);
-    EXPECT_FALSE(c.sc.Modified);
     EXPECT_EQ(c.sc.AddImageAndDraw("./quad.bmp", 0, 10, 10, 50, 40, 0, 1, 1), 0);
     EXPECT_EQ(c.sc.GetImageCount(), 1);
     EXPECT_EQ(c.sc.BackBuffer.Pixel(15, 15), kRed);

@@ -6,9 +6,13 @@
 #include "shapes/ShapeFamily.h"
 
 #include "support/CanvasFixtures.h"
+#include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -565,3 +569,93 @@ TEST_F(PolygonPassTest, HiddenPolygonsAreSkippedAndUnsearchableOnesGreyed) {
 }
 
 } // namespace
+
+// --- Damaged geometry --------------------------------------------------------------------------
+
+// Polygons too short to enclose anything, with coordinates that are not numbers or lie far off,
+// or with a great many vertices go through every operation without a crash or a hang.
+TEST(PolygonRobustness, DegenerateVerticesPassEveryOperation) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<PolyPoint> many;
+    for (int i = 0; i < 100000; ++i) {
+        const float t = float(i) * 6.2831853f / 100000;
+        many.push_back(PolyPoint{200 + 100 * std::cos(t), 150 + 100 * std::sin(t), 0});
+    }
+    struct Case {
+        const char* name;
+        std::vector<PolyPoint> cells;
+    } const cases[] = {
+        {"no vertex", {}},
+        {"one vertex", Cells({{100, 100}})},
+        {"two vertices", Cells({{100, 100}, {200, 100}})},
+        {"two equal vertices", Cells({{100, 100}, {100, 100}})},
+        {"not a number", Cells({{100, 100}, {nan, 200}, {200, 200}})},
+        {"all not a number", Cells({{nan, nan}, {nan, nan}, {nan, nan}})},
+        {"infinite", Cells({{100, 100}, {inf, 200}, {-inf, -inf}})},
+        {"far off", Cells({{-3e38f, -3e38f}, {3e38f, -3e38f}, {3e38f, 3e38f}})},
+        {"many vertices", many},
+    };
+    TPictureFolder folder;
+    const std::string texture = folder.Jpeg("tile.jpg", TwoColourBitmap(8, 8, 0x00FF00, 0xFF));
+    for (const Case& k : cases) {
+        for (const bool textured : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (textured ? ", textured" : ""));
+            PolygonCanvas c;
+            TScaleCanvas& sc = c.sc;
+            sc.LayerBitmap = std::make_unique<TBitmap>(400, 300);
+            sc.FastShow = false;
+            ASSERT_EQ(sc.AddPolygon(k.cells, int(k.cells.size()), 1, 1, 2, 0, 0, 1, 1,
+                                    textured ? texture : "", 4, 4, 30),
+                      0);
+            TAPolygon* p = sc.CurrentPolygon;
+            p->BAlpha = textured ? 0 : 128;
+            if (textured) p->PartFlags = kPartPolygonFlag;
+            sc.DrawPatternPolygons(&sc.BackBuffer);
+            sc.DrawPartPolygons(&sc.BackBuffer);
+            sc.DrawPatternPolygonsOfLayer(0);
+            sc.DrawPartPolygonsOfLayer(0);
+            sc.DrawPolygon(*p);
+            sc.DrawPolyline(*p);
+            sc.DrawPolygonOutline(*p);
+            sc.RedrawPolygon(p, 3, 4);
+            sc.PickPolygon(150, 150);
+            sc.FindPolygonAt(150, 150);
+            TALine line;
+            sc.PickPolygonEdge(150, 100, line);
+            sc.FindPolygonEdgeAt(150, 100, line);
+            float x = 0, y = 0;
+            int kind = 0;
+            TAArc arc;
+            sc.FindSearchPoint(100, 100, x, y);
+            sc.FindSearchPointByPriority(100, 100, x, y);
+            sc.FindMidPoint(150, 100, x, y);
+            sc.FindPointOnLine(150, 100, x, y);
+            sc.FindLineOrArcAt(150, 100, kind, line, arc);
+            sc.SelectPolygonsOutsideRect(0, 0, 50, 50);
+            sc.SelectPolygonsInRectByAttributes(1, 1, 0, 0, 400, 300, 0);
+            sc.IncludePolygonsInRect(0, 0, 400, 300);
+            sc.ShowCurrentPolygonSelection(5);
+            sc.HighlightSelectedPolygons(int(pmCopy), 5);
+            sc.HighlightSelectedPolygons(int(pmCopy), -1);
+            sc.UnhighlightSelectedPolygons();
+            EXPECT_EQ(sc.CopySelectedPolygonsToBuffer(), 0);
+            float minX = 0, minY = 0, maxX = 0, maxY = 0;
+            EXPECT_EQ(sc.CopySelectedPolygonsToBufferOffset(minX, minY, 1, 1, maxX, maxY), 0);
+            EXPECT_EQ(sc.PastePolygonBuffer(5, 5, 0, 0, 30, 2, 0.5f), 0);
+            EXPECT_EQ(
+                sc.PastePolygonBufferWithAttributes(-1, -1, 0, 0, 0, 0, 0, 0.001f, 0.001f, -1, ""),
+                0);
+            EXPECT_EQ(sc.PastePolygonBufferMirrored(MakeLine(0, 0, 100, 100)), 0);
+            sc.PreviewPolygonBuffer(int(pmCopy), 0, 0, 0, 45, 2, 2, 0);
+            sc.PreviewPolygonBufferMoved(int(pmCopy), 3, 3, 0, 0, 0, 1, 1, 5);
+            sc.ConvertPolygonsToLines();
+            sc.DrawPatternPolygons(&sc.BackBuffer);
+            sc.DrawPartPolygons(&sc.BackBuffer);
+            sc.SelectPolygonsInRect(0, 0, 400, 300);
+            sc.DeleteSelectedPolygons();
+            EXPECT_EQ(sc.ClearPolygonBuffer(), 0);
+            if (TAPolygon* left = sc.GetPolygon(0)) EXPECT_NE(sc.DeletePolygon(left), nullptr);
+        }
+    }
+}
