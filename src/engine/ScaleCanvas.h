@@ -1373,12 +1373,14 @@ class TScaleCanvas {
     // test; crossings are computed only among the few shapes within reach of the click.
 
     // The general search point: a grid point while Grid is on, else the nearest point shape,
-    // else the nearest end, polygon vertex, crossing or paper-frame corner.
+    // else the nearest end, polygon vertex, crossing, text or picture corner or paper-frame
+    // corner.
     bool FindSearchPoint(int px, int py, float& x, float& y) const;
     // The search point of the first category, in a fixed order of priority, that yields one.
     bool FindSearchPointByPriority(int px, int py, float& x, float& y);
-    // The midpoint of a line or polygon edge near the click, or the centre of an arc near it;
-    // the arc wins over an edge and an edge over a line.
+    // The midpoint of a line or polygon edge near the click, the centre of an arc near it, or
+    // the centre of a text box holding it; a text box wins over an arc, an arc over an edge and
+    // an edge over a line.
     bool FindMidPoint(int px, int py, float& x, float& y);
     // The point of the first arc near the click, at a multiple of step degrees of its own
     // parameter angle, nearest to the click.

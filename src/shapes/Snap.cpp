@@ -1,12 +1,14 @@
 // TScaleCanvas: snapping a clicked pixel to a search point. Each finder walks the lists of the
 // kinds it looks at, category after category in a fixed order kept in one table per finder, so
 // a kind joins a finder with one row; crossings are computed only among shapes within reach.
+#include "engine/Containment.h"
 #include "engine/Intersections.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -66,13 +68,21 @@ bool Deliver(const std::optional<TFloatPoint>& point, float& x, float& y) {
 // --- Reach tests ---------------------------------------------------------------------------
 // Cheap enough for every shape of a large drawing; they only rule out, never rule in.
 
+// The radius a box is widened by, with room for rounding so that the box never rules out a
+// point the exact test would take.
+float ReachSlack(const TClick& click) {
+    return click.Reach * 1.0001f + 1e-6f;
+}
+
+bool ClickInBox(const TClick& click, float minX, float minY, float maxX, float maxY, float slack) {
+    return click.X >= minX - slack && click.X <= maxX + slack && click.Y >= minY - slack &&
+           click.Y <= maxY + slack;
+}
+
 // Nothing of a segment lies within the radius when the click is outside its box widened by it.
 bool SegmentInReach(const TALine& line, const TClick& click) {
-    const float slack = click.Reach * 1.0001f + 1e-6f;
-    return click.X >= std::min(line.X1, line.X2) - slack &&
-           click.X <= std::max(line.X1, line.X2) + slack &&
-           click.Y >= std::min(line.Y1, line.Y2) - slack &&
-           click.Y <= std::max(line.Y1, line.Y2) + slack;
+    return ClickInBox(click, std::min(line.X1, line.X2), std::min(line.Y1, line.Y2),
+                      std::max(line.X1, line.X2), std::max(line.Y1, line.Y2), ReachSlack(click));
 }
 
 // An arc's curve lies between the circles of its two semi-axes about its centre; the near test
@@ -96,9 +106,45 @@ bool PolygonInReach(const TAPolygon& polygon, const TClick& click) {
         minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     }
-    const float slack = click.Reach * 1.0001f + 1e-6f;
-    return click.X >= minX - slack && click.X <= maxX + slack && click.Y >= minY - slack &&
-           click.Y <= maxY + slack;
+    return ClickInBox(click, minX, minY, maxX, maxY, ReachSlack(click));
+}
+
+// The four corners of a text box: bottom-left, top-left, top-right, bottom-right; and of a
+// picture: its two stored corners, then the other two.
+using TCorners = std::array<TFloatPoint, 4>;
+
+TCorners CornersOf(const TAText& t) {
+    return {{{t.X1, t.Y1}, {t.X2, t.Y2}, {t.X3, t.Y3}, {t.X4, t.Y4}}};
+}
+TCorners CornersOf(const TAGazou& g) {
+    return {{{g.X1, g.Y1}, {g.X2, g.Y2}, {g.X1, g.Y2}, {g.X2, g.Y1}}};
+}
+
+// The click lies in the box of the corners widened by slack.
+bool ClickNearCorners(const TCorners& corners, const TClick& click, float slack) {
+    float minX = corners[0].X, maxX = minX, minY = corners[0].Y, maxY = minY;
+    for (const TFloatPoint& c : corners) {
+        minX = std::min(minX, c.X), maxX = std::max(maxX, c.X);
+        minY = std::min(minY, c.Y), maxY = std::max(maxY, c.Y);
+    }
+    return ClickInBox(click, minX, minY, maxX, maxY, slack);
+}
+
+// No corner lies within the radius when the click is outside their box widened by it.
+bool CornersInReach(const TCorners& corners, const TClick& click) {
+    return ClickNearCorners(corners, click, ReachSlack(click));
+}
+
+// Whether the four corners of a text enclose the click. The box of the corners rules out
+// almost every text before the crossing count; the cells the count reads (corners in cells 1..4
+// and room for its closing copies) live on the stack.
+bool TextBoxHolds(const TAText& text, const TClick& click) {
+    const TCorners corners = CornersOf(text);
+    if (!ClickNearCorners(corners, click, 0)) return false;
+    std::array<PolyPoint, 6> cells{};
+    for (size_t i = 0; i < corners.size(); ++i)
+        cells[i + 1] = PolyPoint{corners[i].X, corners[i].Y, 0};
+    return PointInPolygon(cells.data(), 4, PolyPoint{click.X, click.Y, 0}) == 1;
 }
 
 // Loads edge k (vertex k to vertex k + 1, the last back to vertex 0) into a reused record, so
@@ -320,6 +366,26 @@ void OfferArcCrossings(const TScaleCanvas&, TSearchPointScan& scan) {
     }
 }
 
+// The corners of every visible text box, then of every visible picture.
+template <class T> void OfferCornersOf(const TShapeList<T>& list, TSearchPointScan& scan) {
+    for (const auto& slot : list) {
+        const T* r = slot.get();
+        if (!r || !IsVisible(*r)) continue;
+        const TCorners corners = CornersOf(*r);
+        if (!CornersInReach(corners, scan.Click)) continue;
+        for (const TFloatPoint& c : corners)
+            scan.Best.Offer(c.X, c.Y);
+    }
+}
+
+void OfferTextCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
+    OfferCornersOf(sc.Texts, scan);
+}
+
+void OfferImageCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
+    OfferCornersOf(sc.Images, scan);
+}
+
 // Whether the frame is drawn or not.
 void OfferPaperCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
     const TFloatRect& f = sc.PaperFrame;
@@ -329,12 +395,12 @@ void OfferPaperCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
     scan.Best.Offer(f.X2, f.Y2);
 }
 
-// The stages in the order their candidates rank on equal distances. Text corners, then picture
-// corners, belong before the paper.
+// The stages in the order their candidates rank on equal distances.
 using TSearchPointStage = void (*)(const TScaleCanvas&, TSearchPointScan&);
 constexpr TSearchPointStage kSearchPointStages[] = {
-    OfferLineEnds,         OfferPolygonVertices, OfferArcEnds,      OfferLineCrossings,
-    OfferLineArcCrossings, OfferArcCrossings,    OfferPaperCorners,
+    OfferLineEnds,      OfferPolygonVertices,  OfferArcEnds,
+    OfferLineCrossings, OfferLineArcCrossings, OfferArcCrossings,
+    OfferTextCorners,   OfferImageCorners,     OfferPaperCorners,
 };
 
 // --- FindSearchPointByPriority ------------------------------------------------------------
@@ -504,6 +570,35 @@ bool PriorityArcs(TScaleCanvas& sc, TPriorityWalk& walk) {
     return false;
 }
 
+// The first corner within the radius, record by record in list order and corner by corner; the
+// cursor follows the walk.
+template <class T>
+bool FirstCornerWithin(const TShapeList<T>& list, T*& cursor, TPriorityWalk& walk) {
+    const TClick& click = walk.Click;
+    for (const auto& slot : list) {
+        T* r = slot.get();
+        if (!r) continue;
+        cursor = r;
+        if (!IsVisible(*r)) continue;
+        const TCorners corners = CornersOf(*r);
+        if (!CornersInReach(corners, click)) continue;
+        for (const TFloatPoint& c : corners) {
+            if (!click.Within(c.X, c.Y)) continue;
+            walk.Result = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PriorityTextCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
+    return FirstCornerWithin(sc.Texts, sc.CurrentText, walk);
+}
+
+bool PriorityImageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
+    return FirstCornerWithin(sc.Images, sc.CurrentImage, walk);
+}
+
 // The corners of the paper and of the sheets laid beside and above it, column by column.
 bool PriorityPageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
     const TFloatRect& f = sc.PaperFrame;
@@ -519,11 +614,12 @@ bool PriorityPageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
     return false;
 }
 
-// The categories in order of priority. Text corners, then picture corners, belong after the arcs.
+// The categories in order of priority.
 using TPriorityCategory = bool (*)(TScaleCanvas&, TPriorityWalk&);
 constexpr TPriorityCategory kPriorityCategories[] = {
-    PriorityGrid,       PriorityPoints, PriorityLines,       PriorityPolygonEdges,
-    PriorityPendingEnd, PriorityArcs,   PriorityPageCorners,
+    PriorityGrid,         PriorityPoints,       PriorityLines,
+    PriorityPolygonEdges, PriorityPendingEnd,   PriorityArcs,
+    PriorityTextCorners,  PriorityImageCorners, PriorityPageCorners,
 };
 
 // --- FindMidPoint ---------------------------------------------------------------------------
@@ -561,9 +657,21 @@ std::optional<TFloatPoint> CentreOfArc(TScaleCanvas& sc, const TClick& click) {
     return TFloatPoint{arc->X, arc->Y};
 }
 
-// In rising rank. Text box centres belong last.
+// The centre of the first visible text box holding the click: the midpoint of its bottom-left
+// and top-right corners. The text cursor stays.
+std::optional<TFloatPoint> CentreOfTextBox(TScaleCanvas& sc, const TClick& click) {
+    for (const auto& slot : sc.Texts) {
+        const TAText* t = slot.get();
+        if (t && IsVisible(*t) && TextBoxHolds(*t, click))
+            return TFloatPoint{(t->X1 + t->X3) / 2, (t->Y1 + t->Y3) / 2};
+    }
+    return std::nullopt;
+}
+
+// In rising rank.
 using TMidPointCategory = std::optional<TFloatPoint> (*)(TScaleCanvas&, const TClick&);
-constexpr TMidPointCategory kMidPointCategories[] = {MidOfLine, MidOfPolygonEdge, CentreOfArc};
+constexpr TMidPointCategory kMidPointCategories[] = {MidOfLine, MidOfPolygonEdge, CentreOfArc,
+                                                     CentreOfTextBox};
 
 // --- FindCircleDivisionPoint ------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,39 @@ void Polygon(TScaleCanvas& sc, std::initializer_list<PolyPoint> vertices, int sh
 void Square(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show = 1,
             int search = 1) {
     Polygon(sc, {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, show, search);
+}
+// A text box by its corners: bottom-left, top-left, top-right, bottom-right.
+void TextBox(TScaleCanvas& sc, TFloatPoint bottomLeft, TFloatPoint topLeft, TFloatPoint topRight,
+             TFloatPoint bottomRight, int show = 1, int search = 1) {
+    auto text = std::make_unique<TAText>();
+    text->X1 = bottomLeft.X, text->Y1 = bottomLeft.Y, text->X2 = topLeft.X, text->Y2 = topLeft.Y;
+    text->X3 = topRight.X, text->Y3 = topRight.Y, text->X4 = bottomRight.X;
+    text->Y4 = bottomRight.Y;
+    text->Show = static_cast<TByte>(show);
+    text->Search = static_cast<TByte>(search);
+    text->TEXT = "A";
+    sc.Texts.Add(std::move(text));
+}
+// An unturned text box from (left, bottom) to (right, top).
+void Text(TScaleCanvas& sc, float left, float bottom, float right, float top, int show = 1,
+          int search = 1) {
+    TextBox(sc, {left, bottom}, {left, top}, {right, top}, {right, bottom}, show, search);
+}
+// The box 42.4 long and 14.1 high turned by 45 degrees, bottom-left corner at (100, 100); its
+// centre is (110, 120). Clicks inside it are kept off the rows of its corners, where the
+// crossing count of the containment test skips the corner.
+void TurnedText(TScaleCanvas& sc) {
+    TextBox(sc, {100, 100}, {90, 110}, {120, 140}, {130, 130});
+}
+// A placed picture by its two stored corners.
+void Picture(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show = 1,
+             int search = 1) {
+    auto image = std::make_unique<TAGazou>();
+    image->X1 = x1, image->Y1 = y1, image->X2 = x2, image->Y2 = y2;
+    image->FileName = "./a.bmp";
+    image->Show = static_cast<TByte>(show);
+    image->Search = static_cast<TByte>(search);
+    sc.Images.Add(std::move(image));
 }
 void GridOf10(TScaleCanvas& sc) {
     sc.Grid = true;
@@ -215,6 +249,66 @@ TEST(FindSearchPoint, CategoriesOrderAndTieBreaks) {
              Line(sc, 96, 98, 0, 0);
          },
          98, 99, true, 96, 98},
+    };
+    RunCases(cases, SearchPoint);
+}
+
+TEST(FindSearchPoint, TextAndPictureCornersAfterTheArcsBeforeThePaper) {
+    const TSnapCase cases[] = {
+        {"text corner", [](TScaleCanvas& sc) { Text(sc, 100, 100, 160, 120); }, 157, 117, true, 160,
+         120},
+        {"corner of a turned text box", [](TScaleCanvas& sc) { TurnedText(sc); }, 92, 107, true, 90,
+         110},
+        {"picture corner made of x1 and y2",
+         [](TScaleCanvas& sc) { Picture(sc, 50, 50, 150, 120); }, 53, 117, true, 50, 120},
+        {"picture corner made of x2 and y1",
+         [](TScaleCanvas& sc) { Picture(sc, 50, 50, 150, 120); }, 147, 53, true, 150, 50},
+        {"text corner exactly 10 away is out",
+         [](TScaleCanvas& sc) { Text(sc, 110, 100, 200, 150); }, 100, 100, false},
+        {"arc end and text corner at equal distance: the arc end, collected first",
+         [](TScaleCanvas& sc) {
+             Text(sc, 156, 100, 200, 130);
+             Arc(sc, 100, 100, 50, 0, 180);
+         },
+         153, 100, true, 150, 100},
+        {"text corner nearer than an arc end",
+         [](TScaleCanvas& sc) {
+             Text(sc, 156, 100, 200, 130);
+             Arc(sc, 100, 100, 50, 0, 180);
+         },
+         154, 100, true, 156, 100},
+        {"text and picture corners at equal distance: the text corner, whatever the lists hold",
+         [](TScaleCanvas& sc) {
+             Picture(sc, 106, 100, 150, 140);
+             Text(sc, 60, 100, 100, 130);
+         },
+         103, 100, true, 100, 100},
+        {"picture and paper corners at equal distance: the picture corner",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {100, 100, 300, 250};
+             Picture(sc, 94, 100, 20, 50);
+         },
+         97, 100, true, 94, 100},
+        {"paper corner nearer than a picture corner",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {100, 100, 300, 250};
+             Picture(sc, 94, 100, 20, 50);
+         },
+         98, 100, true, 100, 100},
+        {"hidden text and picture are never found; unsearchable ones are",
+         [](TScaleCanvas& sc) {
+             Text(sc, 101, 100, 200, 150, 0);
+             Picture(sc, 102, 100, 200, 150, 0);
+             Text(sc, 107, 100, 200, 150, 1, 0);
+             Picture(sc, 106, 100, 200, 150, 1, 0);
+         },
+         100, 100, true, 106, 100},
+        {"hidden text and picture only: nothing",
+         [](TScaleCanvas& sc) {
+             Text(sc, 101, 100, 200, 150, 0);
+             Picture(sc, 102, 100, 200, 150, 0);
+         },
+         100, 100, false},
     };
     RunCases(cases, SearchPoint);
 }
@@ -601,6 +695,58 @@ TEST(FindSearchPointByPriority, CategoriesOrderAndTieBreaks) {
     RunCases(cases, ByPriority);
 }
 
+TEST(FindSearchPointByPriority, TextAndPictureCornersAfterTheArcsBeforeThePages) {
+    const TSnapCase cases[] = {
+        {"text corner", [](TScaleCanvas& sc) { Text(sc, 100, 100, 160, 120); }, 157, 117, true, 160,
+         120},
+        {"first text in list order, not the nearest",
+         [](TScaleCanvas& sc) {
+             Text(sc, 108, 100, 200, 150);
+             Text(sc, 102, 100, 200, 150);
+         },
+         100, 100, true, 108, 100},
+        {"first corner in corner order, not the nearest",
+         [](TScaleCanvas& sc) { Text(sc, 95, 95, 105, 103); }, 104, 102, true, 95, 103},
+        {"text corner exactly 10 away counts",
+         [](TScaleCanvas& sc) { Text(sc, 110, 100, 200, 150); }, 100, 100, true, 110, 100},
+        {"picture corners in their order: x2 y2 before the nearer x2 y1",
+         [](TScaleCanvas& sc) { Picture(sc, 100, 100, 109, 108); }, 112, 100, true, 109, 108},
+        {"arc end outranks a nearer text corner",
+         [](TScaleCanvas& sc) {
+             Text(sc, 153, 100, 200, 150);
+             Arc(sc, 100, 100, 50, 0, 180);
+         },
+         152, 100, true, 150, 100},
+        {"two arcs near the click outrank a text corner",
+         [](TScaleCanvas& sc) {
+             Arc(sc, 100, 100, 50);
+             Arc(sc, 100, 100, 55);
+             Text(sc, 153, 100, 200, 150);
+         },
+         152, 100, true, 152, 100},
+        {"text corner outranks a nearer picture corner",
+         [](TScaleCanvas& sc) {
+             Picture(sc, 101, 100, 200, 150);
+             Text(sc, 108, 100, 200, 150);
+         },
+         100, 100, true, 108, 100},
+        {"picture corner outranks a nearer paper corner",
+         [](TScaleCanvas& sc) {
+             sc.PaperFrame = {100, 100, 300, 250};
+             Picture(sc, 109, 100, 200, 200);
+         },
+         101, 100, true, 109, 100},
+        {"hidden text and picture are passed over; unsearchable ones are not",
+         [](TScaleCanvas& sc) {
+             Text(sc, 101, 100, 200, 150, 0);
+             Picture(sc, 102, 100, 200, 150, 0);
+             Picture(sc, 107, 100, 200, 150, 1, 0);
+         },
+         100, 100, true, 107, 100},
+    };
+    RunCases(cases, ByPriority);
+}
+
 TEST(FindSearchPointByPriority, PolygonEdgesAfterTheLines) {
     const TSnapCase cases[] = {
         {"polygon vertex", [](TScaleCanvas& sc) { Square(sc, 50, 50, 150, 150); }, 147, 53, true,
@@ -726,6 +872,46 @@ TEST(SnapCursors, FindersMoveOnlyTheCursorsOfTheirWalks) {
     EXPECT_EQ(sc.CurrentLine, nullptr);
 }
 
+// Only the walk by priority moves the text and picture cursors, to the last record it visits;
+// the text box centre is found without moving the text cursor.
+TEST(SnapCursors, TextAndPictureCursorsFollowOnlyThePriorityWalk) {
+    TSnapCanvas canvas;
+    TScaleCanvas& sc = canvas.sc;
+    sc.PaperFrame = {100, 100, 300, 250};
+    Text(sc, 200, 200, 260, 220);
+    Text(sc, 10, 10, 60, 30);
+    Picture(sc, 20, 150, 60, 180);
+    Picture(sc, 320, 20, 360, 60);
+    const auto clear = [&] {
+        sc.CurrentText = nullptr;
+        sc.CurrentImage = nullptr;
+    };
+    float x = 0, y = 0;
+
+    clear();
+    ASSERT_TRUE(sc.FindSearchPoint(102, 102, x, y));
+    EXPECT_EQ(sc.CurrentText, nullptr);
+    EXPECT_EQ(sc.CurrentImage, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindSearchPointByPriority(102, 102, x, y));
+    EXPECT_EQ(sc.CurrentText, sc.Texts[1]);
+    EXPECT_EQ(sc.CurrentImage, sc.Images[1]);
+
+    // The walk stops at the text whose corner is taken; the pictures are not reached.
+    clear();
+    ASSERT_TRUE(sc.FindSearchPointByPriority(203, 203, x, y));
+    EXPECT_EQ(sc.CurrentText, sc.Texts[0]);
+    EXPECT_EQ(sc.CurrentImage, nullptr);
+
+    clear();
+    ASSERT_TRUE(sc.FindMidPoint(30, 20, x, y));
+    EXPECT_EQ(x, 35);
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(sc.CurrentText, nullptr);
+    EXPECT_EQ(sc.CurrentImage, nullptr);
+}
+
 // The finders that walk the polygons leave their cursor at the last polygon visited; the general
 // search leaves it alone.
 TEST(SnapCursors, PolygonCursorFollowsTheWalksThatVisitPolygons) {
@@ -843,6 +1029,47 @@ TEST(FindMidPoint, LaterCategoriesOverwriteEarlierOnes) {
              Square(sc, 80, 104, 100, 200, 0);
          },
          90, 102, true, 100, 100},
+    };
+    RunCases(cases, MidPoint);
+}
+
+TEST(FindMidPoint, TextBoxHoldingTheClickGivesItsCentreAboveEverything) {
+    const TSnapCase cases[] = {
+        {"centre of a text box", [](TScaleCanvas& sc) { Text(sc, 100, 100, 160, 120); }, 110, 105,
+         true, 130, 110},
+        {"centre of a turned text box", [](TScaleCanvas& sc) { TurnedText(sc); }, 125, 131, true,
+         110, 120},
+        {"inside the corners' box but outside the turned text: nothing",
+         [](TScaleCanvas& sc) { TurnedText(sc); }, 101, 138, false},
+        {"near a text box but outside it: nothing",
+         [](TScaleCanvas& sc) { Text(sc, 100, 100, 160, 120); }, 98, 110, false},
+        {"near a line and inside a text box: the box centre",
+         [](TScaleCanvas& sc) {
+             Line(sc, 50, 100, 150, 100);
+             Text(sc, 90, 95, 170, 115);
+         },
+         100, 101, true, 130, 105},
+        {"near an arc and a polygon edge and inside a text box: the box centre",
+         [](TScaleCanvas& sc) {
+             Text(sc, 90, 95, 170, 115);
+             Arc(sc, 100, 150, 50, 180, 360);
+             Square(sc, 50, 100, 150, 200);
+         },
+         100, 101, true, 130, 105},
+        {"the first text box holding the click",
+         [](TScaleCanvas& sc) {
+             Text(sc, 90, 95, 170, 115);
+             Text(sc, 0, 0, 300, 200);
+         },
+         100, 101, true, 130, 105},
+        {"hidden text is passed over; unsearchable text is not",
+         [](TScaleCanvas& sc) {
+             Text(sc, 90, 95, 170, 115, 0);
+             Text(sc, 0, 0, 300, 200, 1, 0);
+         },
+         100, 101, true, 150, 100},
+        {"a picture holding the click gives no centre",
+         [](TScaleCanvas& sc) { Picture(sc, 0, 0, 300, 200); }, 100, 101, false},
     };
     RunCases(cases, MidPoint);
 }
