@@ -251,45 +251,23 @@ bool SegmentsIntersect(PolyPoint a1, PolyPoint a2, PolyPoint b1, PolyPoint b2) {
     return Ccw(a1, a2, b1) * Ccw(a1, a2, b2) <= 0 && Ccw(b1, b2, a1) * Ccw(b1, b2, a2) <= 0;
 }
 
-namespace {
-
-// Collinear with the test segment and between its ends (or at them). Ccw of a zero-length first
-// segment is never 0, so the degenerate segment v-v cannot stand in for this test.
-bool OnTestSegment(PolyPoint v, PolyPoint from, PolyPoint to) {
-    if (v.y != from.y && from.y == to.y && from.x != to.x) return false; // off a level ray
-    return Ccw(from, to, v) == 0 || (v.x == from.x && v.y == from.y);
-}
-
-// Edges wholly above, below or left of the level test ray cannot meet it; the orientation
-// tests are left for the few edges that straddle its line.
-bool MayMeetRay(PolyPoint a, PolyPoint b, PolyPoint from, PolyPoint to) {
-    if (a.y > from.y && b.y > from.y) return false;
-    if (a.y < from.y && b.y < from.y) return false;
-    if (a.x < from.x && b.x < from.x) return false;
-    if (a.x > to.x && b.x > to.x) return false;
-    return true;
-}
-
-} // namespace
-
 int PointInPolygon(PolyPoint* vertices, int n, PolyPoint point) {
     if (n < 1) return 0;
     vertices[0] = vertices[n];
     vertices[n + 1] = vertices[1];
-    const PolyPoint far{2e9f, point.y, 0};
-    // Vertices on the test segment are skipped, so the edge spanning them counts once; the walk
-    // therefore starts from the last vertex that is not on it rather than from the closing copy.
-    int j = n;
-    while (j >= 1 && OnTestSegment(vertices[j], point, far))
-        --j;
-    if (j < 1) return 0;
+    // Ray casting to the right of the point. An edge counts when its ends lie on different
+    // sides of the ray's line, a vertex on the line counting as above it: a ray through a
+    // vertex then crosses exactly when the outline passes through it, where skipping such
+    // vertices and joining their neighbours misses a corner that juts past the point.
+    const double px = point.x, py = point.y;
     int count = 0;
     for (int i = 1; i <= n; ++i) {
-        const PolyPoint v = vertices[i];
-        if (OnTestSegment(v, point, far)) continue;
-        if (MayMeetRay(v, vertices[j], point, far) && SegmentsIntersect(v, vertices[j], point, far))
-            ++count;
-        j = i;
+        const PolyPoint a = vertices[i - 1], b = vertices[i];
+        if ((a.y >= py) == (b.y >= py)) continue;
+        if (a.x < px && b.x < px) continue;
+        const double x = a.x + (py - a.y) * (static_cast<double>(b.x) - a.x) /
+                                   (static_cast<double>(b.y) - a.y);
+        if (x >= px) ++count; // a point on a right-hand edge counts as inside
     }
     return count & 1;
 }

@@ -156,6 +156,13 @@ TEST(Containment, PointInPolygonUsesCellsOneToN) {
     EXPECT_EQ(PointInPolygon(triangle.data(), 3, PolyPoint{-5, 10, 0}), 0);
     EXPECT_EQ(PointInPolygon(triangle.data(), 3, PolyPoint{-5, 5, 0}), 0);
     EXPECT_EQ(PointInPolygon(triangle.data(), 3, PolyPoint{5, 5, 0}), 1);
+
+    // A turned box whose corner (130, 130) juts past the point on its test ray: joining the
+    // corner's neighbours instead would leave the point outside.
+    std::vector<PolyPoint> turned = {{0, 0, 0},     {100, 100, 0}, {90, 110, 0},
+                                     {120, 140, 0}, {130, 130, 0}, {0, 0, 0}};
+    EXPECT_EQ(PointInPolygon(turned.data(), 4, PolyPoint{125, 130, 0}), 1);
+    EXPECT_EQ(PointInPolygon(turned.data(), 4, PolyPoint{131, 130, 0}), 0);
 }
 
 TEST(Containment, PointsBoundingBox) {
