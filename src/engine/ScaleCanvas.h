@@ -1237,10 +1237,10 @@ class TScaleCanvas {
   public:
     // --- Polygon family ------------------------------------------------------------------------
     // The polygon member of every shape operation family, with what only polygons have: two
-    // passes split by the part flag (the first re-sorts the list by layer, stable), the copy of a
-    // whole polygon, box and frame polygons, picks by containment searched from the end of the
-    // list, edge picks that hand an edge over as a line, textures that follow a paste's scale and
-    // turn, and the conversion into lines. Vertex arrays hold the first vertex in cell 0.
+    // passes split by the part flag (the first re-sorts the list by layer, highest first), the
+    // copy of a whole polygon, box and frame polygons, picks by containment searched from the end
+    // of the list, edge picks that hand an edge over as a line, textures that follow a paste's
+    // scale and turn, and the conversion into lines. Vertex arrays hold the first vertex in cell 0.
 
     // Redraw passes into a bitmap (the back buffer): the visible pattern (part) polygons that
     // meet the view; the one-layer forms draw a layer's polygons, shown or not, into LayerBitmap.
@@ -1361,6 +1361,37 @@ class TScaleCanvas {
     bool WalkToPolygonEdge(int x, int y, TALine& line);
     void HighlightPolygon(TAPolygon& polygon, int color);
     int ConvertPolygonEdgesToLines(bool selectedOnly);
+
+  public:
+    // --- Shape conversions and list sorts ------------------------------------------------------
+    // Conversions between kinds (lines of text into texts, the text buffer into clipboard text,
+    // arcs into chords and polygon outlines) and the layer sorts of the polygon and image lists.
+
+    // Each line a text of the current kind, anchor 2, at (x, y), y lowered by the pitch after
+    // each; tabs become TabSpace blanks. 0, or 1 for a null list. Sets Modified.
+    int PasteTextLines(const std::vector<std::string>* lines, float x, float y, float pitch);
+    // Reading order of horizontal texts: larger Y1 first, then smaller X1 (stable).
+    void SortTextBuffer();
+    // The buffer's texts in reading order, joined by the separator, put on the clipboard.
+    void CopyTextBufferToClipboard(const std::string& separator);
+    // The arc's chords, 5.625 degrees each (the last shorter), appended to the line work buffer
+    // as selected lines in the arc's attributes; nothing for an arc smaller than a pixel.
+    void ExplodeArcToLineBuffer(const TAArc& arc);
+    // The arc's outline appended to the polygon, segments per full turn: a sector (centre first)
+    // for a partial arc, the closed ellipse for a full turn. The start point comes twice.
+    void AppendArcToPolygon(const TAArc& arc, TAPolygon& polygon, int segments);
+    // As AppendArcToPolygon with 64 segments per turn, no centre, and the end point always.
+    void AppendArcPointsToPolygon(const TAArc& arc, TAPolygon& polygon);
+    // A sector, or the ellipse for a full turn, added as a new unselected polygon and drawn.
+    // 0 when stored; 1 when the angles are not numbers or the outline has under 3 vertices.
+    int AddArcPolygon(int lineColor, int lineType, float cx, float cy, float radius, float start,
+                      float end, float flatness, float tilt, int brushColor, int brushStyle,
+                      int layer, int visible, int searchable, int segments);
+    // Highest layer first, so that lower layers are painted over higher ones. Stable: shapes of
+    // one layer keep their order, and a list already in order is left alone.
+    void SortPolygonsByLayer();
+    void SortPolygonBufferByLayer();
+    void SortImagesByLayer();
 
   public:
     // --- Snapping to search points ------------------------------------------------------------

@@ -42,24 +42,6 @@ TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
                : 0;
 }
 
-// Highest layer first, stable, so that lower layers are painted over higher ones and images of
-// one layer keep their order. A list already in order is left alone.
-void SortImagesByLayerDescending(TShapeList<TAGazou>& list) {
-    list.Pack();
-    const auto byLayer = [](const std::unique_ptr<TAGazou>& a, const std::unique_ptr<TAGazou>& b) {
-        return a->LAYAR > b->LAYAR;
-    };
-    if (std::is_sorted(list.begin(), list.end(), byLayer)) return;
-    std::vector<std::unique_ptr<TAGazou>> records;
-    records.reserve(static_cast<size_t>(list.Count()));
-    for (int i = 0, n = list.Count(); i < n; ++i)
-        records.push_back(list.Extract(i));
-    list.Clear(); // keeps its capacity: the adds below cannot fail
-    std::stable_sort(records.begin(), records.end(), byLayer);
-    for (auto& record : records)
-        list.Add(std::move(record));
-}
-
 // --- Paste transform -------------------------------------------------------------------------
 
 struct TImageRect {
@@ -259,7 +241,7 @@ void TScaleCanvas::DrawImageShapeToBitmap(TBitmap* bitmap, const std::string& fi
 }
 
 int TScaleCanvas::DrawImages(TBitmap* bitmap) {
-    SortImagesByLayerDescending(Images);
+    SortImagesByLayer();
     const TABox view = ViewBox(*this);
     return RunPass(
         *this, Images, CurrentImage,

@@ -73,23 +73,6 @@ class TPlainPainting {
     std::string texture_;
 };
 
-// Stable by layer, so polygons of one layer keep their order. A list already in order, as it is
-// after the first redraw, is left alone.
-void SortByLayer(TShapeList<TAPolygon>& list) {
-    list.Pack();
-    const auto byLayer = [](const std::unique_ptr<TAPolygon>& a,
-                            const std::unique_ptr<TAPolygon>& b) { return a->LAYAR < b->LAYAR; };
-    if (std::is_sorted(list.begin(), list.end(), byLayer)) return;
-    std::vector<std::unique_ptr<TAPolygon>> records;
-    records.reserve(static_cast<size_t>(list.Count()));
-    for (int i = 0, n = list.Count(); i < n; ++i)
-        records.push_back(list.Extract(i));
-    list.Clear(); // keeps its capacity: the adds below cannot fail
-    std::stable_sort(records.begin(), records.end(), byLayer);
-    for (auto& record : records)
-        list.Add(std::move(record));
-}
-
 // Whether the polygon's outline holds the point; cells is scratch reused from one polygon to
 // the next.
 bool Contains(const TAPolygon& polygon, const PolyPoint& point, std::vector<PolyPoint>& cells) {
@@ -239,7 +222,7 @@ int TScaleCanvas::LayerPolygonPass(int layer, bool part) {
 
 int TScaleCanvas::DrawPatternPolygons(TBitmap* bitmap) {
     // Layer order is drawing order: after every full redraw the list is in it.
-    SortByLayer(Polygons);
+    SortPolygonsByLayer();
     return PolygonPass(bitmap, false);
 }
 int TScaleCanvas::DrawPartPolygons(TBitmap* bitmap) {

@@ -551,7 +551,7 @@ TEST_F(PolygonPassTest, FullRedrawSortsThePolygonsByLayerKeepingTheirOrder) {
     TAPolygon* c = AddSquare(10, 10, 20, 20, 1, true, 3);
     TAPolygon* d = AddSquare(10, 10, 20, 20, 1, false, 1);
     ASSERT_EQ(sc.Redraw(true, false), 0);
-    const TAPolygon* want[] = {b, d, a, c};
+    const TAPolygon* want[] = {a, c, b, d}; // highest layer first, order kept within a layer
     ASSERT_EQ(sc.GetPolygonCount(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(sc.GetPolygon(i + 1), want[i]) << "position " << i + 1;

@@ -1,0 +1,16 @@
+// The system clipboard as plain text, through the GUI application's clipboard.
+#include "platform/Clipboard.h"
+
+#include "platform/Cp932.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+bool SetClipboardText(std::string_view cp932) {
+    // Without a GUI application QGuiApplication::clipboard() has nothing to hand out.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->setText(Cp932ToQString(cp932));
+    return true;
+}
