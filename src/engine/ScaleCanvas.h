@@ -1393,6 +1393,32 @@ class TScaleCanvas {
     void SortPolygonBufferByLayer();
     void SortImagesByLayer();
 
+    // --- Picture files beside the drawing ------------------------------------------------------
+    // Collecting the picture files on a save: every texture and placed-picture file is copied
+    // into the picture folder beside the drawing file, and each reference copied becomes
+    // "./" + folder name + "\" + file name, so that the drawing and its folder move together.
+
+    // The picture folder of a drawing file: its path with the extension replaced by ".files"
+    // (appended when it has none); D:\plans\house.KST gives D:\plans\house.files.
+    static std::string PictureFolderOf(std::string_view drawingPath);
+    // The last part of a path, after its last separator ("\" or "/", never a trail byte).
+    static std::string_view FileNamePart(std::string_view path);
+    // Makes the picture folder of drawingPath (with its parents) and copies into it, replacing
+    // files of the same name, the texture file of every polygon, then the file of every placed
+    // picture, in list order; a reference is rewritten only once its file is there. The current
+    // folder becomes documentFolder, or the program folder when that is empty, so that relative
+    // references are found against it; "./" references lie in DocumentFolder. A file referred
+    // to several times is copied once; a file that already is its target is not copied. Missing
+    // files get a note on the control ("... が存在しません"), an image without a file name a
+    // message, and the copies that failed one message listing them. Returns 1 when the folder
+    // exists, and 0, after a message, when it cannot be made (or drawingPath is empty); nothing
+    // is copied then. Modified is not set: the save that follows writes the new references.
+    int CopyPictureFiles(const std::string& documentFolder, const std::string& drawingPath);
+
+  private:
+    struct TPictureCollection;
+    void CollectPictureFile(TPictureCollection& collection, std::string& reference);
+
   public:
     // --- Snapping to search points ------------------------------------------------------------
     // The finders that turn a clicked control pixel (px, py) into a characteristic point of the

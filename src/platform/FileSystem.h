@@ -1,0 +1,23 @@
+// Files and folders as the system's file operations need them: copying a file over another,
+// making a folder with its parents, telling whether two names are one file, the current folder.
+// Paths are model paths (CP932; backslashes as separators), resolved by ResolveFilePath.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Copies source over target, replacing a file of that name: the bytes go to a temporary file
+// beside the target (every read, write, the flush and the close checked), which is then renamed
+// over it. False when anything failed, when source is no regular file, and when source and target
+// are one file; the target is then untouched.
+bool CopyFileReplacing(std::string_view source, std::string_view target);
+// Creates the folder and every missing parent; true when it is a folder afterwards.
+bool MakeFolders(std::string_view folder);
+bool FolderExists(std::string_view path); // an existing folder, after ResolveFilePath
+// True when both name existing files and they are the same file (the same device and inode),
+// whatever their spelling, links or case.
+bool SameFile(std::string_view a, std::string_view b);
+// Makes the folder the process's current folder; false when it cannot.
+bool SetCurrentFolder(std::string_view folder);
+// The path made absolute against the current folder, after ResolveFilePath; empty stays empty.
+std::string AbsoluteFilePath(std::string_view path);

@@ -1,0 +1,92 @@
+// Files and folders: copies that replace a file whole or leave it untouched, never a file copied
+// onto itself, folders made with their parents, one file under two names, the current folder.
+#include "platform/FileSystem.h"
+
+#include "support/PictureFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct TFolder : TPictureFolder {
+    std::string At(const std::string& name) const { return Path() + name; }
+    QStringList Names() const {
+        return QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST(FileSystem, CopyReplacesTheTargetWholeOrLeavesItUntouched) {
+    struct TCase {
+        const char* name;
+        std::string source, target; // under the folder
+        bool copied;
+        std::string targetAfter; // bytes of the target afterwards ("" when it is no file)
+    } const cases[] = {
+        {"new file", "src.bmp", "new.bmp", true, "source bytes"},
+        {"file replaced", "src.bmp", "old.bmp", true, "source bytes"},
+        {"name in another case replaces that file", "src.bmp", "OLD.BMP", true, "source bytes"},
+        {"onto itself", "src.bmp", "src.bmp", false, "source bytes"},
+        {"onto itself in another case", "src.bmp", "SRC.bmp", false, "source bytes"},
+        {"onto itself through a link", "src.bmp", "link.bmp", false, "source bytes"},
+        {"missing source", "gone.bmp", "old.bmp", false, "old bytes"},
+        {"folder as source", "sub", "old.bmp", false, "old bytes"},
+        {"missing target folder", "src.bmp", "nowhere/new.bmp", false, ""},
+        {"folder in the target's place", "src.bmp", "sub", false, ""},
+    };
+    for (const TCase& c : cases) {
+        TFolder f;
+        PutFileBytes(f.At("src.bmp"), "source bytes");
+        PutFileBytes(f.At("old.bmp"), "old bytes");
+        ASSERT_TRUE(QDir(f.Dir.path()).mkdir("sub"));
+        ASSERT_EQ(::symlink(f.At("src.bmp").c_str(), f.At("link.bmp").c_str()), 0);
+        const int before = f.Names().size();
+        EXPECT_EQ(CopyFileReplacing(f.At(c.source), f.At(c.target)), c.copied) << c.name;
+        EXPECT_EQ(FileBytes(ResolveFilePath(f.At(c.target))), c.targetAfter) << c.name;
+        EXPECT_EQ(FileBytes(f.At("src.bmp")), "source bytes") << c.name;
+        EXPECT_EQ(f.Names().size(), before + (c.target == "new.bmp"))
+            << c.name << ": no temporary file is left behind";
+    }
+}
+
+TEST(FileSystem, CopyTakesNamesWithCp932TrailBytes) {
+    TFolder f;
+    const std::string hyo = "\x95\x5C"; // 表: its trail byte is a backslash
+    ASSERT_TRUE(QDir(f.Dir.path()).mkdir(QStringLiteral("表")));
+    PutFileBytes(f.At(hyo + "/" + hyo + ".bmp"), "H");
+    EXPECT_TRUE(CopyFileReplacing(f.Path() + hyo + "\\" + hyo + ".bmp", f.At("copy.bmp")));
+    EXPECT_EQ(FileBytes(f.At("copy.bmp")), "H");
+}
+
+TEST(FileSystem, FoldersAreMadeWithTheirParentsUnlessAFileIsInTheWay) {
+    TFolder f;
+    PutFileBytes(f.At("file"), "x");
+    EXPECT_TRUE(MakeFolders(f.At("a\\b/c")));
+    EXPECT_TRUE(FolderExists(f.At("A/B/C")));
+    EXPECT_TRUE(MakeFolders(f.At("a/b/c"))) << "an existing folder is fine";
+    EXPECT_FALSE(MakeFolders(f.At("file")));
+    EXPECT_FALSE(MakeFolders(f.At("file/sub")));
+    EXPECT_FALSE(MakeFolders(""));
+    EXPECT_FALSE(FolderExists(f.At("file")));
+}
+
+TEST(FileSystem, SameFileAndCurrentFolder) {
+    TFolder f;
+    PutFileBytes(f.At("one"), "1");
+    PutFileBytes(f.At("two"), "1");
+    ASSERT_EQ(::link(f.At("one").c_str(), f.At("hard").c_str()), 0);
+    EXPECT_TRUE(SameFile(f.At("one"), f.At("hard")));
+    EXPECT_TRUE(SameFile(f.At("one"), f.At("ONE")));
+    EXPECT_FALSE(SameFile(f.At("one"), f.At("two"))) << "equal bytes are not one file";
+    EXPECT_FALSE(SameFile(f.At("gone"), f.At("gone")));
+
+    const QString previous = QDir::currentPath();
+    EXPECT_TRUE(SetCurrentFolder(f.Path()));
+    EXPECT_EQ(AbsoluteFilePath("one"), f.At("one"));
+    EXPECT_FALSE(SetCurrentFolder(f.At("gone")));
+    QDir::setCurrent(previous);
+}
+
+} // namespace
