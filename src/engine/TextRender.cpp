@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -395,6 +396,20 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
         }
     }
 
+    // Nothing but glyphs reaches the target until the run's lines: it may keep its state.
+    struct TTextRunBracket {
+        TDrawCanvas* Canvas;
+        explicit TTextRunBracket(TDrawCanvas* canvas) : Canvas(canvas) {
+            if (Canvas) Canvas->BeginTextRun();
+        }
+        ~TTextRunBracket() {
+            if (Canvas) Canvas->EndTextRun();
+        }
+        TTextRunBracket(const TTextRunBracket&) = delete;
+        TTextRunBracket& operator=(const TTextRunBracket&) = delete;
+    };
+    std::optional<TTextRunBracket> bracket(std::in_place, TargetCanvas(to.Target));
+
     const double stepX = std::cos(theta), stepY = DirY ? std::sin(theta) : -std::sin(theta);
     double dx = 0, cy = y;
     int marker = 0; // 1 after "^", 2 after "^u", 3 after "^d"
@@ -436,6 +451,8 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
         dx += stepX * (advance + sp);
         cy += stepY * (advance + sp);
     }
+
+    bracket.reset();
 
     // The box of what was drawn: the leaders' width is already spread over the spacing.
     const float drawnWidth = MeasureRunWidth(drawn, width, static_cast<float>(sp));

@@ -127,6 +127,10 @@ class TDrawCanvas {
     // where the point lies on the text's cell: left, right or centre of its advance, top or
     // bottom of its height, measured along the turned text. A solid brush fills the cell.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // Brackets text outputs with nothing else drawn on this canvas between them, so that a
+    // target may keep its drawing state from one output to the next. Brackets may nest.
+    virtual void BeginTextRun() {}
+    virtual void EndTextRun() {}
 
     virtual TColor Pixel(int x, int y) const = 0; // 0 outside the target
     virtual void SetPixel(int x, int y, TColor color) = 0;

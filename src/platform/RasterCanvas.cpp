@@ -580,15 +580,22 @@ int GlyphPixels(int size) {
 
 } // namespace
 
-// The face, size and style of the last text output, with the measures every output needs.
-const TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
-    TFontCache& c = fontCache_;
+TRasterCanvas::TRasterCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+TRasterCanvas::~TRasterCanvas() = default;
+
+// The faces, sizes and styles of the last text outputs, with the measures every output needs.
+TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
     const int pixels = std::max(1, GlyphPixels(Font.Height));
     // GDI takes weight 0 as the face's normal weight.
     const int weight = Font.Weight <= 0 ? 400 : std::min(Font.Weight, 1000);
-    if (c.Valid && c.Name == Font.Name && c.Pixels == pixels && c.Weight == weight &&
-        c.Italic == Font.Italic && c.Underline == Font.Underline && c.StrikeOut == Font.StrikeOut)
-        return c;
+    for (TFontCache& c : fontCaches_)
+        if (c.Valid && c.Pixels == pixels && c.Weight == weight && c.Italic == Font.Italic &&
+            c.Underline == Font.Underline && c.StrikeOut == Font.StrikeOut && c.Name == Font.Name)
+            return c;
+    TFontCache& c = fontCaches_[nextFontCache_];
+    nextFontCache_ = (nextFontCache_ + 1) % fontCaches_.size();
+    c.Glyphs.clear();
     c.Name = Font.Name;
     c.Pixels = pixels;
     c.Weight = weight;
@@ -612,12 +619,41 @@ const TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
     return c;
 }
 
+const TRasterCanvas::TGlyph& TRasterCanvas::GlyphOf(TFontCache& cache, const std::string& text) {
+    const auto key =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
+                                   (text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0));
+    auto [at, added] = cache.Glyphs.try_emplace(key);
+    if (added) {
+        at->second.Text = Cp932ToQString(text);
+        at->second.Advance = QFontMetricsF(cache.Font).horizontalAdvance(at->second.Text);
+    }
+    return at->second;
+}
+
+void TRasterCanvas::BeginTextRun() {
+    ++textRunDepth_;
+}
+
+void TRasterCanvas::EndTextRun() {
+    if (textRunDepth_ > 0 && --textRunDepth_ == 0) textPainter_.reset();
+}
+
 void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     const TPixelBounds bounds = Bounds();
     if (bounds.Empty() || text.empty()) return;
-    const TFontCache& cache = FontCache();
-    const QString string = Cp932ToQString(text);
-    const double advance = QFontMetricsF(cache.Font).horizontalAdvance(string);
+    TFontCache& cache = FontCache();
+    // Single characters, as the text renderer writes them, are converted and measured once
+    // per font; a NUL byte would not survive the key, so such strings are not kept.
+    TGlyph longer;
+    const bool cached = text.size() <= 2 && text[0] != 0 && (text.size() < 2 || text[1] != 0);
+    if (!cached) {
+        longer.Text = Cp932ToQString(text);
+        longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
+    }
+    const TGlyph& glyph = cached ? GlyphOf(cache, text) : longer;
+    const QString& string = glyph.Text;
+    const double advance = glyph.Advance;
     const double stretch = Font.Width != 0 ? GlyphPixels(Font.Width) / cache.HalfAdvance : 1.0;
     const double cellWidth = advance * stretch;
     const double cellHeight = cache.CellHeight;
@@ -628,9 +664,28 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
         y - reach > bounds.Bottom)
         return;
 
-    QPainter painter(&bitmap_.Image());
-    painter.setClipRect(QRect(bounds.Left, bounds.Top, bounds.Right - bounds.Left + 1,
-                              bounds.Bottom - bounds.Top + 1));
+    // Inside a run the painter stays open from glyph to glyph: only its transform, clip, font
+    // and pen change, and each is set again below as a fresh painter would have it.
+    const QRect clip(bounds.Left, bounds.Top, bounds.Right - bounds.Left + 1,
+                     bounds.Bottom - bounds.Top + 1);
+    std::unique_ptr<QPainter> own;
+    QPainter* active = textPainter_.get();
+    if (active == nullptr) {
+        own = std::make_unique<QPainter>(&bitmap_.Image());
+        active = own.get();
+        active->setClipRect(clip);
+        if (textRunDepth_ > 0) {
+            textPainter_ = std::move(own);
+            textClip_ = clip;
+        }
+    } else {
+        active->resetTransform();
+        if (clip != textClip_) {
+            active->setClipRect(clip);
+            textClip_ = clip;
+        }
+    }
+    QPainter& painter = *active;
     painter.translate(x, y);
     painter.rotate(-Font.Escapement / 10.0); // counter-clockwise on a y-down surface
     const int horizontal = TextAlign & TA_CENTER;

@@ -7,16 +7,22 @@
 #include "platform/LineRaster.h"
 
 #include <QFont>
+#include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class QPainter;
 class QPainterPath;
 
 class TRasterCanvas : public TDrawCanvas {
   public:
     // Draws into bitmap, which must outlive the canvas; the bitmap may be resized meanwhile.
-    explicit TRasterCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+    explicit TRasterCanvas(TBitmap& bitmap);
+    ~TRasterCanvas() override;
 
     TBitmap& Bitmap() { return bitmap_; }
 
@@ -28,6 +34,8 @@ class TRasterCanvas : public TDrawCanvas {
     void FillRect(const TRect& rect) override;
     void FrameRect(const TRect& rect) override;
     void TextOut(int x, int y, const std::string& text) override;
+    void BeginTextRun() override;
+    void EndTextRun() override;
     TColor Pixel(int x, int y) const override;
     void SetPixel(int x, int y, TColor color) override;
     void Draw(int x, int y, const TBitmap& source) override;
@@ -42,6 +50,11 @@ class TRasterCanvas : public TDrawCanvas {
     static TRop MakeRop(TPenMode mode, TColor color);
 
   private:
+    // A glyph string of at most two bytes in UTF-16, with its advance in its font.
+    struct TGlyph {
+        QString Text;
+        double Advance = 0;
+    };
     struct TFontCache {
         bool Valid = false;
         std::string Name;
@@ -49,9 +62,13 @@ class TRasterCanvas : public TDrawCanvas {
         bool Italic = false, Underline = false, StrikeOut = false;
         QFont Font;
         double Ascent = 0, CellHeight = 0, HalfAdvance = 1;
+        std::unordered_map<std::uint16_t, TGlyph> Glyphs; // by the bytes of the glyph
     };
-    // The QFont of Font, made again only when its face, size or style changed.
-    const TFontCache& FontCache();
+    // The QFont of Font, made again only when its face, size or style is none of the few
+    // kept: the texts of a drawing take turns between a handful of kinds.
+    TFontCache& FontCache();
+    // The glyph string of text in the cached font and its advance.
+    const TGlyph& GlyphOf(TFontCache& cache, const std::string& text);
 
     // Values of the shape mask: what paints the pixel when the shape is composited.
     enum : std::uint8_t { maskNone = 0, maskBrush = 1, maskPen = 2, maskGap = 3 };
@@ -83,5 +100,10 @@ class TRasterCanvas : public TDrawCanvas {
     int maskStride_ = 0;
     TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
-    TFontCache fontCache_;
+    std::array<TFontCache, 4> fontCaches_;
+    size_t nextFontCache_ = 0; // the entry a new font replaces
+    // The painter of a run of text outputs, open from the first output to the run's end.
+    std::unique_ptr<QPainter> textPainter_;
+    int textRunDepth_ = 0;
+    QRect textClip_; // the clip the open painter holds
 };

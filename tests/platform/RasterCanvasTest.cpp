@@ -698,3 +698,51 @@ TEST(RasterCanvasText, AlignmentAndWidthPlaceTheCell) {
         EXPECT_GE(maxX - minX, (c.maxX - c.minX) * 6 / 10) << c.name;
     }
 }
+
+TEST(RasterCanvasText, ARunOfOutputsPaintsWhatSingleOutputsPaint) {
+    // Each step changes what a kept painter would carry over: turn, size, face, alignment,
+    // clip, brush, colour, a vertical face, a longer string.
+    struct Step {
+        int x, y, escapement, height, width, align;
+        const char* face; // UTF-8
+        bool clip, solid;
+        TColor color;
+        const char* text; // CP932
+    } const steps[] = {
+        {20, 20, 0, 16, 8, TA_LEFT + TA_TOP, "ＭＳ ゴシック", false, false, 0xFF, "\x8a\xbf"},
+        {40, 30, 300, 16, 8, TA_LEFT + TA_BOTTOM, "ＭＳ ゴシック", false, false, 0xFF00, "A"},
+        {60, 40, 900, 24, 6, TA_CENTER + TA_TOP, "ＭＳ 明朝", true, false, 0xFF0000, "\x8e\x9a"},
+        {80, 50, 0, 12, 6, TA_RIGHT + TA_BOTTOM, "@ＭＳ ゴシック", false, true, 0x808080,
+         "\x8a\xbf"},
+        {30, 60, 1800, 20, 10, TA_LEFT + TA_TOP, "ＭＳ ゴシック", true, false, 0x00FFFF, "xy"},
+        {90, 70, 0, 16, 8, TA_LEFT + TA_TOP, "ＭＳ ゴシック", false, false, 0xFF, "\x8a\xbf"},
+    };
+    auto paint = [&](bool asRun) {
+        TBitmap bitmap(140, 100);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        if (asRun) canvas.BeginTextRun();
+        for (const Step& s : steps) {
+            canvas.Font.Name = Cp932Literal(s.face);
+            canvas.Font.Height = s.height;
+            canvas.Font.Width = s.width;
+            canvas.Font.Escapement = s.escapement;
+            canvas.Font.Color = s.color;
+            canvas.TextAlign = s.align;
+            canvas.Brush.Style = s.solid ? bsSolid : bsClear;
+            canvas.Brush.Color = 0xC0C0C0;
+            if (s.clip)
+                canvas.SetClipRect(TRect{10, 10, 100, 80});
+            else
+                canvas.ClearClipRect();
+            canvas.TextOut(s.x, s.y, s.text);
+        }
+        if (asRun) canvas.EndTextRun();
+        return bitmap;
+    };
+    const TBitmap single = paint(false), run = paint(true);
+    ASSERT_FALSE(LitPixels(single).empty());
+    for (int y = 0; y < single.Height(); ++y)
+        for (int x = 0; x < single.Width(); ++x)
+            ASSERT_EQ(run.Pixel(x, y), single.Pixel(x, y)) << "pixel " << x << ", " << y;
+}
