@@ -655,7 +655,9 @@ TEST(PolygonRobustness, DegenerateVerticesPassEveryOperation) {
             sc.SelectPolygonsInRect(0, 0, 400, 300);
             sc.DeleteSelectedPolygons();
             EXPECT_EQ(sc.ClearPolygonBuffer(), 0);
-            if (TAPolygon* left = sc.GetPolygon(0)) EXPECT_NE(sc.DeletePolygon(left), nullptr);
+            if (TAPolygon* left = sc.GetPolygon(0)) {
+                EXPECT_NE(sc.DeletePolygon(left), nullptr);
+            }
         }
     }
 }
