@@ -265,8 +265,8 @@ int PointInPolygon(PolyPoint* vertices, int n, PolyPoint point) {
         const PolyPoint a = vertices[i - 1], b = vertices[i];
         if ((a.y >= py) == (b.y >= py)) continue;
         if (a.x < px && b.x < px) continue;
-        const double x = a.x + (py - a.y) * (static_cast<double>(b.x) - a.x) /
-                                   (static_cast<double>(b.y) - a.y);
+        const double x =
+            a.x + (py - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
         if (x >= px) ++count; // a point on a right-hand edge counts as inside
     }
     return count & 1;

@@ -1182,8 +1182,8 @@ class TScaleCanvas {
 
     int CopySelectedImagesToBuffer();
     // Copies moved by (dx, dy), widening the box over both corners of every copy.
-    int CopySelectedImagesToBufferOffset(float& minX, float& minY, float dx, float dy,
-                                         float& maxX, float& maxY);
+    int CopySelectedImagesToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
+                                         float& maxY);
 
     // Only corner 1 follows the scale and the turn; the rectangle is rebuilt upright from it
     // with the size scaled by one factor, and keeps its proportions. The plain paste takes the
@@ -1200,8 +1200,8 @@ class TScaleCanvas {
                             float sy);
     void PreviewImageBufferMoved(int penMode, int color, float dx, float dy, float cx, float cy,
                                  float angle, float sx, float sy);
-    void PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx,
-                                     float cy, float angle, float sx, float sy);
+    void PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx, float cy,
+                                     float angle, float sx, float sy);
 
     int ClearImageBuffer();
     void NameSelectedImages(const std::string& name);
