@@ -206,12 +206,6 @@ bool PlacementIsFinite(const TPlacement& p) {
     return AllFinite({p.Dx, p.Dy, p.Cx, p.Cy, p.Angle, p.Sx, p.Sy});
 }
 
-TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
-    return layer >= 0 && layer < static_cast<int>(table.size())
-               ? LayerByte(table[static_cast<size_t>(layer)])
-               : 0;
-}
-
 // The walk of picks and finds: the cursor follows every arc considered, and the walk stops at
 // the first one the click lies within reach of. True on a hit.
 template <class Considered>
@@ -564,8 +558,7 @@ int TScaleCanvas::PasteArcBufferWithAttributes(int color, int lineType, float dx
         if (color >= 0) c.COLOR = color;
         if (lineType >= 0) c.STYLE = lineType;
         if (layer >= 0) c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, c.LAYAR);
-        c.Search = LayerTableByte(SearchLayer, c.LAYAR);
+        TakeLayerState(*this, c);
     });
 }
 

@@ -36,12 +36,6 @@ void FillImage(TAGazou& image, const std::string& fileName, int mode, float x1, 
     image.Search = static_cast<TByte>(searchable);
 }
 
-TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
-    return layer >= 0 && layer < static_cast<int>(table.size())
-               ? LayerByte(table[static_cast<size_t>(layer)])
-               : 0;
-}
-
 // --- Paste transform -------------------------------------------------------------------------
 
 struct TImageRect {
@@ -504,8 +498,7 @@ int TScaleCanvas::PasteImageBufferWithAttributes(int, int, float dx, float dy, f
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
         if (layer >= 0) c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, c.LAYAR);
-        c.Search = LayerTableByte(SearchLayer, c.LAYAR);
+        TakeLayerState(*this, c);
         // The selected bit stays the buffer record's, as copied.
     });
 }

@@ -596,9 +596,8 @@ int TScaleCanvas::PasteLineBufferToLayer(int layer, float dx, float dy, float cx
                                          float angle, float sx, float sy) {
     Modified = true;
     const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
-    const bool known = layer >= 0 && layer < static_cast<int>(ShowLayer.size());
-    const TByte show = known ? LayerByte(ShowLayer[static_cast<size_t>(layer)]) : 0;
-    const TByte search = known ? LayerByte(SearchLayer[static_cast<size_t>(layer)]) : 0;
+    const TByte show = LayerTableByte(ShowLayer, layer);
+    const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
         PlaceEnds(c, p, kBothEnds);
         c.LAYAR = layer;
@@ -618,9 +617,7 @@ int TScaleCanvas::PasteLineBufferWithAttributes(int color, int lineType, float d
         if (color >= 0) c.COLOR = color;
         if (lineType >= 0) c.STYLE = lineType;
         if (layer >= 0) c.LAYAR = layer;
-        const bool known = c.LAYAR >= 0 && c.LAYAR < static_cast<int>(ShowLayer.size());
-        c.Show = known ? LayerByte(ShowLayer[static_cast<size_t>(c.LAYAR)]) : 0;
-        c.Search = known ? LayerByte(SearchLayer[static_cast<size_t>(c.LAYAR)]) : 0;
+        TakeLayerState(*this, c);
         SetSelected(c, true);
     });
 }

@@ -45,13 +45,6 @@ TPlacement MakePlacement(float dx, float dy, float cx, float cy, float angle, fl
 
 // The visible and searchable bytes a point takes in a layer: those of the layer's tables, and
 // hidden and unsearchable in a layer the tables do not know.
-void TakeLayerState(const TScaleCanvas& sc, TAPoint& point) {
-    const bool known = point.LAYAR >= 0 && point.LAYAR < static_cast<int>(sc.ShowLayer.size());
-    const auto i = static_cast<size_t>(known ? point.LAYAR : 0);
-    point.Show = known ? LayerByte(sc.ShowLayer[i]) : 0;
-    point.Search = known ? LayerByte(sc.SearchLayer[i]) : 0;
-}
-
 // After a record left its list the cursor was cleared; the last record left takes its place, so
 // that a run of back-steps goes on removing (their guard asks for a current record).
 template <class T> void CursorToLast(TShapeList<T>& list, T*& cursor) {

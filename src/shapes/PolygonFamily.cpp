@@ -123,12 +123,6 @@ struct TPolygonTraits : TKindTraitsBase {
     static bool OutsideSelects(int coverage, int) { return coverage == kNoneInside; }
 };
 
-TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
-    return layer >= 0 && layer < static_cast<int>(table.size())
-               ? LayerByte(table[static_cast<size_t>(layer)])
-               : 0;
-}
-
 // A pasted polygon is selected and keeps only the part flag of its flag bytes.
 void MarkPasted(TAPolygon& polygon) {
     polygon.Flags = kSelectedFlag;
@@ -626,8 +620,7 @@ int TScaleCanvas::PastePolygonBufferWithAttributes(int lineColor, int lineType, 
         if (lineColor >= 0) c.LColor = lineColor;
         if (lineType >= 0) c.LStyle = lineType;
         if (layer >= 0) c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, c.LAYAR);
-        c.Search = LayerTableByte(SearchLayer, c.LAYAR);
+        TakeLayerState(*this, c);
         // A tile shrunk below a millimetre takes the polygon's new size instead.
         if (c.TextureWidth < 1) c.TextureWidth = Extent(c, &PolyPoint::x) + 1;
         if (c.TextureHeight < 1) c.TextureHeight = Extent(c, &PolyPoint::y) + 1;

@@ -86,6 +86,17 @@ inline TByte NewShapeFlags(const TScaleCanvas& sc) {
 inline TByte LayerByte(TByte entry) {
     return entry == 1 ? 1 : 0;
 }
+// The byte of a layer table for a layer; a layer outside 0..255 is neither shown nor searched.
+inline TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
+    return layer >= 0 && layer < static_cast<int>(table.size())
+               ? LayerByte(table[static_cast<size_t>(layer)])
+               : 0;
+}
+// A pasted shape's visible and searchable bytes, from the layer tables of its layer.
+template <class T> void TakeLayerState(const TScaleCanvas& sc, T& record) {
+    record.Show = LayerTableByte(sc.ShowLayer, record.LAYAR);
+    record.Search = LayerTableByte(sc.SearchLayer, record.LAYAR);
+}
 
 // The filter of the select-by-attributes operations of lines and arcs: with both a colour and
 // a line type above 0 the shape must carry both; otherwise colour, line type or layer suffices.

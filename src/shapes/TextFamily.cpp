@@ -48,12 +48,6 @@ bool IsTextKind(const TScaleCanvas& sc, int kind) {
     return kind >= 0 && kind < static_cast<int>(sc.TextKindPen.size());
 }
 
-TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
-    return layer >= 0 && layer < static_cast<int>(table.size())
-               ? LayerByte(table[static_cast<size_t>(layer)])
-               : 0;
-}
-
 // The colour carried with a text: the palette entry of its index taken modulo 230; a negative
 // index is the canvas colour, as everywhere else.
 std::uint32_t StoredTextColor(const TScaleCanvas& sc, int color) {
@@ -618,8 +612,7 @@ int TScaleCanvas::PasteTextBufferWithAttributes(int kind, int layer, int bold, i
         c.Underline = static_cast<TByte>(underline);
         c.StrikeOut = static_cast<TByte>(strikeout);
         if (layer >= 0) c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, c.LAYAR);
-        c.Search = LayerTableByte(SearchLayer, c.LAYAR);
+        TakeLayerState(*this, c);
         if (!font.empty()) c.Font = font;
     });
 }
