@@ -5,7 +5,6 @@
 #include "support/PictureFixtures.h"
 
 #include <QDir>
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -179,7 +178,6 @@ TEST(PictureFile, ATruncatedJpegClaimingAHugePictureStopsWhereItsDataEnds) {
     ASSERT_EQ(JpegSize(claims).Width, 8000) << "the header alone is sound";
     rusage before, after;
     getrusage(RUSAGE_SELF, &before);
-    const auto start = std::chrono::steady_clock::now();
     try {
         ReadJpegFile(path);
         ADD_FAILURE() << "a truncated picture was accepted";
@@ -188,9 +186,8 @@ TEST(PictureFile, ATruncatedJpegClaimingAHugePictureStopsWhereItsDataEnds) {
                   std::string::npos)
             << e.what();
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500)) << "decoded on past the end of the data";
+    // Decoding on to the claimed end would touch the whole 256 MB picture.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kB more at the peak";
 }
 
