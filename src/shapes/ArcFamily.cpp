@@ -267,12 +267,7 @@ int TScaleCanvas::DrawArcsOfLayer(int layer) {
 
 int TScaleCanvas::RedrawArc(TAArc* arc, int color) {
     if (!arc || Arcs.Empty()) return 0;
-    try {
-        PaintArcOnControlAndBackBuffer(*arc, color, arc->STYLE);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    return DrawnToTheEnd([&] { PaintArcOnControlAndBackBuffer(*arc, color, arc->STYLE); }) ? 0 : -1;
 }
 
 int TScaleCanvas::RedrawCurrentArc() {
@@ -477,7 +472,7 @@ namespace {
 template <class Adjust>
 int CopySelectedArcs(const TShapeList<TAArc>& arcs, TAArc*& cursor, TShapeList<TAArc>& buffer,
                      TAArc*& bufferCursor, Adjust&& adjust) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(arcs, cursor, [&](const TAArc& a) {
             if (!IsSelected(a)) return;
             auto copy = std::make_unique<TAArc>(a);
@@ -485,10 +480,9 @@ int CopySelectedArcs(const TShapeList<TAArc>& arcs, TAArc*& cursor, TShapeList<T
             adjust(*copy);
             bufferCursor = buffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 } // namespace

@@ -288,7 +288,7 @@ namespace {
 template <class Move>
 int CopySelectedPoints(const TShapeList<TAPoint>& points, TAPoint*& cursor,
                        TShapeList<TAPoint>& buffer, TAPoint*& bufferCursor, Move&& move) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(points, cursor, [&](const TAPoint& p) {
             if (!IsSelected(p)) return;
             auto copy = std::make_unique<TAPoint>(p);
@@ -296,10 +296,9 @@ int CopySelectedPoints(const TShapeList<TAPoint>& points, TAPoint*& cursor,
             move(*copy);
             bufferCursor = buffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 } // namespace
