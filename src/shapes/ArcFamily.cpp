@@ -535,13 +535,8 @@ int TScaleCanvas::PasteArcBuffer(float dx, float dy, float cx, float cy, float a
 int TScaleCanvas::PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                         float angle, float sx, float sy) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAArc& c) {
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
-    });
+    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy},
+                            [&](TAArc& c) { PutOnLayer(*this, c, layer); });
 }
 
 int TScaleCanvas::PasteArcBufferWithAttributes(int color, int lineType, float dx, float dy,

@@ -480,9 +480,7 @@ int TScaleCanvas::PasteImageBufferToLayer(int layer, float dx, float dy, float c
     const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
-        c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, layer);
-        c.Search = LayerTableByte(SearchLayer, layer);
+        PutOnLayer(*this, c, layer);
         c.Flags = kSelectedFlag;
     });
 }

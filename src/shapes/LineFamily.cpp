@@ -591,13 +591,9 @@ int TScaleCanvas::PasteLineBufferToLayer(int layer, float dx, float dy, float cx
                                          float angle, float sx, float sy) {
     Modified = true;
     const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
         PlaceEnds(c, p, kBothEnds);
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
+        PutOnLayer(*this, c, layer);
         SetSelected(c, true);
     });
 }

@@ -338,8 +338,7 @@ int TScaleCanvas::PastePointBufferToLayer(int layer, float dx, float dy, float c
     const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(PointBuffer, Points, CurrentPoint, [&](const TAPoint&, TAPoint& c) {
         p.Apply(c.X, c.Y);
-        c.LAYAR = layer;
-        TakeLayerState(*this, c);
+        PutOnLayer(*this, c, layer);
         SetSelected(c, true);
     });
 }

@@ -606,13 +606,8 @@ int TScaleCanvas::PastePolygonBuffer(float dx, float dy, float cx, float cy, flo
 int TScaleCanvas::PastePolygonBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                             float angle, float sx, float sy) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAPolygon& c) {
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
-    });
+    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy},
+                            [&](TAPolygon& c) { PutOnLayer(*this, c, layer); });
 }
 
 int TScaleCanvas::PastePolygonBufferWithAttributes(int lineColor, int lineType, float dx, float dy,

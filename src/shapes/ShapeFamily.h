@@ -123,6 +123,11 @@ template <class T> void TakeLayerState(const TScaleCanvas& sc, T& record) {
     record.Show = LayerTableByte(sc.ShowLayer, record.LAYAR);
     record.Search = LayerTableByte(sc.SearchLayer, record.LAYAR);
 }
+// A shape pasted to a layer: that layer, shown and searched as the layer is.
+template <class T> void PutOnLayer(const TScaleCanvas& sc, T& record, int layer) {
+    record.LAYAR = layer;
+    TakeLayerState(sc, record);
+}
 
 // The filter of the select-by-attributes operations of lines and arcs: with both a colour and
 // a line type above 0 the shape must carry both; otherwise colour, line type or layer suffices.

@@ -570,13 +570,9 @@ int TScaleCanvas::PasteTextBufferToLayer(int layer, float dx, float dy, float cx
                                          float angle, float sx, float sy) {
     Modified = true;
     const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) {
         PlaceText(*this, b, c, p);
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
+        PutOnLayer(*this, c, layer);
     });
 }
 
