@@ -1489,6 +1489,9 @@ class TScaleCanvas {
     TElementCounts ElementCounts;
     TDimensionSettings DimensionSettings;
     TJwHeaderValues JwValues;
+    // The offset command's distance of this drawing and its five recent distances.
+    float OffsetDistance = 1.0f;
+    std::array<float, 5> OffsetPresets{10, 100, 200, 300, 400};
 
     // Empties the drawing and the work buffer, frees the detached records and resets the
     // document settings to an empty A3 drawing.
