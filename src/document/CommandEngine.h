@@ -35,13 +35,11 @@ class TCommandHost {
     virtual void RedrawAll() = 0;
 };
 
-// A click on the canvas as the mouse protocol hands it to a mode: button 0 left, 1 right, the
-// modifier keys, and the press point in control pixels.
-enum TMouseButton : int { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
-enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+// A click on the canvas as the mouse protocol hands it to a mode: the button (0 left, 1 right),
+// the modifier keys (1 Shift, 2 Alt, 4 Ctrl), and the press point in control pixels.
 struct TClick {
-    int Button = mbLeft;
-    unsigned Shift = 0;
+    int Button = 0;
+    int Shift = 0;
     int X = 0, Y = 0;
 };
 

@@ -36,11 +36,11 @@ void RunEnter(TCommandEngine& doc, const TEnterRoute& route) {
         doc.EnableTransformActions(true);
         break;
     case TEnterAction::Confirm:
-        route.Confirm(doc);
+        if (route.Confirm) route.Confirm(doc);
         break;
     case TEnterAction::ConfirmAtStep3:
         doc.CommandStep = 3;
-        route.Confirm(doc);
+        if (route.Confirm) route.Confirm(doc);
         doc.EnableRangeActions(false);
         break;
     }

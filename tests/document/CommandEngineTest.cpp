@@ -190,13 +190,14 @@ TEST(CommandEngine, ClickGoesToTheModesHandler) {
         e.CommandStep = 1;
     });
     f.engine.StartCommand(cmAddPoint);
-    f.engine.Click({mbRight, ssShift, 12, 34});
+    f.engine.Click({1, 1, 12, 34}); // right button with Shift
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(last.Button, mbRight);
+    EXPECT_EQ(last.Button, 1);
+    EXPECT_EQ(last.Shift, 1);
     EXPECT_EQ(last.X, 12);
     EXPECT_EQ(f.engine.CommandStep, 1);
     f.engine.StartCommand(cmAddLine); // no handler: nothing
-    f.engine.Click({mbLeft, 0, 1, 1});
+    f.engine.Click({0, 0, 1, 1});
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(ModeHandlers().HasClick(cmAddPoint));
     EXPECT_FALSE(ModeHandlers().HasClick(200));
