@@ -57,9 +57,12 @@ int ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
 
 int ButtonOf(Qt::MouseButton button) {
     switch (button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
     }
 }
 
@@ -176,13 +179,13 @@ class TCanvasSurface : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override { owner_.SCMouseUp(MouseOf(*event)); }
     void wheelEvent(QWheelEvent* event) override {
         const QPoint p = event->position().toPoint();
-        owner_.SCMouseWheel({event->angleDelta().y(),
-                             ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y()});
+        owner_.SCMouseWheel(
+            {event->angleDelta().y(), ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y()});
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const bool used = owner_.InputConnected() && owner_.Commands &&
-                          owner_.Commands->KeyDown(
-                              {event->key(), ShiftOf(event->modifiers(), Qt::NoButton)});
+        const bool used =
+            owner_.InputConnected() && owner_.Commands &&
+            owner_.Commands->KeyDown({event->key(), ShiftOf(event->modifiers(), Qt::NoButton)});
         owner_.PresentControl();
         if (!used) event->ignore();
     }
@@ -348,7 +351,8 @@ void TMDIChild::FormShow() {
     }
     SC.Color = SC.Palette[0];
     if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetLineSample(SC.Palette[0], SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
+        frame->SetLineSample(SC.Palette[0],
+                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
                              SC.CurrentLineType);
     // A timer of no minutes, as the original's timer of interval 0, never fires.
     const int minutes = std::min(ini.ReadInteger("File", "Timer", 10), kMaxTimerMinutes);
@@ -390,7 +394,8 @@ bool TMDIChild::FormCloseQuery() {
     if (Printing) return false;
     if (!SC.Modified) return true;
     const int answer = UserQuestions().AskYesNoCancel(
-        "情報", Caption() + "\nデータは変更されています。保存しますか？", TMessageKind::Information);
+        "情報", Caption() + "\nデータは変更されています。保存しますか？",
+        TMessageKind::Information);
     if (answer == mrCancel) return false;
     if (answer == mrNo) return true;
 
@@ -422,12 +427,12 @@ void TMDIChild::FormClose() {
     ini.WriteInteger("File", "Timer", Timer1.interval() / kMillisecondsPerMinute);
     const QWidget* window = parentWidget() ? parentWidget() : this;
     const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
-    ini.WriteInteger("Child", "Width", window->normalGeometry().width() > 0
-                                           ? window->normalGeometry().width()
-                                           : window->width());
-    ini.WriteInteger("Child", "Height", window->normalGeometry().height() > 0
-                                            ? window->normalGeometry().height()
-                                            : window->height());
+    ini.WriteInteger("Child", "Width",
+                     window->normalGeometry().width() > 0 ? window->normalGeometry().width()
+                                                          : window->width());
+    ini.WriteInteger("Child", "Height",
+                     window->normalGeometry().height() > 0 ? window->normalGeometry().height()
+                                                           : window->height());
     ini.WriteInteger("Child", "WindowState", state);
     if (frame) frame->DocumentClosing(*this);
 }
@@ -486,7 +491,8 @@ void TMDIChild::RefreshToolState() {
         tool->setStatusTip(hint.section('|', 1));
     }
     if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetLineSample(SC.Palette[0], SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
+        frame->SetLineSample(SC.Palette[0],
+                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
                              SC.CurrentLineType);
 }
 
@@ -522,11 +528,10 @@ void TMDIChild::SetDocumentComment(const std::string& text, int which) {
 }
 
 bool TMDIChild::SaveJwcFile(const std::string& path) {
-    if (FileExists(path) &&
-        UserQuestions().AskYesNo("警告",
-                                 "同名ファイル\n" + Cp932ToQString(path) +
-                                     "が存在します。\n上書きしてよいですか？",
-                                 TMessageKind::Warning) != mrYes) {
+    if (FileExists(path) && UserQuestions().AskYesNo("警告",
+                                                     "同名ファイル\n" + Cp932ToQString(path) +
+                                                         "が存在します。\n上書きしてよいですか？",
+                                                     TMessageKind::Warning) != mrYes) {
         ShowStatus("【ファイルを保存終了】");
         return false;
     }
@@ -540,16 +545,16 @@ bool TMDIChild::SaveJwcFile(const std::string& path) {
     }
     bool picturesAsTexts = false;
     if (SC.GetImageCount() > 0)
-        picturesAsTexts =
-            UserQuestions().AskYesNo("確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
-                                     TMessageKind::Confirmation) == mrYes;
+        picturesAsTexts = UserQuestions().AskYesNo(
+                              "確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
+                              TMessageKind::Confirmation) == mrYes;
     const bool written = JwcWriter && JwcWriter(SC, path, picturesAsTexts);
     QGuiApplication::restoreOverrideCursor();
     ShowStatus("【ファイルを保存終了】");
     if (!written) {
-        UserQuestions().ShowMessage("エラー",
-                                    "ファイル\n" + Cp932ToQString(path) + "\nを保存できませんでした。",
-                                    TMessageKind::Error);
+        UserQuestions().ShowMessage(
+            "エラー", "ファイル\n" + Cp932ToQString(path) + "\nを保存できませんでした。",
+            TMessageKind::Error);
         return false;
     }
     SC.Modified = false;
@@ -608,9 +613,13 @@ void TMDIChild::PaintOverlay() {
         if (row->Draw == TOverlay::HighlightSolid) control.Pen.Style = psSolid;
         if (step >= row->FirstStep && step <= row->LastStep) {
             switch (row->Draw) {
-            case TOverlay::PrintFrame: DrawPrintFrame(pmCopy); break;
+            case TOverlay::PrintFrame:
+                DrawPrintFrame(pmCopy);
+                break;
             case TOverlay::Highlight:
-            case TOverlay::HighlightSolid: SC.HighlightSelected(pmCopy, 0, kMarkerColor); break;
+            case TOverlay::HighlightSolid:
+                SC.HighlightSelected(pmCopy, 0, kMarkerColor);
+                break;
             case TOverlay::StretchEnds:
                 SC.HighlightSelectedWithEnds(pmCopy, 0, 0, 0);
                 SC.HighlightSelectedWithEnds(pmCopy, 0, kMarkerColor, 9);
@@ -619,12 +628,16 @@ void TMDIChild::PaintOverlay() {
                 SC.HighlightSelectedWithEnds(pmCopy, 0, 0, 0);
                 SC.HighlightSelectedWithEnds(pmCopy, 2, kMarkerColor, 2);
                 break;
-            case TOverlay::BufferPreview: SC.PreviewBuffer(pmCopy, 0, kMarkerColor, 0, 0, 1, 1, 0); break;
+            case TOverlay::BufferPreview:
+                SC.PreviewBuffer(pmCopy, 0, kMarkerColor, 0, 0, 1, 1, 0);
+                break;
             case TOverlay::BufferPreviewAndMarkers:
                 SC.PreviewBuffer(pmCopy, 0, kMarkerColor, 0, 0, 1, 1, 0);
                 SC.DrawMarkers(kMarkerColor);
                 break;
-            case TOverlay::Markers: SC.DrawMarkers(kMarkerColor); break;
+            case TOverlay::Markers:
+                SC.DrawMarkers(kMarkerColor);
+                break;
             }
         }
     }
@@ -670,8 +683,8 @@ void TMDIChild::CanvasResized(int width, int height) {
         SC.SetViewWindow(last.X1, last.Y1, last.X2, last.Y2);
     } else {
         const TFloatRect paper = SC.PaperFrame;
-        SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin,
-                         paper.X2 + kPaperMargin, paper.Y2 + kPaperMargin);
+        SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
+                         paper.Y2 + kPaperMargin);
     }
     RedrawPending = true;
     InvalidateCanvas();

@@ -63,7 +63,7 @@ class TMDIChild : public QWidget {
     // --- Window state ------------------------------------------------------------------------
     bool ExclusiveLayerMode = false;
     bool RulerUnitCm = false;
-    bool Printing = false;     // a print of this document runs: the window does not close
+    bool Printing = false;      // a print of this document runs: the window does not close
     bool RedrawPending = false; // resized: the next paint rebuilds the back buffer
     float MoveDistanceX = 75.0f, MoveDistanceY = 75.0f;
     TPrintFrame PrintFrame;
@@ -78,7 +78,7 @@ class TMDIChild : public QWidget {
     // The close question; true when the window may close. Unsaved changes stay unless saved or
     // the user chose not to save.
     bool FormCloseQuery();
-    void FormClose(); // writes the window's settings back
+    void FormClose();   // writes the window's settings back
     void Timer1Timer(); // autosave
     // The autosave file: program folder + "Auto" + the document's name with ".bak".
     std::string AutoSavePath() const;
@@ -106,8 +106,8 @@ class TMDIChild : public QWidget {
     bool SaveJwcFile(const std::string& path);
     // The JW_CAD writer: writes the drawing (and, unless the pictures went into texts, the
     // picture companion file); false when a write failed. Installed by the file layer.
-    using TJwcWriter = std::function<bool(TScaleCanvas& canvas, const std::string& path,
-                                          bool picturesAsTexts)>;
+    using TJwcWriter =
+        std::function<bool(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts)>;
     static TJwcWriter JwcWriter;
 
     // --- Painting ------------------------------------------------------------------------------

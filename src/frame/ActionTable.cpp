@@ -4,9 +4,9 @@
 namespace {
 
 constexpr TMenuRow kMenus[] = {
-    {"File1", "ファイル(&F)"},   {"Edit1", "編集(&E)"},     {"View1", "表示(&V)"},
-    {"Draw1", "作図(&A)"},       {"Edit2", "図形編集(&P)"}, {"Set1", "設定(&S)"},
-    {"Tool1", "道具(&T)"},       {"MacroMenu", "コマンド(&R)"}, {"Window1", "ウィンドウ(&W)"},
+    {"File1", "ファイル(&F)"}, {"Edit1", "編集(&E)"},         {"View1", "表示(&V)"},
+    {"Draw1", "作図(&A)"},     {"Edit2", "図形編集(&P)"},     {"Set1", "設定(&S)"},
+    {"Tool1", "道具(&T)"},     {"MacroMenu", "コマンド(&R)"}, {"Window1", "ウィンドウ(&W)"},
     {"Help1", "ヘルプ(&H)"},
 };
 
@@ -174,8 +174,8 @@ constexpr TActionRow kActions[] = {
     {"ToolOpenMacroFileAction", "実行...", "", "MacroMenu", "", 0},
     {"CalcAction", "計算", "", "MacroMenu", "", 0},
     // Windows
-    {"ShowWindowNext", "次のウインドウに移動(&N)", "Ctrl+PgUp", "Window1", "", S},
-    {"ShowWindowPrevious", "前のウインドウに移動(&L)", "Ctrl+PgDown", "Window1", "", S},
+    {"ShowWindowNext", "次のウインドウに移動(&N)", "Ctrl+PgUp", "Window1", "", 0},
+    {"ShowWindowPrevious", "前のウインドウに移動(&L)", "Ctrl+PgDown", "Window1", "", 0},
     {"WindowTileHorizontal1", "水平に並べて表示(&H)", "", "Window1", "", S | N},
     {"WindowTileVertical1", "垂直に並べて表示(&V)", "", "Window1", "", S},
     {"WindowCascade1", "重ねて表示(&C)", "", "Window1", "", S},

@@ -44,8 +44,8 @@ constexpr int kStatusPanelWidths[5] = {360, 300, 50, 50, 35};
 
 // The name prefixes of the actions that need a document.
 constexpr std::string_view kDocumentActionPrefixes[] = {
-    "Show",  "Process", "FileSave", "FileAllC", "FilePrintA", "FileAllPri", "FileProper", "Tool",
-    "Add",   "Set",     "Get",      "Edit",     "ENT",        "Cal",        "ESC",
+    "Show", "Process", "FileSave", "FileAllC", "FilePrintA", "FileAllPri", "FileProper", "Tool",
+    "Add",  "Set",     "Get",      "Edit",     "ENT",        "Cal",        "ESC",
 };
 
 bool NeedsDocument(std::string_view name) {
@@ -92,19 +92,23 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
 
     setAcceptDrops(true);
     qApp->installEventFilter(this);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window == windowHandle())
-            ApplicationActivate();
-        else
-            ApplicationDeactivate();
-    });
+    focusConnection_ =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window == windowHandle())
+                ApplicationActivate();
+            else
+                ApplicationDeactivate();
+        });
     QTimer::singleShot(0, this, [this] { FirstIdle(); });
 }
 
 TKsMainForm::~TKsMainForm() {
     qApp->removeEventFilter(this);
+    QObject::disconnect(focusConnection_);
+    QObject::disconnect(MDIClient, nullptr, this, nullptr);
     // Document windows talk to the frame while they go.
-    for (TMDIChild* document : documents_) document->Timer1.stop();
+    for (TMDIChild* document : documents_)
+        document->Timer1.stop();
     if (DocumentFrame() == this) SetDocumentFrame(nullptr);
     if (KsMainForm == this) KsMainForm = nullptr;
 }
@@ -219,9 +223,9 @@ void TKsMainForm::BindFrameCommands() {
     SetActionHandler("GetPointAction4", [this] {
         if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
     });
-    for (const char* name : {"FileNew1", "FileOpen1", "FileExit1", "Help1Action",
-                             "WindowTileHorizontal1", "WindowTileVertical1", "WindowCascade1",
-                             "ShowWindowNext", "ShowWindowPrevious", "FileClose1"})
+    for (const char* name :
+         {"FileNew1", "FileOpen1", "FileExit1", "Help1Action", "WindowTileHorizontal1",
+          "WindowTileVertical1", "WindowCascade1", "FileClose1"})
         FindAction(name)->setEnabled(true);
 }
 
@@ -453,7 +457,8 @@ QString TKsMainForm::Prompt() const {
 }
 
 void TKsMainForm::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < int(statusPanels_.size())) statusPanels_[size_t(panel)]->setText(text);
+    if (panel >= 0 && panel < int(statusPanels_.size()))
+        statusPanels_[size_t(panel)]->setText(text);
 }
 
 QString TKsMainForm::StatusText(int panel) const {
@@ -475,7 +480,7 @@ void TKsMainForm::PaintLineSample() {
     QPainter painter(&sample);
     QPen pen(QColor(RedOf(sampleLine_), GreenOf(sampleLine_), BlueOf(sampleLine_)));
     // Types 0 and 1 are solid, 10 is not drawn; the others show as dashes.
-    pen.setStyle(sampleLineType_ <= 1 ? Qt::SolidLine
+    pen.setStyle(sampleLineType_ <= 1    ? Qt::SolidLine
                  : sampleLineType_ == 10 ? Qt::NoPen
                                          : Qt::DashLine);
     painter.setPen(pen);

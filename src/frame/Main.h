@@ -123,6 +123,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     TMDIChild* activeDocument_ = nullptr;
     TFrameBounds bounds_;
     bool firstIdleDone_ = false;
+    QMetaObject::Connection focusConnection_;
     TColor sampleBack_ = 0xFFFFFF, sampleLine_ = 0;
     int sampleLineType_ = 1;
 };

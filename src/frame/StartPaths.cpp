@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, 3> kDrawingEndings = {".KST", ".JWC", ".D
 bool IsDrawingFileName(std::string_view name) {
     if (name.size() < 4) return false;
     std::string ending(name.substr(name.size() - 4));
-    for (char& c : ending) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : ending)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     for (std::string_view known : kDrawingEndings)
         if (ending == known) return true;
     return false;

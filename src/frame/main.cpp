@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("KorvelShaper");
     std::vector<std::string> arguments;
     const QStringList given = QApplication::arguments();
-    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(QStringToCp932(given[i]));
+    for (qsizetype i = 1; i < given.size(); ++i)
+        arguments.push_back(QStringToCp932(given[i]));
 
     TSingleInstance instance("KsOnMirokatel");
     switch (instance.Start()) {
@@ -22,8 +23,10 @@ int main(int argc, char** argv) {
         // even when no complete drawing path was among them.
         if (!arguments.empty()) instance.Send(PathsToForward(JoinDrawingPaths(arguments)), true);
         return 0;
-    case TSingleInstance::TRole::Failed: return 1;
-    case TSingleInstance::TRole::Primary: break;
+    case TSingleInstance::TRole::Failed:
+        return 1;
+    case TSingleInstance::TRole::Primary:
+        break;
     }
 
     InstallFontSubstitutions();

@@ -35,7 +35,8 @@ QByteArray Frame(char kind, const std::string& bytes) {
     message.reserve(kHeaderBytes + int(bytes.size()));
     message.append(kind);
     const quint32 length = quint32(bytes.size());
-    for (int shift = 24; shift >= 0; shift -= 8) message.append(char((length >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.append(char((length >> shift) & 0xFF));
     message.append(bytes.data(), qsizetype(bytes.size()));
     return message;
 }
@@ -107,7 +108,8 @@ void TSingleInstance::ReadMessages(QLocalSocket* socket) {
     while (socket->bytesAvailable() >= kHeaderBytes) {
         const QByteArray header = socket->peek(kHeaderBytes);
         quint32 length = 0;
-        for (int i = 1; i < kHeaderBytes; ++i) length = (length << 8) | quint8(header[i]);
+        for (int i = 1; i < kHeaderBytes; ++i)
+            length = (length << 8) | quint8(header[i]);
         const char kind = header[0];
         if (length > kMaxMessageBytes || (kind != kPathMessage && kind != kRaiseMessage)) {
             socket->abort();
