@@ -11,7 +11,10 @@ export XDG_DATA_HOME="$data"
 export XDG_RUNTIME_DIR="$data/run"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 cleanup() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
     rm -rf "$data"
 }
 trap cleanup EXIT
