@@ -368,7 +368,7 @@ void TMDIChild::FormActivate() {
         undo->setText("元に戻る(&U)");
     }
     if (TDocumentFrame* frame = DocumentFrame(); frame && Commands)
-        Commands->StartCommand(frame->NowCommandMode());
+        Commands->StartCommand(frame->LastCommandMode());
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
     ExclusiveLayerMode = SC.ExclusiveMode != 0;
@@ -576,7 +576,7 @@ void TMDIChild::ShowPaint(int milliseconds) {
 
 void TMDIChild::SCPaint() {
     TDocumentFrame* frame = DocumentFrame();
-    if (RedrawPending && !(frame && frame->Resizing())) {
+    if (RedrawPending && !(frame && frame->FrameResizing())) {
         RedrawPending = false;
         RedrawAll();
         return;

@@ -29,9 +29,9 @@ class TDocumentFrame {
     virtual void SetLineSample(TColor back, TColor line, int lineType) = 0;
 
     // The command mode of the latest command action; a window that becomes active starts it.
-    virtual int NowCommandMode() const = 0;
+    virtual int LastCommandMode() const = 0;
     // True while the frame is being resized: paints only present the back buffer.
-    virtual bool Resizing() const = 0;
+    virtual bool FrameResizing() const = 0;
     // The second extension read and written as a native drawing file.
     virtual std::string AltDrawingExt() const = 0;
 

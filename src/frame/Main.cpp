@@ -304,6 +304,7 @@ void TKsMainForm::FirstIdle() {
             OpenDocumentFile(path);
             StartupPending = false;
         }
+        // The frame settings and the snap kind are applied here once they are built.
         EnableActions(!documents_.empty());
         if (documents_.empty() && StartupPending) {
             StartupPending = false;

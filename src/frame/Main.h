@@ -47,9 +47,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     bool StartupPending = true;
     bool KeepStartDrawing = true;
     int OpenBatchCount = 0;
-    bool IsResizing = false;
+    bool Resizing = false; // the frame is being resized: paints only present
     bool AutoBackupsCleared = false;
-    int CurrentCommandMode = 16; // the line command, which every new window starts
+    int NowCommandMode = 16; // the latest command mode; the line command at first
 
     // --- Documents -----------------------------------------------------------------------------
     TMDIChild* ActiveDocument() const;
@@ -86,8 +86,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const override;
     void SetLineSample(TColor back, TColor line, int lineType) override;
-    int NowCommandMode() const override { return CurrentCommandMode; }
-    bool Resizing() const override { return IsResizing; }
+    int LastCommandMode() const override { return NowCommandMode; }
+    bool FrameResizing() const override { return Resizing; }
     std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
     void SaveDocument(TMDIChild& document) override;
