@@ -28,6 +28,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 TMDIChild::TJwcWriter TMDIChild::JwcWriter;
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
@@ -106,10 +107,18 @@ bool SameExtension(const std::string& a, std::string_view b) {
            });
 }
 
-QAction* FrameAction(std::string_view name) {
+QAction* FindFrameAction(std::string_view name) {
     TDocumentFrame* frame = DocumentFrame();
     return frame ? frame->FindAction(name) : nullptr;
 }
+
+// The hourglass for the life of the object, whatever way the work ends.
+struct TWaitCursor {
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 // The overlay drawn over the presented back buffer, by command mode and step.
 enum class TOverlay {
@@ -363,7 +372,7 @@ void TMDIChild::FormActivate() {
     QPalette colours = surface_->palette();
     colours.setColor(QPalette::Window, QColorOf(SC.Palette[0]));
     surface_->setPalette(colours);
-    if (QAction* undo = FrameAction("UndoAction")) {
+    if (QAction* undo = FindFrameAction("UndoAction")) {
         undo->setEnabled(false);
         undo->setText("元に戻る(&U)");
     }
@@ -372,7 +381,7 @@ void TMDIChild::FormActivate() {
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
     ExclusiveLayerMode = SC.ExclusiveMode != 0;
-    if (QAction* fast = FrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
+    if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {
         SetCurrentFolder(folder);
@@ -463,6 +472,14 @@ void TMDIChild::Timer1Timer() {
 
 // --- Prompt, status, tools -------------------------------------------------------------------
 
+QAction* TMDIChild::FrameAction(std::string_view name) const {
+    return FindFrameAction(name);
+}
+
+void TMDIChild::EnableFrameAction(std::string_view name, bool enabled) {
+    if (QAction* action = FindFrameAction(name)) action->setEnabled(enabled);
+}
+
 void TMDIChild::ShowPrompt(const QString& text) {
     if (TDocumentFrame* frame = DocumentFrame()) frame->SetPrompt(text);
 }
@@ -479,7 +496,7 @@ void TMDIChild::RefreshToolState() {
     int pen = 0;
     float width = 0, height = 0, spacing = 0;
     SC.GetTextKind(SC.TextNo, pen, width, height, spacing);
-    if (QAction* tool = FrameAction("ToolTemplateAction")) {
+    if (QAction* tool = FindFrameAction("ToolTemplateAction")) {
         const QString n = QString::number(SC.TextNo);
         tool->setText("文字-" + n);
         const QString hint = "文字設定 " + QString("文字(TextNo") + n + "-PEN" +
@@ -536,7 +553,7 @@ bool TMDIChild::SaveJwcFile(const std::string& path) {
         return false;
     }
     ShowStatus("【ファイルを保存しています】しばらくお待ちください...");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<TWaitCursor> wait(std::in_place);
     if (SC.GetPolygonCount() > 0 &&
         UserQuestions().AskYesNo("確認", "ポリゴンデータが存在します。\n線に変換しますか？",
                                  TMessageKind::Confirmation) == mrYes) {
@@ -549,7 +566,7 @@ bool TMDIChild::SaveJwcFile(const std::string& path) {
                               "確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
                               TMessageKind::Confirmation) == mrYes;
     const bool written = JwcWriter && JwcWriter(SC, path, picturesAsTexts);
-    QGuiApplication::restoreOverrideCursor();
+    wait.reset();
     ShowStatus("【ファイルを保存終了】");
     if (!written) {
         UserQuestions().ShowMessage(
@@ -566,7 +583,7 @@ bool TMDIChild::SaveJwcFile(const std::string& path) {
 // --- Painting ----------------------------------------------------------------------------------
 
 void TMDIChild::SyncGridSwitch() {
-    if (QAction* grid = FrameAction("GetPointAction4")) SC.Grid = grid->isChecked();
+    if (QAction* grid = FindFrameAction("GetPointAction4")) SC.Grid = grid->isChecked();
 }
 
 void TMDIChild::ShowPaint(int milliseconds) {

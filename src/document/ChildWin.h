@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
 class QScrollBar;
 class QToolButton;
@@ -83,7 +84,10 @@ class TMDIChild : public QWidget {
     // The autosave file: program folder + "Auto" + the document's name with ".bak".
     std::string AutoSavePath() const;
 
-    // --- Prompt and status ---------------------------------------------------------------------
+    // --- Prompt, status and the frame's actions -----------------------------------------------
+    // An action of the frame by name (null without a frame or such an action), and its enabling.
+    QAction* FrameAction(std::string_view name) const;
+    void EnableFrameAction(std::string_view name, bool enabled);
     void ShowPrompt(const QString& text);
     void PrependPrompt(const QString& text);
     void ShowStatus(const QString& text);

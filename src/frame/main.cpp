@@ -3,6 +3,7 @@
 #include "frame/Main.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
 
@@ -20,8 +21,14 @@ int main(int argc, char** argv) {
     switch (instance.Start()) {
     case TSingleInstance::TRole::Secondary:
         // Without arguments the running program is left alone; with some it comes to the front
-        // even when no complete drawing path was among them.
-        if (!arguments.empty()) instance.Send(PathsToForward(JoinDrawingPaths(arguments)), true);
+        // even when no complete drawing path was among them. A relative path means this start's
+        // folder, which the running program does not share.
+        if (!arguments.empty()) {
+            std::vector<std::string> paths = JoinDrawingPaths(arguments);
+            for (std::string& path : paths)
+                path = AbsoluteFilePath(path);
+            instance.Send(PathsToForward(paths), true);
+        }
         return 0;
     case TSingleInstance::TRole::Failed:
         return 1;

@@ -8,8 +8,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -104,8 +106,18 @@ void TSingleInstance::Accept() {
 }
 
 void TSingleInstance::ReadMessages(QLocalSocket* socket) {
+    // A handler may run a nested event loop (a message box): the socket's next message waits
+    // until this one is acknowledged, and the socket may go away meanwhile.
+    if (socket->property("reading").toBool()) return;
+    socket->setProperty("reading", true);
+    const QPointer<QLocalSocket> alive(socket);
+    ReadCompleteMessages(alive);
+    if (alive) socket->setProperty("reading", false);
+}
+
+void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket) {
     // Only complete messages are taken; the rest waits in the socket for the next read.
-    while (socket->bytesAvailable() >= kHeaderBytes) {
+    while (socket && socket->bytesAvailable() >= kHeaderBytes) {
         const QByteArray header = socket->peek(kHeaderBytes);
         quint32 length = 0;
         for (int i = 1; i < kHeaderBytes; ++i)
@@ -123,6 +135,7 @@ void TSingleInstance::ReadMessages(QLocalSocket* socket) {
         } else if (OnRaise) {
             OnRaise();
         }
+        if (!socket) return;
         socket->putChar(kAcknowledge);
         socket->flush();
     }

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ class TSingleInstance : public QObject {
   private:
     void Accept();
     void ReadMessages(QLocalSocket* socket);
+    void ReadCompleteMessages(const QPointer<QLocalSocket>& socket);
 
     QString lockFileName_;
     QString serverName_;

@@ -34,6 +34,7 @@ class SecondStartTest : public ::testing::Test {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(environment);
         process.setProgram(KS_PROGRAM_PATH);
+        process.setWorkingDirectory(data_.path());
     }
 
     // Runs the program to its end while this process serves its own events (it may be the
@@ -80,8 +81,9 @@ TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
     };
     instance.OnRaise = [&] { ++raises; };
 
+    // The second path is relative to the later start's folder, which is not the running one's.
     const QString one = MakeFile("one plan.KST"), two = MakeFile("two.dxf");
-    const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), two};
+    const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), "two.dxf"};
     EXPECT_EQ(RunServed(arguments), 0);
     EXPECT_EQ(messages, (std::vector<std::string>{QStringToCp932(one), QStringToCp932(two)}));
     EXPECT_EQ(raises, 1);
