@@ -8,6 +8,7 @@
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,6 +370,26 @@ TEST_F(ChildWinTest, DocumentComments) {
 
     child->PaintRulers();
     EXPECT_EQ(frame.status[1], "short" + QString(31, 'a'));
+}
+
+// On a screen of two device pixels per pixel each pixel of the control surface becomes a 2 x 2
+// block of its own colour, never a blend: the pixel rules and XOR drawing stay exact.
+TEST_F(ChildWinTest, DenseScreensScaleTheSurfaceByNearestNeighbour) {
+    child->resize(200, 160);
+    child->show();
+    QApplication::processEvents();
+    child->SC.ControlSurface.Fill(0xFFFFFF);
+    child->SC.ControlSurface.SetPixel(10, 10, 0x0000FF);
+
+    QImage dense(200, 160, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::black);
+    child->Surface()->render(&dense);
+    for (int y = 20; y < 22; ++y)
+        for (int x = 20; x < 22; ++x)
+            EXPECT_EQ(PixelToColor(dense.pixel(x, y)), 0x0000FFu);
+    EXPECT_EQ(PixelToColor(dense.pixel(22, 20)), 0xFFFFFFu);
+    EXPECT_EQ(PixelToColor(dense.pixel(19, 21)), 0xFFFFFFu);
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,6 +261,44 @@ TEST_F(FrameTest, PictureOfTheFrameWithOneDocument) {
     EXPECT_GT(ink, 2);
     EXPECT_EQ(frame.StatusText(3).endsWith(" ms..."), true);
     EXPECT_EQ(document->SheetSizeText(), "A-3");
+}
+
+TEST_F(FrameTest, MaximisedBoundsCoverTheWorkAreaLessOnePixel) {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteInteger("Form", "Left", 50);
+    ini.WriteInteger("Form", "Width", 700);
+    ini.WriteInteger("Form", "WindowState", 0);
+    EXPECT_EQ(TKsMainForm::ReadBounds().Left, 50);
+    EXPECT_EQ(TKsMainForm::ReadBounds().Width, 700);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int state : {1, 2}) {
+        ini.WriteInteger("Form", "WindowState", state);
+        const TFrameBounds bounds = TKsMainForm::ReadBounds();
+        EXPECT_EQ(bounds.Left, 1);
+        EXPECT_EQ(bounds.Top, 1);
+        EXPECT_EQ(bounds.Width, work.right() - 1);
+        EXPECT_EQ(bounds.Height, work.bottom() - 1);
+    }
+    ini.EraseSection("Form");
+}
+
+TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    QAction* undo = frame.FindAction("UndoAction");
+    undo->setEnabled(true);
+    undo->setText("元に戻る(&U)－文字置換");
+
+    frame.ApplicationDeactivate();
+    EXPECT_FALSE(frame.ToolBar("CommandToolBar1")->isEnabled());
+    EXPECT_FALSE(frame.ToolBar("ToolBar0")->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "元に戻る(&U)");
+
+    frame.ApplicationActivate();
+    EXPECT_TRUE(frame.ToolBar("CommandToolBar1")->isEnabled());
+    EXPECT_TRUE(frame.ToolBar("SubCommandToolBar")->isEnabled());
 }
 
 } // namespace
