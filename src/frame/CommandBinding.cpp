@@ -28,10 +28,20 @@ const TButtonAction kButtonActions[] = {
     {"ESCButton", "ESCAction"},
 };
 
+// The action a control's state shows on: its own, the action of a button that carries one, or
+// the command action of a command-bar button.
 const char* ActionOf(const std::string& control) {
     for (const TButtonAction& b : kButtonActions)
         if (control == b.Button) return b.Action;
+    for (const TCommandBarButton& b : CommandBarButtons())
+        if (control == b.Button) return b.Action;
     return control.c_str();
+}
+
+bool IsCommandBarButton(const std::string& control) {
+    for (const TCommandBarButton& b : CommandBarButtons())
+        if (control == b.Button) return true;
+    return false;
 }
 
 // The snap actions and the kinds they choose; GetPointAction4 is the grid.
@@ -110,13 +120,7 @@ void TFrameCommandBinding::BindActions() {
     const auto bind = [this](const char* name, std::function<void(TFrameContext&)> work) {
         frame_.SetActionHandler(name, [this, work] { Run(work); });
     };
-    // Command actions whose command is built; the others keep no handler and stay disabled.
-    for (const TDispatchRow& row : DispatchRows())
-        for (const char* name : {row.Action, row.OtherAction})
-            if (name && IsCommandAvailable(name))
-                bind(name, [action = std::string(name)](TFrameContext& f) {
-                    CommandActionExecute(f, action);
-                });
+    BindCommandActions();
     bind("ESCAction", [](TFrameContext& f) { ESCActionExecute(f); });
     bind("ENTAction", [](TFrameContext& f) { ENTActionExecute(f); });
     bind("ProcessQuitAction", [](TFrameContext& f) { ProcessQuitActionExecute(f); });
@@ -138,6 +142,19 @@ void TFrameCommandBinding::BindActions() {
     ShowState();
 }
 
+void TFrameCommandBinding::BindCommandActions() {
+    // The others keep no handler and stay disabled.
+    for (const TDispatchRow& row : DispatchRows())
+        for (const char* name : {row.Action, row.OtherAction})
+            if (name && IsCommandAvailable(name))
+                frame_.SetActionHandler(name, [this, action = std::string(name)] {
+                    // The dispatch shows the action's caption as the command's.
+                    if (QAction* a = frame_.FindAction(action))
+                        Controls.SetCaption(action, a->text());
+                    Run([&](TFrameContext& f) { CommandActionExecute(f, action); });
+                });
+}
+
 void TFrameCommandBinding::ShowState() {
     Controls.ForEach([this](const std::string& name, TControlState& state) {
         if (name == "NowCommandText") {
@@ -146,6 +163,10 @@ void TFrameCommandBinding::ShowState() {
         }
         QAction* action = frame_.FindAction(ActionOf(name));
         if (!action) return;
+        if (IsCommandBarButton(name)) { // the running command's button stays down
+            ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
+            return;
+        }
         if (IsButton(name)) { // a button shown or hidden; its action stays in the menus
             ForEachButton(*action, [&](QToolButton& button) { button.setVisible(state.Visible); });
             return;

@@ -39,6 +39,9 @@ class TFrameCommandBinding {
     void Run(const std::function<void(TFrameContext&)>& work);
     // The control states and the tool state onto the frame's actions and their tool buttons.
     void ShowState();
+    // Binds the command actions whose command is built (its mode has a click handler); the
+    // constructor does it, so commands register their click handlers before the frame is made.
+    void BindCommandActions();
 
   private:
     void BindActions();

@@ -87,3 +87,48 @@ TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+int pointClicks = 0;
+TClick lastClick;
+
+// A command whose click handler is registered before the frame is made gets its action bound:
+// the action starts its mode in the active window, the label shows its caption, and a press and
+// release at one pixel of the canvas reaches the handler with the press point.
+TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
+    TScriptedQuestions questions;
+    TIniFile(SettingsFilePath()).EraseSection("Child");
+    ModeHandlers().SetClick(cmAddPoint, [](TCommandEngine&, const TClick& click) {
+        ++pointClicks;
+        lastClick = click;
+    });
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        QAction* action = frame.FindAction("AddPointAction");
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        TMDIChild* window = frame.ActiveDocument();
+        TCommandEngine* engine = CommandEngineOf(window);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->CommandMode, cmAddPoint);
+        EXPECT_EQ(frame.LastCommandMode(), cmAddPoint);
+        EXPECT_EQ(frame.NowCommandText->text(), action->text());
+        EXPECT_EQ(frame.Prompt(), TMode(cmAddPoint, 0).Prompt);
+
+        pointClicks = 0;
+        window->Commands->MouseDown({1, 0, 30, 40});
+        window->Commands->MouseUp({1, 0, 30, 40});
+        window->Commands->MouseDown({0, 0, 30, 40});
+        window->Commands->MouseUp({0, 0, 90, 40}); // a drag, not a click
+        EXPECT_EQ(pointClicks, 1);
+        EXPECT_EQ(lastClick.Button, 1);
+        EXPECT_EQ(lastClick.X, 30);
+        EXPECT_EQ(lastClick.Y, 40);
+    }
+    ModeHandlers().SetClick(cmAddPoint, nullptr);
+}
+
+} // namespace
