@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <string_view>
 
 // What the engine needs of its window and the frame.
 class TCommandHost {
@@ -25,6 +26,8 @@ class TCommandHost {
     // Enabled of ProcessRenzokuAction, ToolSetXYAction, ToolSetScaleAction, ToolSetRotateAction
     // and SetRotate90Button.
     virtual void EnableTransformActions(bool enabled) = 0;
+    // Enabled of any other frame action by name (the commands' Quit action, for one).
+    virtual void EnableFrameAction(std::string_view name, bool enabled) = 0;
     // The caption of the frame's command label NowCommandText.
     virtual void SetCommandCaption(const QString& text) = 0;
     // Clears the mouse protocol's button flags and puts its zoom-box corners on pixel (0, 0).

@@ -50,6 +50,10 @@ void TDocumentEngine::EnableTransformActions(bool enabled) {
         window_.EnableFrameAction(name, enabled);
 }
 
+void TDocumentEngine::EnableFrameAction(std::string_view name, bool enabled) {
+    window_.EnableFrameAction(name, enabled);
+}
+
 void TDocumentEngine::SetCommandCaption(const QString& text) {
     if (CommandCaptionSink) CommandCaptionSink(text);
 }

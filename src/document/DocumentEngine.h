@@ -38,6 +38,7 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost {
     bool EscActionEnabled() const override;
     void EnableRangeActions(bool enabled) override;
     void EnableTransformActions(bool enabled) override;
+    void EnableFrameAction(std::string_view name, bool enabled) override;
     void SetCommandCaption(const QString& text) override;
     void ResetMouseState() override { pressed_ = false; }
     void RedrawAll() override;

@@ -46,6 +46,11 @@ TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
     EXPECT_TRUE(esc->isEnabled());
     engine->StartCommand(cmAddPoint);
     EXPECT_FALSE(esc->isEnabled());
+    // Other actions the commands switch, such as Quit, go through the host by name.
+    engine->Host.EnableFrameAction("ProcessQuitAction", false);
+    EXPECT_FALSE(frame.FindAction("ProcessQuitAction")->isEnabled());
+    engine->Host.EnableFrameAction("ProcessQuitAction", true);
+    EXPECT_TRUE(frame.FindAction("ProcessQuitAction")->isEnabled());
 }
 
 TEST_F(CommandBindingTest, ResumeShowsTheCaptionAndPromptOnTheFrame) {

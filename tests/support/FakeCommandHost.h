@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <string>
 
 class TFakeCommandHost : public TCommandHost {
   public:
@@ -18,6 +20,7 @@ class TFakeCommandHost : public TCommandHost {
     bool TransformActions = true;
     int RangeActionCalls = 0;
     int TransformActionCalls = 0;
+    std::map<std::string, bool> FrameActions; // other actions enabled by name
     QString CommandCaption;
     int CaptionWrites = 0;
     int MouseResets = 0;
@@ -42,6 +45,10 @@ class TFakeCommandHost : public TCommandHost {
     void EnableTransformActions(bool enabled) override {
         TransformActions = enabled;
         ++TransformActionCalls;
+        Changed();
+    }
+    void EnableFrameAction(std::string_view name, bool enabled) override {
+        FrameActions[std::string(name)] = enabled;
         Changed();
     }
     void SetCommandCaption(const QString& text) override {
