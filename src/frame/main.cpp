@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -31,8 +32,13 @@ int main(int argc, char** argv) {
         }
         return 0;
     case TSingleInstance::TRole::Failed:
+        std::fprintf(stderr, "korvelshaper: cannot make the lock file %s\n",
+                     qPrintable(instance.LockFileName()));
         return 1;
     case TSingleInstance::TRole::Primary:
+        if (!instance.Listening())
+            std::fprintf(stderr, "korvelshaper: later starts cannot reach this one: %s\n",
+                         qPrintable(instance.ListenError()));
         break;
     }
 

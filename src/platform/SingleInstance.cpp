@@ -73,10 +73,13 @@ TSingleInstance::TRole TSingleInstance::Start() {
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0))
         return lock_->error() == QLockFile::LockFailedError ? TRole::Secondary : TRole::Failed;
-    // Whatever socket is left there belongs to a program that no longer runs.
+    // Whatever socket is left there belongs to a program that no longer runs. Without a
+    // socket (a runtime folder that cannot hold one) the program still runs; later starts then
+    // cannot reach it.
     QLocalServer::removeServer(serverName_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    return server_.listen(serverName_) ? TRole::Primary : TRole::Failed;
+    server_.listen(serverName_);
+    return TRole::Primary;
 }
 
 bool TSingleInstance::Send(const std::vector<std::string>& paths, bool raise, int timeoutMs) {

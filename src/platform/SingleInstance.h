@@ -26,9 +26,12 @@ class TSingleInstance : public QObject {
     ~TSingleInstance() override;
 
     // Takes the lock: Primary when this process now runs alone (a stale lock and socket were
-    // removed, the server listens), Secondary when another process holds it, Failed when
-    // neither the lock nor the server could be had.
+    // removed; the server listens when it can), Secondary when another process holds it,
+    // Failed when the lock file cannot be made at all.
     TRole Start();
+    // Primary: whether later starts can reach this one.
+    bool Listening() const { return server_.isListening(); }
+    QString ListenError() const { return server_.errorString(); }
 
     // Secondary: hands every path (CP932 bytes) to the running program, one message each, each
     // acknowledged before the next goes; then, when `raise`, asks it to come to the front.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -390,6 +391,38 @@ TEST_F(ChildWinTest, DenseScreensScaleTheSurfaceByNearestNeighbour) {
             EXPECT_EQ(PixelToColor(dense.pixel(x, y)), 0x0000FFu);
     EXPECT_EQ(PixelToColor(dense.pixel(22, 20)), 0xFFFFFFu);
     EXPECT_EQ(PixelToColor(dense.pixel(19, 21)), 0xFFFFFFu);
+}
+
+TEST_F(ChildWinTest, PictureOfAWindowWithAHighlightedLineAndCentimetreRulers) {
+    child->resize(520, 400);
+    child->show();
+    QApplication::processEvents();
+    child->SC.AddLine(1, 1, 40, 40, 380, 250, 0, 1, 1);
+    child->SC.AddLine(4, 1, 40, 250, 380, 40, 0, 1, 1);
+    ASSERT_EQ(child->SC.Lines.Count(), 2);
+    child->SC.Lines[0]->Flags |= 0x02;
+    engine->mode = 6;
+    engine->step = 2;
+    child->PanelTLClick();
+    child->RedrawAll();
+    QApplication::processEvents();
+
+    const QImage picture = child->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/document-window-cm.png"));
+
+    // The middle of the selected line shows in the highlight colour, on the screen too.
+    float x = 210, y = 145;
+    child->SC.WorldToScreen(x, y);
+    const QPoint origin = child->Surface()->mapTo(child.get(), QPoint(0, 0));
+    const qreal ratio = picture.devicePixelRatio();
+    int highlighted = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            highlighted += PixelToColor(picture.pixel(int((origin.x() + x + dx) * ratio),
+                                                      int((origin.y() + y + dy) * ratio))) ==
+                           child->SC.Palette[15];
+    EXPECT_GT(highlighted, 0);
 }
 
 } // namespace
