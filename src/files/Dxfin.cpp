@@ -27,9 +27,6 @@ namespace {
 constexpr double kUnsetExtent = 1e19;
 // Block references within references, at most.
 constexpr int kMaxBlockDepth = 16;
-// Shapes that block references may add in all; a reference array of 32767 x 32767 copies, or
-// blocks nested a hundredfold at each level, would otherwise never end.
-constexpr long long kMaxExpandedShapes = 2'000'000;
 // Room reserved ahead for a polyline's vertices, whatever its count claims.
 constexpr int kMaxReservedVertices = 4096;
 
@@ -583,8 +580,8 @@ struct TInherited {
 
 class TBuilder {
   public:
-    TBuilder(TScaleCanvas& sc, const TDxfFile& file, TDxfShapeSink& sink)
-        : sc_(sc), file_(file), sink_(sink) {}
+    TBuilder(TScaleCanvas& sc, const TDxfFile& file, TDxfShapeSink& sink, long long budget)
+        : sc_(sc), file_(file), sink_(sink), budget_(budget) {}
 
     void Model() {
         layerZero_ = -1;
@@ -606,7 +603,7 @@ class TBuilder {
     TDxfStyle StyleOf(const TEntity& e, const TInherited& from) const;
     bool Spend(int depth) {
         if (depth == 0) return true;
-        if (++expanded_ > kMaxExpandedShapes) {
+        if (++expanded_ > budget_) {
             OverBudget = true;
             return false;
         }
@@ -617,6 +614,7 @@ class TBuilder {
     const TDxfFile& file_;
     TDxfShapeSink& sink_;
     int layerZero_ = -1;
+    long long budget_;
     long long expanded_ = 0;
     std::vector<const std::string*> chain_; // the blocks being expanded, outermost first
 };
@@ -838,7 +836,10 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
         if (IsBinaryDxf(bytes)) throw TDxfFormatError(TDxfDamage::Binary, 1);
         TParser(bytes, file).Run();
     } catch (const TDxfFormatError& error) {
-        Finish(-1, DamageMessage(shownName, error));
+        // Text that fails at its very first line has no group structure at all.
+        const bool notDxf = error.Damage == TDxfDamage::BadCode && error.Line <= 2;
+        Finish(-1,
+               DamageMessage(shownName, notDxf ? TDxfFormatError(TDxfDamage::NotDxf, 1) : error));
         return -1;
     } catch (const std::bad_alloc&) {
         Finish(-1, QStringLiteral("%1 は大きすぎて読み込めません。").arg(shownName));
@@ -859,7 +860,7 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
         return names;
     }());
     TDxfShapeSink sink(canvas_);
-    TBuilder builder(canvas_, file, sink);
+    TBuilder builder(canvas_, file, sink, MaxExpandedShapes);
     builder.Model();
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
 
