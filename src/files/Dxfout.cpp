@@ -130,7 +130,10 @@ std::vector<std::string> LayerNamesOf(const TScaleCanvas& sc) {
         while (!name.empty() && name.back() == ' ')
             name.pop_back();
         if (name.empty()) name = std::to_string(layer);
-        if (taken.count(key(name))) name += "_" + std::to_string(layer);
+        if (taken.count(key(name))) {
+            name += '_';
+            name += std::to_string(layer);
+        }
         while (taken.count(key(name)))
             name += "_";
         taken.insert(key(name));
