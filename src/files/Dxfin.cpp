@@ -338,6 +338,8 @@ void TParser::EntitiesOf(std::vector<TEntity>& into, bool inBlock) {
     while (reader_.Peek(next)) {
         reader_.Next(g_);
         if (g_.Code != 0) continue;
+        // A file that ends without closing its last section.
+        if (!inBlock && g_.Value == "EOF") return;
         if (inBlock && SameName(g_.Value, "ENDBLK")) {
             SkipRecord();
             return;
@@ -644,8 +646,8 @@ void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& f
     }
     if (e.Kind == TKind::Dimension) {
         // A dimension is drawn by its block, already placed in world coordinates.
-        if (!e.Block.empty())
-            Block(e.Block, t, {StyleOf(e, from).Layer, StyleOf(e, from).Aci}, depth + 1);
+        const TDxfStyle style = StyleOf(e, from);
+        if (!e.Block.empty()) Block(e.Block, t, {style.Layer, style.Aci}, depth + 1);
         return;
     }
     if (!Spend(depth)) return;
@@ -744,7 +746,7 @@ void TBuilder::Insert(const TEntity& e, const TDxfAffine& t, const TInherited& f
     auto block = file_.Blocks.find(e.Block);
     if (block == file_.Blocks.end()) return;
     for (int row = 0; row < rows && !OverBudget; ++row)
-        for (int column = 0; column < columns && !OverBudget; ++column) {
+        for (int column = 0; column < columns && Spend(depth + 1); ++column) {
             const TDxfAffine place =
                 base * TDxfAffine::Translate(e.X[0], e.Y[0]) * TDxfAffine::Rotate(e.F50) *
                 TDxfAffine::Translate(column * e.F44, row * e.F45) *

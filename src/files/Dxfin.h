@@ -35,7 +35,7 @@ class TDXFin {
     const TDxfCounts& Counts() const { return counts_; }
 
     bool ShowMessages = true;
-    // Shapes that block references may add in all; beyond it the expansion stops with a notice
+    // Block placements and the shapes they add, in all; beyond it the expansion stops with a notice
     // (an array of 32767 x 32767 references, or blocks nested a hundredfold at each level,
     // would otherwise never end).
     long long MaxExpandedShapes = 2'000'000;

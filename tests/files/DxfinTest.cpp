@@ -447,7 +447,8 @@ TEST(DxfIn, SelfInsertingAndEndlessBlocksStopWithANotice) {
                    Entities("0 INSERT|2 A|70 32767|71 32767|44 1|45 1"),
                1000);
     EXPECT_EQ(huge.Result, 0);
-    EXPECT_EQ(huge.Sc.GetLineCount(), 1000);
+    // Each placement counts as well as each shape it adds.
+    EXPECT_EQ(huge.Sc.GetLineCount(), 500);
     EXPECT_TRUE(huge.Message.contains(QStringLiteral("途中から省きました")));
 
     // Blocks nested deeper than the limit.

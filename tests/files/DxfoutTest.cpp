@@ -21,7 +21,9 @@ namespace {
 // A drawing with every kind the writer knows, on many layers and in every colour.
 void FillDrawing(TScaleCanvas& sc) {
     sc.NewDocument();
-    std::string name = "Wall";
+    std::string name = "Base"; // no layer is called "0"
+    std::copy(name.begin(), name.end(), sc.LayerNames[0].begin());
+    name = "Wall";
     std::copy(name.begin(), name.end(), sc.LayerNames[1].begin());
     name = Cp932Literal("寸法線");
     std::copy(name.begin(), name.end(), sc.LayerNames[2].begin());
