@@ -451,6 +451,13 @@ TEST(DxfIn, SelfInsertingAndEndlessBlocksStopWithANotice) {
     EXPECT_EQ(huge.Sc.GetLineCount(), 500);
     EXPECT_TRUE(huge.Message.contains(QStringLiteral("途中から省きました")));
 
+    // Placements of an empty block count too: the same array of nothing ends as well.
+    TRead empty(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 E|0 ENDBLK|0 ENDSEC|") +
+                    Entities("0 INSERT|2 E|70 32767|71 32767"),
+                1000);
+    EXPECT_EQ(empty.Result, 0);
+    EXPECT_TRUE(empty.Message.contains(QStringLiteral("途中から省きました")));
+
     // Blocks nested deeper than the limit.
     std::string blocks = "0 SECTION|2 BLOCKS|";
     for (int i = 0; i < 30; ++i)
