@@ -2,7 +2,7 @@
 // redraw passes, reads and deletions, picks by box containment, range selections by the four
 // corners, highlights, work-buffer copies, pastes that re-measure the box, previews, naming and
 // the sums of numbers written in texts and of the lengths of named lines.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 #include "shapes/ShapeFamily.h"
