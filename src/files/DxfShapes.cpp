@@ -16,8 +16,6 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180;
 // Chords of a bulge in a polygon: the step the canvas turns arcs into polygon sides with.
 constexpr double kChordStepDegrees = 5.625;
-// Below this a matrix flattens an arc into a line.
-constexpr double kMinScale = 1e-12;
 
 struct TLineTypeName {
     int LineType;
@@ -161,7 +159,6 @@ bool DxfArcOfMatrix(double a, double b, double c, double d, double cx, double cy
     const double e = (a + d) / 2, f = (a - d) / 2, g = (c + b) / 2, h = (c - b) / 2;
     const double q = std::hypot(e, h), r = std::hypot(f, g);
     const double sx = q + r, sy = q - r;
-    if (!(sx > kMinScale) || !(sy > kMinScale * sx)) return false;
     const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
     double theta = (a2 - a1) / 2 / kDegree, phi = (a2 + a1) / 2 / kDegree;
     if (sx - sy <= 1e-9 * sx) {
@@ -170,8 +167,9 @@ bool DxfArcOfMatrix(double a, double b, double c, double d, double cx, double cy
         phi = 0;
     }
     arc.X = cx, arc.Y = cy;
+    // A radius of 0, or an arc flattened into a line, is kept as it is, as the canvas keeps it.
     arc.R = sx;
-    arc.Flatness = sy / sx;
+    arc.Flatness = sx > 0 ? std::max(sy, 0.0) / sx : 1;
     arc.Tilt = phi;
     arc.Full = full;
     arc.SA = full ? 0 : start + theta;

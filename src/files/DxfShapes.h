@@ -61,7 +61,7 @@ struct TDxfArc {
 
 // The arc of the points centre + M (cos t, sin t), t from start to end degrees counter-
 // clockwise, for any 2x2 matrix M = [a b; c d]: a mirroring M reverses the direction, a
-// non-uniform one makes an ellipse. False for a matrix that flattens the arc to a line.
+// non-uniform one makes an ellipse. False when the result is beyond the float range.
 bool DxfArcOfMatrix(double a, double b, double c, double d, double cx, double cy, double start,
                     double end, bool full, TDxfArc& arc);
 // A circle or circular arc (angles in degrees) mapped by t.

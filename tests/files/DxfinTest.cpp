@@ -365,6 +365,16 @@ TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     EXPECT_EQ(old.Sc.GetText(1)->TEXT, bytes + " " + Cp932Literal("±"));
 }
 
+TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
+    TRead r(Entities("0 CIRCLE|10 1|20 2|40 0|0 ELLIPSE|10 0|20 0|11 5|21 0|40 0|"
+                     "0 ARC|10 0|20 0|40 -2|50 0|51 90"));
+    EXPECT_EQ(r.Sc.GetArcCount(), 3);
+    EXPECT_EQ(r.Sc.GetArc(1)->R, 0);
+    EXPECT_EQ(r.Sc.GetArc(2)->Flatness, 0);
+    EXPECT_EQ(r.Sc.GetArc(3)->R, 2);
+    EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
+}
+
 TEST(DxfIn, ColoursAndVertexCountsAreBounded) {
     TRead r(Entities("0 LINE|62 300|11 1|0 LINE|62 -3|11 1|0 LINE|62 99999|11 1|"
                      "0 LINE|62 240|11 1|0 LINE|62 255|11 1|0 LINE|62 0|11 1|"
