@@ -47,7 +47,7 @@ enum class TKind : unsigned char {
 
 struct TEntity {
     TKind Kind = TKind::Line;
-    int Layer = 0;    // position in the layer list
+    int Layer = -1;   // position in the layer list
     int LineType = 1; // the canvas's line type
     int Color = kDxfByLayer;
     bool Mirrored = false; // stored in object coordinates seen from below: x runs the other way
@@ -106,7 +106,6 @@ struct TDxfFile {
 // Model bytes of a file's text: UTF-8 converted for the versions that use it, control
 // characters dropped, \U+XXXX escapes turned into the characters they name.
 std::string DecodeText(const TDxfFile& file, std::string_view raw) {
-    std::string utf8Escapes;
     bool escaped = false;
     for (size_t i = 0; i + 7 <= raw.size(); ++i)
         if (raw[i] == '\\' && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+') {
@@ -299,7 +298,7 @@ void TParser::Tables() {
         if (layer) {
             // A name listed twice keeps its first place.
             if (file_.LayerIndex.count(key)) continue;
-            aci = std::abs(aci);
+            aci = aci >= -255 && aci <= 255 ? std::abs(aci) : 7;
             file_.LayerIndex.emplace(key, static_cast<int>(file_.Layers.size()));
             file_.Layers.push_back({name, aci >= 1 && aci <= 255 ? aci : 7});
         } else {
@@ -516,6 +515,7 @@ void TParser::EntityGroups(TEntity& e) {
             break;
         }
     }
+    if (e.Layer < 0) e.Layer = LayerOf("0"); // an entity that names no layer is on layer "0"
     // Only the extrusion straight down is read: its object x axis is the world's -x.
     e.Mirrored =
         extrusionZ < 0 && std::fabs(extrusionX) < 1.0 / 64 && std::fabs(extrusionY) < 1.0 / 64;
@@ -624,8 +624,9 @@ class TBuilder {
 TDxfStyle TBuilder::StyleOf(const TEntity& e, const TInherited& from) const {
     const int layer = (e.Layer == layerZero_ && from.Layer >= 0) ? from.Layer : e.Layer;
     int aci = e.Color;
+    if (aci < -kDxfByLayer || aci > kDxfByLayer) aci = kDxfByLayer; // no colour at all
     if (aci < 0) aci = -aci; // a negative colour marks a layer that is off
-    if (aci == kDxfByLayer || aci > kDxfByLayer)
+    if (aci == kDxfByLayer)
         aci = layer >= 0 && layer < static_cast<int>(file_.Layers.size())
                   ? file_.Layers[static_cast<size_t>(layer)].Aci
                   : 7;

@@ -352,11 +352,16 @@ TEST(DxfIn, MTextJoinsItsPartsDropsFormatCodesAndTakesItsDirection) {
 TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     const std::string r2007 = Groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1021|0 ENDSEC|");
     TRead r(r2007 + Entities("0 TEXT|10 0|20 0|1 平面図|0 TEXT|10 0|20 0|1 \\U+5E73面 \xED\x95\x9C|"
-                             "0 LAYER|0 LINE|8 壁|11 1"));
+                             "0 LINE|8 壁|11 1"));
     ASSERT_EQ(r.Sc.GetTextCount(), 2);
     EXPECT_EQ(r.Sc.GetText(1)->TEXT, Cp932Literal("平面図"));
     EXPECT_EQ(r.Sc.GetText(2)->TEXT, Cp932Literal("平面 ?")); // Hangul has no CP932 code
-    EXPECT_EQ(std::string(r.Sc.LayerNames[0].data()), Cp932Literal("壁"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    const auto layer = static_cast<size_t>(r.Sc.GetLine(1)->LAYAR);
+    EXPECT_EQ(std::string(r.Sc.LayerNames[layer].data()), Cp932Literal("壁"));
+    // The texts name no layer: they are on layer "0".
+    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(r.Sc.GetText(1)->LAYAR)].data()),
+              "0");
 
     // Older files keep their bytes, which are CP932 already.
     const std::string bytes = Cp932Literal("図面");
@@ -378,10 +383,11 @@ TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
 TEST(DxfIn, ColoursAndVertexCountsAreBounded) {
     TRead r(Entities("0 LINE|62 300|11 1|0 LINE|62 -3|11 1|0 LINE|62 99999|11 1|"
                      "0 LINE|62 240|11 1|0 LINE|62 255|11 1|0 LINE|62 0|11 1|"
+                     "0 LINE|62 -2147483648|11 1|"
                      "0 LWPOLYLINE|90 2147483647|70 0|10 0|20 0|10 1|20 1"));
-    ASSERT_EQ(r.Sc.GetLineCount(), 7);
-    const int expected[] = {8, 4, 8, 1, 255, 8, 8};
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(r.Sc.GetLineCount(), 8);
+    const int expected[] = {8, 4, 8, 1, 255, 8, 8, 8};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(r.Sc.GetLine(i + 1)->COLOR, expected[i]) << "line " << i + 1;
 }
 
