@@ -462,8 +462,9 @@ void TDxfShapeSink::Text(const TDxfStyle& style, const TDxfText& text) {
     const TTextCorners box =
         sc_.ComputeTextBox(text.Anchor, static_cast<float>(text.X), static_cast<float>(text.Y),
                            measured, height, angle);
-    if (sc_.AddText(text.Body, text.Anchor, std::string(), 0, font_, 1, 1, CanvasLayer(style), 0, 0,
-                    0, 0, text.Kind, color, angle, width, height, spacing, box[0].X, box[0].Y) != 0)
+    if (sc_.AddText(text.Body, text.Anchor, std::string(), text.Vertical, font_, 1, 1,
+                    CanvasLayer(style), 0, 0, 0, 0, text.Kind, color, angle, width, height, spacing,
+                    box[0].X, box[0].Y) != 0)
         return;
     ++texts_;
     for (const TFloatPoint& corner : box)

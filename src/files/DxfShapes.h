@@ -97,6 +97,7 @@ struct TDxfText {
     std::string Body;
     int Anchor = 2;
     int Kind = 3;
+    int Vertical = 0; // 1: written top to bottom
     double X = 0, Y = 0, Angle = 0;
 };
 

@@ -710,6 +710,7 @@ void TBuilder::Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& styl
     if (e.Kind == TKind::MText) {
         text.Anchor = DxfMTextAnchor(e.I71);
         text.Kind = sc_.TextNo;
+        text.Vertical = e.I72 == 3 ? 1 : 0; // drawn top to bottom
         if (e.HasDirection && (e.X[1] != 0 || e.Y[1] != 0))
             angle = std::atan2(e.Y[1], e.X[1]) * 180 / std::numbers::pi;
     } else {

@@ -339,12 +339,14 @@ TEST(DxfIn, LineTypeNamesMapToTheCanvasLineTypes) {
 TEST(DxfIn, MTextJoinsItsPartsDropsFormatCodesAndTakesItsDirection) {
     TRead r(Entities("0 MTEXT|10 0|20 0|3 {\\fArial;Hel|3 lo}\\P|1 \\C1;Wor\\Lld\\l 1\\S2^3;|"
                      "11 0|21 1|50 45|"
-                     "0 MTEXT|10 0|20 0|1 Plain|50 30|"
+                     "0 MTEXT|10 0|20 0|1 Plain|50 30|72 3|"
                      "0 MTEXT|10 0|20 0|1 Kept|101 Embedded Object|70 1|10 9|20 9|1 Other"));
     ASSERT_EQ(r.Sc.GetTextCount(), 3);
     EXPECT_EQ(r.Sc.GetText(1)->TEXT, "Hello World 12/3");
     EXPECT_EQ(r.Sc.GetText(1)->Angle, 90);
     EXPECT_EQ(r.Sc.GetText(2)->Angle, 30);
+    EXPECT_EQ(r.Sc.GetText(1)->Flags & kVerticalFlag, 0);
+    EXPECT_EQ(r.Sc.GetText(2)->Flags & kVerticalFlag, kVerticalFlag); // drawn top to bottom
     EXPECT_EQ(r.Sc.GetText(3)->TEXT, "Kept");
     EXPECT_NEAR(r.Sc.GetText(3)->X2, 0, 1e-4); // the embedded object's point is not the text's
 }

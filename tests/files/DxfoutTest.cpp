@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -100,6 +101,38 @@ TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
     EXPECT_NEAR(read.GetText(1)->X1, 20, 1e-4);
     EXPECT_NEAR(read.GetText(1)->Y1, 30, 1e-4);
     EXPECT_TRUE(questions.Shown.empty());
+}
+
+TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
+    struct TCase {
+        const char* Name;    // the canvas's layer name
+        const char* Written; // as read back
+    };
+    const TCase cases[] = {
+        {"", "1"},                // no name: the layer number
+        {"ABCDEFGH", "ABCDEFGH"}, // all 8 bytes
+        {"a<b>c", "a_b_c"},       // characters no DXF name may hold
+        {"Plan", "Plan"},
+        {"PLAN", "PLAN_5"}, // the same name but for case
+        {"1", "1_6"},       // the number another layer was written under
+    };
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = cases[i].Name;
+        std::copy(name.begin(), name.end(), sc.LayerNames[i + 1].begin());
+        sc.AddLine(2, 1, 0, 0, 1, 1, static_cast<int>(i + 1), 1, 1);
+    }
+    TScaleCanvas read;
+    read.NewDocument();
+    TDXFin reader(read);
+    ASSERT_EQ(reader.ReadDxfBytes(TDXFout(sc).DxfBytes(), "names.dxf"), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const auto& slot = read.LayerNames[i + 1];
+        EXPECT_EQ(std::string(slot.data(), strnlen(slot.data(), slot.size())), cases[i].Written);
+        EXPECT_EQ(read.GetLine(static_cast<int>(i + 1))->LAYAR, static_cast<int>(i + 1));
+    }
 }
 
 TEST(DxfOut, FileNamesVersionAndCodePageAndMarksItsPolylines) {
