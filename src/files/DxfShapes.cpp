@@ -16,6 +16,8 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180;
 // Chords of a bulge in a polygon: the step the canvas turns arcs into polygon sides with.
 constexpr double kChordStepDegrees = 5.625;
+// The fill kind of a polygon drawn as its outline alone (a clear brush).
+constexpr int kDxfNoFill = -1;
 
 struct TLineTypeName {
     int LineType;
@@ -504,9 +506,9 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
             ++skipped_;
             return;
         }
+        // A closed polyline is an outline: no fill, which would cover what lies under it.
         if (sc_.AddPolygon(outline, static_cast<int>(outline.size()), style.Color, style.LineType,
-                           0, style.LineType, CanvasLayer(style), 1, 1, std::string(), 0, 0,
-                           0) != 0)
+                           0, kDxfNoFill, CanvasLayer(style), 1, 1, std::string(), 0, 0, 0) != 0)
             return;
         ++polygons_;
         for (const PolyPoint& p : outline)

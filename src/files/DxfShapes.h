@@ -119,8 +119,8 @@ class TDxfShapeSink {
     void Point(const TDxfStyle& style, double x, double y);
     void Arc(const TDxfStyle& style, bool made, const TDxfArc& arc);
     void Text(const TDxfStyle& style, const TDxfText& text);
-    // An open polyline becomes lines and arcs; a closed one of 3 vertices or more a polygon
-    // whose bulges are replaced by chords of 5.625 degrees.
+    // An open polyline becomes lines and arcs; a closed one of 3 vertices or more an unfilled
+    // polygon whose bulges are replaced by chords of 5.625 degrees.
     void Polyline(const TDxfStyle& style, const TDxfAffine& t,
                   const std::vector<TDxfVertex>& vertices, bool closed);
 

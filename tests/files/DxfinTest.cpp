@@ -210,6 +210,7 @@ TEST(DxfIn, BulgesBecomeArcsOrChordsOfAPolygon) {
     ASSERT_EQ(closed.Sc.GetPolygonCount(), 1);
     const TAPolygon* polygon = closed.Sc.GetPolygon(1);
     EXPECT_EQ(polygon->Count(), 3 + 31);
+    EXPECT_LT(polygon->BStyle, 0); // an outline, not filled
     for (int i = 1; i < 32; ++i) {
         const PolyPoint& v = polygon->Vertices[static_cast<size_t>(i)];
         EXPECT_NEAR(std::hypot(v.x - 5, v.y), 5, 1e-4);
