@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180;
 // Chords of a bulge in a polygon: the step the canvas turns arcs into polygon sides with.
 constexpr double kChordStepDegrees = 5.625;
+// Points of a partial arc measured for the extent.
+constexpr int kExtentSamples = 32;
 // The fill kind of a polygon drawn as its outline alone (a clear brush).
 constexpr int kDxfNoFill = -1;
 
@@ -36,8 +39,16 @@ constexpr std::array<TLineTypeName, 9> kOwnLineTypes = {{
     {10, "INVISIBLE"},
 }};
 
+// A value a float coordinate can hold.
 bool Finite(double v) {
-    return std::isfinite(static_cast<float>(v));
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+// A bulge this small bends a segment by less than a millionth of its length: a straight
+// segment written with rounding noise, not an arc of a huge circle.
+bool IsStraight(const TDxfVertex& v, const TDxfVertex& next) {
+    return !(std::fabs(v.Bulge) >= 1e-6) || !std::isfinite(v.Bulge) ||
+           (v.X == next.X && v.Y == next.Y);
 }
 
 // Model bytes of a character given as UTF-8 in this source.
@@ -443,8 +454,22 @@ void TDxfShapeSink::Arc(const TDxfStyle& style, bool made, const TDxfArc& arc) {
                    CanvasLayer(style), 1, 1) != 0)
         return;
     ++arcs_;
-    Extend(arc.X - arc.R, arc.Y - arc.R);
-    Extend(arc.X + arc.R, arc.Y + arc.R);
+    if (arc.Full) {
+        Extend(arc.X - arc.R, arc.Y - arc.R);
+        Extend(arc.X + arc.R, arc.Y + arc.R);
+        return;
+    }
+    // A part of a circle reaches only as far as its own points: a short arc of a large circle
+    // must not stretch the paper frame over the whole circle.
+    const TAArc& stored = *sc_.CurrentArc;
+    const double sweep = std::fmod(stored.EA - stored.SA + 720.0, 360.0);
+    const double tilt = stored.TA * kDegree;
+    for (int k = 0; k <= kExtentSamples; ++k) {
+        const double t = (stored.SA + sweep * k / kExtentSamples) * kDegree;
+        const double lx = stored.R * std::cos(t), ly = stored.R * stored.Flatness * std::sin(t);
+        Extend(stored.X + lx * std::cos(tilt) - ly * std::sin(tilt),
+               stored.Y + lx * std::sin(tilt) + ly * std::cos(tilt));
+    }
 }
 
 void TDxfShapeSink::Text(const TDxfStyle& style, const TDxfText& text) {
@@ -489,8 +514,7 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
             const TDxfVertex& v = vertices[i];
             add(v.X, v.Y);
             const TDxfVertex& next = vertices[(i + 1) % n];
-            if (v.Bulge == 0 || !std::isfinite(v.Bulge) || (v.X == next.X && v.Y == next.Y))
-                continue;
+            if (IsStraight(v, next)) continue;
             // The arc's inner points, one per chord step, as the canvas outlines arcs.
             const TDxfArc arc = DxfBulgeArc(v, next);
             const double sweep = 4 * std::atan(v.Bulge);
@@ -518,7 +542,7 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
     for (size_t i = 0; i + 1 < n; ++i) {
         const TDxfVertex& v = vertices[i];
         const TDxfVertex& next = vertices[i + 1];
-        if (v.Bulge == 0 || !std::isfinite(v.Bulge) || (v.X == next.X && v.Y == next.Y)) {
+        if (IsStraight(v, next)) {
             const auto [x1, y1] = t.Apply(v.X, v.Y);
             const auto [x2, y2] = t.Apply(next.X, next.Y);
             Line(style, x1, y1, x2, y2);

@@ -311,16 +311,31 @@ TEST(DxfIn, PaperFrameComesFromTheExtentsOrTheShapes) {
         // Narrow but tall: the height decides.
         {"tall", "", "0 LINE|10 0|20 0|11 100|21 400", {0, 0, 100, 400}, 2},
         {"small", "", "0 POINT|10 1|20 1|0 POINT|10 200|20 150", {1, 1, 200, 150}, 4},
+        // A short arc of a large circle reaches no further than its own points; a bulge of
+        // rounding noise is a straight segment.
+        {"short arc",
+         "",
+         "0 ARC|10 0|20 -1000|40 1000|50 80|51 100",
+         {-173.648f, -15.192f, 173.648f, 0},
+         3},
+        {"noise bulge",
+         "",
+         "0 LWPOLYLINE|90 2|70 0|10 0|20 0|42 1e-12|10 100|20 50",
+         {0, 0, 100, 50},
+         4},
         {"huge", "", "0 LINE|10 0|20 0|11 3e9|21 3e9", {0, 0, 3e9f, 3e9f}, 9},
         {"set extents", set, "0 LINE|10 0|20 0|11 1|21 1", {-10, -5, 800, 500}, 1},
     };
     for (const TPaperCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRead r(c.Header + Entities(c.Groups));
-        EXPECT_FLOAT_EQ(r.Sc.PaperFrame.X1, c.Frame.X1);
-        EXPECT_FLOAT_EQ(r.Sc.PaperFrame.Y1, c.Frame.Y1);
-        EXPECT_FLOAT_EQ(r.Sc.PaperFrame.X2, c.Frame.X2);
-        EXPECT_FLOAT_EQ(r.Sc.PaperFrame.Y2, c.Frame.Y2);
+        auto near = [](float a, float b) {
+            return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b));
+        };
+        EXPECT_PRED2(near, r.Sc.PaperFrame.X1, c.Frame.X1);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.Y1, c.Frame.Y1);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.X2, c.Frame.X2);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.Y2, c.Frame.Y2);
         EXPECT_EQ(r.Sc.PaperSize, c.Paper);
     }
 }
