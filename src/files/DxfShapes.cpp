@@ -463,6 +463,18 @@ void TDxfShapeSink::Arc(const TDxfStyle& style, bool made, const TDxfArc& arc) {
     // must not stretch the paper frame over the whole circle.
     const TAArc& stored = *sc_.CurrentArc;
     const double sweep = std::fmod(stored.EA - stored.SA + 720.0, 360.0);
+    if (stored.Flatness == 1) {
+        // A circular arc: its ends and the quarter points it passes.
+        Extend(stored.SX, stored.SY);
+        Extend(stored.EX, stored.EY);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const double at = std::fmod(quarter * 90.0 - stored.TA - stored.SA + 720.0, 360.0);
+            if (at > sweep) continue;
+            const double a = (quarter * 90.0) * kDegree;
+            Extend(stored.X + stored.R * std::cos(a), stored.Y + stored.R * std::sin(a));
+        }
+        return;
+    }
     const double tilt = stored.TA * kDegree;
     for (int k = 0; k <= kExtentSamples; ++k) {
         const double t = (stored.SA + sweep * k / kExtentSamples) * kDegree;
