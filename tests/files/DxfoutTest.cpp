@@ -101,6 +101,11 @@ TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
     EXPECT_NEAR(read.GetText(1)->X1, 20, 1e-4);
     EXPECT_NEAR(read.GetText(1)->Y1, 30, 1e-4);
     EXPECT_TRUE(questions.Shown.empty());
+
+    // The paper frame travels as the extents, and its sheet comes back with it.
+    EXPECT_EQ(read.PaperFrame.X2, written.PaperFrame.X2);
+    EXPECT_EQ(read.PaperFrame.Y2, written.PaperFrame.Y2);
+    EXPECT_EQ(read.PaperSize, written.PaperSize);
 }
 
 TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
