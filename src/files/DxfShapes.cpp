@@ -4,7 +4,7 @@
 
 #include "engine/ScaleCanvas.h"
 #include "files/DxfGroups.h"
-#include "files/PaperSizes.h"
+#include "files/PaperCodes.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -391,6 +391,21 @@ void DxfApplyLayers(TScaleCanvas& sc, const std::vector<std::string>& names) {
         // Dimension definition points, never shown or printed by the programs that write them.
         if (Cp932SameText(names[i], "Defpoints")) sc.ShowLayer[i] = 0;
     }
+}
+
+int SmallestPaperHolding(double width, double height) {
+    const TPaperCode* best = nullptr;
+    for (const TPaperCode& paper : kPaperCodes)
+        if (width <= paper.Width && height <= paper.Height &&
+            (!best || paper.Width * paper.Height < best->Width * best->Height))
+            best = &paper;
+    if (best) return best->Code;
+    // Larger than every sheet, or no size at all: the largest sheet.
+    return std::max_element(kPaperCodes.begin(), kPaperCodes.end(),
+                            [](const TPaperCode& a, const TPaperCode& b) {
+                                return a.Width * a.Height < b.Width * b.Height;
+                            })
+        ->Code;
 }
 
 void DxfSetPaper(TScaleCanvas& sc, double x1, double y1, double x2, double y2) {

@@ -104,6 +104,10 @@ struct TDxfText {
 // Gives the layer names of the file to the canvas: position i names layer i (the first 8
 // bytes, never half a double-byte character); "Defpoints" starts hidden.
 void DxfApplyLayers(TScaleCanvas& sc, const std::vector<std::string>& names);
+// The code of the smallest sheet whose width holds width and whose height holds height (the
+// sheets lie landscape); the largest sheet for anything larger, or for sizes that are no
+// numbers. Chosen from both sides, not from the frame's top edge alone.
+int SmallestPaperHolding(double width, double height);
 // The paper frame and the smallest paper that holds it.
 void DxfSetPaper(TScaleCanvas& sc, double x1, double y1, double x2, double y2);
 

@@ -6,7 +6,6 @@
 #include "engine/ScaleCanvas.h"
 #include "files/DxfGroups.h"
 #include "files/DxfShapes.h"
-#include "files/PaperSizes.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
