@@ -1,4 +1,4 @@
-// The tint works on the bitmap's pixel words row by row, three channels per pixel.
+// The tint works on the bitmap's rows of pixel words, three channels per pixel.
 #include "engine/BMPP.h"
 
 #include "platform/PictureFile.h"
@@ -36,14 +36,14 @@ void TBMPP::TintRect(int x, int y, int width, int height, TColor color) {
     const std::uint32_t addBlue = std::uint32_t(BlueOf(color) * a) >> 8;
     const std::uint32_t keep = std::uint32_t(ClampLevel(256 - a));
     ClipRect(x, y, width, height);
+    if (width <= 0 || height <= 0) return;
     for (int row = y; row < y + height; ++row) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(Image().scanLine(row)) + x;
-        for (int column = 0; column < width; ++column, ++pixel) {
-            const std::uint32_t p = *pixel;
+        for (std::uint32_t& pixel : Row(row).subspan(size_t(x), size_t(width))) {
+            const std::uint32_t p = pixel;
             const std::uint32_t red = (((p >> 16) & 0xFF) * keep >> 8) + addRed;
             const std::uint32_t green = (((p >> 8) & 0xFF) * keep >> 8) + addGreen;
             const std::uint32_t blue = ((p & 0xFF) * keep >> 8) + addBlue;
-            *pixel = 0xFF000000u | (red << 16) | (green << 8) | blue;
+            pixel = 0xFF000000u | (red << 16) | (green << 8) | blue;
         }
     }
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,10 +75,6 @@ TBitmap PolygonMask(std::span<const TPoint> points, const TRect& area) {
     return mask;
 }
 
-inline const std::uint32_t* Row(const TBitmap& bitmap, int y) {
-    return reinterpret_cast<const std::uint32_t*>(bitmap.Image().constScanLine(y));
-}
-
 // value mod size, taken into 0 .. size - 1.
 inline std::int64_t Wrap(std::int64_t value, std::int64_t size) {
     const std::int64_t r = value % size;
@@ -101,7 +99,7 @@ class TTexture {
         const std::int64_t v = Wrap(th_ / 2 + ((dx * s_ + dy * c_) >> 10), th_);
         const std::int64_t px = (2 * u + 1) * picture_.Width() / (2 * tw_);
         const std::int64_t py = (2 * v + 1) * picture_.Height() / (2 * th_);
-        return Row(picture_, int(py))[px];
+        return picture_.Row(int(py))[size_t(px)];
     }
 
   private:
@@ -130,7 +128,7 @@ void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, con
     const TTexture texture(picture, tile, angle, box);
     constexpr std::uint32_t kWhiteWord = 0xFFFFFFFFu;
     for (int i = 0; i < mask.Height(); ++i) {
-        const std::uint32_t* inside = Row(mask, i);
+        const std::span<const std::uint32_t> inside = mask.Row(i);
         for (int j = 0; j < mask.Width(); ++j) {
             if ((inside[j] & 0xFFFFFF) == 0) continue;
             const int x = area.Left + j, y = area.Top + i;
@@ -206,8 +204,8 @@ void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points,
     below.TintRect(0, 0, below.Width(), below.Height(), color);
     const TBitmap mask = PolygonMask(points, area);
     for (int i = 0; i < mask.Height(); ++i) {
-        const std::uint32_t* inside = Row(mask, i);
-        const std::uint32_t* tinted = Row(below, i);
+        const std::span<const std::uint32_t> inside = mask.Row(i);
+        const std::span<const std::uint32_t> tinted = std::as_const(below).Row(i);
         for (int j = 0; j < mask.Width(); ++j)
             if ((inside[j] & 0xFFFFFF) != 0)
                 canvas.SetPixel(area.Left + j, area.Top + i, PixelToColor(tinted[j]));
