@@ -498,7 +498,11 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     const int divisions = canvas.JwValues.PaperDivisions;
     canvas.JwValues.PaperDivisions = kDefaultPaperDivisions;
     const double factor = PaperScaleFactor(canvas);
-    const std::string line1 = HeaderLine(Head2Slots(canvas));
+    // Token 5 counts the temporary points of the tables after line 3, which are written empty.
+    THead2Slots head2 = Head2Slots(canvas);
+    int noTemporaryPoints = 0;
+    head2[4].IntField = &noTemporaryPoints;
+    const std::string line1 = HeaderLine(head2);
     const std::string line2 = HeaderLine(Head3Slots(canvas));
     std::string line3 =
         FarPointerText(0) + ',' + FarPointerText(static_cast<unsigned>(area.size()));

@@ -79,6 +79,7 @@ TEST(JwLayout, DrawingFileBytesAreThoseJwCadWrites) {
     TJwFolder folder;
     TScaleCanvas sc;
     MakeSmallDrawing(sc);
+    sc.JwValues.AfterElementCounts = 4; // temporary points of a file read before
     const std::string path = folder.Path("small.jwc");
     ASSERT_TRUE(WriteJwDrawing(sc, path).Ok());
     const std::string bytes = FileBytes(path);
@@ -94,7 +95,7 @@ TEST(JwLayout, DrawingFileBytesAreThoseJwCadWrites) {
         {"variant and dots", 20, "a.f.m..............."},
         {"first comment", 40, std::string("first\0", 6)},
         {"line feed ending the reserved block", 199, "\n"},
-        {"line 1 begins with counts, text kind, scale, layer, paper, colour", 200,
+        {"line 1: counts, no temporary points, text kind, scale, layer, paper, colour", 200,
          "1,1,2,1,0,3,3,1,1,50,17,3,4,1,0,0,1.5,5,0,0,0,0,1,2,3,2.5,10,0,0,0,518,0,"},
         {"line feed ending line 1", 399, "\n"},
         {"line 2: dimension style with the arrow ends in token 8", 400, "0,0,2,15,0,0,0,1,0,0,"},
