@@ -44,7 +44,8 @@ struct TArgs {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // world box of the clipped copy
     int Px1 = 0, Py1 = 0, Px2 = 0, Py2 = 0;
     int PenMode = 0, LineType = 0, Color = 0, EndLineType = 0, Layer = 0;
-    float Cx = 0, Cy = 0, Sx = 1, Sy = 1, Angle = 0, Dx = 0, Dy = 0;
+    TPlacement Place;     // of the pastes and previews
+    float Dx = 0, Dy = 0; // the move of the offset copy
     float *MinX = nullptr, *MinY = nullptr, *MaxX = nullptr, *MaxY = nullptr;
 };
 
@@ -70,16 +71,11 @@ template <auto Member> int Plain(TScaleCanvas& sc, TArgs&) {
 template <auto Member> int InRect(TScaleCanvas& sc, TArgs& a) {
     return StatusOf([&] { return (sc.*Member)(a.Px1, a.Py1, a.Px2, a.Py2); });
 }
-template <auto Member> int Preview(TScaleCanvas& sc, TArgs& a) {
-    return StatusOf([&] {
-        return (sc.*Member)(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
-    });
-}
-template <auto Member> int PreviewMoved(TScaleCanvas& sc, TArgs& a) {
-    return StatusOf([&] {
-        return (sc.*Member)(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
-                            a.Color);
-    });
+// The previews of every kind but images, in their placement form.
+template <void (TScaleCanvas::*Member)(int, int, const TPlacement&, int)>
+int Preview(TScaleCanvas& sc, TArgs& a) {
+    (sc.*Member)(a.PenMode, a.LineType, a.Place, a.Color);
+    return 0;
 }
 template <auto Member> int Highlight(TScaleCanvas& sc, TArgs& a) {
     return StatusOf([&] { return (sc.*Member)(a.PenMode, a.LineType, a.Color); });
@@ -87,12 +83,12 @@ template <auto Member> int Highlight(TScaleCanvas& sc, TArgs& a) {
 template <auto Member> int CopyOffset(TScaleCanvas& sc, TArgs& a) {
     return StatusOf([&] { return (sc.*Member)(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY); });
 }
-template <auto Member> int Paste(TScaleCanvas& sc, TArgs& a) {
-    return StatusOf([&] { return (sc.*Member)(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy); });
+template <int (TScaleCanvas::*Member)(const TPlacement&)> int Paste(TScaleCanvas& sc, TArgs& a) {
+    return (sc.*Member)(a.Place);
 }
-template <auto Member> int PasteToLayer(TScaleCanvas& sc, TArgs& a) {
-    return StatusOf(
-        [&] { return (sc.*Member)(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy); });
+template <int (TScaleCanvas::*Member)(int, const TPlacement&)>
+int PasteToLayer(TScaleCanvas& sc, TArgs& a) {
+    return (sc.*Member)(a.Layer, a.Place);
 }
 
 // The members of one kind, each in its shared form where the kind has that form.
@@ -144,13 +140,12 @@ constexpr TKindMembers ImageMembers() {
         .SelectByAttributes = nullptr,
         .Preview =
             [](S& sc, TArgs& a) {
-                sc.PreviewImageBuffer(a.PenMode, a.Color, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+                sc.PreviewImageBuffer(a.PenMode, a.Color, a.Place);
                 return 0;
             },
         .PreviewMoved =
             [](S& sc, TArgs& a) {
-                sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle,
-                                           a.Sx, a.Sy);
+                sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Place);
                 return 0;
             },
         .ClearBuffer = Plain<&S::ClearImageBuffer>,
@@ -166,8 +161,7 @@ constexpr TKindMembers ImageMembers() {
         .PasteToLayer = PasteToLayer<&S::PasteImageBufferToLayer>,
     });
     m[opPreviewStretched] = [](S& sc, TArgs& a) {
-        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                       a.Sy);
+        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Place);
         return 0;
     };
     for (TOperation op : {opHighlightWithEnds, opUnhighlightWithEnds, opDeleteSelectedWithEnds,
@@ -189,7 +183,7 @@ constexpr TKindMembers LineMembers() {
                 return 0;
             },
         .Preview = Preview<&S::PreviewLineBuffer>,
-        .PreviewMoved = PreviewMoved<&S::PreviewLineBufferMoved>,
+        .PreviewMoved = Preview<&S::PreviewLineBufferMoved>,
         .ClearBuffer = Plain<&S::ClearLineBuffer>,
         .Highlight = Highlight<&S::HighlightSelectedLines>,
         .Unhighlight = Plain<&S::UnhighlightSelectedLines>,
@@ -207,7 +201,7 @@ constexpr TKindMembers LineMembers() {
         return sc.CopyClippedLinesToBuffer(a.X1, a.Y1, a.X2, a.Y2);
     };
     m[opSelectCrossing] = InRect<&S::SelectLinesCrossingRect>;
-    m[opPreviewStretched] = PreviewMoved<&S::PreviewLineBufferStretched>;
+    m[opPreviewStretched] = Preview<&S::PreviewLineBufferStretched>;
     m[opHighlightWithEnds] = [](S& sc, TArgs& a) {
         sc.HighlightSelectedLinesWithEnds(a.PenMode, a.LineType, a.EndLineType, a.Color);
         return 0;
@@ -231,7 +225,7 @@ constexpr TKindMembers ArcMembers() {
                 return 0;
             },
         .Preview = Preview<&S::PreviewArcBuffer>,
-        .PreviewMoved = PreviewMoved<&S::PreviewArcBufferMoved>,
+        .PreviewMoved = Preview<&S::PreviewArcBufferMoved>,
         .ClearBuffer = Plain<&S::ClearArcBuffer>,
         .Highlight = Highlight<&S::HighlightSelectedArcs>,
         .Unhighlight = Plain<&S::UnhighlightSelectedArcs>,
@@ -254,7 +248,7 @@ constexpr TKindMembers TextMembers() {
                 return 0;
             },
         .Preview = Preview<&S::PreviewTextBuffer>,
-        .PreviewMoved = PreviewMoved<&S::PreviewTextBufferMoved>,
+        .PreviewMoved = Preview<&S::PreviewTextBufferMoved>,
         .ClearBuffer = Plain<&S::ClearTextBuffer>,
         // Texts are drawn in the highlight colour whatever the pen mode and line type.
         .Highlight =
@@ -281,7 +275,7 @@ constexpr TKindMembers PointMembers() {
                 return 0;
             },
         .Preview = Preview<&S::PreviewPointBuffer>,
-        .PreviewMoved = PreviewMoved<&S::PreviewPointBufferMoved>,
+        .PreviewMoved = Preview<&S::PreviewPointBufferMoved>,
         .ClearBuffer = Plain<&S::ClearPointBuffer>,
         .Highlight = Highlight<&S::HighlightSelectedPoints>,
         .Unhighlight = Plain<&S::UnhighlightSelectedPoints>,
@@ -307,8 +301,7 @@ constexpr TKindMembers PolygonMembers() {
         // The moved preview takes no line type.
         .PreviewMoved =
             [](S& sc, TArgs& a) {
-                sc.PreviewPolygonBufferMoved(a.PenMode, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
-                                             a.Color);
+                sc.PreviewPolygonBufferMoved(a.PenMode, a.Place, a.Color);
                 return 0;
             },
         .ClearBuffer = Plain<&S::ClearPolygonBuffer>,
@@ -402,7 +395,7 @@ TArgs PixelRect(float x1, float y1, float x2, float y2) {
 
 TArgs Transform(float cx, float cy, float sx, float sy, float angle, float dx, float dy) {
     TArgs a;
-    a.Cx = cx, a.Cy = cy, a.Sx = sx, a.Sy = sy, a.Angle = angle, a.Dx = dx, a.Dy = dy;
+    a.Place = TPlacement::CentreFirst(cx, cy, sx, sy, angle, dx, dy);
     return a;
 }
 
