@@ -142,6 +142,15 @@ TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
         ASSERT_EQ(out, FloatToStr(product)) << "product of bits " << b;
         ASSERT_EQ(FieldFloat(FloatToStr(f)), f) << "read back, bits " << b;
     }
+    // Drawing-sized values, where the exact integer path does the work.
+    std::uniform_real_distribution<float> coordinate(-5000, 5000);
+    std::uniform_int_distribution<int> power(-12, 12);
+    for (int i = 0; i < 200000; ++i) {
+        const float f = coordinate(random) * std::pow(10.0f, static_cast<float>(power(random)));
+        std::string out;
+        AppendFloat(out, f);
+        ASSERT_EQ(out, FloatToStr(f)) << f;
+    }
 }
 
 TEST(NativeFields, StrictConversionsRaiseWithATextForTheUser) {
