@@ -1,8 +1,9 @@
-// TScaleCanvas: the view transform between world millimetres and control pixels, and the
-// turtle pen (position and heading) the connected-line primitives draw from.
-#include "engine/ScaleCanvas.h"
-#include "platform/UserQuestions.h"
+// TViewState: the view transform between world millimetres and control pixels, and the turtle
+// pen (position and heading) the connected-line primitives draw from.
+#include "engine/ViewState.h"
 
+#include "platform/NumberText.h"
+#include "platform/UserQuestions.h"
 #include <cmath>
 
 namespace {
@@ -13,7 +14,16 @@ constexpr double kDegenerateHeight = 1e-6;
 
 } // namespace
 
-int TScaleCanvas::ResetView() {
+QString MagnificationTitle() {
+    return QStringLiteral("表示倍率");
+}
+
+QString MagnificationMessage(double magnification) {
+    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) +
+           QStringLiteral(" が、") + QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
+}
+
+int TViewState::ResetView() {
     Wx1 = Left;
     Wx2 = Left + Width;
     Wy1 = Top;
@@ -30,7 +40,7 @@ int TScaleCanvas::ResetView() {
     return 0;
 }
 
-TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double y2) {
+TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2) {
     if (Height < 1) return {TViewResult::NoControlHeight, 0};
     const double old[6] = {Wx1, Wy1, Wx2, Wy2, XScale, Fact};
     auto restore = [&] {
@@ -70,20 +80,20 @@ TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double 
     return {TViewResult::Changed, magnification};
 }
 
-void TScaleCanvas::WorldToScreen(float& x, float& y) const {
+void TViewState::WorldToScreen(float& x, float& y) const {
     const long double wx = x, wy = y;
     x = static_cast<float>((wx - Wx1) * XScale + Viewport[0]);
     y = static_cast<float>(DirY ? Viewport[1] + Fact * (wy - Wy1)
                                 : Viewport[1] + Fact * (Wy2 - wy));
 }
 
-void TScaleCanvas::ScreenToWorld(float& x, float& y) const {
+void TViewState::ScreenToWorld(float& x, float& y) const {
     const long double sx = x, sy = y;
     x = static_cast<float>((sx - Viewport[0]) / XScale + Wx1);
     y = static_cast<float>(DirY ? (sy - Viewport[1]) / Fact + Wy1
                                 : Wy2 - (sy - Viewport[1]) / Fact);
 }
 
-void TScaleCanvas::Turn(double degrees) {
+void TViewState::Turn(double degrees) {
     Angle = std::fmod(Angle + degrees, 360.0);
 }
