@@ -205,7 +205,17 @@ void AppendFloat(std::string& out, double value) {
 }
 
 double FieldDouble(std::string_view field) {
+    // The writer's own forms (a digit or a minus and a digit first, read whole) take the short
+    // way; anything else, blanks, a plus sign or an exponent out of range included, is judged
+    // by the general conversion.
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    const char* digits = !field.empty() && field[0] == '-' ? begin + 1 : begin;
     double value = 0;
+    if (digits < end && *digits >= '0' && *digits <= '9') {
+        const auto [ptr, ec] = std::from_chars(begin, end, value);
+        if (ec == std::errc() && ptr == end) return value;
+    }
     if (!TryStrToFloat(field, value)) NotANumber(field);
     return value;
 }
