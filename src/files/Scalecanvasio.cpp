@@ -299,7 +299,9 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
             kDamaged, DrawingReadCaption(),
             QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
     }
-    // Everything converted: now the canvas changes.
+    // Everything converted: the file's text is no longer needed while the canvas changes.
+    file = TNativeFile();
+    sectionLines.clear();
     header.Apply(Canvas);
     for (TParseChunk& chunk : parsed)
         AddParsedShapes(Canvas, chunk.Shapes, TShapeTarget::Drawing, &ReadExtents);
