@@ -8,6 +8,7 @@
 #include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
 #include "engine/LineStyleState.h"
+#include "engine/Placement.h"
 #include "engine/Polygon.h"
 #include "engine/PrintSettings.h"
 #include "engine/ShapeList.h"
@@ -188,6 +189,9 @@ class TScaleCanvas : public TViewState,
     void CopySelectedToBufferOffset(float& minX, float& minY, float& maxX, float& maxY, float dx,
                                     float dy);
     int CopySelectedWithEndsToBuffer();
+    // The pastes and previews of every kind take the seven values of a placement in the order
+    // of TPlacement::CentreFirst; the members of one kind in that of TPlacement::MoveFirst. Each
+    // builds its placement once and hands it to the placement forms of the kinds.
     int PasteBuffer(float cx, float cy, float sx, float sy, float angle, float dx, float dy);
     int PasteBufferStretched(float cx, float cy, float sx, float sy, float angle, float dx,
                              float dy);
@@ -598,12 +602,15 @@ class TScaleCanvas : public TViewState,
     int CopyClippedLinesToBuffer(float minX, float minY, float maxX, float maxY);
 
     int PasteLineBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteLineBuffer(const TPlacement& place);
     int PasteLineBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                float sx, float sy);
+    int PasteLineBufferToLayer(int layer, const TPlacement& place);
     int PasteLineBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                       float cy, float angle, float sx, float sy, int layer);
     int PasteLineBufferStretched(float dx, float dy, float cx, float cy, float angle, float sx,
                                  float sy);
+    int PasteLineBufferStretched(const TPlacement& place);
     int PasteLineBufferMirrored(const TALine& axis);
 
     void PreviewLineBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
@@ -612,6 +619,9 @@ class TScaleCanvas : public TViewState,
                                 float angle, float sx, float sy, int color);
     void PreviewLineBufferStretched(int penMode, int lineType, float dx, float dy, float cx,
                                     float cy, float angle, float sx, float sy, int color);
+    void PreviewLineBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewLineBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewLineBufferStretched(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearLineBuffer();
     void NameSelectedLines(const std::string& name);
@@ -723,8 +733,10 @@ class TScaleCanvas : public TViewState,
                                        float& maxY);
 
     int PasteArcBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteArcBuffer(const TPlacement& place);
     int PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                               float sx, float sy);
+    int PasteArcBufferToLayer(int layer, const TPlacement& place);
     int PasteArcBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                      float cy, float angle, float sx, float sy, int layer);
     int PasteArcBufferMirrored(const TALine& axis);
@@ -734,14 +746,16 @@ class TScaleCanvas : public TViewState,
                           float sy, int color);
     void PreviewArcBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
                                float angle, float sx, float sy, int color);
+    void PreviewArcBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewArcBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearArcBuffer();
     void NameSelectedArcs(const std::string& name);
 
   private:
     void PaintArcOnControlAndBackBuffer(const TAArc& arc, int color, int lineType);
-    void PreviewArcs(int penMode, int lineType, float dx, float dy, float cx, float cy, float angle,
-                     float sx, float sy, int color, bool ownColorWhenZero);
+    void PreviewArcs(int penMode, int lineType, const TPlacement& place, int color,
+                     bool ownColorWhenZero);
 
   public:
     // --- Point family and markers ------------------------------------------------------------
@@ -804,8 +818,10 @@ class TScaleCanvas : public TViewState,
     int CopySelectedPointsToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
                                          float& maxY);
     int PastePointBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePointBuffer(const TPlacement& place);
     int PastePointBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                 float sx, float sy);
+    int PastePointBufferToLayer(int layer, const TPlacement& place);
     // A negative colour or layer keeps the buffer point's.
     int PastePointBufferWithAttributes(int color, int layer, float dx, float dy, float cx, float cy,
                                        float angle, float sx, float sy);
@@ -816,6 +832,8 @@ class TScaleCanvas : public TViewState,
                             float sy, int color);
     void PreviewPointBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
                                  float angle, float sx, float sy, int color);
+    void PreviewPointBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewPointBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
     int ClearPointBuffer();
     void NameSelectedPoints(const std::string& name);
 
@@ -925,8 +943,10 @@ class TScaleCanvas : public TViewState,
     // and re-measures the box, the characters keep their size; the stored angle is the sum,
     // not reduced. A text that measures 0 wide is carried with a box of no width.
     int PasteTextBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteTextBuffer(const TPlacement& place);
     int PasteTextBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                float sx, float sy);
+    int PasteTextBufferToLayer(int layer, const TPlacement& place);
     // The kind's colour and sizes (a negative kind keeps the text's, else kind 1), the given
     // style, the layer unless negative, the font unless empty; the angle rounded.
     int PasteTextBufferWithAttributes(int kind, int layer, int bold, int italic, int underline,
@@ -941,6 +961,8 @@ class TScaleCanvas : public TViewState,
                                 float angle, float sx, float sy, int color);
     void PreviewTextBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
                            float sy, int color);
+    void PreviewTextBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewTextBuffer(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearTextBuffer();
     void NameSelectedTexts(const std::string& name);
@@ -1043,8 +1065,10 @@ class TScaleCanvas : public TViewState,
     // with the size scaled by one factor, and keeps its proportions. The plain paste takes the
     // factors' absolute values; colour and line type of the attribute paste have no effect.
     int PasteImageBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteImageBuffer(const TPlacement& place);
     int PasteImageBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                 float sx, float sy);
+    int PasteImageBufferToLayer(int layer, const TPlacement& place);
     int PasteImageBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                        float cy, float angle, float sx, float sy, int layer);
 
@@ -1056,6 +1080,9 @@ class TScaleCanvas : public TViewState,
                                  float angle, float sx, float sy);
     void PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx, float cy,
                                      float angle, float sx, float sy);
+    void PreviewImageBuffer(int penMode, int color, const TPlacement& place);
+    void PreviewImageBufferMoved(int penMode, int color, const TPlacement& place);
+    void PreviewImageBufferStretched(int penMode, int color, const TPlacement& place);
 
     int ClearImageBuffer();
     void NameSelectedImages(const std::string& name);
@@ -1080,8 +1107,7 @@ class TScaleCanvas : public TViewState,
     void TrimDecodedPictures(const TDecodedPicture* keep);
     void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
                     float x2, float y2, int drawMode);
-    void PreviewImages(int penMode, bool stretched, float dx, float dy, float cx, float cy,
-                       float angle, float sx, float sy);
+    void PreviewImages(int penMode, bool stretched, const TPlacement& place);
 
     std::vector<std::unique_ptr<TDecodedPicture>> decodedPictures_;
     TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
@@ -1183,8 +1209,10 @@ class TScaleCanvas : public TViewState,
                                            float& maxX, float& maxY);
 
     int PastePolygonBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePolygonBuffer(const TPlacement& place);
     int PastePolygonBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                   float sx, float sy);
+    int PastePolygonBufferToLayer(int layer, const TPlacement& place);
     // Line colour, line type and layer replaced where not negative; a texture side scaled below
     // 1 becomes the new extent plus 1; a non-empty texture file replaces the old.
     int PastePolygonBufferWithAttributes(int lineColor, int lineType, float dx, float dy, float cx,
@@ -1198,6 +1226,8 @@ class TScaleCanvas : public TViewState,
                               float sy, int color);
     void PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy, float angle,
                                    float sx, float sy, int color);
+    void PreviewPolygonBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewPolygonBufferMoved(int penMode, const TPlacement& place, int color);
 
     int ClearPolygonBuffer();
     void NameSelectedPolygons(const std::string& name);
