@@ -151,7 +151,11 @@ class TRecordAdder {
         if (tokens.size() < 4) return;
         const double width = static_cast<double>(EvaluateExpression(tokens[1], kExpressionKey));
         const double height = static_cast<double>(EvaluateExpression(tokens[2], kExpressionKey));
-        const int mode = static_cast<int>(EvaluateExpression(tokens[3], kExpressionKey));
+        const long double modeValue = EvaluateExpression(tokens[3], kExpressionKey);
+        // A size no picture can have would carry its corners beyond the float range.
+        if (!(std::fabs(width) <= 1e30 && std::fabs(height) <= 1e30)) return;
+        if (!(std::fabs(modeValue) < 1e9L)) return;
+        const int mode = static_cast<int>(modeValue);
         auto add = t_.Buffer ? &TScaleCanvas::AddImageToBuffer : &TScaleCanvas::AddImage;
         (c_.*add)(std::string(tokens[0]), mode, S(r.X1), S(static_cast<float>(r.Y1 + height)),
                   S(static_cast<float>(r.X1 + width)), S(r.Y1), r.Layer, Visible(r.Layer),
