@@ -566,8 +566,10 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     }
     canvas.JwReserved = reserved;
     std::memcpy(canvas.JwHeader.data(), header.data(), kJwHeaderSize);
-    canvas.Modified = false;
-    return Saved(WarningOf(notes), notes.Polygons > 0 || notes.ClampedAttributes > 0);
+    // A save that could not carry everything leaves the drawing modified: the file lacks some.
+    const bool lossy = notes.Polygons > 0 || notes.ClampedAttributes > 0;
+    canvas.Modified = lossy;
+    return Saved(WarningOf(notes), lossy);
 }
 
 TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,
