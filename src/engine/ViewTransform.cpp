@@ -1,5 +1,8 @@
-// TScaleCanvas: the view transform between world millimetres and control pixels, and the
-// turtle pen (position and heading) the connected-line primitives draw from.
+// TScaleCanvas: the view transform between world millimetres and control pixels (its arithmetic
+// in TScreenTransform), and the turtle pen (position and heading) the connected-line primitives
+// draw from.
+#include "engine/ViewTransform.h"
+
 #include "engine/ScaleCanvas.h"
 #include "platform/UserQuestions.h"
 
@@ -70,11 +73,12 @@ TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double 
     return {TViewResult::Changed, magnification};
 }
 
+TScreenTransform::TScreenTransform(const TScaleCanvas& sc)
+    : wx1_(sc.Wx1), wy1_(sc.Wy1), wy2_(sc.Wy2), xScale_(sc.XScale), fact_(sc.Fact),
+      left_(sc.Viewport[0]), top_(sc.Viewport[1]), dirY_(sc.DirY) {}
+
 void TScaleCanvas::WorldToScreen(float& x, float& y) const {
-    const long double wx = x, wy = y;
-    x = static_cast<float>((wx - Wx1) * XScale + Viewport[0]);
-    y = static_cast<float>(DirY ? Viewport[1] + Fact * (wy - Wy1)
-                                : Viewport[1] + Fact * (Wy2 - wy));
+    TScreenTransform(*this).Apply(x, y);
 }
 
 void TScaleCanvas::ScreenToWorld(float& x, float& y) const {

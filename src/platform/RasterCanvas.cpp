@@ -192,6 +192,18 @@ TPixelBounds TRasterCanvas::Bounds() const {
 
 // ---- Lines ----
 
+namespace {
+
+// A solid one-pixel walk in the raster mode: plain stores when the mode ignores the pixel below.
+void WalkSolid(Word* bits, std::ptrdiff_t stride, const TLineWalk& walk, TRasterCanvas::TRop pen) {
+    if (pen.And == 0)
+        WalkLine(bits, stride, walk, [c = pen.Xor](Word* p, std::int64_t) { *p = c; });
+    else
+        WalkLine(bits, stride, walk, [pen](Word* p, std::int64_t) { Apply(*p, pen); });
+}
+
+} // namespace
+
 void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
     TLineWalk walk;
     if (PlanLine(from.X, from.Y, to.X, to.Y, Bounds(), walk)) {
@@ -200,10 +212,7 @@ void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
         const std::ptrdiff_t stride = Stride(image);
         const TRop pen = MakeRop(Pen.Mode, Pen.Color);
         if (Pen.Style == psSolid) {
-            if (pen.And == 0)
-                WalkLine(bits, stride, walk, [c = pen.Xor](Word* p, std::int64_t) { *p = c; });
-            else
-                WalkLine(bits, stride, walk, [pen](Word* p, std::int64_t) { Apply(*p, pen); });
+            WalkSolid(bits, stride, walk, pen);
         } else {
             const TDash& dash = DashOf(Pen.Style);
             const bool gaps = OpaqueGaps();
@@ -218,6 +227,33 @@ void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
         }
     }
     dashPhase += walk.Steps;
+}
+
+// A solid thin pen draws every segment with the bounds, the scanlines and the raster mode found
+// once; other pens go one LineTo at a time.
+void TRasterCanvas::LineSegments(std::span<const TPoint> ends) {
+    if (ends.size() < 2) return;
+    if (Pen.Style != psSolid || WidePen()) {
+        TDrawCanvas::LineSegments(ends);
+        return;
+    }
+    penPos_ = ends[(ends.size() & ~size_t(1)) - 1];
+    const TPixelBounds bounds = Bounds();
+    QImage& image = bitmap_.Image();
+    Word* bits = Bits(image);
+    const std::ptrdiff_t stride = Stride(image);
+    const TRop pen = MakeRop(Pen.Mode, Pen.Color);
+    auto each = [&](auto&& plot) {
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            TLineWalk walk;
+            if (PlanLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, bounds, walk))
+                WalkLine(bits, stride, walk, plot);
+        }
+    };
+    if (pen.And == 0)
+        each([c = pen.Xor](Word* p, std::int64_t) { *p = c; });
+    else
+        each([pen](Word* p, std::int64_t) { Apply(*p, pen); });
 }
 
 void TRasterCanvas::LineTo(int x, int y) {

@@ -28,6 +28,7 @@ class TRasterCanvas : public TDrawCanvas {
     TBitmap& Bitmap() { return bitmap_; }
 
     void LineTo(int x, int y) override;
+    void LineSegments(std::span<const TPoint> ends) override;
     void Polyline(std::span<const TPoint> points) override;
     void Polygon(std::span<const TPoint> points) override;
     void Rectangle(int left, int top, int right, int bottom) override;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -264,6 +265,43 @@ TEST(RasterCanvasLine, PolylineContinuesTheDashPattern) {
     const TPoint points[] = {{0, 0}, {4, 0}, {12, 0}};
     canvas.Polyline(points);
     EXPECT_EQ(Picture(bitmap), "###...###...\n");
+}
+
+// LineSegments sets up the pen once for many segments; it must light what LineTo lights for
+// each segment in turn, in every pen the canvas has, and leave the position at the last end.
+TEST(RasterCanvasLine, SegmentsLightWhatLineToLightsOneByOne) {
+    struct Case {
+        const char* name;
+        TPen pen;
+        std::optional<TRect> clip;
+    } const cases[] = {
+        {"solid copy", {pmCopy, psSolid, 0x3366CC, 1}, {}},
+        {"solid xor, clipped", {pmXor, psSolid, 0xFFFFFF, 1}, TRect{5, 7, 50, 40}},
+        {"merge not pen", {pmMergeNotPen, psSolid, 0x00FF00, 1}, {}},
+        {"dashed", {pmCopy, psDashDot, 0x0000FF, 1}, {}},
+        {"wide", {pmCopy, psSolid, 0xFF0000, 3}, {}},
+    };
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> near(-10, 70), far(-2000000000, 2000000000);
+    std::vector<TPoint> ends;
+    for (int i = 0; i < 200; ++i)
+        ends.push_back(i % 25 == 0 ? TPoint{far(random), far(random)}
+                                   : TPoint{near(random), near(random)});
+    for (const Case& k : cases) {
+        TBitmap batched(64, 48), single(64, 48);
+        batched.Fill(0x808080);
+        single.Fill(0x808080);
+        TRasterCanvas a(batched), b(single);
+        a.Pen = b.Pen = k.pen;
+        if (k.clip) a.SetClipRect(*k.clip), b.SetClipRect(*k.clip);
+        a.LineSegments(ends);
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            b.MoveTo(ends[i].X, ends[i].Y);
+            b.LineTo(ends[i + 1].X, ends[i + 1].Y);
+        }
+        EXPECT_TRUE(batched.Image() == single.Image()) << k.name;
+        EXPECT_EQ(a.PenPos(), b.PenPos()) << k.name;
+    }
 }
 
 TEST(RasterCanvasModes, SixteenRasterModesOnEachChannel) {
