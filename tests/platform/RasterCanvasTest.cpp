@@ -737,6 +737,66 @@ TEST(RasterCanvasText, AlignmentAndWidthPlaceTheCell) {
     }
 }
 
+// A glyph far from the clip's edges is painted from a mask kept per font, turn and alignment;
+// one near an edge goes through the painter. Both must light the same pixels: each glyph is
+// drawn in the middle of a large bitmap (mask) and just inside the corner of a small one
+// (painter), twice each so that the second output reads the kept mask.
+TEST(RasterCanvasText, KeptGlyphMasksPaintWhatThePainterPaints) {
+    struct Case {
+        const char* name;
+        int escapement, height, width, align, weight;
+        bool italic;
+        const char* face; // UTF-8
+        const char* text; // CP932
+    } const cases[] = {
+        {"kanji", 0, 16, 8, TA_LEFT + TA_TOP, 400, false, "ＭＳ ゴシック", "\x8a\xbf"},
+        {"turned letter", 300, 16, 8, TA_LEFT + TA_BOTTOM, 700, false, "ＭＳ ゴシック", "A"},
+        {"quarter turn, centred", 900, 24, 6, TA_CENTER + TA_TOP, 400, false, "ＭＳ 明朝", "g"},
+        {"odd turn, right", 1234, 13, 9, TA_RIGHT + TA_BOTTOM, 400, true, "ＭＳ ゴシック", "Q"},
+        {"vertical face", 0, 12, 6, TA_CENTER + TA_BOTTOM, 400, false, "@ＭＳ ゴシック",
+         "\x8a\xbf"},
+        {"upside down, stretched", 1800, 20, 17, TA_LEFT + TA_TOP, 400, true, "ＭＳ 明朝", "y"},
+    };
+    for (const Case& k : cases) {
+        auto paint = [&](TBitmap& bitmap, int x, int y) {
+            bitmap.Fill(kWhite);
+            TRasterCanvas canvas(bitmap);
+            canvas.Font.Name = Cp932Literal(k.face);
+            canvas.Font.Height = k.height;
+            canvas.Font.Width = k.width;
+            canvas.Font.Escapement = k.escapement;
+            canvas.Font.Weight = k.weight;
+            canvas.Font.Italic = k.italic;
+            canvas.Font.Color = 0x112233;
+            canvas.TextAlign = k.align;
+            canvas.Brush.Style = bsClear;
+            for (int round = 0; round < 2; ++round) {
+                bitmap.Fill(kWhite);
+                canvas.TextOut(x, y, k.text);
+            }
+        };
+        TBitmap large(400, 400);
+        paint(large, 200, 200);
+        std::set<std::pair<int, int>> masked;
+        for (const auto& [x, y] : LitPixels(large))
+            masked.insert({x - 200, y - 200});
+        ASSERT_FALSE(masked.empty()) << k.name;
+        // The small bitmap's corner lies just beyond the lit pixels.
+        int left = 0, top = 0;
+        for (const auto& [x, y] : masked)
+            left = std::max(left, -x), top = std::max(top, -y);
+        TBitmap small(left + 60, top + 60);
+        paint(small, left, top);
+        std::set<std::pair<int, int>> painted;
+        for (const auto& [x, y] : LitPixels(small))
+            painted.insert({x - left, y - top});
+        EXPECT_EQ(painted, masked) << k.name;
+        EXPECT_EQ(large.Pixel(200 + masked.begin()->first, 200 + masked.begin()->second),
+                  TColor(0x112233))
+            << k.name;
+    }
+}
+
 TEST(RasterCanvasText, ARunOfOutputsPaintsWhatSingleOutputsPaint) {
     // Each step changes what a kept painter would carry over: turn, size, face, alignment,
     // clip, brush, colour, a vertical face, a longer string.
