@@ -700,12 +700,12 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     painter.setFont(cache.Font);
     painter.setPen(QColor::fromRgb(ColorToPixel(Font.Color)));
     if (!Font.Name.empty() && Font.Name.front() == '@' && advance > 0) {
-        // Vertical writing: the text is turned a quarter counter-clockwise about the cell's
-        // centre and scaled so that its height spans the cell's width and its advance the
-        // cell's height.
+        // Vertical writing: the "@" face is the same font turned a quarter counter-clockwise
+        // about the cell's centre, at the same size; only the font's own width stretches it, as
+        // it does a horizontal glyph.
         painter.translate(cellWidth / 2, cellHeight / 2);
         painter.rotate(-90);
-        painter.scale(cellHeight / advance, cellWidth / cellHeight);
+        painter.scale(stretch, 1);
         painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), string);
         return;
     }
