@@ -464,11 +464,18 @@ TEST(RasterCanvasShapes, EllipseStaysInsideItsBox) {
         const char* name;
         TRect box;
     };
+    // clang-format off
     const Case cases[] = {
-        {"1 x 1", {3, 3, 4, 4}},        {"2 x 2", {3, 3, 5, 5}},       {"8 x 6", {1, 2, 9, 8}},
-        {"odd 9 x 13", {2, 1, 11, 14}}, {"reversed", {20, 20, 5, 10}}, {"wide flat", {0, 7, 24, 9}},
-        {"tall thin", {11, 0, 13, 24}}, {"flat odd", {1, 3, 22, 6}},
+        {"1 x 1", {3, 3, 4, 4}},
+        {"2 x 2", {3, 3, 5, 5}},
+        {"8 x 6", {1, 2, 9, 8}},
+        {"odd 9 x 13", {2, 1, 11, 14}},
+        {"reversed", {20, 20, 5, 10}},
+        {"wide flat", {0, 7, 24, 9}},
+        {"tall thin", {11, 0, 13, 24}},
+        {"flat odd", {1, 3, 22, 6}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBitmap bitmap(24, 24);
         bitmap.Fill(kWhite);
@@ -532,12 +539,17 @@ TEST(RasterCanvasShapes, PolygonFillsAlternately) {
         TPoint at;
         bool filled;
     };
+    // clang-format off
     const Probe probes[] = {
-        {"centre", {20, 20}, false},          {"top point", {20, 8}, true},
-        {"left point", {6, 15}, true},        {"right point", {34, 15}, true},
-        {"lower left point", {11, 33}, true}, {"outside", {2, 30}, false},
+        {"centre", {20, 20}, false},
+        {"top point", {20, 8}, true},
+        {"left point", {6, 15}, true},
+        {"right point", {34, 15}, true},
+        {"lower left point", {11, 33}, true},
+        {"outside", {2, 30}, false},
         {"between points", {20, 34}, false},
     };
+    // clang-format on
     for (const Probe& p : probes)
         EXPECT_EQ(bitmap.Pixel(p.at.X, p.at.Y) == kBlack, p.filled) << p.name;
 }
