@@ -36,6 +36,17 @@ class TCommandHost {
     virtual void DrawRubberBand() = 0;
     // Full redraw with overlay and rulers.
     virtual void RedrawAll() = 0;
+    // The message panel of the frame's status bar.
+    virtual void ShowStatus(const QString& text) { (void)text; }
+    // The caption of a frame action (the tool values the interrupting tools measured).
+    virtual void SetActionCaption(std::string_view name, const QString& text) {
+        (void)name, (void)text;
+    }
+    // Enabled of a frame action by name.
+    virtual bool FrameActionEnabled(std::string_view name) const {
+        (void)name;
+        return false;
+    }
 };
 
 // A click on the canvas as the mouse protocol hands it to a mode: the button (0 left, 1 right),
@@ -102,6 +113,16 @@ class TCommandEngine {
     TByte SavedEscEnabled = 0;
     TByte SavedEscActionEnabled = 0;
 
+    // --- What the measuring commands and the interrupting tools keep between clicks -----------
+    std::array<TFloatPoint, kScratchCapacity> Points{}; // vertices of the area and perimeter
+    float MeasureX1 = 0, MeasureY1 = 0, MeasureX2 = 0, MeasureY2 = 0;
+    TALine PickedLine, PickedLine2; // lines or polygon edges the rulers and angles picked
+    TFloatRect Area;                // the range the range-add tool covered, world mm
+    TAText* PickedText = nullptr;   // the text the text sum wrote into (checked before use)
+    TAText SavedText;               // its fields before, for the one-level undo
+    int LastChangeKind = 0;         // 4 while that undo is possible
+    bool NumericMoveDone = false;
+
     // Starts mode at step 0: band points, range box and ghosts cleared, copy count 1, back-step
     // off and no points collected (the zoom window keeps both, so that the command it interrupts
     // finds them unchanged), the step's prompt shown. Prompt, picked points, selection and work
@@ -120,6 +141,7 @@ class TCommandEngine {
     void EnableRangeActions(bool enabled) { Host.EnableRangeActions(enabled); }
     void EnableTransformActions(bool enabled) { Host.EnableTransformActions(enabled); }
     void ShowPrompt(const QString& text) { Host.ShowPrompt(text); }
+    void ShowStatus(const QString& text) { Host.ShowStatus(text); }
     // Shows the prompt of TMode(CommandMode, CommandStep).
     void ShowStepPrompt();
     // BandPoint1 := (GX1, GY1) in pixels; BandPoint2 and BandCursor := (GX2, GY2) in pixels.

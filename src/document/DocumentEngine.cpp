@@ -6,6 +6,7 @@
 #include <QAction>
 
 std::function<void(const QString& text)> TDocumentEngine::CommandCaptionSink;
+std::function<void(std::string_view name, const QString& text)> TDocumentEngine::ActionCaptionSink;
 
 TDocumentEngine::TDocumentEngine(TMDIChild& window) : Engine(window.SC, *this), window_(window) {}
 
@@ -60,6 +61,19 @@ void TDocumentEngine::SetCommandCaption(const QString& text) {
 
 void TDocumentEngine::RedrawAll() {
     window_.RedrawAll();
+}
+
+void TDocumentEngine::ShowStatus(const QString& text) {
+    window_.ShowStatus(text);
+}
+
+void TDocumentEngine::SetActionCaption(std::string_view name, const QString& text) {
+    if (ActionCaptionSink) ActionCaptionSink(name, text);
+}
+
+bool TDocumentEngine::FrameActionEnabled(std::string_view name) const {
+    const QAction* action = window_.FrameAction(name);
+    return action && action->isEnabled();
 }
 
 TCommandEngine* CommandEngineOf(TMDIChild* window) {

@@ -20,6 +20,8 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost {
 
     // Shows a text as the frame's command caption (NowCommandText); the frame installs it.
     static std::function<void(const QString& text)> CommandCaptionSink;
+    // Shows a caption on a frame action and the tool state on the frame; the frame installs it.
+    static std::function<void(std::string_view name, const QString& text)> ActionCaptionSink;
 
     // --- TDocumentCommands -------------------------------------------------------------------
     int Mode() const override { return Engine.CommandMode; }
@@ -42,6 +44,9 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost {
     void SetCommandCaption(const QString& text) override;
     void ResetMouseState() override { pressed_ = false; }
     void RedrawAll() override;
+    void ShowStatus(const QString& text) override;
+    void SetActionCaption(std::string_view name, const QString& text) override;
+    bool FrameActionEnabled(std::string_view name) const override;
 
   private:
     TMDIChild& window_;

@@ -100,12 +100,17 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         Controls.SetCaption("NowCommandText", text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
     };
+    TDocumentEngine::ActionCaptionSink = [this](std::string_view name, const QString& text) {
+        Controls.SetCaption(name, text);
+        ShowState();
+    };
     BindActions();
 }
 
 TFrameCommandBinding::~TFrameCommandBinding() {
     TMDIChild::CommandsFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
+    TDocumentEngine::ActionCaptionSink = nullptr;
 }
 
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {

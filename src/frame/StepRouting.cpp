@@ -1,11 +1,26 @@
 // The routing tables of Esc, Enter, Quit and previous range, and the four frame actions.
 #include "frame/StepRouting.h"
 
+#include "commands/edit/MeasureCommands.h"
+#include "document/InterruptTools.h"
+
 namespace {
 
 // Rows join these tables as their commands are built; until then the frame keeps the commands'
 // actions disabled, so no mode without a row can run.
-const TStepRoutes kRoutes{};
+const TEscRoute kEscRoutes[] = {
+    {cmShowZoom, ShowZoomBack},     {cmToolSetGridX0Y0, ToolSetGridX0Y0Back},
+    {cmGetSumText, GetSumTextBack}, {cmGetArea, GetAreaBack},
+    {cmGetSumLength, GetAreaBack},
+};
+const TEnterRoute kEnterRoutes[] = {
+    {cmGetSumText, 2, TEnterAction::CloseRange, cmGetSumText},
+};
+const TQuitRoute kQuitRoutes[] = {
+    {cmGetArea, 1, GetAreaFinish},
+    {cmGetSumLength, 1, GetSumLengthFinish},
+};
+const TStepRoutes kRoutes{kEscRoutes, kEnterRoutes, kQuitRoutes, {}};
 
 template <class Route> const Route* FindMode(std::span<const Route> routes, int mode) {
     for (const Route& r : routes)

@@ -1,6 +1,8 @@
 // Program entry: one running program per user. A later start hands its drawing paths to the
 // running frame and ends; the first start builds the frame and runs until it closes.
 #include "frame/Main.h"
+#include "commands/edit/MeasureCommands.h"
+#include "document/InterruptTools.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
     }
 
     InstallFontSubstitutions();
+    // The click handlers before the frame binds the actions of the built commands.
+    RegisterInterruptTools();
+    RegisterMeasureCommands();
     TKsMainForm frame(arguments);
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };

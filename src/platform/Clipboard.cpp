@@ -14,3 +14,12 @@ bool SetClipboardText(std::string_view cp932) {
     clipboard->setText(Cp932ToQString(cp932));
     return true;
 }
+
+std::optional<std::string> ClipboardText() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return std::nullopt;
+    const QString text = clipboard->text();
+    if (text.isEmpty()) return std::nullopt;
+    return QStringToCp932(text);
+}

@@ -15,6 +15,7 @@
 class TFakeCommandHost : public TCommandHost {
   public:
     QStringList Prompts;
+    QStringList Statuses;
     bool EscAction = false;
     bool RangeActions = false;
     bool TransformActions = true;
@@ -22,6 +23,7 @@ class TFakeCommandHost : public TCommandHost {
     int TransformActionCalls = 0;
     std::map<std::string, bool> FrameActions; // other actions enabled by name
     QString CommandCaption;
+    std::map<std::string, QString> ActionCaptions;
     int CaptionWrites = 0;
     int MouseResets = 0;
     int BandDraws = 0;
@@ -59,6 +61,14 @@ class TFakeCommandHost : public TCommandHost {
     void ResetMouseState() override { ++MouseResets; }
     void DrawRubberBand() override { ++BandDraws; }
     void RedrawAll() override { ++Redraws; }
+    void ShowStatus(const QString& text) override { Statuses.push_back(text); }
+    void SetActionCaption(std::string_view name, const QString& text) override {
+        ActionCaptions[std::string(name)] = text;
+    }
+    bool FrameActionEnabled(std::string_view name) const override {
+        const auto it = FrameActions.find(std::string(name));
+        return it != FrameActions.end() && it->second;
+    }
 
   private:
     void Changed() {

@@ -1,0 +1,36 @@
+// The measuring commands: the area (mode 46) and the perimeter (mode 47) of a polygon clicked
+// vertex by vertex, offered for the clipboard and then as a text at a click, and the sum of the
+// numbers written in the texts of a range (mode 45), copied to the clipboard or written into a
+// picked text with a one-level undo. Left button: free point; right button: snapped point.
+#pragma once
+
+#include "document/CommandEngine.h"
+
+#include <string>
+
+// The document's number style for measures, read from its dimension settings.
+struct TMeasureStyle {
+    bool LengthInMetres = false;
+    bool AreaInSquareMetres = false;
+    int Decimals = 0;
+    bool ThousandsComma = false;
+};
+TMeasureStyle MeasureStyleOf(const TScaleCanvas& sc);
+
+// Closed-ring measures of the first count points, world millimetres.
+double RingArea(const TFloatPoint* points, int count);
+double RingLength(const TFloatPoint* points, int count);
+
+void GetAreaClick(TCommandEngine& doc, const TClick& click);
+void GetAreaBack(TCommandEngine& doc);
+void GetAreaFinish(TCommandEngine& doc);
+void GetSumLengthFinish(TCommandEngine& doc);
+
+void GetSumTextClick(TCommandEngine& doc, const TClick& click);
+void GetSumTextBack(TCommandEngine& doc);
+
+// Mode 71's click: the clipboard text written as texts, one per line, at the click point.
+void EditPasteTextClick(TCommandEngine& doc, const TClick& click);
+
+// Registers the click handlers of the measuring commands.
+void RegisterMeasureCommands();

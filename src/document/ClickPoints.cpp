@@ -1,0 +1,25 @@
+// World and snapped points of a click.
+#include "document/ClickPoints.h"
+
+#include "document/DocumentCommands.h"
+#include "document/ToolState.h"
+
+TFloatPoint WorldOfClick(const TScaleCanvas& sc, const TClick& click) {
+    float x = static_cast<float>(click.X), y = static_cast<float>(click.Y);
+    sc.ScreenToWorld(x, y);
+    return {x, y};
+}
+
+bool SnapOfClick(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    const bool found = doc.SC.FindSearchPoint(click.X, click.Y, x, y);
+    ToolState().SetSnapKind(skIntersection);
+    return found;
+}
+
+bool PointOfClick(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    if (click.Button == mbRight) return SnapOfClick(doc, click, x, y);
+    const TFloatPoint w = WorldOfClick(doc.SC, click);
+    x = w.X;
+    y = w.Y;
+    return true;
+}

@@ -1,0 +1,503 @@
+// The interrupting tools of the document window.
+#include "document/InterruptTools.h"
+
+#include "document/ClickPoints.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFrame.h"
+#include "document/ToolState.h"
+#include "engine/Bmpshape.h"
+#include "engine/GeometryValues.h"
+#include "engine/Intersections.h"
+#include "platform/Cp932.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kHighlightColor = 15;
+constexpr int kLineTypeOwn = 0; // each shape's own line type in the highlights
+const QString kNotFound = QStringLiteral("検索できませんでした");
+
+QString Text(const std::string& ascii) {
+    return QString::fromStdString(ascii);
+}
+
+// The common ending: the parked command back, its prompt and its band.
+void Resume(TCommandEngine& doc) {
+    doc.ResumeCommand();
+    doc.Host.DrawRubberBand();
+}
+
+// The line under the pixel, else a polygon edge under it (copied into `into`); false for none.
+bool PickLineOrEdge(TCommandEngine& doc, const TClick& click, TALine& into) {
+    TScaleCanvas& sc = doc.SC;
+    if (sc.FindLineAt(click.X, click.Y) && sc.FoundLine) {
+        into = *sc.FoundLine;
+        return true;
+    }
+    return sc.FindPolygonEdgeAt(click.X, click.Y, into);
+}
+
+// The right button's snapped point (false when the snap finds nothing), the left's free point.
+bool ToolPoint(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    return PointOfClick(doc, click, x, y);
+}
+
+bool IsLeftOrRight(const TClick& click) {
+    return click.Button == mbLeft || click.Button == mbRight;
+}
+
+QString LengthLabel(int mode) {
+    switch (mode) {
+    case cmAddOffsetLine:
+        return QStringLiteral("ｵﾌｾｯﾄ");
+    case cmProcessMentori:
+    case cmAddMenPolyLine:
+        return QStringLiteral("面取り");
+    case cmAddCircle:
+    case cmAddArc:
+    case cmAddTakaku:
+    case cmAddPolygonCircle:
+        return QStringLiteral("半径");
+    case cmAddRectangle:
+    case cmAddPolygonArc:
+    case cmAddPolygonBox:
+        return QStringLiteral("幅,高");
+    default:
+        return QStringLiteral("長さ");
+    }
+}
+
+// The dimension command takes a measured angle as the answer to its direction step.
+void ResumeAfterAngle(TCommandEngine& doc) {
+    doc.ResumeCommand();
+    if (doc.SavedCommandMode == cmAddSunpou) {
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+    }
+    doc.Host.DrawRubberBand();
+}
+
+// The range (GX1, GY1)-(GX2, GY2) ordered (GX1 <= GX2, GY1 <= GY2) and in whole control pixels.
+struct TPixelRange {
+    int X1, Y1, X2, Y2;
+};
+TPixelRange OrderedRange(TCommandEngine& doc) {
+    if (doc.GX1 > doc.GX2) std::swap(doc.GX1, doc.GX2);
+    if (doc.GY1 > doc.GY2) std::swap(doc.GY1, doc.GY2);
+    float x1 = doc.GX1, y1 = doc.GY1, x2 = doc.GX2, y2 = doc.GY2;
+    doc.SC.WorldToScreen(x1, y1);
+    doc.SC.WorldToScreen(x2, y2);
+    // The pixel of the world minimum first, as the rectangle selections take their corners.
+    return {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)};
+}
+
+// The range tools' first corner; true when the click was the first corner.
+bool RangeFirstCorner(TCommandEngine& doc, const TClick& click) {
+    if (doc.CommandStep != 0) return false;
+    const TFloatPoint w = WorldOfClick(doc.SC, click);
+    doc.BandCursor = {click.X, click.Y};
+    doc.EscEnabled = 1;
+    doc.GX1 = w.X;
+    doc.GY1 = w.Y;
+    doc.CommandStep = 1;
+    doc.ShowStepPrompt();
+    doc.SetEscEnabled(true);
+    return true;
+}
+
+void RangeSecondCorner(TCommandEngine& doc, const TClick& click) {
+    doc.Host.DrawRubberBand();
+    const TFloatPoint w = WorldOfClick(doc.SC, click);
+    doc.GX2 = w.X;
+    doc.GY2 = w.Y;
+    doc.UpdateBandPoints();
+}
+
+void RangeEnd(TCommandEngine& doc) {
+    doc.SC.ClearBuffers();
+    doc.SC.HighlightSelected(pmCopy, kLineTypeOwn, kHighlightColor);
+    Resume(doc);
+    doc.SetEscEnabled(true);
+}
+
+} // namespace
+
+// --- Zoom window -------------------------------------------------------------------------------
+
+void ShowZoomBack(TCommandEngine& doc) {
+    doc.Host.DrawRubberBand();
+    doc.ResumeCommand();
+    doc.UpdateBandPoints();
+    doc.Host.DrawRubberBand();
+}
+
+void ShowZoomClick(TCommandEngine& doc, const TClick& click) {
+    if (click.Button == mbRight) {
+        ShowZoomBack(doc);
+        return;
+    }
+    if (click.Button != mbLeft) return;
+    const TFloatPoint w = WorldOfClick(doc.SC, click);
+    if (doc.CommandStep == 0) {
+        doc.BandCursor = {click.X, click.Y};
+        doc.RangeBox.X1 = w.X;
+        doc.RangeBox.Y1 = w.Y;
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+        return;
+    }
+    TScaleCanvas& sc = doc.SC;
+    TRangeBox& box = doc.RangeBox;
+    box.X2 = w.X;
+    box.Y2 = w.Y;
+    // The box about its centre with the view's proportions: its longer half (measured against
+    // the view) keeps its length.
+    const double viewW = std::fabs(sc.Wx2 - sc.Wx1), viewH = std::fabs(sc.Wy2 - sc.Wy1);
+    const double cx = (box.X1 + box.X2) / 2.0, cy = (box.Y1 + box.Y2) / 2.0;
+    double hx = std::fabs(box.X2 - box.X1) / 2.0, hy = std::fabs(box.Y2 - box.Y1) / 2.0;
+    if (viewW > 0 && viewH > 0) {
+        if (hx / viewW >= hy / viewH)
+            hy = hx * viewH / viewW;
+        else
+            hx = hy * viewW / viewH;
+    }
+    if (hx <= 0 || hy <= 0) { // a box of no size shows nothing: back to the command
+        ShowZoomBack(doc);
+        return;
+    }
+    box.X1 = static_cast<float>(cx - hx);
+    box.X2 = static_cast<float>(cx + hx);
+    box.Y1 = static_cast<float>(cy - hy);
+    box.Y2 = static_cast<float>(cy + hy);
+    doc.ShowStatus(Text(FloatToStr(box.X1)) + "/" + Text(FloatToStr(box.X2)) + "/" +
+                   Text(FloatToStr(box.Y1)) + "/" + Text(FloatToStr(box.Y2)));
+    sc.SetViewWindow(box.X1, box.Y1, box.X2, box.Y2);
+    doc.Host.RedrawAll();
+    doc.ResumeCommand();
+    doc.UpdateBandPoints();
+    doc.Host.DrawRubberBand();
+}
+
+// --- Rulers ------------------------------------------------------------------------------------
+
+void ApplyMeasuredLength(TCommandEngine& doc, double v) {
+    if (!(v > 0)) return;
+    TToolState& t = ToolState();
+    const int mode = doc.SavedCommandMode;
+    const QString f = Text(FloatToStrF(v, ffFixed, 7, 3));
+    const float value = static_cast<float>(v);
+    QString caption;
+    if (mode == cmProcessMentori || mode == cmAddMenPolyLine) {
+        t.ChamferA = t.ChamferB = value;
+        caption = LengthLabel(mode) + "（" + f + "）";
+    } else if (mode == cmAddOffsetLine) {
+        t.OffsetDistance = value;
+        caption = LengthLabel(mode) + "（" + f + "）";
+    } else {
+        t.FixedLength = t.FixedWidth = t.FixedHeight = value;
+        caption = mode == cmAddRectangle || mode == cmAddPolygonBox
+                      ? LengthLabel(mode) + "（" + f + "," + f + "）"
+                      : LengthLabel(mode) + "（" + f + "）";
+    }
+    t.SetLengthButton.Down = t.SetLengthButton.Checked = true;
+    doc.Host.SetActionCaption("ToolSetLengthAction", caption);
+}
+
+void GetLengthClick(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    if (!PickLineOrEdge(doc, click, doc.PickedLine)) {
+        doc.ShowStatus(kNotFound);
+    } else {
+        const TALine& l = doc.PickedLine;
+        const double length = DistanceD(l.X1, l.Y1, l.X2, l.Y2) * doc.SC.CurrentScale;
+        ApplyMeasuredLength(doc, std::trunc(length * 1000) * 0.001);
+    }
+    Resume(doc);
+}
+
+void GetLength2Click(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    doc.ShowStatus(QStringLiteral("長さ測定中"));
+    float x = 0, y = 0;
+    if (!ToolPoint(doc, click, x, y)) return;
+    if (doc.CommandStep == 0) {
+        doc.MeasureX1 = x;
+        doc.MeasureY1 = y;
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+        doc.SetEscEnabled(false);
+        return;
+    }
+    doc.MeasureX2 = x;
+    doc.MeasureY2 = y;
+    const double length =
+        DistanceD(doc.MeasureX1, doc.MeasureY1, x, y) * static_cast<double>(doc.SC.CurrentScale);
+    ApplyMeasuredLength(doc, std::floor(length * 1000 + 0.5) * 0.001);
+    Resume(doc);
+}
+
+// --- Angles ------------------------------------------------------------------------------------
+
+void ApplyMeasuredAngle(TCommandEngine& doc, double a) {
+    TToolState& t = ToolState();
+    const QString f = Text(FloatToStrF(a, ffFixed, 5, 3));
+    const float value = static_cast<float>(a);
+    if (doc.Host.FrameActionEnabled("ToolSetRotateAction")) {
+        t.RotateAngle = value;
+        t.SetRotateButton.Down = t.SetRotateButton.Checked = true;
+        doc.Host.SetActionCaption("ToolSetRotateAction", "回転（" + f + "）");
+    } else {
+        t.BaseAngle = t.StartAngle = t.EndAngle = value;
+        t.SetAngleButton.Down = t.SetAngleButton.Checked = true;
+        doc.Host.SetActionCaption("ToolSetAngleAction", "角度（" + f + "）");
+    }
+}
+
+double CornerAngle(const TALine& a, float m1x, float m1y, const TALine& b, float m2x, float m2y) {
+    float xx = 0, xy = 0;
+    if (!LineIntersection(xx, xy, a, b)) return 0;
+    float f1x = 0, f1y = 0, f2x = 0, f2y = 0;
+    PerpendicularFoot(a, f1x, f1y, m1x, m1y);
+    PerpendicularFoot(b, f2x, f2y, m2x, m2y);
+    const double a1 = std::atan2(static_cast<double>(f1y) - xy, static_cast<double>(f1x) - xx);
+    const double a2 = std::atan2(static_cast<double>(f2y) - xy, static_cast<double>(f2x) - xx);
+    double d = (a2 - a1) * 180 / std::numbers::pi;
+    if (d < -1e-6) d += 360;
+    return d;
+}
+
+void GetAngleClick(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    if (!PickLineOrEdge(doc, click, doc.PickedLine)) {
+        doc.ShowStatus(kNotFound);
+    } else {
+        const TALine& l = doc.PickedLine;
+        ApplyMeasuredAngle(doc, SegmentAngle(l.X1, l.Y1, l.X2, l.Y2));
+    }
+    ResumeAfterAngle(doc);
+}
+
+void GetAngle2Click(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    doc.ShowStatus(QStringLiteral("角度測定中"));
+    float x = 0, y = 0;
+    if (!ToolPoint(doc, click, x, y)) return;
+    if (doc.CommandStep == 0) {
+        doc.MeasureX1 = x;
+        doc.MeasureY1 = y;
+        doc.SC.SetPenColor(kHighlightColor, doc.SC.Palette[kHighlightColor]);
+        doc.SC.DrawSquareMark(x, y);
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+        doc.SetEscEnabled(false);
+        return;
+    }
+    doc.MeasureX2 = x;
+    doc.MeasureY2 = y;
+    const double a = SegmentAngle(doc.MeasureX1, doc.MeasureY1, x, y);
+    if (a > 0) ApplyMeasuredAngle(doc, a);
+    ResumeAfterAngle(doc);
+}
+
+void GetAngle3Click(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    doc.ShowStatus(QStringLiteral("角度測定中"));
+    const TFloatPoint w = WorldOfClick(doc.SC, click);
+    if (doc.CommandStep == 0) {
+        if (!PickLineOrEdge(doc, click, doc.PickedLine)) {
+            doc.ShowStatus(kNotFound);
+            return;
+        }
+        doc.MeasureX1 = w.X;
+        doc.MeasureY1 = w.Y;
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+        return;
+    }
+    TScaleCanvas& sc = doc.SC;
+    double a = 0;
+    if (sc.FindLineAt(click.X, click.Y) && sc.FoundLine) {
+        doc.MeasureX2 = w.X;
+        doc.MeasureY2 = w.Y;
+        doc.PickedLine2 = *sc.FoundLine;
+        a = CornerAngle(doc.PickedLine, doc.MeasureX1, doc.MeasureY1, doc.PickedLine2, w.X, w.Y);
+    } else if (sc.FindPolygonEdgeAt(click.X, click.Y, doc.PickedLine2)) {
+        a = AngleBetweenLines(doc.PickedLine, doc.PickedLine2);
+    } else {
+        doc.ShowStatus(kNotFound);
+        return;
+    }
+    ApplyMeasuredAngle(doc, a);
+    ResumeAfterAngle(doc);
+}
+
+// --- Attribute pick ------------------------------------------------------------------------------
+
+namespace {
+
+void MakeLayerCurrent(TScaleCanvas& sc, int layer, bool& changed) {
+    if (layer < 0 || layer > 255) return;
+    changed = changed || sc.CurrentLayer != layer;
+    sc.CurrentGroup = layer / 16;
+    sc.CurrentLayer = layer;
+}
+
+// The line sample of the frame shows a colour index (mod 230) and a line type.
+void ShowLineSample(const TScaleCanvas& sc, int color, int lineType) {
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetLineSample(sc.Palette[0], sc.Palette[size_t(((color % 230) + 230) % 230)],
+                             lineType);
+}
+
+// A scale out of the sensible range counts as 1.
+float PictureScale(float tile, float natural) {
+    const float scale = tile / natural;
+    return scale > 0 && scale <= 5000 ? scale : 1.0f;
+}
+
+// The polygon's texture scale against the picture's natural size, handed to the tool state.
+void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
+    float w = 0, h = 0;
+    if (p.TextureFile.empty() || !GetPictureSizeMM(p.TextureFile, w, h)) return;
+    if (w < 1 || h < 1) w = h = 1;
+    TToolState& t = ToolState();
+    t.PictureScaleX = PictureScale(p.TextureWidth, w);
+    t.PictureScaleY = PictureScale(p.TextureHeight, h);
+    t.SetScaleButton.Down = t.SetScaleButton.Checked = true;
+    doc.Host.SetActionCaption("ToolSetScaleAction",
+                              "倍率（" + Text(FloatToStrF(t.PictureScaleX, ffFixed, 8, 4)) + "," +
+                                  Text(FloatToStrF(t.PictureScaleY, ffFixed, 8, 4)) + ")");
+}
+
+} // namespace
+
+void GetColorClick(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    TScaleCanvas& sc = doc.SC;
+    TToolState& t = ToolState();
+    bool found = false, layerChanged = false;
+    if (click.Button == mbLeft) {
+        int color = 0, lineType = 0, layer = 0;
+        if (sc.FindLineAt(click.X, click.Y) && sc.FoundLine) {
+            color = sc.FoundLine->COLOR, lineType = sc.FoundLine->STYLE;
+            layer = sc.FoundLine->LAYAR, found = true;
+        } else if (sc.FindArcAt(click.X, click.Y) && sc.FoundArc) {
+            color = sc.FoundArc->COLOR, lineType = sc.FoundArc->STYLE;
+            layer = sc.FoundArc->LAYAR, found = true;
+        }
+        if (found) {
+            MakeLayerCurrent(sc, layer, layerChanged);
+            sc.CurrentColor = color;
+            sc.CurrentLineType = lineType;
+            ShowLineSample(sc, color, lineType);
+        }
+    } else if (sc.FindTextAt(click.X, click.Y) && sc.FoundText) {
+        const TAText& text = *sc.FoundText;
+        found = true;
+        MakeLayerCurrent(sc, text.LAYAR, layerChanged);
+        sc.TextNo = text.NO;
+        t.TextBold = text.Bold != 0;
+        t.TextItalic = text.Italic != 0;
+        t.TextUnderline = text.Underline != 0;
+        t.TextStrikeOut = text.StrikeOut != 0;
+    } else if (sc.FindPolygonAt(click.X, click.Y) && sc.FoundPolygon) {
+        const TAPolygon& p = *sc.FoundPolygon;
+        found = true;
+        MakeLayerCurrent(sc, p.LAYAR, layerChanged);
+        sc.CurrentColor = p.LColor;
+        sc.CurrentLineType = p.LStyle;
+        sc.CurrentBrushColor = p.BColor;
+        sc.CurrentBrushStyle = p.BStyle;
+        ShowLineSample(sc, p.LColor, p.LStyle);
+        TakePictureScale(doc, p);
+    }
+    if (!found) doc.ShowStatus(QStringLiteral("検索できませんでした。"));
+    doc.ResumeCommand();
+    if (layerChanged) doc.Host.RedrawAll();
+    doc.BandCursor = {click.X, click.Y};
+    doc.Host.DrawRubberBand();
+}
+
+// --- Grid origin ---------------------------------------------------------------------------------
+
+void ToolSetGridX0Y0Back(TCommandEngine& doc) {
+    doc.ResumeCommand();
+}
+
+void ToolSetGridX0Y0Click(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    doc.ShowStatus(QStringLiteral("グリッドの原点を設定"));
+    float x = 0, y = 0;
+    if (!ToolPoint(doc, click, x, y)) return;
+    TScaleCanvas& sc = doc.SC;
+    sc.Grid_x0 = x;
+    sc.Grid_y0 = y;
+    doc.Host.RedrawAll();
+    doc.ShowStatus("(x0,y0,dx,dy)-(" + Text(FloatToStr(sc.Grid_x0)) + " , " +
+                   Text(FloatToStr(sc.Grid_y0)) + " , " + Text(FloatToStr(sc.Grid_dx)) + " , " +
+                   Text(FloatToStr(sc.Grid_dy)) + " )");
+    Resume(doc);
+}
+
+// --- Range add and subtract ----------------------------------------------------------------------
+
+void ProcessAreaAddClick(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    if (!RangeFirstCorner(doc, click)) {
+        RangeSecondCorner(doc, click);
+        const TPixelRange r = OrderedRange(doc);
+        TScaleCanvas& sc = doc.SC;
+        sc.IncludeLinesInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.IncludeArcsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.IncludeTextsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.IncludePointsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.IncludeImagesInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.IncludePolygonsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        TFloatRect& a = doc.Area;
+        a.X1 = std::min(a.X1, doc.GX1), a.Y1 = std::min(a.Y1, doc.GY1);
+        a.X2 = std::max(a.X2, doc.GX2), a.Y2 = std::max(a.Y2, doc.GY2);
+        RangeEnd(doc);
+    }
+}
+
+void ProcessAreaSubClick(TCommandEngine& doc, const TClick& click) {
+    if (!IsLeftOrRight(click)) return;
+    if (!RangeFirstCorner(doc, click)) {
+        RangeSecondCorner(doc, click);
+        const TPixelRange r = OrderedRange(doc);
+        TScaleCanvas& sc = doc.SC;
+        sc.UnhighlightSelected();
+        sc.ExcludeLinesInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.ExcludeArcsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.ExcludeTextsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.ExcludePointsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.ExcludeImagesInRect(r.X1, r.Y1, r.X2, r.Y2);
+        sc.ExcludePolygonsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        RangeEnd(doc);
+    }
+}
+
+void RegisterInterruptTools() {
+    struct TRow {
+        int Mode;
+        TClickHandler Click;
+    };
+    static const TRow kRows[] = {
+        {cmShowZoom, ShowZoomClick},
+        {cmGetColor, GetColorClick},
+        {cmGetLength, GetLengthClick},
+        {cmGetAngle, GetAngleClick},
+        {cmGetLength2, GetLength2Click},
+        {cmGetAngle2, GetAngle2Click},
+        {cmGetAngle3, GetAngle3Click},
+        {cmToolSetGridX0Y0, ToolSetGridX0Y0Click},
+        {cmProcessAreaAdd, ProcessAreaAddClick},
+        {cmProcessAreaSub, ProcessAreaSubClick},
+    };
+    for (const TRow& row : kRows)
+        ModeHandlers().SetClick(row.Mode, row.Click);
+}
