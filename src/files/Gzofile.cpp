@@ -124,7 +124,7 @@ std::string JwCompanionPath(const std::string& drawingPath) {
 TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath) {
     canvas.ElementCounts.Images = canvas.GetImageCount();
     if (canvas.ElementCounts.Images == 0) return {-1, QString(), false};
-    const double f = PaperScaleFactorOf(canvas);
+    const double f = PaperScaleFactor(canvas);
     std::string out;
     for (const auto& g : canvas.Images) {
         if (!g) continue;
@@ -162,7 +162,7 @@ TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path) {
         if (!ReadCompanionLine(CommaFields(line), picture)) return damaged(number);
         pictures.push_back(picture);
     }
-    const double f = PaperScaleFactorOf(canvas);
+    const double f = PaperScaleFactor(canvas);
     for (const TCompanionPicture& p : pictures)
         canvas.AddImage(p.FileName, p.Mode, static_cast<float>(p.X1 * f),
                         static_cast<float>(p.Y1 * f), static_cast<float>(p.X2 * f),
@@ -173,7 +173,7 @@ TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path) {
 int ImagesToJwTexts(TScaleCanvas& canvas) {
     canvas.ElementCounts.Images = canvas.GetImageCount();
     if (canvas.ElementCounts.Images == 0) return -1;
-    const double f = PaperScaleFactorOf(canvas);
+    const double f = PaperScaleFactor(canvas);
     const std::string font = Cp932Literal("ＭＳ ゴシック");
     int color = 0;
     float width = 0, height = 0, spacing = 0;

@@ -501,7 +501,7 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     // The divisions written are always 518, so the factor is that of the paper at 518.
     const int divisions = canvas.JwValues.PaperDivisions;
     canvas.JwValues.PaperDivisions = kDefaultPaperDivisions;
-    const double factor = PaperScaleFactorOf(canvas);
+    const double factor = PaperScaleFactor(canvas);
     // Token 5 counts the temporary points of the tables after line 3, which are written empty.
     THead2Slots head2 = Head2Slots(canvas);
     int noTemporaryPoints = 0;

@@ -4,6 +4,7 @@
 #include "frame/Main.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
+#include "frame/CommandBinding.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
 #include "platform/Help.h"
@@ -88,6 +89,7 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     BuildBars();
     BuildStatusBar();
     BindFrameCommands();
+    Commands = std::make_unique<TFrameCommandBinding>(*this);
     EnableActions(false);
 
     setAcceptDrops(true);
@@ -258,6 +260,12 @@ void TKsMainForm::EnableActions(bool enable) {
     }
     NowCommandText->setEnabled(enable);
     LineStyleButton->setEnabled(enable);
+    // The command logic's own enabling (parameter actions of the running command) goes over it.
+    if (enable && Commands) Commands->ShowState();
+}
+
+int TKsMainForm::LastCommandMode() const {
+    return Commands ? Commands->Tools.NowCommandMode : 0;
 }
 
 // --- Documents ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class TMDIChild;
+class TFrameCommandBinding;
 
 // The window bounds of the frame ([Form] of the settings file).
 struct TFrameBounds {
@@ -49,7 +51,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     int OpenBatchCount = 0;
     bool Resizing = false; // the frame is being resized: paints only present
     bool AutoBackupsCleared = false;
-    int NowCommandMode = 16; // the latest command mode; the line command at first
+    // The command logic: tool state, control states, dispatch, step routing and tool toggles
+    // on the actions; its tool state's NowCommandMode is the latest command mode.
+    std::unique_ptr<TFrameCommandBinding> Commands;
 
     // --- Documents -----------------------------------------------------------------------------
     TMDIChild* ActiveDocument() const;
@@ -86,7 +90,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const override;
     void SetLineSample(TColor back, TColor line, int lineType) override;
-    int LastCommandMode() const override { return NowCommandMode; }
+    int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
     std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;

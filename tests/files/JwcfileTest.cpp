@@ -662,7 +662,7 @@ TEST(PaperCodes, TableAndFactor) {
         EXPECT_EQ(sc.PaperSize, code) << mm;
     }
     SetPaperSize(sc, 3);
-    EXPECT_DOUBLE_EQ(PaperScaleFactorOf(sc) * 518, 420);
+    EXPECT_DOUBLE_EQ(PaperScaleFactor(sc) * 518, 420);
     SetPaperSize(sc, 6);
-    EXPECT_DOUBLE_EQ(PaperScaleFactorOf(sc) * 518, 1189);
+    EXPECT_DOUBLE_EQ(PaperScaleFactor(sc) * 518, 1189);
 }
