@@ -2,7 +2,6 @@
 #include "files/HeaderValues.h"
 
 #include "engine/ScaleCanvas.h"
-#include "files/NativeHeader.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -13,47 +12,87 @@
 
 namespace {
 
-// Values the JW_CAD header lines read as reals truncated toward zero (1-based): HEAD2 20..25
-// and HEAD3 17.
-bool TruncatedOnRead(std::span<const THeaderValue> values, size_t i) {
-    if (values.size() == 32) return i >= 19 && i <= 24;
-    if (values.size() == 28) return i == 16;
-    return false;
+THeaderSlot I(int& field) {
+    return {THeaderType::Int, &field, nullptr};
 }
-
-// The native file's value tables, which say where the canvas keeps each value, as slots.
-template <size_t N>
-std::array<THeaderSlot, N> SlotsOf(std::span<const THeaderValue> values, TScaleCanvas& canvas) {
-    std::array<THeaderSlot, N> table{};
-    for (size_t i = 0; i < N && i < values.size(); ++i) {
-        const THeaderValue& v = values[i];
-        void* place = v.Place ? v.Place(canvas) : nullptr;
-        THeaderSlot& slot = table[i];
-        if (!place) {
-            slot.Type = THeaderType::Pointer;
-        } else if (v.Type == THeaderValueType::Int) {
-            slot.Type = TruncatedOnRead(values, i) ? THeaderType::IntTrunc : THeaderType::Int;
-            slot.IntField = static_cast<int*>(place);
-        } else {
-            slot.Type = v.Type == THeaderValueType::Fixed2 ? THeaderType::Real2 : THeaderType::Real;
-            slot.RealField = static_cast<float*>(place);
-        }
-    }
-    return table;
+THeaderSlot T(int& field) {
+    return {THeaderType::IntTrunc, &field, nullptr};
+}
+THeaderSlot R(float& field) {
+    return {THeaderType::Real, nullptr, &field};
 }
 
 } // namespace
 
-THead2Slots Head2Slots(TScaleCanvas& canvas) {
-    return SlotsOf<32>(Head2Values(), canvas);
+THead2Slots Head2Slots(TScaleCanvas& c) {
+    TJwHeaderValues& v = c.JwValues;
+    TElementCounts& n = c.ElementCounts;
+    auto& p = v.AfterPrintSettings;
+    return {{
+        I(n.Lines),
+        I(n.Arcs),
+        I(n.Texts),
+        I(n.Points),
+        I(v.AfterElementCounts),
+        I(c.TextNo),
+        I(v.AfterTextNo[0]),
+        I(v.AfterTextNo[1]),
+        I(v.AfterTextNo[2]),
+        R(c.CurrentScale),
+        I(c.CurrentLayer),
+        I(c.PaperSize),
+        I(c.CurrentColor),
+        I(c.CurrentLineType),
+        R(c.PrintFramePos.X),
+        R(c.PrintFramePos.Y),
+        R(c.DocumentDot),
+        R(c.DocumentDash),
+        I(p[0]),
+        T(p[1]),
+        T(p[2]),
+        T(p[3]),
+        T(p[4]),
+        T(p[5]),
+        T(p[6]),
+        R(c.Grid_dx),
+        R(c.Grid_dy),
+        R(c.Grid_x0),
+        R(c.Grid_y0),
+        R(v.AfterGridFloat),
+        I(v.PaperDivisions),
+        I(v.AfterGridInt),
+    }};
 }
 
-THead3Slots Head3Slots(TScaleCanvas& canvas) {
-    return SlotsOf<28>(Head3Values(), canvas);
+// The dimension style: four floats, then the six ints of the file (the seventh int of the
+// settings, the area unit at index 5, is not in the file), then the kept values.
+THead3Slots Head3Slots(TScaleCanvas& c) {
+    TJwHeaderValues& v = c.JwValues;
+    auto& f = c.DimensionSettings.Floats;
+    auto& d = c.DimensionSettings.Ints;
+    auto& k = v.Head3Floats;
+    auto& t = v.Head3Tail;
+    return {{
+        R(f[0]), R(f[1]), R(f[2]),           R(f[3]),           I(d[0]),           I(d[1]), I(d[2]),
+        I(d[3]), I(d[4]), I(d[6]),           R(k[0]),           R(k[1]),           R(k[2]), R(k[3]),
+        R(k[4]), R(k[5]), T(v.Head3Ints[0]), I(v.Head3Ints[1]), I(v.Head3Ints[2]), R(t[0]), R(t[1]),
+        R(t[2]), R(t[3]), R(t[4]),           R(t[5]),           R(t[6]),           R(t[7]), R(t[8]),
+    }};
 }
 
-THead4Slots Head4Slots(TScaleCanvas& canvas) {
-    return SlotsOf<24>(Head4Values(), canvas);
+THead4Slots Head4Slots(TScaleCanvas& c) {
+    TJwHeaderValues& v = c.JwValues;
+    THead4Slots table;
+    table[0] = table[1] = {THeaderType::Pointer, nullptr, nullptr};
+    for (size_t i = 0; i < v.Head4Floats.size(); ++i)
+        table[2 + i] = R(v.Head4Floats[i]);
+    table[17] = R(v.Head4Kept[0]);
+    table[18] = {THeaderType::Real2, nullptr, &v.Head4Kept[1]};
+    table[19] = R(v.Head4Kept[2]);
+    for (size_t i = 0; i < v.Head4Ints.size(); ++i)
+        table[20 + i] = I(v.Head4Ints[i]);
+    table[23] = R(v.Head4Last);
+    return table;
 }
 
 std::string ShortestFloatText(float value) {
