@@ -271,4 +271,50 @@ TEST(InterruptTools, GridOriginAndRanges) {
     EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
 }
 
+TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
+    {
+        ToolTest t; // left: a line's attributes, and its layer becomes current
+        t.sc.AddLine(12, 3, 0, 0, 20, 0, 37, 1, 1);
+        t.WaitIn(kWaitingMode);
+        t.StartTool(cmGetColor);
+        t.Left(5, 0);
+        EXPECT_EQ(t.sc.CurrentColor, 12);
+        EXPECT_EQ(t.sc.CurrentLineType, 3);
+        EXPECT_EQ(t.sc.CurrentLayer, 37);
+        EXPECT_EQ(t.sc.CurrentGroup, 2);
+        EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
+    }
+    {
+        ToolTest t; // left: an arc when no line is near
+        t.sc.AddArc(9, 2, 0, 0, 20, 0, 360, 1, 0, 0, 1, 1);
+        t.WaitIn(kWaitingMode);
+        t.StartTool(cmGetColor);
+        t.Left(20, 0);
+        EXPECT_EQ(t.sc.CurrentColor, 9);
+        EXPECT_EQ(t.sc.CurrentLineType, 2);
+    }
+    {
+        ToolTest t; // right: a text's kind and style
+        t.sc.AddText("ABC", 2, "", 0, "", 1, 1, 0, 1, 0, 1, 0, 4, 1, 0, 2, 2, 0, 10, 10);
+        const TAText& text = *t.sc.GetText(1);
+        t.WaitIn(kWaitingMode);
+        t.StartTool(cmGetColor);
+        t.Right((text.X1 + text.X3) / 2, (text.Y1 + text.Y3) / 2);
+        EXPECT_EQ(t.sc.TextNo, 4);
+        EXPECT_TRUE(t.tools.TextBold);
+        EXPECT_FALSE(t.tools.TextItalic);
+        EXPECT_TRUE(t.tools.TextUnderline);
+    }
+    {
+        ToolTest t; // nothing under either button: said, and the command comes back
+        t.WaitIn(kWaitingMode);
+        const int color = t.sc.CurrentColor;
+        t.StartTool(cmGetColor);
+        t.Right(80, 80);
+        EXPECT_EQ(t.frame.StatusText(0), QStringLiteral("検索できませんでした。"));
+        EXPECT_EQ(t.sc.CurrentColor, color);
+        EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
+    }
+}
+
 } // namespace
