@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
-# every test. Exits non-zero on any failure.
+# Checks the layer order of the includes, builds the test configuration (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
+./tools/check-layers.sh
 
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1

@@ -1,7 +1,6 @@
 // TScaleCanvas: the layer and group tables, the document settings of a new drawing and the
 // operations on every shape of one layer.
 #include "engine/ScaleCanvas.h"
-#include "platform/UserQuestions.h"
 
 #include "platform/Cp932.h"
 
@@ -55,10 +54,6 @@ inline void Scale(float& value, double factor) {
 
 } // namespace
 
-void TScaleCanvas::SaveLayerStates() {
-    SavedLayerStates = {SearchGroup, SearchLayer, ShowGroup, ShowLayer, WriteLayer};
-}
-
 void TScaleCanvas::NewDocument() {
     DiscardBuffers();
     ClearShapes();
@@ -93,6 +88,8 @@ void TScaleCanvas::NewDocument() {
     Grid_x0 = Grid_y0 = 0;
     DimensionSettings = kNewDimensionSettings;
     JwValues = NewJwHeaderValues();
+    OffsetDistance = 1.0f;
+    OffsetPresets = {10, 100, 200, 300, 400};
 
     FontName = Cp932Literal("ＭＳ ゴシック");
     FillDefaultTextKinds();
@@ -189,35 +186,4 @@ void TScaleCanvas::ScaleLayer(int layer, double factor) {
             Scale(v.x, factor), Scale(v.y, factor);
         Scale(p.TextureWidth, factor), Scale(p.TextureHeight, factor);
     });
-}
-
-namespace {
-
-TGroupScaleResult RefuseGroupScale(double value) {
-    UserQuestions().ShowMessage(QStringLiteral("縮尺"), GroupScaleRefusedMessage(value),
-                                TMessageKind::Warning);
-    return TGroupScaleResult::Refused;
-}
-
-} // namespace
-
-TGroupScaleResult TScaleCanvas::StoreGroupScale(int group, double value) {
-    if (value == 0 || group < 0 || group >= static_cast<int>(GroupScales.size()))
-        return TGroupScaleResult::Ignored;
-    const auto g = static_cast<size_t>(group);
-    // Every length typed in the group is divided by its scale, so a scale that would become 0
-    // (or cannot be represented) is refused and the old one kept.
-    if (!std::isfinite(value)) return RefuseGroupScale(value);
-    if (GroupScaleKind == 2) {
-        if (std::fabs(value) > FLT_MAX || static_cast<float>(value) == 0)
-            return RefuseGroupScale(value);
-        GroupScales[g] = static_cast<float>(value);
-        return TGroupScaleResult::Stored;
-    }
-    const double whole = std::trunc(value);
-    if (whole == 0 || whole < std::numeric_limits<std::int16_t>::min() ||
-        whole > std::numeric_limits<std::int16_t>::max())
-        return RefuseGroupScale(value);
-    GroupScalesInt[g] = static_cast<std::int16_t>(whole);
-    return TGroupScaleResult::Stored;
 }

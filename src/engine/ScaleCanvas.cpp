@@ -1,8 +1,7 @@
 // TScaleCanvas: construction and destruction, the default palette and text kinds, the clear
 // operations of the lists and work buffers, the detached-record pool and the cursor upkeep.
-// Layers and document settings are in Layers.cpp, the view transform in ViewTransform.cpp.
+// Layers and document settings are in Layers.cpp, the view transform in ViewState.cpp.
 #include "engine/ScaleCanvas.h"
-#include "platform/NumberText.h"
 
 #include "platform/Cp932.h"
 
@@ -114,8 +113,9 @@ int RoundTextAngle(double degrees) {
 }
 
 TScaleCanvas::TScaleCanvas(int width, int height)
-    : Width(std::max(width, 0)), Height(std::max(height, 0)), ControlSurface(width, height),
-      BackBuffer(width, height) {
+    : ControlSurface(width, height), BackBuffer(width, height) {
+    Width = std::max(width, 0);
+    Height = std::max(height, 0);
     // No kind is selected and the kind fonts stay empty until NewDocument.
     FillDefaultTextKinds();
     PenWidths.fill(0.15f);
@@ -225,18 +225,4 @@ void TScaleCanvas::SelectTextKind(int kind) {
     FontWidth = static_cast<float>(TextKindWidth[k] * 0.1L);
     FontHeight = static_cast<float>(TextKindHeight[k] * 0.1L);
     TextSpace = static_cast<float>(TextKindSpace[k] * 0.1L);
-}
-
-QString MagnificationTitle() {
-    return QStringLiteral("表示倍率");
-}
-
-QString MagnificationMessage(double magnification) {
-    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) +
-           QStringLiteral(" が、") + QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
-}
-
-QString GroupScaleRefusedMessage(double value) {
-    return QStringLiteral("縮尺 ") + QString::fromLatin1(FloatToStr(value)) +
-           QStringLiteral(" は設定できません。縮尺は変更されません。");
 }

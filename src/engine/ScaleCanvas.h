@@ -3,10 +3,19 @@
 // the back buffer and control surface; the operations on single shape kinds live elsewhere.
 #pragma once
 
+#include "engine/DocumentSettings.h"
+#include "engine/FloatRect.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/Placement.h"
 #include "engine/Polygon.h"
+#include "engine/PrintSettings.h"
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
+#include "engine/TextState.h"
 #include "engine/Tknread.h"
+#include "engine/ViewState.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 #include "platform/ImageList.h"
@@ -32,85 +41,23 @@ int RoundTextAngle(double degrees);
 // again and eight black entries.
 extern const std::array<TColor, 256> kDefaultPalette;
 
-// Caption and text of the message shown when a view window asks for a magnification outside
-// 0.001 .. 1000.
-QString MagnificationTitle();
-QString MagnificationMessage(double magnification);
-
-// What SetViewWindow did.
-enum class TViewResult {
-    Changed,                 // the new window and scales hold
-    UnitScales,              // a window of no height: both scales became 1
-    NoControlHeight,         // a control under one pixel high: nothing changed
-    MagnificationOutOfRange, // refused after showing MagnificationMessage(Magnification)
-    NotFinite,               // the window gave no finite scale; the previous view holds
-};
-struct TViewChange {
-    TViewResult Result = TViewResult::Changed;
-    double Magnification = 0; // abs(Fact) asked for; meaningful when out of range
-};
-
-// What StoreGroupScale did.
-enum class TGroupScaleResult {
-    Stored,
-    Ignored, // value 0 or a group outside 0..15: nothing happens
-    Refused, // the scale cannot be held (it would become 0, or is out of range): told the user
-};
-QString GroupScaleRefusedMessage(double value);
-
-struct TFloatRect {
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-};
-struct TFloatPoint {
-    float X = 0, Y = 0;
-};
-
 // The corners of a text's box: bottom-left, top-left, top-right, bottom-right of the box before
 // it is turned, the order of a text record's X1..Y4.
 using TTextCorners = std::array<TFloatPoint, 4>;
 
-// The five flag tables of groups and layers, kept twice (live and saved copy).
-struct TLayerStates {
-    std::array<TByte, 16> SearchGroup{};
-    std::array<TByte, 256> SearchLayer{};
-    std::array<TByte, 16> ShowGroup{};
-    std::array<TByte, 256> ShowLayer{};
-    std::array<TByte, 16> WriteLayer{};
-};
-
-struct TElementCounts {
-    int Images = 0, Lines = 0, Arcs = 0, Texts = 0, Points = 0;
-};
-
-// Dimension style: four floats, then seven ints.
-struct TDimensionSettings {
-    std::array<float, 4> Floats{};
-    std::array<int, 7> Ints{};
-};
-
-// Header values that only the JW_CAD reader and writer and the native file's header sections
-// carry. Grouped by where they sit among the named settings; their meaning stays with the files.
-struct TJwHeaderValues {
-    int AfterElementCounts = 0;
-    std::array<int, 3> AfterTextNo{};
-    std::array<int, 7> AfterPrintSettings{};
-    float AfterGridFloat = 0;
-    int PaperDivisions = 0;
-    int AfterGridInt = 0;
-    std::array<float, 6> Head3Floats{};
-    std::array<int, 3> Head3Ints{};
-    std::array<float, 9> Head3Tail{};
-    std::array<std::array<char, 10>, 2> Head3Texts{};
-    std::array<float, 15> Head4Floats{};
-    std::array<float, 3> Head4Kept{};
-    std::array<int, 3> Head4Ints{};
-    float Head4Last = 0;
-    std::array<int, 101> IntTable1{};
-    std::array<int, 101> IntTable2{};
-    std::array<TByte, 101> ByteTable{};
-};
-
-class TScaleCanvas {
+// The canvas's state comes in groups, each a small struct in its own header that code needing
+// only that group includes: the view (ViewState.h), the line style (LineStyleState.h), the text
+// kinds and run state (TextState.h), the layer and group tables (LayerTables.h), the document
+// settings (DocumentSettings.h), the print settings (PrintSettings.h) and the JW_CAD header
+// values (JwHeader.h). TScaleCanvas derives from all of them, so every member is reached by its
+// own name (canvas.Wx1, canvas.ShowLayer[layer]) and a canvas converts to any group.
+class TScaleCanvas : public TViewState,
+                     public TLineStyleState,
+                     public TTextState,
+                     public TLayerTables,
+                     public TDocumentSettings,
+                     public TPrintSettings,
+                     public TJwHeaderState {
   public:
     // A canvas for a control of the given size. The drawing is not reset yet: hosts call
     // NewDocument before a drawing is used.
@@ -120,9 +67,8 @@ class TScaleCanvas {
     TScaleCanvas& operator=(const TScaleCanvas&) = delete;
 
     // --- Control -------------------------------------------------------------------------
-    // The control's bounds in its parent and the surface the system draws on directly; the
+    // The surface the system draws on directly (the control's bounds are in the view); the
     // document window copies ControlSurface to the screen when RepaintRequests grows.
-    int Left = 0, Top = 0, Width = 0, Height = 0;
     TBitmap ControlSurface;
     int RepaintRequests = 0;
     void SetControlSize(int width, int height);
@@ -189,25 +135,14 @@ class TScaleCanvas {
     // --- Colours, pens, text kinds ---------------------------------------------------------
     std::array<TColor, 256> Palette = kDefaultPalette;
     std::array<float, 256> PenWidths{};
-    std::array<std::int16_t, 11> TextKindPen{};
-    std::array<std::int16_t, 11> TextKindWidth{};  // 0.1 mm
-    std::array<std::int16_t, 11> TextKindHeight{}; // 0.1 mm
-    std::array<std::int16_t, 11> TextKindSpace{};  // 0.1 mm
-    std::array<std::string, 11> TextKindFont;
     // Makes a text kind's colour and sizes current; TextNo stays. Kinds outside 0..10 are
     // ignored.
     void SelectTextKind(int kind);
-
-    // Run style of the next text run and the face name of the current run.
-    int FontWeight = 0;
-    TByte FontItalic = 0, FontUnderline = 0, FontStrikeOut = 0;
-    std::string FontName;
 
     // --- Buffers -----------------------------------------------------------------------------
     TBitmap BackBuffer;
     std::unique_ptr<TBitmap> LayerBitmap; // only while a one-layer render runs
     TByte Busy = 0;
-    int KeepDashPhase = 0;
 
     // --- Redraw pipeline and all-kinds operations -------------------------------------------
     // A full redraw paints every visible shape into BackBuffer, pass after pass in a fixed
@@ -224,8 +159,6 @@ class TScaleCanvas {
     // The Esc poll every pass makes before each shape: true when the pass must stop, because
     // ESC is already set or because Esc was pressed while ESCOK is set (ESC is then set).
     bool CheckEsc();
-    // Pixels per inch of the screen the control is on; the grid's density test uses it.
-    double ScreenPixelsPerInch = 96;
 
     // Editing commands act on the selection or the work buffer of every kind at once. Each
     // operation sets Modified first and calls the member of every kind in an order of its own.
@@ -256,6 +189,9 @@ class TScaleCanvas {
     void CopySelectedToBufferOffset(float& minX, float& minY, float& maxX, float& maxY, float dx,
                                     float dy);
     int CopySelectedWithEndsToBuffer();
+    // The pastes and previews of every kind take the seven values of a placement in the order
+    // of TPlacement::CentreFirst; the members of one kind in that of TPlacement::MoveFirst. Each
+    // builds its placement once and hands it to the placement forms of the kinds.
     int PasteBuffer(float cx, float cy, float sx, float sy, float angle, float dx, float dy);
     int PasteBufferStretched(float cx, float cy, float sx, float sy, float angle, float dx,
                              float dy);
@@ -263,81 +199,23 @@ class TScaleCanvas {
                            float dy);
 
     // --- Published properties ----------------------------------------------------------------
-    int LineStyle = 1;
-    double Length = 0;
-    double Dot = 0;
-    double Dash = 0;
-    double Space = 0;
-    double Offset = 0;
-    double Total = 0;
     bool Waku = true;
     bool ESC = false;
     bool ESCOK = true;
     bool Mono = true;
-    double Wx1 = 0, Wx2 = 0, Wy1 = 0, Wy2 = 0;
-    double Fact = 0;
-    bool DirY = true;
     bool Count = true;
     TColor Color = 0xFFFFFF;
-    double Lpx = 0, Lpy = 0;
-    double Angle = 0;
-    int TextNo = 0;
-    int FontColor = 1;
-    float FontHeight = 3.0f;
-    float FontWidth = 3.0f;
-    float TextSpace = 0;
-    float FontShowHeight = 2.0f;
     bool Real = false;
-    bool Grid = false;
-    float Grid_x0 = 0, Grid_y0 = 0;
-    float Grid_dx = 0, Grid_dy = 0;
     bool Modified = false;
-    int TextIndex = 0;
     float ArcDetail = 1.0f;
-    bool VectorText = false;
-    int TextPosition = 0;
-    int TabSpace = 2;
     bool FastShow = true;
     bool TexFileCopy = true;
-    bool PRotate = false;
     int NoSearchShapeColor = 229;
     bool UseImageList = true;
     bool PickUpFlg = false;
-    bool FontColorIsRed = false;
-    bool BMP_Print = false;
-    float PrintableWidth = 0;
-    int PrintAreaPenColor = 0;
-    float PrintableHeight = 0, PrintDPIX = 0, PrintDPIY = 0, PrintWidth = 0, PrintHeight = 0;
-    float PrintLeftMargin = 0, PrintTopMargin = 0, PrintRightMargin = 0, PrintBottomMargin = 0;
-    float PrintPaperX0 = 0, PrintPaperY0 = 0;
-    float ImagePrintDPI = 200;
-
-    double GetTotal() const { return Total; }
     // Below 1.0, or not a number, stores 1.0: printing takes its arc fineness from it.
     void SetArcDetail(float value) { ArcDetail = value >= 1.0f ? value : 1.0f; }
-    void SetLineStyle(int value) { LineStyle = value; }
-
-    // Further print and output state.
-    int PrintLineSetting = 4;
     int DataCount = 0;
-    std::string DocumentFolder;
-
-    // --- View and turtle ---------------------------------------------------------------------
-    double XScale = 0;
-    std::array<double, 4> Viewport{}; // x1, y1, x2, y2 in control pixels
-
-    // Window and viewport become the control's bounds: the identity map.
-    int ResetView();
-    // Zooms to the world rectangle spanned by two corners; the width follows the control's
-    // shape. A refused window leaves the previous view.
-    TViewChange SetViewWindow(double x1, double y1, double x2, double y2);
-    void WorldToScreen(float& x, float& y) const;
-    void ScreenToWorld(float& x, float& y) const;
-    void MoveTo(double x, double y) {
-        Lpx = x;
-        Lpy = y;
-    }
-    void Turn(double degrees);
 
     // --- Pens, line types and drawing primitives ----------------------------------------------
     // The three targets a shape is drawn on: the control's surface, the bitmap of a one-layer
@@ -392,11 +270,6 @@ class TScaleCanvas {
     // Style of the next text run: weight 700 or 0, and 1 or 0 for the three flags.
     void SetFontStyle(int bold, int italic, int underline, int strikeout);
 
-    void SetLength(double value) { Length = value; }
-    void SetDot(double value) { Dot = value; }
-    void SetDash(double value) { Dash = value; }
-    void SetSpace(double value) { Space = value; }
-    void SetOffset(double value) { Offset = value; }
     // Draws the device segment in the line type LineStyle with the canvas's pen made solid,
     // the pattern's phase running on from Offset. Coordinates are truncated toward zero.
     void DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2);
@@ -455,7 +328,8 @@ class TScaleCanvas {
                          float end, float tilt);
     void DrawTargetArc(TDrawTarget target, float cx, float cy, float r, float flatness, float start,
                        float end, float tilt);
-    // The same arc as chords 360/n degrees of parameter apart, on the control.
+    // The same arc as chords 360/n degrees of parameter apart, on the control; chords finer
+    // than the screen can show (a quarter pixel off the arc) are drawn as the finest that can.
     void DrawArcPolygon(int n, float cx, float cy, float r, float flatness, float start, float end,
                         float tilt);
 
@@ -514,8 +388,6 @@ class TScaleCanvas {
 
   public:
     // --- Text boxes and anchors ----------------------------------------------------------------
-    // The anchor type last given to SetTextAnchor or one of its bitmap forms.
-    int TextAnchor = 0;
     // The width of a marked-up text's box in the units of width: tags and the half-size markers
     // take no room, a double-byte character advances by width, a single byte by width / 2, and
     // spacing separates characters. 0 means there is nothing to draw. height and angle do not
@@ -558,20 +430,7 @@ class TScaleCanvas {
     // Callers set the target's alignment to anchor 2, the style (SetFontStyle) and the kind
     // (SelectTextKind) first. Lengths are world millimetres, the angle degrees; vertical is 1
     // for vertical writing; the formula flags pass through unused on these targets.
-
-    // A colour given by a tag, in force while TextColorSet is 1 (and FontColorIsRed is false).
-    TColor TextColor = 0;
-    TByte TextColorSet = 0;
-    // The run state a text starts with; end tags return to it.
-    struct TSavedFontState {
-        int Weight = 0;
-        TByte Italic = 0, Underline = 0, StrikeOut = 0;
-        int Color = 0;
-        float Width = 0, Height = 0, Space = 0;
-        std::string Name;
-        TColor TextColor = 0;
-    };
-    TSavedFontState SavedFontState;
+    // The tag colour, the run state and SavedFontState are in TTextState.
 
     // The whole text into LayerBitmap, into a given bitmap, or into a given bitmap with the
     // underline and strike lines also drawn on the control.
@@ -744,12 +603,15 @@ class TScaleCanvas {
     int CopyClippedLinesToBuffer(float minX, float minY, float maxX, float maxY);
 
     int PasteLineBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteLineBuffer(const TPlacement& place);
     int PasteLineBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                float sx, float sy);
+    int PasteLineBufferToLayer(int layer, const TPlacement& place);
     int PasteLineBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                       float cy, float angle, float sx, float sy, int layer);
     int PasteLineBufferStretched(float dx, float dy, float cx, float cy, float angle, float sx,
                                  float sy);
+    int PasteLineBufferStretched(const TPlacement& place);
     int PasteLineBufferMirrored(const TALine& axis);
 
     void PreviewLineBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
@@ -758,6 +620,9 @@ class TScaleCanvas {
                                 float angle, float sx, float sy, int color);
     void PreviewLineBufferStretched(int penMode, int lineType, float dx, float dy, float cx,
                                     float cy, float angle, float sx, float sy, int color);
+    void PreviewLineBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewLineBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewLineBufferStretched(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearLineBuffer();
     void NameSelectedLines(const std::string& name);
@@ -869,8 +734,10 @@ class TScaleCanvas {
                                        float& maxY);
 
     int PasteArcBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteArcBuffer(const TPlacement& place);
     int PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                               float sx, float sy);
+    int PasteArcBufferToLayer(int layer, const TPlacement& place);
     int PasteArcBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                      float cy, float angle, float sx, float sy, int layer);
     int PasteArcBufferMirrored(const TALine& axis);
@@ -880,14 +747,16 @@ class TScaleCanvas {
                           float sy, int color);
     void PreviewArcBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
                                float angle, float sx, float sy, int color);
+    void PreviewArcBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewArcBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearArcBuffer();
     void NameSelectedArcs(const std::string& name);
 
   private:
     void PaintArcOnControlAndBackBuffer(const TAArc& arc, int color, int lineType);
-    void PreviewArcs(int penMode, int lineType, float dx, float dy, float cx, float cy, float angle,
-                     float sx, float sy, int color, bool ownColorWhenZero);
+    void PreviewArcs(int penMode, int lineType, const TPlacement& place, int color,
+                     bool ownColorWhenZero);
 
   public:
     // --- Point family and markers ------------------------------------------------------------
@@ -950,8 +819,10 @@ class TScaleCanvas {
     int CopySelectedPointsToBufferOffset(float& minX, float& minY, float dx, float dy, float& maxX,
                                          float& maxY);
     int PastePointBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePointBuffer(const TPlacement& place);
     int PastePointBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                 float sx, float sy);
+    int PastePointBufferToLayer(int layer, const TPlacement& place);
     // A negative colour or layer keeps the buffer point's.
     int PastePointBufferWithAttributes(int color, int layer, float dx, float dy, float cx, float cy,
                                        float angle, float sx, float sy);
@@ -962,6 +833,8 @@ class TScaleCanvas {
                             float sy, int color);
     void PreviewPointBufferMoved(int penMode, int lineType, float dx, float dy, float cx, float cy,
                                  float angle, float sx, float sy, int color);
+    void PreviewPointBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewPointBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
     int ClearPointBuffer();
     void NameSelectedPoints(const std::string& name);
 
@@ -1071,8 +944,10 @@ class TScaleCanvas {
     // and re-measures the box, the characters keep their size; the stored angle is the sum,
     // not reduced. A text that measures 0 wide is carried with a box of no width.
     int PasteTextBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteTextBuffer(const TPlacement& place);
     int PasteTextBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                float sx, float sy);
+    int PasteTextBufferToLayer(int layer, const TPlacement& place);
     // The kind's colour and sizes (a negative kind keeps the text's, else kind 1), the given
     // style, the layer unless negative, the font unless empty; the angle rounded.
     int PasteTextBufferWithAttributes(int kind, int layer, int bold, int italic, int underline,
@@ -1087,6 +962,8 @@ class TScaleCanvas {
                                 float angle, float sx, float sy, int color);
     void PreviewTextBuffer(int penMode, int lineType, float cx, float cy, float angle, float sx,
                            float sy, int color);
+    void PreviewTextBufferMoved(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewTextBuffer(int penMode, int lineType, const TPlacement& place, int color);
 
     int ClearTextBuffer();
     void NameSelectedTexts(const std::string& name);
@@ -1189,8 +1066,10 @@ class TScaleCanvas {
     // with the size scaled by one factor, and keeps its proportions. The plain paste takes the
     // factors' absolute values; colour and line type of the attribute paste have no effect.
     int PasteImageBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PasteImageBuffer(const TPlacement& place);
     int PasteImageBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                 float sx, float sy);
+    int PasteImageBufferToLayer(int layer, const TPlacement& place);
     int PasteImageBufferWithAttributes(int color, int lineType, float dx, float dy, float cx,
                                        float cy, float angle, float sx, float sy, int layer);
 
@@ -1202,6 +1081,9 @@ class TScaleCanvas {
                                  float angle, float sx, float sy);
     void PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx, float cy,
                                      float angle, float sx, float sy);
+    void PreviewImageBuffer(int penMode, int color, const TPlacement& place);
+    void PreviewImageBufferMoved(int penMode, int color, const TPlacement& place);
+    void PreviewImageBufferStretched(int penMode, int color, const TPlacement& place);
 
     int ClearImageBuffer();
     void NameSelectedImages(const std::string& name);
@@ -1226,8 +1108,7 @@ class TScaleCanvas {
     void TrimDecodedPictures(const TDecodedPicture* keep);
     void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
                     float x2, float y2, int drawMode);
-    void PreviewImages(int penMode, bool stretched, float dx, float dy, float cx, float cy,
-                       float angle, float sx, float sy);
+    void PreviewImages(int penMode, bool stretched, const TPlacement& place);
 
     std::vector<std::unique_ptr<TDecodedPicture>> decodedPictures_;
     TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
@@ -1329,8 +1210,10 @@ class TScaleCanvas {
                                            float& maxX, float& maxY);
 
     int PastePolygonBuffer(float dx, float dy, float cx, float cy, float angle, float sx, float sy);
+    int PastePolygonBuffer(const TPlacement& place);
     int PastePolygonBufferToLayer(int layer, float dx, float dy, float cx, float cy, float angle,
                                   float sx, float sy);
+    int PastePolygonBufferToLayer(int layer, const TPlacement& place);
     // Line colour, line type and layer replaced where not negative; a texture side scaled below
     // 1 becomes the new extent plus 1; a non-empty texture file replaces the old.
     int PastePolygonBufferWithAttributes(int lineColor, int lineType, float dx, float dy, float cx,
@@ -1344,6 +1227,8 @@ class TScaleCanvas {
                               float sy, int color);
     void PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy, float angle,
                                    float sx, float sy, int color);
+    void PreviewPolygonBuffer(int penMode, int lineType, const TPlacement& place, int color);
+    void PreviewPolygonBufferMoved(int penMode, const TPlacement& place, int color);
 
     int ClearPolygonBuffer();
     void NameSelectedPolygons(const std::string& name);
@@ -1454,56 +1339,17 @@ class TScaleCanvas {
     bool FindBufferLineStart(int px, int py, float& x, float& y);
 
     // --- Layers, groups and document settings ------------------------------------------------
-    std::array<TByte, 16> SearchGroup{};
-    std::array<TByte, 256> SearchLayer{};
-    std::array<TByte, 16> ShowGroup{};
-    std::array<TByte, 256> ShowLayer{};
-    std::array<TByte, 16> WriteLayer{};
-    TLayerStates SavedLayerStates;
-    int ExclusiveMode = 0;
-    std::array<std::array<char, 8>, 256> LayerNames{};
-    std::array<std::array<char, 16>, 16> GroupNames{};
-    std::array<float, 16> GroupScales{};
-    std::array<std::int16_t, 16> GroupScalesInt{};
-    int GroupScaleKind = 0; // 2: GroupScales hold; otherwise GroupScalesInt
-    int CurrentGroup = 0;
-    int CurrentLayer = 0;
-    float CurrentScale = 0;
-
-    int CurrentColor = 0;
-    int CurrentLineType = 0;
-    int CurrentBrushColor = 0;
-    int CurrentBrushStyle = 0;
-
-    TFloatRect PaperFrame;
-    int PaperSize = 0;
-    TFloatRect LastView;
-    TFloatPoint PrintFramePos;
-    float DocumentDot = 0;
-    float DocumentDash = 0;
-
-    std::array<char, 32> Comment1{};
-    std::array<char, 32> Comment2{};
-    std::array<char, 96> JwReserved{};
-    std::array<char, 40> JwHeader{};
-    TElementCounts ElementCounts;
-    TDimensionSettings DimensionSettings;
-    TJwHeaderValues JwValues;
+    // The tables are in TLayerTables, the settings in TDocumentSettings, TPrintSettings and
+    // TJwHeaderState.
 
     // Empties the drawing and the work buffer, frees the detached records and resets the
     // document settings to an empty A3 drawing.
     void NewDocument();
-    // Copies the five live flag tables into SavedLayerStates.
-    void SaveLayerStates();
     bool LayerHasShapes(int layer);
     void DeselectAll();
     // Multiplies the coordinates of every shape on the layer by factor about the origin.
     void ScaleLayer(int layer, double factor);
     void SetLayerShapeFlags(int layer, TByte show, TByte search);
-    // Stores a group's drawing scale in the table GroupScaleKind selects. A value the table
-    // cannot hold (0 after truncation to the integer table, non-finite, out of range) is
-    // refused with GroupScaleRefusedMessage and the old scale kept.
-    TGroupScaleResult StoreGroupScale(int group, double value);
 
   private:
     template <class F> void ForEachCursor(F&& f);

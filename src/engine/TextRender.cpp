@@ -2,7 +2,7 @@
 // bitmap with its underline and strike lines also on the control. Tags change the run state,
 // runs are laid out by the byte widths of the text box, and every character gets a font sized
 // from the view. The measures of the box itself are in TextBoxes.cpp.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
 #include "platform/Cp932.h"

@@ -1,14 +1,14 @@
 // The view transform taken once for a run of many points: world millimetres to control pixels
-// and the window test, inline, with the very arithmetic of TScaleCanvas::WorldToScreen and
-// RoundToPixel, so that a pass over many lines gets the same pixels without a call per end.
+// and the window test, inline, with the very arithmetic of TViewState::WorldToScreen and
+// TScaleCanvas::RoundToPixel, so that a pass over many lines gets the same pixels without a call
+// per end.
 #pragma once
 
 #include "engine/ShapeRecords.h"
+#include "engine/ViewState.h"
 #include "platform/DrawCanvas.h"
 
 #include <cstdint>
-
-class TScaleCanvas;
 
 // floor(v + 0.5), held within +-2^30 pixels (far enough beyond any surface that a clamped end
 // leaves the visible part of a line in place to well below a pixel, near enough that sums and
@@ -31,7 +31,9 @@ inline bool InsideWindow(const TABox& box, float x, float y) {
 
 class TScreenTransform {
   public:
-    explicit TScreenTransform(const TScaleCanvas& sc);
+    explicit TScreenTransform(const TViewState& view)
+        : wx1_(view.Wx1), wy1_(view.Wy1), wy2_(view.Wy2), xScale_(view.XScale), fact_(view.Fact),
+          left_(view.Viewport[0]), top_(view.Viewport[1]), dirY_(view.DirY) {}
 
     // World to screen, computed in long double and rounded once to float.
     void Apply(float& x, float& y) const {

@@ -1,13 +1,54 @@
-// Program entry: until the frame form exists, one empty main window.
+// Program entry: one running program per user. A later start hands its drawing paths to the
+// running frame and ends; the first start builds the frame and runs until it closes.
+#include "frame/Main.h"
+#include "frame/StartPaths.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/Fonts.h"
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KorvelShaper");
-    QMainWindow window;
-    window.setWindowTitle("Korvel Shaper");
-    window.resize(1024, 768);
-    window.show();
+    std::vector<std::string> arguments;
+    const QStringList given = QApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i)
+        arguments.push_back(QStringToCp932(given[i]));
+
+    TSingleInstance instance("KsOnMirokatel");
+    switch (instance.Start()) {
+    case TSingleInstance::TRole::Secondary:
+        // Without arguments the running program is left alone; with some it comes to the front
+        // even when no complete drawing path was among them. A relative path means this start's
+        // folder, which the running program does not share.
+        if (!arguments.empty()) {
+            std::vector<std::string> paths = JoinDrawingPaths(arguments);
+            for (std::string& path : paths)
+                path = AbsoluteFilePath(path);
+            instance.Send(PathsToForward(paths), true);
+        }
+        return 0;
+    case TSingleInstance::TRole::Failed:
+        std::fprintf(stderr, "korvelshaper: cannot make the lock file %s\n",
+                     qPrintable(instance.LockFileName()));
+        return 1;
+    case TSingleInstance::TRole::Primary:
+        if (!instance.Listening())
+            std::fprintf(stderr, "korvelshaper: later starts cannot reach this one: %s\n",
+                         qPrintable(instance.ListenError()));
+        break;
+    }
+
+    InstallFontSubstitutions();
+    TKsMainForm frame(arguments);
+    instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
+    instance.OnRaise = [&frame] { frame.RaiseFrame(); };
+    if (frame.Bounds().WindowState > 0)
+        frame.showMaximized();
+    else
+        frame.show();
     return app.exec();
 }

@@ -88,13 +88,23 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// A name whose last byte is a lead byte with no trail would take the ']' or '=' written after it
+// as its trail byte, and could never be read back.
+bool EndsInsidePair(std::string_view name) {
+    size_t i = 0;
+    while (i < name.size())
+        i += IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
+    return i > name.size();
+}
+
 bool ValidSection(std::string_view section) {
-    return !HasLineBreak(section) && Cp932Find(section, ']') == std::string_view::npos;
+    return !HasLineBreak(section) && Cp932Find(section, ']') == std::string_view::npos &&
+           !EndsInsidePair(section);
 }
 
 bool ValidKey(std::string_view key) {
     return !key.empty() && !HasLineBreak(key) && key[0] != ';' && key[0] != '[' &&
-           Cp932Find(key, '=') == std::string_view::npos;
+           Cp932Find(key, '=') == std::string_view::npos && !EndsInsidePair(key);
 }
 
 // A value that reading would alter (outer blanks, enclosing quotes) is written in quotes,

@@ -26,7 +26,8 @@ class TIniFile {
 
     // Each write reaches the file before it returns; false when the file could not be
     // written (the old file is then unchanged) or a name or value cannot be held by the format
-    // (line breaks anywhere, '=' in a key, ']' in a section name).
+    // (line breaks anywhere, '=' in a key, ']' in a section name, a key or section name ending
+    // with the lead byte of a double-byte pair and no trail byte).
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool WriteInteger(std::string_view section, std::string_view key, int value);
     bool WriteBool(std::string_view section, std::string_view key, bool value); // 1 or 0

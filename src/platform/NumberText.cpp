@@ -4,8 +4,10 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -152,6 +154,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// True when the number's text (already checked as one) lies beyond the largest double by no more
+// than rounding it to a single significant digit adds (2E308).
+bool WrittenLargestDouble(std::string_view text) {
+    static_assert(std::numeric_limits<long double>::max_exponent10 > 309,
+                  "needs a type wider than double to compare");
+    long double wide = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    return ec == std::errc() && std::fabs(wide) <= 2e308L;
+}
+
 } // namespace
 
 std::string FloatToStr(double value) {
@@ -219,9 +231,15 @@ bool TryStrToFloat(std::string_view text, double& value) {
     double parsed = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (ec == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large is no number.
-        if (static_cast<long long>(intDigits) + exponent > 0) return false;
-        parsed = text[0] == '-' ? -0.0 : 0.0;
+        // Too small to hold is zero. Too large is no number, except what the largest double
+        // becomes when written with fewer digits ("1.79769313486232E308", or "2E+308" with one):
+        // that is the largest double, so that every number written reads back.
+        if (static_cast<long long>(intDigits) + exponent > 0) {
+            if (!WrittenLargestDouble(text)) return false;
+            parsed = text[0] == '-' ? -DBL_MAX : DBL_MAX;
+        } else {
+            parsed = text[0] == '-' ? -0.0 : 0.0;
+        }
     } else if (ec != std::errc() || ptr != text.data() + text.size()) {
         return false;
     }

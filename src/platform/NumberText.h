@@ -29,7 +29,9 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 
 std::string IntToStr(std::int64_t value);
 
-// Blanks around the number are allowed; anything else that is not a number throws.
+// Blanks around the number are allowed; anything else that is not a number throws. A number too
+// small to hold is 0; one too large throws, except up to 2E308: that is what the largest double
+// may be written as ("1.79769313486232E308"), and it reads as the largest double.
 double StrToFloat(std::string_view text);
 double StrToFloatDef(std::string_view text, double defaultValue);
 bool TryStrToFloat(std::string_view text, double& value);

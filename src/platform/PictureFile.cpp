@@ -45,8 +45,11 @@ struct TJpegError {
     jpeg_error_mgr Manager; // first: libjpeg hands back a pointer to it
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
-    bool Truncated;
 };
+
+void SetMessage(char* message, const char* text) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", text);
+}
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info) {
     auto* error = reinterpret_cast<TJpegError*>(info->err);
@@ -54,13 +57,17 @@ struct TJpegError {
     std::longjmp(error->Jump, 1);
 }
 
-// Warnings are not printed; the one that says the data ended early makes the decode fail, as
-// libjpeg would otherwise hand back a picture whose lower part is made-up grey.
+// Warnings are not printed; the ones that say the data ended early stop the decode there, as
+// libjpeg would otherwise go on to make up every remaining row in grey (for a damaged header that
+// claims a huge picture, seconds of work and hundreds of megabytes for a file that is refused).
 void JpegEmitMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     ++info->err->num_warnings;
-    if (info->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<TJpegError*>(info->err)->Truncated = true;
+    const int code = info->err->msg_code;
+    if (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER) return; // the file or the scan ended
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    SetMessage(error->Message, "the data ends before the picture does");
+    std::longjmp(error->Jump, 1);
 }
 
 void JpegOutputMessage(j_common_ptr) {}
@@ -71,11 +78,6 @@ void InstallErrorManager(TJpegError& error) {
     error.Manager.emit_message = JpegEmitMessage;
     error.Manager.output_message = JpegOutputMessage;
     error.Message[0] = '\0';
-    error.Truncated = false;
-}
-
-void SetMessage(char* message, const char* text) {
-    std::snprintf(message, JMSG_LENGTH_MAX, "%s", text);
 }
 
 // Decodes into out (when given) or only measures; false with message set on any failure.
@@ -113,24 +115,21 @@ bool RunJpegDecode(const std::string_view bytes, int denominator, TBitmap* out, 
         return !refusal;
     }
     jpeg_start_decompress(&info);
-    out->SetSize(int(width), int(height));
-    if (out->Width() != width || out->Height() != height) {
+    // Not filled first: the decoder writes every row or fails, so only the rows the data really
+    // holds are ever touched.
+    QImage& image = out->Image();
+    image = QImage(int(width), int(height), QImage::Format_RGB32);
+    if (image.width() != width || image.height() != height) {
         jpeg_destroy_decompress(&info);
         SetMessage(message, "out of memory");
         return false;
     }
-    QImage& image = out->Image();
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    const bool truncated = error.Truncated;
     jpeg_destroy_decompress(&info);
-    if (truncated) {
-        SetMessage(message, "the data ends before the picture does");
-        return false;
-    }
     return true;
 }
 
@@ -394,7 +393,12 @@ TMetafileSize ReadMetafileSize(const std::string& path) {
     // EMR_HEADER record, then bounds, frame (hundredths of a millimetre) and " EMF".
     if (b.size() < 44 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != 0x464D4520)
         Fail(path, "not an enhanced metafile");
-    return {ReadI32(b, 32) - ReadI32(b, 24), ReadI32(b, 36) - ReadI32(b, 28)};
+    // The frame's corners are untrusted: their difference may not even fit an int.
+    const std::int64_t width = std::int64_t(ReadI32(b, 32)) - ReadI32(b, 24);
+    const std::int64_t height = std::int64_t(ReadI32(b, 36)) - ReadI32(b, 28);
+    if (width <= 0 || height <= 0 || width > kMaxMetafileFrame || height > kMaxMetafileFrame)
+        Fail(path, "implausible metafile frame");
+    return {int(width), int(height)};
 }
 
 bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality) {

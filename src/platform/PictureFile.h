@@ -45,7 +45,9 @@ std::string ReadPictureBytes(const std::string& path);
 // ".jpg" or ".bmp" by the path's extension; any other kind throws EPictureError.
 TBitmap ReadPictureFile(const std::string& path);
 
-// The frame of an enhanced metafile in hundredths of a millimetre, from its header.
+// The frame of an enhanced metafile in hundredths of a millimetre, from its header. A frame that
+// is empty, turned inside out or wider or higher than kMaxMetafileFrame (100 m) is refused.
+inline constexpr int kMaxMetafileFrame = 10'000'000;
 struct TMetafileSize {
     int MMWidth = 0;
     int MMHeight = 0;

@@ -734,12 +734,12 @@ void TRasterCanvas::PaintText(QPainter& painter, int x, int y, const TTextLayout
     painter.setPen(pen);
     const double advance = layout.Advance;
     if (!Font.Name.empty() && Font.Name.front() == '@' && advance > 0) {
-        // Vertical writing: the text is turned a quarter counter-clockwise about the cell's
-        // centre and scaled so that its height spans the cell's width and its advance the
-        // cell's height.
+        // Vertical writing: the "@" face is the same font turned a quarter counter-clockwise
+        // about the cell's centre, at the same size; only the font's own width stretches it, as
+        // it does a horizontal glyph.
         painter.translate(cellWidth / 2, cellHeight / 2);
         painter.rotate(-90);
-        painter.scale(cellHeight / advance, cellWidth / cellHeight);
+        painter.scale(layout.Stretch, 1);
         painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), *layout.Text);
         return;
     }

@@ -1,41 +1,10 @@
-// Reads go through QFile. A save writes a temporary file in the target's folder with every
-// write, the flush to disk and the close checked, and only then renames it over the target.
+// Reads go through QFile; saves through TReplacingFile, the one routine that replaces a file.
 #include "platform/TextFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/ReplacingFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Every byte, or false; a short write is retried, as the file system may take part of it.
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-mode_t StatMode(const QByteArray& path) {
-    struct stat status;
-    return ::stat(path.constData(), &status) == 0 ? (status.st_mode & 07777) : 0666;
-}
-
-} // namespace
 
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file(Cp932ToQString(path));
@@ -53,28 +22,8 @@ bool LoadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool SaveFileBytes(const std::string& path, std::string_view bytes) {
-    QString targetName = Cp932ToQString(path);
-    // Replace the file a link points at, not the link.
-    QFileInfo info(targetName);
-    if (info.isSymLink() && info.exists()) targetName = info.canonicalFilePath();
-    const QByteArray target = QFile::encodeName(targetName);
-
-    static std::atomic<unsigned> counter{0};
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".~" + QByteArray::number(getpid()) + "_" + QByteArray::number(counter++);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (info.exists()) ::fchmod(fd, StatMode(target)); // keep the permissions of the old file
-
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) ::unlink(temp.constData());
-    return ok;
+    TReplacingFile file(path);
+    return file.Write(bytes) && file.Commit();
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

@@ -1,5 +1,6 @@
 // Whole files as bytes and as lists of CP932 lines. Reads never fail silently; every save goes
-// to a temporary file beside the target and replaces it only when all of it was written.
+// through TReplacingFile (platform/ReplacingFile.h): a temporary file beside the target that
+// replaces it only when all of it was written.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@
 
 // False when the file cannot be opened or read.
 bool LoadFileBytes(const std::string& path, std::string& bytes);
-// False when anything failed; the old file is then untouched.
+// The entry every file writer calls. False when anything failed; the old file is then untouched.
+// A symbolic link as the path stays a link and the file it names is replaced.
 bool SaveFileBytes(const std::string& path, std::string_view bytes);
 
 // Lines end at CR, LF or CRLF; a break at the very end starts no further line. Bytes are

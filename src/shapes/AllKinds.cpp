@@ -42,7 +42,8 @@ struct TArgs {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; // world box of the clipped copy
     int Px1 = 0, Py1 = 0, Px2 = 0, Py2 = 0;
     int PenMode = 0, LineType = 0, Color = 0, EndLineType = 0, Layer = 0;
-    float Cx = 0, Cy = 0, Sx = 1, Sy = 1, Angle = 0, Dx = 0, Dy = 0;
+    TPlacement Place;     // of the pastes and previews
+    float Dx = 0, Dy = 0; // the move of the offset copy
     float *MinX = nullptr, *MinY = nullptr, *MaxX = nullptr, *MaxY = nullptr;
 };
 
@@ -65,16 +66,15 @@ constexpr TKindMembers ImageMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBuffer(a.PenMode, a.Color, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        sc.PreviewImageBuffer(a.PenMode, a.Color, a.Place);
         return 0;
     };
     m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Place);
         return 0;
     };
     m[opPreviewStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                       a.Sy);
+        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Place);
         return 0;
     };
     m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearImageBuffer(); };
@@ -91,11 +91,9 @@ constexpr TKindMembers ImageMembers() {
     m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
         return sc.CopySelectedImagesToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
     };
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteImageBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteImageBuffer(a.Place); };
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteImageBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PasteImageBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -122,17 +120,15 @@ constexpr TKindMembers LineMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        sc.PreviewLineBuffer(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                  a.Sy, a.Color);
+        sc.PreviewLineBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBufferStretched(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                      a.Sy, a.Color);
+        sc.PreviewLineBufferStretched(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearLineBuffer(); };
@@ -165,14 +161,12 @@ constexpr TKindMembers LineMembers() {
     m[opCopySelectedWithEnds] = [](TScaleCanvas& sc, TArgs&) {
         return sc.CopySelectedLinesWithEndsToBuffer();
     };
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteLineBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteLineBuffer(a.Place); };
     m[opPasteStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteLineBufferStretched(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PasteLineBufferStretched(a.Place);
     };
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteLineBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PasteLineBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -185,8 +179,7 @@ constexpr TKindMembers ArcMembers() {
         return 0;
     };
     const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewArcBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
-                                 a.Color);
+        sc.PreviewArcBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     const TMember highlight = [](TScaleCanvas& sc, TArgs& a) {
@@ -198,9 +191,7 @@ constexpr TKindMembers ArcMembers() {
         return 0;
     };
     const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedArcs(); };
-    const TMember paste = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteArcBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    const TMember paste = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteArcBuffer(a.Place); };
     // Arcs have no caught ends and no clipping: the stretch and clip rows take the plain members.
     m[opCopyClipped] = copy;
     m[opSelectCrossing] = selectIn;
@@ -214,7 +205,7 @@ constexpr TKindMembers ArcMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewArcBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        sc.PreviewArcBuffer(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewMoved] = previewMoved;
@@ -234,7 +225,7 @@ constexpr TKindMembers ArcMembers() {
     m[opPaste] = paste;
     m[opPasteStretched] = paste;
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteArcBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PasteArcBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -247,8 +238,7 @@ constexpr TKindMembers TextMembers() {
         return 0;
     };
     const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewTextBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                  a.Sy, a.Color);
+        sc.PreviewTextBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     // Texts are drawn in the highlight colour whatever the pen mode and line type.
@@ -263,9 +253,7 @@ constexpr TKindMembers TextMembers() {
     const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) {
         return sc.DeleteSelectedTexts();
     };
-    const TMember paste = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteTextBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    const TMember paste = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteTextBuffer(a.Place); };
     // Texts have no caught ends and no clipping: the stretch and clip rows take the plain
     // members.
     m[opCopyClipped] = copy;
@@ -281,7 +269,7 @@ constexpr TKindMembers TextMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewTextBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        sc.PreviewTextBuffer(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewMoved] = previewMoved;
@@ -301,7 +289,7 @@ constexpr TKindMembers TextMembers() {
     m[opPaste] = paste;
     m[opPasteStretched] = paste;
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteTextBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PasteTextBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -324,12 +312,11 @@ constexpr TKindMembers PointMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPointBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        sc.PreviewPointBuffer(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPointBufferMoved(a.PenMode, a.LineType, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx,
-                                   a.Sy, a.Color);
+        sc.PreviewPointBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     m[opPreviewStretched] = m[opPreviewMoved];
@@ -351,12 +338,10 @@ constexpr TKindMembers PointMembers() {
         return sc.CopySelectedPointsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
     };
     m[opCopySelectedWithEnds] = m[opCopyClipped];
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePointBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PastePointBuffer(a.Place); };
     m[opPasteStretched] = m[opPaste];
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePointBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PastePointBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -381,13 +366,12 @@ constexpr TKindMembers PolygonMembers() {
         return 0;
     };
     m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPolygonBuffer(a.PenMode, a.LineType, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy, a.Color);
+        sc.PreviewPolygonBuffer(a.PenMode, a.LineType, a.Place, a.Color);
         return 0;
     };
     // The moved preview takes no line type.
     m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPolygonBufferMoved(a.PenMode, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy,
-                                     a.Color);
+        sc.PreviewPolygonBufferMoved(a.PenMode, a.Place, a.Color);
         return 0;
     };
     m[opPreviewStretched] = m[opPreviewMoved];
@@ -410,12 +394,10 @@ constexpr TKindMembers PolygonMembers() {
                                                      *a.MaxY);
     };
     m[opCopySelectedWithEnds] = m[opCopyClipped];
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePolygonBuffer(a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
-    };
+    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PastePolygonBuffer(a.Place); };
     m[opPasteStretched] = m[opPaste];
     m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePolygonBufferToLayer(a.Layer, a.Dx, a.Dy, a.Cx, a.Cy, a.Angle, a.Sx, a.Sy);
+        return sc.PastePolygonBufferToLayer(a.Layer, a.Place);
     };
     return m;
 }
@@ -497,7 +479,7 @@ TArgs PixelRect(float x1, float y1, float x2, float y2) {
 
 TArgs Transform(float cx, float cy, float sx, float sy, float angle, float dx, float dy) {
     TArgs a;
-    a.Cx = cx, a.Cy = cy, a.Sx = sx, a.Sy = sy, a.Angle = angle, a.Dx = dx, a.Dy = dy;
+    a.Place = TPlacement::CentreFirst(cx, cy, sx, sy, angle, dx, dy);
     return a;
 }
 

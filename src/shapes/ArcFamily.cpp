@@ -202,10 +202,6 @@ void DropOverflowedCopies(TScaleCanvas& sc, int firstCopy) {
     }
 }
 
-bool PlacementIsFinite(const TPlacement& p) {
-    return AllFinite({p.Dx, p.Dy, p.Cx, p.Cy, p.Angle, p.Sx, p.Sy});
-}
-
 // The walk of picks and finds: the cursor follows every arc considered, and the walk stops at
 // the first one the click lies within reach of. True on a hit.
 template <class Considered>
@@ -519,7 +515,7 @@ namespace {
 // selected. Copies whose refit overflowed are taken out again.
 template <class Attributes>
 int PasteTransformed(TScaleCanvas& sc, const TPlacement& p, Attributes&& attributes) {
-    if (!PlacementIsFinite(p)) return kStopped;
+    if (!p.IsFinite()) return kStopped;
     const int firstCopy = sc.Arcs.Count();
     const int result = PasteEach(sc.ArcBuffer, sc.Arcs, sc.CurrentArc, [&](const TAArc&, TAArc& c) {
         PlaceArc(c, p);
@@ -534,16 +530,24 @@ int PasteTransformed(TScaleCanvas& sc, const TPlacement& p, Attributes&& attribu
 
 int TScaleCanvas::PasteArcBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                  float sy) {
+    return PasteArcBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteArcBuffer(const TPlacement& place) {
     Modified = true;
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [](TAArc&) {});
+    return PasteTransformed(*this, place, [](TAArc&) {});
 }
 
 int TScaleCanvas::PasteArcBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                         float angle, float sx, float sy) {
+    return PasteArcBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteArcBufferToLayer(int layer, const TPlacement& place) {
     Modified = true;
     const TByte show = LayerTableByte(ShowLayer, layer);
     const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAArc& c) {
+    return PasteTransformed(*this, place, [&](TAArc& c) {
         c.LAYAR = layer;
         c.Show = show;
         c.Search = search;
@@ -554,7 +558,8 @@ int TScaleCanvas::PasteArcBufferWithAttributes(int color, int lineType, float dx
                                                float cx, float cy, float angle, float sx, float sy,
                                                int layer) {
     Modified = true;
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAArc& c) {
+    const TPlacement place = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
+    return PasteTransformed(*this, place, [&](TAArc& c) {
         if (color >= 0) c.COLOR = color;
         if (lineType >= 0) c.STYLE = lineType;
         if (layer >= 0) c.LAYAR = layer;
@@ -570,12 +575,11 @@ int TScaleCanvas::PasteArcBufferMirrored(const TALine& axis) {
     });
 }
 
-void TScaleCanvas::PreviewArcs(int penMode, int lineType, float dx, float dy, float cx, float cy,
-                               float angle, float sx, float sy, int color, bool ownColorWhenZero) {
+void TScaleCanvas::PreviewArcs(int penMode, int lineType, const TPlacement& p, int color,
+                               bool ownColorWhenZero) {
     Modified = true;
     ArcBuffer.Pack();
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return;
+    if (!p.IsFinite()) return;
     SetPenMode(penMode);
     for (const auto& slot : ArcBuffer) {
         TAArc placed = *slot;
@@ -589,10 +593,20 @@ void TScaleCanvas::PreviewArcs(int penMode, int lineType, float dx, float dy, fl
 
 void TScaleCanvas::PreviewArcBuffer(int penMode, int lineType, float cx, float cy, float angle,
                                     float sx, float sy, int color) {
-    PreviewArcs(penMode, lineType, 0, 0, cx, cy, angle, sx, sy, color, true);
+    PreviewArcs(penMode, lineType, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy), color, true);
 }
 
 void TScaleCanvas::PreviewArcBufferMoved(int penMode, int lineType, float dx, float dy, float cx,
                                          float cy, float angle, float sx, float sy, int color) {
-    PreviewArcs(penMode, lineType, dx, dy, cx, cy, angle, sx, sy, color, false);
+    PreviewArcs(penMode, lineType, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy), color,
+                false);
+}
+
+void TScaleCanvas::PreviewArcBuffer(int penMode, int lineType, const TPlacement& place, int color) {
+    PreviewArcs(penMode, lineType, place, color, true);
+}
+
+void TScaleCanvas::PreviewArcBufferMoved(int penMode, int lineType, const TPlacement& place,
+                                         int color) {
+    PreviewArcs(penMode, lineType, place, color, false);
 }

@@ -469,8 +469,14 @@ int TScaleCanvas::CopySelectedImagesToBufferOffset(float& minX, float& minY, flo
 
 int TScaleCanvas::PasteImageBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                    float sy) {
+    return PasteImageBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+// The plain paste takes the factors' absolute values.
+int TScaleCanvas::PasteImageBuffer(const TPlacement& place) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, std::fabs(sx), std::fabs(sy)};
+    TPlacement p = place;
+    p.Sx = std::fabs(p.Sx), p.Sy = std::fabs(p.Sy);
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
         c.Flags = kSelectedFlag;
@@ -479,8 +485,11 @@ int TScaleCanvas::PasteImageBuffer(float dx, float dy, float cx, float cy, float
 
 int TScaleCanvas::PasteImageBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                           float angle, float sx, float sy) {
+    return PasteImageBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteImageBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
         c.LAYAR = layer;
@@ -494,7 +503,7 @@ int TScaleCanvas::PasteImageBufferToLayer(int layer, float dx, float dy, float c
 int TScaleCanvas::PasteImageBufferWithAttributes(int, int, float dx, float dy, float cx, float cy,
                                                  float angle, float sx, float sy, int layer) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
+    const TPlacement p = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
         if (layer >= 0) c.LAYAR = layer;
@@ -503,11 +512,9 @@ int TScaleCanvas::PasteImageBufferWithAttributes(int, int, float dx, float dy, f
     });
 }
 
-void TScaleCanvas::PreviewImages(int penMode, bool stretched, float dx, float dy, float cx,
-                                 float cy, float angle, float sx, float sy) {
+void TScaleCanvas::PreviewImages(int penMode, bool stretched, const TPlacement& p) {
     Modified = true;
     SetPenMode(penMode);
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
     ImageBuffer.Pack();
     for (const auto& slot : ImageBuffer) {
         const bool transform = !stretched || IsSelected(*slot);
@@ -517,20 +524,33 @@ void TScaleCanvas::PreviewImages(int penMode, bool stretched, float dx, float dy
     Invalidate();
 }
 
-void TScaleCanvas::PreviewImageBuffer(int penMode, int, float cx, float cy, float angle, float sx,
-                                      float sy) {
-    PreviewImages(penMode, false, 0, 0, cx, cy, angle, sx, sy);
+void TScaleCanvas::PreviewImageBuffer(int penMode, int color, float cx, float cy, float angle,
+                                      float sx, float sy) {
+    PreviewImageBuffer(penMode, color, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy));
 }
 
 void TScaleCanvas::PreviewImageBufferMoved(int penMode, int color, float dx, float dy, float cx,
                                            float cy, float angle, float sx, float sy) {
-    SetPenColor(color, 0);
-    PreviewImages(penMode, false, dx, dy, cx, cy, angle, sx, sy);
+    PreviewImageBufferMoved(penMode, color, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
 }
 
-void TScaleCanvas::PreviewImageBufferStretched(int penMode, int, float dx, float dy, float cx,
+void TScaleCanvas::PreviewImageBufferStretched(int penMode, int color, float dx, float dy, float cx,
                                                float cy, float angle, float sx, float sy) {
-    PreviewImages(penMode, true, dx, dy, cx, cy, angle, sx, sy);
+    PreviewImageBufferStretched(penMode, color,
+                                TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+void TScaleCanvas::PreviewImageBuffer(int penMode, int, const TPlacement& place) {
+    PreviewImages(penMode, false, place);
+}
+
+void TScaleCanvas::PreviewImageBufferMoved(int penMode, int color, const TPlacement& place) {
+    SetPenColor(color, 0);
+    PreviewImages(penMode, false, place);
+}
+
+void TScaleCanvas::PreviewImageBufferStretched(int penMode, int, const TPlacement& place) {
+    PreviewImages(penMode, true, place);
 }
 
 int TScaleCanvas::ClearImageBuffer() {

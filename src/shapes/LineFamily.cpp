@@ -50,10 +50,6 @@ void PlaceEnds(TALine& line, const TPlacement& placement, TByte ends) {
     if (ends & kEnd2Caught) placement.Apply(line.X2, line.Y2);
 }
 
-TPlacement MakePlacement(float dx, float dy, float cx, float cy, float angle, float sx, float sy) {
-    return TPlacement{dx, dy, cx, cy, angle, sx, sy};
-}
-
 } // namespace
 
 // How a preview draws each buffer line.
@@ -584,8 +580,11 @@ int TScaleCanvas::CopyClippedLinesToBuffer(float minX, float minY, float maxX, f
 
 int TScaleCanvas::PasteLineBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                   float sy) {
+    return PasteLineBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteLineBuffer(const TPlacement& p) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
         PlaceEnds(c, p, kBothEnds);
         SetSelected(c, true);
@@ -594,8 +593,11 @@ int TScaleCanvas::PasteLineBuffer(float dx, float dy, float cx, float cy, float 
 
 int TScaleCanvas::PasteLineBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                          float angle, float sx, float sy) {
+    return PasteLineBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteLineBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     const TByte show = LayerTableByte(ShowLayer, layer);
     const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
@@ -611,7 +613,7 @@ int TScaleCanvas::PasteLineBufferWithAttributes(int color, int lineType, float d
                                                 float cx, float cy, float angle, float sx, float sy,
                                                 int layer) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
+    const TPlacement p = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
         PlaceEnds(c, p, kBothEnds);
         if (color >= 0) c.COLOR = color;
@@ -624,8 +626,11 @@ int TScaleCanvas::PasteLineBufferWithAttributes(int color, int lineType, float d
 
 int TScaleCanvas::PasteLineBufferStretched(float dx, float dy, float cx, float cy, float angle,
                                            float sx, float sy) {
+    return PasteLineBufferStretched(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteLineBufferStretched(const TPlacement& p) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(LineBuffer, Lines, CurrentLine,
                      [&](const TALine& b, TALine& c) { PlaceEnds(c, p, StretchedEnds(b)); });
 }
@@ -665,30 +670,47 @@ void TScaleCanvas::PreviewLines(const TLinePreview& how) {
 
 void TScaleCanvas::PreviewLineBuffer(int penMode, int lineType, float cx, float cy, float angle,
                                      float sx, float sy, int color) {
+    PreviewLineBuffer(penMode, lineType, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy), color);
+}
+
+void TScaleCanvas::PreviewLineBuffer(int penMode, int lineType, const TPlacement& place,
+                                     int color) {
     TLinePreview how;
     how.PenMode = penMode, how.LineType = lineType, how.Color = color;
     how.OwnColorWhenZero = true;
     how.Pack = true;
-    how.Placement = MakePlacement(0, 0, cx, cy, angle, sx, sy);
+    how.Placement = place;
     PreviewLines(how);
 }
 
 void TScaleCanvas::PreviewLineBufferMoved(int penMode, int lineType, float dx, float dy, float cx,
                                           float cy, float angle, float sx, float sy, int color) {
+    PreviewLineBufferMoved(penMode, lineType, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy),
+                           color);
+}
+
+void TScaleCanvas::PreviewLineBufferMoved(int penMode, int lineType, const TPlacement& place,
+                                          int color) {
     TLinePreview how;
     how.PenMode = penMode, how.LineType = lineType, how.Color = color;
     how.Pack = true;
-    how.Placement = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
+    how.Placement = place;
     PreviewLines(how);
 }
 
 void TScaleCanvas::PreviewLineBufferStretched(int penMode, int lineType, float dx, float dy,
                                               float cx, float cy, float angle, float sx, float sy,
                                               int color) {
+    PreviewLineBufferStretched(penMode, lineType,
+                               TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy), color);
+}
+
+void TScaleCanvas::PreviewLineBufferStretched(int penMode, int lineType, const TPlacement& place,
+                                              int color) {
     TLinePreview how;
     how.PenMode = penMode, how.LineType = lineType, how.Color = color;
     how.Stretched = true;
-    how.Placement = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
+    how.Placement = place;
     PreviewLines(how);
 }
 

@@ -39,10 +39,6 @@ int PassColor(const TScaleCanvas& sc, const TAPoint& point) {
     return IsSearchable(point) ? point.COLOR : sc.NoSearchShapeColor;
 }
 
-TPlacement MakePlacement(float dx, float dy, float cx, float cy, float angle, float sx, float sy) {
-    return TPlacement{dx, dy, cx, cy, angle, sx, sy};
-}
-
 // The visible and searchable bytes a point takes in a layer: those of the layer's tables, and
 // hidden and unsearchable in a layer the tables do not know.
 // After a record left its list the cursor was cleared; the last record left takes its place, so
@@ -325,8 +321,11 @@ int TScaleCanvas::CopySelectedPointsToBufferOffset(float& minX, float& minY, flo
 
 int TScaleCanvas::PastePointBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                    float sy) {
+    return PastePointBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PastePointBuffer(const TPlacement& p) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(PointBuffer, Points, CurrentPoint, [&](const TAPoint&, TAPoint& c) {
         p.Apply(c.X, c.Y);
         SetSelected(c, true);
@@ -335,8 +334,11 @@ int TScaleCanvas::PastePointBuffer(float dx, float dy, float cx, float cy, float
 
 int TScaleCanvas::PastePointBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                           float angle, float sx, float sy) {
+    return PastePointBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PastePointBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(PointBuffer, Points, CurrentPoint, [&](const TAPoint&, TAPoint& c) {
         p.Apply(c.X, c.Y);
         c.LAYAR = layer;
@@ -348,7 +350,7 @@ int TScaleCanvas::PastePointBufferToLayer(int layer, float dx, float dy, float c
 int TScaleCanvas::PastePointBufferWithAttributes(int color, int layer, float dx, float dy, float cx,
                                                  float cy, float angle, float sx, float sy) {
     Modified = true;
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
+    const TPlacement p = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
     return PasteEach(PointBuffer, Points, CurrentPoint, [&](const TAPoint&, TAPoint& c) {
         p.Apply(c.X, c.Y);
         if (color >= 0) c.COLOR = color;
@@ -384,7 +386,11 @@ template <class Place> void TScaleCanvas::PreviewPoints(int penMode, int lineTyp
 
 void TScaleCanvas::PreviewPointBuffer(int penMode, int lineType, float cx, float cy, float angle,
                                       float sx, float sy, int color) {
-    const TPlacement p = MakePlacement(0, 0, cx, cy, angle, sx, sy);
+    PreviewPointBuffer(penMode, lineType, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy),
+                       color);
+}
+
+void TScaleCanvas::PreviewPointBuffer(int penMode, int lineType, const TPlacement& p, int color) {
     PreviewPoints(penMode, lineType, [&](const TAPoint& b, float& x, float& y) {
         p.Apply(x, y);
         return color == 0 ? b.COLOR : color;
@@ -393,7 +399,12 @@ void TScaleCanvas::PreviewPointBuffer(int penMode, int lineType, float cx, float
 
 void TScaleCanvas::PreviewPointBufferMoved(int penMode, int lineType, float dx, float dy, float cx,
                                            float cy, float angle, float sx, float sy, int color) {
-    const TPlacement p = MakePlacement(dx, dy, cx, cy, angle, sx, sy);
+    PreviewPointBufferMoved(penMode, lineType, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy),
+                            color);
+}
+
+void TScaleCanvas::PreviewPointBufferMoved(int penMode, int lineType, const TPlacement& p,
+                                           int color) {
     PreviewPoints(penMode, lineType, [&](const TAPoint&, float& x, float& y) {
         p.Apply(x, y);
         return color;

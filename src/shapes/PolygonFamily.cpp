@@ -149,6 +149,10 @@ bool FillPolygon(TAPolygon& p, std::span<const PolyPoint> vertices, int count, i
         p.AddVertex(v.x, v.y);
     p.LColor = lineColor, p.LStyle = lineType;
     p.BColor = fillColor, p.BStyle = fillKind;
+    // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
+    // record was built from.
+    p.ExtraColor1 = p.ExtraColor2 = fillColor;
+    p.ExtraValue = 0;
     p.LAYAR = layer;
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);
@@ -304,6 +308,10 @@ int TScaleCanvas::SetPolygon(TAPolygon* polygon, int lineColor, int lineType, in
     TAPolygon& p = *polygon;
     p.LColor = lineColor, p.LStyle = lineType;
     p.BColor = fillColor, p.BStyle = fillKind;
+    // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
+    // record was built from.
+    p.ExtraColor1 = p.ExtraColor2 = fillColor;
+    p.ExtraValue = 0;
     p.LAYAR = layer;
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);
@@ -595,16 +603,24 @@ int TScaleCanvas::CopySelectedPolygonsToBufferOffset(float& minX, float& minY, f
 
 int TScaleCanvas::PastePolygonBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                      float sy) {
+    return PastePolygonBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PastePolygonBuffer(const TPlacement& place) {
     Modified = true;
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [](TAPolygon&) {});
+    return PasteTransformed(*this, place, [](TAPolygon&) {});
 }
 
 int TScaleCanvas::PastePolygonBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                             float angle, float sx, float sy) {
+    return PastePolygonBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PastePolygonBufferToLayer(int layer, const TPlacement& place) {
     Modified = true;
     const TByte show = LayerTableByte(ShowLayer, layer);
     const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAPolygon& c) {
+    return PasteTransformed(*this, place, [&](TAPolygon& c) {
         c.LAYAR = layer;
         c.Show = show;
         c.Search = search;
@@ -616,7 +632,8 @@ int TScaleCanvas::PastePolygonBufferWithAttributes(int lineColor, int lineType, 
                                                    float sy, int layer,
                                                    const std::string& textureFile) {
     Modified = true;
-    return PasteTransformed(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](TAPolygon& c) {
+    const TPlacement place = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
+    return PasteTransformed(*this, place, [&](TAPolygon& c) {
         if (lineColor >= 0) c.LColor = lineColor;
         if (lineType >= 0) c.LStyle = lineType;
         if (layer >= 0) c.LAYAR = layer;
@@ -662,7 +679,13 @@ void PreviewOutlines(TScaleCanvas& sc, const TPlacement& placement, Pen&& pen) {
 
 void TScaleCanvas::PreviewPolygonBuffer(int penMode, int lineType, float cx, float cy, float angle,
                                         float sx, float sy, int color) {
-    PreviewOutlines(*this, {0, 0, cx, cy, angle, sx, sy}, [&](const TAPolygon& p) {
+    PreviewPolygonBuffer(penMode, lineType, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy),
+                         color);
+}
+
+void TScaleCanvas::PreviewPolygonBuffer(int penMode, int lineType, const TPlacement& place,
+                                        int color) {
+    PreviewOutlines(*this, place, [&](const TAPolygon& p) {
         SetPenMode(penMode);
         SetPenStyle(lineType == 0 ? p.LStyle : lineType);
         SetPenColor(color == 0 ? p.LColor : color, 0);
@@ -671,7 +694,11 @@ void TScaleCanvas::PreviewPolygonBuffer(int penMode, int lineType, float cx, flo
 
 void TScaleCanvas::PreviewPolygonBufferMoved(int penMode, float dx, float dy, float cx, float cy,
                                              float angle, float sx, float sy, int color) {
-    PreviewOutlines(*this, {dx, dy, cx, cy, angle, sx, sy}, [&](const TAPolygon&) {
+    PreviewPolygonBufferMoved(penMode, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy), color);
+}
+
+void TScaleCanvas::PreviewPolygonBufferMoved(int penMode, const TPlacement& place, int color) {
+    PreviewOutlines(*this, place, [&](const TAPolygon&) {
         SetPenMode(penMode);
         SetPenColor(color, 0);
     });

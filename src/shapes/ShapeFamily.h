@@ -106,23 +106,6 @@ inline bool PassesAttributeFilter(int colour, int lineType, int layer, int wantC
     return colour == wantColour || lineType == wantLineType || layer == wantLayer;
 }
 
-// --- Transform of pastes and previews -------------------------------------------------------
-// Scale about the centre (skipped when both factors are exactly 1), rotate about it by the angle
-// in degrees (skipped when exactly 0), then move.
-struct TPlacement {
-    float Dx = 0, Dy = 0;
-    float Cx = 0, Cy = 0;
-    float Angle = 0;
-    float Sx = 1, Sy = 1;
-
-    void Apply(float& x, float& y) const {
-        if (!(Sx == 1 && Sy == 1)) ScalePointAbout(x, y, Cx, Cy, Sx, Sy);
-        if (Angle != 0) RotatePoint(x, y, Cx, Cy, Angle);
-        x += Dx;
-        y += Dy;
-    }
-};
-
 // --- List loops ----------------------------------------------------------------------------
 // Makes a record, lets fill set it, appends it and makes it the cursor's record. 1 when the
 // record cannot be made; the list is then unchanged.

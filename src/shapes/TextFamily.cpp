@@ -2,7 +2,7 @@
 // redraw passes, reads and deletions, picks by box containment, range selections by the four
 // corners, highlights, work-buffer copies, pastes that re-measure the box, previews, naming and
 // the sums of numbers written in texts and of the lengths of named lines.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 #include "shapes/ShapeFamily.h"
@@ -38,10 +38,6 @@ struct TTextTraits : TKindTraitsBase {
 
 bool AllFinite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-}
-
-bool PlacementIsFinite(const TPlacement& p) {
-    return AllFinite({p.Dx, p.Dy, p.Cx, p.Cy, p.Angle, p.Sx, p.Sy});
 }
 
 bool IsTextKind(const TScaleCanvas& sc, int kind) {
@@ -201,9 +197,7 @@ template <class Adjust> int CopySelectedTexts(TScaleCanvas& sc, Adjust&& adjust)
 // The base point of a buffer text scaled and turned about the centre (no move).
 void PlaceBasePoint(const TAText& b, const TPlacement& p, float& x, float& y) {
     x = b.X1, y = b.Y1;
-    TPlacement turnOnly = p;
-    turnOnly.Dx = turnOnly.Dy = 0;
-    turnOnly.Apply(x, y);
+    p.WithoutMove().Apply(x, y);
 }
 
 // Places a copy as the plain pastes do: a scale moves the base point and rebuilds the box at the
@@ -225,7 +219,7 @@ void PlaceText(const TScaleCanvas& sc, const TAText& b, TAText& c, const TPlacem
 // The transforming pastes: every buffer text copied, selected with its vertical flag, placed
 // by place. 0, or -1 for a transform that is not finite or after an exception.
 template <class Place> int PasteTexts(TScaleCanvas& sc, const TPlacement& p, Place&& place) {
-    if (!PlacementIsFinite(p)) return kStopped;
+    if (!p.IsFinite()) return kStopped;
     return PasteEach(sc.TextBuffer, sc.Texts, sc.CurrentText, [&](const TAText& b, TAText& c) {
         c.Flags = CopyFlags(b, true);
         c.Flags2 = 0;
@@ -568,15 +562,21 @@ int TScaleCanvas::CopySelectedTextsToBufferOffset(float& minX, float& minY, floa
 
 int TScaleCanvas::PasteTextBuffer(float dx, float dy, float cx, float cy, float angle, float sx,
                                   float sy) {
+    return PasteTextBuffer(TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteTextBuffer(const TPlacement& p) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) { PlaceText(*this, b, c, p); });
 }
 
 int TScaleCanvas::PasteTextBufferToLayer(int layer, float dx, float dy, float cx, float cy,
                                          float angle, float sx, float sy) {
+    return PasteTextBufferToLayer(layer, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy));
+}
+
+int TScaleCanvas::PasteTextBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
     const TByte show = LayerTableByte(ShowLayer, layer);
     const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) {
@@ -593,7 +593,7 @@ int TScaleCanvas::PasteTextBufferWithAttributes(int kind, int layer, int bold, i
                                                 float cx, float cy, float angle, float sx,
                                                 float sy) {
     Modified = true;
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
+    const TPlacement p = TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy);
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) {
         int k = kind >= 0 ? kind : b.NO;
         if (!IsTextKind(*this, k) || (kind < 0 && k == 0)) k = 1;
@@ -639,10 +639,15 @@ int TScaleCanvas::PasteTextBufferMirrored(const TALine& axis) {
 
 void TScaleCanvas::PreviewTextBufferMoved(int penMode, int lineType, float dx, float dy, float cx,
                                           float cy, float angle, float sx, float sy, int color) {
+    PreviewTextBufferMoved(penMode, lineType, TPlacement::MoveFirst(dx, dy, cx, cy, angle, sx, sy),
+                           color);
+}
+
+void TScaleCanvas::PreviewTextBufferMoved(int penMode, int lineType, const TPlacement& p,
+                                          int color) {
     Modified = true;
     TextBuffer.Pack();
-    const TPlacement p{dx, dy, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return;
+    if (!p.IsFinite()) return;
     SetPenMode(penMode);
     SetPenStyle(lineType);
     SetPenColor(color, 0);
@@ -653,19 +658,22 @@ void TScaleCanvas::PreviewTextBufferMoved(int penMode, int lineType, float dx, f
         int kindColor = 0;
         float width = b.WIDTH, height = b.HEIGHT, spacing = b.DISTANCE;
         GetTextKind(b.NO, kindColor, width, height, spacing);
-        DrawTextFrame(b.TEXT, x + dx, y + dy, width, height, spacing,
-                      std::fmod(static_cast<float>(b.Angle) + angle, 360.0f));
+        DrawTextFrame(b.TEXT, x + p.Dx, y + p.Dy, width, height, spacing,
+                      std::fmod(static_cast<float>(b.Angle) + p.Angle, 360.0f));
     }
     Invalidate();
 }
 
 void TScaleCanvas::PreviewTextBuffer(int penMode, int lineType, float cx, float cy, float angle,
                                      float sx, float sy, int color) {
-    (void)penMode, (void)lineType;
+    PreviewTextBuffer(penMode, lineType, TPlacement::MoveFirst(0, 0, cx, cy, angle, sx, sy), color);
+}
+
+// The texts themselves at their placed base points; pen mode and line type play no part.
+void TScaleCanvas::PreviewTextBuffer(int, int, const TPlacement& p, int color) {
     Modified = true;
     TextBuffer.Pack();
-    const TPlacement p{0, 0, cx, cy, angle, sx, sy};
-    if (!PlacementIsFinite(p)) return;
+    if (!p.IsFinite()) return;
     for (const auto& slot : TextBuffer) {
         const TAText& b = *slot;
         float x = 0, y = 0;

@@ -216,7 +216,9 @@ TEST(Intersections, EllipseScansWithDegenerateRadiiReturnPromptly) {
         EllipseIntersection(x, y, wide, MakeArcFromAngles(0, 0, r, 0, 0, 0.5f, 0), 1);
         EllipseIntersection(x, y, MakeArcFromAngles(0, 0, r, 0, 0, 0.5f, 0), wide, 1);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    // A guard against endless scans, not a speed figure: the sanitizers on a loaded machine take
+    // seconds here, a scan that does not stop takes minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
 }
 
 TEST(Intersections, PointNearArc) {

@@ -2,7 +2,7 @@
 // angle, colour and style tags, half-size markers, leaders, run layout, vertical faces, texts
 // that draw nothing and markup that is malformed. Glyph shapes depend on the font, so pictures
 // are judged by where their lit pixels lie.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 

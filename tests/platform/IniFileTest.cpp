@@ -1,10 +1,12 @@
 // Settings files: lookup rules, value forms, writes that reach the file, CP932 and CRLF.
 #include "platform/IniFile.h"
 #include "platform/Cp932.h"
+#include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
 #include <QTemporaryDir>
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -136,10 +138,35 @@ TEST_F(IniFileTest, WritesThatTheFormatCannotHoldAreRefused) {
         {"empty key", "S", "", "1"},
         {"']' in section", "a]b", "K", "1"},
         {"comment key", "S", ";K", "1"},
+        // A lone lead byte would swallow the '=' or ']' after it: the name could not be read.
+        {"key ending with a lone lead byte", "S", "K\x81", "1"},
+        {"key ending with a lone lead byte after a pair", "S", Cp932Literal("表") + "\x95", "1"},
+        {"section ending with a lone lead byte", "S\xE0", "K", "1"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.name;
     EXPECT_EQ(RawBytes(), "[S]\r\nK=1\r\n");
+    // A pair whose trail byte is ']' or '=' ends the name whole and is fine.
+    const std::string pairs[] = {Cp932Literal("表"), "\x81]", "\x81="};
+    for (const std::string& name : pairs) {
+        ASSERT_TRUE(ini.WriteString(name, name, "v"));
+        EXPECT_EQ(ini.ReadString(name, name, "<default>"), "v");
+    }
+}
+
+TEST_F(IniFileTest, EveryFloatWrittenReadsBack) {
+    TIniFile ini(Path());
+    const double values[] = {DBL_MAX,  -DBL_MAX,     1.5e308, -1.5e308, DBL_MIN,
+                             -DBL_MIN, DBL_TRUE_MIN, 0.1,     -0.0,     1e-300};
+    for (const double value : values) {
+        ASSERT_TRUE(ini.WriteFloat("F", "V", value)) << value;
+        const double read = ini.ReadFloat("F", "V", 12345.0);
+        // 15 digits are written; near the largest double the rounding may pass it.
+        EXPECT_NEAR(read, value, std::fabs(value) * 1e-14) << FloatToStr(value);
+        EXPECT_TRUE(std::isfinite(read)) << FloatToStr(value);
+    }
+    ASSERT_TRUE(ini.WriteString("F", "V", FloatToStrF(-1.5e308, ffExponent, 1, 4)));
+    EXPECT_EQ(ini.ReadFloat("F", "V", 0), -DBL_MAX) << RawBytes();
 }
 
 TEST_F(IniFileTest, KeepsOtherLinesAndInsertsBeforeTheGap) {

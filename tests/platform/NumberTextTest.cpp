@@ -1,6 +1,7 @@
 // Number texts in C notation, whatever the process locale.
 #include "platform/NumberText.h"
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -79,6 +80,9 @@ TEST(NumberText, StrToFloatStrict) {
         {"trailing point", "5.", true, 5},
         {"underflow is zero", "1e-400", true, 0},
         {"overflow", "1e400", false, 0},
+        {"overflow past any written form", "2.0000001E308", false, 0},
+        {"largest double written with 15 digits", "1.79769313486232E308", true, DBL_MAX},
+        {"largest double rounded to one digit", "-2E+0308", true, -DBL_MAX},
         {"comma decimal", "1,5", false, 0},
         {"empty", "", false, 0},
         {"blank", "  ", false, 0},

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -165,6 +166,31 @@ TEST(PictureFile, WritersReplaceWholeFilesOrLeaveThemAlone) {
     EXPECT_EQ(QDir(folder.Dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A few hundred bytes whose header claims 8000 x 8000 pixels: refused at the first byte past the
+// end of the data, without decoding or touching the rest of the picture's 256 MB.
+TEST(PictureFile, ATruncatedJpegClaimingAHugePictureStopsWhereItsDataEnds) {
+    TPictureFolder folder;
+    const std::string small =
+        FileBytes(folder.Jpeg("small.jpg", TwoColourBitmap(48, 32, kRed, kBlue)));
+    const std::string claims = WithJpegFrameSize(small, 8000, 8000);
+    const std::string path = folder.Bytes("claims.jpg", claims);
+    ASSERT_LT(small.size(), 1000u);
+    ASSERT_EQ(JpegSize(claims).Width, 8000) << "the header alone is sound";
+    rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    try {
+        ReadJpegFile(path);
+        ADD_FAILURE() << "a truncated picture was accepted";
+    } catch (const EPictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("the data ends before the picture does"),
+                  std::string::npos)
+            << e.what();
+    }
+    getrusage(RUSAGE_SELF, &after);
+    // Decoding on to the claimed end would touch the whole 256 MB picture.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kB more at the peak";
+}
+
 TEST(PictureFile, MetafileSizeComesFromItsHeader) {
     TPictureFolder folder;
     const TMetafileSize size = ReadMetafileSize(folder.Bytes("a.emf", MetafileHeader(10000, 5000)));
@@ -173,6 +199,30 @@ TEST(PictureFile, MetafileSizeComesFromItsHeader) {
     EXPECT_THROW(ReadMetafileSize(folder.Bytes("b.emf", "short")), EPictureError);
     EXPECT_THROW(ReadMetafileSize(folder.Bytes("c.emf", std::string(88, 'x'))), EPictureError);
     EXPECT_THROW(ReadMetafileSize(folder.Path() + "missing.emf"), EPictureError);
+
+    // Frames whose corners are far apart or the wrong way round are refused, never wrapped.
+    struct TCase {
+        const char* name;
+        std::int32_t left, top, right, bottom;
+    } const implausible[] = {
+        {"width past the int range", -2, 0, 2147483647, 100},
+        {"height past the int range", 0, -2147483647 - 1, 100, 2147483647},
+        {"turned inside out", 100, 0, 0, 100},
+        {"empty", 0, 0, 0, 100},
+        {"wider than 100 m", 0, 0, kMaxMetafileFrame + 1, 100},
+    };
+    for (const TCase& c : implausible) {
+        std::string header = MetafileHeader(0, 0);
+        const std::int32_t corners[] = {c.left, c.top, c.right, c.bottom};
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k)
+                header[size_t(24 + 4 * i + k)] =
+                    char((std::uint32_t(corners[i]) >> (8 * k)) & 0xFF);
+        EXPECT_THROW(ReadMetafileSize(folder.Bytes("bad.emf", header)), EPictureError) << c.name;
+    }
+    const TMetafileSize largest =
+        ReadMetafileSize(folder.Bytes("big.emf", MetafileHeader(kMaxMetafileFrame, 1)));
+    EXPECT_EQ(largest.MMWidth, kMaxMetafileFrame);
 }
 
 TEST(PictureFile, ModelPathsFindFilesWhateverTheirCase) {

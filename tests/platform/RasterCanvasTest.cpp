@@ -797,6 +797,36 @@ TEST(RasterCanvasText, KeptGlyphMasksPaintWhatThePainterPaints) {
     }
 }
 
+// The "@" face turns the glyph and keeps its size: its ink is the horizontal ink's, turned.
+TEST(RasterCanvasText, AVerticalFaceTurnsTheGlyphWithoutResizingIt) {
+    struct TInk {
+        int width, height;
+    };
+    auto ink = [](const char* face, int width) {
+        TBitmap bitmap(120, 120);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Brush.Style = bsClear;
+        canvas.Font.Name = Cp932Literal(face);
+        canvas.Font.Height = 40;
+        canvas.Font.Width = width;
+        canvas.TextOut(30, 30, Cp932Literal("上"));
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+        for (const auto& [x, y] : LitPixels(bitmap)) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        return TInk{maxX - minX + 1, maxY - minY + 1};
+    };
+    for (const int width : {0, 10}) {
+        const TInk horizontal = ink("ＭＳ ゴシック", width),
+                   vertical = ink("@ＭＳ ゴシック", width);
+        ASSERT_GT(horizontal.width, 10) << width;
+        EXPECT_NEAR(vertical.width, horizontal.height, 1) << "font width " << width;
+        EXPECT_NEAR(vertical.height, horizontal.width, 1) << "font width " << width;
+    }
+}
+
 TEST(RasterCanvasText, ARunOfOutputsPaintsWhatSingleOutputsPaint) {
     // Each step changes what a kept painter would carry over: turn, size, face, alignment,
     // clip, brush, colour, a vertical face, a longer string.

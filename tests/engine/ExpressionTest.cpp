@@ -1,6 +1,6 @@
 // The expression evaluator: its texts and values, the rounding helpers, the substring helpers,
 // and random texts that must never crash, hang or give a value that is not finite.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 
 #include "platform/Cp932.h"
 

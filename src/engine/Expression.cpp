@@ -1,7 +1,7 @@
 // The expression evaluator: a recursive-descent parser over CP932 bytes, one small parser object
 // per evaluation (no shared state, so it may be entered again). Errors unwind as an exception to
 // the entry point, which turns every one of them into the value 0.
-#include "document/Expression.h"
+#include "engine/Expression.h"
 
 #include "platform/Cp932.h"
 

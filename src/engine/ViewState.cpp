@@ -1,11 +1,11 @@
-// TScaleCanvas: the view transform between world millimetres and control pixels (its arithmetic
+// TViewState: the view transform between world millimetres and control pixels (its arithmetic
 // in TScreenTransform), and the turtle pen (position and heading) the connected-line primitives
 // draw from.
+#include "engine/ViewState.h"
+
 #include "engine/ViewTransform.h"
-
-#include "engine/ScaleCanvas.h"
+#include "platform/NumberText.h"
 #include "platform/UserQuestions.h"
-
 #include <cmath>
 
 namespace {
@@ -16,7 +16,16 @@ constexpr double kDegenerateHeight = 1e-6;
 
 } // namespace
 
-int TScaleCanvas::ResetView() {
+QString MagnificationTitle() {
+    return QStringLiteral("表示倍率");
+}
+
+QString MagnificationMessage(double magnification) {
+    return QStringLiteral("表示倍率 ") + QString::fromLatin1(FloatToStr(magnification)) +
+           QStringLiteral(" が、") + QStringLiteral("最大(1000) 最小値(0.001)を越えています。");
+}
+
+int TViewState::ResetView() {
     Wx1 = Left;
     Wx2 = Left + Width;
     Wy1 = Top;
@@ -33,7 +42,7 @@ int TScaleCanvas::ResetView() {
     return 0;
 }
 
-TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double y2) {
+TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2) {
     if (Height < 1) return {TViewResult::NoControlHeight, 0};
     const double old[6] = {Wx1, Wy1, Wx2, Wy2, XScale, Fact};
     auto restore = [&] {
@@ -73,21 +82,17 @@ TViewChange TScaleCanvas::SetViewWindow(double x1, double y1, double x2, double 
     return {TViewResult::Changed, magnification};
 }
 
-TScreenTransform::TScreenTransform(const TScaleCanvas& sc)
-    : wx1_(sc.Wx1), wy1_(sc.Wy1), wy2_(sc.Wy2), xScale_(sc.XScale), fact_(sc.Fact),
-      left_(sc.Viewport[0]), top_(sc.Viewport[1]), dirY_(sc.DirY) {}
-
-void TScaleCanvas::WorldToScreen(float& x, float& y) const {
+void TViewState::WorldToScreen(float& x, float& y) const {
     TScreenTransform(*this).Apply(x, y);
 }
 
-void TScaleCanvas::ScreenToWorld(float& x, float& y) const {
+void TViewState::ScreenToWorld(float& x, float& y) const {
     const long double sx = x, sy = y;
     x = static_cast<float>((sx - Viewport[0]) / XScale + Wx1);
     y = static_cast<float>(DirY ? (sy - Viewport[1]) / Fact + Wy1
                                 : Wy2 - (sy - Viewport[1]) / Fact);
 }
 
-void TScaleCanvas::Turn(double degrees) {
+void TViewState::Turn(double degrees) {
     Angle = std::fmod(Angle + degrees, 360.0);
 }

@@ -1,0 +1,766 @@
+// The document window: its widgets, settings, activation, autosave, close question, comments,
+// the JW_CAD save dialogue, and the painting of canvas, overlay and rulers.
+#include "document/ChildWin.h"
+#include "document/DocumentFrame.h"
+#include "document/Rulers.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+TMDIChild::TJwcWriter TMDIChild::JwcWriter;
+TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
+
+namespace {
+
+constexpr int kRulerThickness = 20;
+constexpr int kBandHeight = 22;
+constexpr int kStartCommand = 16; // the line command
+constexpr int kMillisecondsPerMinute = 60000;
+constexpr int kMaxTimerMinutes = INT_MAX / kMillisecondsPerMinute;
+constexpr int kMarkerColor = 15;
+constexpr float kPaperMargin = 3.0f;
+constexpr size_t kCommentBytes = 32;
+
+// Shift state of a Qt event as the system reads it.
+int ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+int ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+TCanvasMouse MouseOf(const QMouseEvent& event) {
+    const QPoint p = event.position().toPoint();
+    return {ButtonOf(event.button()), ShiftOf(event.modifiers(), event.buttons()), p.x(), p.y()};
+}
+
+QColor QColorOf(TColor c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// A comment field up to its first zero byte.
+QString CommentText(const std::array<char, 32>& field) {
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return Cp932ToQString(std::string_view(field.data(), size_t(end - field.begin())));
+}
+
+// The name part of a path with either separator.
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The extension with its dot, or empty.
+std::string ExtensionOf(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool SameExtension(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+QAction* FindFrameAction(std::string_view name) {
+    TDocumentFrame* frame = DocumentFrame();
+    return frame ? frame->FindAction(name) : nullptr;
+}
+
+// The hourglass for the life of the object, whatever way the work ends.
+struct TWaitCursor {
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The overlay drawn over the presented back buffer, by command mode and step.
+enum class TOverlay {
+    PrintFrame,
+    Highlight,
+    HighlightSolid,
+    StretchEnds,
+    CutCopyEnds,
+    BufferPreview,
+    BufferPreviewAndMarkers,
+    Markers,
+};
+struct TOverlayRow {
+    std::initializer_list<int> Modes;
+    int FirstStep, LastStep;
+    TOverlay Draw;
+};
+const TOverlayRow kOverlayRows[] = {
+    {{2}, 0, 0, TOverlay::PrintFrame},
+    {{5, 6, 7, 45, 50, 51, 55, 64}, 2, 3, TOverlay::Highlight},
+    {{9, 10, 11, 12, 14, 24, 25, 57, 60, 62, 68, 85, 86}, 1, INT_MAX, TOverlay::HighlightSolid},
+    {{59}, 2, INT_MAX, TOverlay::HighlightSolid},
+    {{37}, 2, INT_MAX, TOverlay::StretchEnds},
+    {{49}, 2, INT_MAX, TOverlay::CutCopyEnds},
+    {{54}, 1, INT_MAX, TOverlay::BufferPreview},
+    {{73}, 1, 2, TOverlay::BufferPreviewAndMarkers},
+    {{84}, 1, 2, TOverlay::Markers},
+    {{46, 47}, INT_MIN, INT_MAX, TOverlay::Markers},
+};
+
+const TOverlayRow* OverlayRowOf(int mode) {
+    for (const TOverlayRow& row : kOverlayRows)
+        if (std::find(row.Modes.begin(), row.Modes.end(), mode) != row.Modes.end()) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+// The canvas control: shows the control surface, scaled by nearest neighbour on dense screens so
+// that every system pixel stays one block, and hands its input on as plain values.
+class TCanvasSurface : public QWidget {
+  public:
+    explicit TCanvasSurface(TMDIChild& owner) : QWidget(&owner), owner_(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setMinimumSize(1, 1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QImage& image = owner_.SC.ControlSurface.Image();
+        painter.drawImage(QRect(0, 0, image.width(), image.height()), image);
+        // Outside the surface (before the first resize reaches the canvas) the background.
+        const QColor ground = QColorOf(owner_.SC.Palette[0]);
+        if (width() > image.width())
+            painter.fillRect(image.width(), 0, width() - image.width(), height(), ground);
+        if (height() > image.height())
+            painter.fillRect(0, image.height(), image.width(), height() - image.height(), ground);
+    }
+    void resizeEvent(QResizeEvent*) override { owner_.CanvasResized(width(), height()); }
+    void mousePressEvent(QMouseEvent* event) override { owner_.SCMouseDown(MouseOf(*event)); }
+    void mouseMoveEvent(QMouseEvent* event) override { owner_.SCMouseMove(MouseOf(*event)); }
+    void mouseReleaseEvent(QMouseEvent* event) override { owner_.SCMouseUp(MouseOf(*event)); }
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        owner_.SCMouseWheel(
+            {event->angleDelta().y(), ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y()});
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool used =
+            owner_.InputConnected() && owner_.Commands &&
+            owner_.Commands->KeyDown({event->key(), ShiftOf(event->modifiers(), Qt::NoButton)});
+        owner_.PresentControl();
+        if (!used) event->ignore();
+    }
+
+  private:
+    TMDIChild& owner_;
+};
+
+// A ruler's box: shows the bitmap the overlay painted; it draws nothing of its own.
+class TRulerBox : public QWidget {
+  public:
+    TRulerBox(QWidget* parent, const TBitmap& bitmap) : QWidget(parent), bitmap_(bitmap) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QImage& image = bitmap_.Image();
+        painter.drawImage(QRect(0, 0, image.width(), image.height()), image);
+    }
+
+  private:
+    const TBitmap& bitmap_;
+};
+
+TChildSettings ReadChildSettings() {
+    const TIniFile ini(SettingsFilePath());
+    TChildSettings settings;
+    settings.Width = ini.ReadInteger("Child", "Width", settings.Width);
+    settings.Height = ini.ReadInteger("Child", "Height", settings.Height);
+    settings.WindowState = ini.ReadInteger("Child", "WindowState", settings.WindowState);
+    settings.TimerMinutes = ini.ReadInteger("File", "Timer", settings.TimerMinutes);
+    return settings;
+}
+
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    SC.NewDocument();
+    // The canvas's values as the document window sets them.
+    SC.Color = 0;
+    SC.Length = 30;
+    SC.Dot = 3;
+    SC.Space = 2;
+    SC.TextNo = 0;
+    SC.FontColor = 0;
+    SC.FontHeight = 12;
+    SC.FontWidth = 12;
+    SC.FontShowHeight = 229;
+    SC.Real = true;
+    SC.Grid_dx = 10;
+    SC.Grid_dy = 10;
+    SC.SetArcDetail(1);
+    SC.NoSearchShapeColor = 8;
+    SC.ResetView();
+
+    Timer1.setInterval(10 * kMillisecondsPerMinute);
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    BuildLayout();
+
+    if (CommandsFactory) Commands = CommandsFactory(*this);
+    if (Commands) Commands->StartCommand(kStartCommand);
+}
+
+TMDIChild::~TMDIChild() {
+    Timer1.stop();
+}
+
+void TMDIChild::BuildLayout() {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    panelTL_ = new QToolButton(this);
+    panelTL_->setText("mm");
+    panelTL_->setAutoRaise(true);
+    panelTL_->setFixedSize(kRulerThickness, kRulerThickness);
+    QFont small = panelTL_->font();
+    small.setPixelSize(9);
+    panelTL_->setFont(small);
+    QObject::connect(panelTL_, &QToolButton::clicked, this, [this] { PanelTLClick(); });
+
+    topBox_ = new TRulerBox(this, topRuler_);
+    topBox_->setFixedHeight(kRulerThickness);
+    leftBox_ = new TRulerBox(this, leftRuler_);
+    leftBox_->setFixedWidth(kRulerThickness);
+    surface_ = new TCanvasSurface(*this);
+
+    scrollBar1_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar1_->setRange(0, 100);
+    scrollBar1_->setPageStep(10);
+    scrollBar1_->setValue(50);
+    scrollBar1_->setToolTip("移動");
+    auto* panelTR = new QWidget(this);
+    panelTR->setFixedSize(scrollBar1_->sizeHint().width(), kRulerThickness);
+
+    // The bottom strip: page button, the group/layer band with the paper size, the horizontal
+    // scroll bar.
+    auto* bottom = new QWidget(this);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    auto* pageButton = new QToolButton(bottom);
+    pageButton->setObjectName("PageChangeButton");
+    pageButton->setText("A");
+    pageButton->setFixedSize(kBandHeight, kBandHeight);
+    band_ = new QWidget(bottom);
+    band_->setObjectName("Panel2");
+    band_->setFixedHeight(kBandHeight);
+    auto* bandRow = new QHBoxLayout(band_);
+    bandRow->setContentsMargins(2, 0, 2, 0);
+    sheetSizeText_ = new QLabel(band_);
+    sheetSizeText_->setObjectName("SheetSizeText");
+    bandRow->addWidget(sheetSizeText_);
+    bandRow->addStretch(1);
+    scrollBar2_ = new QScrollBar(Qt::Horizontal, bottom);
+    scrollBar2_->setRange(0, 100);
+    scrollBar2_->setPageStep(10);
+    scrollBar2_->setValue(50);
+    scrollBar2_->setToolTip("移動");
+    row->addWidget(pageButton);
+    row->addWidget(band_, 3);
+    row->addWidget(scrollBar2_, 2);
+    scrollBar1_->setEnabled(false);
+    scrollBar2_->setEnabled(false);
+
+    grid->addWidget(panelTL_, 0, 0);
+    grid->addWidget(topBox_, 0, 1);
+    grid->addWidget(panelTR, 0, 2);
+    grid->addWidget(leftBox_, 1, 0);
+    grid->addWidget(surface_, 1, 1);
+    grid->addWidget(scrollBar1_, 1, 2);
+    grid->addWidget(bottom, 2, 0, 1, 3);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    setFocusProxy(surface_);
+}
+
+QWidget* TMDIChild::Surface() const {
+    return surface_;
+}
+
+void TMDIChild::SetDocumentPath(const std::string& path) {
+    Hint = path;
+    setWindowTitle(Cp932ToQString(FileNameOf(path)));
+}
+
+// --- Settings and form events ----------------------------------------------------------------
+
+TChildSettings TMDIChild::CreateParams() {
+    const TChildSettings settings = ReadChildSettings();
+    resize(std::max(settings.Width, 1), std::max(settings.Height, 1));
+    return settings;
+}
+
+void TMDIChild::FormShow() {
+    const TIniFile ini(SettingsFilePath());
+    for (int i = 0; i < 256; ++i) {
+        const std::string key = "PenColor" + std::to_string(i);
+        SC.Palette[size_t(i)] =
+            TColor(ini.ReadInteger("Pallete", key, int(SC.Palette[size_t(i)]))) & 0xFFFFFF;
+    }
+    SC.Color = SC.Palette[0];
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetLineSample(SC.Palette[0],
+                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
+                             SC.CurrentLineType);
+    // A timer of no minutes, as the original's timer of interval 0, never fires.
+    const int minutes = std::min(ini.ReadInteger("File", "Timer", 10), kMaxTimerMinutes);
+    Timer1.setInterval(std::max(minutes, 0) * kMillisecondsPerMinute);
+}
+
+void TMDIChild::FormActivate() {
+    QPalette colours = surface_->palette();
+    colours.setColor(QPalette::Window, QColorOf(SC.Palette[0]));
+    surface_->setPalette(colours);
+    if (QAction* undo = FindFrameAction("UndoAction")) {
+        undo->setEnabled(false);
+        undo->setText("元に戻る(&U)");
+    }
+    if (TDocumentFrame* frame = DocumentFrame(); frame && Commands)
+        Commands->StartCommand(frame->LastCommandMode());
+    if (Timer1.interval() > 0) Timer1.start();
+    RefreshToolState();
+    ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
+    const std::string folder = FolderOf(Hint);
+    if (!folder.empty()) {
+        SetCurrentFolder(folder);
+        SC.DocumentFolder = folder + "/";
+    }
+    inputConnected_ = true;
+    scrollBar1_->setEnabled(true);
+    scrollBar2_->setEnabled(true);
+}
+
+void TMDIChild::FormDeactivate() {
+    Timer1.stop();
+    inputConnected_ = false;
+    scrollBar1_->setEnabled(false);
+    scrollBar2_->setEnabled(false);
+}
+
+bool TMDIChild::FormCloseQuery() {
+    if (Printing) return false;
+    if (!SC.Modified) return true;
+    const int answer = UserQuestions().AskYesNoCancel(
+        "情報", Caption() + "\nデータは変更されています。保存しますか？",
+        TMessageKind::Information);
+    if (answer == mrCancel) return false;
+    if (answer == mrNo) return true;
+
+    TDocumentFrame* frame = DocumentFrame();
+    const std::string extension = ExtensionOf(Hint);
+    if (SameExtension(extension, ".jwc")) {
+        if (!SaveJwcFile(Hint)) return false;
+    } else if (!frame) {
+        return false; // nothing here can write the drawing
+    } else if (SameExtension(extension, ".KST") ||
+               SameExtension(extension, frame->AltDrawingExt())) {
+        frame->SaveDocument(*this);
+    } else {
+        frame->SaveDocumentAs(*this);
+    }
+    // The window closes only when the drawing was written: a cancelled or failed save keeps it
+    // open with its changes.
+    if (SC.Modified) return false;
+    if (frame) frame->SetCurrentHistoryFile({});
+    return true;
+}
+
+void TMDIChild::FormClose() {
+    Timer1.stop();
+    inputConnected_ = false;
+    TDocumentFrame* frame = DocumentFrame();
+    if (frame) frame->SetStatusText(1, {});
+    TIniFile ini(SettingsFilePath());
+    ini.WriteInteger("File", "Timer", Timer1.interval() / kMillisecondsPerMinute);
+    const QWidget* window = parentWidget() ? parentWidget() : this;
+    const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
+    ini.WriteInteger("Child", "Width",
+                     window->normalGeometry().width() > 0 ? window->normalGeometry().width()
+                                                          : window->width());
+    ini.WriteInteger("Child", "Height",
+                     window->normalGeometry().height() > 0 ? window->normalGeometry().height()
+                                                           : window->height());
+    ini.WriteInteger("Child", "WindowState", state);
+    if (frame) frame->DocumentClosing(*this);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event) {
+    if (closing_) return event->accept();
+    if (!FormCloseQuery()) return event->ignore();
+    closing_ = true;
+    FormClose();
+    event->accept();
+}
+
+std::string TMDIChild::AutoSavePath() const {
+    std::string name = FileNameOf(Hint);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return ProgramFolder() + "Auto" + name + ".bak";
+}
+
+void TMDIChild::Timer1Timer() {
+    if (Commands) Commands->DrawRubberBand();
+    TDocumentFrame* frame = DocumentFrame();
+    const bool saved = frame && frame->SaveActiveDrawing(AutoSavePath(), false);
+    if (Commands) Commands->DrawRubberBand();
+    PresentIfDrawn();
+    if (saved) ShowStatus("自動保存しました");
+}
+
+// --- Prompt, status, tools -------------------------------------------------------------------
+
+QAction* TMDIChild::FrameAction(std::string_view name) const {
+    return FindFrameAction(name);
+}
+
+void TMDIChild::EnableFrameAction(std::string_view name, bool enabled) {
+    if (QAction* action = FindFrameAction(name)) action->setEnabled(enabled);
+}
+
+void TMDIChild::ShowPrompt(const QString& text) {
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetPrompt(text);
+}
+
+void TMDIChild::PrependPrompt(const QString& text) {
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetPrompt(text + frame->Prompt());
+}
+
+void TMDIChild::ShowStatus(const QString& text) {
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetStatusText(0, text);
+}
+
+void TMDIChild::RefreshToolState() {
+    int pen = 0;
+    float width = 0, height = 0, spacing = 0;
+    SC.GetTextKind(SC.TextNo, pen, width, height, spacing);
+    if (QAction* tool = FindFrameAction("ToolTemplateAction")) {
+        const QString n = QString::number(SC.TextNo);
+        tool->setText("文字-" + n);
+        const QString hint = "文字設定 " + QString("文字(TextNo") + n + "-PEN" +
+                             QString::number(pen) + "-W" + QString::number(width, 'f', 1) + "-H" +
+                             QString::number(height, 'f', 1) + "-D" +
+                             QString::number(spacing, 'f', 1) + ")" +
+                             "|【道具】文字のサイズ、文字間隔等を設定します。";
+        tool->setToolTip(hint.section('|', 0, 0));
+        tool->setStatusTip(hint.section('|', 1));
+    }
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetLineSample(SC.Palette[0],
+                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
+                             SC.CurrentLineType);
+}
+
+float TMDIChild::GetMoveDistanceX() {
+    MoveDistanceX = float(TIniFile(SettingsFilePath()).ReadFloat("App", "MX", 75.0));
+    return MoveDistanceX;
+}
+
+float TMDIChild::GetMoveDistanceY() {
+    MoveDistanceY = float(TIniFile(SettingsFilePath()).ReadFloat("App", "MY", 75.0));
+    return MoveDistanceY;
+}
+
+void TMDIChild::SetMoveDistanceX(float value) {
+    MoveDistanceX = value;
+    TIniFile(SettingsFilePath()).WriteFloat("App", "MX", value);
+}
+
+void TMDIChild::SetMoveDistanceY(float value) {
+    MoveDistanceY = value;
+    TIniFile(SettingsFilePath()).WriteFloat("App", "MY", value);
+}
+
+// --- Comments and the JW_CAD save --------------------------------------------------------------
+
+void TMDIChild::SetDocumentComment(const std::string& text, int which) {
+    if (text.empty() || (which != 1 && which != 2)) return;
+    std::array<char, 32>& field = which == 1 ? SC.Comment1 : SC.Comment2;
+    const size_t length = Cp932CutLength(text, kCommentBytes);
+    field.fill('\0');
+    std::copy_n(text.data(), length, field.data());
+    SC.Modified = true;
+}
+
+bool TMDIChild::SaveJwcFile(const std::string& path) {
+    if (FileExists(path) && UserQuestions().AskYesNo("警告",
+                                                     "同名ファイル\n" + Cp932ToQString(path) +
+                                                         "が存在します。\n上書きしてよいですか？",
+                                                     TMessageKind::Warning) != mrYes) {
+        ShowStatus("【ファイルを保存終了】");
+        return false;
+    }
+    ShowStatus("【ファイルを保存しています】しばらくお待ちください...");
+    std::optional<TWaitCursor> wait(std::in_place);
+    if (SC.GetPolygonCount() > 0 &&
+        UserQuestions().AskYesNo("確認", "ポリゴンデータが存在します。\n線に変換しますか？",
+                                 TMessageKind::Confirmation) == mrYes) {
+        SC.ConvertPolygonsToLines();
+        RedrawAll();
+    }
+    bool picturesAsTexts = false;
+    if (SC.GetImageCount() > 0)
+        picturesAsTexts = UserQuestions().AskYesNo(
+                              "確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
+                              TMessageKind::Confirmation) == mrYes;
+    const bool written = JwcWriter && JwcWriter(SC, path, picturesAsTexts);
+    wait.reset();
+    ShowStatus("【ファイルを保存終了】");
+    if (!written) {
+        UserQuestions().ShowMessage(
+            "エラー", "ファイル\n" + Cp932ToQString(path) + "\nを保存できませんでした。",
+            TMessageKind::Error);
+        return false;
+    }
+    SC.Modified = false;
+    SetDocumentPath(path);
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetCurrentHistoryFile(path);
+    return true;
+}
+
+// --- Painting ----------------------------------------------------------------------------------
+
+void TMDIChild::SyncGridSwitch() {
+    if (QAction* grid = FindFrameAction("GetPointAction4")) SC.Grid = grid->isChecked();
+}
+
+void TMDIChild::ShowPaint(int milliseconds) {
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetStatusText(3, QString::number(milliseconds) + " ms...");
+}
+
+void TMDIChild::SCPaint() {
+    TDocumentFrame* frame = DocumentFrame();
+    if (RedrawPending && !(frame && frame->FrameResizing())) {
+        RedrawPending = false;
+        RedrawAll();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    SyncGridSwitch();
+    if (SC.Redraw(false, true) == -1)
+        ShowStatus("描画中断");
+    else
+        PaintOverlay();
+    ShowPaint(int(clock.elapsed()));
+    PresentControl();
+}
+
+void TMDIChild::RedrawAll() {
+    QElapsedTimer clock;
+    clock.start();
+    SyncGridSwitch();
+    if (SC.Redraw(true, true) == -1)
+        ShowStatus("描画中断");
+    else
+        PaintOverlay();
+    ShowPaint(int(clock.elapsed()));
+    PresentControl();
+}
+
+void TMDIChild::PaintOverlay() {
+    TDrawCanvas& control = SC.ControlCanvas();
+    const TColor savedColor = control.Pen.Color;
+    const TPenStyle savedStyle = control.Pen.Style;
+    const int mode = CommandMode(), step = CommandStep();
+    if (const TOverlayRow* row = OverlayRowOf(mode); row) {
+        if (row->Draw == TOverlay::HighlightSolid) control.Pen.Style = psSolid;
+        if (step >= row->FirstStep && step <= row->LastStep) {
+            switch (row->Draw) {
+            case TOverlay::PrintFrame:
+                DrawPrintFrame(pmCopy);
+                break;
+            case TOverlay::Highlight:
+            case TOverlay::HighlightSolid:
+                SC.HighlightSelected(pmCopy, 0, kMarkerColor);
+                break;
+            case TOverlay::StretchEnds:
+                SC.HighlightSelectedWithEnds(pmCopy, 0, 0, 0);
+                SC.HighlightSelectedWithEnds(pmCopy, 0, kMarkerColor, 9);
+                break;
+            case TOverlay::CutCopyEnds:
+                SC.HighlightSelectedWithEnds(pmCopy, 0, 0, 0);
+                SC.HighlightSelectedWithEnds(pmCopy, 2, kMarkerColor, 2);
+                break;
+            case TOverlay::BufferPreview:
+                SC.PreviewBuffer(pmCopy, 0, kMarkerColor, 0, 0, 1, 1, 0);
+                break;
+            case TOverlay::BufferPreviewAndMarkers:
+                SC.PreviewBuffer(pmCopy, 0, kMarkerColor, 0, 0, 1, 1, 0);
+                SC.DrawMarkers(kMarkerColor);
+                break;
+            case TOverlay::Markers:
+                SC.DrawMarkers(kMarkerColor);
+                break;
+            }
+        }
+    }
+    PaintRulers();
+    if (SC.PaperSize < 5)
+        sheetSizeText_->setText("A-" + QString::number(SC.PaperSize));
+    else if (SC.PaperSize == 8)
+        sheetSizeText_->setText("2A");
+    else if (SC.PaperSize == 9)
+        sheetSizeText_->setText("3A");
+    control.Pen.Color = savedColor;
+    control.Pen.Style = savedStyle;
+}
+
+void TMDIChild::DrawPrintFrame(int penMode) {
+    // The print command draws its frame here when it runs; without it there is none to show.
+    (void)penMode;
+}
+
+void TMDIChild::PaintRulers() {
+    SC.LastView = {float(SC.Wx1), float(SC.Wy1), float(SC.Wx2), float(SC.Wy2)};
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetStatusText(1, CommentText(SC.Comment1) + CommentText(SC.Comment2));
+    topRuler_.SetSize(topBox_->width(), topBox_->height());
+    leftRuler_.SetSize(leftBox_->width(), leftBox_->height());
+    PaintTopRuler(SC, topRuler_, RulerUnitCm);
+    PaintLeftRuler(SC, leftRuler_, RulerUnitCm);
+    topBox_->update();
+    leftBox_->update();
+}
+
+QString TMDIChild::SheetSizeText() const {
+    return sheetSizeText_->text();
+}
+
+void TMDIChild::CanvasResized(int width, int height) {
+    SC.Left = 0;
+    SC.Top = 0;
+    SC.SetControlSize(width, height);
+    SC.ResetView();
+    const TFloatRect last = SC.LastView;
+    if (std::fabs(last.Y2 - last.Y1) > 1e-6) {
+        SC.SetViewWindow(last.X1, last.Y1, last.X2, last.Y2);
+    } else {
+        const TFloatRect paper = SC.PaperFrame;
+        SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
+                         paper.Y2 + kPaperMargin);
+    }
+    RedrawPending = true;
+    InvalidateCanvas();
+}
+
+void TMDIChild::PanelTLClick() {
+    RulerUnitCm = !RulerUnitCm;
+    panelTL_->setText(RulerUnitCm ? "cm" : "mm");
+    PaintRulers();
+}
+
+void TMDIChild::PresentControl() {
+    presentedRequests_ = SC.RepaintRequests;
+    surface_->update();
+}
+
+void TMDIChild::PresentIfDrawn() {
+    if (SC.RepaintRequests != presentedRequests_) PresentControl();
+}
+
+void TMDIChild::InvalidateCanvas() {
+    // The paint runs from the event loop, never inside a paint event: a full redraw polls the
+    // Esc key, which pumps input.
+    if (paintScheduled_) return;
+    paintScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        paintScheduled_ = false;
+        SCPaint();
+    });
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+void TMDIChild::SCMouseDown(const TCanvasMouse& mouse) {
+    if (!inputConnected_ || !Commands) return;
+    Commands->MouseDown(mouse);
+    PresentIfDrawn();
+}
+
+void TMDIChild::SCMouseMove(const TCanvasMouse& mouse) {
+    if (!inputConnected_ || !Commands) return;
+    Commands->MouseMove(mouse);
+    PresentIfDrawn();
+}
+
+void TMDIChild::SCMouseUp(const TCanvasMouse& mouse) {
+    if (!inputConnected_ || !Commands) return;
+    Commands->MouseUp(mouse);
+    PresentIfDrawn();
+}
+
+void TMDIChild::SCMouseWheel(const TCanvasWheel& wheel) {
+    if (!inputConnected_ || !Commands) return;
+    Commands->Wheel(wheel);
+    PresentIfDrawn();
+}
+
+void TMDIChild::SCKeyDown(const TCanvasKey& key) {
+    if (!inputConnected_ || !Commands) return;
+    Commands->KeyDown(key);
+    PresentIfDrawn();
+}

@@ -1,0 +1,174 @@
+// TMDIChild: the document window of one drawing. It owns the drawing's canvas SC, a plain object,
+// and stays thin: its canvas widget copies the canvas's control surface to the screen and hands
+// mouse, wheel and key events as plain values to the command engine (TDocumentCommands). The
+// window keeps the drawing's path, its settings in the settings file, the autosave timer, the
+// close question, the prompt and status texts, the full redraw with its overlay and the rulers.
+#pragma once
+
+#include "document/DocumentCommands.h"
+#include "engine/ScaleCanvas.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QScrollBar;
+class QToolButton;
+class TCanvasSurface;
+class TRulerBox;
+
+// The print command's frame (scale, paper, printable extent, margins, style).
+struct TPrintFrame {
+    double Scale = 1;
+    double PaperX = 210, PaperY = 297;
+    double PrintableX = 0, PrintableY = 0;
+    double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    int Style = 1;
+};
+
+// Settings of the document window in the settings file.
+struct TChildSettings {
+    int Width = 640;
+    int Height = 480;
+    int WindowState = 2; // 0 normal, 1 minimised, 2 maximised
+    int TimerMinutes = 10;
+};
+TChildSettings ReadChildSettings();
+
+class TMDIChild : public QWidget {
+  public:
+    explicit TMDIChild(QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    // --- The drawing -----------------------------------------------------------------------
+    TScaleCanvas SC;
+    // The drawing's full path (CP932, as the model keeps paths); the caption shows its name.
+    std::string Hint;
+    void SetDocumentPath(const std::string& path);
+    QString Caption() const { return windowTitle(); }
+
+    // The command engine that runs in this window (installed by the command layer; may be
+    // null, when clicks do nothing and the mode is 0).
+    std::unique_ptr<TDocumentCommands> Commands;
+    // Makes the engine of every new window; the window then starts the line command in it.
+    using TCommandsFactory = std::function<std::unique_ptr<TDocumentCommands>(TMDIChild&)>;
+    static TCommandsFactory CommandsFactory;
+    int CommandMode() const { return Commands ? Commands->Mode() : 0; }
+    int CommandStep() const { return Commands ? Commands->Step() : 0; }
+
+    // --- Window state ------------------------------------------------------------------------
+    bool ExclusiveLayerMode = false;
+    bool RulerUnitCm = false;
+    bool Printing = false;      // a print of this document runs: the window does not close
+    bool RedrawPending = false; // resized: the next paint rebuilds the back buffer
+    float MoveDistanceX = 75.0f, MoveDistanceY = 75.0f;
+    TPrintFrame PrintFrame;
+    QTimer Timer1; // autosave, running while the window is active
+
+    // --- Form events -------------------------------------------------------------------------
+    // The settings as the window is made: size, maximised state ([Child]).
+    TChildSettings CreateParams();
+    void FormShow();       // palette, canvas colour, autosave interval
+    void FormActivate();   // the frame's tools follow this document
+    void FormDeactivate(); // input and autosave stop
+    // The close question; true when the window may close. Unsaved changes stay unless saved or
+    // the user chose not to save.
+    bool FormCloseQuery();
+    void FormClose();   // writes the window's settings back
+    void Timer1Timer(); // autosave
+    // The autosave file: program folder + "Auto" + the document's name with ".bak".
+    std::string AutoSavePath() const;
+
+    // --- Prompt, status and the frame's actions -----------------------------------------------
+    // An action of the frame by name (null without a frame or such an action), and its enabling.
+    QAction* FrameAction(std::string_view name) const;
+    void EnableFrameAction(std::string_view name, bool enabled);
+    void ShowPrompt(const QString& text);
+    void PrependPrompt(const QString& text);
+    void ShowStatus(const QString& text);
+    // The document's text kind, pen and brush shown on the frame.
+    void RefreshToolState();
+
+    // --- Remembered displacement ([App] MX, MY) ---------------------------------------------
+    float GetMoveDistanceX();
+    float GetMoveDistanceY();
+    void SetMoveDistanceX(float value);
+    void SetMoveDistanceY(float value);
+
+    // --- Comments and the JW_CAD save --------------------------------------------------------
+    // Comment 1 or 2: the first 32 bytes (never half a double-byte character); an empty text
+    // changes nothing. Marks the drawing modified.
+    void SetDocumentComment(const std::string& text, int which);
+    // Saves the drawing as a JW_CAD drawing at path after the overwrite, polygon and picture
+    // questions. False when the user declined to overwrite or the file could not be written
+    // (told, and Modified stays set).
+    bool SaveJwcFile(const std::string& path);
+    // The JW_CAD writer: writes the drawing (and, unless the pictures went into texts, the
+    // picture companion file); false when a write failed. Installed by the file layer.
+    using TJwcWriter =
+        std::function<bool(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts)>;
+    static TJwcWriter JwcWriter;
+
+    // --- Painting ------------------------------------------------------------------------------
+    // The canvas's paint: a full redraw after a resize, else the back buffer and the overlay.
+    void SCPaint();
+    // Full redraw of the document; every command calls it after changing the drawing or view.
+    void RedrawAll();
+    // The running command's highlight, the rulers and the paper-size caption.
+    void PaintOverlay();
+    void PaintRulers();
+    void SyncGridSwitch();
+    // The canvas control took a new size: the view is kept (LastView) or shows the paper with a
+    // 3 mm margin, and the next paint rebuilds.
+    void CanvasResized(int width, int height);
+    void PanelTLClick(); // the ruler unit
+    // The overlay's print frame (the print command draws it).
+    void DrawPrintFrame(int penMode);
+
+    // The control surface changed: copy it to the screen.
+    void PresentControl();
+    // Ask for a paint (SCPaint, then present) once control returns to the event loop.
+    void InvalidateCanvas();
+
+    // --- The canvas's events, as plain values -----------------------------------------------
+    void SCMouseDown(const TCanvasMouse& mouse);
+    void SCMouseMove(const TCanvasMouse& mouse);
+    void SCMouseUp(const TCanvasMouse& mouse);
+    void SCMouseWheel(const TCanvasWheel& wheel);
+    void SCKeyDown(const TCanvasKey& key);
+    bool InputConnected() const { return inputConnected_; }
+
+    // Widgets, for the frame and the tests.
+    QWidget* Surface() const;
+    const TBitmap& TopRuler() const { return topRuler_; }
+    const TBitmap& LeftRuler() const { return leftRuler_; }
+    QString SheetSizeText() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildLayout();
+    void PresentIfDrawn();
+    void ShowPaint(int milliseconds);
+
+    TCanvasSurface* surface_ = nullptr;
+    TRulerBox* topBox_ = nullptr;
+    TRulerBox* leftBox_ = nullptr;
+    QToolButton* panelTL_ = nullptr;
+    QWidget* band_ = nullptr;
+    QLabel* sheetSizeText_ = nullptr;
+    QScrollBar* scrollBar1_ = nullptr;
+    QScrollBar* scrollBar2_ = nullptr;
+    TBitmap topRuler_;
+    TBitmap leftRuler_;
+    bool inputConnected_ = false;
+    bool paintScheduled_ = false;
+    bool closing_ = false;
+    int presentedRequests_ = 0;
+};

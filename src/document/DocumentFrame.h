@@ -1,0 +1,54 @@
+// What a document window needs of the frame that holds it: the prompt line, the status bar, the
+// frame's actions by name, the last command mode, and the frame's save routines. The frame
+// implements it; document windows reach it through DocumentFrame(), which is null while no
+// frame exists (tests of the document window may install a fake).
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+class QAction;
+class TMDIChild;
+
+class TDocumentFrame {
+  public:
+    virtual ~TDocumentFrame() = default;
+
+    // The prompt line.
+    virtual void SetPrompt(const QString& text) = 0;
+    virtual QString Prompt() const = 0;
+    // Panels 0..4 of the status bar.
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    virtual QString StatusText(int panel) const = 0;
+    // An action of the frame by its name; null when there is none of that name.
+    virtual QAction* FindAction(std::string_view name) const = 0;
+    // The line sample: background colour, line colour, line type.
+    virtual void SetLineSample(TColor back, TColor line, int lineType) = 0;
+
+    // The command mode of the latest command action; a window that becomes active starts it.
+    virtual int LastCommandMode() const = 0;
+    // True while the frame is being resized: paints only present the back buffer.
+    virtual bool FrameResizing() const = 0;
+    // The second extension read and written as a native drawing file.
+    virtual std::string AltDrawingExt() const = 0;
+
+    // Writes the active document as a native drawing file; with userSave off (autosave) no
+    // progress is shown and neither Modified nor the recent-file list changes. False when the
+    // drawing was not written (the frame has told the user why).
+    virtual bool SaveActiveDrawing(const std::string& path, bool userSave) = 0;
+    // The frame's Save and Save As commands on this document; they clear Modified only when the
+    // drawing was written.
+    virtual void SaveDocument(TMDIChild& document) = 0;
+    virtual void SaveDocumentAs(TMDIChild& document) = 0;
+    // The recent-file list's current file; empty for none.
+    virtual void SetCurrentHistoryFile(const std::string& path) = 0;
+    // A document window is closing: the frame takes the focus and counts its documents again.
+    virtual void DocumentClosing(TMDIChild& document) = 0;
+};
+
+TDocumentFrame* DocumentFrame();
+// Installs the frame (not owned; nullptr for none) and returns the previous one.
+TDocumentFrame* SetDocumentFrame(TDocumentFrame* frame);

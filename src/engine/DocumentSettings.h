@@ -1,0 +1,35 @@
+// TDocumentSettings: the settings a drawing carries besides its shapes: the current attributes
+// new shapes take, the paper and its frame, the last view, the dash lengths, the dimension
+// style and the folder the drawing lies in. TScaleCanvas derives from it (canvas.PaperFrame).
+#pragma once
+
+#include "engine/FloatRect.h"
+
+#include <array>
+#include <string>
+
+// Dimension style: four floats, then seven ints.
+struct TDimensionSettings {
+    std::array<float, 4> Floats{};
+    std::array<int, 7> Ints{};
+};
+
+struct TDocumentSettings {
+    int CurrentColor = 0;
+    int CurrentLineType = 0;
+    int CurrentBrushColor = 0;
+    int CurrentBrushStyle = 0;
+
+    TFloatRect PaperFrame;
+    int PaperSize = 0;
+    TFloatRect LastView;
+    float DocumentDot = 0;
+    float DocumentDash = 0;
+    TDimensionSettings DimensionSettings;
+    // The offset command's distance of this drawing and its five recent distances.
+    float OffsetDistance = 1.0f;
+    std::array<float, 5> OffsetPresets{10, 100, 200, 300, 400};
+
+    // The folder of the drawing file, ending with a separator; "./" picture names lie in it.
+    std::string DocumentFolder;
+};

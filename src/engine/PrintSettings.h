@@ -1,0 +1,19 @@
+// TPrintSettings: what printing and the print frame keep between prints: the printable area,
+// resolutions, margins and paper origin, the frame's position and the output choices.
+// TScaleCanvas derives from it (canvas.PrintDPIX, canvas.PrintFramePos).
+#pragma once
+
+#include "engine/FloatRect.h"
+
+struct TPrintSettings {
+    bool PRotate = false;
+    bool BMP_Print = false;
+    float PrintableWidth = 0;
+    int PrintAreaPenColor = 0;
+    float PrintableHeight = 0, PrintDPIX = 0, PrintDPIY = 0, PrintWidth = 0, PrintHeight = 0;
+    float PrintLeftMargin = 0, PrintTopMargin = 0, PrintRightMargin = 0, PrintBottomMargin = 0;
+    float PrintPaperX0 = 0, PrintPaperY0 = 0;
+    float ImagePrintDPI = 200;
+    int PrintLineSetting = 4;
+    TFloatPoint PrintFramePos;
+};

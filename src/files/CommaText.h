@@ -1,0 +1,49 @@
+// The comma-text rule of the native text files: a data line split into fields (commas and
+// ASCII blanks separate them, double-quoted fields hold doubled quotes), and the writing forms
+// that such a split gives back unchanged. Double-byte CP932 characters are stepped over whole,
+// so their second byte never counts as a comma, quote or blank.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The fields of one line. Fields are views into the line, or into the list's own buffer for a
+// quoted field whose doubled quotes had to be collapsed; they stay valid until the next Split
+// and as long as the line does. One list is meant to be reused for every line of a file.
+class TFieldList {
+  public:
+    // Splits by the rule: leading bytes 1..32 are skipped; a field that begins with a double
+    // quote runs to the closing quote (a doubled quote stands for one; no closing quote runs to
+    // the end); any other field runs up to a comma or a byte below '!'; after a field, bytes
+    // 1..32 are skipped and one comma with the bytes 1..32 after it; a comma that ends the line
+    // adds an empty last field. A zero byte ends the line. An empty line holds one empty field,
+    // as the readers have always seen it.
+    void Split(std::string_view line);
+
+    int Count() const { return static_cast<int>(fields_.size()); }
+    bool Has(int index) const { return index >= 0 && index < Count(); }
+    // 0-based; the caller checks the index against Count().
+    std::string_view operator[](int index) const { return fields_[static_cast<size_t>(index)]; }
+
+  private:
+    struct TPiece {
+        bool InBuffer;
+        size_t Begin, Length;
+    };
+    std::vector<TPiece> pieces_;
+    std::vector<std::string_view> fields_;
+    std::string buffer_;
+};
+
+// The first field of a line by the same rule, without splitting the rest; empty when the line
+// holds none. Quoted first fields come back with their quotes collapsed in `scratch`.
+std::string_view FirstField(std::string_view line, std::string& scratch);
+
+// A text between double quotes with every double quote in it doubled.
+void AppendQuoted(std::string& out, std::string_view text);
+// A name or comment: as it stands when the split gives it back whole, else quoted (when it
+// holds a comma, a blank or control byte, or begins with a double quote).
+void AppendNameField(std::string& out, std::string_view text);
+// The line without leading and trailing blanks and control bytes (bytes 0..32).
+std::string_view TrimLine(std::string_view line);

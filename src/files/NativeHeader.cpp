@@ -1,0 +1,417 @@
+// The header sections of the native drawing file: the numeric value tables, the section table
+// and the staged reader.
+#include "files/NativeHeader.h"
+
+#include "engine/ScaleCanvas.h"
+#include "files/CommaText.h"
+#include "files/NativeFields.h"
+#include "files/NativeSections.h"
+#include "files/PaperCodes.h"
+#include "platform/Cp932.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+using TPlace = void* (*)(TScaleCanvas&);
+
+constexpr THeaderValue Int(TPlace place, bool read = true) {
+    return {THeaderValueType::Int, read, place};
+}
+constexpr THeaderValue Float(TPlace place, bool read = true) {
+    return {THeaderValueType::Float, read, place};
+}
+constexpr THeaderValue Fixed2(TPlace place) {
+    return {THeaderValueType::Fixed2, true, place};
+}
+constexpr THeaderValue Zero() {
+    return {THeaderValueType::Int, false, nullptr};
+}
+
+// Where the canvas keeps a value.
+#define AT(member) [](TScaleCanvas& c) -> void* { return &c.member; }
+
+// The first JW_CAD header line: counts, current attributes, paper, print and grid settings.
+constexpr std::array<THeaderValue, 32> kHead2 = {{
+    Int(AT(ElementCounts.Lines)),
+    Int(AT(ElementCounts.Arcs)),
+    Int(AT(ElementCounts.Texts)),
+    Int(AT(ElementCounts.Points)),
+    Int(AT(JwValues.AfterElementCounts)),
+    Int(AT(TextNo)),
+    Int(AT(JwValues.AfterTextNo[0])),
+    Int(AT(JwValues.AfterTextNo[1])),
+    Int(AT(JwValues.AfterTextNo[2])),
+    Float(AT(CurrentScale)),
+    Int(AT(CurrentLayer)),
+    Int(AT(PaperSize)),
+    Int(AT(CurrentColor)),
+    Int(AT(CurrentLineType)),
+    Float(AT(PrintFramePos.X)),
+    Float(AT(PrintFramePos.Y)),
+    Float(AT(DocumentDot)),
+    Float(AT(DocumentDash)),
+    Int(AT(JwValues.AfterPrintSettings[0])),
+    Int(AT(JwValues.AfterPrintSettings[1])),
+    Int(AT(JwValues.AfterPrintSettings[2])),
+    Int(AT(JwValues.AfterPrintSettings[3])),
+    Int(AT(JwValues.AfterPrintSettings[4])),
+    Int(AT(JwValues.AfterPrintSettings[5])),
+    Int(AT(JwValues.AfterPrintSettings[6])),
+    Float(AT(Grid_dx)),
+    Float(AT(Grid_dy)),
+    Float(AT(Grid_x0)),
+    Float(AT(Grid_y0)),
+    Float(AT(JwValues.AfterGridFloat)),
+    Int(AT(JwValues.PaperDivisions)),
+    Int(AT(JwValues.AfterGridInt)),
+}};
+
+// The second line: the dimension style (text gap, extension, arrow length and angle; then the
+// ints, among them the thousands comma, the arrow ends, the length unit and the decimals) and
+// the values kept for JW_CAD. Ints[5] of the dimension settings is the area unit, which the
+// file does not carry.
+constexpr std::array<THeaderValue, 28> kHead3 = {{
+    Float(AT(DimensionSettings.Floats[0])), Float(AT(DimensionSettings.Floats[1])),
+    Float(AT(DimensionSettings.Floats[2])), Float(AT(DimensionSettings.Floats[3])),
+    Int(AT(DimensionSettings.Ints[0])),     Int(AT(DimensionSettings.Ints[1])),
+    Int(AT(DimensionSettings.Ints[2])),     Int(AT(DimensionSettings.Ints[3])),
+    Int(AT(DimensionSettings.Ints[4])),     Int(AT(DimensionSettings.Ints[6])),
+    Float(AT(JwValues.Head3Floats[0])),     Float(AT(JwValues.Head3Floats[1])),
+    Float(AT(JwValues.Head3Floats[2])),     Float(AT(JwValues.Head3Floats[3])),
+    Float(AT(JwValues.Head3Floats[4])),     Float(AT(JwValues.Head3Floats[5])),
+    Int(AT(JwValues.Head3Ints[0])),         Int(AT(JwValues.Head3Ints[1])),
+    Int(AT(JwValues.Head3Ints[2])),         Float(AT(JwValues.Head3Tail[0])),
+    Float(AT(JwValues.Head3Tail[1])),       Float(AT(JwValues.Head3Tail[2])),
+    Float(AT(JwValues.Head3Tail[3])),       Float(AT(JwValues.Head3Tail[4])),
+    Float(AT(JwValues.Head3Tail[5])),       Float(AT(JwValues.Head3Tail[6])),
+    Float(AT(JwValues.Head3Tail[7])),       Float(AT(JwValues.Head3Tail[8])),
+}};
+
+// The third line. Its first two values are string-area pointers in a JW_CAD file, 0 here; the
+// next fifteen are written and never read back.
+constexpr std::array<THeaderValue, 24> kHead4 = {{
+    Zero(),
+    Zero(),
+    Float(AT(JwValues.Head4Floats[0]), false),
+    Float(AT(JwValues.Head4Floats[1]), false),
+    Float(AT(JwValues.Head4Floats[2]), false),
+    Float(AT(JwValues.Head4Floats[3]), false),
+    Float(AT(JwValues.Head4Floats[4]), false),
+    Float(AT(JwValues.Head4Floats[5]), false),
+    Float(AT(JwValues.Head4Floats[6]), false),
+    Float(AT(JwValues.Head4Floats[7]), false),
+    Float(AT(JwValues.Head4Floats[8]), false),
+    Float(AT(JwValues.Head4Floats[9]), false),
+    Float(AT(JwValues.Head4Floats[10]), false),
+    Float(AT(JwValues.Head4Floats[11]), false),
+    Float(AT(JwValues.Head4Floats[12]), false),
+    Float(AT(JwValues.Head4Floats[13]), false),
+    Float(AT(JwValues.Head4Floats[14]), false),
+    Float(AT(JwValues.Head4Kept[0])),
+    Fixed2(AT(JwValues.Head4Kept[1])),
+    Float(AT(JwValues.Head4Kept[2])),
+    Int(AT(JwValues.Head4Ints[0])),
+    Int(AT(JwValues.Head4Ints[1])),
+    Int(AT(JwValues.Head4Ints[2])),
+    Float(AT(JwValues.Head4Last)),
+}};
+
+#undef AT
+
+void AppendValue(std::string& out, const THeaderValue& value, TScaleCanvas& canvas) {
+    if (!value.Place) {
+        out += '0';
+        return;
+    }
+    void* place = value.Place(canvas);
+    switch (value.Type) {
+    case THeaderValueType::Int:
+        AppendInt(out, *static_cast<int*>(place));
+        break;
+    case THeaderValueType::Float:
+        AppendFloat(out, *static_cast<float*>(place));
+        break;
+    case THeaderValueType::Fixed2:
+        out += FloatToStrF(*static_cast<float*>(place), ffFixed, 6, 2);
+        break;
+    }
+}
+
+// Every value the line has and the table reads, converted now and stored at Apply.
+void ReadValues(const TFieldList& fields, std::span<const THeaderValue> values,
+                TScaleCanvas& canvas, THeaderChanges& changes) {
+    const int n = std::min<int>(fields.Count(), static_cast<int>(values.size()));
+    for (int i = 0; i < n; ++i) {
+        const THeaderValue& value = values[static_cast<size_t>(i)];
+        if (!value.Read || !value.Place) continue;
+        void* place = value.Place(canvas);
+        if (value.Type == THeaderValueType::Int) {
+            const int v = FieldInt(fields[i]);
+            changes.Add([place, v](TScaleCanvas&) { *static_cast<int*>(place) = v; });
+        } else {
+            const float v = FieldFloat(fields[i]);
+            changes.Add([place, v](TScaleCanvas&) { *static_cast<float*>(place) = v; });
+        }
+    }
+}
+
+// --- Text forms ----------------------------------------------------------------------------
+
+// The bytes of a fixed character field up to its first zero byte.
+template <size_t N> std::string_view CharsOf(const std::array<char, N>& chars) {
+    const void* zero = std::memchr(chars.data(), 0, N);
+    const size_t length =
+        zero ? static_cast<size_t>(static_cast<const char*>(zero) - chars.data()) : N;
+    return {chars.data(), length};
+}
+
+// The first `limit` bytes of text (never half a pair) into a fixed field, zero-filled behind.
+template <size_t N>
+void StoreChars(std::array<char, N>& chars, std::string_view text, size_t limit) {
+    chars.fill(0);
+    const size_t length = Cp932CutLength(text, std::min(limit, N));
+    std::memcpy(chars.data(), text.data(), length);
+}
+
+// --- The sections --------------------------------------------------------------------------
+
+struct TSection {
+    const char* Tag;
+    void (*Write)(std::string& line, TScaleCanvas& canvas);
+    void (*Read)(const TFieldList& fields, TScaleCanvas& canvas, THeaderChanges& changes);
+};
+
+template <auto Member> void WriteInt(std::string& line, TScaleCanvas& c) {
+    AppendInt(line, c.*Member);
+}
+template <auto Member> void ReadInt(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
+    if (!f.Has(0)) return;
+    const int v = FieldInt(f[0]);
+    changes.Add([v](TScaleCanvas& c) { c.*Member = v; });
+}
+
+// A comment: unquoted unless it holds a comma, blank or leading quote; read trimmed, its first
+// 30 bytes, and an empty one changes nothing.
+template <auto Member> void WriteComment(std::string& line, TScaleCanvas& c) {
+    AppendNameField(line, TrimLine(CharsOf(c.*Member)));
+}
+template <auto Member>
+void ReadComment(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
+    if (!f.Has(0)) return;
+    const std::string text(TrimLine(f[0]));
+    if (text.empty()) return;
+    changes.Add([text](TScaleCanvas& c) { StoreChars(c.*Member, text, 30); });
+}
+
+void WriteHead2(std::string& line, TScaleCanvas& c) {
+    AppendHeaderValues(line, kHead2, c);
+}
+void ReadHead2(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    ReadValues(f, kHead2, canvas, changes);
+    changes.Add([](TScaleCanvas& c) {
+        c.CurrentColor = std::max(c.CurrentColor, 1);
+        c.CurrentLineType = std::max(c.CurrentLineType, 1);
+        SetPaperSize(c, c.PaperSize);
+    });
+}
+void WriteHead3(std::string& line, TScaleCanvas& c) {
+    AppendHeaderValues(line, kHead3, c);
+}
+void ReadHead3(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    ReadValues(f, kHead3, canvas, changes);
+}
+void WriteHead4(std::string& line, TScaleCanvas& c) {
+    AppendHeaderValues(line, kHead4, c);
+}
+void ReadHead4(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    ReadValues(f, kHead4, canvas, changes);
+}
+
+// A table of numbers: all entries written; entries from `first` on read back.
+template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCanvas& c) {
+    const auto& table = c.*Member;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendInt(line, static_cast<std::int64_t>(table[i]));
+    }
+}
+// Each value is kept in the table's own type (its low bits for the byte tables).
+template <auto Member, size_t First>
+void ReadTable(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    auto& table = canvas.*Member;
+    using TEntry = std::remove_reference_t<decltype(table[0])>;
+    const size_t n = std::min(static_cast<size_t>(f.Count()), table.size());
+    for (size_t i = First; i < n; ++i) {
+        const auto v = static_cast<TEntry>(FieldInt(f[static_cast<int>(i)]));
+        changes.Add([i, v](TScaleCanvas& c) { (c.*Member)[i] = v; });
+    }
+}
+
+void WritePalette(std::string& line, TScaleCanvas& c) {
+    for (size_t i = 0; i < c.Palette.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendInt(line, c.Palette[i]);
+    }
+}
+void ReadPalette(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(f.Count()), 256);
+    for (size_t i = 0; i < n; ++i) {
+        const TColor v = FieldColor(f[static_cast<int>(i)]);
+        changes.Add([i, v](TScaleCanvas& c) { c.Palette[i] = v; });
+    }
+}
+
+// Group scales: the float scales (kind 2) in the float form, which writes whole scales as
+// whole numbers as before and keeps the fraction of others; else the int16 scales. Read as
+// floats into the float scales, which then hold (kind 2), also from a short line.
+void WriteGroupScales(std::string& line, TScaleCanvas& c) {
+    for (size_t i = 0; i < c.GroupScales.size(); ++i) {
+        if (i > 0) line += ',';
+        if (c.GroupScaleKind == 2)
+            AppendFloat(line, c.GroupScales[i]);
+        else
+            AppendInt(line, c.GroupScalesInt[i]);
+    }
+}
+void ReadGroupScales(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(f.Count()), 16);
+    for (size_t i = 0; i < n; ++i) {
+        const float v = FieldFloat(f[static_cast<int>(i)]);
+        changes.Add([i, v](TScaleCanvas& c) { c.GroupScales[i] = v; });
+    }
+    changes.Add([](TScaleCanvas& c) { c.GroupScaleKind = 2; });
+}
+
+// Group and layer names: an empty field clears a name, any other gives it its first bytes.
+template <auto Member> void WriteNames(std::string& line, TScaleCanvas& c) {
+    const auto& names = c.*Member;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendNameField(line, CharsOf(names[i]));
+    }
+}
+template <auto Member>
+void ReadNames(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    const size_t count = (canvas.*Member).size();
+    const size_t n = std::min(static_cast<size_t>(f.Count()), count);
+    for (size_t i = 0; i < n; ++i) {
+        std::string name(f[static_cast<int>(i)]);
+        changes.Add([i, name](TScaleCanvas& c) {
+            auto& slot = (c.*Member)[i];
+            StoreChars(slot, name, slot.size());
+        });
+    }
+}
+
+// Text-kind fonts: all eleven quoted (an empty one as the default font); entries 1..10 read.
+void WriteFonts(std::string& line, TScaleCanvas& c) {
+    for (size_t i = 0; i < c.TextKindFont.size(); ++i) {
+        if (i > 0) line += ',';
+        const std::string& font = c.TextKindFont[i];
+        AppendQuoted(line, font.empty() ? DefaultTextKindFont() : font);
+    }
+}
+void ReadFonts(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
+    const size_t n = std::min(static_cast<size_t>(f.Count()), canvas.TextKindFont.size());
+    for (size_t i = 1; i < n; ++i) {
+        std::string font(f[static_cast<int>(i)]);
+        changes.Add([i, font](TScaleCanvas& c) { c.TextKindFont[i] = font; });
+    }
+}
+
+using C = TScaleCanvas;
+// In writing and reading order.
+constexpr std::array<TSection, 20> kSections = {{
+    {"EDIT", WriteInt<&C::ExclusiveMode>, ReadInt<&C::ExclusiveMode>},
+    {"COMMENT1", WriteComment<&C::Comment1>, ReadComment<&C::Comment1>},
+    {"COMMENT2", WriteComment<&C::Comment2>, ReadComment<&C::Comment2>},
+    {"HEAD2", WriteHead2, ReadHead2},
+    {"HEAD3", WriteHead3, ReadHead3},
+    {"HEAD4", WriteHead4, ReadHead4},
+    {"FONTNO", WriteTable<&C::TextKindPen, 1>, ReadTable<&C::TextKindPen, 1>},
+    {"FONTWIDTH", WriteTable<&C::TextKindWidth, 1>, ReadTable<&C::TextKindWidth, 1>},
+    {"FONTHEIGHT", WriteTable<&C::TextKindHeight, 1>, ReadTable<&C::TextKindHeight, 1>},
+    {"FONTSPACE", WriteTable<&C::TextKindSpace, 1>, ReadTable<&C::TextKindSpace, 1>},
+    {"GROUPSCALE", WriteGroupScales, ReadGroupScales},
+    {"SEARCHGROUP", WriteTable<&C::SearchGroup, 0>, ReadTable<&C::SearchGroup, 0>},
+    {"SEARCHLAYAR", WriteTable<&C::SearchLayer, 0>, ReadTable<&C::SearchLayer, 0>},
+    {"SHOWGROUP", WriteTable<&C::ShowGroup, 0>, ReadTable<&C::ShowGroup, 0>},
+    {"SHOWLAYAR", WriteTable<&C::ShowLayer, 0>, ReadTable<&C::ShowLayer, 0>},
+    {"WRITELAYAR", WriteTable<&C::WriteLayer, 0>, ReadTable<&C::WriteLayer, 0>},
+    {"GROUPNAME", WriteNames<&C::GroupNames>, ReadNames<&C::GroupNames>},
+    {"LAYARNAME", WriteNames<&C::LayerNames>, ReadNames<&C::LayerNames>},
+    {"FONTNAME", WriteFonts, ReadFonts},
+    {"PALETTE", WritePalette, ReadPalette},
+}};
+
+constexpr std::array<const char*, 20> TagsOf(const std::array<TSection, 20>& sections) {
+    std::array<const char*, 20> tags{};
+    for (size_t i = 0; i < sections.size(); ++i)
+        tags[i] = sections[i].Tag;
+    return tags;
+}
+constexpr std::array<const char*, 20> kTags = TagsOf(kSections);
+
+} // namespace
+
+std::span<const THeaderValue> Head2Values() {
+    return kHead2;
+}
+std::span<const THeaderValue> Head3Values() {
+    return kHead3;
+}
+std::span<const THeaderValue> Head4Values() {
+    return kHead4;
+}
+
+void AppendHeaderValues(std::string& out, std::span<const THeaderValue> values,
+                        TScaleCanvas& canvas) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendValue(out, values[i], canvas);
+    }
+}
+
+void THeaderChanges::Apply(TScaleCanvas& canvas) const {
+    for (const auto& change : changes_)
+        change(canvas);
+}
+
+std::span<const char* const> HeaderSectionTags() {
+    return kTags;
+}
+
+const std::string& DefaultTextKindFont() {
+    static const std::string font = Cp932Literal("ＭＳ ゴシック");
+    return font;
+}
+
+void WriteDrawingHeader(std::string& out, TScaleCanvas& canvas) {
+    UpdateElementCounts(canvas);
+    std::string line;
+    for (const TSection& section : kSections) {
+        line.clear();
+        section.Write(line, canvas);
+        AppendStartTag(out, section.Tag);
+        out.append(TrimLine(line));
+        AppendLineEnd(out);
+        AppendEndTag(out, section.Tag);
+    }
+}
+
+void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderChanges& changes,
+                        int& line) {
+    TFieldList fields;
+    for (const TSection& section : kSections) {
+        for (int index : ClosedSectionLines(file, section.Tag, line)) {
+            line = index;
+            fields.Split(file.Line(index));
+            section.Read(fields, canvas, changes);
+        }
+    }
+    line = -1;
+    changes.Add([](TScaleCanvas& c) { c.SaveLayerStates(); });
+}

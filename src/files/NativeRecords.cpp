@@ -1,0 +1,637 @@
+// The element records of the native files: one field table per kind drives the writer and the
+// reader; what no table can say (a polygon's vertices, a text's angle) is coded beside it.
+#include "files/NativeRecords.h"
+
+#include "files/CommaText.h"
+#include "files/NativeFields.h"
+#include "files/NativeSections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+namespace {
+
+enum class TForm : std::uint8_t {
+    Coord,     // float, strict; scaled in the shapes file
+    Float,     // float, strict
+    Int,       // int, strict
+    Flag,      // 1 or 0; read strictly, any non-zero value sets it
+    Text,      // quoted text
+    Texture,   // quoted texture file name, "./" replaced in the shapes file
+    IntOr,     // int; bad text gives the default (strict in the shapes file when StrictInShapes)
+    FlagOr,    // flag; bad text gives the default (strict in the shapes file when StrictInShapes)
+    Expr,      // float read as an expression
+    ExprCoord, // the same, scaled in the shapes file
+    ExprInt,   // int read as an expression, truncated toward zero
+    Zero,      // always written as 0; read and ignored
+    HatchKind, // lines: 6 when the hatch bit is set, else 0; only 6 sets it
+    Vertical,  // texts: the vertical bit as 1 or 0
+    Anchor,    // texts: always written as 2 (the box's base point); read into Anchor
+    Angle,     // texts: the whole degrees; read apart, as a float
+    Count,     // polygons: the vertex count; read apart
+};
+
+template <class R> struct TField {
+    TForm Form;
+    float R::*F = nullptr;
+    int R::*I = nullptr;
+    TByte R::*B = nullptr;
+    std::string R::*S = nullptr;
+    float Default = 0;
+    bool StrictInShapes = false; // lenient in the drawing reader only
+};
+
+template <class R> constexpr TField<R> Coord(float R::*m) {
+    return {TForm::Coord, m};
+}
+template <class R> constexpr TField<R> Float(float R::*m, float d = 0) {
+    return {TForm::Float, m, nullptr, nullptr, nullptr, d};
+}
+template <class R> constexpr TField<R> Int(int R::*m, float d = 0) {
+    return {TForm::Int, nullptr, m, nullptr, nullptr, d};
+}
+template <class R> constexpr TField<R> IntOr(int R::*m, float d, bool strictInShapes = false) {
+    return {TForm::IntOr, nullptr, m, nullptr, nullptr, d, strictInShapes};
+}
+template <class R> constexpr TField<R> Flag(TByte R::*m, float d = 1) {
+    return {TForm::Flag, nullptr, nullptr, m, nullptr, d};
+}
+template <class R> constexpr TField<R> FlagOr(TByte R::*m, float d, bool strictInShapes) {
+    return {TForm::FlagOr, nullptr, nullptr, m, nullptr, d, strictInShapes};
+}
+template <class R> constexpr TField<R> Text(std::string R::*m) {
+    return {TForm::Text, nullptr, nullptr, nullptr, m};
+}
+template <class R> constexpr TField<R> Of(TForm form) {
+    return {form};
+}
+
+// --- The tables, field 1 first ---------------------------------------------------------------
+
+constexpr TField<TALine> kLineFields[] = {
+    Coord(&TALine::X1),
+    Coord(&TALine::Y1),
+    Coord(&TALine::X2),
+    Coord(&TALine::Y2),
+    Int(&TALine::COLOR, 1),
+    Int(&TALine::STYLE, 1),
+    Int(&TALine::LAYAR),
+    Flag(&TALine::Show),
+    Flag(&TALine::Search),
+    Text(&TALine::Name),
+    {TForm::HatchKind, nullptr, nullptr, &TALine::Flags},
+};
+
+constexpr TField<TAArc> kArcFields[] = {
+    Coord(&TAArc::X),      Coord(&TAArc::Y),       Coord(&TAArc::R),   Float(&TAArc::Flatness),
+    Float(&TAArc::SA),     Float(&TAArc::EA, 360), Float(&TAArc::TA),  Int(&TAArc::COLOR, 1),
+    Int(&TAArc::STYLE, 1), Int(&TAArc::LAYAR),     Flag(&TAArc::Show), Flag(&TAArc::Search),
+    Text(&TAArc::Name),
+};
+
+constexpr TField<TAText> kTextFields[] = {
+    Coord(&TAText::X1),
+    Coord(&TAText::Y1),
+    Coord(&TAText::X4), // the bottom-right corner: written, not read (the box is rebuilt)
+    Coord(&TAText::Y4),
+    {TForm::Vertical, nullptr, nullptr, &TAText::Flags},
+    Int(&TAText::COLOR, 1),
+    Int(&TAText::NO, 1),
+    Flag(&TAText::Bold, 0),
+    Flag(&TAText::Italic, 0),
+    Flag(&TAText::Underline, 0),
+    Flag(&TAText::StrikeOut, 0),
+    {TForm::Anchor, nullptr, &TAText::Anchor, nullptr, nullptr, 2},
+    Float(&TAText::WIDTH),
+    Float(&TAText::HEIGHT),
+    Float(&TAText::DISTANCE),
+    Of<TAText>(TForm::Angle),
+    Int(&TAText::LAYAR),
+    Flag(&TAText::Show),
+    Flag(&TAText::Search),
+    Text(&TAText::TEXT),
+    Text(&TAText::Font),
+    Text(&TAText::Name),
+    Text(&TAText::Formula),
+    Int(&TAText::IsFormula),
+};
+
+constexpr TField<TAPoint> kPointFields[] = {
+    Coord(&TAPoint::X),   Coord(&TAPoint::Y),     Int(&TAPoint::COLOR, 1), Int(&TAPoint::LAYAR),
+    Flag(&TAPoint::Show), Flag(&TAPoint::Search), Text(&TAPoint::Name),
+};
+
+constexpr TField<TAGazou> kImageFields[] = {
+    Coord(&TAGazou::X1),
+    Coord(&TAGazou::Y1),
+    Coord(&TAGazou::X2),
+    Coord(&TAGazou::Y2),
+    IntOr(&TAGazou::Mode, 0, true),
+    IntOr(&TAGazou::LAYAR, 0, true),
+    FlagOr(&TAGazou::Show, 1, true),
+    FlagOr(&TAGazou::Search, 1, true),
+    Text(&TAGazou::FileName),
+    Text(&TAGazou::Name),
+};
+
+// Fields 1..17; the vertices and the kind follow.
+constexpr TField<TAPolygon> kPolygonFields[] = {
+    Of<TAPolygon>(TForm::Count),
+    IntOr(&TAPolygon::LColor, 1),
+    IntOr(&TAPolygon::LStyle, 1),
+    IntOr(&TAPolygon::BColor, 1),
+    IntOr(&TAPolygon::BStyle, 1),
+    IntOr(&TAPolygon::LAYAR, 0),
+    Flag(&TAPolygon::Show),
+    Flag(&TAPolygon::Search),
+    Text(&TAPolygon::Name),
+    {TForm::Texture, nullptr, nullptr, nullptr, &TAPolygon::TextureFile},
+    {TForm::ExprCoord, &TAPolygon::TextureWidth},
+    {TForm::ExprCoord, &TAPolygon::TextureHeight},
+    {TForm::Expr, &TAPolygon::TextureAngle},
+    {TForm::ExprInt, nullptr, &TAPolygon::BAlpha, nullptr, nullptr, 256},
+    Of<TAPolygon>(TForm::Zero),
+    Of<TAPolygon>(TForm::Zero),
+    Of<TAPolygon>(TForm::Zero),
+};
+constexpr int kPolygonFixedFields = 17;
+
+// --- Writing ---------------------------------------------------------------------------------
+
+void AppendCoord(std::string& out, float value, const TRecordWriteOptions& o) {
+    if (o.Scale == 1)
+        AppendFloat(out, value);
+    else
+        AppendFloat(out, static_cast<double>(value) * o.Scale);
+}
+
+void AppendTexture(std::string& out, const std::string& name, const TRecordWriteOptions& o) {
+    if (!o.TextureFolder.empty() && name.starts_with("./"))
+        AppendQuoted(out, o.TextureFolder + name.substr(2));
+    else
+        AppendQuoted(out, name);
+}
+
+template <class R>
+void AppendField(std::string& out, const R& r, const TField<R>& f, const TRecordWriteOptions& o) {
+    switch (f.Form) {
+    case TForm::Coord:
+        AppendCoord(out, r.*f.F, o);
+        break;
+    case TForm::Float:
+    case TForm::Expr:
+        AppendFloat(out, r.*f.F);
+        break;
+    case TForm::ExprCoord:
+        AppendCoord(out, r.*f.F, o);
+        break;
+    case TForm::Int:
+    case TForm::IntOr:
+    case TForm::ExprInt:
+        AppendInt(out, r.*f.I);
+        break;
+    case TForm::Flag:
+    case TForm::FlagOr:
+        AppendFlag(out, r.*f.B);
+        break;
+    case TForm::Text:
+        AppendQuoted(out, r.*f.S);
+        break;
+    case TForm::Texture:
+        AppendTexture(out, r.*f.S, o);
+        break;
+    case TForm::Zero:
+        out += '0';
+        break;
+    case TForm::HatchKind:
+        out += (r.*f.B & kHatchFlag) != 0 ? '6' : '0';
+        break;
+    case TForm::Vertical:
+        AppendFlag(out, r.*f.B & kVerticalFlag);
+        break;
+    case TForm::Anchor:
+        out += '2';
+        break;
+    case TForm::Angle:
+        if constexpr (std::is_same_v<R, TAText>) AppendInt(out, r.Angle);
+        break;
+    case TForm::Count:
+        if constexpr (std::is_same_v<R, TAPolygon>) AppendInt(out, r.Count());
+        break;
+    }
+}
+
+template <class R, size_t N>
+void AppendFields(std::string& out, const R& r, const TField<R> (&table)[N],
+                  const TRecordWriteOptions& o) {
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0) out += ',';
+        AppendField(out, r, table[i], o);
+    }
+}
+
+template <class R, class Append>
+void WriteListSection(std::string& out, const TShapeList<R>& list, TElementKind kind,
+                      Append&& append) {
+    bool any = false;
+    for (const auto& record : list) {
+        if (!record) continue;
+        if (!any) AppendStartTag(out, ElementTag(kind));
+        any = true;
+        append(*record);
+        AppendLineEnd(out);
+    }
+    if (any) AppendEndTag(out, ElementTag(kind));
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+template <class R> void SetDefault(R& r, const TField<R>& f) {
+    switch (f.Form) {
+    case TForm::Coord:
+    case TForm::Float:
+    case TForm::Expr:
+    case TForm::ExprCoord:
+        r.*f.F = f.Default;
+        break;
+    case TForm::Int:
+    case TForm::IntOr:
+    case TForm::ExprInt:
+    case TForm::Anchor:
+        r.*f.I = static_cast<int>(f.Default);
+        break;
+    case TForm::Flag:
+    case TForm::FlagOr:
+        r.*f.B = static_cast<TByte>(f.Default);
+        break;
+    case TForm::Text:
+    case TForm::Texture:
+        (r.*f.S).clear();
+        break;
+    default:
+        break;
+    }
+}
+
+TByte FlagByte(int value) {
+    return value != 0 ? 1 : 0;
+}
+
+template <class R>
+void ReadField(R& r, const TField<R>& f, std::string_view text, const TRecordReadOptions& o) {
+    const bool strict = f.StrictInShapes && o.StrictImageFields;
+    switch (f.Form) {
+    case TForm::Coord:
+    case TForm::Float:
+        r.*f.F = FieldFloat(text);
+        break;
+    case TForm::Int:
+    case TForm::Anchor:
+        r.*f.I = FieldInt(text);
+        break;
+    case TForm::IntOr:
+        r.*f.I = strict ? FieldInt(text) : FieldIntOr(text, static_cast<int>(f.Default));
+        break;
+    case TForm::Flag:
+        r.*f.B = FlagByte(FieldInt(text));
+        break;
+    case TForm::FlagOr:
+        r.*f.B = FlagByte(strict ? FieldInt(text) : FieldIntOr(text, static_cast<int>(f.Default)));
+        break;
+    case TForm::Text:
+    case TForm::Texture:
+        (r.*f.S).assign(text);
+        break;
+    case TForm::Expr:
+    case TForm::ExprCoord:
+        r.*f.F = FieldExpressionFloat(text);
+        break;
+    case TForm::ExprInt: {
+        const long double v = FieldExpression(text);
+        r.*f.I = v > -2147483648.0L && v < 2147483648.0L ? static_cast<int>(v) : 0;
+        break;
+    }
+    case TForm::HatchKind:
+        if (FieldInt(text) == 6) r.*f.B |= kHatchFlag;
+        break;
+    case TForm::Vertical:
+        if (FieldInt(text) != 0) r.*f.B |= kVerticalFlag;
+        break;
+    case TForm::Zero:  // evaluated and ignored: nothing to keep
+    case TForm::Angle: // read apart
+    case TForm::Count: // read apart
+        break;
+    }
+}
+
+// Defaults for every field, then the fields the line has.
+template <class R, size_t N>
+void ReadFields(const TFieldList& fields, R& r, const TField<R> (&table)[N],
+                const TRecordReadOptions& o) {
+    for (const TField<R>& f : table)
+        SetDefault(r, f);
+    const int n = std::min<int>(fields.Count(), static_cast<int>(N));
+    for (int i = 0; i < n; ++i)
+        ReadField(r, table[i], fields[i], o);
+}
+
+// --- Adding ----------------------------------------------------------------------------------
+
+void Widen(TFloatRect* box, float x, float y) {
+    if (!box) return;
+    box->X1 = std::min(box->X1, x);
+    box->Y1 = std::min(box->Y1, y);
+    box->X2 = std::max(box->X2, x);
+    box->Y2 = std::max(box->Y2, y);
+}
+
+template <class R> R* Added(int result, R* drawing, R* buffer, TShapeTarget target) {
+    if (result != 0) return nullptr;
+    return target == TShapeTarget::Drawing ? drawing : buffer;
+}
+
+void AddLines(TScaleCanvas& c, std::vector<TALine>& records, TShapeTarget t, TFloatRect* box) {
+    for (TALine& r : records) {
+        const int rc =
+            t == TShapeTarget::Drawing
+                ? c.AddLine(r.COLOR, r.STYLE, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show, r.Search)
+                : c.AddLineToBuffer(r.COLOR, r.STYLE, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show,
+                                    r.Search);
+        TALine* added = Added(rc, c.CurrentLine, c.CurrentBufferLine, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        if ((r.Flags & kHatchFlag) != 0) added->Flags |= kHatchFlag;
+        Widen(box, r.X1, r.Y1);
+        Widen(box, r.X2, r.Y2);
+    }
+}
+
+void AddArcs(TScaleCanvas& c, std::vector<TAArc>& records, TShapeTarget t, TFloatRect* box) {
+    for (TAArc& r : records) {
+        const int rc = t == TShapeTarget::Drawing
+                           ? c.AddArc(r.COLOR, r.STYLE, r.X, r.Y, r.R, r.SA, r.EA, r.Flatness, r.TA,
+                                      r.LAYAR, r.Show, r.Search)
+                           : c.AddArcToBuffer(r.COLOR, r.STYLE, r.X, r.Y, r.R, r.SA, r.EA,
+                                              r.Flatness, r.TA, r.LAYAR, r.Show, r.Search);
+        TAArc* added = Added(rc, c.CurrentArc, c.CurrentBufferArc, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        Widen(box, r.X - r.R, r.Y - r.R);
+        Widen(box, r.X + r.R, r.Y + r.R);
+    }
+}
+
+void AddTexts(TScaleCanvas& c, std::vector<TParsedText>& records, TShapeTarget t, TFloatRect* box) {
+    const std::string noName;
+    for (TParsedText& item : records) {
+        TAText& r = item.Text;
+        float x = r.X1, y = r.Y1;
+        if (r.Anchor != 2) {
+            // The point is the anchor of the box: place the box by it and keep its base point.
+            const float w = c.MeasureTextWidth(r.TEXT, r.WIDTH, r.HEIGHT, r.DISTANCE, item.Angle);
+            if (!(w != 0)) continue;
+            const TTextCorners corners = c.ComputeTextBox(r.Anchor, x, y, w, r.HEIGHT, item.Angle);
+            x = corners[0].X, y = corners[0].Y;
+        }
+        const int vertical = (r.Flags & kVerticalFlag) != 0 ? 1 : 0;
+        const int rc =
+            t == TShapeTarget::Drawing
+                ? c.AddText(r.TEXT, 2, noName, vertical, r.Font, r.Show, r.Search, r.LAYAR, r.Bold,
+                            r.Italic, r.Underline, r.StrikeOut, r.NO, r.COLOR, item.Angle, r.WIDTH,
+                            r.HEIGHT, r.DISTANCE, x, y)
+                : c.AddTextToBuffer(r.TEXT, 2, noName, vertical, r.Font, r.Show, r.Search, r.LAYAR,
+                                    r.Bold, r.Italic, r.Underline, r.StrikeOut, r.NO, r.COLOR,
+                                    item.Angle, r.WIDTH, r.HEIGHT, r.DISTANCE, x, y);
+        TAText* added = Added(rc, c.CurrentText, c.CurrentBufferText, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        added->Font = std::move(r.Font);
+        added->Formula = std::move(r.Formula);
+        added->IsFormula = r.IsFormula;
+        Widen(box, added->X1, added->Y1);
+        Widen(box, added->X2, added->Y2);
+        Widen(box, added->X3, added->Y3);
+        Widen(box, added->X4, added->Y4);
+    }
+}
+
+void AddPoints(TScaleCanvas& c, std::vector<TAPoint>& records, TShapeTarget t, TFloatRect* box) {
+    for (TAPoint& r : records) {
+        const int rc = t == TShapeTarget::Drawing
+                           ? c.AddPoint(r.COLOR, r.LAYAR, r.X, r.Y, r.Show, r.Search)
+                           : c.AddPointToBuffer(r.COLOR, r.LAYAR, r.X, r.Y, r.Show, r.Search);
+        TAPoint* added = Added(rc, c.CurrentPoint, c.CurrentBufferPoint, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        Widen(box, r.X, r.Y);
+    }
+}
+
+void AddImages(TScaleCanvas& c, std::vector<TAGazou>& records, TShapeTarget t, TFloatRect* box) {
+    for (TAGazou& r : records) {
+        const int rc =
+            t == TShapeTarget::Drawing
+                ? c.AddImage(r.FileName, r.Mode, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show, r.Search)
+                : c.AddImageToBuffer(r.FileName, r.Mode, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show,
+                                     r.Search);
+        TAGazou* added = Added(rc, c.CurrentImage, c.CurrentBufferImage, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        Widen(box, r.X1, r.Y1);
+        Widen(box, r.X2, r.Y2);
+    }
+}
+
+void AddPolygons(TScaleCanvas& c, std::vector<TAPolygon>& records, TShapeTarget t,
+                 TFloatRect* box) {
+    const std::string noTexture;
+    for (TAPolygon& r : records) {
+        const std::span<const PolyPoint> v(r.Vertices);
+        const int n = r.Count();
+        const int rc = t == TShapeTarget::Drawing
+                           ? c.AddPolygon(v, n, r.LColor, r.LStyle, r.BColor, r.BStyle, r.LAYAR,
+                                          r.Show, r.Search, noTexture, 0, 0, 0)
+                           : c.AddPolygonToBuffer(v, n, r.LColor, r.LStyle, r.BColor, r.BStyle,
+                                                  r.LAYAR, r.Show, r.Search, noTexture, 0, 0, 0);
+        TAPolygon* added = Added(rc, c.CurrentPolygon, c.CurrentBufferPolygon, t);
+        if (!added) continue;
+        added->Name = std::move(r.Name);
+        added->TextureFile = std::move(r.TextureFile);
+        added->TextureWidth = r.TextureWidth;
+        added->TextureHeight = r.TextureHeight;
+        added->TextureAngle = r.TextureAngle;
+        added->PartFlags = static_cast<TByte>(added->PartFlags | r.PartFlags);
+        added->BAlpha = r.BAlpha;
+        added->ImageIndex = -1;
+        for (const PolyPoint& p : r.Vertices)
+            Widen(box, p.x, p.y);
+    }
+}
+
+template <class R> void ClearRecords(std::vector<R>& records) {
+    records.clear();
+    records.shrink_to_fit();
+}
+
+} // namespace
+
+// --- Writers -----------------------------------------------------------------------------------
+
+void AppendLineRecord(std::string& out, const TALine& line, const TRecordWriteOptions& o) {
+    AppendFields(out, line, kLineFields, o);
+}
+void AppendArcRecord(std::string& out, const TAArc& arc, const TRecordWriteOptions& o) {
+    AppendFields(out, arc, kArcFields, o);
+}
+void AppendTextRecord(std::string& out, const TAText& text, const TRecordWriteOptions& o) {
+    AppendFields(out, text, kTextFields, o);
+}
+void AppendPointRecord(std::string& out, const TAPoint& point, const TRecordWriteOptions& o) {
+    AppendFields(out, point, kPointFields, o);
+}
+void AppendImageRecord(std::string& out, const TAGazou& image, const TRecordWriteOptions& o) {
+    AppendFields(out, image, kImageFields, o);
+}
+void AppendPolygonRecord(std::string& out, const TAPolygon& polygon, const TRecordWriteOptions& o) {
+    AppendFields(out, polygon, kPolygonFields, o);
+    for (const PolyPoint& p : polygon.Vertices) {
+        out += ',';
+        AppendCoord(out, p.x, o);
+        out += ',';
+        AppendCoord(out, p.y, o);
+    }
+    out += ',';
+    const int kind = (polygon.PartFlags & kPartPolygonFlag) != 0  ? 15
+                     : (polygon.PartFlags & kSecondKindFlag) != 0 ? 16
+                                                                  : 0;
+    AppendInt(out, kind);
+}
+
+void WriteSection(std::string& out, const TShapeList<TALine>& list, const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Line,
+                     [&](const TALine& r) { AppendLineRecord(out, r, o); });
+}
+void WriteSection(std::string& out, const TShapeList<TAArc>& list, const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Arc,
+                     [&](const TAArc& r) { AppendArcRecord(out, r, o); });
+}
+void WriteSection(std::string& out, const TShapeList<TAText>& list, const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Text,
+                     [&](const TAText& r) { AppendTextRecord(out, r, o); });
+}
+void WriteSection(std::string& out, const TShapeList<TAPoint>& list, const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Point,
+                     [&](const TAPoint& r) { AppendPointRecord(out, r, o); });
+}
+void WriteSection(std::string& out, const TShapeList<TAGazou>& list, const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Image,
+                     [&](const TAGazou& r) { AppendImageRecord(out, r, o); });
+}
+void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
+                  const TRecordWriteOptions& o) {
+    WriteListSection(out, list, TElementKind::Polygon,
+                     [&](const TAPolygon& r) { AppendPolygonRecord(out, r, o); });
+}
+
+// --- Readers -----------------------------------------------------------------------------------
+
+void ParseLineRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
+    ReadFields(fields, into.Lines.emplace_back(), kLineFields, o);
+}
+void ParseArcRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
+    ReadFields(fields, into.Arcs.emplace_back(), kArcFields, o);
+}
+void ParseTextRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
+    TParsedText& item = into.Texts.emplace_back();
+    ReadFields(fields, item.Text, kTextFields, o);
+    constexpr int kAngleField = 15;
+    item.Angle = fields.Has(kAngleField) ? FieldFloat(fields[kAngleField]) : 0;
+}
+void ParsePointRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
+    ReadFields(fields, into.Points.emplace_back(), kPointFields, o);
+}
+void ParseImageRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
+    ReadFields(fields, into.Images.emplace_back(), kImageFields, o);
+}
+
+void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
+                        const TRecordReadOptions& o) {
+    if (fields.Count() <= kPolygonFixedFields) return;
+    const int n = FieldIntOr(fields[0], 0);
+    // The count is checked against the fields the line really has before anything is made.
+    const std::int64_t needed = kPolygonFixedFields + 2 * static_cast<std::int64_t>(n);
+    if (n < 0 || needed > fields.Count())
+        throw EConvertError("頂点数 " + std::to_string(n) + " に見合う座標がありません（" +
+                            std::to_string(fields.Count()) + " 項目）");
+    TAPolygon polygon;
+    ReadFields(fields, polygon, kPolygonFields, o);
+    polygon.Vertices.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PolyPoint& p = polygon.Vertices[static_cast<size_t>(i)];
+        p.x = FieldFloat(fields[kPolygonFixedFields + 2 * i]);
+        p.y = FieldFloat(fields[kPolygonFixedFields + 2 * i + 1]);
+    }
+    const int kindField = static_cast<int>(needed);
+    if (fields.Has(kindField)) {
+        const int kind = FieldInt(fields[kindField]);
+        if (kind == 15)
+            polygon.PartFlags |= kPartPolygonFlag;
+        else if (kind == 16)
+            polygon.PartFlags |= kSecondKindFlag;
+    }
+    into.Polygons.push_back(std::move(polygon));
+}
+
+void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShapes& into,
+                         const TRecordReadOptions& o, int& line) {
+    using TParse = void (*)(const TFieldList&, TParsedShapes&, const TRecordReadOptions&);
+    static constexpr TParse kParsers[] = {ParseLineRecord,  ParseArcRecord,   ParseTextRecord,
+                                          ParsePointRecord, ParseImageRecord, ParsePolygonRecord};
+    const TParse parse = kParsers[static_cast<size_t>(kind)];
+    const std::vector<int> lines = ClosedSectionLines(file, ElementTag(kind), line);
+    // The lines really there bound what is reserved.
+    switch (kind) {
+    case TElementKind::Line:
+        into.Lines.reserve(into.Lines.size() + lines.size());
+        break;
+    case TElementKind::Arc:
+        into.Arcs.reserve(into.Arcs.size() + lines.size());
+        break;
+    case TElementKind::Text:
+        into.Texts.reserve(into.Texts.size() + lines.size());
+        break;
+    case TElementKind::Point:
+        into.Points.reserve(into.Points.size() + lines.size());
+        break;
+    case TElementKind::Image:
+        into.Images.reserve(into.Images.size() + lines.size());
+        break;
+    case TElementKind::Polygon:
+        into.Polygons.reserve(into.Polygons.size() + lines.size());
+        break;
+    }
+    TFieldList fields;
+    for (int index : lines) {
+        line = index;
+        fields.Split(file.Line(index));
+        parse(fields, into, o);
+    }
+    line = -1;
+}
+
+void AddParsedShapes(TScaleCanvas& canvas, TParsedShapes& shapes, TShapeTarget target,
+                     TFloatRect* extents) {
+    AddLines(canvas, shapes.Lines, target, extents);
+    ClearRecords(shapes.Lines);
+    AddArcs(canvas, shapes.Arcs, target, extents);
+    ClearRecords(shapes.Arcs);
+    AddTexts(canvas, shapes.Texts, target, extents);
+    ClearRecords(shapes.Texts);
+    AddPoints(canvas, shapes.Points, target, extents);
+    ClearRecords(shapes.Points);
+    AddImages(canvas, shapes.Images, target, extents);
+    ClearRecords(shapes.Images);
+    AddPolygons(canvas, shapes.Polygons, target, extents);
+    ClearRecords(shapes.Polygons);
+}

@@ -1,0 +1,112 @@
+// The element sections of the native drawing file ("LINE", "ARC", "TEXT", "POINT", "IMAGE",
+// "POLYGON"), one data line per shape. Each kind's record is a table of fields that drives both
+// the writer and the reader. The records serve the drawing's lists and, in the shapes file,
+// the work buffers: every function takes the list or the target it works on.
+//
+// Reading is staged like the header: a section's data lines are converted into plain records
+// first (TParsedShapes); only when the whole file converted are they added to the canvas
+// through its add operations (AddParsedShapes), so a damaged file adds nothing.
+#pragma once
+
+#include "engine/Polygon.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/ShapeList.h"
+#include "engine/ShapeRecords.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TFieldList;
+class TNativeFile;
+
+enum class TElementKind { Line, Arc, Text, Point, Image, Polygon };
+
+// The section tags in writing and reading order, indexed by TElementKind.
+inline constexpr std::array<const char*, 6> kElementTags = {"LINE",  "ARC",   "TEXT",
+                                                            "POINT", "IMAGE", "POLYGON"};
+inline const char* ElementTag(TElementKind kind) {
+    return kElementTags[static_cast<size_t>(kind)];
+}
+
+// How records are written. The drawing file writes them as they stand; the shapes file writes
+// real-world lengths: coordinates (and texture sizes) multiplied by Scale in double precision,
+// and a texture file beginning "./" with those two characters replaced by TextureFolder.
+struct TRecordWriteOptions {
+    double Scale = 1;
+    std::string TextureFolder; // empty: texture names as they stand
+};
+
+// One data line, without its line end.
+void AppendLineRecord(std::string& out, const TALine& line, const TRecordWriteOptions& o = {});
+void AppendArcRecord(std::string& out, const TAArc& arc, const TRecordWriteOptions& o = {});
+void AppendTextRecord(std::string& out, const TAText& text, const TRecordWriteOptions& o = {});
+void AppendPointRecord(std::string& out, const TAPoint& point, const TRecordWriteOptions& o = {});
+void AppendImageRecord(std::string& out, const TAGazou& image, const TRecordWriteOptions& o = {});
+void AppendPolygonRecord(std::string& out, const TAPolygon& polygon,
+                         const TRecordWriteOptions& o = {});
+
+// A whole section for a list (the drawing's or a work buffer), records in list order, empty
+// slots passed over; nothing at all when the list holds no record.
+void WriteSection(std::string& out, const TShapeList<TALine>& list,
+                  const TRecordWriteOptions& o = {});
+void WriteSection(std::string& out, const TShapeList<TAArc>& list,
+                  const TRecordWriteOptions& o = {});
+void WriteSection(std::string& out, const TShapeList<TAText>& list,
+                  const TRecordWriteOptions& o = {});
+void WriteSection(std::string& out, const TShapeList<TAPoint>& list,
+                  const TRecordWriteOptions& o = {});
+void WriteSection(std::string& out, const TShapeList<TAGazou>& list,
+                  const TRecordWriteOptions& o = {});
+void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
+                  const TRecordWriteOptions& o = {});
+
+// A text record as read: the text with its base point in X1, Y1 and the anchor code of that
+// point in Anchor, and the angle as the file gives it (the record keeps whole degrees).
+struct TParsedText {
+    TAText Text;
+    float Angle = 0;
+};
+
+// Records read and not yet added, by kind.
+struct TParsedShapes {
+    std::vector<TALine> Lines;
+    std::vector<TAArc> Arcs;
+    std::vector<TParsedText> Texts;
+    std::vector<TAPoint> Points;
+    std::vector<TAGazou> Images;
+    std::vector<TAPolygon> Polygons;
+};
+
+struct TRecordReadOptions {
+    // The drawing reader takes a bad mode, layer or flag of an image as its default; the shapes
+    // file reads them strictly.
+    bool StrictImageFields = false;
+};
+
+// Converts one data line into a record appended to `into`. Missing fields keep the reader's
+// defaults, extra fields are ignored; a strict field with bad text throws EConvertError. A
+// polygon line of 17 fields or fewer gives no record; one whose vertex count is negative or
+// exceeds the pairs on the line throws.
+void ParseLineRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+void ParseArcRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+void ParseTextRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+void ParsePointRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+void ParseImageRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o);
+
+// Every data line of the kind's section. On EConvertError `line` holds the 0-based number of
+// the line that failed.
+void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShapes& into,
+                         const TRecordReadOptions& o, int& line);
+
+enum class TShapeTarget { Drawing, Buffer };
+
+// Adds the records through the canvas's add operations for the drawing's lists (AddLine ...)
+// or the work buffers (AddLineToBuffer ...), then gives each new record, now the current one
+// of its kind, what the add does not take (name, hatch bit, texture, part bits, formula). A
+// record the canvas refuses (a text that measures 0 wide) is passed over whole. With extents,
+// the box is widened over every shape added. The parsed records are emptied.
+void AddParsedShapes(TScaleCanvas& canvas, TParsedShapes& shapes, TShapeTarget target,
+                     TFloatRect* extents);

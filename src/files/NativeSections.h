@@ -1,0 +1,57 @@
+// The tagged sections of the native text files: a start-tag line "<TAG>", data lines and an
+// end-tag line "</TAG>". TNativeFile holds the lines of a loaded file and finds the data lines
+// of a section by the rules the readers have always followed; the writer helpers put sections
+// out with CR LF line ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TNativeFile {
+  public:
+    // Loads the file; false when it cannot be read.
+    bool Load(const std::string& path);
+    // Takes the bytes of a file already in memory.
+    void SetBytes(std::string bytes);
+
+    int LineCount() const { return static_cast<int>(lines_.size()); }
+    std::string_view Line(int index) const { return lines_[static_cast<size_t>(index)]; }
+
+    // The 0-based numbers of the data lines of a section, in file order. The lookup walks the
+    // lines from the first and looks at each line's first field: the start tag (any letter
+    // case) opens the section, the end tag stops the lookup (also before the start tag), and
+    // while the section is open every other line is a data line, other tags included. So only
+    // the first occurrence of a section counts and lines before the start tag are passed over.
+    // A section without end tag runs to the end of the file;
+    // `unterminated`, when given, is then set to the line of its start tag (else to -1), so that
+    // a reader can tell a file cut short.
+    std::vector<int> DataLines(std::string_view tag, int* unterminated = nullptr) const;
+    // True when the first line is the identification line or any line holds a tag of
+    // `tags`: the file is at least recognisably one of the native files.
+    bool LooksNative(std::string_view id, const std::vector<std::string_view>& tags) const;
+
+  private:
+    struct TTagLine {
+        int Line;
+        bool End;
+        size_t Name; // into names_: the tag without brackets and slash
+    };
+    void IndexLines();
+
+    std::string bytes_;
+    std::vector<std::string_view> lines_;
+    std::vector<TTagLine> tags_; // every line whose first field looks like a tag, in order
+    std::vector<std::string> names_;
+};
+
+// The data lines of a section the readers need whole: a section opened and never closed means
+// the file was cut short, which throws EConvertError with `line` at its start tag.
+std::vector<int> ClosedSectionLines(const TNativeFile& file, std::string_view tag, int& line);
+
+// "<TAG>" and "</TAG>", each followed by CR LF.
+void AppendStartTag(std::string& out, std::string_view tag);
+void AppendEndTag(std::string& out, std::string_view tag);
+inline void AppendLineEnd(std::string& out) {
+    out += "\r\n";
+}

@@ -1,0 +1,556 @@
+// The frame: its actions, bars and status bar from the tables, the document windows, the first
+// idle pass, the enabling by document count, dropped and handed-over files, help and window
+// arrangement.
+#include "frame/Main.h"
+#include "document/ChildWin.h"
+#include "frame/ActionTable.h"
+#include "frame/CommandBinding.h"
+#include "frame/StartPaths.h"
+#include "platform/Cp932.h"
+#include "platform/Help.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+
+TKsMainForm* KsMainForm = nullptr;
+
+TMDIChild* ActiveDocument() {
+    return KsMainForm ? KsMainForm->ActiveDocument() : nullptr;
+}
+
+namespace {
+
+constexpr char kFrameTitle[] = "Korvel Shaper";
+constexpr int kStatusPanelWidths[5] = {360, 300, 50, 50, 35};
+
+// The name prefixes of the actions that need a document.
+constexpr std::string_view kDocumentActionPrefixes[] = {
+    "Show", "Process", "FileSave", "FileAllC", "FilePrintA", "FileAllPri", "FileProper", "Tool",
+    "Add",  "Set",     "Get",      "Edit",     "ENT",        "Cal",        "ESC",
+};
+
+bool NeedsDocument(std::string_view name) {
+    return std::any_of(std::begin(kDocumentActionPrefixes), std::end(kDocumentActionPrefixes),
+                       [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+const TActionRow* RowOf(std::string_view name) {
+    for (const TActionRow& row : FrameActionRows())
+        if (name == row.Name) return &row;
+    return nullptr;
+}
+
+TMDIChild* ChildOf(QMdiSubWindow* window) {
+    return window ? dynamic_cast<TMDIChild*>(window->widget()) : nullptr;
+}
+
+} // namespace
+
+TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
+    : QMainWindow(parent), CommandLine(std::move(commandLine)) {
+    setObjectName("KsMainForm");
+    KsMainForm = this;
+    SetDocumentFrame(this);
+    setWindowTitle(kFrameTitle);
+
+    bounds_ = ReadBounds();
+    setGeometry(bounds_.Left, bounds_.Top, std::max(bounds_.Width, 100),
+                std::max(bounds_.Height, 100));
+
+    MDIClient = new QMdiArea(this);
+    MDIClient->setObjectName("MDIClient");
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(MDIClient);
+    QObject::connect(MDIClient, &QMdiArea::subWindowActivated, this,
+                     [this](QMdiSubWindow* window) { SubWindowActivated(window); });
+
+    BuildActions();
+    BuildBars();
+    BuildStatusBar();
+    BindFrameCommands();
+    Commands = std::make_unique<TFrameCommandBinding>(*this);
+    EnableActions(false);
+
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+    focusConnection_ =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window == windowHandle())
+                ApplicationActivate();
+            else
+                ApplicationDeactivate();
+        });
+    QTimer::singleShot(0, this, [this] { FirstIdle(); });
+}
+
+TKsMainForm::~TKsMainForm() {
+    qApp->removeEventFilter(this);
+    QObject::disconnect(focusConnection_);
+    QObject::disconnect(MDIClient, nullptr, this, nullptr);
+    // Document windows talk to the frame while they go.
+    for (TMDIChild* document : documents_)
+        document->Timer1.stop();
+    if (DocumentFrame() == this) SetDocumentFrame(nullptr);
+    if (KsMainForm == this) KsMainForm = nullptr;
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+void TKsMainForm::BuildActions() {
+    for (const TActionRow& row : FrameActionRows()) {
+        auto* action = new QAction(QString::fromUtf8(row.Caption), this);
+        action->setObjectName(row.Name);
+        if (row.Shortcut[0]) action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
+        action->setCheckable(row.Flags & afCheckable);
+        action->setEnabled(false);
+        const std::string name = row.Name;
+        QObject::connect(action, &QAction::triggered, this, [this, name] {
+            if (auto it = handlers_.find(name); it != handlers_.end() && it->second) it->second();
+        });
+        actions_.emplace(name, action);
+        addAction(action); // shortcuts work without a visible menu item
+    }
+}
+
+void TKsMainForm::BuildBars() {
+    std::map<std::string, QMenu*, std::less<>> menus;
+    for (const TMenuRow& row : FrameMenuRows()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(row.Caption));
+        menu->setObjectName(row.Name);
+        menus.emplace(row.Name, menu);
+    }
+    for (const TToolBarRow& row : FrameToolBarRows()) {
+        auto* bar = new QToolBar(QString::fromUtf8(row.Caption), this);
+        bar->setObjectName(row.Name);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const Qt::ToolBarArea area = row.Place == TToolBarPlace::Left    ? Qt::LeftToolBarArea
+                                     : row.Place == TToolBarPlace::Right ? Qt::RightToolBarArea
+                                                                         : Qt::TopToolBarArea;
+        if (row.Place != TToolBarPlace::Top) bar->setOrientation(Qt::Vertical);
+        addToolBar(area, bar);
+        toolBars_.emplace(row.Name, bar);
+    }
+    for (const TActionRow& row : FrameActionRows()) {
+        QAction* action = actions_.at(row.Name);
+        if (auto menu = menus.find(std::string_view(row.Menu)); menu != menus.end()) {
+            if ((row.Flags & afSeparatorBefore) && !menu->second->isEmpty())
+                menu->second->addSeparator();
+            menu->second->addAction(action);
+        }
+        if (auto bar = toolBars_.find(std::string_view(row.ToolBar)); bar != toolBars_.end())
+            bar->second->addAction(action);
+    }
+
+    // The line sample sits with the line-style tools.
+    LineStyleButton = new QLabel(this);
+    LineStyleButton->setObjectName("LineStyleButton");
+    LineStyleButton->setFixedSize(48, 20);
+    toolBars_.at("ToolBar11")->insertWidget(FindAction("ESCAction"), LineStyleButton);
+    PaintLineSample();
+
+    // The command panel: the running command's caption and the prompt line, on a row of its own.
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* commandPanel = new QToolBar("CommandPanel", this);
+    commandPanel->setObjectName("CommandPanel");
+    NowCommandText = new QLabel(commandPanel);
+    NowCommandText->setObjectName("NowCommandText");
+    NowCommandText->setMinimumWidth(100);
+    MessageLabel = new QLabel(commandPanel);
+    MessageLabel->setObjectName("MessageLabel");
+    MessageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    commandPanel->addWidget(NowCommandText);
+    commandPanel->addWidget(MessageLabel);
+    addToolBar(Qt::TopToolBarArea, commandPanel);
+    toolBars_.emplace("CommandPanel", commandPanel);
+}
+
+void TKsMainForm::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    for (size_t i = 0; i < statusPanels_.size(); ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Panel 0 takes what the others leave.
+        if (i == 0) {
+            panel->setMinimumWidth(80);
+            bar->addWidget(panel, 1);
+        } else {
+            panel->setFixedWidth(kStatusPanelWidths[i]);
+            bar->addWidget(panel);
+        }
+        statusPanels_[i] = panel;
+    }
+}
+
+void TKsMainForm::BindFrameCommands() {
+    SetActionHandler("FileNew1", [this] {
+        FileNew1Execute();
+        EnableActions(!documents_.empty());
+    });
+    // The open dialog joins with the file commands; the action is there from the start.
+    SetActionHandler("FileOpen1", [] {});
+    SetActionHandler("FileClose1", [this] {
+        if (QMdiSubWindow* window = MDIClient->currentSubWindow()) window->close();
+    });
+    SetActionHandler("FileExit1", [this] { close(); });
+    SetActionHandler("WindowTileHorizontal1", [this] { WindowTileHorizontal1Execute(); });
+    SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });
+    SetActionHandler("WindowCascade1", [this] { WindowCascade1Execute(); });
+    SetActionHandler("ShowWindowNext", [this] { MDIClient->activateNextSubWindow(); });
+    SetActionHandler("ShowWindowPrevious", [this] { MDIClient->activatePreviousSubWindow(); });
+    SetActionHandler("Help1Action", [this] { Help1ActionExecute(); });
+    // Grid points: the check is read by every redraw.
+    SetActionHandler("GetPointAction4", [this] {
+        if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
+    });
+    for (const char* name :
+         {"FileNew1", "FileOpen1", "FileExit1", "Help1Action", "WindowTileHorizontal1",
+          "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+        FindAction(name)->setEnabled(true);
+}
+
+QAction* TKsMainForm::FindAction(std::string_view name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TKsMainForm::SetActionHandler(std::string_view name, std::function<void()> handler) {
+    if (!FindAction(name)) return;
+    handlers_[std::string(name)] = std::move(handler);
+}
+
+bool TKsMainForm::HasHandler(std::string_view name) const {
+    const auto it = handlers_.find(name);
+    return it != handlers_.end() && it->second;
+}
+
+QToolBar* TKsMainForm::ToolBar(std::string_view name) const {
+    const auto it = toolBars_.find(name);
+    return it == toolBars_.end() ? nullptr : it->second;
+}
+
+void TKsMainForm::EnableActions(bool enable) {
+    if (OpenBatchCount != 0) return;
+    for (const auto& [name, action] : actions_) {
+        const TActionRow* row = RowOf(name);
+        if (!row || (row->Flags & afStandard) || !NeedsDocument(name)) continue;
+        action->setEnabled(enable && HasHandler(name));
+    }
+    NowCommandText->setEnabled(enable);
+    LineStyleButton->setEnabled(enable);
+    // The command logic's own enabling (parameter actions of the running command) goes over it.
+    if (enable && Commands) Commands->ShowState();
+}
+
+int TKsMainForm::LastCommandMode() const {
+    return Commands ? Commands->Tools.NowCommandMode : 0;
+}
+
+// --- Documents ---------------------------------------------------------------------------------
+
+TMDIChild* TKsMainForm::ActiveDocument() const {
+    return activeDocument_;
+}
+
+TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto* document = new TMDIChild;
+    document->SetDocumentPath(path);
+    const TChildSettings settings = document->CreateParams();
+    QMdiSubWindow* window = MDIClient->addSubWindow(document);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(std::max(settings.Width, 100), std::max(settings.Height, 100));
+    documents_.push_back(document);
+    document->FormShow();
+    if (settings.WindowState > 1)
+        window->showMaximized();
+    else
+        window->show();
+    MDIClient->setActiveSubWindow(window);
+    // An area not yet shown does not activate; the new window is the active one all the same.
+    if (activeDocument_ != document) SubWindowActivated(window);
+    document->RefreshToolState();
+    UpdateTitle();
+    return document;
+}
+
+TMDIChild* TKsMainForm::FileNew1Execute() {
+    return OpenDocumentFile("NONAME" + std::to_string(documents_.size() + 1));
+}
+
+void TKsMainForm::FirstIdle() {
+    if (firstIdleDone_) return;
+    firstIdleDone_ = true;
+    if (StartupPending) {
+        if (QAction* undo = FindAction("UndoAction")) {
+            undo->setEnabled(false);
+            undo->setText("元に戻る(&U)");
+        }
+        for (const std::string& path : JoinDrawingPaths(CommandLine)) {
+            OpenDocumentFile(path);
+            StartupPending = false;
+        }
+        // The frame settings and the snap kind are applied here once they are built.
+        EnableActions(!documents_.empty());
+        if (documents_.empty() && StartupPending) {
+            StartupPending = false;
+            KeepStartDrawing = false;
+            FileNew1Execute();
+            EnableActions(!documents_.empty());
+        }
+    }
+}
+
+void TKsMainForm::ReceivePath(const std::string& path) {
+    if (IsDrawingFileName(path)) {
+        OpenDocumentFile(ExpandLongPath(path));
+        EnableActions(!documents_.empty());
+    }
+    if (isMinimized()) showNormal();
+}
+
+void TKsMainForm::RaiseFrame() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void TKsMainForm::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (IsDrawingFileName(path)) OpenDocumentFile(ExpandLongPath(path));
+    EnableActions(!documents_.empty());
+}
+
+void TKsMainForm::SubWindowActivated(QMdiSubWindow* window) {
+    TMDIChild* document = ChildOf(window);
+    // The area reports no window when the frame itself loses the focus: the document stays.
+    if (!document || document == activeDocument_) return;
+    if (activeDocument_) activeDocument_->FormDeactivate();
+    activeDocument_ = document;
+    document->FormActivate();
+    UpdateTitle();
+}
+
+void TKsMainForm::DocumentClosing(TMDIChild& document) {
+    documents_.erase(std::remove(documents_.begin(), documents_.end(), &document),
+                     documents_.end());
+    if (activeDocument_ == &document) activeDocument_ = nullptr;
+    setFocus();
+    EnableActions(!documents_.empty());
+    // The next window becomes active once the closing one is gone.
+    QTimer::singleShot(0, this, [this] {
+        if (!activeDocument_ && !documents_.empty())
+            SubWindowActivated(MDIClient->currentSubWindow());
+        UpdateTitle();
+    });
+}
+
+void TKsMainForm::UpdateTitle() {
+    // As a maximised document's caption joined the frame's, the frame's title names the active
+    // drawing.
+    const QString title = activeDocument_
+                              ? QString("%1 - [%2]").arg(kFrameTitle, activeDocument_->Caption())
+                              : QString(kFrameTitle);
+    setWindowTitle(title);
+}
+
+// --- Window commands ---------------------------------------------------------------------------
+
+void TKsMainForm::WindowTileHorizontal1Execute() {
+    // One window above the other, each the full width.
+    QList<QMdiSubWindow*> windows = MDIClient->subWindowList();
+    windows.removeIf([](QMdiSubWindow* w) { return !w->isVisible() || w->isMinimized(); });
+    if (windows.isEmpty()) return;
+    const QSize area = MDIClient->viewport()->size();
+    const int height = std::max(area.height() / int(windows.size()), 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * height, area.width(), height);
+    }
+}
+
+void TKsMainForm::WindowTileVertical1Execute() {
+    // Side by side, each the full height.
+    QList<QMdiSubWindow*> windows = MDIClient->subWindowList();
+    windows.removeIf([](QMdiSubWindow* w) { return !w->isVisible() || w->isMinimized(); });
+    if (windows.isEmpty()) return;
+    const QSize area = MDIClient->viewport()->size();
+    const int width = std::max(area.width() / int(windows.size()), 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * width, 0, width, area.height());
+    }
+}
+
+void TKsMainForm::WindowCascade1Execute() {
+    for (QMdiSubWindow* window : MDIClient->subWindowList())
+        if (window->isMaximized()) window->showNormal();
+    MDIClient->cascadeSubWindows();
+}
+
+void TKsMainForm::Help1ActionExecute() {
+    if (!OpenHelpContents("Korvshap"))
+        UserQuestions().ShowMessage("エラー", "ヘルプファイルが見付かりません。",
+                                    TMessageKind::Error);
+}
+
+void TKsMainForm::ApplicationActivate() {
+    for (const char* name : {"CommandToolBar1", "CommandToolBar2", "SubCommandToolBar", "ToolBar0",
+                             "ToolBar11", "ToolBar1", "CommandPanel"})
+        if (QToolBar* bar = ToolBar(name)) bar->setEnabled(true);
+}
+
+void TKsMainForm::ApplicationDeactivate() {
+    // A pending undo is dropped whenever another window becomes active.
+    if (QAction* undo = FindAction("UndoAction")) {
+        undo->setEnabled(false);
+        undo->setText("元に戻る(&U)");
+    }
+    for (const char* name : {"CommandToolBar1", "CommandToolBar2", "SubCommandToolBar", "ToolBar0",
+                             "ToolBar11", "ToolBar1", "CommandPanel"})
+        if (QToolBar* bar = ToolBar(name)) bar->setEnabled(false);
+}
+
+// --- Bounds --------------------------------------------------------------------------------------
+
+TFrameBounds TKsMainForm::ReadBounds() {
+    const TIniFile ini(SettingsFilePath());
+    TFrameBounds bounds;
+    bounds.Left = ini.ReadInteger("Form", "Left", bounds.Left);
+    bounds.Top = ini.ReadInteger("Form", "Top", bounds.Top);
+    bounds.Width = ini.ReadInteger("Form", "Width", bounds.Width);
+    bounds.Height = ini.ReadInteger("Form", "Height", bounds.Height);
+    bounds.WindowState = ini.ReadInteger("Form", "WindowState", bounds.WindowState);
+    if (bounds.WindowState > 0) {
+        // Maximised over the work area, less one pixel each way.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        bounds.Left = 1;
+        bounds.Top = 1;
+        bounds.Width = work.right() - 1;
+        bounds.Height = work.bottom() - 1;
+    }
+    return bounds;
+}
+
+// --- The document windows' side --------------------------------------------------------------
+
+void TKsMainForm::SetPrompt(const QString& text) {
+    MessageLabel->setText(text);
+}
+
+QString TKsMainForm::Prompt() const {
+    return MessageLabel->text();
+}
+
+void TKsMainForm::SetStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < int(statusPanels_.size()))
+        statusPanels_[size_t(panel)]->setText(text);
+}
+
+QString TKsMainForm::StatusText(int panel) const {
+    if (panel < 0 || panel >= int(statusPanels_.size())) return {};
+    return statusPanels_[size_t(panel)]->text();
+}
+
+void TKsMainForm::SetLineSample(TColor back, TColor line, int lineType) {
+    if (back == sampleBack_ && line == sampleLine_ && lineType == sampleLineType_) return;
+    sampleBack_ = back;
+    sampleLine_ = line;
+    sampleLineType_ = lineType;
+    PaintLineSample();
+}
+
+void TKsMainForm::PaintLineSample() {
+    QPixmap sample(LineStyleButton->size());
+    sample.fill(QColor(RedOf(sampleBack_), GreenOf(sampleBack_), BlueOf(sampleBack_)));
+    QPainter painter(&sample);
+    QPen pen(QColor(RedOf(sampleLine_), GreenOf(sampleLine_), BlueOf(sampleLine_)));
+    // Types 0 and 1 are solid, 10 is not drawn; the others show as dashes.
+    pen.setStyle(sampleLineType_ <= 1    ? Qt::SolidLine
+                 : sampleLineType_ == 10 ? Qt::NoPen
+                                         : Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawLine(4, sample.height() / 2, sample.width() - 4, sample.height() / 2);
+    painter.end();
+    LineStyleButton->setPixmap(sample);
+}
+
+bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
+    // The native writer joins here; until then nothing is written and nothing claims it was.
+    (void)path;
+    (void)userSave;
+    return false;
+}
+
+void TKsMainForm::SaveDocument(TMDIChild& document) {
+    // Save joins with the native writer; the drawing stays modified until it is written.
+    (void)document;
+}
+
+void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
+    (void)document;
+}
+
+void TKsMainForm::SetCurrentHistoryFile(const std::string& path) {
+    (void)path; // the recent-file list joins here
+}
+
+// --- Events --------------------------------------------------------------------------------------
+
+void TKsMainForm::closeEvent(QCloseEvent* event) {
+    // Every document window asks about its own drawing; one that stays keeps the frame open.
+    MDIClient->closeAllSubWindows();
+    if (!MDIClient->subWindowList().isEmpty()) return event->ignore();
+    TIniFile ini(SettingsFilePath());
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.WriteInteger("Form", "Left", normal.left());
+    ini.WriteInteger("Form", "Top", normal.top());
+    ini.WriteInteger("Form", "Width", normal.width());
+    ini.WriteInteger("Form", "Height", normal.height());
+    ini.WriteInteger("Form", "WindowState", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+    event->accept();
+}
+
+void TKsMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TKsMainForm::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(QStringToCp932(url.toLocalFile()));
+    OpenDroppedFiles(paths);
+    event->acceptProposedAction();
+}
+
+bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // F1 anywhere opens the help; the key then goes on as usual. Window objects see each key
+    // once, before it travels through the widgets.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
+        Help1ActionExecute();
+    return QMainWindow::eventFilter(watched, event);
+}

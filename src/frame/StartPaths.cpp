@@ -1,0 +1,56 @@
+// Drawing paths from the command line, a later start and dropped files.
+#include "frame/StartPaths.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
+
+#include <QFileInfo>
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kDrawingEndings = {".KST", ".JWC", ".DXF"};
+
+} // namespace
+
+bool IsDrawingFileName(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string ending(name.substr(name.size() - 4));
+    for (char& c : ending)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (std::string_view known : kDrawingEndings)
+        if (ending == known) return true;
+    return false;
+}
+
+std::vector<std::string> JoinDrawingPaths(const std::vector<std::string>& arguments) {
+    std::vector<std::string> paths;
+    std::string running;
+    for (const std::string& argument : arguments) {
+        running += argument;
+        if (IsDrawingFileName(argument)) {
+            paths.push_back(std::move(running));
+            running.clear();
+        } else {
+            running += ' ';
+        }
+    }
+    return paths;
+}
+
+std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {
+    std::vector<std::string> forwarded;
+    for (const std::string& path : paths) {
+        if (path.size() >= kMaxForwardedPathBytes) break;
+        forwarded.push_back(path);
+    }
+    return forwarded;
+}
+
+std::string ExpandLongPath(std::string_view path) {
+    if (path.empty()) return {};
+    const std::string resolved = ResolveFilePath(path);
+    if (!QFileInfo::exists(Cp932ToQString(resolved))) return {};
+    return AbsoluteFilePath(resolved);
+}

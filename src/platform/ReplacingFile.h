@@ -1,0 +1,58 @@
+// The one way a file is written: whole, or not at all. Bytes go to a temporary file beside the
+// target; every write, the flush to disk and the close are checked, and only then is it renamed
+// over the target, so a failed save leaves the old file as it was and no temporary behind.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// A replacement being written. Write as often as needed, then Commit; a replacement that is
+// destroyed uncommitted (or whose Commit fails) removes its temporary file and leaves the target
+// untouched.
+//
+// The path is a file-system path held as CP932 bytes. A symbolic link as the target stays a
+// link: the file it names (following every link in a chain) is replaced, as an editor saving
+// through a link does; a link whose file is missing gets that file created. A hard-linked
+// target gets a new file under this one name; its other names keep the old bytes.
+//
+// Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
+// 0666 when none are given. Given permissions apply to a replaced file too (a copy carries its
+// source's).
+class TReplacingFile {
+  public:
+    explicit TReplacingFile(const std::string& path,
+                            std::optional<mode_t> permissions = std::nullopt);
+    ~TReplacingFile();
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    // False once anything failed: the temporary could not be made, or a write failed.
+    bool Ok() const { return fd >= 0 && !failed; }
+    // Appends every byte; false (and the replacement abandoned) when the file system refuses.
+    bool Write(std::string_view bytes);
+    bool Write(const char* data, size_t size) { return Write(std::string_view(data, size)); }
+    // Flushes to disk, closes and renames over the target; true only when all of it worked.
+    bool Commit();
+
+  private:
+    void Abandon();
+
+    std::string temp;   // file-system names, as bytes
+    std::string target; // the file finally replaced (links followed)
+    int fd = -1;
+    bool failed = false;
+};
+
+// The system calls the routine goes through, replaceable so that tests can make a disk fill up,
+// a write come back short, a flush or a close fail. Null members use the real calls.
+struct TReplaceFileCalls {
+    ssize_t (*Write)(int fd, const void* data, size_t size) = nullptr;
+    int (*Fsync)(int fd) = nullptr;
+    int (*Close)(int fd) = nullptr;
+    int (*Rename)(const char* from, const char* to) = nullptr;
+};
+// Sets the calls used from now on (the default set restores the real ones); for tests.
+void SetReplaceFileCalls(const TReplaceFileCalls& calls);

@@ -1,0 +1,145 @@
+// The lock file and the local socket behind the single running program. A message is one kind
+// byte ('P' a path, 'R' come to the front), a 4-byte big-endian length and that many bytes; the
+// receiver answers each complete message with one byte 'A' after it has handled it.
+#include "platform/SingleInstance.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+constexpr char kPathMessage = 'P';
+constexpr char kRaiseMessage = 'R';
+constexpr char kAcknowledge = 'A';
+constexpr int kHeaderBytes = 5;
+// A path longer than this is no path: a damaged or hostile message ends the connection.
+constexpr quint32 kMaxMessageBytes = 64 * 1024;
+
+// The socket lives in the user's runtime folder; its name carries a digest of the program
+// folder, so that separate program folders (tests) never meet.
+QString MakeServerName(const QString& name) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    const QByteArray digest =
+        QCryptographicHash::hash(ProgramFolderPath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(folder).filePath(name + "-" + QString::fromLatin1(digest.left(12)));
+}
+
+QByteArray Frame(char kind, const std::string& bytes) {
+    QByteArray message;
+    message.reserve(kHeaderBytes + int(bytes.size()));
+    message.append(kind);
+    const quint32 length = quint32(bytes.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.append(char((length >> shift) & 0xFF));
+    message.append(bytes.data(), qsizetype(bytes.size()));
+    return message;
+}
+
+bool WriteAndWaitForAck(QLocalSocket& socket, const QByteArray& message, QDeadlineTimer deadline) {
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+    char answer = 0;
+    return socket.getChar(&answer) && answer == kAcknowledge;
+}
+
+} // namespace
+
+TSingleInstance::TSingleInstance(const QString& name)
+    : lockFileName_(QDir(ProgramFolderPath()).filePath(name + ".lock")),
+      serverName_(MakeServerName(name)) {
+    QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
+}
+
+TSingleInstance::~TSingleInstance() {
+    server_.close();
+}
+
+TSingleInstance::TRole TSingleInstance::Start() {
+    QDir().mkpath(ProgramFolderPath());
+    lock_ = std::make_unique<QLockFile>(lockFileName_);
+    // A running program may hold the lock for days, so age makes no lock stale; a lock whose
+    // process is gone is, and tryLock recognises it by the process id written in it.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0))
+        return lock_->error() == QLockFile::LockFailedError ? TRole::Secondary : TRole::Failed;
+    // Whatever socket is left there belongs to a program that no longer runs. Without a
+    // socket (a runtime folder that cannot hold one) the program still runs; later starts then
+    // cannot reach it.
+    QLocalServer::removeServer(serverName_);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.listen(serverName_);
+    return TRole::Primary;
+}
+
+bool TSingleInstance::Send(const std::vector<std::string>& paths, bool raise, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    // The running program may have taken the lock a moment ago and not be listening yet.
+    for (;;) {
+        socket.connectToServer(serverName_);
+        if (socket.waitForConnected(int(std::min<qint64>(deadline.remainingTime(), 1000)))) break;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    for (const std::string& path : paths)
+        if (!WriteAndWaitForAck(socket, Frame(kPathMessage, path), deadline)) return false;
+    if (raise && !WriteAndWaitForAck(socket, Frame(kRaiseMessage, {}), deadline)) return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+void TSingleInstance::Accept() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::readyRead, this,
+                         [this, socket] { ReadMessages(socket); });
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0) ReadMessages(socket);
+    }
+}
+
+void TSingleInstance::ReadMessages(QLocalSocket* socket) {
+    // A handler may run a nested event loop (a message box): the socket's next message waits
+    // until this one is acknowledged, and the socket may go away meanwhile.
+    if (socket->property("reading").toBool()) return;
+    socket->setProperty("reading", true);
+    const QPointer<QLocalSocket> alive(socket);
+    ReadCompleteMessages(alive);
+    if (alive) socket->setProperty("reading", false);
+}
+
+void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket) {
+    // Only complete messages are taken; the rest waits in the socket for the next read.
+    while (socket && socket->bytesAvailable() >= kHeaderBytes) {
+        const QByteArray header = socket->peek(kHeaderBytes);
+        quint32 length = 0;
+        for (int i = 1; i < kHeaderBytes; ++i)
+            length = (length << 8) | quint8(header[i]);
+        const char kind = header[0];
+        if (length > kMaxMessageBytes || (kind != kPathMessage && kind != kRaiseMessage)) {
+            socket->abort();
+            return;
+        }
+        if (socket->bytesAvailable() < kHeaderBytes + qint64(length)) return;
+        socket->read(kHeaderBytes);
+        const QByteArray payload = socket->read(length);
+        if (kind == kPathMessage) {
+            if (OnPath) OnPath(std::string(payload.constData(), size_t(payload.size())));
+        } else if (OnRaise) {
+            OnRaise();
+        }
+        if (!socket) return;
+        socket->putChar(kAcknowledge);
+        socket->flush();
+    }
+}

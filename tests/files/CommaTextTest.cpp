@@ -1,0 +1,169 @@
+// The comma-text splitter, the name and quoted forms that survive it, and the float form of the
+// native files.
+#include "files/CommaText.h"
+#include "files/NativeFields.h"
+
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Split(std::string_view line) {
+    TFieldList fields;
+    fields.Split(line);
+    std::vector<std::string> out;
+    for (int i = 0; i < fields.Count(); ++i)
+        out.emplace_back(fields[i]);
+    return out;
+}
+
+using TFields = std::vector<std::string>;
+
+TEST(CommaText, SplitsByTheRule) {
+    // "\x83\x5c" is a double-byte character whose second byte is a backslash, "\x82\xa0" one
+    // whose second byte is above '!'; "\x81\x2c" a lead byte that takes a comma along.
+    struct TCase {
+        const char* name;
+        std::string line;
+        TFields fields;
+    };
+    const TCase cases[] = {
+        {"plain", "1,2,3", {"1", "2", "3"}},
+        {"empty line holds one empty field", "", {""}},
+        {"blanks only hold none", "   ", {}},
+        {"leading blanks and tabs skipped", " \t 1,2", {"1", "2"}},
+        {"blank separates", "1 2", {"1", "2"}},
+        {"blanks around commas", "1 , 2", {"1", "2"}},
+        {"two commas give an empty field", "1,,2", {"1", "", "2"}},
+        {"comma at the end adds an empty field", "1,", {"1", ""}},
+        {"comma and blank at the end add none", "1, ", {"1"}},
+        {"quoted with comma and blank", "\"a, b\",c", {"a, b", "c"}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"empty quoted", "\"\",1", {"", "1"}},
+        {"unterminated quote runs to the end", "\"abc,def", {"abc,def"}},
+        {"text after a closing quote is a field", "\"ab\"cd,e", {"ab", "cd", "e"}},
+        {"control byte ends a field",
+         std::string("a\x01"
+                     "b"),
+         {"a", "b"}},
+        {"zero byte ends the line", std::string("a,b\0,c", 6), {"a", "b"}},
+        {"double-byte pair stepped over", "\x83\x5c,\x82\xa0", {"\x83\x5c", "\x82\xa0"}},
+        {"quote in a name kept", "a\"b,c", {"a\"b", "c"}},
+        {"lead byte takes a comma along", "\x81,b", {"\x81,b"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Split(c.line), c.fields) << c.name;
+}
+
+TEST(CommaText, FirstFieldAgreesWithTheSplit) {
+    std::string scratch;
+    for (const char* line : {"<LINE>", "  <line> x", "\"<A\"\"B>\",1", "", ",a", "abc"}) {
+        const TFields fields = Split(line);
+        const std::string first(FirstField(line, scratch));
+        EXPECT_EQ(first, fields.empty() ? std::string() : fields[0]) << line;
+    }
+}
+
+TEST(CommaText, NamesAndQuotedTextsComeBackWhole) {
+    const std::string names[] = {
+        "plain",
+        "",
+        "with,comma",
+        "with blank",
+        "\"leading quote",
+        "in\"side",
+        "\"\"",
+        Cp932Literal("図面,\"注記\" 付き"),
+        Cp932Literal("ソ表"), // trail bytes 0x5C
+        std::string("tab\there"),
+    };
+    for (const std::string& name : names) {
+        std::string line;
+        AppendNameField(line, name);
+        line += ',';
+        AppendQuoted(line, name);
+        line += ",end";
+        const TFields fields = Split(line);
+        ASSERT_EQ(fields.size(), 3u) << line;
+        EXPECT_EQ(fields[0], name) << "name form of " << line;
+        EXPECT_EQ(fields[1], name) << "quoted form of " << line;
+        EXPECT_EQ(fields[2], "end");
+    }
+    std::string plain;
+    AppendNameField(plain, "abc");
+    EXPECT_EQ(plain, "abc"); // names that need no quotes are written as before
+}
+
+TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
+    struct TCase {
+        float value;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {0.1f, "0.100000001490116"},
+        {420.0f, "420"},
+        {-2.5f, "-2.5"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {1.52587890625E-5f, "1.52587890625E-5"},
+        {1e-5f, "9.99999974737875E-6"},
+        {1e15f, "999999986991104"},
+        {1e16f, "1.00000002725642E16"},
+        {0.0001f, "9.99999974737875E-5"},
+        {3.0e38f, "3.00000000549776E38"},
+    };
+    for (const TCase& c : cases) {
+        std::string out;
+        AppendFloat(out, c.value);
+        EXPECT_EQ(out, c.text) << c.text;
+        EXPECT_EQ(out, FloatToStr(c.value)) << c.text;
+    }
+    // Random floats of every magnitude, and products in double as the shapes file writes them.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t b = bits(random);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (!std::isfinite(f)) continue;
+        std::string out;
+        AppendFloat(out, f);
+        ASSERT_EQ(out, FloatToStr(f)) << "bits " << b;
+        const double product = static_cast<double>(f) * 100.0;
+        out.clear();
+        AppendFloat(out, product);
+        ASSERT_EQ(out, FloatToStr(product)) << "product of bits " << b;
+        ASSERT_EQ(FieldFloat(FloatToStr(f)), f) << "read back, bits " << b;
+    }
+}
+
+TEST(NativeFields, StrictConversionsRaiseWithATextForTheUser) {
+    EXPECT_THROW(FieldFloat("1.2.3"), EConvertError);
+    EXPECT_THROW(FieldFloat(""), EConvertError);
+    EXPECT_THROW(FieldFloat("1e39"), EConvertError); // beyond a 32-bit float
+    EXPECT_THROW(FieldInt("7x"), EConvertError);
+    EXPECT_EQ(FieldIntOr("x", 5), 5);
+    EXPECT_EQ(FieldInt("$10"), 16);
+    try {
+        FieldFloat("abc");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "'abc' は数値ではありません");
+    }
+    EXPECT_DOUBLE_EQ(static_cast<double>(FieldExpression("100+28")), 128);
+    EXPECT_DOUBLE_EQ(static_cast<double>(FieldExpression("")), 0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(FieldExpression("1.5E-5")), 1.5e-5);
+    EXPECT_EQ(FieldColor("255"), 255u);
+    EXPECT_EQ(FieldColor("$FF0000"), 0xFF0000u);
+    EXPECT_EQ(FieldColor("clRed"), 0x0000FFu);
+    EXPECT_THROW(FieldColor("reddish"), EConvertError);
+}
+
+} // namespace

@@ -1,0 +1,557 @@
+// The native drawing file: the round trip of a drawing with every kind of shape, the reader's
+// tolerance rules, damaged files that must leave the canvas untouched, the staged write through
+// the file-replace routine, progress and the section reads of the undo snapshots.
+#include "files/Scalecanvasio.h"
+#include "files/NativeRecords.h"
+#include "files/NativeSections.h"
+#include "files/PaperCodes.h"
+
+#include "platform/Cp932.h"
+#include "platform/NumberText.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string J(const char* utf8) {
+    return Cp932Literal(utf8);
+}
+
+template <size_t N> void SetChars(std::array<char, N>& chars, const std::string& text) {
+    chars.fill(0);
+    std::memcpy(chars.data(), text.data(), std::min(text.size(), N));
+}
+
+// A drawing with every shape kind, names with quotes, commas and blanks, a hatch line, both
+// polygon kinds, and the floats 0.1, 1e-5 and 1e15.
+void BuildFixture(TScaleCanvas& sc) {
+    sc.NewDocument();
+    ASSERT_EQ(sc.AddLine(3, 2, 0.1f, 1e-5f, 1e15f, -42.5f, 17, 1, 0), 0);
+    sc.CurrentLine->Name = J("名前,\"引用\" 付き");
+    ASSERT_EQ(sc.AddLine(5, 1, 10, 10, 20, 30, 0, 1, 1), 0);
+    sc.CurrentLine->Flags |= kHatchFlag;
+    ASSERT_EQ(sc.AddArc(5, 1, 100, 100, 25, 30, 120, 0.5f, 15, 3, 1, 1), 0);
+    sc.CurrentArc->Name = "\"arc\"";
+    ASSERT_EQ(sc.AddArc(6, 3, -5, 7.25f, 1e-5f, 0, 360, 1, 0, 255, 0, 1), 0);
+    // Texts take their kind's sizes, as the text command gives them.
+    ASSERT_EQ(sc.AddText(J("寸法 \"A\",B"), 2, J("文字,名"), 0, J("ＭＳ 明朝"), 1, 1, 4, 1, 0, 1, 0,
+                         3, 7, 30, 3, 3, 0, 10, 20),
+              0);
+    sc.CurrentText->Formula = "1+2,3";
+    sc.CurrentText->IsFormula = 1;
+    ASSERT_EQ(sc.AddText(J("縦書き"), 2, "", 1, "", 1, 0, 5, 0, 1, 0, 1, 2, 4, -90, 2.5f, 2.5f, 0,
+                         0.1f, 1e15f),
+              0);
+    ASSERT_EQ(sc.AddPoint(9, 12, 0.1f, -0.1f, 1, 1), 0);
+    sc.CurrentPoint->Name = ",";
+    ASSERT_EQ(sc.AddImage("./plan.files\\brick.jpg", 1, 0, 0, 50, 40, 2, 1, 0), 0);
+    sc.CurrentImage->Name = J("写真");
+    const PolyPoint square[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    ASSERT_EQ(sc.AddPolygon(square, 4, 2, 1, 8, 2, 6, 1, 1, "", 0, 0, 0), 0);
+    sc.CurrentPolygon->Name = "pattern";
+    sc.CurrentPolygon->TextureFile = J("./図面.files\\煉瓦.bmp");
+    sc.CurrentPolygon->TextureWidth = 0.1f;
+    sc.CurrentPolygon->TextureHeight = 128;
+    sc.CurrentPolygon->TextureAngle = 1e-5f;
+    sc.CurrentPolygon->BAlpha = 128;
+    const PolyPoint triangle[] = {{1e15f, 0, 0}, {0.1f, 1e-5f, 0}, {-3, 4, 0}};
+    ASSERT_EQ(sc.AddPolygon(triangle, 3, 4, 2, 9, 1, 7, 0, 1, "", 0, 0, 0), 0);
+    sc.CurrentPolygon->PartFlags = kPartPolygonFlag;
+    ASSERT_EQ(sc.AddPolygon(square, 4, 1, 1, 1, 1, 0, 1, 1, "", 0, 0, 0), 0);
+    sc.CurrentPolygon->PartFlags = kSecondKindFlag;
+
+    SetChars(sc.Comment1, J("図面, \"注記\""));
+    SetChars(sc.Comment2, "second");
+    SetChars(sc.GroupNames[0], J("一階,平面"));
+    SetChars(sc.GroupNames[1], "\"quoted");
+    SetChars(sc.LayerNames[0], "a b");
+    SetChars(sc.LayerNames[255], J("最後"));
+    sc.GroupScales[3] = 0.5f;
+    sc.GroupScales[4] = 100;
+    sc.Palette[17] = 0x123456;
+    sc.TextKindFont[2] = "Font \"X\"";
+    sc.TextKindFont[3] = "";
+    sc.ExclusiveMode = 1;
+    sc.CurrentScale = 0.1f;
+    sc.JwValues.Head4Kept[1] = -23.45f;
+    sc.SearchLayer[7] = 0;
+    sc.WriteLayer[2] = 40;
+}
+
+std::string WriteBytes(TScaleCanvas& sc) {
+    TScaleCanvasIO io(sc);
+    return io.DrawingBytes();
+}
+
+// Reads bytes into the canvas; the result of the read.
+int ReadInto(TScaleCanvas& sc, const std::string& bytes) {
+    TScaleCanvasIO io(sc);
+    return io.ReadDrawingBytes(bytes, "test.KST");
+}
+
+TEST(NativeFile, RoundTripIsByteIdentical) {
+    TScaleCanvas original;
+    BuildFixture(original);
+    const std::string first = WriteBytes(original);
+
+    TScaleCanvas copy;
+    copy.NewDocument();
+    ASSERT_EQ(ReadInto(copy, first), 0);
+    const std::string second = WriteBytes(copy);
+    EXPECT_EQ(first, second);
+
+    // The values that used to be lost come back.
+    EXPECT_EQ(copy.GetLine(1)->Name, J("名前,\"引用\" 付き"));
+    EXPECT_NE(copy.GetLine(2)->Flags & kHatchFlag, 0);
+    EXPECT_EQ(copy.GetLine(1)->X1, 0.1f);
+    EXPECT_EQ(copy.GetLine(1)->Y1, 1e-5f);
+    EXPECT_EQ(copy.GetLine(1)->X2, 1e15f);
+    EXPECT_EQ(copy.GetText(1)->Formula, "1+2,3");
+    EXPECT_NE(copy.GetText(2)->Flags & kVerticalFlag, 0);
+    EXPECT_EQ(copy.GetPolygon(2)->PartFlags, kPartPolygonFlag);
+    EXPECT_EQ(copy.GetPolygon(3)->PartFlags, kSecondKindFlag);
+    EXPECT_EQ(copy.GetPolygon(1)->BAlpha, 128);
+    EXPECT_EQ(copy.GetPolygon(1)->ImageIndex, -1);
+    EXPECT_EQ(copy.GroupScales[3], 0.5f);
+    EXPECT_EQ(copy.GroupScaleKind, 2);
+    EXPECT_EQ(std::string(copy.Comment1.data()), J("図面, \"注記\""));
+    EXPECT_EQ(std::string(copy.GroupNames[0].data()), J("一階,平面"));
+    EXPECT_EQ(std::string(copy.GroupNames[1].data()), "\"quoted");
+    EXPECT_EQ(std::string(copy.LayerNames[0].data()), "a b");
+    EXPECT_EQ(copy.TextKindFont[2], "Font \"X\"");
+    EXPECT_EQ(copy.TextKindFont[3], J("ＭＳ ゴシック"));
+    EXPECT_EQ(copy.Palette[17], 0x123456u);
+    EXPECT_EQ(copy.SavedLayerStates.SearchLayer[7], 0);
+    EXPECT_EQ(copy.WriteLayer[2], 40);
+
+    // The forms in the file.
+    EXPECT_EQ(first.rfind("Korvel Shaper \r\n<EDIT>\r\n1\r\n</EDIT>\r\n", 0), 0u);
+    EXPECT_NE(first.find("0.100000001490116,9.99999974737875E-6,999999986991104,-42.5,3,2,17,1,0,"
+                         "\"" +
+                         J("名前,\"\"引用\"\" 付き") + "\",0\r\n"),
+              std::string::npos);
+    EXPECT_NE(first.find("<GROUPSCALE>\r\n1,1,1,0.5,100,1,"), std::string::npos);
+    EXPECT_NE(first.find(",36,-23.45,0,"), std::string::npos) << "HEAD4 field 19 in two decimals";
+}
+
+TEST(NativeFile, EmptyDrawingHasTheHeaderOnly) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    const std::string bytes = WriteBytes(sc);
+    int sections = 0;
+    for (size_t p = bytes.find("\r\n</"); p != std::string::npos; p = bytes.find("\r\n</", p + 1))
+        ++sections;
+    EXPECT_EQ(sections, 20);
+    EXPECT_EQ(bytes.find("<LINE>"), std::string::npos);
+    TScaleCanvas copy;
+    copy.NewDocument();
+    ASSERT_EQ(ReadInto(copy, bytes), 0);
+    EXPECT_EQ(WriteBytes(copy), bytes);
+}
+
+// --- Reader tolerance ----------------------------------------------------------------------------
+
+const char* kId = "Korvel Shaper \r\n";
+
+std::string Section(const std::string& tag, const std::string& data) {
+    return "<" + tag + ">\r\n" + data + "</" + tag + ">\r\n";
+}
+
+TEST(NativeFile, ReaderTolerance) {
+    struct TCase {
+        const char* name;
+        std::string file;
+        std::function<void(TScaleCanvas&)> check;
+    };
+    const std::string line = "1,2,3,4,5,2,0,1,1,\"L\",0\r\n";
+    const TCase cases[] = {
+        {"sections in another order, no identification line",
+         Section("ARC", "1,2,3\r\n") + Section("LINE", line),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.GetLineCount(), 1);
+             EXPECT_EQ(sc.GetArcCount(), 1);
+         }},
+        {"only the first occurrence of a section counts",
+         kId + Section("LINE", line) + Section("LINE", line + line),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.GetLineCount(), 1); }},
+        {"tags in lower case", Section("line", line),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.GetLineCount(), 1); }},
+        {"end tag before the start tag: nothing", "</LINE>\r\n" + Section("LINE", line),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.GetLineCount(), 0); }},
+        {"short line record keeps the defaults", Section("LINE", "1,2,3,4\r\n"),
+         [](TScaleCanvas& sc) {
+             const TALine* l = sc.GetLine(1);
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->COLOR, 1);
+             EXPECT_EQ(l->STYLE, 1);
+             EXPECT_EQ(l->LAYAR, 0);
+             EXPECT_EQ(l->Show, 1);
+             EXPECT_EQ(l->Search, 1);
+             EXPECT_EQ(l->Flags & kHatchFlag, 0);
+         }},
+        {"line kind 5 is an ordinary line, 6 a hatch line",
+         Section("LINE", "0,0,1,1,1,1,0,1,1,\"\",5\r\n0,0,1,1,1,1,0,1,1,\"\",6\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.GetLine(1)->Flags & kHatchFlag, 0);
+             EXPECT_NE(sc.GetLine(2)->Flags & kHatchFlag, 0);
+         }},
+        {"arc with three fields is a full flat circle", Section("ARC", "1,2,3\r\n"),
+         [](TScaleCanvas& sc) {
+             const TAArc* a = sc.GetArc(1);
+             ASSERT_NE(a, nullptr);
+             EXPECT_EQ(a->SA, 0);
+             EXPECT_EQ(a->EA, a->SA) << "a full turn";
+             EXPECT_EQ(a->Flatness, 0);
+         }},
+        {"extra fields are ignored", Section("POINT", "1,2,3,4,1,1,\"p\",9,9,9\r\n"),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.GetPoint(1)->Name, "p"); }},
+        {"image mode and layer of bad text take their defaults",
+         Section("IMAGE", "0,0,10,10,x,y,z,w,\"a.jpg\",\"n\"\r\n"),
+         [](TScaleCanvas& sc) {
+             const TAGazou* g = sc.GetImage(1);
+             ASSERT_NE(g, nullptr);
+             EXPECT_EQ(g->Mode, 0);
+             EXPECT_EQ(g->LAYAR, 0);
+             EXPECT_EQ(g->Show, 1);
+             EXPECT_EQ(g->Search, 1);
+         }},
+        {"polygon colour of bad text reads as 1, texture width as an expression",
+         Section("POLYGON", "3,x,1,1,1,0,1,1,\"\",\"\",100+28,,0,128,0,0,0,0,0,1,0,1,1,15\r\n"),
+         [](TScaleCanvas& sc) {
+             const TAPolygon* p = sc.GetPolygon(1);
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->LColor, 1);
+             EXPECT_EQ(p->TextureWidth, 128);
+             EXPECT_EQ(p->TextureHeight, 0);
+             EXPECT_EQ(p->BAlpha, 128);
+             EXPECT_EQ(p->Count(), 3);
+             EXPECT_EQ(p->PartFlags, kPartPolygonFlag);
+         }},
+        {"polygon of 17 fields adds nothing, an empty line is passed over, 0 vertices is one",
+         Section("POLYGON",
+                 "0,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0\r\n\r\n0,1,1,1,1,0,1,1,\"\",\"\",0,0,"
+                 "0,256,0,0,0,0\r\n"),
+         [](TScaleCanvas& sc) {
+             ASSERT_EQ(sc.GetPolygonCount(), 1);
+             EXPECT_EQ(sc.GetPolygon(1)->Count(), 0);
+         }},
+        {"text anchored at 5 is stored by its base point",
+         Section("TEXT", "100,50,0,0,0,1,0,0,0,0,0,5,4,4,0,0,0,1,1,\"AB\",\"\",\"\",\"\",0\r\n"),
+         [](TScaleCanvas& sc) {
+             const TAText* t = sc.GetText(1);
+             ASSERT_NE(t, nullptr);
+             const float w = sc.MeasureTextWidth("AB", 4, 4, 0, 0);
+             const TTextCorners box = sc.ComputeTextBox(5, 100, 50, w, 4, 0);
+             EXPECT_FLOAT_EQ(t->X1, box[0].X);
+             EXPECT_FLOAT_EQ(t->Y1, box[0].Y);
+         }},
+        {"text of no width is skipped whole",
+         Section("TEXT", "1,1,0,0,0,1,1,0,0,0,0,2,3,3,0,0,0,1,1,\"\",\"\",\"skip\",\"\",0\r\n"),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.GetTextCount(), 0); }},
+        {"head2 clamps colour and line type and sets the paper",
+         Section("HEAD2", "0,0,0,0,0,3,3,1,1,1,0,8,0,-2\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.CurrentColor, 1);
+             EXPECT_EQ(sc.CurrentLineType, 1);
+             EXPECT_EQ(sc.PaperSize, 8);
+             EXPECT_EQ(sc.PaperFrame.X2, 1682);
+             EXPECT_EQ(sc.PaperFrame.Y2, 1188);
+         }},
+        {"group scales read as floats, kind 2 also from a short line",
+         Section("GROUPSCALE", "2.5,3\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.GroupScales[0], 2.5f);
+             EXPECT_EQ(sc.GroupScales[1], 3.0f);
+             EXPECT_EQ(sc.GroupScales[2], 1.0f);
+             EXPECT_EQ(sc.GroupScaleKind, 2);
+         }},
+        {"comment of 40 bytes keeps 30, an empty comment line changes nothing",
+         Section("COMMENT1", "0123456789012345678901234567890123456789\r\n") +
+             Section("COMMENT2", "\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(std::string(sc.Comment1.data()), "012345678901234567890123456789");
+             EXPECT_EQ(std::string(sc.Comment2.data()), "keep");
+         }},
+        {"palette with fewer fields changes only those, font entry 0 is never read",
+         Section("PALETTE", "1,clRed,$FF\r\n") + Section("FONTNO", "99,5\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.Palette[0], 1u);
+             EXPECT_EQ(sc.Palette[1], 0xFFu);
+             EXPECT_EQ(sc.Palette[3], kDefaultPalette[3]);
+             EXPECT_EQ(sc.TextKindPen[0], 0);
+             EXPECT_EQ(sc.TextKindPen[1], 5);
+         }},
+        {"several header lines apply in turn", Section("EDIT", "3\r\n4\r\n"),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.ExclusiveMode, 4); }},
+        {"layer names: empty clears, long ones are cut whole characters",
+         Section("LAYARNAME", ",\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a\x8a\xbf\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.LayerNames[0][0], 0);
+             EXPECT_EQ(std::string(sc.LayerNames[1].data(), 8), "\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a");
+         }},
+        {"a huge element count in the header allocates nothing",
+         Section("HEAD2", "2000000000,2000000000,0,0\r\n"),
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.ElementCounts.Lines, 2000000000); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedQuestions questions;
+        TScaleCanvas sc;
+        sc.NewDocument();
+        SetChars(sc.Comment2, "keep");
+        ASSERT_EQ(ReadInto(sc, c.file), 0);
+        EXPECT_TRUE(questions.Shown.empty());
+        c.check(sc);
+    }
+}
+
+// --- Damaged files -------------------------------------------------------------------------------
+
+TEST(NativeFile, DamagedFilesLeaveTheCanvasAsItWas) {
+    TScaleCanvas source;
+    BuildFixture(source);
+    const std::string good = WriteBytes(source);
+    std::string garbage(4096, '\0');
+    std::mt19937 random(3);
+    for (char& c : garbage)
+        c = static_cast<char>(random());
+    const std::string lineTag = "<LINE>\r\n";
+    const size_t lines = good.find(lineTag) + lineTag.size();
+
+    struct TCase {
+        const char* name;
+        std::string file;
+        const char* expected; // a piece of the message
+    };
+    const TCase cases[] = {
+        {"truncated in the middle", good.substr(0, good.size() / 2), "途中で切れています"},
+        {"truncated in the header", good.substr(0, 200), "途中で切れています"},
+        {"bad number", good.substr(0, lines) + "1.2.3," + good.substr(lines), "'1.2.3'"},
+        {"binary garbage", garbage, "図面ファイルではありません"},
+        {"garbage inside a section", good.substr(0, lines) + garbage + "\r\n" + good.substr(lines),
+         "行目"},
+        {"empty line in a line section", Section("LINE", "\r\n"), "は数値ではありません"},
+        {"huge vertex count",
+         Section("POLYGON", "2000000000,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"),
+         "頂点数 2000000000"},
+        {"negative vertex count",
+         Section("POLYGON", "-3,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"), "頂点数 -3"},
+        {"float beyond a 32-bit float", Section("POINT", "1e39,0\r\n"), "範囲"},
+        {"palette entry no colour", Section("PALETTE", "1,reddish\r\n"), "色ではありません"},
+        {"empty file", "", "図面ファイルではありません"},
+    };
+    for (const TCase& c : cases) {
+        TScriptedQuestions questions;
+        TScaleCanvas sc;
+        BuildFixture(sc);
+        const std::string before = WriteBytes(sc);
+        TScaleCanvasIO io(sc);
+        EXPECT_EQ(io.ReadDrawingBytes(c.file, "broken.KST"), TScaleCanvasIO::kDamaged) << c.name;
+        EXPECT_EQ(WriteBytes(sc), before) << c.name << ": the canvas changed";
+        ASSERT_EQ(questions.Shown.size(), 1u) << c.name;
+        EXPECT_TRUE(questions.Shown[0].text.contains(QString::fromUtf8(c.expected)))
+            << c.name << ": " << questions.Shown[0].text.toStdString();
+        EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("broken.KST"))) << c.name;
+        EXPECT_EQ(io.Message(), questions.Shown[0].text);
+        float x1, y1, x2, y2;
+        io.GetReadExtents(x1, y1, x2, y2);
+        EXPECT_EQ(x2, 1) << c.name << ": extents widened by a failed read";
+    }
+}
+
+TEST(NativeFile, BadNumberMessageNamesLineAndSection) {
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    TScaleCanvasIO io(sc);
+    const std::string file = kId + Section("LINE", "1,2,3,4\r\n1,2,x,4\r\n");
+    EXPECT_EQ(io.ReadDrawingBytes(file, "plan.KST"), TScaleCanvasIO::kDamaged);
+    EXPECT_EQ(io.Message(),
+              QStringLiteral("plan.KST は壊れているため読み込めません。\n4 行目（<LINE>）: "
+                             "'x' は数値ではありません"));
+    EXPECT_EQ(sc.GetLineCount(), 0);
+}
+
+// --- Files on disk -------------------------------------------------------------------------------
+
+struct TFileProgressCounter : TFileProgress {
+    QString Caption;
+    int Begins = 0, Steps = 0;
+    void Begin(const QString& caption) override {
+        Caption = caption;
+        ++Begins;
+    }
+    void Step() override { ++Steps; }
+};
+
+TEST(NativeFile, WritesAndReadsFilesWithProgress) {
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath(QStringLiteral("図面.KST")));
+    TScaleCanvas sc;
+    BuildFixture(sc);
+    TFileProgressCounter writeProgress;
+    TScaleCanvasIO writer(sc);
+    writer.Progress = &writeProgress;
+    ASSERT_EQ(writer.WriteDrawing(path), 0);
+    EXPECT_EQ(writeProgress.Caption, QStringLiteral("図面.KSTの保存中"));
+    EXPECT_EQ(writeProgress.Steps, 8);
+    EXPECT_EQ(sc.CurrentLine, sc.GetLine(sc.GetLineCount())) << "the last line is current";
+
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, WriteBytes(sc));
+
+    TScaleCanvas copy;
+    copy.NewDocument();
+    TFileProgressCounter readProgress;
+    TScaleCanvasIO reader(copy);
+    reader.Progress = &readProgress;
+    ASSERT_EQ(reader.ReadDrawing(path), 0);
+    EXPECT_EQ(readProgress.Caption, QStringLiteral("図面.KSTの読込中"));
+    EXPECT_EQ(readProgress.Steps, 7);
+    EXPECT_EQ(WriteBytes(copy), bytes);
+
+    // Read twice with one object: the extents widen over both, from 0, 0, 1, 1.
+    float x1, y1, x2, y2;
+    reader.GetReadExtents(x1, y1, x2, y2);
+    EXPECT_EQ(x1, -5 - 1e-5f);
+    EXPECT_EQ(x2, 1e15f);
+    EXPECT_EQ(y2, 1e15f + 2) << "the vertical text's box";
+
+    TScaleCanvasIO quiet(copy);
+    quiet.ShowProgress = false;
+    TFileProgressCounter unused;
+    quiet.Progress = &unused;
+    ASSERT_EQ(quiet.WriteDrawing(path), 0);
+    EXPECT_EQ(unused.Begins, 0);
+}
+
+TEST(NativeFile, ExtentsStartAtTheOriginAndOnlyWiden) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    TScaleCanvasIO io(sc);
+    ASSERT_EQ(io.ReadDrawingBytes(Section("POINT", "5,6\r\n"), "a"), 0);
+    float x1, y1, x2, y2;
+    io.GetReadExtents(x1, y1, x2, y2);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
+    EXPECT_EQ(x2, 5);
+    EXPECT_EQ(y2, 6);
+    ASSERT_EQ(io.ReadDrawingBytes(Section("POINT", "-1,2\r\n"), "b"), 0);
+    io.GetReadExtents(x1, y1, x2, y2);
+    EXPECT_EQ(x1, -1);
+    EXPECT_EQ(x2, 5);
+}
+
+TEST(NativeFile, FailedSavesAndMissingFilesAreReported) {
+    TScriptedQuestions questions;
+    QTemporaryDir dir;
+    TScaleCanvas sc;
+    BuildFixture(sc);
+    TScaleCanvasIO io(sc);
+    const std::string missingFolder = QStringToCp932(dir.filePath("no/such/plan.KST"));
+    EXPECT_EQ(io.WriteDrawing(missingFolder), TScaleCanvasIO::kNotFound);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("保存できませんでした")));
+
+    // A save over an existing file replaces it whole.
+    const std::string path = QStringToCp932(dir.filePath("plan.KST"));
+    ASSERT_TRUE(SaveFileBytes(path, "old contents"));
+    ASSERT_EQ(io.WriteDrawing(path), 0);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, WriteBytes(sc));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
+
+    TScaleCanvas other;
+    other.NewDocument();
+    TScaleCanvasIO reader(other);
+    EXPECT_EQ(reader.ReadDrawing(QStringToCp932(dir.filePath("absent.KST"))),
+              TScaleCanvasIO::kNotFound);
+    EXPECT_TRUE(reader.Message().contains(QStringLiteral("見つかりません")));
+    EXPECT_EQ(reader.ReadDrawingSection(QStringToCp932(dir.filePath("absent.KST")), dsTexts),
+              TScaleCanvasIO::kNotFound);
+    reader.ShowMessages = false;
+    const size_t shown = questions.Shown.size();
+    EXPECT_EQ(reader.ReadDrawing(QStringToCp932(dir.filePath("absent.KST"))),
+              TScaleCanvasIO::kNotFound);
+    EXPECT_EQ(questions.Shown.size(), shown);
+}
+
+TEST(NativeFile, SectionReadsOfTheUndoSnapshots) {
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath("lastundo.Ktd"));
+    TScaleCanvas sc;
+    BuildFixture(sc);
+    ASSERT_EQ(TScaleCanvasIO(sc).WriteDrawing(path), 0);
+
+    TScaleCanvas copy;
+    copy.NewDocument();
+    TScaleCanvasIO io(copy);
+    EXPECT_EQ(io.ReadDrawingSection(path, 8), 0);
+    EXPECT_EQ(io.ReadDrawingSection(path, 0), 0);
+    EXPECT_EQ(copy.GetLineCount() + copy.GetTextCount() + copy.GetPolygonCount(), 0);
+    ASSERT_EQ(io.ReadDrawingSection(path, dsTexts), 0);
+    EXPECT_EQ(copy.GetTextCount(), 2);
+    EXPECT_EQ(copy.GetLineCount(), 0);
+    ASSERT_EQ(io.ReadDrawingSection(path, dsHeader), 0);
+    EXPECT_EQ(copy.GroupScales[3], 0.5f);
+    for (int kind : {dsLines, dsArcs, dsPoints, dsImages, dsPolygons})
+        ASSERT_EQ(io.ReadDrawingSection(path, kind), 0) << kind;
+    EXPECT_EQ(WriteBytes(copy), WriteBytes(sc));
+}
+
+TEST(NativeFile, WorkBufferRecordsForTheShapesFile) {
+    // The shapes file writes the work buffers with real-world lengths and reads them back into
+    // the buffers; the records are those of the drawing.
+    TScaleCanvas sc;
+    sc.NewDocument();
+    ASSERT_EQ(sc.AddLineToBuffer(1, 1, 1, 2, 3, 4, 0, 1, 1), 0);
+    const PolyPoint v[] = {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}};
+    ASSERT_EQ(sc.AddPolygonToBuffer(v, 3, 1, 1, 1, 1, 0, 1, 1, "./a.bmp", 10, 20, 5), 0);
+    TRecordWriteOptions options;
+    options.Scale = 100;
+    options.TextureFolder = "C:\\tmp\\";
+    std::string out;
+    WriteSection(out, sc.LineBuffer, options);
+    WriteSection(out, sc.PolygonBuffer, options);
+    WriteSection(out, sc.ArcBuffer, options);
+    EXPECT_EQ(out.rfind("<LINE>\r\n100,200,300,400,1,1,0,1,1,\"\",0\r\n</LINE>\r\n", 0), 0u);
+    EXPECT_NE(out.find("\"C:\\tmp\\a.bmp\",1000,2000,5,0,0,0,0,100,100,200,100,200,200,0"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("<ARC>"), std::string::npos);
+
+    TNativeFile file;
+    file.SetBytes(out);
+    TParsedShapes parsed;
+    int line = -1;
+    ParseElementSection(file, TElementKind::Line, parsed, {true}, line);
+    ParseElementSection(file, TElementKind::Polygon, parsed, {true}, line);
+    TScaleCanvas target;
+    target.NewDocument();
+    AddParsedShapes(target, parsed, TShapeTarget::Buffer, nullptr);
+    EXPECT_EQ(target.GetLineCount(), 0);
+    ASSERT_EQ(target.LineBuffer.Count(), 1);
+    EXPECT_EQ(target.GetBufferLine(1)->X2, 300);
+    EXPECT_NE(target.GetBufferLine(1)->Flags & kSelectedFlag, 0);
+    ASSERT_EQ(target.PolygonBuffer.Count(), 1);
+    EXPECT_EQ(target.GetBufferPolygon(1)->TextureFile, "C:\\tmp\\a.bmp");
+
+    // Strict image fields in the shapes file.
+    file.SetBytes(Section("IMAGE", "0,0,1,1,x\r\n"));
+    EXPECT_THROW(ParseElementSection(file, TElementKind::Image, parsed, {true}, line),
+                 EConvertError);
+    EXPECT_NO_THROW(ParseElementSection(file, TElementKind::Image, parsed, {false}, line));
+}
+
+} // namespace

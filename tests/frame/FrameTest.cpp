@@ -1,0 +1,304 @@
+// The frame: the first drawing, the action registry and its enabling, handed-over and dropped
+// files, help, window arrangement, the close question through the frame, and a picture of the
+// frame with one document window.
+#include "document/ChildWin.h"
+#include "frame/ActionTable.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Pump(int milliseconds = 50) {
+    QElapsedTimer clock;
+    clock.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (clock.elapsed() < milliseconds);
+}
+
+std::vector<QString> Captions(const TKsMainForm& frame) {
+    std::vector<QString> captions;
+    for (TMDIChild* document : frame.Documents())
+        captions.push_back(document->Caption());
+    return captions;
+}
+
+std::string MakeFile(const QTemporaryDir& folder, const QString& name) {
+    QFile file(folder.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    return QStringToCp932(folder.filePath(name));
+}
+
+bool HasPrefix(std::string_view name, std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view prefix : prefixes)
+        if (name.starts_with(prefix)) return true;
+    return false;
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { TIniFile(SettingsFilePath()).EraseSection("Child"); }
+    TScriptedQuestions questions;
+};
+
+TEST_F(FrameTest, StartedWithoutArgumentsShowsExactlyOneNoname1) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    Pump(); // the scheduled first idle pass runs once only
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+    EXPECT_EQ(frame.ActiveDocument(), frame.Documents().front());
+    EXPECT_TRUE(frame.windowTitle().startsWith("Korvel Shaper"));
+    EXPECT_TRUE(frame.windowTitle().contains("NONAME1"));
+    EXPECT_FALSE(frame.StartupPending);
+    EXPECT_FALSE(frame.KeepStartDrawing);
+}
+
+TEST_F(FrameTest, MissingFileOpensANewDrawingUnderItsName) {
+    QTemporaryDir folder;
+    const std::string base = QStringToCp932(folder.path());
+    TKsMainForm frame({base + "/new", "plan.KST"});
+    frame.FirstIdle();
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"new plan.KST"});
+    EXPECT_EQ(frame.Documents().front()->Hint, base + "/new plan.KST");
+    EXPECT_TRUE(frame.KeepStartDrawing);
+}
+
+TEST_F(FrameTest, ArgumentsWithoutADrawingStillGiveNoname1) {
+    TKsMainForm frame({"notes.txt"});
+    frame.FirstIdle();
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+}
+
+TEST_F(FrameTest, EveryActionOfTheTableIsFoundByItsName) {
+    TKsMainForm frame;
+    std::set<std::string> names;
+    for (const TActionRow& row : FrameActionRows()) {
+        EXPECT_TRUE(names.insert(row.Name).second) << "twice: " << row.Name;
+        QAction* action = frame.FindAction(row.Name);
+        ASSERT_NE(action, nullptr) << row.Name;
+        EXPECT_EQ(action->objectName().toStdString(), row.Name);
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
+    }
+    EXPECT_EQ(frame.FindAction("NoSuchAction"), nullptr);
+    EXPECT_EQ(frame.FindAction("AddLineAction")->text(), "線分／");
+    EXPECT_EQ(frame.FindAction("FileNew1")->shortcut(), QKeySequence("Ctrl+N"));
+}
+
+TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
+    TKsMainForm frame;
+    auto expectNoDocument = [&](const char* when) {
+        for (const TActionRow& row : FrameActionRows()) {
+            if (HasPrefix(row.Name, {"Add", "Process", "Tool", "Show", "Get"})) {
+                EXPECT_FALSE(frame.FindAction(row.Name)->isEnabled()) << row.Name << " " << when;
+            }
+        }
+        for (const char* name : {"FileNew1", "FileOpen1", "FileExit1", "Help1Action"})
+            EXPECT_TRUE(frame.FindAction(name)->isEnabled()) << name << " " << when;
+    };
+    expectNoDocument("before the first idle pass");
+
+    frame.SetActionHandler("AddLineAction", [] {});
+    frame.FirstIdle();
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_TRUE(frame.FindAction("AddLineAction")->isEnabled());
+    EXPECT_FALSE(frame.FindAction("AddArcAction")->isEnabled()) << "its command is not built";
+    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
+
+    frame.MDIClient->currentSubWindow()->close();
+    Pump();
+    EXPECT_TRUE(frame.Documents().empty());
+    EXPECT_EQ(frame.ActiveDocument(), nullptr);
+    expectNoDocument("after the last window closed");
+}
+
+TEST_F(FrameTest, NewDrawingsCountTheOpenDocuments) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    frame.FindAction("FileNew1")->trigger();
+    frame.FindAction("FileNew1")->trigger();
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2", "NONAME3"}));
+    EXPECT_EQ(frame.ActiveDocument()->Caption(), "NONAME3");
+}
+
+TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
+    QTemporaryDir folder;
+    const std::string plan = MakeFile(folder, "Plan.KST");
+    const std::string old = MakeFile(folder, "old.ABL");
+    const std::string text = MakeFile(folder, "notes.txt");
+    const std::string base = QStringToCp932(folder.path());
+    TKsMainForm frame;
+    frame.StartupPending = false;
+
+    frame.ReceivePath(base + "/plan.kst"); // found whatever its case
+    frame.ReceivePath(old);
+    frame.ReceivePath(base + "/missing.KST"); // no such file: refused
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"Plan.KST"});
+    EXPECT_EQ(frame.Documents().front()->Hint, plan);
+
+    frame.OpenDroppedFiles({text, plan, old});
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "Plan.KST"}));
+    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
+}
+
+TEST_F(FrameTest, HelpWithoutAHelpFileSaysSo) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FindAction("Help1Action")->trigger();
+    QTest::keyClick(frame.windowHandle(), Qt::Key_F1);
+    EXPECT_EQ(questions.Texts(), (std::vector<QString>{"ヘルプファイルが見付かりません。",
+                                                       "ヘルプファイルが見付かりません。"}));
+}
+
+TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
+    TIniFile(SettingsFilePath()).WriteInteger("Child", "WindowState", 0);
+    TKsMainForm frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.FirstIdle();
+    frame.FileNew1Execute();
+    frame.FileNew1Execute();
+    Pump();
+    const QSize area = frame.MDIClient->viewport()->size();
+
+    frame.WindowTileHorizontal1Execute();
+    std::set<int> tops;
+    for (QMdiSubWindow* window : frame.MDIClient->subWindowList()) {
+        EXPECT_EQ(window->width(), area.width());
+        tops.insert(window->y());
+    }
+    EXPECT_EQ(tops.size(), 3u) << "one above the other";
+
+    frame.WindowTileVertical1Execute();
+    std::set<int> lefts;
+    for (QMdiSubWindow* window : frame.MDIClient->subWindowList()) {
+        EXPECT_EQ(window->height(), area.height());
+        lefts.insert(window->x());
+    }
+    EXPECT_EQ(lefts.size(), 3u) << "side by side";
+}
+
+// The close question keeps a drawing that was not written: Cancel, and Yes while the save does
+// not write, leave the window open and the drawing modified; No closes it.
+TEST_F(FrameTest, CloseQuestionClosesOnlyWhatIsSavedOrGivenUp) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SC.Modified = true;
+
+    questions.Answers = {mrCancel, mrYes};
+    EXPECT_FALSE(frame.close());
+    EXPECT_FALSE(frame.close());
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_TRUE(document->SC.Modified);
+    ASSERT_EQ(questions.Shown.size(), 2u);
+    EXPECT_EQ(questions.Shown[0].text, "NONAME1\nデータは変更されています。保存しますか？");
+    EXPECT_EQ(questions.Shown[0].type, TQuestionType::YesNoCancel);
+
+    questions.Answers = {mrNo};
+    EXPECT_TRUE(frame.close());
+    Pump();
+    EXPECT_TRUE(frame.Documents().empty());
+}
+
+TEST_F(FrameTest, PictureOfTheFrameWithOneDocument) {
+    TKsMainForm frame;
+    frame.resize(1000, 720);
+    frame.show();
+    frame.FirstIdle();
+    Pump(300);
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const QImage picture = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/frame-noname1.png"));
+
+    const TScaleCanvas& sc = document->SC;
+    const QPoint origin = document->Surface()->mapTo(&frame, QPoint(0, 0));
+    const qreal ratio = picture.devicePixelRatio();
+    auto at = [&](int x, int y) {
+        return PixelToColor(picture.pixel(int(x * ratio), int(y * ratio)));
+    };
+
+    // The paper frame: its left edge, a vertical run of frame-coloured pixels.
+    float x = sc.PaperFrame.X1, y1 = sc.PaperFrame.Y1, x2 = sc.PaperFrame.X1, y2 = sc.PaperFrame.Y2;
+    sc.WorldToScreen(x, y1);
+    sc.WorldToScreen(x2, y2);
+    const int column = origin.x() + int(std::floor(x + 0.5));
+    int frameColoured = 0;
+    for (int py = int(std::min(y1, y2)) + 2; py < int(std::max(y1, y2)) - 2; ++py)
+        frameColoured += at(column, origin.y() + py) == sc.Palette[15];
+    EXPECT_GT(frameColoured, 20) << "paper frame along x = " << column;
+    EXPECT_EQ(at(origin.x() + 2, origin.y() + 2), sc.Palette[0]) << "margin outside the paper";
+
+    // The top ruler, on the drawing's background: mostly ground, some ticks in its ink.
+    const int rulerRow = origin.y() - 6;
+    int ground = 0, ink = 0;
+    const int width = document->Surface()->width();
+    for (int px = 2; px < width - 2; ++px) {
+        const TColor c = at(origin.x() + px, rulerRow);
+        ground += c == sc.Palette[0];
+        ink += c == (0xFFFFFF - sc.Palette[0]);
+    }
+    EXPECT_GT(ground, width * 3 / 4);
+    EXPECT_GT(ink, 2);
+    EXPECT_EQ(frame.StatusText(3).endsWith(" ms..."), true);
+    EXPECT_EQ(document->SheetSizeText(), "A-3");
+}
+
+TEST_F(FrameTest, MaximisedBoundsCoverTheWorkAreaLessOnePixel) {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteInteger("Form", "Left", 50);
+    ini.WriteInteger("Form", "Width", 700);
+    ini.WriteInteger("Form", "WindowState", 0);
+    EXPECT_EQ(TKsMainForm::ReadBounds().Left, 50);
+    EXPECT_EQ(TKsMainForm::ReadBounds().Width, 700);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int state : {1, 2}) {
+        ini.WriteInteger("Form", "WindowState", state);
+        const TFrameBounds bounds = TKsMainForm::ReadBounds();
+        EXPECT_EQ(bounds.Left, 1);
+        EXPECT_EQ(bounds.Top, 1);
+        EXPECT_EQ(bounds.Width, work.right() - 1);
+        EXPECT_EQ(bounds.Height, work.bottom() - 1);
+    }
+    ini.EraseSection("Form");
+}
+
+TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    QAction* undo = frame.FindAction("UndoAction");
+    undo->setEnabled(true);
+    undo->setText("元に戻る(&U)－文字置換");
+
+    frame.ApplicationDeactivate();
+    EXPECT_FALSE(frame.ToolBar("CommandToolBar1")->isEnabled());
+    EXPECT_FALSE(frame.ToolBar("ToolBar0")->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "元に戻る(&U)");
+
+    frame.ApplicationActivate();
+    EXPECT_TRUE(frame.ToolBar("CommandToolBar1")->isEnabled());
+    EXPECT_TRUE(frame.ToolBar("SubCommandToolBar")->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The program started twice: the later start hands its drawings to the first and ends. Runs the
+// built program as the later start, and as a first start that is killed.
+#include "document/ChildWin.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program run with the test's program folder (XDG_DATA_HOME/KorvelShaper).
+class SecondStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(data_.isValid());
+        previous_ = ProgramFolderPath();
+        SetProgramFolder(data_.path() + "/KorvelShaper");
+    }
+    void TearDown() override { SetProgramFolder(previous_); }
+
+    void Configure(QProcess& process) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", data_.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setProgram(KS_PROGRAM_PATH);
+        process.setWorkingDirectory(data_.path());
+    }
+
+    // Runs the program to its end while this process serves its own events (it may be the
+    // running program the other one talks to).
+    int RunServed(const QStringList& arguments) {
+        QProcess process;
+        Configure(process);
+        process.setArguments(arguments);
+        process.start();
+        EXPECT_TRUE(process.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            process.waitForFinished(5);
+        }
+        EXPECT_EQ(process.state(), QProcess::NotRunning) << "the later start did not end";
+        if (process.state() != QProcess::NotRunning) process.kill(), process.waitForFinished();
+        return process.exitCode();
+    }
+
+    QString MakeFile(const QString& name) const {
+        QFile file(data_.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.close();
+        return data_.filePath(name);
+    }
+
+    QTemporaryDir data_;
+    QString previous_;
+    TScriptedQuestions questions_;
+};
+
+TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    std::vector<std::string> messages;
+    int raises = 0;
+    instance.OnPath = [&](const std::string& path) {
+        messages.push_back(path);
+        frame.ReceivePath(path);
+    };
+    instance.OnRaise = [&] { ++raises; };
+
+    // The second path is relative to the later start's folder, which is not the running one's.
+    const QString one = MakeFile("one plan.KST"), two = MakeFile("two.dxf");
+    const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), "two.dxf"};
+    EXPECT_EQ(RunServed(arguments), 0);
+    EXPECT_EQ(messages, (std::vector<std::string>{QStringToCp932(one), QStringToCp932(two)}));
+    EXPECT_EQ(raises, 1);
+    std::vector<QString> captions;
+    for (TMDIChild* document : frame.Documents())
+        captions.push_back(document->Caption());
+    EXPECT_EQ(captions, (std::vector<QString>{"NONAME1", "one plan.KST", "two.dxf"}));
+}
+
+TEST_F(SecondStartTest, WithoutArgumentsNothingIsSent) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    int messages = 0;
+    instance.OnPath = [&](const std::string&) { ++messages; };
+    instance.OnRaise = [&] { ++messages; };
+    EXPECT_EQ(RunServed({}), 0);
+    EXPECT_EQ(messages, 0);
+}
+
+TEST_F(SecondStartTest, AStartAfterAKilledFirstStartWorks) {
+    QProcess first;
+    Configure(first);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Wait until the first start listens, then kill it where it stands.
+    const QString server = TSingleInstance("KsOnMirokatel").ServerName();
+    QElapsedTimer clock;
+    clock.start();
+    bool listening = false;
+    while (!listening && clock.elapsed() < 20000) {
+        QLocalSocket probe;
+        probe.connectToServer(server);
+        listening = probe.waitForConnected(100);
+        if (!listening) QThread::msleep(50);
+    }
+    ASSERT_TRUE(listening);
+    first.kill();
+    first.waitForFinished(5000);
+    ASSERT_TRUE(QFile::exists(ProgramFolderPath() + "/KsOnMirokatel.lock")) << "left by the kill";
+
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    std::vector<std::string> messages;
+    instance.OnPath = [&](const std::string& path) { messages.push_back(path); };
+    const QString plan = MakeFile("plan.KST");
+    EXPECT_EQ(RunServed({plan}), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{QStringToCp932(plan)});
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// Drawing paths from the command line: joining pieces split at blanks, the forwarding limit and
+// the long-name expansion.
+#include "frame/StartPaths.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+TEST(StartPathsTest, JoiningRule) {
+    struct Case {
+        const char* name;
+        Paths arguments;
+        Paths paths;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one path", {"/a/plan.KST"}, {"/a/plan.KST"}},
+        {"a blank inside", {"/a/my", "plan.KST"}, {"/a/my plan.KST"}},
+        {"two paths", {"/a/one.KST", "/b/two.jwc"}, {"/a/one.KST", "/b/two.jwc"}},
+        {"any case of the ending", {"x.kst", "y.Dxf", "z.JWC"}, {"x.kst", "y.Dxf", "z.JWC"}},
+        {"ABL continues the path", {"old.ABL", "new.KST"}, {"old.ABL new.KST"}},
+        {"no ending: nothing", {"/a/notes.txt", "more"}, {}},
+        {"leftover after the last path", {"a.KST", "tail"}, {"a.KST"}},
+        {"ending too short", {"KST"}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinDrawingPaths(c.arguments), c.paths) << c.name;
+}
+
+TEST(StartPathsTest, LongPathStopsTheForwarding) {
+    const std::string longPath = "/" + std::string(kMaxForwardedPathBytes - 5, 'a') + ".KST";
+    ASSERT_EQ(longPath.size(), kMaxForwardedPathBytes);
+    const std::string justShort = longPath.substr(1);
+    EXPECT_EQ(PathsToForward({"a.KST", longPath, "b.KST"}), (Paths{"a.KST"}));
+    EXPECT_EQ(PathsToForward({justShort, "b.KST"}), (Paths{justShort, "b.KST"}));
+}
+
+TEST(StartPathsTest, ExpandLongPathFindsTheNameOnDisk) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir("Plans");
+    QFile file(folder.path() + "/Plans/House.KST");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const std::string root = QStringToCp932(folder.path());
+    EXPECT_EQ(ExpandLongPath(root + "/plans/house.kst"), root + "/Plans/House.KST");
+    EXPECT_EQ(ExpandLongPath(root + "/Plans/missing.KST"), "");
+    EXPECT_EQ(ExpandLongPath(""), "");
+}
+
+} // namespace

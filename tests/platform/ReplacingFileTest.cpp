@@ -1,0 +1,217 @@
+// Replacing a file: whole or not at all, whatever the disk does on the way (short writes, a full
+// disk, a failed flush, close or rename, a folder that cannot be written), and through links.
+#include "platform/ReplacingFile.h"
+#include "platform/TextFile.h"
+
+#include "support/PictureFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+struct TFolder : TPictureFolder {
+    std::string At(const std::string& name) const { return Path() + name; }
+    QStringList Names() const {
+        return QDir(Dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+    bool IsLink(const std::string& name) const {
+        return QFileInfo(Cp932ToQString(At(name))).isSymLink();
+    }
+};
+
+// Restores the real system calls however a test ends.
+struct TCallsGuard {
+    explicit TCallsGuard(const TReplaceFileCalls& calls) { SetReplaceFileCalls(calls); }
+    ~TCallsGuard() { SetReplaceFileCalls({}); }
+};
+
+int writeCalls = 0;
+size_t bytesTaken = 0;
+
+ssize_t ShortWrites(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size < 3 ? size : 3);
+}
+ssize_t InterruptedFirst(int fd, const void* data, size_t size) {
+    if (writeCalls++ == 0) return errno = EINTR, -1;
+    return ::write(fd, data, size);
+}
+// A disk with room for 10 bytes.
+ssize_t FullDisk(int fd, const void* data, size_t size) {
+    if (bytesTaken >= 10) return errno = ENOSPC, -1;
+    const size_t room = 10 - bytesTaken;
+    const ssize_t written = ::write(fd, data, size < room ? size : room);
+    if (written > 0) bytesTaken += size_t(written);
+    return written;
+}
+ssize_t TakesNothing(int, const void*, size_t) {
+    return 0;
+}
+int FsyncFails(int) {
+    return errno = EIO, -1;
+}
+int CloseFails(int fd) {
+    return ::close(fd), errno = EDQUOT, -1;
+}
+int RenameFails(const char*, const char*) {
+    return errno = EXDEV, -1;
+}
+
+TEST(ReplacingFile, SavesWholeOrLeavesTheOldFileWhateverTheDiskDoes) {
+    struct TCase {
+        const char* name;
+        TReplaceFileCalls calls;
+        bool saved;
+    } const cases[] = {
+        {"real calls", {}, true},
+        {"short writes are continued", {.Write = ShortWrites}, true},
+        {"an interrupted write is retried", {.Write = InterruptedFirst}, true},
+        {"full disk", {.Write = FullDisk}, false},
+        {"a write that takes nothing fails rather than loops", {.Write = TakesNothing}, false},
+        {"flush to disk fails", {.Fsync = FsyncFails}, false},
+        {"close fails", {.Close = CloseFails}, false},
+        {"rename fails", {.Rename = RenameFails}, false},
+    };
+    const std::string next = "new content, longer than ten bytes";
+    for (const TCase& c : cases) {
+        TFolder f;
+        PutFileBytes(f.At("drawing.dat"), "old content");
+        writeCalls = 0;
+        bytesTaken = 0;
+        bool saved;
+        {
+            TCallsGuard guard(c.calls);
+            saved = SaveFileBytes(f.At("drawing.dat"), next);
+        }
+        EXPECT_EQ(saved, c.saved) << c.name;
+        EXPECT_EQ(FileBytes(f.At("drawing.dat")), c.saved ? next : "old content") << c.name;
+        EXPECT_EQ(f.Names(), QStringList{"drawing.dat"}) << c.name << ": no temporary left";
+    }
+}
+
+TEST(ReplacingFile, StreamsInPiecesAndAnUncommittedReplacementChangesNothing) {
+    TFolder f;
+    PutFileBytes(f.At("a.txt"), "old");
+    {
+        TReplacingFile file(f.At("a.txt"));
+        ASSERT_TRUE(file.Write("one ") && file.Write("two"));
+        EXPECT_EQ(FileBytes(f.At("a.txt")), "old") << "nothing shows before the commit";
+    }
+    EXPECT_EQ(FileBytes(f.At("a.txt")), "old");
+    EXPECT_EQ(f.Names(), QStringList{"a.txt"});
+
+    TReplacingFile file(f.At("a.txt"));
+    ASSERT_TRUE(file.Write("one ") && file.Write("") && file.Write("two"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_FALSE(file.Write("more")) << "a committed replacement takes no more";
+    EXPECT_EQ(FileBytes(f.At("a.txt")), "one two");
+    EXPECT_TRUE(SaveFileBytes(f.At("empty.txt"), ""));
+    EXPECT_TRUE(QFileInfo(Cp932ToQString(f.At("empty.txt"))).isFile());
+}
+
+TEST(ReplacingFile, AReplacedFileKeepsItsPermissions) {
+    TFolder f;
+    PutFileBytes(f.At("private.txt"), "old");
+    ASSERT_EQ(::chmod(f.At("private.txt").c_str(), 0640), 0);
+    ASSERT_TRUE(SaveFileBytes(f.At("private.txt"), "new"));
+    struct stat status;
+    ASSERT_EQ(::stat(f.At("private.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Takes away, for the calling thread, the privilege that lets root write into any folder, so that
+// a folder's permissions apply as they do to a user.
+class TWithoutFolderOverride {
+  public:
+    TWithoutFolderOverride() {
+        if (syscall(SYS_capget, &header, saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+        const unsigned mask = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        reduced[0].effective &= ~mask;
+        dropped = syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~TWithoutFolderOverride() {
+        if (dropped) syscall(SYS_capset, &header, saved);
+    }
+
+  private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool dropped = false;
+};
+
+TEST(ReplacingFile, AFolderThatCannotBeWrittenFailsTheSave) {
+    TFolder f;
+    PutFileBytes(f.At("locked.txt"), "old");
+    ASSERT_EQ(::chmod(f.Path().c_str(), 0555), 0);
+    bool saved, probeMade;
+    {
+        TWithoutFolderOverride asUser;
+        const std::string probe = f.At("probe");
+        probeMade = ::access(f.Path().c_str(), W_OK) == 0 && ::mkdir(probe.c_str(), 0700) == 0;
+        if (probeMade) ::rmdir(probe.c_str());
+        saved = SaveFileBytes(f.At("locked.txt"), "new");
+    }
+    ::chmod(f.Path().c_str(), 0755);
+    if (probeMade) GTEST_SKIP() << "this process may write into any folder";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileBytes(f.At("locked.txt")), "old");
+    EXPECT_EQ(f.Names(), QStringList{"locked.txt"});
+}
+
+// A user who saves onto a link means the file the link names: that file gets the new bytes, the
+// link stays a link (other programs and folders rely on it), even along a chain of links.
+TEST(ReplacingFile, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+    struct TCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it points at
+        std::string saveTo;
+        bool saved;
+        std::string fileReplaced; // "" when nothing should be written
+    } const cases[] = {
+        {"link to a file", {{"link", "real/file.txt"}}, "link", true, "real/file.txt"},
+        {"chain of links", {{"a", "b"}, {"b", "real/file.txt"}}, "a", true, "real/file.txt"},
+        {"link from another folder",
+         {{"real/up", "../real/file.txt"}},
+         "real/up",
+         true,
+         "real/file.txt"},
+        {"link to a missing file creates it",
+         {{"link", "real/new.txt"}},
+         "link",
+         true,
+         "real/new.txt"},
+        {"link into a missing folder", {{"link", "gone/new.txt"}}, "link", false, ""},
+        {"loop of links", {{"a", "b"}, {"b", "a"}}, "a", false, ""},
+    };
+    for (const TCase& c : cases) {
+        TFolder f;
+        ASSERT_TRUE(QDir(f.Dir.path()).mkdir("real"));
+        PutFileBytes(f.At("real/file.txt"), "old");
+        for (const auto& [name, points] : c.links)
+            ASSERT_EQ(::symlink(points.c_str(), f.At(name).c_str()), 0) << c.name;
+        const QStringList before = f.Names();
+        EXPECT_EQ(SaveFileBytes(f.At(c.saveTo), "new"), c.saved) << c.name;
+        for (const auto& link : c.links)
+            EXPECT_TRUE(f.IsLink(link.first)) << c.name << ": " << link.first;
+        if (!c.fileReplaced.empty()) {
+            EXPECT_EQ(FileBytes(f.At(c.fileReplaced)), "new") << c.name;
+        }
+        if (c.fileReplaced != "real/file.txt") {
+            EXPECT_EQ(FileBytes(f.At("real/file.txt")), "old") << c.name;
+        }
+        EXPECT_EQ(f.Names(), before) << c.name << ": nothing beside the links";
+        const int inReal = QDir(f.Dir.filePath("real"))
+                               .entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)
+                               .size();
+        EXPECT_EQ(inReal, c.fileReplaced == "real/new.txt" ? 2 : 1) << c.name;
+    }
+}
+
+} // namespace
