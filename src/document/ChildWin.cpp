@@ -32,6 +32,7 @@
 
 TMDIChild::TJwcWriter TMDIChild::JwcWriter;
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
+TMDIChild::TLayerBarFactory TMDIChild::LayerBarFactory;
 
 namespace {
 
@@ -310,6 +311,8 @@ void TMDIChild::BuildLayout() {
     sheetSizeText_ = new QLabel(band_);
     sheetSizeText_->setObjectName("SheetSizeText");
     bandRow->addWidget(sheetSizeText_);
+    if (LayerBarFactory)
+        if (QWidget* bar = LayerBarFactory(*this, band_)) bandRow->addWidget(bar);
     bandRow->addStretch(1);
     scrollBar2_ = new QScrollBar(Qt::Horizontal, bottom);
     scrollBar2_->setRange(0, 100);

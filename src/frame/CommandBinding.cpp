@@ -1,6 +1,7 @@
 // The frame's command logic on the frame window's actions.
 #include "frame/CommandBinding.h"
 
+#include "dialogs/LayerBar.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InputDlg.h"
@@ -119,6 +120,9 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
     TMDIChild::CommandsFactory = [](TMDIChild& window) {
         return std::make_unique<TDocumentEngine>(window);
     };
+    TMDIChild::LayerBarFactory = [](TMDIChild& window, QWidget* band) -> QWidget* {
+        return new TLayerBar(window, band);
+    };
     TDocumentEngine::CommandCaptionSink = [this](const QString& text) {
         Controls.SetCaption("NowCommandText", text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
@@ -136,6 +140,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
 TFrameCommandBinding::~TFrameCommandBinding() {
     InputBarOrigin() = nullptr;
     TMDIChild::CommandsFactory = nullptr;
+    TMDIChild::LayerBarFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
 }
 
