@@ -117,8 +117,8 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
         QObject::connect(page, &QToolButton::clicked, this,
                          [this] { Then([](TLayerBand& b) { b.PageChangeButtonClick(); }); });
     }
+    band.Changed = [this] { Refresh(); };
     band.RefreshAll();
-    Refresh();
 }
 
 bool TLayerBar::eventFilter(QObject* watched, QEvent* event) {

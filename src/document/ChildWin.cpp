@@ -384,6 +384,7 @@ void TMDIChild::FormActivate() {
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
     ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
     if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {

@@ -42,6 +42,36 @@ template <size_t N> void StoreSlot(std::array<char, N>& slot, const std::string&
     std::memcpy(slot.data(), text.data(), length);
 }
 
+// Visits every shape list of the drawing.
+template <class F> void ForEachList(TScaleCanvas& sc, F&& f) {
+    f(sc.Lines);
+    f(sc.Arcs);
+    f(sc.Texts);
+    f(sc.Points);
+    f(sc.Images);
+    f(sc.Polygons);
+}
+
+// The layers that hold at least one shape, in one pass over the drawing (a scan per layer would
+// walk a large drawing 256 times, and would move the canvas's cursors).
+std::array<bool, 256> OccupiedLayers(TScaleCanvas& sc) {
+    std::array<bool, 256> occupied{};
+    ForEachList(sc, [&](const auto& list) {
+        for (const auto& record : list)
+            if (record && record->LAYAR >= 0 && record->LAYAR < 256)
+                occupied[size_t(record->LAYAR)] = true;
+    });
+    return occupied;
+}
+
+// Every shape hidden and not searchable, in one pass.
+void HideAllShapes(TScaleCanvas& sc) {
+    ForEachList(sc, [](const auto& list) {
+        for (const auto& record : list)
+            if (record) record->Show = record->Search = 0;
+    });
+}
+
 } // namespace
 
 int PressedButtonState(int state, bool right) {
@@ -99,8 +129,9 @@ void TLayerBand::ApplyGroupLayers(int group, bool searchable) {
 void TLayerBand::HideEverything() {
     SC.ShowGroup.fill(0);
     SC.SearchGroup.fill(0);
-    for (int l = 0; l < kLayers; ++l)
-        ApplyLayer(l, 0, 0);
+    SC.ShowLayer.fill(0);
+    SC.SearchLayer.fill(0);
+    HideAllShapes(SC);
 }
 
 // The write layer of a group, always one of that group's own layers.
@@ -111,13 +142,14 @@ static int WriteLayerOf(const TScaleCanvas& sc, int group) {
 void TLayerBand::RefreshGroupButtons() {
     if (SC.CurrentLayer < 0 || SC.CurrentLayer >= kLayers) SC.CurrentLayer = 0;
     SC.CurrentGroup = SC.CurrentLayer / kLayersPerGroup;
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int g = 0; g < kGroups; ++g) {
         GroupButtons[size_t(g)] = g == SC.CurrentGroup
                                       ? lbWrite
                                       : StateOf(SC.ShowGroup[size_t(g)], SC.SearchGroup[size_t(g)]);
         bool marked = false;
         for (int l = g * kLayersPerGroup; l < (g + 1) * kLayersPerGroup && !marked; ++l)
-            marked = SC.LayerHasShapes(l);
+            marked = occupied[size_t(l)];
         GroupMarked[size_t(g)] = marked;
     }
 }
@@ -125,12 +157,13 @@ void TLayerBand::RefreshGroupButtons() {
 void TLayerBand::RefreshLayerButtons(int group) {
     group = Wrap16(group);
     SC.CurrentLayer = WriteLayerOf(SC, group);
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int i = 0; i < kLayersPerGroup; ++i) {
         const int l = group * kLayersPerGroup + i;
         LayerButtons[size_t(i)] = l == SC.CurrentLayer
                                       ? lbWrite
                                       : StateOf(SC.ShowLayer[size_t(l)], SC.SearchLayer[size_t(l)]);
-        LayerMarked[size_t(i)] = SC.LayerHasShapes(l);
+        LayerMarked[size_t(i)] = occupied[size_t(l)];
     }
 }
 
@@ -143,6 +176,7 @@ void TLayerBand::RefreshAll() {
     ShowSheetSize();
     ExclusiveLayerMode = SC.ExclusiveMode != 0;
     PageCaption = ExclusiveLayerMode ? "P" : "A";
+    if (Changed) Changed();
 }
 
 void TLayerBand::ShowGroupScale(int group) {
@@ -265,8 +299,9 @@ void TLayerBand::LayerMouseDown(int layer, int button) {
     }
     if (ExclusiveLayerMode) {
         LAllTag = 0;
-        for (int l = 0; l < kLayers; ++l)
-            ApplyLayer(l, 0, 0);
+        SC.ShowLayer.fill(0);
+        SC.SearchLayer.fill(0);
+        HideAllShapes(SC);
         SelectLayer(tag);
         RefreshLayerButtons(SC.CurrentGroup);
     } else if (right) {

@@ -47,10 +47,13 @@ class TLayerBand {
     std::function<void()> RedrawAll;
     std::function<void(int group)> EditGroupNames;
     std::function<void(int layer)> EditLayerNames;
+    // Told after RefreshAll, so that the bar shows a drawing read or a window activated.
+    std::function<void()> Changed;
 
     void RefreshGroupButtons();
     void RefreshLayerButtons(int group);
-    // Groups, layers, scale, names and paper as the tables say (after a drawing was read).
+    // Groups, layers, scale, names, paper and mode as the tables say; after a drawing was read
+    // and when the window is activated.
     void RefreshAll();
     void ShowGroupScale(int group);
     void ShowGroupName(int group);

@@ -53,6 +53,18 @@ TEST_F(LayerBarTest, ClicksCycleAHiddenGroupThroughItsButton) {
     EXPECT_EQ(bar->L[0]->State, lbSearchable);
 }
 
+TEST_F(LayerBarTest, BarFollowsTheBandWhenADrawingIsShownAgain) {
+    child->SC.ShowGroup[7] = child->SC.SearchGroup[7] = 0; // as a drawing read may hold them
+    child->SC.CurrentLayer = 3 * 16 + 2;
+    child->SC.WriteLayer[3] = 3 * 16 + 2;
+    child->SC.GroupScales[3] = 0.5f;
+    child->Layers.RefreshAll();
+    EXPECT_EQ(bar->G[7]->State, lbHidden);
+    EXPECT_EQ(bar->G[3]->State, lbWrite);
+    EXPECT_EQ(bar->L[2]->State, lbWrite);
+    EXPECT_EQ(bar->ScaleText->text(), "2/1");
+}
+
 TEST_F(LayerBarTest, PageAndPaperControlsOfTheWindowAreTheBands) {
     auto* page = child->findChild<QToolButton*>("PageChangeButton");
     ASSERT_TRUE(page);
