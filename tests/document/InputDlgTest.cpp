@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/CanvasFixtures.h"
+#include "support/ScriptedQuestions.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -113,6 +114,16 @@ TEST(InputDlg, CalculatorButtonSaysWhenNoneIsConfigured) {
         TShownBar shown;
         EXPECT_TRUE(shown.bar.SpeedButton3->isEnabled());
         EXPECT_EQ(ConfiguredCalculator(), "true --calc");
+    }
+    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "/nonexistent/calculator");
+    {
+        TScriptedQuestions questions;
+        TShownBar shown("3");
+        QTest::mouseClick(shown.bar.SpeedButton3, Qt::LeftButton);
+        ASSERT_EQ(questions.Shown.size(), 1u);
+        EXPECT_TRUE(questions.Shown[0].text.startsWith("電卓を起動できません"));
+        EXPECT_TRUE(shown.bar.isVisible()); // the bar stays open with its text
+        EXPECT_EQ(shown.bar.Edit1->text(), "3");
     }
     TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "");
 }
