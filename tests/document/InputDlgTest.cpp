@@ -8,7 +8,10 @@
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -149,4 +152,24 @@ TEST(InputDlg, RunnerScriptsTheBar) {
     EXPECT_TRUE(answer.Accepted());
     EXPECT_EQ(answer.Text, "3");
     EXPECT_EQ(seen.Prompt, "p");
+}
+
+TEST(InputDlg, PictureOfTheBarWithPresetsAndCheckBox) {
+    TShownBar shown;
+    TInputBarRequest ask;
+    ask.Prompt = "グループ縮尺の分母（数値）を入力してください。[Ent]/[Esc]";
+    ask.Text = "100";
+    ask.EditWidth = 150;
+    ask.ShowPresets = true;
+    ask.ShowCheck = true;
+    ask.CheckCaption = "確認";
+    shown.bar.Apply(ask);
+    shown.bar.hide();
+    shown.bar.show(); // the caption and text are taken as the bar shows
+    QApplication::processEvents();
+    EXPECT_EQ(shown.bar.Label1->text(), " " + ask.Prompt);
+    EXPECT_EQ(shown.bar.Edit1->text(), "100");
+    const QImage picture = shown.bar.grab().toImage();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/input-bar.png"));
 }
