@@ -1,9 +1,15 @@
 // Timings of the redraw pipeline on drawings of random short lines over an A3 paper: a full
-// rebuild of a 1600 x 1000 back buffer at the fit view, a pick at a point, a rectangle selection
-// of a tenth of the paper, and the heap memory each line takes; and the rebuild of arcs.
+// rebuild of a 1600 x 1000 back buffer at the fit view beside Qt drawing the same screen lines,
+// a pick at a point, a rectangle selection of a tenth of the paper, and the heap memory each
+// line takes; and the rebuild of arcs.
+#include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
 
 #include <malloc.h>
 
@@ -11,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -54,10 +61,45 @@ TDrawing& Drawing(int lines) {
     return d;
 }
 
+// A line as it lands on the screen: its end pixels and its pen's pixel word.
+struct TScreenLine {
+    QPoint From, To;
+    QRgb Pen;
+};
+
+std::vector<TScreenLine> ScreenLines(TScaleCanvas& sc) {
+    std::vector<TScreenLine> lines;
+    lines.reserve(size_t(sc.Lines.Count()));
+    for (const auto& slot : sc.Lines) {
+        if (!slot) continue;
+        const TALine& l = *slot;
+        const TPoint a = sc.WorldToPixel(l.X1, l.Y1), b = sc.WorldToPixel(l.X2, l.Y2);
+        lines.push_back({QPoint(a.X, a.Y), QPoint(b.X, b.Y),
+                         ColorToPixel(sc.IndexColor(l.COLOR, 0, TScaleCanvas::cuScreenPen))});
+    }
+    return lines;
+}
+
+// Qt's own drawing of the same lines: a one-pixel solid pen of each line's colour, no
+// antialiasing, into a cleared image of the back buffer's size and format.
+void DrawWithQPainter(QImage& image, const std::vector<TScreenLine>& lines) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QPen pen(QColor(Qt::black), 1);
+    for (const TScreenLine& line : lines) {
+        pen.setColor(QColor::fromRgb(line.Pen));
+        painter.setPen(pen);
+        painter.drawLine(line.From, line.To);
+    }
+}
+
 void Rebuild(benchmark::State& state) {
     TDrawing& d = Drawing(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(d.Canvas->Redraw(true, false));
+    const std::vector<TScreenLine> lines = ScreenLines(*d.Canvas);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    TimeSideBySide(
+        state, [&] { benchmark::DoNotOptimize(d.Canvas->Redraw(true, false)); },
+        [&] { DrawWithQPainter(image, lines); });
     state.counters["bytes_per_line"] = d.BytesPerLine;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,16 +1,26 @@
 // Timing of the text pass: a full rebuild of a 1600 x 1000 back buffer at the fit view of an A3
-// paper holding short random texts, every character drawn with its own font.
+// paper holding short random texts, every character drawn with its own font; beside it Qt
+// drawing each text as one string in the same face, pixel size and weight.
+#include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,10 +56,66 @@ TScaleCanvas& Drawing(int texts) {
     return sc;
 }
 
+// A text as Qt is given it: the screen point of its base, its turn, font, colour and string.
+struct TScreenText {
+    QPoint At;
+    double Angle;
+    int Font; // index into the fonts
+    QRgb Pen;
+    QString Text;
+};
+
+struct TScreenTexts {
+    std::vector<QFont> Fonts;
+    std::vector<TScreenText> Texts;
+};
+
+// The face of the canvas's own texts at the pixel size of each text's kind, plain or bold and
+// without antialiasing, as the canvas makes its fonts.
+TScreenTexts ScreenTexts(TScaleCanvas& sc) {
+    TScreenTexts out;
+    std::map<std::pair<int, bool>, int> fontIndex;
+    for (const auto& slot : sc.Texts) {
+        if (!slot) continue;
+        const TAText& t = *slot;
+        const auto kind = size_t(t.NO);
+        const int pixels = int(std::floor(std::abs(sc.Fact) * sc.TextKindHeight[kind] * 0.1));
+        auto [at, added] = fontIndex.try_emplace({pixels, t.Bold != 0}, int(out.Fonts.size()));
+        if (added) {
+            QFont font = FontOfFace(sc.ControlCanvas().Font.Name);
+            font.setPixelSize(std::max(1, pixels));
+            font.setWeight(t.Bold != 0 ? QFont::Bold : QFont::Normal);
+            font.setStyleStrategy(QFont::NoAntialias);
+            out.Fonts.push_back(font);
+        }
+        const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
+        const TColor color = sc.Palette[size_t(sc.TextKindPen[kind]) % sc.Palette.size()];
+        out.Texts.push_back({QPoint(p.X, p.Y), double(t.Angle), at->second, ColorToPixel(color),
+                             Cp932ToQString(t.TEXT)});
+    }
+    return out;
+}
+
+void DrawWithQPainter(QImage& image, const TScreenTexts& texts) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (const TScreenText& text : texts.Texts) {
+        painter.resetTransform();
+        painter.translate(text.At);
+        painter.rotate(-text.Angle);
+        painter.setFont(texts.Fonts[size_t(text.Font)]);
+        painter.setPen(QColor::fromRgb(text.Pen));
+        painter.drawText(QPoint(0, 0), text.Text);
+    }
+}
+
 void RebuildTexts(benchmark::State& state) {
     TScaleCanvas& sc = Drawing(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(sc.Redraw(true, false));
+    const TScreenTexts texts = ScreenTexts(sc);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    TimeSideBySide(
+        state, [&] { benchmark::DoNotOptimize(sc.Redraw(true, false)); },
+        [&] { DrawWithQPainter(image, texts); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

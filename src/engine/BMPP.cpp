@@ -1,4 +1,4 @@
-// The tint works on the bitmap's pixel words row by row, three channels per pixel.
+// The tint (TTint) works on the bitmap's rows of pixel words, red and blue together.
 #include "engine/BMPP.h"
 
 #include "platform/PictureFile.h"
@@ -29,21 +29,24 @@ void TBMPP::ClipRect(int& x, int& y, int& width, int& height) const {
     if (height > Height() - y) height = Height() - y;
 }
 
+TTint::TTint(int alpha, TColor color)
+    : keep_(std::uint32_t(TBMPP::ClampLevel(256 - alpha))),
+      addRedBlue_((std::uint32_t(RedOf(color) * alpha) >> 8) << 16 |
+                  std::uint32_t(BlueOf(color) * alpha) >> 8),
+      addGreen_((std::uint32_t(GreenOf(color) * alpha) >> 8) << 8) {}
+
+// Blends run over whole drawings of translucent fills: where the processor has AVX2 the loop
+// works eight words at a time, else four.
+__attribute__((target_clones("avx2", "default"))) void
+TTint::Apply(std::span<std::uint32_t> pixels) const {
+    for (std::uint32_t& pixel : pixels)
+        pixel = (*this)(pixel);
+}
+
 void TBMPP::TintRect(int x, int y, int width, int height, TColor color) {
-    const int a = Alpha;
-    const std::uint32_t addRed = std::uint32_t(RedOf(color) * a) >> 8;
-    const std::uint32_t addGreen = std::uint32_t(GreenOf(color) * a) >> 8;
-    const std::uint32_t addBlue = std::uint32_t(BlueOf(color) * a) >> 8;
-    const std::uint32_t keep = std::uint32_t(ClampLevel(256 - a));
+    const TTint tint(Alpha, color);
     ClipRect(x, y, width, height);
-    for (int row = y; row < y + height; ++row) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(Image().scanLine(row)) + x;
-        for (int column = 0; column < width; ++column, ++pixel) {
-            const std::uint32_t p = *pixel;
-            const std::uint32_t red = (((p >> 16) & 0xFF) * keep >> 8) + addRed;
-            const std::uint32_t green = (((p >> 8) & 0xFF) * keep >> 8) + addGreen;
-            const std::uint32_t blue = ((p & 0xFF) * keep >> 8) + addBlue;
-            *pixel = 0xFF000000u | (red << 16) | (green << 8) | blue;
-        }
-    }
+    if (width <= 0 || height <= 0) return;
+    for (int row = y; row < y + height; ++row)
+        tint.Apply(Row(row).subspan(size_t(x), size_t(width)));
 }

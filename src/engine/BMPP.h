@@ -5,7 +5,27 @@
 #include "platform/Bitmap.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+// The tint of one pixel word: per channel (channel x ClampLevel(256 - alpha) >> 8) + (colour's
+// channel x alpha >> 8), red and blue worked together in one word; the alpha byte becomes 0xFF.
+class TTint {
+  public:
+    TTint(int alpha, TColor color);
+    std::uint32_t operator()(std::uint32_t p) const {
+        const std::uint32_t redBlue = ((p & 0xFF00FFu) * keep_ >> 8) & 0xFF00FFu;
+        const std::uint32_t green = ((p & 0xFF00u) * keep_ >> 8) & 0xFF00u;
+        // Each channel's sum stays within 255, so none carries into the next.
+        return 0xFF000000u | (redBlue + addRedBlue_) | (green + addGreen_);
+    }
+    // Every pixel word of the span tinted in place.
+    void Apply(std::span<std::uint32_t> pixels) const;
+
+  private:
+    std::uint32_t keep_;
+    std::uint32_t addRedBlue_, addGreen_;
+};
 
 class TBMPP : public TBitmap {
   public:

@@ -9,18 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
-
-inline const std::uint32_t* Row(const TBitmap& bitmap, int y) {
-    return reinterpret_cast<const std::uint32_t*>(bitmap.Image().constScanLine(y));
-}
-inline std::uint32_t* Row(TBitmap& bitmap, int y) {
-    return reinterpret_cast<std::uint32_t*>(bitmap.Image().scanLine(y));
-}
 
 // The part of source cell index `cell` (spanning cell .. cell + 1) inside from .. to: its
 // length and its centre relative to the cell.
@@ -90,13 +85,14 @@ TBitmap RotateBitmap(const TBitmap& source, double angle, TColor background) {
     // Coordinates are doubled so that the centres ((size - 1) / 2) stay whole numbers: the
     // source pixel is the one nearest the exact inverse image of the turned pixel's centre.
     for (int y = 0; y < turned.Height(); ++y) {
-        std::uint32_t* out = Row(turned, y);
+        const std::span<std::uint32_t> out = turned.Row(y);
         const std::int64_t dy2 = 2 * std::int64_t(y) - (turned.Height() - 1);
         for (int x = 0; x < turned.Width(); ++x) {
             const std::int64_t dx2 = 2 * std::int64_t(x) - (turned.Width() - 1);
             const std::int64_t u = (((dx2 * cosine - dy2 * sine) >> 10) + width) >> 1;
             const std::int64_t v = (((dx2 * sine + dy2 * cosine) >> 10) + height) >> 1;
-            out[x] = u >= 0 && u < width && v >= 0 && v < height ? Row(source, int(v))[u] : fill;
+            out[x] =
+                u >= 0 && u < width && v >= 0 && v < height ? source.Row(int(v))[size_t(u)] : fill;
         }
     }
     return turned;
@@ -116,7 +112,7 @@ void DrawRotatedBitmap(TDrawCanvas& canvas, const TBitmap& bitmap, TColor backgr
         {rect.Left - left, rect.Top - top, rect.Right - left, rect.Bottom - top}, turned);
     const std::uint32_t key = ColorToPixel(background);
     for (int y = 0; y < stretched.Height(); ++y) {
-        const std::uint32_t* row = Row(stretched, y);
+        const std::span<const std::uint32_t> row = std::as_const(stretched).Row(y);
         for (int x = 0; x < stretched.Width(); ++x)
             if ((row[x] | 0xFF000000u) != key)
                 canvas.SetPixel(left + x, top + y, PixelToColor(row[x]));
@@ -135,13 +131,13 @@ void ResampleBitmap(const TBitmap& source, int width, int height, TBitmap& desti
     auto pixel = [&](int row, int column) {
         row = std::clamp(row, 0, sourceHeight - 1);
         column = std::clamp(column, 0, sourceWidth - 1);
-        return Row(work, row)[column];
+        return work.Row(row)[size_t(column)];
     };
     for (int i = 0; i < height; ++i) {
         // The footprint's far edge stops just short, so that it never reaches into the next cell
         // when it ends on a whole number.
         const double y0 = i * fy - 0.5, y1 = (i + 1) * fy - 0.500001;
-        std::uint32_t* out = Row(destination, i);
+        const std::span<std::uint32_t> out = destination.Row(i);
         for (int j = 0; j < width; ++j) {
             const double x0 = j * fx - 0.5, x1 = (j + 1) * fx - 0.500001;
             double sum[3] = {0, 0, 0};
@@ -178,7 +174,7 @@ int ClampToByte(int value) {
 
 void ToGrayscale(TBitmap& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint32_t* row = Row(bitmap, y);
+        const std::span<std::uint32_t> row = bitmap.Row(y);
         for (int x = 0; x < bitmap.Width(); ++x) {
             const std::uint32_t p = row[x];
             const int red = int((p >> 16) & 0xFF), green = int((p >> 8) & 0xFF),

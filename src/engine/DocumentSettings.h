@@ -26,6 +26,9 @@ struct TDocumentSettings {
     float DocumentDot = 0;
     float DocumentDash = 0;
     TDimensionSettings DimensionSettings;
+    // The offset command's distance of this drawing and its five recent distances.
+    float OffsetDistance = 1.0f;
+    std::array<float, 5> OffsetPresets{10, 100, 200, 300, 400};
 
     // The folder of the drawing file, ending with a separator; "./" picture names lie in it.
     std::string DocumentFolder;

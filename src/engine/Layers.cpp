@@ -88,6 +88,8 @@ void TScaleCanvas::NewDocument() {
     Grid_x0 = Grid_y0 = 0;
     DimensionSettings = kNewDimensionSettings;
     JwValues = NewJwHeaderValues();
+    OffsetDistance = 1.0f;
+    OffsetPresets = {10, 100, 200, 300, 400};
 
     FontName = Cp932Literal("ＭＳ ゴシック");
     FillDefaultTextKinds();

@@ -1,17 +1,22 @@
 // Picture fills: the texture sampler (integer rotation with 10 fraction bits, the tile repeated
 // by remainders), the polygon mask that stands for the clip region, and the translucent blend.
-// Pixels are read from the picture's scan lines and written through the target canvas.
+// Pixels are read from the picture's rows and written through the target canvas; the blend on a
+// raster target works on the bitmap's rows directly.
 #include "engine/PictureFills.h"
 
 #include "engine/BMPP.h"
 #include "platform/PictureFile.h"
+#include "platform/PolygonSpans.h"
 #include "platform/RasterCanvas.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,17 +60,23 @@ TRect PaintableArea(TDrawCanvas& canvas, std::span<const TPoint> points, const T
     return IsEmpty(area) ? TRect{} : area;
 }
 
+// The points relative to area's corner, held within the coordinate limit.
+void ShiftInto(std::span<const TPoint> points, const TRect& area, std::vector<TPoint>& shifted) {
+    shifted.clear();
+    shifted.reserve(points.size());
+    for (const TPoint& p : points)
+        shifted.push_back(
+            {int(std::clamp(std::int64_t(p.X) - area.Left, -kCoordinateLimit, kCoordinateLimit)),
+             int(std::clamp(std::int64_t(p.Y) - area.Top, -kCoordinateLimit, kCoordinateLimit))});
+}
+
 // The inside of the polygon within area, marked white on black in a bitmap of area's size: the
 // stand-in for a clip region made with the alternate fill rule.
 TBitmap PolygonMask(std::span<const TPoint> points, const TRect& area) {
     TBitmap mask(area.Right - area.Left, area.Bottom - area.Top);
     mask.Fill(0);
     std::vector<TPoint> shifted;
-    shifted.reserve(points.size());
-    for (const TPoint& p : points)
-        shifted.push_back(
-            {int(std::clamp(std::int64_t(p.X) - area.Left, -kCoordinateLimit, kCoordinateLimit)),
-             int(std::clamp(std::int64_t(p.Y) - area.Top, -kCoordinateLimit, kCoordinateLimit))});
+    ShiftInto(points, area, shifted);
     TRasterCanvas marker(mask);
     marker.Pen.Style = psClear;
     marker.Brush = TBrush{bsSolid, 0xFFFFFF};
@@ -73,8 +84,33 @@ TBitmap PolygonMask(std::span<const TPoint> points, const TRect& area) {
     return mask;
 }
 
-inline const std::uint32_t* Row(const TBitmap& bitmap, int y) {
-    return reinterpret_cast<const std::uint32_t*>(bitmap.Image().constScanLine(y));
+// The tint over the pixels PolygonMask would mark, straight on the bitmap's rows: the same
+// points filled by the same rule within the area, without a mask or a copy of what lies below.
+// Points within the coordinate limit of the area's corner are filled where they are, which
+// shifts every crossing by the corner exactly; only the others are shifted and held first.
+void BlendPolygonSpans(TBitmap& bitmap, std::span<const TPoint> points, const TRect& area,
+                       const TTint& tint) {
+    thread_local std::vector<TPoint> shifted;
+    thread_local TPolygonSpans spans;
+    auto inReach = [&](const TPoint& p) {
+        return std::llabs(std::int64_t(p.X) - area.Left) <= kCoordinateLimit &&
+               std::llabs(std::int64_t(p.Y) - area.Top) <= kCoordinateLimit;
+    };
+    TPoint origin{0, 0};
+    std::span<const TPoint> filled = points;
+    if (!std::all_of(points.begin(), points.end(), inReach)) {
+        ShiftInto(points, area, shifted);
+        filled = shifted;
+        origin = {area.Left, area.Top};
+    }
+    const TPixelBounds bounds{area.Left - origin.X, area.Top - origin.Y, area.Right - 1 - origin.X,
+                              area.Bottom - 1 - origin.Y};
+    spans.Fill(filled, bounds, [&](int y, int x0, int x1) {
+        const int row = origin.Y + y, left = origin.X + x0;
+        // The next rows' pixels are fetched while this one is blended.
+        if (y + 2 <= bounds.Bottom) __builtin_prefetch(bitmap.Row(row + 2).data() + left, 1);
+        tint.Apply(bitmap.Row(row).subspan(size_t(left), size_t(x1 - x0 + 1)));
+    });
 }
 
 // value mod size, taken into 0 .. size - 1.
@@ -101,7 +137,7 @@ class TTexture {
         const std::int64_t v = Wrap(th_ / 2 + ((dx * s_ + dy * c_) >> 10), th_);
         const std::int64_t px = (2 * u + 1) * picture_.Width() / (2 * tw_);
         const std::int64_t py = (2 * v + 1) * picture_.Height() / (2 * th_);
-        return Row(picture_, int(py))[px];
+        return picture_.Row(int(py))[size_t(px)];
     }
 
   private:
@@ -130,7 +166,7 @@ void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, con
     const TTexture texture(picture, tile, angle, box);
     constexpr std::uint32_t kWhiteWord = 0xFFFFFFFFu;
     for (int i = 0; i < mask.Height(); ++i) {
-        const std::uint32_t* inside = Row(mask, i);
+        const std::span<const std::uint32_t> inside = mask.Row(i);
         for (int j = 0; j < mask.Width(); ++j) {
             if ((inside[j] & 0xFFFFFF) == 0) continue;
             const int x = area.Left + j, y = area.Top + i;
@@ -196,18 +232,23 @@ void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points,
     if (alpha <= 0 || points.size() < 3) return;
     const TRect area = PaintableArea(canvas, points, rect);
     if (IsEmpty(area)) return;
+    alpha = std::min(alpha, 255);
+    if (auto* raster = dynamic_cast<TRasterCanvas*>(&canvas)) {
+        BlendPolygonSpans(raster->Bitmap(), points, area, TTint(alpha, color));
+        return;
+    }
     // What the target shows under the area, tinted as a whole, then put back inside the polygon.
     TBMPP below;
     below.SetSize(area.Right - area.Left, area.Bottom - area.Top);
     for (int i = 0; i < below.Height(); ++i)
         for (int j = 0; j < below.Width(); ++j)
             below.SetPixel(j, i, canvas.Pixel(area.Left + j, area.Top + i));
-    below.Alpha = std::uint8_t(std::min(alpha, 255));
+    below.Alpha = std::uint8_t(alpha);
     below.TintRect(0, 0, below.Width(), below.Height(), color);
     const TBitmap mask = PolygonMask(points, area);
     for (int i = 0; i < mask.Height(); ++i) {
-        const std::uint32_t* inside = Row(mask, i);
-        const std::uint32_t* tinted = Row(below, i);
+        const std::span<const std::uint32_t> inside = mask.Row(i);
+        const std::span<const std::uint32_t> tinted = std::as_const(below).Row(i);
         for (int j = 0; j < mask.Width(); ++j)
             if ((inside[j] & 0xFFFFFF) != 0)
                 canvas.SetPixel(area.Left + j, area.Top + i, PixelToColor(tinted[j]));

@@ -34,6 +34,15 @@ double ArcStep(double radiusPixels) {
     return degrees * kPi / 180;
 }
 
+// The finest step between a polygon's vertices worth drawing on an arc of that radius (pixels):
+// a chord that leaves the arc by less than a quarter pixel (sagitta r * step^2 / 8) looks as the
+// arc does, so finer ones only cost time; and no turn takes more than kMaxChordsPerTurn, which
+// bounds the work for radii far beyond the screen.
+constexpr double kMaxChordsPerTurn = 65536;
+double FinestVisibleStep(double radiusPixels) {
+    return std::max(std::sqrt(2 / radiusPixels), kTwoPi / kMaxChordsPerTurn);
+}
+
 // The arc's parameter range made increasing from a start in [0, 2 pi]: whole turns are taken off
 // or added to both ends together, and an empty or reversed range gains one turn, so equal ends
 // mean the whole ellipse. oneTurn also cuts a range longer than a turn down to under one.
@@ -304,5 +313,8 @@ void TScaleCanvas::DrawArcPolygon(int n, float cx, float cy, float r, float flat
     if (!(r >= kMinRadius) || n < 1 || !(std::abs(double(r) * Fact) >= 1)) return;
     double s = start * kPi / 180, e = end * kPi / 180;
     NormaliseArcRange(s, e, true);
-    DrawChords(ControlTarget(), cx, cy, r, flatness, s, e, tilt * kPi / 180, kTwoPi / n);
+    const double radiusPixels =
+        std::max(std::abs(double(r)), std::abs(double(r) * flatness)) * std::abs(Fact);
+    const double step = std::max(kTwoPi / n, FinestVisibleStep(radiusPixels));
+    DrawChords(ControlTarget(), cx, cy, r, flatness, s, e, tilt * kPi / 180, step);
 }

@@ -328,7 +328,8 @@ class TScaleCanvas : public TViewState,
                          float end, float tilt);
     void DrawTargetArc(TDrawTarget target, float cx, float cy, float r, float flatness, float start,
                        float end, float tilt);
-    // The same arc as chords 360/n degrees of parameter apart, on the control.
+    // The same arc as chords 360/n degrees of parameter apart, on the control; chords finer
+    // than the screen can show (a quarter pixel off the arc) are drawn as the finest that can.
     void DrawArcPolygon(int n, float cx, float cy, float r, float flatness, float start, float end,
                         float tilt);
 

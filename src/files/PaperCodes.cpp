@@ -29,12 +29,21 @@ void SetPaperSizeByHeight(TScaleCanvas& canvas, int millimetres) {
     canvas.PaperSize = PaperCodeOfHeight(millimetres);
 }
 
-float PaperScaleFactor(const TScaleCanvas& canvas) {
-    const TPaperCode* paper = FindPaperCode(canvas.PaperSize);
-    const float width = paper ? paper->Width : kPaperCodes[0].Width;
-    const int divisions = canvas.JwValues.PaperDivisions != 0 ? canvas.JwValues.PaperDivisions
-                                                              : kDefaultPaperDivisions;
-    return width / static_cast<float>(divisions);
+int EffectivePaperDivisions(int divisions) {
+    return divisions == 0 ? kDefaultPaperDivisions : divisions;
+}
+
+float PaperWidthOfCode(int code) {
+    const TPaperCode* paper = FindPaperCode(code);
+    return paper ? paper->Width : kPaperCodes[0].Width;
+}
+
+double PaperScaleFactorOf(int code, int divisions) {
+    return static_cast<double>(PaperWidthOfCode(code)) / EffectivePaperDivisions(divisions);
+}
+
+double PaperScaleFactor(const TScaleCanvas& canvas) {
+    return PaperScaleFactorOf(canvas.PaperSize, canvas.JwValues.PaperDivisions);
 }
 
 void UpdateElementCounts(TScaleCanvas& canvas) {

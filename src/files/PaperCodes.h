@@ -39,10 +39,15 @@ void SetPaperSizeByHeight(TScaleCanvas& canvas, int millimetres);
 
 // File units across the paper width in a JW_CAD drawing file; 0 counts as this.
 inline constexpr int kDefaultPaperDivisions = 518;
+// The paper divisions a file value stands for: 0 (a missing value) counts as 518.
+int EffectivePaperDivisions(int divisions);
+// The width of a paper code's paper; 1189 (A0) for a code not in the table.
+float PaperWidthOfCode(int code);
 // The factor that turns JW_CAD drawing-file coordinates into paper millimetres (file value x
-// factor = mm): the width of the current paper code (1189 for a code not in the table) divided
-// by the paper divisions.
-float PaperScaleFactor(const TScaleCanvas& canvas);
+// factor = mm): the width of the current paper code divided by the paper divisions.
+double PaperScaleFactor(const TScaleCanvas& canvas);
+// The same for a given code and divisions.
+double PaperScaleFactorOf(int code, int divisions);
 
 // Counts the images, lines, arcs, texts and points (packing their lists) into ElementCounts.
 void UpdateElementCounts(TScaleCanvas& canvas);

@@ -3,7 +3,14 @@
 // snapshots share.
 #include "frame/FileCommands.h"
 #include "document/ChildWin.h"
+#include "files/Dxfin.h"
+#include "files/Dxfout.h"
+#include "files/Gzofile.h"
+#include "files/Jwcfile.h"
+#include "files/PaperCodes.h"
 #include "files/Scalecanvasio.h"
+#include "frame/CommandBinding.h"
+#include "frame/CommandDispatch.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "frame/StartPaths.h"
@@ -29,7 +36,6 @@
 namespace {
 
 constexpr float kPaperMargin = 3.0f;
-constexpr int kStartCommand = 16; // the line command
 constexpr int kHistoryCount = 9;
 constexpr int kMacroHistoryCount = 20;
 
@@ -80,12 +86,74 @@ TReadResult ReadNative(TMDIChild& document, const std::string& path, QString& me
 
 bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& path);
 
+// A JW_CAD drawing, then on request its picture companion.
+TReadResult ReadJwc(TMDIChild& document, const std::string& path, QString& message) {
+    const TJwResult drawing = ReadJwDrawing(document.SC, path);
+    if (!drawing.Ok()) return TReadResult::Refused;
+    OfferJwCompanion(document.SC, path);
+    return TReadResult::Read;
+}
+
+// The JW_CAD writer behind the document window's save dialogue: the pictures go as picture
+// texts inside the drawing, or into the companion file.
+bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts) {
+    if (picturesAsTexts && canvas.GetImageCount() > 0) {
+        const int textIndex = canvas.TextIndex;
+        ImagesToJwTexts(canvas);
+        const TJwResult result = WriteJwDrawing(canvas, path);
+        const bool modified = canvas.Modified;
+        canvas.RemovePictureTexts();
+        canvas.TextIndex = textIndex;
+        canvas.Modified = modified;
+        return result.Ok();
+    }
+    if (!WriteJwDrawing(canvas, path).Ok()) return false;
+    if (canvas.GetImageCount() == 0) return true;
+    if (WriteJwImageFile(canvas, path).Ok()) return true;
+    canvas.Modified = true; // the pictures are not saved yet
+    return false;
+}
+
+bool WriteJwc(TKsMainForm&, TMDIChild& document, const std::string& path) {
+    const bool written = document.SaveJwcFile(path);
+    document.InvalidateCanvas();
+    return written;
+}
+
+TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& message) {
+    TDXFin reader(document.SC);
+    reader.ShowMessages = false;
+    if (reader.ReadDxf(path) != 0) {
+        message = reader.Message();
+        return TReadResult::Failed;
+    }
+    // What was left out is worth a word, once the frame is back.
+    if (!reader.Message().isEmpty())
+        UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
+    const TFloatRect paper = document.SC.PaperFrame;
+    SetPaperSizeByHeight(document.SC, int(paper.Y2));
+    return TReadResult::Read;
+}
+
+bool AskOverwrite(std::string_view path);
+
+bool WriteDxf(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+    if (FileExists(path) && !AskOverwrite(path)) return false;
+    TDXFout writer(document.SC);
+    writer.ShowMessages = false;
+    const bool written = writer.WriteDxf(path) == 0;
+    // A failed write is told and leaves the drawing modified.
+    if (!written)
+        UserQuestions().ShowMessage(DxfWriteCaption(), writer.Message(), TMessageKind::Error);
+    frame.SetCurrentHistoryFile(path);
+    return written;
+}
+
 constexpr TDocumentFormat kFormats[] = {
     {".KST", "Ks", ReadNative, WriteNative},
     {".ABL", "Ks", ReadNative, WriteNative},
-    // The JW_CAD and DXF readers and writers join here.
-    {".jwc", "JW_CAD", nullptr, nullptr},
-    {".dxf", "DXF", nullptr, nullptr},
+    {".jwc", "JW_CAD", ReadJwc, WriteJwc},
+    {".dxf", "DXF", ReadDxf, WriteDxf},
 };
 
 // Disables the frame's controls and shows the hourglass for the life of the object, so that
@@ -136,6 +204,7 @@ TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
     }
     try {
         const TReadResult result = format.Read(document, path, message);
+        if (result == TReadResult::Refused) message.clear();
         if (result == TReadResult::Failed && message.isEmpty())
             message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
         return result;
@@ -270,10 +339,10 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
             result = ReadByFormat(*format, *document, path, message);
         }
         SetStatusText(0, {});
-        if (result == TReadResult::Failed) {
+        if (result != TReadResult::Read) {
             // No window of a file that could not be read: nothing half-read to save over it.
             document.reset();
-            ShowError(message);
+            if (!message.isEmpty()) ShowError(message);
             return nullptr;
         }
     } else {
@@ -302,13 +371,8 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     opened->RefreshToolState();
     ShowWholePaper(opened->SC);
     ApplyFastScreen();
-    if (OpenBatchCount <= 0) {
-        EnableActions(true);
-        opened->SC.DeselectAll();
-        if (opened->Commands) opened->Commands->StartCommand(kStartCommand);
-    }
+    if (OpenBatchCount <= 0) StartLineCommand();
     opened->SC.Modified = false;
-    if (opened->Commands) NowCommandMode = opened->CommandMode();
     UpdateTitle();
     return opened;
 }
@@ -346,8 +410,7 @@ void TKsMainForm::FileOpen1Execute() {
     for (const std::string& file : chosen.Files) {
         if (IsJwFigureFile(file)) {
             // A figure goes into the active document's work buffer; the files after it wait.
-            if (FileExists(file) && ActiveDocument())
-                ShowError(NotReadableText(*DocumentFormatOf(".jwc"), file));
+            if (FileExists(file) && ActiveDocument()) ReadActiveFigure(file);
             break;
         }
         if (!IsDrawingFileName(file)) continue;
@@ -355,12 +418,21 @@ void TKsMainForm::FileOpen1Execute() {
     }
     OpenBatchCount = 0;
     SaveFrameSettings();
+    if (ActiveDocument()) StartLineCommand();
     EnableActions(!documents_.empty());
-    if (TMDIChild* document = ActiveDocument()) {
-        document->SC.DeselectAll();
-        if (document->Commands) document->Commands->StartCommand(kStartCommand);
-    }
     activateWindow();
+}
+
+void TKsMainForm::StartLineCommand() {
+    // The interface as after a fresh start: the document commands on, the tool bars back, the
+    // selection and work buffers emptied, and the line command running with its 90 degree step.
+    EnableActions(true);
+    TMDIChild* document = ActiveDocument();
+    if (!Commands || !document) return;
+    // The clean-ups change no drawing.
+    const bool modified = document->SC.Modified;
+    Commands->Run([](TFrameContext& frame) { CommandActionExecute(frame, "AddLineAction"); });
+    document->SC.Modified = modified;
 }
 
 // --- Closing ---------------------------------------------------------------------------------
@@ -547,7 +619,16 @@ void TKsMainForm::BuildHistories() {
         true);
 }
 
+void TKsMainForm::ReadActiveFigure(const std::string& path) {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    // Into the work buffer only: the figure command places it.
+    ReadJwFigure(document->SC, path);
+    document->RefreshToolState();
+}
+
 void TKsMainForm::BindFileCommands() {
+    TMDIChild::JwcWriter = WriteJwcDrawing;
     BuildHistories();
     SetActionHandler("FileNew1", [this] {
         FileNew1Execute();

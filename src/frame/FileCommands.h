@@ -13,8 +13,9 @@ class TMDIChild;
 
 // What a reader made of an existing file.
 enum class TReadResult {
-    Read,   // the drawing is in the document's canvas
-    Failed, // nothing usable was read; the message says why
+    Read,    // the drawing is in the document's canvas
+    Failed,  // nothing usable was read; the message says why
+    Refused, // nothing usable was read; the reader has told the user already
 };
 
 struct TDocumentFormat {

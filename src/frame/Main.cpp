@@ -4,6 +4,7 @@
 #include "frame/Main.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
+#include "frame/CommandBinding.h"
 #include "frame/FileHistory.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
@@ -91,6 +92,7 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     BuildStatusBar();
     LoadFromBarPosActionExecute();
     BindFrameCommands();
+    Commands = std::make_unique<TFrameCommandBinding>(*this);
     EnableActions(false);
 
     setAcceptDrops(true);
@@ -253,6 +255,12 @@ void TKsMainForm::EnableActions(bool enable) {
     }
     NowCommandText->setEnabled(enable);
     LineStyleButton->setEnabled(enable);
+    // The command logic's own enabling (parameter actions of the running command) goes over it.
+    if (enable && Commands) Commands->ShowState();
+}
+
+int TKsMainForm::LastCommandMode() const {
+    return Commands ? Commands->Tools.NowCommandMode : 0;
 }
 
 // --- Documents ---------------------------------------------------------------------------------

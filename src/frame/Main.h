@@ -22,6 +22,7 @@ class QMdiSubWindow;
 class QToolBar;
 class TFileHistory;
 class TMDIChild;
+class TFrameCommandBinding;
 
 // The window bounds of the frame ([Form] of the settings file).
 struct TFrameBounds {
@@ -50,8 +51,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     bool StartupPending = true;
     bool KeepStartDrawing = true;
     int OpenBatchCount = 0;
-    bool Resizing = false;   // the frame is being resized: paints only present
-    int NowCommandMode = 16; // the latest command mode; the line command at first
+    bool Resizing = false; // the frame is being resized: paints only present
+    // The command logic: tool state, control states, dispatch, step routing and tool toggles
+    // on the actions; its tool state's NowCommandMode is the latest command mode.
+    std::unique_ptr<TFrameCommandBinding> Commands;
 
     // --- Documents -----------------------------------------------------------------------------
     TMDIChild* ActiveDocument() const;
@@ -155,7 +158,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const override;
     void SetLineSample(TColor back, TColor line, int lineType) override;
-    int LastCommandMode() const override { return NowCommandMode; }
+    int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
     std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
@@ -188,6 +191,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void BindSettingsCommands();
     void BuildHistories();
     void ShowNoDocumentTexts();
+    void StartLineCommand();
+    // A JW_CAD figure file chosen in the open dialog goes into the active document's work buffer.
+    void ReadActiveFigure(const std::string& path);
     // A document closing normally takes its autosave file with it (one this run wrote).
     void RemoveOwnAutosave(TMDIChild& document);
     // The stored places of the command bars, read by LoadToolBar.

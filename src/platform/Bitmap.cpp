@@ -20,12 +20,23 @@ void TBitmap::Fill(TColor color) {
     image_.fill(QColor::fromRgb(ColorToPixel(color)));
 }
 
+// The image is 32 bits a pixel whatever was assigned to it (picture files convert to RGB32),
+// so a row's bytes are its pixel words.
+std::span<std::uint32_t> TBitmap::Row(int y) {
+    return {reinterpret_cast<std::uint32_t*>(image_.scanLine(y)), size_t(image_.width())};
+}
+
+std::span<const std::uint32_t> TBitmap::Row(int y) const {
+    return {reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y)),
+            size_t(image_.width())};
+}
+
 TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
-    return PixelToColor(reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y))[x]);
+    return PixelToColor(Row(y)[size_t(x)]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<std::uint32_t*>(image_.scanLine(y))[x] = ColorToPixel(color);
+    Row(y)[size_t(x)] = ColorToPixel(color);
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <span>
 
 // A colour value as the system stores it: 0x00BBGGRR (red in the low byte).
 using TColor = std::uint32_t;
@@ -41,6 +42,11 @@ class TBitmap {
 
     TColor Pixel(int x, int y) const;          // 0 outside the bitmap
     void SetPixel(int x, int y, TColor color); // ignored outside the bitmap
+
+    // Row y (0 <= y < Height()) as its Width() pixel words, 0xFFRRGGBB. A writable row
+    // detaches the image from any copy sharing it.
+    std::span<std::uint32_t> Row(int y);
+    std::span<const std::uint32_t> Row(int y) const;
 
     QImage& Image() { return image_; }
     const QImage& Image() const { return image_; }

@@ -122,6 +122,15 @@ std::string QStringToCp932(const QString& text) {
     return Convert(converter, utf16, Utf16BadUnit, "?");
 }
 
+std::string Utf8ToCp932(std::string_view utf8) {
+    // QString turns each byte sequence that is no UTF-8 into U+FFFD, which CP932 lacks.
+    return QStringToCp932(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::string Cp932ToUtf8(std::string_view bytes) {
+    return Cp932ToQString(bytes).toUtf8().toStdString();
+}
+
 std::string Cp932Literal(const char* utf8) {
     return QStringToCp932(QString::fromUtf8(utf8));
 }

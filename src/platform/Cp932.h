@@ -15,6 +15,11 @@ inline bool IsLeadByte(unsigned char c) {
 QString Cp932ToQString(std::string_view bytes);
 // Unicode to bytes; a character CP932 cannot hold becomes '?'.
 std::string QStringToCp932(const QString& text);
+// UTF-8 text (of a file that stores it so) as model bytes; what CP932 cannot hold becomes '?',
+// and bytes that are no UTF-8 become '?' too.
+std::string Utf8ToCp932(std::string_view utf8);
+// Model bytes as UTF-8, for text that is assembled in UTF-8 and converted back.
+std::string Cp932ToUtf8(std::string_view bytes);
 // A Japanese literal of the UTF-8 source (a default font name, a section text) as model bytes.
 std::string Cp932Literal(const char* utf8);
 

@@ -111,10 +111,6 @@ std::ptrdiff_t Stride(const QImage& image) {
     return image.bytesPerLine() / 4;
 }
 
-Wide CeilDiv(Wide a, Wide b) { // b > 0
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-
 // Clips the segment to the box in doubles (Liang-Barsky); false when nothing is left.
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
     double t0 = 0, t1 = 1;
@@ -484,44 +480,10 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points) {
     Composite();
 }
 
-// Alternate filling sampled at pixel positions: row y crosses the edges whose top y0 <= y <
-// bottom y1, and a span between crossings a and b covers the x with a <= x < b.
+// Alternate filling sampled at pixel positions (TPolygonSpans).
 void TRasterCanvas::MarkPolygonFill(std::span<const TPoint> points) {
-    struct TEdge {
-        std::int64_t Top, Bottom, X, Dx, Dy;
-    };
-    std::vector<TEdge> edges;
-    edges.reserve(points.size());
-    std::int64_t minY = INT64_MAX, maxY = INT64_MIN;
-    for (size_t i = 0; i < points.size(); ++i) {
-        TPoint a = points[i], b = points[(i + 1) % points.size()];
-        if (a.Y == b.Y) continue;
-        if (a.Y > b.Y) std::swap(a, b);
-        edges.push_back({a.Y, b.Y, a.X, std::int64_t(b.X) - a.X, std::int64_t(b.Y) - a.Y});
-        minY = std::min<std::int64_t>(minY, a.Y);
-        maxY = std::max<std::int64_t>(maxY, b.Y);
-    }
-    if (edges.empty()) return;
-    std::sort(edges.begin(), edges.end(),
-              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
-    const TPixelBounds bounds = Bounds();
-    const std::int64_t fromY = std::max<std::int64_t>(minY, bounds.Top);
-    const std::int64_t toY = std::min<std::int64_t>(maxY - 1, bounds.Bottom);
-    std::vector<const TEdge*> active;
-    std::vector<std::int64_t> crossings;
-    size_t next = 0;
-    for (std::int64_t y = fromY; y <= toY; ++y) {
-        for (; next < edges.size() && edges[next].Top <= y; ++next)
-            active.push_back(&edges[next]);
-        std::erase_if(active, [y](const TEdge* e) { return e->Bottom <= y; });
-        crossings.clear();
-        for (const TEdge* e : active)
-            crossings.push_back(
-                std::int64_t(e->X + CeilDiv(Wide(y - e->Top) * e->Dx, Wide(e->Dy))));
-        std::sort(crossings.begin(), crossings.end());
-        for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-            MarkSpan(y, crossings[i], crossings[i + 1] - 1, maskBrush);
-    }
+    polygonSpans_.Fill(points, Bounds(),
+                       [this](int y, int x0, int x1) { MarkSpan(y, x0, x1, maskBrush); });
 }
 
 // ---- Brush-only fills (copy mode, as a pattern fill ignores the raster mode) ----
@@ -535,6 +497,10 @@ void TRasterCanvas::FillBrushSpanCopy(std::int64_t y, std::int64_t x0, std::int6
     Word* row = Bits(image) + std::ptrdiff_t(y) * Stride(image);
     const Word color = ColorToPixel(Brush.Color);
     const std::uint8_t* hatch = HatchOf(Brush.Style);
+    if (!hatch) {
+        if (x0 <= x1) std::fill(row + x0, row + x1 + 1, color);
+        return;
+    }
     for (std::int64_t x = x0; x <= x1; ++x)
         if (HatchOn(hatch, x, y)) row[x] = color;
 }
@@ -772,6 +738,10 @@ void TRasterCanvas::Blit(const TRect& dest, const TBitmap& source, const TRect& 
         const std::int64_t sx = sl + sample(x - dl, n, m, flipX);
         columns_[size_t(x - x0)] = sx >= 0 && sx < source.Width() ? int(sx) : -1;
     }
+    // Unstretched and unmirrored with every column inside the source, column x samples
+    // x - dl + sl: the rows are copied straight.
+    const bool identity =
+        n == m && !flipX && sl + (x0 - dl) >= 0 && sl + (x1 - dl) < source.Width();
     QImage& image = bitmap_.Image();
     Word* bits = Bits(image);
     const std::ptrdiff_t stride = Stride(image);
@@ -781,6 +751,11 @@ void TRasterCanvas::Blit(const TRect& dest, const TBitmap& source, const TRect& 
         if (sy < 0 || sy >= source.Height()) continue;
         const Word* in = reinterpret_cast<const Word*>(from.constScanLine(int(sy)));
         Word* out = bits + std::ptrdiff_t(y) * stride;
+        if (identity) { // a plain copy of the row's pixels
+            for (std::int64_t x = x0; x <= x1; ++x)
+                out[x] = in[x - dl + sl] | kAlpha;
+            continue;
+        }
         for (std::int64_t x = x0; x <= x1; ++x) {
             const int sx = columns_[size_t(x - x0)];
             if (sx >= 0) out[x] = in[sx] | kAlpha;

@@ -5,6 +5,7 @@
 
 #include "platform/DrawCanvas.h"
 #include "platform/LineRaster.h"
+#include "platform/PolygonSpans.h"
 
 #include <QFont>
 #include <QString>
@@ -100,6 +101,7 @@ class TRasterCanvas : public TDrawCanvas {
     int maskStride_ = 0;
     TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
+    TPolygonSpans polygonSpans_;
     std::array<TFontCache, 4> fontCaches_;
     size_t nextFontCache_ = 0; // the entry a new font replaces
     // The painter of a run of text outputs, open from the first output to the run's end.

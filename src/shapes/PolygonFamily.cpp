@@ -149,6 +149,10 @@ bool FillPolygon(TAPolygon& p, std::span<const PolyPoint> vertices, int count, i
         p.AddVertex(v.x, v.y);
     p.LColor = lineColor, p.LStyle = lineType;
     p.BColor = fillColor, p.BStyle = fillKind;
+    // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
+    // record was built from.
+    p.ExtraColor1 = p.ExtraColor2 = fillColor;
+    p.ExtraValue = 0;
     p.LAYAR = layer;
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);
@@ -304,6 +308,10 @@ int TScaleCanvas::SetPolygon(TAPolygon* polygon, int lineColor, int lineType, in
     TAPolygon& p = *polygon;
     p.LColor = lineColor, p.LStyle = lineType;
     p.BColor = fillColor, p.BStyle = fillKind;
+    // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
+    // record was built from.
+    p.ExtraColor1 = p.ExtraColor2 = fillColor;
+    p.ExtraValue = 0;
     p.LAYAR = layer;
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -367,6 +369,79 @@ TEST_F(PictureFillTest, TranslucentFillBlendsInsideThePolygonOnly) {
         EXPECT_EQ(target.Pixel(5, 5), k.inside) << k.name;
         EXPECT_EQ(target.Pixel(35, 35), kBlack) << k.name;
         EXPECT_EQ(target.Pixel(45, 5), kBlack) << k.name;
+    }
+}
+
+// A target that is not a raster canvas, so the blend takes its general path through Pixel and
+// SetPixel; everything else goes to the raster canvas inside.
+class TGeneralTarget : public TDrawCanvas {
+  public:
+    explicit TGeneralTarget(TRasterCanvas& inner) : inner_(inner) {}
+    void LineTo(int x, int y) override { inner_.LineTo(x, y); }
+    void Polyline(std::span<const TPoint> points) override { inner_.Polyline(points); }
+    void Polygon(std::span<const TPoint> points) override { inner_.Polygon(points); }
+    void Rectangle(int l, int t, int r, int b) override { inner_.Rectangle(l, t, r, b); }
+    void Ellipse(int l, int t, int r, int b) override { inner_.Ellipse(l, t, r, b); }
+    void FillRect(const TRect& rect) override { inner_.FillRect(rect); }
+    void FrameRect(const TRect& rect) override { inner_.FrameRect(rect); }
+    void TextOut(int x, int y, const std::string& text) override { inner_.TextOut(x, y, text); }
+    TColor Pixel(int x, int y) const override { return inner_.Pixel(x, y); }
+    void SetPixel(int x, int y, TColor color) override { inner_.SetPixel(x, y, color); }
+    void Draw(int x, int y, const TBitmap& source) override { inner_.Draw(x, y, source); }
+    void StretchDraw(const TRect& rect, const TBitmap& source) override {
+        inner_.StretchDraw(rect, source);
+    }
+    void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) override {
+        inner_.CopyRect(dest, source, sourceRect);
+    }
+
+  private:
+    TRasterCanvas& inner_;
+};
+
+// The raster target blends straight on its rows; the general path reads, tints and writes pixel
+// by pixel through a mask. Both must give the same pixels for any polygon, including crossed
+// outlines, clip rectangles and vertices so far away that the mask holds them back.
+TEST(TranslucentFill, RowBlendGivesThePixelsOfThePixelByPixelPath) {
+    constexpr int kFar = 1 << 30;
+    struct Case {
+        const char* name;
+        std::vector<TPoint> points;
+        int alpha;
+        TRect rect;
+        std::optional<TRect> clip;
+    } const cases[] = {
+        {"crossed star", {{5, 5}, {60, 40}, {60, 5}, {5, 44}, {30, -3}}, 128, {0, 0, 64, 48}, {}},
+        {"faint, clipped", {{-10, 3}, {70, 9}, {33, 60}}, 1, {0, 0, 64, 48}, TRect{7, 4, 50, 40}},
+        {"full, rect cut", {{2, 2}, {61, 3}, {58, 45}, {4, 40}}, 255, {10, 5, 40, 30}, {}},
+        {"beyond full", {{0, 0}, {63, 47}, {63, 0}, {0, 47}}, 300, {0, 0, 64, 48}, {}},
+        {"far vertices",
+         {{-kFar, 10}, {kFar, 20}, {30, kFar}, {31, -kFar}},
+         77,
+         {0, 0, 64, 48},
+         {}},
+        {"int extremes", {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}}, 200, {0, 0, 64, 48}, {}},
+        {"flat", {{3, 9}, {50, 9}, {20, 9}}, 128, {0, 0, 64, 48}, {}},
+    };
+    std::mt19937 random(5);
+    for (const Case& k : cases) {
+        TBitmap row(64, 48), general(64, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                row.SetPixel(x, y, TColor(random() & 0xFFFFFF));
+        general = row;
+        general.Row(0); // its own pixels, not shared with row's
+        TRasterCanvas rowCanvas(row), inner(general);
+        TGeneralTarget generalCanvas(inner);
+        if (k.clip) {
+            rowCanvas.SetClipRect(*k.clip);
+            generalCanvas.SetClipRect(*k.clip);
+            inner.SetClipRect(*k.clip);
+        }
+        const TColor color = RGBColor(200, 60, 255);
+        FillPolygonTranslucent(rowCanvas, k.points, k.alpha, color, k.rect);
+        FillPolygonTranslucent(generalCanvas, k.points, k.alpha, color, k.rect);
+        EXPECT_TRUE(row.Image() == general.Image()) << k.name;
     }
 }
 

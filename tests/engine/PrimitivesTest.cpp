@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -394,6 +396,35 @@ TEST(PrimitiveArcs, ArcPolygonChords) {
             SameImage(pc.sc.ControlSurface, Chords(50, 50, ArcVertices(25, 25, 20, c.degrees))))
             << c.name;
     }
+}
+
+// A side count far beyond what the screen can show costs no more than one it can just show.
+TEST(PrimitiveArcs, ArcPolygonWorkIsBoundedByWhatShows) {
+    TPixelCanvas fine(50, 50), huge(50, 50);
+    fine.sc.DrawArcPolygon(1000, 25, 25, 20, 1, 0, 0, 0);
+    huge.sc.DrawArcPolygon(std::numeric_limits<int>::max(), 25, 25, 20, 1, 0, 0, 0);
+    EXPECT_TRUE(SameImage(huge.sc.ControlSurface, fine.sc.ControlSurface));
+    // ... and looks like the circle: every lit pixel on it, every direction lit.
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            if (huge.Lit(x, y)) {
+                EXPECT_NEAR(std::hypot(x - 25, y - 25), 20, 1.2) << x << ", " << y;
+            }
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        const double a = degrees * kPi / 180;
+        const int x = int(std::lround(25 + 20 * std::cos(a))),
+                  y = int(std::lround(25 + 20 * std::sin(a)));
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near = near || huge.Lit(x + dx, y + dy);
+        EXPECT_TRUE(near) << degrees << " degrees";
+    }
+    // A radius of a thousand million pixels with as many sides draws in a bounded time.
+    TPixelCanvas far(50, 50);
+    const auto start = std::chrono::steady_clock::now();
+    far.sc.DrawArcPolygon(std::numeric_limits<int>::max(), 25, 1e9f + 10, 1e9f, 1, 0, 0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(PrimitiveArcs, EllipseTiltAndFlatness) {

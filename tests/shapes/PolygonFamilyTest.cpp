@@ -94,8 +94,15 @@ TEST(PolygonAdd, NewPolygonsStartPlainAndFollowPickUp) {
         EXPECT_EQ(p.Search, 0) << what;
         EXPECT_EQ(p.TextureFile, "tile.jpg") << what;
         EXPECT_EQ(p.TextureHeight, 30) << what;
+        EXPECT_EQ(p.ExtraColor1, 9) << what << ": the fill colour in both spare colours";
+        EXPECT_EQ(p.ExtraColor2, 9) << what;
+        EXPECT_EQ(p.ExtraValue, 0) << what;
         ASSERT_EQ(c.sc.AddPolygonToBuffer(cells, 4, 7, 2, 9, 3, 4, 1, 0, "", 20, 30, 15), 0);
-        EXPECT_EQ(c.sc.CurrentBufferPolygon->Flags, kSel) << what;
+        const TAPolygon& buffered = *c.sc.CurrentBufferPolygon;
+        EXPECT_EQ(buffered.Flags, kSel) << what;
+        EXPECT_EQ(buffered.ExtraColor1, 9) << what;
+        EXPECT_EQ(buffered.ExtraColor2, 9) << what;
+        EXPECT_EQ(buffered.ExtraValue, 0) << what;
     }
 }
 

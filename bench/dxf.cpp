@@ -1,0 +1,167 @@
+// Timing of the DXF reader on a realistic 15 MB ASCII file, written here as CAD programs write
+// them (AutoCAD 2000 form with handles and subclass markers): a floor plan of rooms, each with
+// four walls, a door placed as a block reference, a room name, a column circle and a window
+// polyline, spread over 50 layers; furniture blocks are placed in rows. Reports MB/s and the
+// peak memory of the process.
+#include "engine/ScaleCanvas.h"
+#include "files/Dxfin.h"
+#include "platform/TextFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr size_t kTargetBytes = 15u * 1024 * 1024;
+constexpr int kLayers = 50;
+
+class TDxfText {
+  public:
+    void Group(int code, const std::string& value) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%3d\r\n", code);
+        out += head;
+        out += value;
+        out += "\r\n";
+    }
+    void Real(int code, double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6f", value);
+        Group(code, buffer);
+    }
+    void Entity(const char* kind, int layer, const char* subclass) {
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", next_++);
+        Group(0, kind);
+        Group(5, handle);
+        Group(330, "1F");
+        Group(100, "AcDbEntity");
+        Group(8, "A-" + std::to_string(layer));
+        Group(100, subclass);
+    }
+    void Line(int layer, double x1, double y1, double x2, double y2) {
+        Entity("LINE", layer, "AcDbLine");
+        Real(10, x1), Real(20, y1), Real(30, 0);
+        Real(11, x2), Real(21, y2), Real(31, 0);
+    }
+    std::string out;
+
+  private:
+    unsigned next_ = 0x100;
+};
+
+const std::string& PlanFile() {
+    static std::string bytes;
+    if (!bytes.empty()) return bytes;
+    TDxfText d;
+    d.Group(0, "SECTION"), d.Group(2, "HEADER");
+    d.Group(9, "$ACADVER"), d.Group(1, "AC1015");
+    d.Group(9, "$EXTMIN"), d.Real(10, 0), d.Real(20, 0);
+    d.Group(9, "$EXTMAX"), d.Real(10, 200000), d.Real(20, 150000);
+    d.Group(0, "ENDSEC");
+    d.Group(0, "SECTION"), d.Group(2, "TABLES");
+    d.Group(0, "TABLE"), d.Group(2, "LAYER"), d.Group(70, std::to_string(kLayers));
+    for (int layer = 0; layer < kLayers; ++layer) {
+        d.Group(0, "LAYER"), d.Group(100, "AcDbSymbolTableRecord");
+        d.Group(100, "AcDbLayerTableRecord"), d.Group(2, "A-" + std::to_string(layer));
+        d.Group(70, "0"), d.Group(62, std::to_string(1 + layer % 255)), d.Group(6, "Continuous");
+    }
+    d.Group(0, "ENDTAB"), d.Group(0, "ENDSEC");
+
+    d.Group(0, "SECTION"), d.Group(2, "BLOCKS");
+    // A door: its leaf and its swing; a table with four chairs.
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
+    d.Real(10, 0), d.Real(20, 0);
+    d.Line(0, 0, 0, 0, 900);
+    d.Entity("ARC", 0, "AcDbCircle");
+    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
+    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
+    d.Group(0, "ENDBLK");
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "TABLE4"), d.Group(70, "0");
+    d.Real(10, 0), d.Real(20, 0);
+    d.Line(0, 0, 0, 1200, 0), d.Line(0, 1200, 0, 1200, 800);
+    d.Line(0, 1200, 800, 0, 800), d.Line(0, 0, 800, 0, 0);
+    for (int chair = 0; chair < 4; ++chair) {
+        d.Entity("CIRCLE", 0, "AcDbCircle");
+        d.Real(10, 300 + 600 * (chair % 2)), d.Real(20, chair < 2 ? -300 : 1100), d.Real(40, 200);
+    }
+    d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
+
+    d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
+    std::mt19937 random(1512);
+    std::uniform_real_distribution<double> size(2500, 6000);
+    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
+        const int layer = room % kLayers;
+        const double x = (room % 40) * 6500.0, y = (room / 40) * 6500.0;
+        const double w = size(random), h = size(random);
+        d.Line(layer, x, y, x + w, y);
+        d.Line(layer, x + w, y, x + w, y + h);
+        d.Line(layer, x + w, y + h, x, y + h);
+        d.Line(layer, x, y + h, x, y);
+        d.Entity("INSERT", (layer + 1) % kLayers, "AcDbBlockReference");
+        d.Group(2, "DOOR"), d.Real(10, x + 300), d.Real(20, y), d.Real(50, room % 4 * 90.0);
+        d.Entity("TEXT", (layer + 2) % kLayers, "AcDbText");
+        d.Real(10, x + w / 2), d.Real(20, y + h / 2), d.Real(40, 250);
+        d.Group(1, "ROOM " + std::to_string(room)), d.Group(100, "AcDbText");
+        d.Entity("CIRCLE", (layer + 3) % kLayers, "AcDbCircle");
+        d.Real(10, x), d.Real(20, y), d.Real(40, 150);
+        d.Entity("LWPOLYLINE", (layer + 4) % kLayers, "AcDbPolyline");
+        d.Group(90, "4"), d.Group(70, "1");
+        d.Real(10, x + w / 3), d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3);
+        d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3), d.Real(20, y + h + 100);
+        d.Real(10, x + w / 3), d.Real(20, y + h + 100);
+        if (room % 10 == 0) {
+            // A row of tables.
+            d.Entity("INSERT", (layer + 5) % kLayers, "AcDbBlockReference");
+            d.Group(2, "TABLE4"), d.Real(10, x + 500), d.Real(20, y + 1000);
+            d.Group(70, "3"), d.Real(44, 1500);
+        }
+    }
+    d.Group(0, "ENDSEC"), d.Group(0, "EOF");
+    bytes = std::move(d.out);
+    return bytes;
+}
+
+void ReadDxfPlan(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string path = QDir(dir.path()).filePath("plan.dxf").toStdString();
+    const std::string& bytes = PlanFile();
+    if (!SaveFileBytes(path, bytes)) {
+        state.SkipWithError("cannot write the plan");
+        return;
+    }
+    int shapes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sc = std::make_unique<TScaleCanvas>();
+        sc->NewDocument();
+        state.ResumeTiming();
+        TDXFin reader(*sc);
+        reader.ShowMessages = false;
+        if (reader.ReadDxf(path) != 0) state.SkipWithError("the plan was refused");
+        const TDxfCounts& c = reader.Counts();
+        shapes = c.Lines + c.Arcs + c.Texts + c.Points + c.Polygons;
+        state.PauseTiming();
+        sc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
+    state.counters["shapes"] = shapes;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+} // namespace
+
+BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,129 @@
+// The command-mode engine of a document window: the command state (mode, step, the back-step
+// flag, the picked points, the single save slot of an interrupted command) and the operations
+// that start, suspend, resume and set a command and select shapes in a range by the frame's range
+// filter. A plain object: it works on the window's canvas and reaches the window and the frame
+// through TCommandHost, which the document window implements and tests fake.
+#pragma once
+
+#include "document/Mode.h"
+#include "engine/ScaleCanvas.h"
+
+#include <QString>
+#include <array>
+#include <string_view>
+
+// What the engine needs of its window and the frame.
+class TCommandHost {
+  public:
+    virtual ~TCommandHost() = default;
+    // The frame's prompt line.
+    virtual void ShowPrompt(const QString& text) = 0;
+    // Enabled of the frame's ESCAction.
+    virtual void SetEscActionEnabled(bool enabled) = 0;
+    virtual bool EscActionEnabled() const = 0;
+    // Enabled of ProcessAreaAddAction and ProcessAreaSubAction.
+    virtual void EnableRangeActions(bool enabled) = 0;
+    // Enabled of ProcessRenzokuAction, ToolSetXYAction, ToolSetScaleAction, ToolSetRotateAction
+    // and SetRotate90Button.
+    virtual void EnableTransformActions(bool enabled) = 0;
+    // Enabled of any other frame action by name (the commands' Quit action, for one).
+    virtual void EnableFrameAction(std::string_view name, bool enabled) = 0;
+    // The caption of the frame's command label NowCommandText.
+    virtual void SetCommandCaption(const QString& text) = 0;
+    // Clears the mouse protocol's button flags and puts its zoom-box corners on pixel (0, 0).
+    virtual void ResetMouseState() = 0;
+    // Paints the current step's rubber band in NOT-XOR (a second call erases it).
+    virtual void DrawRubberBand() = 0;
+    // Full redraw with overlay and rulers.
+    virtual void RedrawAll() = 0;
+};
+
+// A click on the canvas as the mouse protocol hands it to a mode: the button (0 left, 1 right),
+// the modifier keys (1 Shift, 2 Alt, 4 Ctrl), and the press point in control pixels.
+struct TClick {
+    int Button = 0;
+    int Shift = 0;
+    int X = 0, Y = 0;
+};
+
+class TCommandEngine;
+using TClickHandler = void (*)(TCommandEngine& engine, const TClick& click);
+
+// The click handler of each mode. The handlers belong to the commands (folders above this one),
+// so the frame registers them at start-up; a mode without one has no command built yet.
+class TModeHandlers {
+  public:
+    void SetClick(int mode, TClickHandler handler);
+    TClickHandler Click(int mode) const;
+    bool HasClick(int mode) const { return Click(mode) != nullptr; }
+    void Clear() { click_.fill(nullptr); }
+
+  private:
+    std::array<TClickHandler, kCommandModeCount> click_{};
+};
+TModeHandlers& ModeHandlers();
+
+// The range rectangle of the zoom window and of the picture copy, world millimetres.
+struct TRangeBox {
+    float X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
+};
+
+// Capacity of the windows's scratch arrays of the multi-point commands.
+inline constexpr int kScratchCapacity = 51;
+
+class TCommandEngine {
+  public:
+    TCommandEngine(TScaleCanvas& canvas, TCommandHost& host) : SC(canvas), Host(host) {}
+    TCommandEngine(const TCommandEngine&) = delete;
+    TCommandEngine& operator=(const TCommandEngine&) = delete;
+
+    TScaleCanvas& SC;
+    TCommandHost& Host;
+
+    // --- Command state (zero when the window is created) --------------------------------------
+    int CommandMode = cmIdle;
+    int CommandStep = 0;
+    QString Prompt;       // kept by SetCommandState
+    TByte EscEnabled = 0; // the step has a back-step; mirrored into ESCAction
+    TPoint BandCursor;    // the pixel the rubber band was last drawn to
+    TPoint BandPoint1, BandPoint2;
+    float GX1 = 0, GY1 = 0, GX2 = 0, GY2 = 0, GX3 = 0, GY3 = 0, GX4 = 0, GY4 = 0; // picked points
+    TRangeBox RangeBox;
+    float GhostDX = 0, GhostDY = 0; // what the last rubber band drew, for the command to take
+    int CopyCount = 0;
+    int PointCount = 0;               // points collected by a multi-point command
+    float ChamferA = 0, ChamferB = 0; // the last chamfer legs, world millimetres
+
+    // The save slot: one interrupted command, no stack.
+    int SavedCommandMode = 0;
+    int SavedCommandStep = 0;
+    QString SavedPrompt;
+    int SavedPointCount = 0;
+    TByte SavedEscEnabled = 0;
+    TByte SavedEscActionEnabled = 0;
+
+    // Starts mode at step 0: band points, range box and ghosts cleared, copy count 1, back-step
+    // off and no points collected (the zoom window keeps both, so that the command it interrupts
+    // finds them unchanged), the step's prompt shown. Prompt, picked points, selection and work
+    // buffers stay.
+    void StartCommand(int mode);
+    // Parks the running command in the save slot before an interrupting tool starts.
+    void SuspendCommand();
+    // Restores the parked command; the prompt shown is that of its (mode, step).
+    void ResumeCommand();
+    // Sets mode, step and prompt text at once (the macro language); the macro mode also shows the
+    // text as the command caption.
+    void SetCommandState(int mode, int step, const QString& text);
+    void SetEscEnabled(bool enabled);
+    // Selects the shapes of a control-pixel rectangle by the frame's range filter.
+    void SelectInRange(float x1, float y1, float x2, float y2);
+    void EnableRangeActions(bool enabled) { Host.EnableRangeActions(enabled); }
+    void EnableTransformActions(bool enabled) { Host.EnableTransformActions(enabled); }
+    void ShowPrompt(const QString& text) { Host.ShowPrompt(text); }
+    // Shows the prompt of TMode(CommandMode, CommandStep).
+    void ShowStepPrompt();
+    // BandPoint1 := (GX1, GY1) in pixels; BandPoint2 and BandCursor := (GX2, GY2) in pixels.
+    void UpdateBandPoints();
+    // Hands a click to the current mode's handler; nothing when the mode has none.
+    void Click(const TClick& click);
+};

@@ -1,0 +1,897 @@
+// TDXFin: the DXF reader. One pass over the groups fills plain records (header values, layer
+// and line-type tables, block definitions, the entities of model space); a second step turns
+// the records into shapes of the canvas, expanding block references with their transforms.
+#include "files/Dxfin.h"
+
+#include "engine/ScaleCanvas.h"
+#include "files/DxfGroups.h"
+#include "files/DxfShapes.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Extents written by a program that had nothing to measure.
+constexpr double kUnsetExtent = 1e19;
+// Block references within references, at most.
+constexpr int kMaxBlockDepth = 16;
+// Room reserved ahead for a polyline's vertices, whatever its count claims.
+constexpr int kMaxReservedVertices = 4096;
+
+enum class TKind : unsigned char {
+    Line,
+    Point,
+    Circle,
+    Arc,
+    Ellipse,
+    Text,
+    MText,
+    Attrib,
+    LwPolyline,
+    Polyline,
+    Insert,
+    Dimension,
+};
+
+struct TEntity {
+    TKind Kind = TKind::Line;
+    int Layer = -1;   // position in the layer list
+    int LineType = 1; // the canvas's line type
+    int Color = kDxfByLayer;
+    bool Mirrored = false; // stored in object coordinates seen from below: x runs the other way
+    bool PaperSpace = false;
+    std::array<double, 4> X{}, Y{}; // groups 10..13 and 20..23
+    bool HasDirection = false;      // MTEXT 11/21 given
+    double F40 = 0, F41 = 1, F42 = 1, F44 = 0, F45 = 0, F50 = 0, F51 = 0;
+    int I70 = 0, I71 = 0, I72 = 0, I73 = 0, I74 = 0;
+    std::string Text;  // model bytes
+    std::string Block; // the block named by an INSERT or a DIMENSION
+    std::vector<TDxfVertex> Vertices;
+    std::vector<TEntity> Attribs;
+};
+
+struct TBlock {
+    double BaseX = 0, BaseY = 0;
+    std::vector<TEntity> Entities;
+};
+
+struct TLayer {
+    std::string Name;
+    int Aci = 7;
+};
+
+// Case-insensitive keys of names (ASCII letters folded outside double-byte pairs).
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+// The parsed file.
+struct TDxfFile {
+    bool Utf8 = false; // R2007 and later keep their texts in UTF-8
+    bool HasExtMin = false, HasExtMax = false;
+    double ExtMin[2] = {0, 0}, ExtMax[2] = {0, 0};
+    std::vector<TLayer> Layers;
+    std::unordered_map<std::string, int> LayerIndex;
+    std::unordered_map<std::string, int> LineTypePosition;
+    std::unordered_map<std::string, TBlock> Blocks;
+    std::vector<TEntity> Entities;
+    // The last layer looked up: consecutive entities mostly share it.
+    std::string LastLayerName;
+    int LastLayer = -1;
+};
+
+// --- Texts ---------------------------------------------------------------------------------
+
+// Model bytes of a file's text: UTF-8 converted for the versions that use it, control
+// characters dropped, \U+XXXX escapes turned into the characters they name.
+std::string DecodeText(const TDxfFile& file, std::string_view raw) {
+    bool escaped = false;
+    for (size_t i = 0; i + 7 <= raw.size(); ++i)
+        if (raw[i] == '\\' && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+') {
+            escaped = true;
+            break;
+        }
+    std::string plain;
+    plain.reserve(raw.size());
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
+    if (!escaped) {
+        if (!file.Utf8) return plain;
+        bool ascii = std::all_of(plain.begin(), plain.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return ascii ? plain : Utf8ToCp932(plain);
+    }
+    // With escapes the text is assembled in UTF-8 and converted once.
+    std::string out;
+    size_t i = 0;
+    auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string pending; // bytes of the file's own encoding
+    auto flush = [&] {
+        if (pending.empty()) return;
+        out += file.Utf8 ? pending : Cp932ToUtf8(pending);
+        pending.clear();
+    };
+    while (i < plain.size()) {
+        if (plain[i] == '\\' && i + 7 <= plain.size() &&
+            (plain[i + 1] == 'U' || plain[i + 1] == 'u') && plain[i + 2] == '+') {
+            unsigned code = 0;
+            bool ok = true;
+            for (size_t k = 3; k < 7; ++k) {
+                const int h = hexValue(plain[i + k]);
+                if (h < 0) ok = false;
+                code = code * 16 + static_cast<unsigned>(std::max(h, 0));
+            }
+            if (ok) {
+                flush();
+                AppendUtf8(out, code);
+                i += 7;
+                continue;
+            }
+        }
+        pending.push_back(plain[i++]);
+    }
+    flush();
+    return Utf8ToCp932(out);
+}
+
+// --- Parsing -------------------------------------------------------------------------------
+
+class TParser {
+  public:
+    TParser(std::string_view bytes, TDxfFile& file) : reader_(bytes), file_(file) {}
+    void Run();
+
+  private:
+    void Header();
+    void Tables();
+    void Blocks();
+    void EntitiesOf(std::vector<TEntity>& into, bool inBlock);
+    bool ReadEntity(std::string_view name, TEntity& e);
+    void EntityGroups(TEntity& e);
+    void Vertices(TEntity& polyline);
+    void Attributes(TEntity& insert);
+    void SkipRecord();
+    int LayerOf(std::string_view rawName);
+    int LineTypeOf(std::string_view rawName) const;
+    std::string Name(std::string_view raw) const { return DecodeText(file_, raw); }
+
+    TDxfGroupReader reader_;
+    TDxfFile& file_;
+    TDxfGroup g_;
+};
+
+void TParser::SkipRecord() {
+    while (!reader_.AtRecordEnd())
+        reader_.Next(g_);
+}
+
+int TParser::LayerOf(std::string_view rawName) {
+    if (file_.LastLayer >= 0 && rawName == file_.LastLayerName) return file_.LastLayer;
+    const std::string name = Name(rawName);
+    const std::string key = NameKey(name);
+    auto found = file_.LayerIndex.find(key);
+    int index = 0;
+    if (found != file_.LayerIndex.end()) {
+        index = found->second;
+    } else {
+        // A layer the table lacks is appended to it, as if it had been listed.
+        index = static_cast<int>(file_.Layers.size());
+        file_.Layers.push_back({name, 7});
+        file_.LayerIndex.emplace(key, index);
+    }
+    file_.LastLayerName.assign(rawName);
+    file_.LastLayer = index;
+    return index;
+}
+
+int TParser::LineTypeOf(std::string_view rawName) const {
+    const std::string key = NameKey(Name(rawName));
+    if (key == "CONTINUOUS" || key == "BYLAYER" || key == "BYBLOCK") return 1;
+    if (const int own = DxfOwnLineType(key); own >= 0) return own;
+    auto found = file_.LineTypePosition.find(key);
+    if (found == file_.LineTypePosition.end()) return 0;
+    return found->second % 9 + 1;
+}
+
+void TParser::Run() {
+    while (reader_.Next(g_)) {
+        if (g_.Code != 0) continue; // stray groups between sections
+        if (g_.Value == "EOF") return;
+        if (!SameName(g_.Value, "SECTION")) continue;
+        if (!reader_.Next(g_)) throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+        const std::string_view section = g_.Value;
+        if (g_.Code == 2 && SameName(section, "HEADER"))
+            Header();
+        else if (g_.Code == 2 && SameName(section, "TABLES"))
+            Tables();
+        else if (g_.Code == 2 && SameName(section, "BLOCKS"))
+            Blocks();
+        else if (g_.Code == 2 && SameName(section, "ENTITIES"))
+            EntitiesOf(file_.Entities, false);
+        else {
+            // Any other section is passed over up to its end.
+            while (reader_.Next(g_))
+                if (g_.Code == 0 && SameName(g_.Value, "ENDSEC")) break;
+            if (g_.Code != 0 || !SameName(g_.Value, "ENDSEC"))
+                throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+        }
+    }
+}
+
+void TParser::Header() {
+    std::string_view variable;
+    while (reader_.Next(g_)) {
+        if (g_.Code == 0) {
+            if (SameName(g_.Value, "ENDSEC")) return;
+            continue;
+        }
+        if (g_.Code == 9) {
+            variable = g_.Value;
+            continue;
+        }
+        if (SameName(variable, "$ACADVER") && g_.Code == 1) {
+            // AC1021 (R2007) and later: texts are UTF-8.
+            std::string_view v = g_.Value;
+            while (!v.empty() && v.back() == ' ')
+                v.remove_suffix(1);
+            file_.Utf8 = v.size() >= 6 && v.substr(0, 2) == "AC" && v.substr(2) >= "1021";
+        } else if (SameName(variable, "$EXTMIN") && (g_.Code == 10 || g_.Code == 20)) {
+            file_.ExtMin[g_.Code == 10 ? 0 : 1] = TDxfGroupReader::Real(g_);
+            file_.HasExtMin = true;
+        } else if (SameName(variable, "$EXTMAX") && (g_.Code == 10 || g_.Code == 20)) {
+            file_.ExtMax[g_.Code == 10 ? 0 : 1] = TDxfGroupReader::Real(g_);
+            file_.HasExtMax = true;
+        }
+    }
+    throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+}
+
+void TParser::Tables() {
+    while (reader_.Next(g_)) {
+        if (g_.Code != 0) continue;
+        if (SameName(g_.Value, "ENDSEC")) return;
+        const bool layer = SameName(g_.Value, "LAYER");
+        const bool lineType = SameName(g_.Value, "LTYPE");
+        if (!layer && !lineType) continue;
+        std::string name;
+        bool named = false;
+        int aci = 7;
+        while (!reader_.AtRecordEnd()) {
+            reader_.Next(g_);
+            if (g_.Code == 2) {
+                name = Name(g_.Value);
+                named = true;
+            } else if (g_.Code == 62 && layer) {
+                aci = TDxfGroupReader::Integer(g_);
+            }
+        }
+        // The table heads "TABLE / 2 LAYER" carry their name on the TABLE record, so every
+        // LAYER or LTYPE record here is an entry.
+        if (!named) continue;
+        const std::string key = NameKey(name);
+        if (layer) {
+            // A name listed twice keeps its first place.
+            if (file_.LayerIndex.count(key)) continue;
+            aci = aci >= -255 && aci <= 255 ? std::abs(aci) : 7;
+            file_.LayerIndex.emplace(key, static_cast<int>(file_.Layers.size()));
+            file_.Layers.push_back({name, aci >= 1 && aci <= 255 ? aci : 7});
+        } else {
+            file_.LineTypePosition.emplace(key, static_cast<int>(file_.LineTypePosition.size()));
+        }
+    }
+    throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+}
+
+void TParser::Blocks() {
+    while (reader_.Next(g_)) {
+        if (g_.Code != 0) continue;
+        if (SameName(g_.Value, "ENDSEC")) return;
+        if (!SameName(g_.Value, "BLOCK")) continue;
+        std::string name;
+        TBlock block;
+        while (!reader_.AtRecordEnd()) {
+            reader_.Next(g_);
+            if (g_.Code == 2)
+                name = NameKey(Name(g_.Value));
+            else if (g_.Code == 10)
+                block.BaseX = TDxfGroupReader::Real(g_);
+            else if (g_.Code == 20)
+                block.BaseY = TDxfGroupReader::Real(g_);
+        }
+        EntitiesOf(block.Entities, true);
+        // A name defined twice keeps its first definition.
+        if (!name.empty()) file_.Blocks.emplace(std::move(name), std::move(block));
+    }
+    throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+}
+
+// The entities up to ENDSEC (a section) or ENDBLK (a block definition).
+void TParser::EntitiesOf(std::vector<TEntity>& into, bool inBlock) {
+    TDxfGroup next;
+    while (reader_.Peek(next)) {
+        reader_.Next(g_);
+        if (g_.Code != 0) continue;
+        // A file that ends without closing its last section.
+        if (!inBlock && g_.Value == "EOF") return;
+        if (inBlock && SameName(g_.Value, "ENDBLK")) {
+            SkipRecord();
+            return;
+        }
+        if (SameName(g_.Value, "ENDSEC")) {
+            if (inBlock) throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+            return;
+        }
+        TEntity e;
+        if (!ReadEntity(g_.Value, e)) {
+            SkipRecord();
+            continue;
+        }
+        if (inBlock || !e.PaperSpace) into.push_back(std::move(e));
+    }
+    // A file cut off inside a section; an ENTITIES section that simply runs to the end of a
+    // file without EOF is read as far as it goes only when no record was left open.
+    throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+}
+
+bool TParser::ReadEntity(std::string_view name, TEntity& e) {
+    struct TName {
+        std::string_view Name;
+        TKind Kind;
+    };
+    static constexpr std::array<TName, 12> kNames = {{
+        {"LINE", TKind::Line},
+        {"POINT", TKind::Point},
+        {"CIRCLE", TKind::Circle},
+        {"ARC", TKind::Arc},
+        {"ELLIPSE", TKind::Ellipse},
+        {"TEXT", TKind::Text},
+        {"MTEXT", TKind::MText},
+        {"ATTRIB", TKind::Attrib},
+        {"LWPOLYLINE", TKind::LwPolyline},
+        {"POLYLINE", TKind::Polyline},
+        {"INSERT", TKind::Insert},
+        {"DIMENSION", TKind::Dimension},
+    }};
+    auto found = std::find_if(kNames.begin(), kNames.end(),
+                              [name](const TName& n) { return SameName(n.Name, name); });
+    if (found == kNames.end()) return false;
+    e.Kind = found->Kind;
+    if (e.Kind == TKind::Insert) e.I70 = e.I71 = 1; // one column, one row
+    if (e.Kind == TKind::MText) e.I71 = 1;          // attached at the top left
+    if (e.Kind == TKind::Ellipse) e.F41 = 0, e.F42 = 2 * std::numbers::pi; // a whole ellipse
+    EntityGroups(e);
+    if (e.Kind == TKind::Polyline) Vertices(e);
+    if (e.Kind == TKind::Insert) Attributes(e);
+    return true;
+}
+
+// The groups of one entity, in whatever order they come, up to the next group 0.
+void TParser::EntityGroups(TEntity& e) {
+    const bool lw = e.Kind == TKind::LwPolyline;
+    const bool mtext = e.Kind == TKind::MText;
+    double extrusionZ = 1, extrusionX = 0, extrusionY = 0;
+    std::string text;
+    std::string textTail; // MTEXT: group 1 follows the groups 3
+    while (!reader_.AtRecordEnd()) {
+        reader_.Next(g_);
+        const int code = g_.Code;
+        if (mtext && code == 101) {
+            // An embedded object follows whose groups are not the text's.
+            SkipRecord();
+            break;
+        }
+        switch (code) {
+        case 1:
+            if (mtext)
+                textTail.assign(g_.Value);
+            else
+                text.assign(g_.Value);
+            break;
+        case 3:
+            if (mtext) text.append(g_.Value);
+            break;
+        case 2:
+            e.Block = NameKey(Name(g_.Value));
+            break;
+        case 6:
+            e.LineType = LineTypeOf(g_.Value);
+            break;
+        case 8:
+            e.Layer = LayerOf(g_.Value);
+            break;
+        case 10:
+            if (lw)
+                e.Vertices.push_back({TDxfGroupReader::Real(g_), 0, 0});
+            else
+                e.X[0] = TDxfGroupReader::Real(g_);
+            break;
+        case 20:
+            if (lw) {
+                if (!e.Vertices.empty()) e.Vertices.back().Y = TDxfGroupReader::Real(g_);
+            } else {
+                e.Y[0] = TDxfGroupReader::Real(g_);
+            }
+            break;
+        case 11:
+        case 12:
+        case 13:
+            e.X[static_cast<size_t>(code - 10)] = TDxfGroupReader::Real(g_);
+            if (code == 11) e.HasDirection = true;
+            break;
+        case 21:
+        case 22:
+        case 23:
+            e.Y[static_cast<size_t>(code - 20)] = TDxfGroupReader::Real(g_);
+            break;
+        case 40:
+            e.F40 = TDxfGroupReader::Real(g_);
+            break;
+        case 41:
+            e.F41 = TDxfGroupReader::Real(g_);
+            break;
+        case 42:
+            if (lw) {
+                if (!e.Vertices.empty()) e.Vertices.back().Bulge = TDxfGroupReader::Real(g_);
+            } else {
+                e.F42 = TDxfGroupReader::Real(g_);
+            }
+            break;
+        case 44:
+            e.F44 = TDxfGroupReader::Real(g_);
+            break;
+        case 45:
+            e.F45 = TDxfGroupReader::Real(g_);
+            break;
+        case 50:
+            e.F50 = TDxfGroupReader::Real(g_);
+            break;
+        case 51:
+            e.F51 = TDxfGroupReader::Real(g_);
+            break;
+        case 62:
+            e.Color = TDxfGroupReader::Integer(g_);
+            break;
+        case 67:
+            e.PaperSpace = TDxfGroupReader::Integer(g_) != 0;
+            break;
+        case 70:
+            e.I70 = TDxfGroupReader::Integer(g_);
+            break;
+        case 71:
+            e.I71 = TDxfGroupReader::Integer(g_);
+            break;
+        case 72:
+            e.I72 = TDxfGroupReader::Integer(g_);
+            break;
+        case 73:
+            e.I73 = TDxfGroupReader::Integer(g_);
+            break;
+        case 74:
+            e.I74 = TDxfGroupReader::Integer(g_);
+            break;
+        case 90:
+            if (lw) {
+                const int declared = TDxfGroupReader::Integer(g_);
+                e.Vertices.reserve(
+                    static_cast<size_t>(std::clamp(declared, 0, kMaxReservedVertices)));
+            }
+            break;
+        case 210:
+            extrusionX = TDxfGroupReader::Real(g_);
+            break;
+        case 220:
+            extrusionY = TDxfGroupReader::Real(g_);
+            break;
+        case 230:
+            extrusionZ = TDxfGroupReader::Real(g_);
+            break;
+        default:
+            break;
+        }
+    }
+    if (e.Layer < 0) e.Layer = LayerOf("0"); // an entity that names no layer is on layer "0"
+    // Only the extrusion straight down is read: its object x axis is the world's -x.
+    e.Mirrored =
+        extrusionZ < 0 && std::fabs(extrusionX) < 1.0 / 64 && std::fabs(extrusionY) < 1.0 / 64;
+    if (mtext) text += textTail;
+    if (e.Kind == TKind::Text || e.Kind == TKind::MText || e.Kind == TKind::Attrib)
+        e.Text = DecodeText(file_, text);
+}
+
+// The VERTEX records of a POLYLINE, up to its SEQEND.
+void TParser::Vertices(TEntity& polyline) {
+    TDxfGroup next;
+    while (reader_.Peek(next) && next.Code == 0) {
+        if (SameName(next.Value, "SEQEND")) {
+            reader_.Next(g_);
+            SkipRecord();
+            return;
+        }
+        if (!SameName(next.Value, "VERTEX")) return; // a polyline left without its SEQEND
+        reader_.Next(g_);
+        TDxfVertex v{0, 0, 0};
+        int flags = 0;
+        while (!reader_.AtRecordEnd()) {
+            reader_.Next(g_);
+            if (g_.Code == 10)
+                v.X = TDxfGroupReader::Real(g_);
+            else if (g_.Code == 20)
+                v.Y = TDxfGroupReader::Real(g_);
+            else if (g_.Code == 42)
+                v.Bulge = TDxfGroupReader::Real(g_);
+            else if (g_.Code == 70)
+                flags = TDxfGroupReader::Integer(g_);
+        }
+        // Spline frame points (16) and the face records of a polyface mesh (128) are no
+        // vertices of the outline.
+        if ((flags & (16 | 128)) == 0) polyline.Vertices.push_back(v);
+    }
+}
+
+// The ATTRIB records following an INSERT, up to their SEQEND.
+void TParser::Attributes(TEntity& insert) {
+    TDxfGroup next;
+    while (reader_.Peek(next) && next.Code == 0) {
+        if (SameName(next.Value, "SEQEND")) {
+            reader_.Next(g_);
+            SkipRecord();
+            return;
+        }
+        if (!SameName(next.Value, "ATTRIB")) return;
+        reader_.Next(g_);
+        TEntity attrib;
+        attrib.Kind = TKind::Attrib;
+        EntityGroups(attrib);
+        insert.Attribs.push_back(std::move(attrib));
+    }
+}
+
+// --- Shapes --------------------------------------------------------------------------------
+
+// What a block reference hands to the entities of its block.
+struct TInherited {
+    int Layer = -1; // the reference's layer, for entities on layer "0"; -1 in model space
+    int Aci = 7;    // the reference's colour, for entities coloured by block
+};
+
+class TBuilder {
+  public:
+    TBuilder(TScaleCanvas& sc, const TDxfFile& file, TDxfShapeSink& sink, long long budget)
+        : sc_(sc), file_(file), sink_(sink), budget_(budget) {}
+
+    void Model() {
+        layerZero_ = -1;
+        if (auto zero = file_.LayerIndex.find("0"); zero != file_.LayerIndex.end())
+            layerZero_ = zero->second;
+        for (const TEntity& e : file_.Entities)
+            Entity(e, TDxfAffine{}, TInherited{}, 0);
+    }
+    bool Recursive = false;  // a block that references itself was met
+    bool OverBudget = false; // references stopped adding shapes
+    bool TooDeep = false;    // nesting beyond the depth limit was left out
+
+  private:
+    void Entity(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth);
+    void Insert(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth);
+    void Block(const std::string& name, const TDxfAffine& t, const TInherited& from, int depth);
+    void Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
+    void Polyline(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
+    TDxfStyle StyleOf(const TEntity& e, const TInherited& from) const;
+    bool Spend(int depth) {
+        if (depth == 0) return true;
+        if (++expanded_ > budget_) {
+            OverBudget = true;
+            return false;
+        }
+        return true;
+    }
+
+    TScaleCanvas& sc_;
+    const TDxfFile& file_;
+    TDxfShapeSink& sink_;
+    int layerZero_ = -1;
+    long long budget_;
+    long long expanded_ = 0;
+    std::vector<const std::string*> chain_; // the blocks being expanded, outermost first
+};
+
+TDxfStyle TBuilder::StyleOf(const TEntity& e, const TInherited& from) const {
+    const int layer = (e.Layer == layerZero_ && from.Layer >= 0) ? from.Layer : e.Layer;
+    int aci = e.Color;
+    if (aci < -kDxfByLayer || aci > kDxfByLayer) aci = kDxfByLayer; // no colour at all
+    if (aci < 0) aci = -aci; // a negative colour marks a layer that is off
+    if (aci == kDxfByLayer)
+        aci = layer >= 0 && layer < static_cast<int>(file_.Layers.size())
+                  ? file_.Layers[static_cast<size_t>(layer)].Aci
+                  : 7;
+    else if (aci == kDxfByBlock)
+        aci = from.Aci;
+    TDxfStyle style;
+    style.Layer = layer;
+    style.Aci = aci;
+    style.Color = DxfColorToCanvas(aci);
+    style.LineType = e.LineType;
+    return style;
+}
+
+void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth) {
+    if (e.Kind == TKind::Insert) {
+        Insert(e, t, from, depth);
+        return;
+    }
+    if (e.Kind == TKind::Dimension) {
+        // A dimension is drawn by its block, already placed in world coordinates.
+        const TDxfStyle style = StyleOf(e, from);
+        if (!e.Block.empty()) Block(e.Block, t, {style.Layer, style.Aci}, depth + 1);
+        return;
+    }
+    if (!Spend(depth)) return;
+    const TDxfStyle style = StyleOf(e, from);
+    // Entities kept in object coordinates see the world mirrored in x when their extrusion
+    // points down.
+    const TDxfAffine local = e.Mirrored ? t * TDxfAffine::MirrorX() : t;
+    switch (e.Kind) {
+    case TKind::Line: {
+        const auto [x1, y1] = t.Apply(e.X[0], e.Y[0]);
+        const auto [x2, y2] = t.Apply(e.X[1], e.Y[1]);
+        sink_.Line(style, x1, y1, x2, y2);
+        break;
+    }
+    case TKind::Point: {
+        const auto [x, y] = t.Apply(e.X[0], e.Y[0]);
+        sink_.Point(style, x, y);
+        break;
+    }
+    case TKind::Circle: {
+        TDxfArc arc;
+        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], e.F40, 0, 360, true, arc);
+        sink_.Arc(style, made, arc);
+        break;
+    }
+    case TKind::Arc: {
+        TDxfArc arc;
+        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], e.F40, e.F50, e.F51, false, arc);
+        sink_.Arc(style, made, arc);
+        break;
+    }
+    case TKind::Ellipse: {
+        TDxfArc arc;
+        const bool made =
+            DxfEllipseArc(t, e.X[0], e.Y[0], e.X[1], e.Y[1], e.F40, e.F41, e.F42, e.Mirrored, arc);
+        sink_.Arc(style, made, arc);
+        break;
+    }
+    case TKind::Text:
+    case TKind::MText:
+    case TKind::Attrib:
+        Text(e, e.Kind == TKind::MText ? t : local, style);
+        break;
+    case TKind::LwPolyline:
+    case TKind::Polyline:
+        Polyline(e, local, style);
+        break;
+    default:
+        break;
+    }
+}
+
+void TBuilder::Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style) {
+    if (e.Kind == TKind::Attrib && (e.I70 & 1) != 0) return; // an invisible attribute
+    TDxfText text;
+    text.Body = e.Kind == TKind::MText ? DxfMTextPlain(e.Text) : DxfTextPlain(e.Text);
+    double x = e.X[0], y = e.Y[0];
+    double angle = e.F50;
+    if (e.Kind == TKind::MText) {
+        text.Anchor = DxfMTextAnchor(e.I71);
+        text.Kind = sc_.TextNo;
+        text.Vertical = e.I72 == 3 ? 1 : 0; // drawn top to bottom
+        if (e.HasDirection && (e.X[1] != 0 || e.Y[1] != 0))
+            angle = std::atan2(e.Y[1], e.X[1]) * 180 / std::numbers::pi;
+    } else {
+        // ATTRIB keeps its vertical alignment in group 74, TEXT in group 73.
+        const int vertical = e.Kind == TKind::Attrib ? e.I74 : e.I73;
+        text.Anchor = DxfTextAnchor(e.I72, vertical);
+        text.Kind = 3;
+        // Left on the baseline, aligned and fitted texts stand on their first point, every
+        // other alignment on the second.
+        if (!(e.I72 == 0 && vertical == 0) && e.I72 != 3 && e.I72 != 5) x = e.X[1], y = e.Y[1];
+    }
+    const auto [px, py] = t.Apply(x, y);
+    text.X = px, text.Y = py;
+    text.Angle = t.Direction(angle);
+    sink_.Text(style, text);
+}
+
+void TBuilder::Polyline(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style) {
+    const int flags = e.I70;
+    // Meshes and polyface meshes are surfaces, not outlines.
+    if (e.Kind == TKind::Polyline && (flags & (16 | 64)) != 0) return;
+    const bool closed = (flags & 1) != 0;
+    sink_.Polyline(style, t, e.Vertices, closed);
+}
+
+void TBuilder::Insert(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth) {
+    const TDxfStyle style = StyleOf(e, from);
+    const TInherited inner{style.Layer, style.Aci};
+    // Attributes stand where they were placed, in the coordinates around the reference.
+    for (const TEntity& attrib : e.Attribs)
+        Entity(attrib, t, from, depth);
+    const int columns = std::max(e.I70, 1);
+    const int rows = std::max(e.I71, 1);
+    const TDxfAffine base = e.Mirrored ? t * TDxfAffine::MirrorX() : t;
+    auto block = file_.Blocks.find(e.Block);
+    if (block == file_.Blocks.end()) return;
+    for (int row = 0; row < rows && !OverBudget; ++row)
+        for (int column = 0; column < columns && Spend(depth + 1); ++column) {
+            const TDxfAffine place =
+                base * TDxfAffine::Translate(e.X[0], e.Y[0]) * TDxfAffine::Rotate(e.F50) *
+                TDxfAffine::Translate(column * e.F44, row * e.F45) *
+                TDxfAffine::Scale(e.F41, e.F42) *
+                TDxfAffine::Translate(-block->second.BaseX, -block->second.BaseY);
+            Block(e.Block, place, inner, depth + 1);
+        }
+}
+
+void TBuilder::Block(const std::string& name, const TDxfAffine& t, const TInherited& from,
+                     int depth) {
+    auto block = file_.Blocks.find(name);
+    if (block == file_.Blocks.end()) return;
+    if (std::any_of(chain_.begin(), chain_.end(),
+                    [&](const std::string* n) { return *n == name; })) {
+        Recursive = true;
+        return;
+    }
+    if (depth > kMaxBlockDepth) {
+        TooDeep = true;
+        return;
+    }
+    chain_.push_back(&block->first);
+    for (const TEntity& e : block->second.Entities) {
+        if (OverBudget) break;
+        Entity(e, t, from, depth);
+    }
+    chain_.pop_back();
+}
+
+// --- Messages ------------------------------------------------------------------------------
+
+QString FileNameOf(const std::string& path) {
+    const QString name = Cp932ToQString(path);
+    const qsizetype slash = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    return name.mid(slash + 1);
+}
+
+QString DamageMessage(const QString& name, const TDxfFormatError& error) {
+    const QString where = QStringLiteral("（%1 行目）").arg(static_cast<qulonglong>(error.Line));
+    switch (error.Damage) {
+    case TDxfDamage::Binary:
+        return QStringLiteral("%1 はバイナリ形式の DXF ファイルです。読み込めるのはアスキー形式の "
+                              "DXF ファイルだけです。アスキー形式で保存し直してください。")
+            .arg(name);
+    case TDxfDamage::NotDxf:
+        return QStringLiteral("%1 は DXF ファイルではありません。").arg(name);
+    case TDxfDamage::BadCode:
+        return QStringLiteral("%1 は壊れています。グループコードでない行があります%2。")
+            .arg(name, where);
+    case TDxfDamage::BadNumber:
+        return QStringLiteral("%1 は壊れています。数値であるべき値が数値ではありません%2。")
+            .arg(name, where);
+    case TDxfDamage::Truncated:
+        return QStringLiteral("%1 は壊れています。ファイルが途中で終わっています%2。")
+            .arg(name, where);
+    }
+    return {};
+}
+
+} // namespace
+
+QString DxfReadCaption() {
+    return QStringLiteral("DXF ファイルの読込");
+}
+
+void TDXFin::Finish(int result, const QString& message) {
+    message_ = message;
+    if (ShowMessages && !message.isEmpty())
+        UserQuestions().ShowMessage(DxfReadCaption(), message,
+                                    result == 0 ? TMessageKind::Warning : TMessageKind::Error);
+}
+
+int TDXFin::ReadDxf(const std::string& path) {
+    std::string bytes;
+    if (!LoadFileBytes(path, bytes)) {
+        counts_ = {};
+        Finish(-1, QStringLiteral("ファイル %1 を開けません。").arg(Cp932ToQString(path)));
+        return -1;
+    }
+    return ReadDxfBytes(bytes, path);
+}
+
+int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
+    counts_ = {};
+    const QString shownName = FileNameOf(name);
+    TDxfFile file;
+    try {
+        if (IsBinaryDxf(bytes)) throw TDxfFormatError(TDxfDamage::Binary, 1);
+        TParser(bytes, file).Run();
+    } catch (const TDxfFormatError& error) {
+        // Text that fails at its very first line has no group structure at all.
+        const bool notDxf = error.Damage == TDxfDamage::BadCode && error.Line <= 2;
+        Finish(-1,
+               DamageMessage(shownName, notDxf ? TDxfFormatError(TDxfDamage::NotDxf, 1) : error));
+        return -1;
+    } catch (const std::bad_alloc&) {
+        Finish(-1, QStringLiteral("%1 は大きすぎて読み込めません。").arg(shownName));
+        return -1;
+    }
+    if (file.Layers.empty() && file.Entities.empty() && file.Blocks.empty() && !file.HasExtMin &&
+        !file.HasExtMax && bytes.find("SECTION") == std::string_view::npos) {
+        Finish(-1, DamageMessage(shownName, TDxfFormatError(TDxfDamage::NotDxf, 1)));
+        return -1;
+    }
+
+    // Everything was read: from here on the canvas changes.
+    DxfApplyLayers(canvas_, [&] {
+        std::vector<std::string> names;
+        names.reserve(file.Layers.size());
+        for (const TLayer& layer : file.Layers)
+            names.push_back(layer.Name);
+        return names;
+    }());
+    TDxfShapeSink sink(canvas_);
+    TBuilder builder(canvas_, file, sink, MaxExpandedShapes);
+    builder.Model();
+    counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
+
+    // Extents a program wrote as "nothing measured" (±1e20) or left out give way to the
+    // extents of the shapes read.
+    const bool extentsSet =
+        file.HasExtMin && file.HasExtMax && std::fabs(file.ExtMin[0]) < kUnsetExtent &&
+        std::fabs(file.ExtMin[1]) < kUnsetExtent && std::fabs(file.ExtMax[0]) < kUnsetExtent &&
+        std::fabs(file.ExtMax[1]) < kUnsetExtent && file.ExtMax[0] > file.ExtMin[0] &&
+        file.ExtMax[1] > file.ExtMin[1];
+    if (extentsSet)
+        DxfSetPaper(canvas_, file.ExtMin[0], file.ExtMin[1], file.ExtMax[0], file.ExtMax[1]);
+    else if (sink.HasExtent())
+        DxfSetPaper(canvas_, sink.MinX(), sink.MinY(), sink.MaxX(), sink.MaxY());
+
+    QString notice;
+    if (builder.Recursive)
+        notice +=
+            QStringLiteral("自分自身を挿入しているブロックがあります。その挿入は省きました。");
+    if (builder.TooDeep)
+        notice +=
+            QStringLiteral("ブロックの入れ子が %1 段を超えています。それより深い部分は省きました。")
+                .arg(kMaxBlockDepth);
+    if (builder.OverBudget)
+        notice += QStringLiteral("ブロックの展開で図形が多くなりすぎるため、途中から省きました。");
+    if (sink.Skipped() > 0)
+        notice += QStringLiteral("座標が大きすぎる図形 %1 個を省きました。").arg(sink.Skipped());
+    if (!notice.isEmpty()) notice = shownName + QStringLiteral(" : ") + notice;
+    Finish(0, notice);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// TDXFin: reads an ASCII DXF file into the canvas of a document. The layer table becomes the
+// layer names, the entities of model space become lines, arcs, texts, points and polygons
+// (block references and dimensions expanded into the shapes of their blocks), and the drawing
+// extents become the paper frame with the smallest paper code that holds them.
+//
+// The file is read once as code/value groups into plain records; only when all of it has been
+// read does anything reach the canvas, so a damaged file leaves the drawing as it was.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TScaleCanvas;
+
+// What a read added, by the kinds of the canvas.
+struct TDxfCounts {
+    int Lines = 0, Arcs = 0, Texts = 0, Points = 0, Polygons = 0;
+};
+
+class TDXFin {
+  public:
+    explicit TDXFin(TScaleCanvas& canvas) : canvas_(canvas) {}
+
+    // Reads the file into the canvas: 0 when it was read, -1 when it could not be opened or
+    // is no readable ASCII DXF (the canvas is then untouched). A message for the user, shown
+    // through the question interface when ShowMessages is set, is left in Message(): after -1
+    // why the file was refused, after 0 what was left out (empty when nothing was).
+    int ReadDxf(const std::string& path);
+    // The same for the bytes of a file already loaded; name is used in messages only.
+    int ReadDxfBytes(std::string_view bytes, const std::string& name);
+
+    const QString& Message() const { return message_; }
+    const TDxfCounts& Counts() const { return counts_; }
+
+    bool ShowMessages = true;
+    // Block placements and the shapes they add, in all; beyond it the expansion stops with a notice
+    // (an array of 32767 x 32767 references, or blocks nested a hundredfold at each level,
+    // would otherwise never end).
+    long long MaxExpandedShapes = 2'000'000;
+
+  private:
+    void Finish(int result, const QString& message);
+
+    TScaleCanvas& canvas_;
+    QString message_;
+    TDxfCounts counts_;
+};
+
+// Caption of the reader's messages.
+QString DxfReadCaption();

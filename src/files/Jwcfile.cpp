@@ -1,0 +1,612 @@
+// TScaleCanvas and JW_CAD files: the checked file parsed by Jwformat is put into the canvas, and
+// the canvas is written into one byte string that the platform's file replacement stores.
+#include "files/Jwcfile.h"
+
+#include "engine/Expression.h"
+#include "engine/GeometryValues.h"
+#include "engine/ScaleCanvas.h"
+#include "files/HeaderValues.h"
+#include "files/Jwformat.h"
+#include "files/PaperCodes.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
+
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kPictureMark = "^@BM";
+constexpr std::string_view kFontTag = "<Font=";
+
+TJwResult Fail(const QString& message) {
+    UserQuestions().ShowMessage(JwMessageCaption(), message, TMessageKind::Error);
+    return {-1, message, false};
+}
+
+// --- Reading --------------------------------------------------------------------------------
+
+// Every token a header line holds must convert into its slot; checked before the canvas
+// changes, so that a bad number refuses the file whole.
+template <size_t N>
+bool TokensFit(const std::array<THeaderSlot, N>& table, const std::vector<std::string_view>& tokens,
+               size_t first = 0) {
+    for (size_t i = first; i < tokens.size() && i < N; ++i) {
+        THeaderSlot probe = table[i];
+        int i32 = 0;
+        float f32 = 0;
+        if (probe.IntField) probe.IntField = &i32;
+        if (probe.RealField) probe.RealField = &f32;
+        if (!StoreHeaderToken(probe, tokens[i])) return false;
+    }
+    return true;
+}
+
+template <size_t N>
+void StoreTokens(const std::array<THeaderSlot, N>& table,
+                 const std::vector<std::string_view>& tokens, size_t first = 0) {
+    for (size_t i = first; i < tokens.size() && i < N; ++i)
+        StoreHeaderToken(table[i], tokens[i]);
+}
+
+bool HeaderFits(TScaleCanvas& canvas, const TJwFile& f) {
+    if (!TokensFit(Head2Slots(canvas), f.Tokens[0]) ||
+        !TokensFit(Head3Slots(canvas), f.Tokens[1]) ||
+        !TokensFit(Head4Slots(canvas), f.Tokens[2], 17))
+        return false;
+    // Paper divisions below 0 would turn the drawing over.
+    return f.Tokens[0].size() < 31 || std::atol(std::string(f.Tokens[0][30]).c_str()) >= 0;
+}
+
+// The header lines, text kinds, group scales and layer flags of a drawing file. The paper code
+// is taken only when the drawing becomes the document. Gives the file's paper scale factor.
+double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) {
+    canvas.GroupScaleKind = f.Variant;
+    canvas.Comment1 = f.Comment1;
+    canvas.Comment2 = f.Comment2;
+    canvas.JwReserved = f.Reserved;
+    const int documentPaper = canvas.PaperSize;
+    StoreTokens(Head2Slots(canvas), f.Tokens[0]);
+    SettleHead2(canvas);
+    canvas.JwValues.PaperDivisions = EffectivePaperDivisions(canvas.JwValues.PaperDivisions);
+    const double factor = PaperScaleFactorOf(canvas.PaperSize, canvas.JwValues.PaperDivisions);
+    if (merge) canvas.PaperSize = documentPaper;
+    StoreTokens(Head3Slots(canvas), f.Tokens[1]);
+    StoreTokens(Head4Slots(canvas), f.Tokens[2], 17);
+
+    canvas.TextKindPen = f.TextKinds[0];
+    canvas.TextKindWidth = f.TextKinds[1];
+    canvas.TextKindHeight = f.TextKinds[2];
+    canvas.TextKindSpace = f.TextKinds[3];
+    if (f.Variant == 2)
+        canvas.GroupScales = f.GroupScales;
+    else
+        canvas.GroupScalesInt = f.GroupScalesInt;
+    canvas.SearchGroup = f.LayerStates.SearchGroup;
+    canvas.SearchLayer = f.LayerStates.SearchLayer;
+    canvas.ShowGroup = f.LayerStates.ShowGroup;
+    canvas.ShowLayer = f.LayerStates.ShowLayer;
+    canvas.WriteLayer = f.LayerStates.WriteLayer;
+    canvas.SaveLayerStates();
+    return factor;
+}
+
+// Where the records go and how they are scaled and shown.
+struct TRecordTarget {
+    bool Buffer = false;
+    double Factor = 1;
+};
+
+class TRecordAdder {
+  public:
+    TRecordAdder(TScaleCanvas& canvas, TRecordTarget target) : c_(canvas), t_(target) {}
+
+    float S(float value) const { return static_cast<float>(value * t_.Factor); }
+    int Visible(int layer) const {
+        return t_.Buffer || (c_.ShowLayer[layer] == 1 && c_.ShowGroup[layer / 16] == 1);
+    }
+    int Searchable(int layer) const {
+        return t_.Buffer || (c_.SearchLayer[layer] == 1 && c_.SearchGroup[layer / 16] == 1);
+    }
+
+    void Line(const TJwLineRecord& r) {
+        auto add = t_.Buffer ? &TScaleCanvas::AddLineToBuffer : &TScaleCanvas::AddLine;
+        (c_.*add)(r.Color, r.Type, S(r.X1), S(r.Y1), S(r.X2), S(r.Y2), r.Layer, Visible(r.Layer),
+                  Searchable(r.Layer));
+    }
+    void Arc(const TJwArcRecord& r) {
+        auto add = t_.Buffer ? &TScaleCanvas::AddArcToBuffer : &TScaleCanvas::AddArc;
+        const auto angle = [](std::uint32_t v) { return static_cast<float>(v / 65536.0); };
+        (c_.*add)(r.Color, r.Type, S(r.X), S(r.Y), S(r.R), angle(r.Start), angle(r.End),
+                  static_cast<float>(r.Flatness * 0.0001), angle(r.Tilt), r.Layer, Visible(r.Layer),
+                  Searchable(r.Layer));
+    }
+    void Point(const TJwPointRecord& r) {
+        auto add = t_.Buffer ? &TScaleCanvas::AddPointToBuffer : &TScaleCanvas::AddPoint;
+        (c_.*add)(r.Color, r.Layer, S(r.X), S(r.Y), Visible(r.Layer), Searchable(r.Layer));
+    }
+    void Text(const TJwTextRecord& r) {
+        const size_t mark = FindSubstring(r.Text, kPictureMark);
+        if (mark != std::string_view::npos) return Picture(r, r.Text.substr(mark + 4));
+        SplitFontTag(r.Text, text_, font_);
+        // Kinds beyond the table take the sizes of kind 1.
+        const size_t kind = r.Kind <= 10 ? r.Kind : 1;
+        auto add = t_.Buffer ? &TScaleCanvas::AddTextToBuffer : &TScaleCanvas::AddText;
+        (c_.*add)(text_, 2, std::string(), (r.Flags & kVerticalFlag) ? 1 : 0, font_,
+                  Visible(r.Layer), Searchable(r.Layer), r.Layer, 0, 0, 0, 0, r.Kind,
+                  c_.TextKindPen[kind], JwTextAngle(r.X1, r.Y1, r.X2, r.Y2),
+                  static_cast<float>(c_.TextKindWidth[kind] * 0.1L),
+                  static_cast<float>(c_.TextKindHeight[kind] * 0.1L),
+                  static_cast<float>(c_.TextKindSpace[kind] * 0.1L), S(r.X1), S(r.Y1));
+    }
+
+  private:
+    // A picture text: file name, width, height and fit mode after the mark; the picture's
+    // rectangle stands on the text's base point.
+    void Picture(const TJwTextRecord& r, std::string_view rest) {
+        if (rest.size() >= 1024) return;
+        const std::vector<std::string_view> tokens = SplitHeaderTokens(rest);
+        if (tokens.size() < 4) return;
+        const double width = static_cast<double>(EvaluateExpression(tokens[1], kExpressionKey));
+        const double height = static_cast<double>(EvaluateExpression(tokens[2], kExpressionKey));
+        const int mode = static_cast<int>(EvaluateExpression(tokens[3], kExpressionKey));
+        auto add = t_.Buffer ? &TScaleCanvas::AddImageToBuffer : &TScaleCanvas::AddImage;
+        (c_.*add)(std::string(tokens[0]), mode, S(r.X1), S(static_cast<float>(r.Y1 + height)),
+                  S(static_cast<float>(r.X1 + width)), S(r.Y1), r.Layer, Visible(r.Layer),
+                  Searchable(r.Layer));
+    }
+
+    TScaleCanvas& c_;
+    TRecordTarget t_;
+    std::string text_, font_;
+};
+
+void AddDrawingRecords(TScaleCanvas& canvas, const TJwFile& f, TRecordTarget target) {
+    TRecordAdder add(canvas, target);
+    for (const auto& r : f.Lines)
+        add.Line(r);
+    for (const auto& r : f.Arcs)
+        add.Arc(r);
+    for (const auto& r : f.Texts)
+        add.Text(r);
+    for (const auto& r : f.Points)
+        add.Point(r);
+}
+
+void TakeTextKindSizes(TScaleCanvas& canvas) {
+    if (canvas.TextNo < 0 || canvas.TextNo > 10) return;
+    const auto k = static_cast<size_t>(canvas.TextNo);
+    canvas.FontWidth = static_cast<float>(canvas.TextKindWidth[k] * 0.1L);
+    canvas.FontHeight = static_cast<float>(canvas.TextKindHeight[k] * 0.1L);
+    canvas.TextSpace = static_cast<float>(canvas.TextKindSpace[k] * 0.1L);
+}
+
+QString NotDrawingMessage() {
+    return QStringLiteral("図形ファイル(.jwk)です。図面として開くことはできません。");
+}
+QString NotFigureMessage() {
+    return QStringLiteral("図面ファイル(.jwc)です。図形として読み込むことはできません。");
+}
+
+bool Load(TScaleCanvas& canvas, const std::string& path, TJwFile& f, TJwResult& result) {
+    QString message;
+    if (!LoadJwFile(path, f, message)) {
+        result = Fail(message);
+        return false;
+    }
+    if (f.Kind == TJwKind::Drawing && !HeaderFits(canvas, f)) {
+        result = Fail(QStringLiteral("JW_CADファイルのヘッダーの数値が正しくありません。"));
+        return false;
+    }
+    return true;
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+// What a write had to change or leave out, for the warning.
+struct TWriteNotes {
+    int ClampedAttributes = 0;
+    int Polygons = 0;
+};
+
+TByte ClampedByte(int value, bool& clamped) {
+    if (value >= 1 && value <= 9) return static_cast<TByte>(value);
+    clamped = true;
+    return static_cast<TByte>(value < 1 ? 1 : 9);
+}
+
+TByte LayerByte(int layer) {
+    return static_cast<TByte>(layer & 0xFF);
+}
+
+// The strings of the texts as the area holds them, each ended by a zero byte, or false with
+// the message of a text the format cannot hold.
+template <class Texts>
+bool BuildStringArea(const Texts& texts, std::string& area, std::vector<std::uint32_t>& offsets,
+                     QString& message) {
+    for (const auto& t : texts) {
+        if (!t) continue;
+        const std::string& s = t->TEXT;
+        if (s.size() >= kJwMaxStringBytes ||
+            s.find_first_of(std::string_view("\0\n", 2)) != std::string::npos) {
+            message = QStringLiteral("JW_CADファイルに保存できない文字があります（") +
+                      QString::number(kJwMaxStringBytes) +
+                      QStringLiteral("バイト以上か改行を含む）：\n") +
+                      Cp932ToQString(std::string_view(s).substr(0, Cp932CutLength(s, 40)));
+            return false;
+        }
+        offsets.push_back(static_cast<std::uint32_t>(area.size()));
+        area += s;
+        area.push_back('\0');
+        if (area.size() > kJwMaxStringArea) {
+            message = QStringLiteral("文字の合計が") + QString::number(kJwMaxStringArea) +
+                      QStringLiteral("バイトを超えるため、JW_CADファイルに保存できません。");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Angles into 0 <= a < 360: 360 added while negative, then the remainder of division by 360.
+float NormalAngle(float a) {
+    double v = a;
+    if (v < 0) v += 360.0 * std::ceil(-v / 360.0);
+    v = std::fmod(v, 360.0);
+    return static_cast<float>(v >= 360.0 ? 0.0 : v);
+}
+
+std::uint32_t AngleValue(double degrees) {
+    const double v = std::trunc(degrees * 65536.0);
+    return v >= 0 && v < 360.0 * 65536.0 ? static_cast<std::uint32_t>(v) : 0;
+}
+
+// The arc record. The arc's own angles are brought into 0..360 and kept so. A flatness above
+// what 16 bits hold (a y axis longer than 6.5 x R) is stored as the same ellipse seen from its
+// y axis: radius R x flatness, flatness 1 / flatness, tilt and angles turned by 90 degrees.
+TJwArcRecord ArcRecord(TAArc& a, double scale, bool& clamped) {
+    a.SA = NormalAngle(a.SA), a.EA = NormalAngle(a.EA), a.TA = NormalAngle(a.TA);
+    double r = a.R, flatness = a.Flatness, start = a.SA, end = a.EA, tilt = a.TA;
+    if (flatness * 10000.0 > 65535.0) {
+        r *= flatness;
+        flatness = 1.0 / flatness;
+        tilt = NormalAngle(static_cast<float>(tilt + 90));
+        start = NormalAngle(static_cast<float>(start - 90));
+        end = NormalAngle(static_cast<float>(end - 90));
+    }
+    double stored = std::trunc(flatness * 10000.0);
+    if (!(stored >= 0)) {
+        stored = 0;
+        clamped = true;
+    }
+    TJwArcRecord rec{};
+    rec.X = static_cast<float>(a.X * scale), rec.Y = static_cast<float>(a.Y * scale);
+    rec.R = static_cast<float>(r * scale);
+    rec.Flatness = static_cast<std::uint16_t>(std::min(stored, 65535.0));
+    rec.Start = AngleValue(start), rec.End = AngleValue(end), rec.Tilt = AngleValue(tilt);
+    rec.Type = ClampedByte(a.STYLE, clamped);
+    rec.Color = ClampedByte(a.COLOR, clamped);
+    rec.Layer = LayerByte(a.LAYAR);
+    return rec;
+}
+
+// The records of the four kinds, scaled by `scale` (drawing: 1 / paper factor; figure: the
+// drawing scale), in the kinds' order for the file kind.
+struct TRecordWriter {
+    double Scale;
+    TWriteNotes& Notes;
+    float S(float v) const { return static_cast<float>(v * Scale); }
+
+    void Lines(std::string& out, const TShapeList<TALine>& list) {
+        for (const auto& l : list) {
+            if (!l) continue;
+            bool clamped = false;
+            PutLineRecord(out,
+                          {S(l->X1), S(l->Y1), S(l->X2), S(l->Y2), ClampedByte(l->STYLE, clamped),
+                           ClampedByte(l->COLOR, clamped), LayerByte(l->LAYAR)});
+            Notes.ClampedAttributes += clamped;
+        }
+    }
+    void Arcs(std::string& out, TShapeList<TAArc>& list) {
+        for (const auto& a : list) {
+            if (!a) continue;
+            bool clamped = false;
+            PutArcRecord(out, ArcRecord(*a, Scale, clamped));
+            Notes.ClampedAttributes += clamped;
+        }
+    }
+    void Points(std::string& out, const TShapeList<TAPoint>& list) {
+        for (const auto& p : list) {
+            if (!p) continue;
+            bool clamped = false;
+            PutPointRecord(out,
+                           {S(p->X), S(p->Y), LayerByte(p->LAYAR), ClampedByte(p->COLOR, clamped)});
+            Notes.ClampedAttributes += clamped;
+        }
+    }
+    void Texts(std::string& out, const TShapeList<TAText>& list,
+               const std::vector<std::uint32_t>& offsets, std::uint32_t segment) {
+        size_t i = 0;
+        for (const auto& t : list) {
+            if (!t) continue;
+            const TJwTextRecord r{S(t->X1),
+                                  S(t->Y1),
+                                  S(t->X4),
+                                  S(t->Y4),
+                                  {},
+                                  static_cast<TByte>(t->NO & 0xFF),
+                                  LayerByte(t->LAYAR),
+                                  static_cast<TByte>(t->Flags & kVerticalFlag)};
+            PutTextRecord(out, r, segment << 16 | offsets[i++]);
+        }
+    }
+};
+
+template <size_t N> std::string HeaderLine(const std::array<THeaderSlot, N>& table) {
+    std::string line;
+    for (const THeaderSlot& slot : table) {
+        line += FormatHeaderValue(slot);
+        line += ',';
+    }
+    return line;
+}
+
+template <size_t N> void PutBlock(std::string& out, const std::array<char, N>& block) {
+    out.append(block.data(), N);
+}
+
+template <class T, size_t N> void PutInts(std::string& out, const std::array<T, N>& values) {
+    for (T v : values)
+        PutU16(out, static_cast<std::uint16_t>(v));
+}
+
+template <size_t N> void PutBytes(std::string& out, const std::array<TByte, N>& values) {
+    out.append(reinterpret_cast<const char*>(values.data()), N);
+}
+
+TJwResult Saved(const QString& warning, bool lossy) {
+    if (warning.isEmpty()) return {};
+    UserQuestions().ShowMessage(JwMessageCaption(), warning, TMessageKind::Warning);
+    return {0, warning, lossy};
+}
+
+QString WarningOf(const TWriteNotes& notes) {
+    QStringList lines;
+    if (notes.Polygons > 0)
+        lines << QStringLiteral(
+                     "ポリゴン %1 個はJW_CADファイルに保存できないため、保存されていません。")
+                     .arg(notes.Polygons);
+    if (notes.ClampedAttributes > 0)
+        lines << QStringLiteral(
+                     "色または線種が1～9の範囲にない要素 %1 個は、範囲内の値で保存しました。")
+                     .arg(notes.ClampedAttributes);
+    return lines.join(u'\n');
+}
+
+bool StoreFile(const std::string& path, std::string_view bytes) {
+    return SaveFileBytes(path, bytes);
+}
+
+QString NotSavedMessage() {
+    return QStringLiteral("ファイルを保存できませんでした。元のファイルは変更されていません。");
+}
+
+} // namespace
+
+QString JwMessageCaption() {
+    return QStringLiteral("JW_CADファイル");
+}
+
+void SplitFontTag(std::string_view stored, std::string& text, std::string& font) {
+    const size_t tag = FindSubstring(stored, kFontTag);
+    if (tag == std::string_view::npos) {
+        text.assign(stored);
+        font = Cp932Literal("ＭＳ ゴシック");
+        return;
+    }
+    text.assign(stored.substr(0, tag));
+    std::string_view name = stored.substr(tag + kFontTag.size());
+    if (!name.empty()) name.remove_suffix(1);
+    font.assign(name);
+}
+
+float JwTextAngle(float x1, float y1, float x2, float y2) {
+    const double a = SegmentAngle(x1, y1, x2, y2);
+    return static_cast<float>(std::floor(a * 100 + 0.05) * 0.01);
+}
+
+void GetCurrentTextKind(const TScaleCanvas& canvas, int& kind, float& width, float& height,
+                        float& spacing) {
+    kind = canvas.TextNo;
+    if (kind < 0 || kind > 10) return;
+    const auto k = static_cast<size_t>(kind);
+    width = static_cast<float>(canvas.TextKindWidth[k] * 0.1L);
+    height = static_cast<float>(canvas.TextKindHeight[k] * 0.1L);
+    spacing = static_cast<float>(canvas.TextKindSpace[k] * 0.1L);
+}
+
+TJwResult ReadJwDrawing(TScaleCanvas& canvas, const std::string& path) {
+    TJwFile f;
+    TJwResult result;
+    if (!Load(canvas, path, f, result)) return result;
+    if (f.Kind != TJwKind::Drawing) return Fail(NotDrawingMessage());
+
+    canvas.DiscardBuffers();
+    canvas.ClearShapes();
+    canvas.NewDocument();
+    const double factor = StoreDrawingSettings(canvas, f, false);
+    SetPaperSize(canvas, canvas.PaperSize);
+    const TFloatRect& p = canvas.PaperFrame;
+    canvas.SetViewWindow(p.X1 - 3, p.Y1 - 3, p.X2 + 3, p.Y2 + 3);
+    AddDrawingRecords(canvas, f, {false, factor});
+    canvas.LayerNames = f.LayerNames;
+    canvas.GroupNames = f.GroupNames;
+    TakeTextKindSizes(canvas);
+    canvas.Modified = false;
+    return {};
+}
+
+TJwResult ReadJwFigure(TScaleCanvas& canvas, const std::string& path) {
+    TJwFile f;
+    TJwResult result;
+    if (!Load(canvas, path, f, result)) return result;
+    if (f.Kind != TJwKind::Figure) return Fail(NotFigureMessage());
+    canvas.Modified = true;
+    AddDrawingRecords(canvas, f, {true, 1.0});
+    return {};
+}
+
+TJwResult ReadJwFile(TScaleCanvas& canvas, const std::string& path) {
+    const bool figure =
+        path.size() >= 4 && Cp932SameText(std::string_view(path).substr(path.size() - 4), ".jwk");
+    return figure ? ReadJwFigure(canvas, path) : ReadJwDrawing(canvas, path);
+}
+
+TJwResult ImportJwDrawing(TScaleCanvas& canvas, const std::string& path) {
+    TJwFile f;
+    TJwResult result;
+    if (!Load(canvas, path, f, result)) return result;
+    canvas.Modified = true;
+    if (f.Kind == TJwKind::Figure) {
+        AddDrawingRecords(canvas, f, {true, 1.0});
+        return {};
+    }
+    canvas.DiscardBuffers();
+    const double factor = StoreDrawingSettings(canvas, f, true);
+    AddDrawingRecords(canvas, f, {true, factor});
+    TakeTextKindSizes(canvas);
+    canvas.Modified = false;
+    return {};
+}
+
+TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
+    canvas.Modified = true;
+    UpdateElementCounts(canvas);
+    TWriteNotes notes;
+    notes.Polygons = canvas.GetPolygonCount();
+    const TElementCounts& n = canvas.ElementCounts;
+    if (n.Images + n.Lines + n.Arcs + n.Texts + n.Points == 0)
+        return Fail(QStringLiteral("保存する要素がありません。"));
+
+    std::string area;
+    std::vector<std::uint32_t> offsets;
+    QString message;
+    if (!BuildStringArea(canvas.Texts, area, offsets, message)) return Fail(message);
+
+    // The divisions written are always 518, so the factor is that of the paper at 518.
+    const int divisions = canvas.JwValues.PaperDivisions;
+    canvas.JwValues.PaperDivisions = kDefaultPaperDivisions;
+    const double factor = PaperScaleFactor(canvas);
+    // Token 5 counts the temporary points of the tables after line 3, which are written empty.
+    THead2Slots head2 = Head2Slots(canvas);
+    int noTemporaryPoints = 0;
+    head2[4].IntField = &noTemporaryPoints;
+    const std::string line1 = HeaderLine(head2);
+    const std::string line2 = HeaderLine(Head3Slots(canvas));
+    std::string line3 =
+        FarPointerText(0) + ',' + FarPointerText(static_cast<unsigned>(area.size()));
+    const THead4Slots head4 = Head4Slots(canvas);
+    for (size_t i = 2; i < head4.size(); ++i)
+        line3 += ',' + FormatHeaderValue(head4[i]);
+    line3 += ',';
+    if (line1.size() >= kJwLineSize || line2.size() >= kJwLineSize || line3.size() >= kJwLineSize) {
+        canvas.JwValues.PaperDivisions = divisions;
+        return Fail(
+            QStringLiteral("ヘッダーの数値が長すぎるため、JW_CADファイルに保存できません。"));
+    }
+
+    const std::string_view header =
+        canvas.GroupScaleKind == 2 ? kJwDrawingHeaderF : kJwDrawingHeader;
+    std::string out;
+    out.reserve(4096 + 22 * n.Lines + 32 * n.Arcs + 24 * n.Texts + area.size() + 12 * n.Points);
+    out.append(header);
+    PutBlock(out, canvas.Comment1);
+    PutBlock(out, canvas.Comment2);
+    std::array<char, kJwReservedSize> reserved = canvas.JwReserved;
+    reserved.back() = '\n';
+    PutBlock(out, reserved);
+    PutHeaderLine(out, line1);
+    PutHeaderLine(out, line2);
+    PutHeaderLine(out, line3);
+    out.append(kJwTablesSize, '\0');
+    PutInts(out, canvas.TextKindPen);
+    PutInts(out, canvas.TextKindWidth);
+    PutInts(out, canvas.TextKindHeight);
+    PutInts(out, canvas.TextKindSpace);
+    if (canvas.GroupScaleKind == 2)
+        for (float s : canvas.GroupScales)
+            PutF32(out, s);
+    else
+        PutInts(out, canvas.GroupScalesInt);
+    PutBytes(out, canvas.SearchGroup);
+    PutBytes(out, canvas.SearchLayer);
+    PutBytes(out, canvas.ShowGroup);
+    PutBytes(out, canvas.ShowLayer);
+    PutBytes(out, canvas.WriteLayer);
+
+    TRecordWriter records{1.0 / factor, notes};
+    records.Lines(out, canvas.Lines);
+    records.Arcs(out, canvas.Arcs);
+    records.Texts(out, canvas.Texts, offsets, kJwSegment);
+    out += area;
+    records.Points(out, canvas.Points);
+    for (const auto& name : canvas.LayerNames)
+        PutBlock(out, name);
+    for (const auto& name : canvas.GroupNames)
+        PutBlock(out, name);
+
+    if (!StoreFile(path, out)) {
+        canvas.JwValues.PaperDivisions = divisions;
+        return Fail(NotSavedMessage());
+    }
+    canvas.JwReserved = reserved;
+    std::memcpy(canvas.JwHeader.data(), header.data(), kJwHeaderSize);
+    canvas.Modified = false;
+    return Saved(WarningOf(notes), notes.Polygons > 0 || notes.ClampedAttributes > 0);
+}
+
+TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,
+                        float factorX, float /*factorY*/) {
+    canvas.LineBuffer.Pack();
+    canvas.ArcBuffer.Pack();
+    canvas.PointBuffer.Pack();
+    canvas.TextBuffer.Pack();
+    const int lines = canvas.LineBuffer.Count(), arcs = canvas.ArcBuffer.Count();
+    const int points = canvas.PointBuffer.Count(), texts = canvas.TextBuffer.Count();
+    if (lines + arcs + points + texts == 0)
+        return Fail(QStringLiteral("保存する要素がありません。"));
+
+    std::string area;
+    std::vector<std::uint32_t> offsets;
+    QString message;
+    if (!BuildStringArea(canvas.TextBuffer, area, offsets, message)) return Fail(message);
+
+    const double scale = canvas.CurrentScale;
+    char line[256];
+    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%s,%s,%s,%d,%s", lines, arcs, points, texts,
+                  ShortestFloatText(baseX).c_str(), ShortestFloatText(baseY).c_str(),
+                  ShortestFloatText(static_cast<float>(factorX / scale)).c_str(),
+                  static_cast<int>(area.size()), ShortestFloatText(canvas.CurrentScale).c_str());
+
+    std::string out;
+    out.append(kJwFigureHeader);
+    PutBlock(out, canvas.Comment1);
+    PutBlock(out, canvas.Comment2);
+    std::array<char, kJwReservedSize> reserved = canvas.JwReserved;
+    reserved.back() = '\n';
+    PutBlock(out, reserved);
+    PutHeaderLine(out, line);
+
+    TWriteNotes notes;
+    TRecordWriter records{scale, notes};
+    records.Lines(out, canvas.LineBuffer);
+    records.Arcs(out, canvas.ArcBuffer);
+    records.Points(out, canvas.PointBuffer);
+    records.Texts(out, canvas.TextBuffer, offsets, 0);
+    out += area;
+    if (!StoreFile(path, out)) return Fail(NotSavedMessage());
+    canvas.JwReserved = reserved;
+    std::memcpy(canvas.JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);
+    return Saved(WarningOf(notes), notes.ClampedAttributes > 0);
+}

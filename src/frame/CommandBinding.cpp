@@ -1,0 +1,209 @@
+// The frame's command logic on the frame window's actions.
+#include "frame/CommandBinding.h"
+
+#include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
+#include "engine/Bmpshape.h"
+#include "frame/CommandDispatch.h"
+#include "frame/Main.h"
+#include "frame/StepRouting.h"
+#include "frame/ToolToggles.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Buttons that carry an action of their own: their states show on that action.
+struct TButtonAction {
+    const char* Button;
+    const char* Action;
+};
+const TButtonAction kButtonActions[] = {
+    {"QuitButton", "ProcessQuitAction"},
+    {"ENTButton", "ENTAction"},
+    {"ReAreaButton", "ProcessReAreaAction"},
+    {"ESCButton", "ESCAction"},
+};
+
+// The action a control's state shows on: its own, the action of a button that carries one, or
+// the command action of a command-bar button.
+const char* ActionOf(const std::string& control) {
+    for (const TButtonAction& b : kButtonActions)
+        if (control == b.Button) return b.Action;
+    for (const TCommandBarButton& b : CommandBarButtons())
+        if (control == b.Button) return b.Action;
+    return control.c_str();
+}
+
+bool IsCommandBarButton(const std::string& control) {
+    for (const TCommandBarButton& b : CommandBarButtons())
+        if (control == b.Button) return true;
+    return false;
+}
+
+// The snap actions and the kinds they choose; GetPointAction4 is the grid.
+struct TSnapAction {
+    const char* Action;
+    int Kind;
+    int Button; // SearchButton number
+};
+const TSnapAction kSnapActions[] = {
+    {"GetPointAction1", skIntersection, 1},
+    {"GetPointAction3", skMidPoint, 3},
+    {"GetPointAction2", skCircleDivision, 2},
+    {"GetPointAction5", skOnLine, 5},
+};
+
+// A hint "short|long": the short part is the tool tip, the long one the status tip.
+void SetHint(QAction& action, const QString& hint) {
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    action.setToolTip(bar < 0 ? hint : hint.left(bar));
+    action.setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+// The tool buttons the frame's bars made for an action.
+template <class F> void ForEachButton(QAction& action, F&& f) {
+    for (QObject* object : action.associatedObjects())
+        if (auto* bar = qobject_cast<QToolBar*>(object))
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(&action)))
+                f(*button);
+}
+
+bool IsButton(const std::string& control) {
+    for (const TButtonAction& b : kButtonActions)
+        if (control == b.Button) return true;
+    return false;
+}
+
+} // namespace
+
+void TFrameWindowServices::PrintSetup() {
+    ToolState().PrintSetupDone = false;
+}
+
+bool TFrameWindowServices::PictureSizeKnown(const std::string& file) const {
+    float width = 0, height = 0;
+    return GetPictureSizeMM(file, width, height);
+}
+
+TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
+    // The line command is the first command of every window and the one an activated window
+    // starts until another command is chosen.
+    Tools.NowCommandMode = cmAddLine;
+    TMDIChild::CommandsFactory = [](TMDIChild& window) {
+        return std::make_unique<TDocumentEngine>(window);
+    };
+    TDocumentEngine::CommandCaptionSink = [this](const QString& text) {
+        Controls.SetCaption("NowCommandText", text);
+        if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
+    };
+    BindActions();
+}
+
+TFrameCommandBinding::~TFrameCommandBinding() {
+    TMDIChild::CommandsFactory = nullptr;
+    TDocumentEngine::CommandCaptionSink = nullptr;
+}
+
+void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {
+    Context.ActiveDocument = CommandEngineOf(frame_.ActiveDocument());
+    Context.OpenBatchCount = frame_.OpenBatchCount;
+    if (frame_.NowCommandText) Controls.SetCaption("NowCommandText", frame_.NowCommandText->text());
+    work(Context);
+    ShowState();
+}
+
+void TFrameCommandBinding::BindActions() {
+    const auto bind = [this](const char* name, std::function<void(TFrameContext&)> work) {
+        frame_.SetActionHandler(name, [this, work] { Run(work); });
+    };
+    BindCommandActions();
+    bind("ESCAction", [](TFrameContext& f) { ESCActionExecute(f); });
+    bind("ENTAction", [](TFrameContext& f) { ENTActionExecute(f); });
+    bind("ProcessQuitAction", [](TFrameContext& f) { ProcessQuitActionExecute(f); });
+    bind("ProcessReAreaAction", [](TFrameContext& f) { ProcessReAreaActionExecute(f); });
+    for (const TSnapAction& snap : kSnapActions)
+        bind(snap.Action, [kind = snap.Kind](TFrameContext& f) { GetPointActionExecute(f, kind); });
+    bind("GetPointAction4", GetPointAction4Execute);
+    bind("ToolSetXButtonAction", ToolSetXButtonActionExecute);
+    bind("ToolSetYButtonAction", ToolSetYButtonActionExecute);
+    bind("ProcessHantenAction", ProcessHantenActionExecute);
+    bind("ProcessRenzokuAction", ProcessRenzokuActionExecute);
+    bind("ToolSetMenAction", ToolSetMenActionExecute);
+    bind("ToolSetImageRatioAction", ToolSetImageRatioActionExecute);
+    bind("ProcessTextBoldAction", ProcessTextBoldActionExecute);
+    bind("ProcessTextItalicAction", ProcessTextItalicActionExecute);
+    bind("ProcessTextUnderAction", ProcessTextUnderActionExecute);
+    bind("ProcessTextStrikeAction", ProcessTextUnderActionExecute);
+    bind("ToolSetBasePosAction", ToolSetBasePosActionExecute);
+    ShowState();
+}
+
+void TFrameCommandBinding::BindCommandActions() {
+    // The others keep no handler and stay disabled.
+    for (const TDispatchRow& row : DispatchRows())
+        for (const char* name : {row.Action, row.OtherAction})
+            if (name && IsCommandAvailable(name))
+                frame_.SetActionHandler(name, [this, action = std::string(name)] {
+                    // The dispatch shows the action's caption as the command's.
+                    if (QAction* a = frame_.FindAction(action))
+                        Controls.SetCaption(action, a->text());
+                    Run([&](TFrameContext& f) { CommandActionExecute(f, action); });
+                });
+}
+
+void TFrameCommandBinding::ShowState() {
+    Controls.ForEach([this](const std::string& name, TControlState& state) {
+        if (name == "NowCommandText") {
+            if (frame_.NowCommandText) frame_.NowCommandText->setText(state.Caption);
+            return;
+        }
+        QAction* action = frame_.FindAction(ActionOf(name));
+        if (!action) return;
+        if (IsCommandBarButton(name)) { // the running command's button stays down
+            ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
+            return;
+        }
+        if (IsButton(name)) { // a button shown or hidden; its action stays in the menus
+            ForEachButton(*action, [&](QToolButton& button) { button.setVisible(state.Visible); });
+            return;
+        }
+        // An action without a command stays disabled, whatever the command logic asks.
+        action->setEnabled(state.Enabled && frame_.HasHandler(name));
+        if (!state.Caption.isEmpty()) action->setText(state.Caption);
+        if (!state.Hint.isEmpty()) SetHint(*action, state.Hint);
+    });
+    for (const TToolToggleControl& toggle : ToolToggleControls()) {
+        QAction* action = frame_.FindAction(toggle.Action);
+        if (!action) continue;
+        const TToolToggle& state = Tools.*toggle.Toggle;
+        action->setCheckable(true);
+        action->setChecked(state.Checked);
+        ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
+    }
+    for (const TSnapAction& snap : kSnapActions)
+        if (QAction* action = frame_.FindAction(snap.Action)) {
+            action->setCheckable(true);
+            action->setChecked(Tools.SearchButtonDown[snap.Button]);
+        }
+    if (QAction* grid = frame_.FindAction("GetPointAction4")) {
+        grid->setCheckable(true);
+        grid->setChecked(Tools.GridChecked);
+    }
+    const std::pair<const char*, bool> checks[] = {
+        {"ToolSetMenAction", Tools.RoundChamfer},
+        {"ProcessTextBoldAction", Tools.TextBold},
+        {"ProcessTextItalicAction", Tools.TextItalic},
+        {"ProcessTextUnderAction", Tools.TextUnderline},
+        {"ProcessTextStrikeAction", Tools.TextStrikeOut},
+        {"ToolSetImageRatioAction", Tools.KeepImageRatio},
+    };
+    for (const auto& [name, checked] : checks)
+        if (QAction* action = frame_.FindAction(name)) {
+            action->setCheckable(true);
+            action->setChecked(checked);
+        }
+}

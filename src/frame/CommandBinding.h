@@ -1,0 +1,51 @@
+// The frame's command logic joined to the frame window: the tool state and the control states
+// shown on the frame's actions, the handlers of the command, routing and toggle actions, and the
+// command engine of every document window. The frame window owns one.
+#pragma once
+
+#include "document/ToolState.h"
+#include "frame/FrameContext.h"
+
+#include <functional>
+
+class TKsMainForm;
+
+// The frame services whose dialogs are not built yet: the entries open nothing, the print
+// set-up is not done, no document is chosen, the brush choice shows nothing.
+class TFrameWindowServices : public TFrameServices {
+  public:
+    void OpenLengthEntry() override {}
+    void OpenDistanceEntry() override {}
+    void PrintSetup() override;
+    int ChoosePrintDocuments() override { return 0; }
+    void ApplyBrushChoice(TBrushChoice) override {}
+    TBrushFiles BrushFiles() const override { return {}; }
+    bool PictureSizeKnown(const std::string& file) const override;
+};
+
+class TFrameCommandBinding {
+  public:
+    explicit TFrameCommandBinding(TKsMainForm& frame);
+    ~TFrameCommandBinding();
+    TFrameCommandBinding(const TFrameCommandBinding&) = delete;
+    TFrameCommandBinding& operator=(const TFrameCommandBinding&) = delete;
+
+    TToolState Tools;
+    TFrameControls Controls;
+    TFrameWindowServices Services;
+    TFrameContext Context{Controls, Services};
+
+    // Runs a piece of the command logic on the active document, then shows the new state.
+    void Run(const std::function<void(TFrameContext&)>& work);
+    // The control states and the tool state onto the frame's actions and their tool buttons.
+    void ShowState();
+    // Binds the command actions whose command is built (its mode has a click handler); the
+    // constructor does it, so commands register their click handlers before the frame is made.
+    void BindCommandActions();
+
+  private:
+    void BindActions();
+
+    TKsMainForm& frame_;
+    TToolStateInstaller installer_{Tools};
+};

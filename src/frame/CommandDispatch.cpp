@@ -1,0 +1,711 @@
+// The dispatch table of the command actions and the steps every dispatch runs around a row.
+#include "frame/CommandDispatch.h"
+
+#include <cmath>
+
+namespace {
+
+// --- Names of the controls the rows touch -----------------------------------------------------
+
+constexpr const char* kLength = "ToolSetLengthAction";
+constexpr const char* kAngle = "ToolSetAngleAction";
+constexpr const char* kScale = "ToolSetScaleAction";
+constexpr const char* kRotate = "ToolSetRotateAction";
+constexpr const char* kX = "ToolSetXButtonAction";
+constexpr const char* kY = "ToolSetYButtonAction";
+constexpr const char* kDistance = "ToolSetXYAction";
+constexpr const char* kBasePos = "ToolSetBasePosAction";
+constexpr const char* kHanten = "ProcessHantenAction";
+constexpr const char* kRenzoku = "ProcessRenzokuAction";
+constexpr const char* kRotate90 = "SetRotate90Button";
+constexpr const char* kQuit = "QuitButton";
+constexpr const char* kReArea = "ReAreaButton";
+constexpr const char* kEnter = "ENTButton";
+constexpr const char* kUndo = "UndoAction";
+constexpr const char* kCommandLabel = "NowCommandText";
+constexpr const char* kFlatness = "扁平率";
+constexpr const char* kFlatnessHint = "扁平率|【道具】扁平率Y/Xを決める。";
+
+constexpr float kPresetEpsilon = 0.000001f;
+constexpr float kPaperMargin = 3; // millimetres around the paper of the zoom window's whole view
+
+// --- Set-up steps -----------------------------------------------------------------------------
+
+using S = TSetUpStep;
+S En(const char* control) {
+    return {S::Enable, control};
+}
+S Dis(const char* control) {
+    return {S::Disable, control};
+}
+S Show(const char* control) {
+    return {S::Show, control};
+}
+S Down(const char* button) {
+    return {S::Down, button};
+}
+S Caption(const char* control, const char* text) {
+    return {S::Caption, control, text};
+}
+S Hint(const char* control, const char* text) {
+    return {S::Hint, control, text};
+}
+S Press(TToolToggle TToolState::*toggle) {
+    return {S::Press, nullptr, nullptr, toggle};
+}
+S Release(TToolToggle TToolState::*toggle) {
+    return {S::Release, nullptr, nullptr, toggle};
+}
+S Check(TToolToggle TToolState::*toggle) {
+    return {S::Check, nullptr, nullptr, toggle};
+}
+S Uncheck(TToolToggle TToolState::*toggle) {
+    return {S::Uncheck, nullptr, nullptr, toggle};
+}
+S Range() {
+    return {S::RangeGroup};
+}
+S NoTransforms() {
+    return {S::NoTransforms};
+}
+S Call(TSetUpFunction f) {
+    return {S::Call, nullptr, nullptr, nullptr, f};
+}
+
+// An action's check; the button that carries the action follows it, as a linked button does,
+// while pressing the button alone leaves the check as it is.
+void SetChecked(TToolToggle& toggle, bool checked) {
+    toggle.Checked = checked;
+    toggle.Down = checked;
+}
+
+// --- Set-up functions of single rows ------------------------------------------------------------
+
+void ShowScales(TFrameContext& f, TCommandEngine&) {
+    const TToolState& t = ToolState();
+    f.Controls.SetCaption(kScale, ValueCaption(QStringLiteral("倍率"), {ScaleValueText(t.ScaleX),
+                                                                        ScaleValueText(t.ScaleY)}));
+}
+
+void SetHorizontalText(TFrameContext&, TCommandEngine&) {
+    ToolState().VerticalText = false;
+}
+void SetVerticalText(TFrameContext&, TCommandEngine&) {
+    ToolState().VerticalText = true;
+}
+
+// A text command keeps a start angle other than 0 as its fixed angle.
+void ShowTextAngle(TFrameContext& f, TCommandEngine&) {
+    TToolState& t = ToolState();
+    if (t.StartAngle == 0) return;
+    f.Controls.SetCaption(kAngle, ValueCaption(QStringLiteral("角度"), {ValueText(t.StartAngle)}));
+    SetChecked(t.SetAngleButton, true);
+}
+
+void SetRotation90(TFrameContext&, TCommandEngine&) {
+    ToolState().RotateAngle = 90;
+}
+
+void ShowPolygonSides(TFrameContext& f, TCommandEngine&) {
+    f.Controls.SetCaption(
+        kAngle, ValueCaption(QStringLiteral("辺数"), {QString::number(ToolState().PolygonSides)}));
+}
+
+// The offset command takes the drawing's offset distance, or asks for one when the frame has
+// none.
+void PresetOffset(TFrameContext& f, TCommandEngine& doc) {
+    TToolState& t = ToolState();
+    if (std::fabs(t.OffsetDistance) < kPresetEpsilon) {
+        f.Services.OpenLengthEntry();
+        return;
+    }
+    t.OffsetDistance = doc.SC.OffsetDistance;
+    SetChecked(t.SetLengthButton, true);
+    f.Controls.SetCaption(kLength,
+                          ValueCaption(QStringLiteral("ｵﾌｾｯﾄ"), {ValueText(t.OffsetDistance)}));
+}
+
+// The chamfer commands take the window's last legs, at the current scale, or ask for them.
+void PresetChamfer(TFrameContext& f, TCommandEngine& doc) {
+    TToolState& t = ToolState();
+    if (doc.ChamferA == 0) {
+        f.Services.OpenLengthEntry();
+        return;
+    }
+    t.ChamferA = doc.ChamferA * doc.SC.CurrentScale;
+    t.ChamferB = doc.ChamferB * doc.SC.CurrentScale;
+    SetChecked(t.SetLengthButton, true);
+    f.Controls.SetCaption(kLength, ValueCaption(QStringLiteral("面取り"),
+                                                {ValueText(t.ChamferA), ValueText(t.ChamferB)}));
+}
+
+void SetCornerAngle45(TFrameContext&, TCommandEngine&) {
+    ToolState().CornerAngle = 45;
+}
+
+void ShowDoubleLineWidths(TFrameContext& f, TCommandEngine&) {
+    const TToolState& t = ToolState();
+    f.Controls.SetCaption(
+        kDistance, ValueCaption(QStringLiteral("ｵﾌｾｯﾄ"),
+                                {ValueText(t.DoubleLineWidth1), ValueText(t.DoubleLineWidth2)}));
+}
+
+void AskDoubleLineWidths(TFrameContext& f, TCommandEngine&) {
+    if (ToolState().DoubleLineWidth1 < kPresetEpsilon) f.Services.OpenDistanceEntry();
+}
+
+// A file choice shows as a picture when there is one and it can be read, else as a colour.
+void ApplyBrushFiles(TFrameContext& f, const std::string& chosen, TBrushChoice picture,
+                     TBrushChoice colour) {
+    const TBrushFiles files = f.Services.BrushFiles();
+    if (!chosen.empty()) {
+        f.Services.ApplyBrushChoice(picture);
+    } else if (!files.CurrentFile.empty()) {
+        if (f.Services.PictureSizeKnown(files.CurrentFile)) f.Services.ApplyBrushChoice(picture);
+    } else {
+        f.Services.ApplyBrushChoice(colour);
+    }
+}
+
+void ApplyPatternBrush(TFrameContext& f, TCommandEngine&) {
+    ApplyBrushFiles(f, f.Services.BrushFiles().PatternFile, TBrushChoice::Pattern,
+                    TBrushChoice::Color);
+}
+
+void ApplyPartBrush(TFrameContext& f, TCommandEngine&) {
+    ApplyBrushFiles(f, f.Services.BrushFiles().PartFile, TBrushChoice::Part,
+                    TBrushChoice::PartColor);
+}
+
+void ApplyColourBrush(TFrameContext& f, TCommandEngine&) {
+    f.Services.ApplyBrushChoice(TBrushChoice::Color);
+}
+
+void PresetPictureScales(TFrameContext& f, TCommandEngine&) {
+    TToolState& t = ToolState();
+    t.PictureScaleX = t.PictureScaleY = 0.4f;
+    f.Controls.SetCaption(kScale,
+                          ValueCaption(QStringLiteral("倍率"),
+                                       {ValueText(t.PictureScaleX), ValueText(t.PictureScaleY)}));
+}
+
+void SetMetafileCopy(TFrameContext&, TCommandEngine&) {
+    ToolState().CopyPictureKind = 1;
+}
+
+// --- The table ----------------------------------------------------------------------------------
+
+using K = TDispatchKind;
+using T = TToolState;
+
+std::vector<TDispatchRow> BuildRows() {
+    const auto circleSetUp = [](const char* button, bool rotate90) {
+        std::vector<S> steps = {Down(button),
+                                En(kLength),
+                                En(kAngle),
+                                En(kScale),
+                                Caption(kScale, kFlatness),
+                                Hint(kScale, kFlatnessHint),
+                                En(kRotate)};
+        if (rotate90) steps.push_back(En(kRotate90));
+        steps.push_back(Caption(kLength, "半径"));
+        return steps;
+    };
+    const auto copySetUp = [](const char* button) {
+        return std::vector<S>{Down(button), En(kX), En(kY), En(kHanten), Range(), NoTransforms()};
+    };
+    const auto lineSetUp = [](const char* button) {
+        return std::vector<S>{Down(button),
+                              En(kX),
+                              En(kAngle),
+                              En(kLength),
+                              Release(&T::SetAngleButton),
+                              Uncheck(&T::SetAngleButton),
+                              Caption(kAngle, "角度")};
+    };
+    const std::vector<S> textSetUp = {En(kAngle), Call(ShowTextAngle), En(kBasePos)};
+    const std::vector<S> rPolylineSetUp = {En(kAngle),
+                                           Call(SetCornerAngle45),
+                                           Press(&T::SetAngleButton),
+                                           Check(&T::SetAngleButton),
+                                           Caption(kAngle, "角度（45）"),
+                                           En(kLength),
+                                           Caption(kLength, "面取り"),
+                                           Call(PresetChamfer),
+                                           Show(kQuit),
+                                           Dis(kQuit)};
+    const auto concat = [](std::vector<S> a, const std::vector<S>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    // clang-format off
+    std::vector<TDispatchRow> rows = {
+        {"ShowZoomAction", nullptr, cmShowZoom, K::ZoomWindow, "", {}},
+        {"ProcessAreaAddAction", nullptr, cmProcessAreaAdd, K::AreaTool, "", {}},
+        {"ProcessAreaSubAction", nullptr, cmProcessAreaSub, K::AreaTool, "", {}},
+        {"GetColorAction", nullptr, cmGetColor, K::Tool, "", {}},
+        {"GetAngleAction", nullptr, cmGetAngle, K::Tool, "", {}},
+        {"GetLengthAction", nullptr, cmGetLength, K::Tool, "", {}},
+        {"GetAngleAction2", nullptr, cmGetAngle2, K::Tool, "", {}},
+        {"GetAngleAction3", nullptr, cmGetAngle3, K::Tool, "", {}},
+        {"GetLengthAction2", nullptr, cmGetLength2, K::Tool, "", {}},
+        {"GetAreaAction", nullptr, cmGetArea, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"GetSumLengthAction", nullptr, cmGetSumLength, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"ToolSetGridX0Y0Action", nullptr, cmToolSetGridX0Y0, K::Tool, "", {}},
+        {"AddLineAction", nullptr, cmAddLine, K::Start, "UDB", lineSetUp("ComLButton"), false, 90},
+        {"AddCLineAction", nullptr, cmAddCLine, K::Start, "UD", lineSetUp("ComCLButton"), false, 90},
+        {"AddVHLineAction", nullptr, cmAddLine, K::VHLine, "UDB", {}},
+        {"AddShapeAction", nullptr, cmAddShape, K::Start, "UDB",
+         {Dis("GetColorAction"), Down("ComZButton"), En(kRotate), En(kRotate90), En(kRenzoku),
+          Check(&T::RenzokuButton), Press(&T::RenzokuButton), En(kScale), Check(&T::SetScaleButton),
+          Press(&T::SetScaleButton), Call(ShowScales)}},
+        {"AddImageAction", nullptr, cmAddImage, K::Start, "UDB", {Dis("GetColorAction"), Down("ComIButton")}},
+        {"ProcessSetNameAction", nullptr, cmProcessSetName, K::Start, "UDB", {Range()}},
+        {"GetSumTextAction", nullptr, cmGetSumText, K::Start, "UDB", {Show(kEnter), NoTransforms(), En(kBasePos)}},
+        {"ProcessCopyAction", nullptr, cmProcessCopy, K::Start, "UDB", copySetUp("ComECButton")},
+        {"ProcessCutCopyAction", nullptr, cmProcessCutCopy, K::Start, "UDB", copySetUp("ComECButton")},
+        {"ProcessMoveAction", nullptr, cmProcessMove, K::Start, "UDB", copySetUp("ComEMButton")},
+        {"ProcessParameAction", nullptr, cmProcessParame, K::Start, "UDB",
+         {Down("ComEPaButton"), En(kX), En(kY), Show(kEnter), NoTransforms(), En("AreaToolButton"),
+          En("AreaSelectMenu")}},
+        {"AddTextAction", nullptr, cmAddText, K::Start, "UDB",
+         concat({Down("ComTButton"), Call(SetHorizontalText)}, textSetUp)},
+        {"AddTextTateAction", nullptr, cmAddText, K::Start, "UDB", concat({Call(SetVerticalText)}, textSetUp)},
+        {"ProcessTextEditAction", nullptr, cmProcessTextEdit, K::Start, "UDB",
+         {Down("ComETButton"), En(kAngle), En(kBasePos), En(kX), En(kY)}},
+        {"AddOutLineTextAction", nullptr, cmAddOutLineText, K::Start, "UDB", {Down("ComVTButton")}},
+        {"AddRectangleAction", nullptr, cmAddRectangle, K::Start, "UDB",
+         {Down("ComBButton"), En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
+        {"AddTakakuAction", nullptr, cmAddTakaku, K::Start, "UDB",
+         {Down("ComTKButton"), En(kLength), En(kScale), Caption(kScale, kFlatness),
+          Hint(kScale, kFlatnessHint), En(kRotate), Check(&T::SetRotateButton),
+          Caption(kRotate, "回転（90）"), Call(SetRotation90), Caption(kLength, "半径"), En(kAngle),
+          Hint(kAngle, "辺数|【道具】辺数を決める。"), Call(ShowPolygonSides)}},
+        {"AddCircleAction", nullptr, cmAddCircle, K::Start, "UDB", circleSetUp("ComCButton", false)},
+        {"AddCircleAction2", nullptr, cmAddCircle2, K::Start, "UDB", {Down("ComC2Button")}},
+        {"AddArcAction2", nullptr, cmAddArc2, K::Start, "UDB", {Down("ComA2Button")}},
+        {"AddOffsetLineAction", nullptr, cmAddOffsetLine, K::Start, "UDB",
+         {Down("ComOButton"), En(kLength), Caption(kLength, "ｵﾌｾｯﾄ"), Call(PresetOffset)}},
+        {"ProcessElasticAction", nullptr, cmProcessElastic, K::Start, "UD", {Down("ComEToButton")}},
+        {"ProcessMentoriAction", nullptr, cmProcessMentori, K::Start, "DB",
+         {Down("ComEMeButton"), En(kLength), Caption(kLength, "面取り"), Call(PresetChamfer)}},
+        {"AddMenPolyLineAction", nullptr, cmAddMenPolyLine, K::Start, "UDB", rPolylineSetUp},
+        {"AddMenPolyLineAction2", nullptr, cmAddMenPolyLine2, K::Start, "UDB", rPolylineSetUp},
+        {"ProcessDeleteAction", nullptr, cmProcessDelete, K::Start, "UDB", {Down("ComDButton")}},
+        {"ProcessKillAreaAction", nullptr, cmProcessKillArea, K::Start, "UDB", {}},
+        {"AddPolyLineAction", nullptr, cmAddPolyLine, K::PolyLine, "UDB", {}},
+        {"AddPointAction", nullptr, cmAddPoint, K::Start, "UDB", {}, true},
+        {"ProcessVTrimAction", nullptr, cmProcessVTrim, K::Start, "UDB", {Down("ComEVButton")}},
+        {"AddArcAction", nullptr, cmAddArc, K::Start, "UDB", circleSetUp("ComAButton", true)},
+        {"ProcessDelAreaAction", nullptr, cmProcessDelArea, K::Start, "UDB", {Down("ComKButton")}},
+        {"ProcessChangeAction", nullptr, cmProcessChange, K::Start, "UDB", {Down("ComEPButton"), Range()}},
+        {"ProcessKillAction", nullptr, cmProcessKill, K::Start, "UDB", {Down("ComNButton"), Range()}},
+        {"ProcessP2LAction", nullptr, cmProcessP2L, K::Start, "UDB", {Range()}},
+        {"FileSaveZukeiAction", nullptr, cmFileSaveZukei, K::Start, "UDB", {En(kScale), En(kRotate), Show(kEnter)}},
+        {"EditCopy1", nullptr, cmEditCopy, K::Tool, "UDB", {Call(SetMetafileCopy)}},
+        {"EditCopyTextAction", nullptr, cmEditCopyText, K::Start, "UDB", {Show(kEnter), Show(kReArea)}},
+        {"EditPasteTextAction", nullptr, cmEditPasteText, K::Start, "UDB", {}},
+        {"EditPaste1", nullptr, cmEditPaste, K::Start, "UDB",
+         {Down("ComPaste2Button"), Show(kReArea), En(kScale), En(kRotate), En(kRotate90)}},
+        {"FilePrintAction", "FileAllPrintAction", cmFilePrint, K::Print, "UDB", {}},
+        {"ProcessPropertyAction", nullptr, cmProcessProperty, K::Start, "UDB", {Down("ComPrpButton")}},
+        {"AddArrowAction", nullptr, cmAddArrow, K::Start, "UDB", {}},
+        {"ProcessPropertyChangeAction", nullptr, cmProcessPropertyChange, K::Start, "UD", {Down("ComPrpChgButton")}},
+        {"AddDoubleLineAction", nullptr, cmAddDoubleLine, K::Start, "UDB",
+         {Down("ComDLButton"), En(kAngle), En(kLength), En("ToolSetOffsetAction"), En(kDistance),
+          Call(ShowDoubleLineWidths), Press(&T::SetDisButton), Call(AskDoubleLineWidths), Show(kQuit),
+          Dis(kQuit)}},
+        {"ProcessHourakuAction", nullptr, cmProcessHouraku, K::Start, "UDB", {}},
+        {"ProcessSenHenkeiAction", nullptr, cmProcessSenHenkei, K::Start, "UDB",
+         {En(kScale), Check(&T::SetScaleButton), Press(&T::SetScaleButton), Call(ShowScales)}},
+        {"AddSunpouAction", nullptr, cmAddSunpou, K::Start, "UDB", {En(kAngle), Show(kQuit)}},
+        {"ProcessHachiAction", nullptr, cmProcessHachi, K::Start, "UDB", {Show(kQuit), Show(kReArea)}},
+        {"ProcessHachi2Action", nullptr, cmProcessHachi2, K::Start, "UDB", {NoTransforms()}},
+        {"ProcessCopy2Action", nullptr, cmProcessCopy2, K::Start, "U", {Down("ComCopy2Button"), Range()}},
+        {"AddPolygonAction", nullptr, cmAddPolygon, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"AddPolygonCircleAction", nullptr, cmAddPolygonCircle, K::Start, "UBD", circleSetUp("ComPGCButton", true)},
+        {"AddPolygonArcAction", nullptr, cmAddPolygonArc, K::Start, "UDB",
+         {En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
+        {"AddPolygonBoxAction", nullptr, cmAddPolygonBox, K::Start, "UDB",
+         {Down("ComPGBButton"), En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
+        {"ProcessBrushBMPPaintAction", nullptr, cmProcessBrushBMPPaint, K::Start, "UDB",
+         {Down("ComPBMPPButton"), Call(ApplyPatternBrush), En(kScale), Check(&T::SetScaleButton),
+          Press(&T::SetScaleButton), Call(PresetPictureScales)}},
+        {"ProcessBrushBMPPaintAction2", nullptr, cmProcessBrushBMPPaint2, K::Start, "UDB",
+         {Down("ComPBMPPButton2"), Call(ApplyPartBrush), Caption(kScale, "倍率")}},
+        {"ProcessBrushPaintAction", nullptr, cmProcessBrushPaint, K::Start, "UDB",
+         {Down("ComPPButton"), Call(ApplyColourBrush)}},
+        {"ProcessBrushPaintAction2", nullptr, cmProcessBrushPaint, K::Start, "UD",
+         {Down("ComPPButton2"), Call(ApplyColourBrush)}},
+        {"ProcessPolyJoinAction", nullptr, cmProcessPolyJoin, K::Start, "UDB", {Down("ComPolyJButton")}},
+        {"ProcessPolyEditAction", nullptr, cmProcessPolyEdit, K::Start, "UDB", {Down("ComPolyEButton"), En(kX)}},
+        {"ProcessPolyCutAction", nullptr, cmProcessPolyCut, K::Start, "UDB", {Down("ComPolyCButton"), En(kX)}},
+        {"AddPolygonAction2", nullptr, cmAddPolygon2, K::Start, "UDB", {Show(kQuit), Dis(kQuit)}},
+    };
+    // clang-format on
+    return rows;
+}
+
+const std::vector<TDispatchRow>& Rows() {
+    static const std::vector<TDispatchRow> rows = BuildRows();
+    return rows;
+}
+
+const TCommandBarButton kCommandBarButtons[] = {
+    {"ComVHLButton", "AddVHLineAction"},
+    {"ComLButton", "AddLineAction"},
+    {"ComCLButton", "AddCLineAction"},
+    {"ComBButton", "AddRectangleAction"},
+    {"ComDLButton", "AddDoubleLineAction"},
+    {"ComOButton", "AddOffsetLineAction"},
+    {"ComVTButton", "AddOutLineTextAction"},
+    {"ComCButton", "AddCircleAction"},
+    {"ComAButton", "AddArcAction"},
+    {"ComC2Button", "AddCircleAction2"},
+    {"ComA2Button", "AddArcAction2"},
+    {"ComTButton", "AddTextAction"},
+    {"ComETButton", "ProcessTextEditAction"},
+    {"ComIButton", "AddImageAction"},
+    {"ComTKButton", "AddTakakuAction"},
+    {"ComPGBButton", "AddPolygonBoxAction"},
+    {"ComPGCButton", "AddPolygonCircleAction"},
+    {"ComPolyEButton", "ProcessPolyEditAction"},
+    {"ComPolyCButton", "ProcessPolyCutAction"},
+    {"ComPolyJButton", "ProcessPolyJoinAction"},
+    {"ComEMButton", "ProcessMoveAction"},
+    {"ComECButton", "ProcessCopyAction"},
+    {"ComEPaButton", "ProcessParameAction"},
+    {"ComEPButton", "ProcessChangeAction"},
+    {"ComNButton", "ProcessKillAction"},
+    {"ComPrpChgButton", "ProcessPropertyChangeAction"},
+    {"ComPrpButton", "ProcessPropertyAction"},
+    {"ComEMeButton", "ProcessMentoriAction"},
+    {"ComKButton", "ProcessDelAreaAction"},
+    {"ComEVButton", "ProcessVTrimAction"},
+    {"ComEToButton", "ProcessElasticAction"},
+    {"ComDButton", "ProcessDeleteAction"},
+    {"ComZButton", "AddShapeAction"},
+    {"ComPPButton2", "ProcessBrushPaintAction2"},
+    {"ComPBMPPButton2", "ProcessBrushBMPPaintAction2"},
+    {"ComPPButton", "ProcessBrushPaintAction"},
+    {"ComPBMPPButton", "ProcessBrushBMPPaintAction"},
+};
+
+// Tool buttons with the command-bar prefix that carry an action instead of a click of their own;
+// the reset puts them up with the others.
+const char* const kOtherCommandButtons[] = {"ComPrnButton", "ComCopy2Button", "ComPaste2Button"};
+
+// --- Running a row
+// --------------------------------------------------------------------------------
+
+void RunCleanUp(TScaleCanvas& sc, const char* letters) {
+    for (const char* c = letters; *c; ++c) {
+        switch (*c) {
+        case 'U':
+            sc.UnhighlightSelectedWithEnds();
+            break;
+        case 'D':
+            sc.DeselectAll();
+            break;
+        case 'B':
+            sc.ClearBuffers();
+            break;
+        }
+    }
+}
+
+void ApplyStep(TFrameContext& f, TCommandEngine& doc, const TSetUpStep& s) {
+    TToolState& t = ToolState();
+    switch (s.Op) {
+    case S::Enable:
+        EnableAction(f, s.Control, true);
+        break;
+    case S::Disable:
+        f.Controls.SetEnabled(s.Control, false);
+        break;
+    case S::Show:
+        f.Controls.SetVisible(s.Control, true);
+        break;
+    case S::Press:
+        (t.*s.Toggle).Down = true;
+        break;
+    case S::Release:
+        (t.*s.Toggle).Down = false;
+        break;
+    case S::Check:
+        SetChecked(t.*s.Toggle, true);
+        break;
+    case S::Uncheck:
+        SetChecked(t.*s.Toggle, false);
+        break;
+    case S::Caption:
+        f.Controls.SetCaption(s.Control, QString::fromUtf8(s.Text));
+        break;
+    case S::Hint:
+        f.Controls.SetHint(s.Control, QString::fromUtf8(s.Text));
+        break;
+    case S::Down:
+        f.Controls.SetDown(s.Control, true);
+        break;
+    case S::RangeGroup:
+        f.Controls.SetVisible(kEnter, true);
+        f.Controls.SetVisible(kReArea, true);
+        f.Controls.SetEnabled("AreaToolButton", true);
+        f.Controls.SetEnabled("AreaSelectMenu", true);
+        break;
+    case S::NoTransforms:
+        doc.EnableTransformActions(false);
+        break;
+    case S::Call:
+        s.Function(f, doc);
+        break;
+    }
+}
+
+void ApplySetUp(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    for (const TSetUpStep& step : row.SetUp)
+        ApplyStep(f, doc, step);
+}
+
+void RunStart(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    RunCleanUp(doc.SC, row.CleanUp);
+    if (row.AngleStepBefore >= 0) ToolState().AngleStep = row.AngleStepBefore;
+    if (row.ResetBeforeStart) ResetToolUI(f);
+    doc.StartCommand(row.Mode);
+    if (!row.ResetBeforeStart) ResetToolUI(f);
+    ApplySetUp(f, doc, row);
+}
+
+void RunTool(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    RunCleanUp(doc.SC, row.CleanUp);
+    doc.SuspendCommand();
+    ApplySetUp(f, doc, row);
+    doc.StartCommand(row.Mode);
+}
+
+bool IsAreaTool(int mode) {
+    return mode == cmProcessAreaAdd || mode == cmProcessAreaSub;
+}
+
+// The range tools share the save slot with the command they serve: while one of them runs,
+// pressing either again only brings its band back.
+bool RunAreaTool(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    if (IsAreaTool(doc.CommandMode)) {
+        doc.Host.DrawRubberBand();
+        return false;
+    }
+    RunTool(f, doc, row);
+    return true;
+}
+
+// A second press of the zoom window before its first corner shows the paper with a margin and
+// returns to the interrupted command; after the first corner it does nothing.
+bool RunZoomWindow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    if (doc.CommandMode != cmShowZoom) {
+        RunTool(f, doc, row);
+        return true;
+    }
+    if (doc.CommandStep == 1) return false;
+    const TFloatRect& paper = doc.SC.PaperFrame;
+    doc.SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
+                         paper.Y2 + kPaperMargin);
+    doc.Host.RedrawAll();
+    doc.ResumeCommand();
+    doc.UpdateBandPoints();
+    doc.Host.DrawRubberBand();
+    doc.ShowStepPrompt();
+    return true;
+}
+
+void ShowLineLock(TFrameContext& f, const QString& caption) {
+    TToolState& t = ToolState();
+    EnableAction(f, kAngle, true);
+    EnableAction(f, kLength, true);
+    t.BaseAngle = t.StartAngle = t.EndAngle = 0;
+    SetChecked(t.SetAngleButton, true);
+    f.Controls.SetCaption(kAngle, caption);
+}
+
+// Repeated presses switch the running line command between steps of 15 and 90 degrees; only
+// the press that gives 15 restarts it.
+void RunVHLine(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    TToolState& t = ToolState();
+    RunCleanUp(doc.SC, row.CleanUp);
+    if (doc.CommandMode == cmAddLine && t.AngleStep != 90) {
+        t.AngleStep = 90;
+        doc.Host.DrawRubberBand();
+    } else {
+        t.AngleStep = 15;
+        doc.StartCommand(cmAddLine);
+    }
+    ResetToolUI(f);
+    f.Controls.SetDown("ComVHLButton", true);
+    EnableAction(f, kX, true);
+    ShowLineLock(f, ValueCaption(QStringLiteral("角度"), {QString::number(t.AngleStep)}));
+}
+
+// Each press restarts the polyline, switching its angle step between 90 and 15.
+void RunPolyLine(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    TToolState& t = ToolState();
+    RunCleanUp(doc.SC, row.CleanUp);
+    t.AngleStep = doc.CommandMode == cmAddPolyLine && t.AngleStep != 15 ? 15 : 90;
+    doc.StartCommand(cmAddPolyLine);
+    ResetToolUI(f);
+    ShowLineLock(f, ValueCaption(QStringLiteral("角度"), {"0", "0"}));
+    f.Controls.SetVisible(kQuit, true);
+    f.Controls.SetEnabled(kQuit, false);
+}
+
+void RunPrint(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
+              std::string_view action) {
+    TToolState& t = ToolState();
+    t.PrintDocumentCount = 0;
+    bool chosen = true;
+    if (action == row.OtherAction) {
+        t.PrintDocumentCount = f.Services.ChoosePrintDocuments();
+        t.PrintAllDocuments = true;
+        if (t.PrintDocumentCount < 1) {
+            t.PrintSetupDone = false;
+            chosen = false;
+        }
+    } else {
+        t.PrintAllDocuments = false;
+    }
+    if (chosen) {
+        RunCleanUp(doc.SC, row.CleanUp);
+        f.Controls.SetDown("ComPrnButton", true);
+        doc.StartCommand(cmFilePrint);
+        f.Services.PrintSetup();
+    }
+    doc.StartCommand(ToolState().PrintSetupDone ? cmFilePrint : cmIdle);
+    ResetToolUI(f);
+}
+
+// Runs the row; false for the two endings that leave NowCommandMode as it was.
+bool RunRow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
+            std::string_view action) {
+    switch (row.Kind) {
+    case K::Start:
+        RunStart(f, doc, row);
+        return true;
+    case K::Tool:
+        RunTool(f, doc, row);
+        return true;
+    case K::AreaTool:
+        return RunAreaTool(f, doc, row);
+    case K::ZoomWindow:
+        return RunZoomWindow(f, doc, row);
+    case K::VHLine:
+        RunVHLine(f, doc, row);
+        return true;
+    case K::PolyLine:
+        RunPolyLine(f, doc, row);
+        return true;
+    case K::Print:
+        RunPrint(f, doc, row, action);
+        return true;
+    }
+    return true;
+}
+
+bool NameMatches(const TDispatchRow& row, std::string_view action) {
+    return action == row.Action || (row.OtherAction && action == row.OtherAction);
+}
+
+} // namespace
+
+std::span<const TDispatchRow> DispatchRows() {
+    return Rows();
+}
+
+const TDispatchRow* FindDispatchRow(std::string_view action) {
+    for (const TDispatchRow& row : Rows())
+        if (NameMatches(row, action)) return &row;
+    return nullptr;
+}
+
+bool IsCommandAvailable(std::string_view action) {
+    const TDispatchRow* row = FindDispatchRow(action);
+    return row && ModeHandlers().HasClick(row->Mode);
+}
+
+void EnableAction(TFrameContext& frame, std::string_view action, bool enabled) {
+    if (enabled && FindDispatchRow(action) && !IsCommandAvailable(action)) enabled = false;
+    frame.Controls.SetEnabled(action, enabled);
+}
+
+void CommandActionExecute(TFrameContext& frame, std::string_view action) {
+    frame.Controls.SetEnabled(kUndo, false);
+    frame.Controls.SetCaption(kUndo, QStringLiteral("元に戻る(&U)"));
+    TCommandEngine* doc = frame.ActiveDocument;
+    if (!doc) return;
+    doc->SC.Modified = true;
+    TToolState& tools = ToolState();
+    tools.NowCommandCaption = frame.Controls[kCommandLabel].Caption;
+    frame.Controls.SetCaption(kCommandLabel, frame.Controls[action].Caption);
+    doc->Host.DrawRubberBand(); // drawn in NOT-XOR: a visible band disappears
+    doc->SC.DrawMarkers(0);
+    doc->SC.ClearMarkers();
+    doc->SC.PickUpFlg = false;
+    if (const TDispatchRow* row = FindDispatchRow(action))
+        if (!RunRow(frame, *doc, *row, action)) return;
+    tools.NowCommandMode = doc->CommandMode;
+}
+
+void ResetToolUI(TFrameContext& frame) {
+    if (frame.OpenBatchCount != 0) return;
+    TFrameControls& c = frame.Controls;
+    TToolState& t = ToolState();
+    c.SetEnabled(kUndo, false);
+    for (const char* hidden : {kQuit, kReArea, kEnter})
+        c.SetVisible(hidden, false);
+    for (const char* off : {kDistance, kScale, kRotate, kRotate90, kAngle, kLength, kX, kY, kHanten,
+                            kRenzoku, kBasePos})
+        c.SetEnabled(off, false);
+    c.SetHint(kAngle, QStringLiteral("角度|【道具】角度を決める。"));
+    c.SetHint(kLength, QStringLiteral("長さ|【道具】長さを決める。"));
+    for (TToolToggle* toggle :
+         {&t.SetDisButton, &t.SetScaleButton, &t.SetRotateButton, &t.SetAngleButton,
+          &t.SetLengthButton, &t.XButton, &t.YButton, &t.SetHantenButton, &t.RenzokuButton})
+        SetChecked(*toggle, false);
+    c.SetChecked(kBasePos, false);
+    for (const char* on : {"GetColorAction", "GetAngleAction", "GetAngleAction2", "GetLengthAction",
+                           "GetLengthAction2", "GetPointAction1", "GetPointAction2",
+                           "GetPointAction3", "GetPointAction4", "GetPointAction5"})
+        EnableAction(frame, on, true);
+    for (TToolToggle* toggle :
+         {&t.SetLengthButton, &t.SetAngleButton, &t.SetDisButton, &t.SetScaleButton,
+          &t.SetRotateButton, &t.XButton, &t.YButton, &t.SetHantenButton})
+        toggle->Down = false;
+    c.SetCaption(kLength, QStringLiteral("長さ"));
+    c.SetCaption(kAngle, QStringLiteral("角度"));
+    c.SetCaption(kDistance, QStringLiteral("距離"));
+    c.SetCaption(kScale, QStringLiteral("倍率"));
+    c.SetHint(kScale, QStringLiteral("倍率|【道具】倍率を決める。"));
+    c.SetCaption(kRotate, QStringLiteral("回転"));
+    for (const char* off :
+         {"ProcessAreaAddAction", "ProcessAreaSubAction", "AreaToolButton", "AreaSelectMenu"})
+        c.SetEnabled(off, false);
+    for (const TCommandBarButton& b : kCommandBarButtons)
+        c.SetDown(b.Button, false);
+    for (const char* button : kOtherCommandButtons)
+        c.SetDown(button, false);
+    c.ForEach([](const std::string& name, TControlState& state) {
+        if (name.starts_with("Com")) state.Down = false;
+    });
+    t.SetArrowStyle(0);
+    c.SetCaption("Label1", ArrowStyleText(0));
+}
+
+std::span<const TCommandBarButton> CommandBarButtons() {
+    return kCommandBarButtons;
+}
+
+void CommandBarButtonClick(TFrameContext& frame, std::string_view button) {
+    for (const TCommandBarButton& b : kCommandBarButtons)
+        if (button == b.Button) {
+            CommandActionExecute(frame, b.Action);
+            return;
+        }
+}

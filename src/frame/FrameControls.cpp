@@ -1,0 +1,19 @@
+// The frame's control states by name.
+#include "frame/FrameControls.h"
+
+TControlState& TFrameControls::operator[](std::string_view name) {
+    auto it = states_.find(name);
+    if (it == states_.end()) it = states_.emplace(std::string(name), TControlState{}).first;
+    return it->second;
+}
+
+const TControlState* TFrameControls::Find(std::string_view name) const {
+    auto it = states_.find(name);
+    return it == states_.end() ? nullptr : &it->second;
+}
+
+void TFrameControls::ForEach(
+    const std::function<void(const std::string& name, TControlState& state)>& f) {
+    for (auto& [name, state] : states_)
+        f(name, state);
+}

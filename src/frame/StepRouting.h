@@ -1,0 +1,64 @@
+// The step routing of the frame's Esc, Enter, Quit and previous-range actions: each looks at the
+// active document's mode (and for some its step) and calls the command's own handler. The routes
+// are tables; a command adds its rows when it is built, and a mode without a row does nothing.
+#pragma once
+
+#include "frame/FrameContext.h"
+
+#include <span>
+
+// A command's back-step, confirm, finish or previous-range handler.
+using TStepHandler = void (*)(TCommandEngine& doc);
+
+struct TEscRoute {
+    int Mode;
+    TStepHandler Back;
+};
+
+// What Enter does at a (mode, step).
+enum class TEnterAction {
+    CloseRange,              // step := 3 with TMode(PromptMode, 3), area actions off
+    CloseRangeAndTransforms, // the same, then the transform actions on
+    Confirm,                 // the command's confirm handler
+    ConfirmAtStep3,          // step := 3, the confirm handler, then the area actions off
+};
+
+struct TEnterRoute {
+    int Mode;
+    int Step;
+    TEnterAction Action;
+    int PromptMode = 0;             // whose step-3 prompt a closed range shows
+    TStepHandler Confirm = nullptr; // for the confirming actions
+};
+
+struct TQuitRoute {
+    int Mode;
+    int Step;
+    TStepHandler Finish;
+};
+
+// Previous range: only at step 0.
+struct TReAreaRoute {
+    int Mode;
+    TStepHandler ReArea;
+};
+
+struct TStepRoutes {
+    std::span<const TEscRoute> Esc;
+    std::span<const TEnterRoute> Enter;
+    std::span<const TQuitRoute> Quit;
+    std::span<const TReAreaRoute> ReArea;
+};
+
+// The routes of the commands built so far.
+const TStepRoutes& StepRoutes();
+
+// Esc: one step back while the step has a back-step; the canvas's Esc polling is off meanwhile,
+// so that the key still held does not stop the redraws of the back-step.
+void ESCActionExecute(TFrameContext& frame, const TStepRoutes& routes = StepRoutes());
+// Enter: ends a range selection or confirms.
+void ENTActionExecute(TFrameContext& frame, const TStepRoutes& routes = StepRoutes());
+// Quit: finishes a multi-point command at its collecting step.
+void ProcessQuitActionExecute(TFrameContext& frame, const TStepRoutes& routes = StepRoutes());
+// Previous range: reuses the last range at step 0.
+void ProcessReAreaActionExecute(TFrameContext& frame, const TStepRoutes& routes = StepRoutes());

@@ -1,0 +1,74 @@
+// The DXF reader on real files written by other programs: each sample opens with the shapes
+// its model space and expanded blocks give, and the binary one is refused with a message.
+#include "engine/ScaleCanvas.h"
+#include "files/Dxfin.h"
+#include "support/ScriptedQuestions.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string SamplePath(const char* name) {
+    return std::string(KS_SHARED_DATA_DIR) + "/dxf/" + name;
+}
+
+struct TSample {
+    const char* File;
+    int Lines, Arcs, Texts, Points, Polygons;
+};
+
+// Expected shapes per file, counted by tests/files/dxf_counts.py with ezdxf 0.18 (Debian
+// python3-ezdxf), which expands INSERTs (arrays and ATTRIBs) and DIMENSIONs through their
+// blocks itself: lines = LINE and straight segments of open polylines, arcs = ARC, CIRCLE,
+// ELLIPSE and bulge segments of open polylines, texts = TEXT, MTEXT and visible ATTRIB with a
+// text, polygons = closed polylines of 3 vertices or more; model space only.
+constexpr TSample kSamples[] = {
+    {"ezdxf__AC1003_LINE_Example.dxf", 13, 9, 0, 0, 0},
+    {"ezdxf__ASCII_R12.dxf", 2, 0, 1, 0, 0},
+    {"ezdxf__Leica_Disto_S910_R12.dxf", 10, 0, 11, 11, 0},
+    {"ezdxf__POLI-ALL210_12.DXF", 28, 15, 0, 0, 10},
+    {"ezdxf__colors_R2018.dxf", 0, 18, 30, 0, 20},
+    {"ezdxf__hatches_1_R2018.dxf", 14, 6, 0, 0, 12},
+    {"ezdxf__recover01_damaged.dxf", 1441, 0, 18, 0, 0},
+    {"ezdxf__small_r13.dxf", 13, 0, 0, 0, 3},
+    {"ezdxf__text_alignments_R2004.dxf", 10, 32, 16, 0, 0},
+    {"jscad__acad2017_2Dellipses.dxf", 22, 3, 0, 0, 2},
+    {"jscad__acad2017_emptyR12.dxf", 22, 0, 0, 0, 2},
+    {"jscad__bjnortier_ellipticalarcs_R2007.dxf", 0, 9, 0, 0, 0},
+    {"jscad__bjnortier_entities_R2010.dxf", 158, 35, 76, 152, 31},
+};
+
+TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
+    for (const TSample& sample : kSamples) {
+        SCOPED_TRACE(sample.File);
+        TScriptedQuestions questions;
+        TScaleCanvas sc;
+        sc.NewDocument();
+        TDXFin reader(sc);
+        ASSERT_EQ(reader.ReadDxf(SamplePath(sample.File)), 0) << reader.Message().toStdString();
+        EXPECT_EQ(sc.GetLineCount(), sample.Lines);
+        EXPECT_EQ(sc.GetArcCount(), sample.Arcs);
+        EXPECT_EQ(sc.GetTextCount(), sample.Texts);
+        EXPECT_EQ(sc.GetPointCount(), sample.Points);
+        EXPECT_EQ(sc.GetPolygonCount(), sample.Polygons);
+        EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
+        // The paper frame holds something, whatever the file said of its extents.
+        EXPECT_LT(sc.PaperFrame.X1, sc.PaperFrame.X2);
+        EXPECT_LT(sc.PaperFrame.Y1, sc.PaperFrame.Y2);
+    }
+}
+
+TEST(DxfSamples, BinaryFileIsRefusedWithAMessageAndNothingRead) {
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    TDXFin reader(sc);
+    EXPECT_EQ(reader.ReadDxf(SamplePath("ezdxf__bin_dxf_r2000_BINARY.dxf")), -1);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("バイナリ形式")));
+    EXPECT_EQ(questions.Shown[0].caption, DxfReadCaption());
+    EXPECT_EQ(sc.GetLineCount() + sc.GetArcCount() + sc.GetTextCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,538 @@
+// The DXF reader on small fixtures: groups in any order, blocks and their references, model
+// space only, object coordinates seen from below, bulges, text anchors, layers, the paper
+// frame, line types, MTEXT, encodings and colours; and damaged files, which give a message and
+// leave the drawing as it was.
+#include "files/Dxfin.h"
+#include "engine/ScaleCanvas.h"
+#include "files/DxfShapes.h"
+#include "platform/Cp932.h"
+#include "support/ScriptedQuestions.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A DXF from a compact list of groups "code value|code value|...".
+std::string Groups(std::string_view spec) {
+    std::string out;
+    while (!spec.empty()) {
+        const size_t bar = spec.find('|');
+        const std::string_view group = spec.substr(0, bar);
+        const size_t space = group.find(' ');
+        out += group.substr(0, space);
+        out += "\r\n";
+        if (space != std::string_view::npos) out += group.substr(space + 1);
+        out += "\r\n";
+        if (bar == std::string_view::npos) break;
+        spec.remove_prefix(bar + 1);
+    }
+    return out;
+}
+
+std::string Entities(std::string_view groups) {
+    return Groups("0 SECTION|2 ENTITIES|") + Groups(groups) + Groups("0 ENDSEC|0 EOF");
+}
+
+// A canvas read from bytes, with the questions shown while reading.
+struct TRead {
+    TScriptedQuestions Questions;
+    TScaleCanvas Sc;
+    int Result = 0;
+    QString Message;
+    explicit TRead(const std::string& bytes, long long budget = 2'000'000) {
+        Sc.NewDocument();
+        TDXFin reader(Sc);
+        reader.MaxExpandedShapes = budget;
+        Result = reader.ReadDxfBytes(bytes, "fixture.dxf");
+        Message = reader.Message();
+    }
+};
+
+TEST(DxfIn, EntityGroupsAreReadInAnyOrder) {
+    TRead r(Entities("0 LINE|11 5|21 6|8 Walls|10 1|20 2|62 3|"
+                     "0 TEXT|1 Hello|50 90|10 3|20 4|8 Walls"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    const TALine* line = r.Sc.GetLine(1);
+    EXPECT_EQ(line->X1, 1);
+    EXPECT_EQ(line->Y1, 2);
+    EXPECT_EQ(line->X2, 5);
+    EXPECT_EQ(line->Y2, 6);
+    EXPECT_EQ(line->COLOR, 4); // DXF colour 3
+    ASSERT_EQ(r.Sc.GetTextCount(), 1);
+    const TAText* text = r.Sc.GetText(1);
+    EXPECT_EQ(text->TEXT, "Hello");
+    EXPECT_EQ(text->Angle, 90);
+    EXPECT_NEAR(text->X1, 3, 1e-4);
+    EXPECT_NEAR(text->Y1, 4, 1e-4);
+    EXPECT_EQ(r.Sc.GetLine(1)->LAYAR, text->LAYAR);
+}
+
+TEST(DxfIn, CoordinatesAreNotDividedByTheLineTypeScale) {
+    TRead r(Groups("0 SECTION|2 HEADER|9 $LTSCALE|40 2.0|0 ENDSEC|") +
+            Entities("0 LINE|10 0|20 0|11 10|21 8"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    EXPECT_EQ(r.Sc.GetLine(1)->X2, 10);
+    EXPECT_EQ(r.Sc.GetLine(1)->Y2, 8);
+}
+
+TEST(DxfIn, OnlyModelSpaceIsRead) {
+    TRead r(Entities("0 LINE|67 1|10 0|20 0|11 1|21 1|0 LINE|67 0|10 0|20 0|11 2|21 2|"
+                     "0 POINT|10 3|20 3"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    EXPECT_EQ(r.Sc.GetLine(1)->X2, 2);
+    EXPECT_EQ(r.Sc.GetPointCount(), 1);
+}
+
+// Block B (base point 1, 1): a line on layer "0" and a circle on layer K coloured by block.
+constexpr std::string_view kBlockB =
+    "0 SECTION|2 BLOCKS|0 BLOCK|2 B|8 0|10 1|20 1|70 0|"
+    "0 LINE|8 0|10 1|20 1|11 2|21 1|"
+    "0 CIRCLE|8 K|62 0|10 1|20 1|40 0.5|"
+    "0 ENDBLK|0 BLOCK|2 C|10 0|20 0|0 INSERT|2 B|10 100|20 0|0 ENDBLK|"
+    "0 BLOCK|2 *D1|10 0|20 0|0 LINE|8 0|10 0|20 0|11 30|21 0|0 TEXT|8 0|10 10|20 1|1 30|"
+    "0 ENDBLK|0 ENDSEC|";
+
+TEST(DxfIn, BlockReferencesBecomeTheShapesOfTheirBlocks) {
+    const std::string file = Groups(std::string(kBlockB)) +
+                             Entities("0 INSERT|2 B|8 I|62 5|10 10|20 20|41 2|42 3|50 90");
+    TRead r(file);
+    // The definition itself is not drawn where it stands: one line, one circle.
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    ASSERT_EQ(r.Sc.GetArcCount(), 1);
+    const TALine* line = r.Sc.GetLine(1);
+    // (1,1)-(2,1) less the base, scaled by 2 x 3, turned 90 degrees, moved to (10, 20).
+    EXPECT_NEAR(line->X1, 10, 1e-5);
+    EXPECT_NEAR(line->Y1, 20, 1e-5);
+    EXPECT_NEAR(line->X2, 10, 1e-5);
+    EXPECT_NEAR(line->Y2, 22, 1e-5);
+    const TAArc* circle = r.Sc.GetArc(1);
+    EXPECT_NEAR(circle->X, 10, 1e-5);
+    EXPECT_NEAR(circle->Y, 20, 1e-5);
+    // Scaled 2 x 3: an ellipse of semi-axes 1 and 1.5.
+    EXPECT_NEAR(std::max(circle->R, circle->R * circle->Flatness), 1.5, 1e-5);
+    EXPECT_NEAR(std::min(circle->R, circle->R * circle->Flatness), 1.0, 1e-5);
+    EXPECT_EQ(circle->COLOR, 6); // the reference's DXF colour 5
+    // The line of layer "0" takes the reference's layer; the circle keeps its own.
+    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(line->LAYAR)].data(), 1), "I");
+    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(circle->LAYAR)].data(), 1), "K");
+}
+
+TEST(DxfIn, ArraysNestingAttributesAndDimensionsAreExpanded) {
+    const std::string file =
+        Groups(std::string(kBlockB)) + Entities("0 INSERT|2 B|10 0|20 0|70 2|71 3|44 10|45 5|"
+                                                "0 INSERT|2 c|10 0|20 50|66 1|"
+                                                "0 ATTRIB|10 3|20 3|1 A-1|2 TAG|70 0|"
+                                                "0 ATTRIB|10 3|20 6|1 hidden|2 TAG2|70 1|0 SEQEND|"
+                                                "0 DIMENSION|2 *D1|8 DIM|10 0|20 0");
+    TRead r(file);
+    // 6 copies of B, B once more inside C, and the dimension's line.
+    EXPECT_EQ(r.Sc.GetLineCount(), 6 + 1 + 1);
+    EXPECT_EQ(r.Sc.GetArcCount(), 6 + 1);
+    // The visible attribute and the dimension's text.
+    ASSERT_EQ(r.Sc.GetTextCount(), 2);
+    EXPECT_EQ(r.Sc.GetText(1)->TEXT, "A-1");
+    EXPECT_EQ(r.Sc.GetText(2)->TEXT, "30");
+    // The last copy of the array: column 1, row 2.
+    const TALine* last = r.Sc.GetLine(6);
+    EXPECT_NEAR(last->X1, 10, 1e-5);
+    EXPECT_NEAR(last->Y1, 10, 1e-5);
+    // The nested copy: C places B at (100, 0), the reference places C at (0, 50).
+    EXPECT_NEAR(r.Sc.GetLine(7)->X1, 100, 1e-5);
+    EXPECT_NEAR(r.Sc.GetLine(7)->Y1, 50, 1e-5);
+    EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
+}
+
+struct TMirrorCase {
+    const char* Name;
+    const char* Groups;
+    float X; // the shape's first x
+};
+
+// Entities in object coordinates with the extrusion (0, 0, -1) run x the other way; world
+// coordinate entities do not.
+constexpr TMirrorCase kMirrorCases[] = {
+    {"circle", "0 CIRCLE|10 5|20 1|40 1|210 0|220 0|230 -1", -5},
+    {"arc", "0 ARC|10 5|20 1|40 1|50 0|51 90|230 -1.0", -5},
+    {"text", "0 TEXT|10 5|20 1|1 T|230 -1", -5},
+    {"lwpolyline", "0 LWPOLYLINE|90 2|70 0|10 5|20 1|10 6|20 1|230 -1", -5},
+    {"polyline", "0 POLYLINE|66 1|70 0|230 -1|0 VERTEX|10 5|20 1|0 VERTEX|10 6|20 1|0 SEQEND", -5},
+    {"insert", "0 INSERT|2 B|10 5|20 1|230 -1", -5},
+    {"line", "0 LINE|10 5|20 1|11 6|21 1|230 -1", 5},
+    {"point", "0 POINT|10 5|20 1|230 -1", 5},
+    {"mtext", "0 MTEXT|10 5|20 1|71 7|1 T|230 -1", 5},
+    {"circle from above", "0 CIRCLE|10 5|20 1|40 1|230 1", 5},
+};
+
+float FirstX(TScaleCanvas& sc) {
+    if (sc.GetLineCount() > 0) return sc.GetLine(1)->X1;
+    if (sc.GetArcCount() > 0) return sc.GetArc(1)->X;
+    if (sc.GetTextCount() > 0) return sc.GetText(1)->X1;
+    if (sc.GetPointCount() > 0) return sc.GetPoint(1)->X;
+    return NAN;
+}
+
+TEST(DxfIn, ObjectCoordinatesSeenFromBelowAreMirroredInX) {
+    for (const TMirrorCase& c : kMirrorCases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Groups(std::string(kBlockB)) + Entities(c.Groups));
+        EXPECT_NEAR(FirstX(r.Sc), c.X, 1e-4);
+    }
+    // The mirrored arc runs from 90 to 180 degrees, counter-clockwise.
+    TRead arc(Entities("0 ARC|10 0|20 0|40 1|50 0|51 90|230 -1"));
+    const TAArc* a = arc.Sc.GetArc(1);
+    EXPECT_NEAR(a->SX, 0, 1e-5);
+    EXPECT_NEAR(a->SY, 1, 1e-5);
+    EXPECT_NEAR(a->EX, -1, 1e-5);
+    EXPECT_NEAR(a->EY, 0, 1e-5);
+}
+
+TEST(DxfIn, BulgesBecomeArcsOrChordsOfAPolygon) {
+    // Open: a half circle below the chord from (0, 0) to (10, 0), then a straight segment.
+    TRead open(Entities("0 LWPOLYLINE|90 3|70 0|10 0|20 0|42 1|10 10|20 0|10 10|20 10"));
+    ASSERT_EQ(open.Sc.GetArcCount(), 1);
+    ASSERT_EQ(open.Sc.GetLineCount(), 1);
+    const TAArc* arc = open.Sc.GetArc(1);
+    EXPECT_NEAR(arc->X, 5, 1e-5);
+    EXPECT_NEAR(arc->Y, 0, 1e-5);
+    EXPECT_NEAR(arc->R, 5, 1e-5);
+    EXPECT_NEAR(arc->SX, 0, 1e-4);
+    EXPECT_NEAR(arc->SY, 0, 1e-4);
+    EXPECT_NEAR(arc->EX, 10, 1e-4);
+    EXPECT_NEAR(arc->EY, 0, 1e-4);
+    EXPECT_NEAR(std::fmod(arc->SA + 360, 360), 180, 1e-4); // through (5, -5)
+
+    // Closed: the same half circle as chords of 5.625 degrees between the corners.
+    TRead closed(Entities("0 LWPOLYLINE|90 3|70 1|10 0|20 0|42 1|10 10|20 0|10 10|20 10"));
+    ASSERT_EQ(closed.Sc.GetPolygonCount(), 1);
+    const TAPolygon* polygon = closed.Sc.GetPolygon(1);
+    EXPECT_EQ(polygon->Count(), 3 + 31);
+    EXPECT_LT(polygon->BStyle, 0); // an outline, not filled
+    for (int i = 1; i < 32; ++i) {
+        const PolyPoint& v = polygon->Vertices[static_cast<size_t>(i)];
+        EXPECT_NEAR(std::hypot(v.x - 5, v.y), 5, 1e-4);
+        EXPECT_LT(v.y, 0);
+    }
+}
+
+struct TAnchorCase {
+    const char* Name;
+    const char* Groups;
+    int Anchor;
+};
+
+constexpr TAnchorCase kAnchorCases[] = {
+    {"left baseline", "0 TEXT|10 50|20 50|1 Ab", 2},
+    {"centre middle", "0 TEXT|10 0|20 0|11 50|21 50|72 1|73 2|1 Ab", 8},
+    {"right top", "0 TEXT|10 0|20 0|11 50|21 50|72 2|73 3|1 Ab", 6},
+    {"middle", "0 TEXT|10 0|20 0|11 50|21 50|72 4|1 Ab", 8},
+    {"aligned", "0 TEXT|10 50|20 50|11 90|21 50|72 3|1 Ab", 2},
+    {"mtext top left", "0 MTEXT|10 50|20 50|71 1|1 Ab", 0},
+    {"mtext middle centre", "0 MTEXT|10 50|20 50|71 5|1 Ab", 8},
+    {"mtext bottom right", "0 MTEXT|10 50|20 50|71 9|1 Ab", 4},
+};
+
+// The point of a text's box that an anchor names.
+TFloatPoint AnchorPoint(const TAText& t, int anchor) {
+    const TFloatPoint bl{t.X1, t.Y1}, tl{t.X2, t.Y2}, tr{t.X3, t.Y3}, br{t.X4, t.Y4};
+    auto mid = [](TFloatPoint a, TFloatPoint b) {
+        return TFloatPoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    };
+    switch (anchor) {
+    case 0:
+        return tl;
+    case 1:
+        return mid(tl, bl);
+    case 2:
+        return bl;
+    case 3:
+        return mid(bl, br);
+    case 4:
+        return br;
+    case 5:
+        return mid(br, tr);
+    case 6:
+        return tr;
+    case 7:
+        return mid(tl, tr);
+    default:
+        return mid(bl, tr);
+    }
+}
+
+TEST(DxfIn, TextAlignmentAndAttachmentSetTheAnchor) {
+    for (const TAnchorCase& c : kAnchorCases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Entities(c.Groups));
+        ASSERT_EQ(r.Sc.GetTextCount(), 1);
+        const TAText* text = r.Sc.GetText(1);
+        EXPECT_EQ(text->Anchor, c.Anchor);
+        const TFloatPoint at = AnchorPoint(*text, c.Anchor);
+        EXPECT_NEAR(at.X, 50, 1e-4);
+        EXPECT_NEAR(at.Y, 50, 1e-4);
+    }
+}
+
+TEST(DxfIn, LayersMissingFromTheTableAreAppendedAndDefpointsStartsHidden) {
+    TRead r(Groups("0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 3|0 LAYER|2 A|62 1|0 LAYER|2 B|"
+                   "0 LAYER|2 a|0 LAYER|2 DEFPOINTS|0 ENDTAB|0 ENDSEC|") +
+            Entities("0 LINE|8 C|11 1|0 LINE|8 b|11 1|0 LINE|8 Defpoints|11 1|0 LINE|8 A|11 1"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 4);
+    EXPECT_EQ(r.Sc.GetLine(1)->LAYAR, 3); // after A, B and DEFPOINTS
+    EXPECT_EQ(r.Sc.GetLine(2)->LAYAR, 1);
+    EXPECT_EQ(r.Sc.GetLine(3)->LAYAR, 2);
+    EXPECT_EQ(r.Sc.GetLine(4)->LAYAR, 0);
+    EXPECT_EQ(r.Sc.GetLine(4)->COLOR, 2); // by layer: layer A's DXF colour 1
+    EXPECT_EQ(std::string(r.Sc.LayerNames[3].data(), 1), "C");
+    EXPECT_EQ(r.Sc.ShowLayer[2], 0);
+    EXPECT_EQ(r.Sc.ShowLayer[0], 1);
+    EXPECT_EQ(r.Sc.ShowLayer[3], 1);
+}
+
+struct TPaperCase {
+    const char* Name;
+    std::string Header;
+    const char* Groups;
+    TFloatRect Frame;
+    int Paper;
+};
+
+TEST(DxfIn, PaperFrameComesFromTheExtentsOrTheShapes) {
+    const std::string unset = Groups("0 SECTION|2 HEADER|9 $EXTMIN|10 1e+20|20 1e+20|"
+                                     "9 $EXTMAX|10 -1e+20|20 -1e+20|0 ENDSEC|");
+    const std::string set = Groups("0 SECTION|2 HEADER|9 $EXTMIN|10 -10|20 -5|"
+                                   "9 $EXTMAX|10 800|20 500|0 ENDSEC|");
+    const TPaperCase cases[] = {
+        {"no header", "", "0 LINE|10 0|20 0|11 500|21 100", {0, 0, 500, 100}, 2},
+        {"unset extents", unset, "0 LINE|10 0|20 0|11 500|21 100", {0, 0, 500, 100}, 2},
+        // Narrow but tall: the height decides.
+        {"tall", "", "0 LINE|10 0|20 0|11 100|21 400", {0, 0, 100, 400}, 2},
+        {"small", "", "0 POINT|10 1|20 1|0 POINT|10 200|20 150", {1, 1, 200, 150}, 4},
+        // A short arc of a large circle reaches no further than its own points; a bulge of
+        // rounding noise is a straight segment.
+        {"short arc",
+         "",
+         "0 ARC|10 0|20 -1000|40 1000|50 80|51 100",
+         {-173.648f, -15.192f, 173.648f, 0},
+         3},
+        {"noise bulge",
+         "",
+         "0 LWPOLYLINE|90 2|70 0|10 0|20 0|42 1e-12|10 100|20 50",
+         {0, 0, 100, 50},
+         4},
+        {"huge", "", "0 LINE|10 0|20 0|11 3e9|21 3e9", {0, 0, 3e9f, 3e9f}, 9},
+        {"set extents", set, "0 LINE|10 0|20 0|11 1|21 1", {-10, -5, 800, 500}, 1},
+    };
+    for (const TPaperCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.Header + Entities(c.Groups));
+        auto near = [](float a, float b) {
+            return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b));
+        };
+        EXPECT_PRED2(near, r.Sc.PaperFrame.X1, c.Frame.X1);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.Y1, c.Frame.Y1);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.X2, c.Frame.X2);
+        EXPECT_PRED2(near, r.Sc.PaperFrame.Y2, c.Frame.Y2);
+        EXPECT_EQ(r.Sc.PaperSize, c.Paper);
+    }
+}
+
+TEST(DxfIn, LineTypeNamesMapToTheCanvasLineTypes) {
+    TRead r(Groups("0 SECTION|2 TABLES|0 TABLE|2 LTYPE|0 LTYPE|2 ByBlock|0 LTYPE|2 ByLayer|"
+                   "0 LTYPE|2 Continuous|0 LTYPE|2 DASHDOT|0 LTYPE|2 center1|0 ENDTAB|0 ENDSEC|") +
+            Entities("0 LINE|6 continuous|11 1|0 LINE|6 BYLAYER|11 1|0 LINE|6 byblock|11 1|"
+                     "0 LINE|6 CONTINUOUS|11 1|0 LINE|6 DashDot|11 1|0 LINE|6 Center1|11 1|"
+                     "0 LINE|6 Unknown|11 1|0 LINE|11 1"));
+    const int expected[] = {1, 1, 1, 1, 4, 5, 0, 1}; // DASHDOT is fourth in the table
+    ASSERT_EQ(r.Sc.GetLineCount(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(r.Sc.GetLine(i + 1)->STYLE, expected[i]) << "line " << i + 1;
+}
+
+TEST(DxfIn, MTextJoinsItsPartsDropsFormatCodesAndTakesItsDirection) {
+    TRead r(Entities("0 MTEXT|10 0|20 0|3 {\\fArial;Hel|3 lo}\\P|1 \\C1;Wor\\Lld\\l 1\\S2^3;|"
+                     "11 0|21 1|50 45|"
+                     "0 MTEXT|10 0|20 0|1 Plain|50 30|72 3|"
+                     "0 MTEXT|10 0|20 0|1 Kept|101 Embedded Object|70 1|10 9|20 9|1 Other"));
+    ASSERT_EQ(r.Sc.GetTextCount(), 3);
+    EXPECT_EQ(r.Sc.GetText(1)->TEXT, "Hello World 12/3");
+    EXPECT_EQ(r.Sc.GetText(1)->Angle, 90);
+    EXPECT_EQ(r.Sc.GetText(2)->Angle, 30);
+    EXPECT_EQ(r.Sc.GetText(1)->Flags & kVerticalFlag, 0);
+    EXPECT_EQ(r.Sc.GetText(2)->Flags & kVerticalFlag, kVerticalFlag); // drawn top to bottom
+    EXPECT_EQ(r.Sc.GetText(3)->TEXT, "Kept");
+    EXPECT_NEAR(r.Sc.GetText(3)->X2, 0, 1e-4); // the embedded object's point is not the text's
+}
+
+TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
+    const std::string r2007 = Groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1021|0 ENDSEC|");
+    TRead r(r2007 + Entities("0 TEXT|10 0|20 0|1 平面図|0 TEXT|10 0|20 0|1 \\U+5E73面 \xED\x95\x9C|"
+                             "0 LINE|8 壁|11 1"));
+    ASSERT_EQ(r.Sc.GetTextCount(), 2);
+    EXPECT_EQ(r.Sc.GetText(1)->TEXT, Cp932Literal("平面図"));
+    EXPECT_EQ(r.Sc.GetText(2)->TEXT, Cp932Literal("平面 ?")); // Hangul has no CP932 code
+    ASSERT_EQ(r.Sc.GetLineCount(), 1);
+    const auto layer = static_cast<size_t>(r.Sc.GetLine(1)->LAYAR);
+    EXPECT_EQ(std::string(r.Sc.LayerNames[layer].data()), Cp932Literal("壁"));
+    // The texts name no layer: they are on layer "0".
+    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(r.Sc.GetText(1)->LAYAR)].data()),
+              "0");
+
+    // Older files keep their bytes, which are CP932 already.
+    const std::string bytes = Cp932Literal("図面");
+    TRead old(Entities("0 TEXT|10 0|20 0|1 " + bytes + " \\U+00B1"));
+    ASSERT_EQ(old.Sc.GetTextCount(), 1);
+    EXPECT_EQ(old.Sc.GetText(1)->TEXT, bytes + " " + Cp932Literal("±"));
+}
+
+TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
+    TRead r(Entities("0 CIRCLE|10 1|20 2|40 0|0 ELLIPSE|10 0|20 0|11 5|21 0|40 0|"
+                     "0 ARC|10 0|20 0|40 -2|50 0|51 90"));
+    EXPECT_EQ(r.Sc.GetArcCount(), 3);
+    EXPECT_EQ(r.Sc.GetArc(1)->R, 0);
+    EXPECT_EQ(r.Sc.GetArc(2)->Flatness, 0);
+    EXPECT_EQ(r.Sc.GetArc(3)->R, 2);
+    EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
+}
+
+TEST(DxfIn, ColoursAndVertexCountsAreBounded) {
+    TRead r(Entities("0 LINE|62 300|11 1|0 LINE|62 -3|11 1|0 LINE|62 99999|11 1|"
+                     "0 LINE|62 240|11 1|0 LINE|62 255|11 1|0 LINE|62 0|11 1|"
+                     "0 LINE|62 -2147483648|11 1|"
+                     "0 LWPOLYLINE|90 2147483647|70 0|10 0|20 0|10 1|20 1"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 8);
+    const int expected[] = {8, 4, 8, 1, 255, 8, 8, 8};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(r.Sc.GetLine(i + 1)->COLOR, expected[i]) << "line " << i + 1;
+}
+
+struct TDamagedCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Message;
+};
+
+TEST(DxfIn, DamagedFilesGiveAMessageAndLeaveTheDrawingAsItWas) {
+    const std::string line = "0 LINE|10 0|20 0|11 1|21 1|";
+    const TDamagedCase cases[] = {
+        {"empty", "", "DXF ファイルではありません"},
+        {"plain text", "Hello, world\nsecond line\n", "DXF ファイルではありません"},
+        {"cut inside a group", Groups("0 SECTION|2 ENTITIES|" + line) + "10\r\n",
+         "途中で終わっています"},
+        {"cut inside a section", Groups("0 SECTION|2 ENTITIES|" + line), "途中で終わっています"},
+        {"cut inside a block", Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 B|" + line + "0 ENDSEC"),
+         "途中で終わっています"},
+        {"no number", Entities("0 LINE|10 1.5.5|20 0|11 1|21 1"), "（8 行目）"},
+        {"number too large", Entities("0 CIRCLE|10 0|20 0|40 1e999"), "数値であるべき値"},
+        {"not a number", Entities("0 LINE|10 nan|20 0"), "数値であるべき値"},
+        {"bad code", Entities("0 LINE|1x0 1|20 0"), "グループコードでない行"},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "バイナリ形式"},
+    };
+    for (const TDamagedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.Bytes);
+        EXPECT_EQ(r.Result, -1);
+        EXPECT_TRUE(r.Message.contains(QString::fromUtf8(c.Message))) << r.Message.toStdString();
+        ASSERT_EQ(r.Questions.Shown.size(), 1u);
+        EXPECT_EQ(r.Questions.Shown[0].text, r.Message);
+        EXPECT_EQ(r.Sc.GetLineCount() + r.Sc.GetArcCount(), 0);
+        EXPECT_EQ(r.Sc.LayerNames[0][0], '\0');
+    }
+}
+
+TEST(DxfIn, RandomBytesNeverCrashOrHang) {
+    std::mt19937 random(19);
+    const std::string valid =
+        Groups(std::string(kBlockB)) +
+        Entities("0 INSERT|2 B|10 0|20 0|70 3|71 3|44 1|45 1|0 LINE|11 1|"
+                 "0 LWPOLYLINE|90 3|70 1|10 0|20 0|42 0.5|10 1|20 0|10 1|20 1");
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        if (round % 2 == 0) {
+            bytes.resize(random() % 2000);
+            for (char& b : bytes)
+                b = static_cast<char>(random());
+        } else {
+            // A valid file with a few bytes changed or cut short.
+            bytes = valid.substr(0, random() % (valid.size() + 1));
+            for (int k = 0; k < 3 && !bytes.empty(); ++k)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+        }
+        TRead r(bytes);
+        EXPECT_TRUE(r.Result == 0 || !r.Message.isEmpty()) << "round " << round;
+    }
+}
+
+TEST(DxfIn, SelfInsertingAndEndlessBlocksStopWithANotice) {
+    TRead self(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 A|0 LINE|11 1|0 INSERT|2 B|"
+                      "0 ENDBLK|0 BLOCK|2 B|0 INSERT|2 A|0 ENDBLK|0 ENDSEC|") +
+               Entities("0 INSERT|2 A"));
+    EXPECT_EQ(self.Result, 0);
+    EXPECT_EQ(self.Sc.GetLineCount(), 1);
+    EXPECT_TRUE(self.Message.contains(QStringLiteral("自分自身を挿入")))
+        << self.Message.toStdString();
+    ASSERT_EQ(self.Questions.Shown.size(), 1u);
+
+    // A huge array stops at the budget of expanded shapes.
+    TRead huge(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 A|0 LINE|11 1|0 ENDBLK|0 ENDSEC|") +
+                   Entities("0 INSERT|2 A|70 32767|71 32767|44 1|45 1"),
+               1000);
+    EXPECT_EQ(huge.Result, 0);
+    // Each placement counts as well as each shape it adds.
+    EXPECT_EQ(huge.Sc.GetLineCount(), 500);
+    EXPECT_TRUE(huge.Message.contains(QStringLiteral("途中から省きました")));
+
+    // Placements of an empty block count too: the same array of nothing ends as well.
+    TRead empty(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 E|0 ENDBLK|0 ENDSEC|") +
+                    Entities("0 INSERT|2 E|70 32767|71 32767"),
+                1000);
+    EXPECT_EQ(empty.Result, 0);
+    EXPECT_TRUE(empty.Message.contains(QStringLiteral("途中から省きました")));
+
+    // Blocks nested deeper than the limit.
+    std::string blocks = "0 SECTION|2 BLOCKS|";
+    for (int i = 0; i < 30; ++i)
+        blocks += "0 BLOCK|2 N" + std::to_string(i) + "|0 LINE|11 1|0 INSERT|2 N" +
+                  std::to_string(i + 1) + "|0 ENDBLK|";
+    TRead deep(Groups(blocks + "0 ENDSEC|") + Entities("0 INSERT|2 N0"));
+    EXPECT_EQ(deep.Result, 0);
+    EXPECT_EQ(deep.Sc.GetLineCount(), 16);
+    EXPECT_TRUE(deep.Message.contains(QStringLiteral("入れ子")));
+}
+
+// The arc of a matrix: every point of the mapped arc lies on the arc the canvas gets.
+TEST(DxfIn, ArcsUnderAnyTransformKeepTheirPoints) {
+    const TDxfAffine maps[] = {
+        TDxfAffine::Rotate(30) * TDxfAffine::Scale(2, 2),
+        TDxfAffine::Rotate(30) * TDxfAffine::Scale(-2, 2),
+        TDxfAffine::Rotate(-70) * TDxfAffine::Scale(1, 3),
+        TDxfAffine::Scale(3, 1) * TDxfAffine::Rotate(40),
+        TDxfAffine::MirrorX() * TDxfAffine::Rotate(10) * TDxfAffine::Scale(0.5, -2),
+    };
+    for (size_t m = 0; m < std::size(maps); ++m) {
+        SCOPED_TRACE(m);
+        TDxfArc arc;
+        ASSERT_TRUE(DxfCircularArc(maps[m], 1, 2, 5, 20, 110, false, arc));
+        for (double t = 20; t <= 110; t += 15) {
+            const double rad = t * std::acos(-1.0) / 180;
+            const auto [wx, wy] = maps[m].Apply(1 + 5 * std::cos(rad), 2 + 5 * std::sin(rad));
+            // Somewhere on the canvas arc between its start and end.
+            double best = 1e9;
+            for (double u = 0; u <= 1.0; u += 0.0005) {
+                const double p =
+                    (arc.SA + u * std::fmod(arc.EA - arc.SA + 720, 360)) * std::acos(-1.0) / 180;
+                const double lx = arc.R * std::cos(p), ly = arc.R * arc.Flatness * std::sin(p);
+                const double tilt = arc.Tilt * std::acos(-1.0) / 180;
+                const double x = arc.X + lx * std::cos(tilt) - ly * std::sin(tilt);
+                const double y = arc.Y + lx * std::sin(tilt) + ly * std::cos(tilt);
+                best = std::min(best, std::hypot(x - wx, y - wy));
+            }
+            EXPECT_LT(best, 0.05) << "t " << t;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// The DXF writer: a drawing written and read back keeps its colours, layers, line types and
+// shapes; the file names its version and code page and carries the subclass markers common
+// readers need; ezdxf opens it without audit errors and finds the same entities; a save that
+// cannot be written is reported.
+#include "files/Dxfout.h"
+#include "engine/ScaleCanvas.h"
+#include "files/Dxfin.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// A drawing with every kind the writer knows, on many layers and in every colour.
+void FillDrawing(TScaleCanvas& sc) {
+    sc.NewDocument();
+    std::string name = "Base"; // no layer is called "0"
+    std::copy(name.begin(), name.end(), sc.LayerNames[0].begin());
+    name = "Wall";
+    std::copy(name.begin(), name.end(), sc.LayerNames[1].begin());
+    name = Cp932Literal("寸法線");
+    std::copy(name.begin(), name.end(), sc.LayerNames[2].begin());
+    name = "wall"; // the same name in other letters: must stay a layer of its own
+    std::copy(name.begin(), name.end(), sc.LayerNames[3].begin());
+    for (int color = 1; color <= 255; ++color) {
+        const auto f = static_cast<float>(color);
+        sc.AddLine(color, color % 11, f, 0, f, 10, color, 1, 1);
+    }
+    const PolyPoint square[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    sc.AddPolygon(square, 4, 5, 3, 0, 3, 7, 1, 1, "", 0, 0, 0);
+    sc.AddPoint(9, 4, 1.5f, 2.5f, 1, 1);
+    sc.AddArc(12, 2, 50, 50, 10, 0, 360, 1, 0, 2, 1, 1);       // circle
+    sc.AddArc(13, 4, 80, 50, 10, 30, 120, 1, 0, 3, 1, 1);      // arc
+    sc.AddArc(14, 6, 110, 50, 20, 10, 200, 0.5f, 30, 1, 1, 1); // elliptic, tilted
+    sc.AddText(Cp932Literal("平面図 A-1"), 2, "", 0, sc.FontName, 1, 1, 5, 0, 0, 0, 0, 3, 2, 15, 3,
+               3, 0, 20, 30);
+}
+
+TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
+    TScriptedQuestions questions;
+    TScaleCanvas written;
+    FillDrawing(written);
+    const std::string bytes = TDXFout(written).DxfBytes();
+
+    TScaleCanvas read;
+    read.NewDocument();
+    TDXFin reader(read);
+    ASSERT_EQ(reader.ReadDxfBytes(bytes, "roundtrip.dxf"), 0) << reader.Message().toStdString();
+    ASSERT_EQ(read.GetLineCount(), 255);
+    for (int i = 1; i <= 255; ++i) {
+        SCOPED_TRACE(i);
+        const TALine* line = read.GetLine(i);
+        EXPECT_EQ(line->COLOR, i);
+        EXPECT_EQ(line->LAYAR, i);
+        // Line type 0 is solid like 1 and shares its name in the file.
+        EXPECT_EQ(line->STYLE, i % 11 == 0 ? 1 : i % 11);
+        EXPECT_EQ(line->X1, static_cast<float>(i));
+        EXPECT_EQ(line->Y2, 10.0f);
+    }
+    EXPECT_EQ(std::string(read.LayerNames[1].data(), 4), "Wall");
+    EXPECT_EQ(std::string(read.LayerNames[2].data()), Cp932Literal("寸法線"));
+    EXPECT_EQ(std::string(read.LayerNames[3].data(), 4), "wall");
+
+    ASSERT_EQ(read.GetPolygonCount(), 1);
+    const TAPolygon* polygon = read.GetPolygon(1);
+    EXPECT_EQ(polygon->Count(), 4);
+    EXPECT_EQ(polygon->LColor, 5);
+    EXPECT_EQ(polygon->LStyle, 3);
+    EXPECT_EQ(polygon->LAYAR, 7);
+
+    ASSERT_EQ(read.GetPointCount(), 1);
+    EXPECT_EQ(read.GetPoint(1)->COLOR, 9);
+    EXPECT_EQ(read.GetPoint(1)->LAYAR, 4);
+
+    ASSERT_EQ(read.GetArcCount(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const TAArc* a = read.GetArc(i);
+        const TAArc* w = written.GetArc(i);
+        EXPECT_EQ(a->COLOR, w->COLOR);
+        EXPECT_EQ(a->STYLE, w->STYLE);
+        EXPECT_EQ(a->LAYAR, w->LAYAR);
+        EXPECT_NEAR(a->SX, w->SX, 1e-3);
+        EXPECT_NEAR(a->SY, w->SY, 1e-3);
+        EXPECT_NEAR(a->EX, w->EX, 1e-3);
+        EXPECT_NEAR(a->EY, w->EY, 1e-3);
+        EXPECT_NEAR(a->R * a->Flatness, w->R * w->Flatness, 1e-4);
+    }
+
+    ASSERT_EQ(read.GetTextCount(), 1);
+    EXPECT_EQ(read.GetText(1)->TEXT, Cp932Literal("平面図 A-1"));
+    EXPECT_EQ(read.GetText(1)->Angle, 15);
+    EXPECT_NEAR(read.GetText(1)->X1, 20, 1e-4);
+    EXPECT_NEAR(read.GetText(1)->Y1, 30, 1e-4);
+    EXPECT_TRUE(questions.Shown.empty());
+
+    // The paper frame travels as the extents, and its sheet comes back with it.
+    EXPECT_EQ(read.PaperFrame.X2, written.PaperFrame.X2);
+    EXPECT_EQ(read.PaperFrame.Y2, written.PaperFrame.Y2);
+    EXPECT_EQ(read.PaperSize, written.PaperSize);
+}
+
+TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
+    struct TCase {
+        const char* Name;    // the canvas's layer name
+        const char* Written; // as read back
+    };
+    const TCase cases[] = {
+        {"", "1"},                // no name: the layer number
+        {"ABCDEFGH", "ABCDEFGH"}, // all 8 bytes
+        {"a<b>c", "a_b_c"},       // characters no DXF name may hold
+        {"Plan", "Plan"},
+        {"PLAN", "PLAN_5"}, // the same name but for case
+        {"1", "1_6"},       // the number another layer was written under
+    };
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = cases[i].Name;
+        std::copy(name.begin(), name.end(), sc.LayerNames[i + 1].begin());
+        sc.AddLine(2, 1, 0, 0, 1, 1, static_cast<int>(i + 1), 1, 1);
+    }
+    TScaleCanvas read;
+    read.NewDocument();
+    TDXFin reader(read);
+    ASSERT_EQ(reader.ReadDxfBytes(TDXFout(sc).DxfBytes(), "names.dxf"), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const auto& slot = read.LayerNames[i + 1];
+        EXPECT_EQ(std::string(slot.data(), strnlen(slot.data(), slot.size())), cases[i].Written);
+        EXPECT_EQ(read.GetLine(static_cast<int>(i + 1))->LAYAR, static_cast<int>(i + 1));
+    }
+}
+
+TEST(DxfOut, FileNamesVersionAndCodePageAndMarksItsPolylines) {
+    TScaleCanvas sc;
+    FillDrawing(sc);
+    const std::string bytes = TDXFout(sc).DxfBytes();
+    EXPECT_NE(bytes.find("$ACADVER\r\n  1\r\nAC1015\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n"), std::string::npos);
+    const size_t polyline = bytes.find("LWPOLYLINE\r\n");
+    ASSERT_NE(polyline, std::string::npos);
+    const std::string entity =
+        bytes.substr(polyline, bytes.find("\r\n  0\r\n", polyline) - polyline);
+    EXPECT_NE(entity.find("100\r\nAcDbEntity\r\n"), std::string::npos);
+    EXPECT_NE(entity.find("100\r\nAcDbPolyline\r\n"), std::string::npos);
+    EXPECT_NE(entity.find(" 90\r\n     4\r\n"), std::string::npos);
+    // Every line ends in CR LF and the file ends with EOF.
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "EOF\r\n");
+    EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
+}
+
+TEST(DxfOut, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    FillDrawing(sc);
+    TDXFout writer(sc);
+    // A folder of that name stands where the file should go: nothing can replace it.
+    const std::string blocked = dir.path().toStdString() + "/blocked.dxf";
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/blocked.dxf/inner"));
+    EXPECT_EQ(writer.WriteDxf(blocked), -1);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].caption, DxfWriteCaption());
+    EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("保存できませんでした")));
+    EXPECT_TRUE(QDir(dir.path() + "/blocked.dxf/inner").exists());
+
+    const std::string path = dir.path().toStdString() + "/plan.dxf";
+    EXPECT_EQ(writer.WriteDxf(path), 0);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, writer.DxfBytes());
+}
+
+// The first interpreter that has ezdxf, or empty.
+QString PythonWithEzdxf() {
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return python;
+    }
+    return {};
+}
+
+TEST(DxfOut, EzdxfOpensTheFileWithoutAuditErrorsAndFindsTheSameEntities) {
+    const QString python = PythonWithEzdxf();
+    if (python.isEmpty()) GTEST_SKIP() << "python3 with ezdxf (Debian python3-ezdxf) is missing";
+    QTemporaryDir dir;
+    TScaleCanvas sc;
+    FillDrawing(sc);
+    const QString path = dir.path() + QStringLiteral("/drawing.dxf");
+    ASSERT_EQ(TDXFout(sc).WriteDxf(path.toStdString()), 0);
+
+    QProcess audit;
+    audit.start(python, {QStringLiteral(KS_TEST_SOURCE_DIR "/files/dxf_audit.py"), path});
+    ASSERT_TRUE(audit.waitForFinished(120000));
+    const QString report = QString::fromUtf8(audit.readAllStandardError());
+    ASSERT_EQ(audit.exitCode(), 0) << report.toStdString();
+    const QStringList numbers =
+        QString::fromUtf8(audit.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(numbers.size(), 7) << report.toStdString();
+    EXPECT_EQ(numbers[0].toInt(), 0) << "audit errors\n" << report.toStdString();
+    EXPECT_EQ(numbers[1].toInt(), 0) << "audit fixes\n" << report.toStdString();
+    EXPECT_EQ(numbers[2].toInt(), sc.GetLineCount());
+    EXPECT_EQ(numbers[3].toInt(), sc.GetArcCount());
+    EXPECT_EQ(numbers[4].toInt(), sc.GetTextCount());
+    EXPECT_EQ(numbers[5].toInt(), sc.GetPointCount());
+    EXPECT_EQ(numbers[6].toInt(), sc.GetPolygonCount());
+}
+
+} // namespace

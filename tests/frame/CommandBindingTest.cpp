@@ -1,0 +1,139 @@
+// The command logic on the real frame and document window (offscreen): every window runs a
+// command engine whose prompts reach the frame's prompt line, the engine's back-step flag drives
+// the Esc action, the tool toggles show on their actions, and commands not built keep their
+// actions disabled.
+#include "frame/CommandBinding.h"
+
+#include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
+#include "document/Mode.h"
+#include "frame/Main.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandBindingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        frame.FirstIdle();
+        ASSERT_EQ(frame.Documents().size(), 1u);
+        engine = CommandEngineOf(frame.ActiveDocument());
+        ASSERT_TRUE(engine);
+    }
+    TScriptedQuestions questions;
+    TKsMainForm frame;
+    TCommandEngine* engine = nullptr;
+};
+
+TEST_F(CommandBindingTest, NewWindowRunsTheLineCommandWithItsPrompt) {
+    EXPECT_EQ(engine->CommandMode, cmAddLine);
+    EXPECT_EQ(frame.Prompt(), TMode(cmAddLine, 0).Prompt);
+    EXPECT_EQ(frame.LastCommandMode(), cmAddLine);
+}
+
+TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
+    QAction* esc = frame.FindAction("ESCAction");
+    ASSERT_TRUE(esc);
+    engine->SetEscEnabled(true);
+    EXPECT_TRUE(esc->isEnabled());
+    engine->StartCommand(cmAddPoint);
+    EXPECT_FALSE(esc->isEnabled());
+    // Other actions the commands switch, such as Quit, go through the host by name.
+    engine->Host.EnableFrameAction("ProcessQuitAction", false);
+    EXPECT_FALSE(frame.FindAction("ProcessQuitAction")->isEnabled());
+    engine->Host.EnableFrameAction("ProcessQuitAction", true);
+    EXPECT_TRUE(frame.FindAction("ProcessQuitAction")->isEnabled());
+}
+
+TEST_F(CommandBindingTest, ResumeShowsTheCaptionAndPromptOnTheFrame) {
+    frame.Commands->Tools.NowCommandCaption = QStringLiteral("線分／");
+    engine->CommandStep = 1;
+    engine->SuspendCommand();
+    engine->StartCommand(cmShowZoom);
+    EXPECT_EQ(frame.Prompt(), TMode(cmShowZoom, 0).Prompt);
+    engine->ResumeCommand();
+    EXPECT_EQ(frame.Prompt(), TMode(cmAddLine, 1).Prompt);
+    EXPECT_EQ(frame.NowCommandText->text(), QStringLiteral("線分／"));
+}
+
+TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
+    QAction* x = frame.FindAction("ToolSetXButtonAction");
+    ASSERT_TRUE(x);
+    ASSERT_TRUE(x->isEnabled());
+    x->trigger();
+    EXPECT_TRUE(frame.Commands->Tools.XButton.Checked);
+    EXPECT_TRUE(x->isChecked());
+    x->trigger();
+    EXPECT_FALSE(frame.Commands->Tools.XButton.Checked);
+    EXPECT_FALSE(x->isChecked());
+
+    QAction* midpoint = frame.FindAction("GetPointAction3");
+    midpoint->trigger();
+    EXPECT_EQ(frame.Commands->Tools.SnapKind, skMidPoint);
+    EXPECT_TRUE(midpoint->isChecked());
+    EXPECT_FALSE(frame.FindAction("GetPointAction1")->isChecked());
+}
+
+TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
+    for (const char* name : {"AddCircleAction", "ProcessCopyAction", "GetLengthAction",
+                             "ShowZoomAction", "ToolSetLengthAction"}) {
+        QAction* action = frame.FindAction(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+int pointClicks = 0;
+TClick lastClick;
+
+// A command whose click handler is registered before the frame is made gets its action bound:
+// the action starts its mode in the active window, the label shows its caption, and a press and
+// release at one pixel of the canvas reaches the handler with the press point.
+TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
+    TScriptedQuestions questions;
+    TIniFile(SettingsFilePath()).EraseSection("Child");
+    ModeHandlers().SetClick(cmAddPoint, [](TCommandEngine&, const TClick& click) {
+        ++pointClicks;
+        lastClick = click;
+    });
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        QAction* action = frame.FindAction("AddPointAction");
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        TMDIChild* window = frame.ActiveDocument();
+        TCommandEngine* engine = CommandEngineOf(window);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->CommandMode, cmAddPoint);
+        EXPECT_EQ(frame.LastCommandMode(), cmAddPoint);
+        EXPECT_EQ(frame.NowCommandText->text(), action->text());
+        EXPECT_EQ(frame.Prompt(), TMode(cmAddPoint, 0).Prompt);
+
+        pointClicks = 0;
+        window->Commands->MouseDown({1, 0, 30, 40});
+        window->Commands->MouseUp({1, 0, 30, 40});
+        window->Commands->MouseDown({0, 0, 30, 40});
+        window->Commands->MouseUp({0, 0, 90, 40}); // a drag, not a click
+        EXPECT_EQ(pointClicks, 1);
+        EXPECT_EQ(lastClick.Button, 1);
+        EXPECT_EQ(lastClick.X, 30);
+        EXPECT_EQ(lastClick.Y, 40);
+    }
+    ModeHandlers().SetClick(cmAddPoint, nullptr);
+}
+
+} // namespace
