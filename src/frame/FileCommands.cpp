@@ -156,14 +156,15 @@ constexpr TDocumentFormat kFormats[] = {
     {".dxf", "DXF", ReadDxf, WriteDxf},
 };
 
-// Disables the frame's controls and shows the hourglass for the life of the object, so that
+// Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
 // whatever way a read or write ends the frame is usable again. Messages wait until it is gone:
 // a box over a disabled frame could not be answered.
 class TFrameBusy {
   public:
     explicit TFrameBusy(TKsMainForm& frame) {
+        // The drawing area stays enabled: disabling it would take the focus from the active
+        // drawing, and the area would make another one active when it comes back.
         Disable(frame.menuBar());
-        Disable(frame.MDIClient);
         for (QToolBar* bar : frame.findChildren<QToolBar*>())
             Disable(bar);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -321,7 +322,11 @@ void TKsMainForm::ReplaceStartDrawing() {
     KeepStartDrawing = true;
     setFocus();
     for (QMdiSubWindow* window : MDIClient->subWindowList())
-        if (window->widget() == start) window->close();
+        if (window->widget() == start && window->close()) {
+            // Out of the area at once, not when the deferred delete comes: the area would
+            // otherwise count it among the windows it activates again later.
+            MDIClient->removeSubWindow(window);
+        }
 }
 
 TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
@@ -366,6 +371,9 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     MDIClient->setActiveSubWindow(window);
     // An area not yet shown does not activate; the new window is the active one all the same.
     if (activeDocument_ != opened) SubWindowActivated(window);
+    // The keys go to the new drawing; a focus left in another window would make that one active
+    // again as soon as a dialog closes.
+    opened->Surface()->setFocus(Qt::OtherFocusReason);
 
     WorkFolder = FolderOf(path);
     opened->RefreshToolState();

@@ -35,7 +35,6 @@ std::vector<QString> Captions(const TKsMainForm& frame) {
 // The frame takes input again: its menus, drawing area and bars are enabled, no hourglass.
 void ExpectUsable(TKsMainForm& frame, const std::string& what) {
     EXPECT_TRUE(frame.menuBar()->isEnabled()) << what;
-    EXPECT_TRUE(frame.MDIClient->isEnabled()) << what;
     EXPECT_TRUE(frame.ToolBar("ToolBar0")->isEnabled()) << what;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << what;
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled()) << what;
