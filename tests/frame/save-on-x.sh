@@ -90,7 +90,10 @@ xdotool type --delay 20 "$work/drawn"
 sleep 0.2
 xdotool key --clearmodifiers Return
 frame=$(wait_window 'Korvel Shaper - \[drawn.Kst\]' 10)
-sleep 0.3
+# The saved drawing stays the active one once the dialog's focus has come back.
+sleep 0.7
+xdotool search --name 'Korvel Shaper - \[drawn.Kst\]' >/dev/null 2>&1 ||
+    fail "another drawing became active after the save"
 "$grab" "$artifacts/e2e-4-saved.png"
 
 saved="$work/drawn.Kst"
