@@ -322,11 +322,7 @@ void TKsMainForm::ReplaceStartDrawing() {
     KeepStartDrawing = true;
     setFocus();
     for (QMdiSubWindow* window : MDIClient->subWindowList())
-        if (window->widget() == start && window->close()) {
-            // Out of the area at once, not when the deferred delete comes: the area would
-            // otherwise count it among the windows it activates again later.
-            MDIClient->removeSubWindow(window);
-        }
+        if (window->widget() == start) window->close();
 }
 
 TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
