@@ -2,6 +2,7 @@
 // drawing, closing, save, save as and the native writer that the autosave and the undo
 // snapshots share.
 #include "frame/FileCommands.h"
+#include "dialogs/ProgBarDlg.h"
 #include "document/ChildWin.h"
 #include "files/Dxfin.h"
 #include "files/Dxfout.h"
@@ -493,8 +494,10 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
     {
         TFrameBusy busy(*this);
         TScaleCanvasIO writer(document.SC);
+        TProgBarDlg progress(this);
+        writer.Progress = &progress;
         writer.ShowMessages = false;
-        writer.ShowProgress = userSave;
+        writer.ShowProgress = userSave; // snapshots and autosaves write silently
         result = writer.WriteDrawing(path);
         message = writer.Message();
     }
