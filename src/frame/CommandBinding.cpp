@@ -100,12 +100,14 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         Controls.SetCaption("NowCommandText", text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
     };
+    TDocumentEngine::ToolStateSink = [this] { ShowState(); };
     BindActions();
 }
 
 TFrameCommandBinding::~TFrameCommandBinding() {
     TMDIChild::CommandsFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
+    TDocumentEngine::ToolStateSink = nullptr;
 }
 
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {
