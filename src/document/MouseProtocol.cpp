@@ -44,13 +44,12 @@ TViewWindow FitZoomBox(const TViewWindow& view, float x1, float y1, float x2, fl
     double aspectView = viewHeight < kFlat ? 1 : std::fabs(view.X2 - view.X1) / viewHeight;
     const double cx = (double(x1) + x2) / 2, cy = (double(y1) + y2) / 2;
     double hx = std::fabs(double(x1) - x2) / 2, hy = std::fabs(double(y1) - y2) / 2;
-    double aspectBox = hy < kFlat ? 1 : hx / hy;
     if (aspectView < kFlat) aspectView = 1;
-    if (aspectBox < kFlat) aspectBox = 1;
+    // The shorter half follows from the longer one, so a box of no height still gives a window.
     if (hx > hy)
-        hy = hy * aspectBox / aspectView;
+        hy = hx / aspectView;
     else
-        hx = hx / aspectBox * aspectView;
+        hx = hy * aspectView;
     return {cx - hx, cy - hy, cx + hx, cy + hy};
 }
 
