@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QScrollBar>
 #include <QToolButton>
 #include <cmath>
@@ -170,6 +172,28 @@ TEST(ViewControls, WindowScrollBarsSpringBackAndZoomButtonsStep) {
         ASSERT_TRUE(whole);
         whole->click();
         EXPECT_NEAR(window.SC.Wx1, window.SC.PaperFrame.X1 - 3, 1e-3);
+
+        // A line band following the mouse and a zoom box being dragged, for people to look at.
+        QApplication::processEvents();
+        window.RedrawAll();
+        TCommandEngine* engine = CommandEngineOf(&window);
+        ASSERT_TRUE(engine);
+        engine->StartCommand(cmAddLine);
+        engine->CommandStep = 1;
+        engine->GX1 = 100, engine->GY1 = 100;
+        const QImage clean = window.SC.ControlSurface.Image();
+        engine->BandCursor = {280, 80};
+        engine->Host.DrawRubberBand(); // the command paints its band after a step
+        window.SCMouseMove({mbLeft, 0, 300, 60});
+        EXPECT_FALSE(window.SC.ControlSurface.Image() == clean) << "the band";
+        window.SCMouseDown({mbRight, 0, 200, 120});
+        window.SCMouseMove({mbLeft, ssRight, 320, 220});
+        QApplication::processEvents();
+        const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/document-window-bands.png"));
+        window.SCMouseMove({mbLeft, ssRight, 210, 120}); // the box goes again
+        window.SCMouseUp({mbRight, 0, 210, 120});
     }
     TMDIChild::CommandsFactory = nullptr;
 }
