@@ -2,6 +2,7 @@
 #include "document/ClickPoints.h"
 
 #include "document/DocumentCommands.h"
+#include "document/MouseProtocol.h"
 #include "document/ToolState.h"
 
 TFloatPoint WorldOfClick(const TScaleCanvas& sc, const TClick& click) {
@@ -11,6 +12,7 @@ TFloatPoint WorldOfClick(const TScaleCanvas& sc, const TClick& click) {
 }
 
 bool SnapOfClick(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    if (doc.Mouse) return doc.Mouse->GetSnapPoint(click.Shift, click.X, click.Y, x, y);
     const bool found = doc.SC.FindSearchPoint(click.X, click.Y, x, y);
     ToolState().SetSnapKind(skIntersection);
     return found;
@@ -22,4 +24,11 @@ bool PointOfClick(TCommandEngine& doc, const TClick& click, float& x, float& y) 
     x = w.X;
     y = w.Y;
     return true;
+}
+
+bool SnapOfClickFrom(TCommandEngine& doc, const TClick& click, float refX, float refY, float& x,
+                     float& y) {
+    if (doc.Mouse)
+        return doc.Mouse->GetSnapPointFrom(click.Shift, click.X, click.Y, x, y, refX, refY);
+    return SnapOfClick(doc, click, x, y);
 }

@@ -4,6 +4,7 @@
 #include "document/ClickPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFrame.h"
+#include "document/MouseProtocol.h"
 #include "document/ToolState.h"
 #include "engine/Bmpshape.h"
 #include "engine/GeometryValues.h"
@@ -44,6 +45,16 @@ bool PickLineOrEdge(TCommandEngine& doc, const TClick& click, TALine& into) {
 // The right button's snapped point (false when the snap finds nothing), the left's free point.
 bool ToolPoint(TCommandEngine& doc, const TClick& click, float& x, float& y) {
     return PointOfClick(doc, click, x, y);
+}
+
+// The first point of a two-click measure; the band marks it.
+void SetMeasureStart(TCommandEngine& doc, float x, float y) {
+    doc.MeasureX1 = x;
+    doc.MeasureY1 = y;
+    if (doc.Mouse) {
+        doc.Mouse->Bands.Inputs.MeasureX1 = x;
+        doc.Mouse->Bands.Inputs.MeasureY1 = y;
+    }
 }
 
 bool IsLeftOrRight(const TClick& click) {
@@ -154,25 +165,17 @@ void ShowZoomClick(TCommandEngine& doc, const TClick& click) {
     TRangeBox& box = doc.RangeBox;
     box.X2 = w.X;
     box.Y2 = w.Y;
-    // The box about its centre with the view's proportions: its longer half (measured against
-    // the view) keeps its length.
-    const double viewW = std::fabs(sc.Wx2 - sc.Wx1), viewH = std::fabs(sc.Wy2 - sc.Wy1);
-    const double cx = (box.X1 + box.X2) / 2.0, cy = (box.Y1 + box.Y2) / 2.0;
-    double hx = std::fabs(box.X2 - box.X1) / 2.0, hy = std::fabs(box.Y2 - box.Y1) / 2.0;
-    if (viewW > 0 && viewH > 0) {
-        if (hx / viewW >= hy / viewH)
-            hy = hx * viewH / viewW;
-        else
-            hx = hy * viewW / viewH;
-    }
-    if (hx <= 0 || hy <= 0) { // a box of no size shows nothing: back to the command
+    // The box about its centre with the view's proportions, as the zoom-box gesture fits it.
+    const TViewWindow fitted = FitZoomBox(CurrentView(sc), box.X1, box.Y1, box.X2, box.Y2);
+    if (fitted.X1 == fitted.X2 || fitted.Y1 == fitted.Y2) { // a box of no size shows nothing
         ShowZoomBack(doc);
         return;
     }
-    box.X1 = static_cast<float>(cx - hx);
-    box.X2 = static_cast<float>(cx + hx);
-    box.Y1 = static_cast<float>(cy - hy);
-    box.Y2 = static_cast<float>(cy + hy);
+    box.X1 = static_cast<float>(std::min(fitted.X1, fitted.X2));
+    box.X2 = static_cast<float>(std::max(fitted.X1, fitted.X2));
+    box.Y1 = static_cast<float>(std::min(fitted.Y1, fitted.Y2));
+    box.Y2 = static_cast<float>(std::max(fitted.Y1, fitted.Y2));
+    if (doc.Mouse) doc.Mouse->PreviousView = CurrentView(sc);
     doc.ShowStatus(Text(FloatToStr(box.X1)) + "/" + Text(FloatToStr(box.X2)) + "/" +
                    Text(FloatToStr(box.Y1)) + "/" + Text(FloatToStr(box.Y2)));
     sc.SetViewWindow(box.X1, box.Y1, box.X2, box.Y2);
@@ -225,8 +228,7 @@ void GetLength2Click(TCommandEngine& doc, const TClick& click) {
     float x = 0, y = 0;
     if (!ToolPoint(doc, click, x, y)) return;
     if (doc.CommandStep == 0) {
-        doc.MeasureX1 = x;
-        doc.MeasureY1 = y;
+        SetMeasureStart(doc, x, y);
         doc.CommandStep = 1;
         doc.ShowStepPrompt();
         doc.SetEscEnabled(false);
@@ -287,8 +289,7 @@ void GetAngle2Click(TCommandEngine& doc, const TClick& click) {
     float x = 0, y = 0;
     if (!ToolPoint(doc, click, x, y)) return;
     if (doc.CommandStep == 0) {
-        doc.MeasureX1 = x;
-        doc.MeasureY1 = y;
+        SetMeasureStart(doc, x, y);
         doc.SC.SetPenColor(kHighlightColor, doc.SC.Palette[kHighlightColor]);
         doc.SC.DrawSquareMark(x, y);
         doc.CommandStep = 1;
@@ -312,8 +313,7 @@ void GetAngle3Click(TCommandEngine& doc, const TClick& click) {
             doc.ShowStatus(kNotFound);
             return;
         }
-        doc.MeasureX1 = w.X;
-        doc.MeasureY1 = w.Y;
+        SetMeasureStart(doc, w.X, w.Y);
         doc.CommandStep = 1;
         doc.ShowStepPrompt();
         return;

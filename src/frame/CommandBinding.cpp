@@ -138,6 +138,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
         return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
+    TDocumentEngine::ToolStateSink = [this] { ShowState(); };
     BindActions();
 }
 
@@ -147,6 +148,7 @@ TFrameCommandBinding::~TFrameCommandBinding() {
     TMDIChild::LayerBarFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
     TDocumentEngine::ActionCaptionSink = nullptr;
+    TDocumentEngine::ToolStateSink = nullptr;
 }
 
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {

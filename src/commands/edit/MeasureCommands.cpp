@@ -292,7 +292,11 @@ void GetAreaClick(TCommandEngine& doc, const TClick& click) {
         if (!PointOfClick(doc, click, x, y)) return;
         FirstVertex(doc, click, {x, y});
     } else if (doc.CommandStep == 1) {
-        if (!PointOfClick(doc, click, x, y)) return;
+        if (click.Button == mbRight) {
+            if (!SnapOfClickFrom(doc, click, doc.GX1, doc.GY1, x, y)) return;
+        } else if (!PointOfClick(doc, click, x, y)) {
+            return;
+        }
         NextVertex(doc, {x, y});
     }
 }
