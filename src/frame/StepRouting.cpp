@@ -1,11 +1,24 @@
 // The routing tables of Esc, Enter, Quit and previous range, and the four frame actions.
 #include "frame/StepRouting.h"
 
+#include "commands/draw/AddLine.h"
+#include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolyLine.h"
+
 namespace {
 
 // Rows join these tables as their commands are built; until then the frame keeps the commands'
 // actions disabled, so no mode without a row can run.
-const TStepRoutes kRoutes{};
+const TEscRoute kEscRoutes[] = {
+    {cmAddPoint, AddPointBack},
+    {cmAddLine, AddLineBack},
+    {cmAddPolyLine, AddPolyLineBack},
+    {cmAddCLine, AddLineBack},
+};
+const TQuitRoute kQuitRoutes[] = {
+    {cmAddPolyLine, 1, AddPolyLineFinish},
+};
+const TStepRoutes kRoutes{kEscRoutes, {}, kQuitRoutes, {}};
 
 template <class Route> const Route* FindMode(std::span<const Route> routes, int mode) {
     for (const Route& r : routes)

@@ -1,6 +1,7 @@
 // Program entry: one running program per user. A later start hands its drawing paths to the
 // running frame and ends; the first start builds the frame and runs until it closes.
 #include "frame/Main.h"
+#include "commands/draw/DrawCommands.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     }
 
     InstallFontSubstitutions();
+    RegisterDrawCommands(); // before the frame binds the actions of the built commands
     TKsMainForm frame(arguments);
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };

@@ -1,0 +1,84 @@
+// Right-button snapping for the drawing commands on the canvas's finders.
+#include "commands/draw/SnapPoints.h"
+
+#include "document/DocumentCommands.h"
+#include "document/ToolState.h"
+#include "engine/GeometryValues.h"
+#include "engine/Intersections.h"
+
+namespace {
+
+// The kind a click snaps by: the one-shot kind first, then the modifiers.
+int SnapKindOf(const TClick& click) {
+    const int kind = ToolState().SnapKind;
+    if (kind == skMidPoint || (click.Shift & ssAlt)) return skMidPoint;
+    if (kind == skCircleDivision || (click.Shift & ssCtrl)) return skCircleDivision;
+    if (kind == skOnLine || (click.Shift & ssShift)) return skOnLine;
+    return skIntersection;
+}
+
+// Runs one search and puts the one-shot kind back, whatever the search found.
+template <class OnLine>
+bool Snap(TCommandEngine& doc, const TClick& click, float& x, float& y, OnLine&& onLine) {
+    TScaleCanvas& sc = doc.SC;
+    bool found = false;
+    switch (SnapKindOf(click)) {
+    case skMidPoint:
+        found = sc.FindMidPoint(click.X, click.Y, x, y);
+        break;
+    case skCircleDivision:
+        found = sc.FindCircleDivisionPoint(click.X, click.Y, x, y, ToolState().DivisionAngle);
+        break;
+    case skOnLine:
+        found = onLine(sc);
+        break;
+    default:
+        found = sc.FindSearchPoint(click.X, click.Y, x, y);
+        break;
+    }
+    ToolState().SetSnapKind(skIntersection);
+    return found;
+}
+
+} // namespace
+
+bool GetSnapPoint(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    return Snap(doc, click, x, y,
+                [&](TScaleCanvas& sc) { return sc.FindPointOnLine(click.X, click.Y, x, y); });
+}
+
+bool GetSnapPointConstrained(TCommandEngine& doc, const TClick& click, float& x, float& y) {
+    return Snap(doc, click, x, y, [&](TScaleCanvas& sc) {
+        int kind = 0;
+        if (!sc.FindLineOrArcAt(click.X, click.Y, kind, doc.ConstraintLine, doc.ConstraintArc))
+            kind = 0;
+        doc.ConstraintKind = kind;
+        return kind != 0;
+    });
+}
+
+bool GetSnapPointFrom(TCommandEngine& doc, const TClick& click, float refX, float refY, float& x,
+                      float& y) {
+    return Snap(doc, click, x, y, [&](TScaleCanvas& sc) {
+        return sc.FindPointOnLineFrom(click.X, click.Y, refX, refY, x, y);
+    });
+}
+
+void ApplyConstraint(const TCommandEngine& doc, float& x, float& y) {
+    if (doc.ConstraintKind == 1) {
+        float fx = x, fy = y;
+        PerpendicularFoot(doc.ConstraintLine, fx, fy, x, y);
+        x = fx;
+        y = fy;
+    } else if (doc.ConstraintKind == 2) {
+        const TAArc& arc = doc.ConstraintArc;
+        float cx = x, cy = y;
+        if (LineArcIntersection(cx, cy, MakeLine(arc.X, arc.Y, x, y), arc)) {
+            x = cx;
+            y = cy;
+        } else {
+            x = arc.X;
+            y = arc.Y;
+        }
+    }
+}
