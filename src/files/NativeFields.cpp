@@ -31,37 +31,104 @@ std::string Quote(std::string_view field) {
     throw EConvertError("'" + Quote(field) + "' は整数ではありません");
 }
 
-// Digits of |value| rounded to 15 significant digits (trailing zeros dropped) and the decimal
-// exponent: value = 0.d1d2... x 10^exponent. False for zero (after rounding).
-bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
+using TUint128 = unsigned __int128;
+
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+constexpr std::uint64_t kTen18 = 1000000000000000000ull;
+
+constexpr std::array<TUint128, 41> PowersOfFive() {
+    std::array<TUint128, 41> powers{};
+    powers[0] = 1;
+    for (size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 5;
+    return powers;
+}
+constexpr std::array<TUint128, 41> kPowersOfFive = PowersOfFive();
+
+// The 18 significant digits of |value| rounded to nearest, ties to even (what the C library
+// prints), as an integer in [10^17, 10^18) with value ~ digits x 10^(exponent - 18), computed
+// exactly in integers for a value that is a 32-bit float of ordinary size. False when the value
+// is none (the caller then asks the library).
+bool ExactDigits18(double value, std::uint64_t& digits, int& exponent) {
+    const float f = static_cast<float>(value);
+    if (static_cast<double>(f) != value) return false;
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent); // [0.5, 1)
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));   // 24 bits
+    const int e = binaryExponent - 24;                                     // value = m x 2^e
+    // value x 10^p should hold 18 digits: p = 17 - floor(log10(value)), estimated from the
+    // binary exponent (off by one at most) and corrected below. 78913 / 2^18 ~ log10(2).
+    int p = 17 - (((binaryExponent - 1) * 78913) >> 18);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (p < 0 || p >= static_cast<int>(kPowersOfFive.size())) return false;
+        // value x 10^p = m x 5^p x 2^(e + p)
+        const TUint128 scaled = static_cast<TUint128>(m) * kPowersOfFive[static_cast<size_t>(p)];
+        const int shift = e + p;
+        TUint128 q;
+        if (shift >= 0) {
+            if (shift > 40) return false;
+            q = scaled << shift;
+        } else {
+            const int s = -shift;
+            if (s >= 120) return false;
+            q = scaled >> s;
+            const TUint128 rest = scaled & ((static_cast<TUint128>(1) << s) - 1);
+            const TUint128 half = static_cast<TUint128>(1) << (s - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+        if (q >= kTen18) {
+            if (q == kTen18 && attempt == 1) { // rounded up to a further digit
+                digits = kTen17;
+                exponent = 18 - p + 1;
+                return true;
+            }
+            --p;
+            continue;
+        }
+        if (q < kTen17) {
+            ++p;
+            continue;
+        }
+        digits = static_cast<std::uint64_t>(q);
+        exponent = 18 - p;
+        return true;
+    }
+    return false;
+}
+
+// The same digits from the library, for values ExactDigits18 does not take.
+void LibraryDigits18(double value, std::uint64_t& digits, int& exponent) {
     std::array<char, 40> text{};
     // d.ddddddddddddddddde[+-]xx: 18 significant digits, correctly rounded.
     const auto end = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
                                    std::chars_format::scientific, 17)
                          .ptr;
-    char raw[18];
-    raw[0] = text[0];
-    for (int i = 1; i < 18; ++i)
-        raw[i] = text[static_cast<size_t>(i) + 1];
+    digits = static_cast<std::uint64_t>(text[0] - '0');
+    for (size_t i = 2; i < 19; ++i)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     const char* e = text.data() + 19; // 'e'
     int sciExponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), end, sciExponent);
     exponent = sciExponent + 1;
+}
 
-    for (int i = 0; i < kDigits; ++i)
-        digits[i] = raw[i];
-    if (raw[kDigits] >= '5') {
-        int i = kDigits - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1'; // all nines carried: 1 followed by zeros
-            ++exponent;
-        }
+// Digits of |value| rounded to 15 significant digits (trailing zeros dropped) and the decimal
+// exponent: value = 0.d1d2... x 10^exponent. The 18 correctly rounded digits are rounded half
+// away from zero at the 15th, as FloatToStr rounds. False for zero.
+bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
+    std::uint64_t d18 = 0;
+    if (!ExactDigits18(value, d18, exponent)) LibraryDigits18(value, d18, exponent);
+    std::uint64_t d15 = d18 / 1000;
+    if ((d18 / 100) % 10 >= 5) ++d15;
+    if (d15 >= 1000000000000000ull) { // all nines carried
+        d15 /= 10;
+        ++exponent;
     }
     count = kDigits;
+    for (int i = kDigits - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + d15 % 10);
+        d15 /= 10;
+    }
     while (count > 0 && digits[count - 1] == '0')
         --count;
     return count > 0;
@@ -138,7 +205,17 @@ void AppendFloat(std::string& out, double value) {
 }
 
 double FieldDouble(std::string_view field) {
+    // The writer's own forms (a digit or a minus and a digit first, read whole) take the short
+    // way; anything else, blanks, a plus sign or an exponent out of range included, is judged
+    // by the general conversion.
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    const char* digits = !field.empty() && field[0] == '-' ? begin + 1 : begin;
     double value = 0;
+    if (digits < end && *digits >= '0' && *digits <= '9') {
+        const auto [ptr, ec] = std::from_chars(begin, end, value);
+        if (ec == std::errc() && ptr == end) return value;
+    }
     if (!TryStrToFloat(field, value)) NotANumber(field);
     return value;
 }

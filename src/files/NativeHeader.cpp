@@ -4,6 +4,7 @@
 
 #include "engine/ScaleCanvas.h"
 #include "files/CommaText.h"
+#include "files/HeaderValues.h"
 #include "files/NativeFields.h"
 #include "files/NativeSections.h"
 #include "files/PaperCodes.h"
@@ -15,145 +16,46 @@
 
 namespace {
 
-using TPlace = void* (*)(TScaleCanvas&);
-
-constexpr THeaderValue Int(TPlace place, bool read = true) {
-    return {THeaderValueType::Int, read, place};
-}
-constexpr THeaderValue Float(TPlace place, bool read = true) {
-    return {THeaderValueType::Float, read, place};
-}
-constexpr THeaderValue Fixed2(TPlace place) {
-    return {THeaderValueType::Fixed2, true, place};
-}
-constexpr THeaderValue Zero() {
-    return {THeaderValueType::Int, false, nullptr};
-}
-
-// Where the canvas keeps a value.
-#define AT(member) [](TScaleCanvas& c) -> void* { return &c.member; }
-
-// The first JW_CAD header line: counts, current attributes, paper, print and grid settings.
-constexpr std::array<THeaderValue, 32> kHead2 = {{
-    Int(AT(ElementCounts.Lines)),
-    Int(AT(ElementCounts.Arcs)),
-    Int(AT(ElementCounts.Texts)),
-    Int(AT(ElementCounts.Points)),
-    Int(AT(JwValues.AfterElementCounts)),
-    Int(AT(TextNo)),
-    Int(AT(JwValues.AfterTextNo[0])),
-    Int(AT(JwValues.AfterTextNo[1])),
-    Int(AT(JwValues.AfterTextNo[2])),
-    Float(AT(CurrentScale)),
-    Int(AT(CurrentLayer)),
-    Int(AT(PaperSize)),
-    Int(AT(CurrentColor)),
-    Int(AT(CurrentLineType)),
-    Float(AT(PrintFramePos.X)),
-    Float(AT(PrintFramePos.Y)),
-    Float(AT(DocumentDot)),
-    Float(AT(DocumentDash)),
-    Int(AT(JwValues.AfterPrintSettings[0])),
-    Int(AT(JwValues.AfterPrintSettings[1])),
-    Int(AT(JwValues.AfterPrintSettings[2])),
-    Int(AT(JwValues.AfterPrintSettings[3])),
-    Int(AT(JwValues.AfterPrintSettings[4])),
-    Int(AT(JwValues.AfterPrintSettings[5])),
-    Int(AT(JwValues.AfterPrintSettings[6])),
-    Float(AT(Grid_dx)),
-    Float(AT(Grid_dy)),
-    Float(AT(Grid_x0)),
-    Float(AT(Grid_y0)),
-    Float(AT(JwValues.AfterGridFloat)),
-    Int(AT(JwValues.PaperDivisions)),
-    Int(AT(JwValues.AfterGridInt)),
-}};
-
-// The second line: the dimension style (text gap, extension, arrow length and angle; then the
-// ints, among them the thousands comma, the arrow ends, the length unit and the decimals) and
-// the values kept for JW_CAD. Ints[5] of the dimension settings is the area unit, which the
-// file does not carry.
-constexpr std::array<THeaderValue, 28> kHead3 = {{
-    Float(AT(DimensionSettings.Floats[0])), Float(AT(DimensionSettings.Floats[1])),
-    Float(AT(DimensionSettings.Floats[2])), Float(AT(DimensionSettings.Floats[3])),
-    Int(AT(DimensionSettings.Ints[0])),     Int(AT(DimensionSettings.Ints[1])),
-    Int(AT(DimensionSettings.Ints[2])),     Int(AT(DimensionSettings.Ints[3])),
-    Int(AT(DimensionSettings.Ints[4])),     Int(AT(DimensionSettings.Ints[6])),
-    Float(AT(JwValues.Head3Floats[0])),     Float(AT(JwValues.Head3Floats[1])),
-    Float(AT(JwValues.Head3Floats[2])),     Float(AT(JwValues.Head3Floats[3])),
-    Float(AT(JwValues.Head3Floats[4])),     Float(AT(JwValues.Head3Floats[5])),
-    Int(AT(JwValues.Head3Ints[0])),         Int(AT(JwValues.Head3Ints[1])),
-    Int(AT(JwValues.Head3Ints[2])),         Float(AT(JwValues.Head3Tail[0])),
-    Float(AT(JwValues.Head3Tail[1])),       Float(AT(JwValues.Head3Tail[2])),
-    Float(AT(JwValues.Head3Tail[3])),       Float(AT(JwValues.Head3Tail[4])),
-    Float(AT(JwValues.Head3Tail[5])),       Float(AT(JwValues.Head3Tail[6])),
-    Float(AT(JwValues.Head3Tail[7])),       Float(AT(JwValues.Head3Tail[8])),
-}};
-
-// The third line. Its first two values are string-area pointers in a JW_CAD file, 0 here; the
-// next fifteen are written and never read back.
-constexpr std::array<THeaderValue, 24> kHead4 = {{
-    Zero(),
-    Zero(),
-    Float(AT(JwValues.Head4Floats[0]), false),
-    Float(AT(JwValues.Head4Floats[1]), false),
-    Float(AT(JwValues.Head4Floats[2]), false),
-    Float(AT(JwValues.Head4Floats[3]), false),
-    Float(AT(JwValues.Head4Floats[4]), false),
-    Float(AT(JwValues.Head4Floats[5]), false),
-    Float(AT(JwValues.Head4Floats[6]), false),
-    Float(AT(JwValues.Head4Floats[7]), false),
-    Float(AT(JwValues.Head4Floats[8]), false),
-    Float(AT(JwValues.Head4Floats[9]), false),
-    Float(AT(JwValues.Head4Floats[10]), false),
-    Float(AT(JwValues.Head4Floats[11]), false),
-    Float(AT(JwValues.Head4Floats[12]), false),
-    Float(AT(JwValues.Head4Floats[13]), false),
-    Float(AT(JwValues.Head4Floats[14]), false),
-    Float(AT(JwValues.Head4Kept[0])),
-    Fixed2(AT(JwValues.Head4Kept[1])),
-    Float(AT(JwValues.Head4Kept[2])),
-    Int(AT(JwValues.Head4Ints[0])),
-    Int(AT(JwValues.Head4Ints[1])),
-    Int(AT(JwValues.Head4Ints[2])),
-    Float(AT(JwValues.Head4Last)),
-}};
-
-#undef AT
-
-void AppendValue(std::string& out, const THeaderValue& value, TScaleCanvas& canvas) {
-    if (!value.Place) {
-        out += '0';
-        return;
-    }
-    void* place = value.Place(canvas);
-    switch (value.Type) {
-    case THeaderValueType::Int:
-        AppendInt(out, *static_cast<int*>(place));
-        break;
-    case THeaderValueType::Float:
-        AppendFloat(out, *static_cast<float*>(place));
-        break;
-    case THeaderValueType::Fixed2:
-        out += FloatToStrF(*static_cast<float*>(place), ffFixed, 6, 2);
-        break;
+// The numeric header values in the native forms: integers, floats in the 15-digit form, the
+// two-decimal value as it is, the JW_CAD pointers as 0.
+template <size_t N> void AppendSlots(std::string& out, const std::array<THeaderSlot, N>& table) {
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0) out += ',';
+        const THeaderSlot& slot = table[i];
+        switch (slot.Type) {
+        case THeaderType::Int:
+        case THeaderType::IntTrunc:
+            AppendInt(out, *slot.IntField);
+            break;
+        case THeaderType::Real:
+            AppendFloat(out, *slot.RealField);
+            break;
+        case THeaderType::Real2:
+            out += FloatToStrF(*slot.RealField, ffFixed, 6, 2);
+            break;
+        case THeaderType::Pointer:
+            out += '0';
+            break;
+        }
     }
 }
 
-// Every value the line has and the table reads, converted now and stored at Apply.
-void ReadValues(const TFieldList& fields, std::span<const THeaderValue> values,
-                TScaleCanvas& canvas, THeaderChanges& changes) {
-    const int n = std::min<int>(fields.Count(), static_cast<int>(values.size()));
-    for (int i = 0; i < n; ++i) {
-        const THeaderValue& value = values[static_cast<size_t>(i)];
-        if (!value.Read || !value.Place) continue;
-        void* place = value.Place(canvas);
-        if (value.Type == THeaderValueType::Int) {
-            const int v = FieldInt(fields[i]);
-            changes.Add([place, v](TScaleCanvas&) { *static_cast<int*>(place) = v; });
-        } else {
-            const float v = FieldFloat(fields[i]);
-            changes.Add([place, v](TScaleCanvas&) { *static_cast<float*>(place) = v; });
+// Every value from `first` on that the line has, converted strictly now and stored at Apply.
+template <size_t N>
+void ReadSlots(const TFieldList& fields, const std::array<THeaderSlot, N>& table, size_t first,
+               THeaderChanges& changes) {
+    const size_t n = std::min(static_cast<size_t>(fields.Count()), N);
+    for (size_t i = first; i < n; ++i) {
+        const THeaderSlot& slot = table[i];
+        const std::string_view text = fields[static_cast<int>(i)];
+        if (slot.IntField) {
+            int* place = slot.IntField;
+            const int v = FieldInt(text);
+            changes.Add([place, v](TScaleCanvas&) { *place = v; });
+        } else if (slot.RealField) {
+            float* place = slot.RealField;
+            const float v = FieldFloat(text);
+            changes.Add([place, v](TScaleCanvas&) { *place = v; });
         }
     }
 }
@@ -207,27 +109,27 @@ void ReadComment(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
 }
 
 void WriteHead2(std::string& line, TScaleCanvas& c) {
-    AppendHeaderValues(line, kHead2, c);
+    AppendSlots(line, Head2Slots(c));
 }
 void ReadHead2(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    ReadValues(f, kHead2, canvas, changes);
+    ReadSlots(f, Head2Slots(canvas), 0, changes);
     changes.Add([](TScaleCanvas& c) {
-        c.CurrentColor = std::max(c.CurrentColor, 1);
-        c.CurrentLineType = std::max(c.CurrentLineType, 1);
+        SettleHead2(c);
         SetPaperSize(c, c.PaperSize);
     });
 }
 void WriteHead3(std::string& line, TScaleCanvas& c) {
-    AppendHeaderValues(line, kHead3, c);
+    AppendSlots(line, Head3Slots(c));
 }
 void ReadHead3(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    ReadValues(f, kHead3, canvas, changes);
+    ReadSlots(f, Head3Slots(canvas), 0, changes);
 }
 void WriteHead4(std::string& line, TScaleCanvas& c) {
-    AppendHeaderValues(line, kHead4, c);
+    AppendSlots(line, Head4Slots(c));
 }
+// Only fields 18..24 are read back; the first seventeen are written for JW_CAD's sake alone.
 void ReadHead4(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    ReadValues(f, kHead4, canvas, changes);
+    ReadSlots(f, Head4Slots(canvas), 17, changes);
 }
 
 // A table of numbers: all entries written; entries from `first` on read back.
@@ -356,24 +258,6 @@ constexpr std::array<const char*, 20> TagsOf(const std::array<TSection, 20>& sec
 constexpr std::array<const char*, 20> kTags = TagsOf(kSections);
 
 } // namespace
-
-std::span<const THeaderValue> Head2Values() {
-    return kHead2;
-}
-std::span<const THeaderValue> Head3Values() {
-    return kHead3;
-}
-std::span<const THeaderValue> Head4Values() {
-    return kHead4;
-}
-
-void AppendHeaderValues(std::string& out, std::span<const THeaderValue> values,
-                        TScaleCanvas& canvas) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendValue(out, values[i], canvas);
-    }
-}
 
 void THeaderChanges::Apply(TScaleCanvas& canvas) const {
     for (const auto& change : changes_)

@@ -1,7 +1,7 @@
 // The 20 header sections of the native drawing file: every document setting of a drawing, one
 // data line per section. One table of sections drives the writer and the reader; the numeric
-// header values (HEAD2, HEAD3, HEAD4) are tables of their own, in the order the JW_CAD header
-// lines share, so that its reader and writer can walk them too.
+// header values (HEAD2, HEAD3, HEAD4) are the slot tables the JW_CAD header lines share
+// (HeaderValues.h), written here in the native forms.
 //
 // Reading is staged: every field of every header section is converted first and the stores are
 // collected; only when all of it converted are they made on the canvas (THeaderChanges), so a
@@ -17,29 +17,6 @@
 
 class TScaleCanvas;
 class TNativeFile;
-
-enum class THeaderValueType : std::uint8_t {
-    Int,
-    Float,
-    Fixed2, // a float written in fixed notation with exactly two decimals
-};
-
-// One numeric header value: its type, whether a reader takes it back, and where the canvas keeps
-// it (null: written as 0 and never read).
-struct THeaderValue {
-    THeaderValueType Type;
-    bool Read;
-    void* (*Place)(TScaleCanvas&);
-};
-
-// 32, 28 and 24 values: the current attributes, counts, paper, print and grid settings; the
-// dimension style; the values kept for the JW_CAD header.
-std::span<const THeaderValue> Head2Values();
-std::span<const THeaderValue> Head3Values();
-std::span<const THeaderValue> Head4Values();
-// The values joined by commas in their written forms.
-void AppendHeaderValues(std::string& out, std::span<const THeaderValue> values,
-                        TScaleCanvas& canvas);
 
 // Stores waiting for a read to succeed, made in the order they were collected.
 class THeaderChanges {

@@ -583,13 +583,12 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
     into.Polygons.push_back(std::move(polygon));
 }
 
-void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShapes& into,
-                         const TRecordReadOptions& o, int& line) {
+void ParseElementLines(const TNativeFile& file, TElementKind kind, std::span<const int> lines,
+                       TParsedShapes& into, const TRecordReadOptions& o, int& line) {
     using TParse = void (*)(const TFieldList&, TParsedShapes&, const TRecordReadOptions&);
     static constexpr TParse kParsers[] = {ParseLineRecord,  ParseArcRecord,   ParseTextRecord,
                                           ParsePointRecord, ParseImageRecord, ParsePolygonRecord};
     const TParse parse = kParsers[static_cast<size_t>(kind)];
-    const std::vector<int> lines = ClosedSectionLines(file, ElementTag(kind), line);
     // The lines really there bound what is reserved.
     switch (kind) {
     case TElementKind::Line:
@@ -618,6 +617,12 @@ void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShap
         parse(fields, into, o);
     }
     line = -1;
+}
+
+void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShapes& into,
+                         const TRecordReadOptions& o, int& line) {
+    const std::vector<int> lines = ClosedSectionLines(file, ElementTag(kind), line);
+    ParseElementLines(file, kind, lines, into, o, line);
 }
 
 void AddParsedShapes(TScaleCanvas& canvas, TParsedShapes& shapes, TShapeTarget target,

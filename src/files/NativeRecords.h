@@ -14,6 +14,7 @@
 #include "engine/ShapeRecords.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,26 @@ void AppendPointRecord(std::string& out, const TAPoint& point, const TRecordWrit
 void AppendImageRecord(std::string& out, const TAGazou& image, const TRecordWriteOptions& o = {});
 void AppendPolygonRecord(std::string& out, const TAPolygon& polygon,
                          const TRecordWriteOptions& o = {});
+
+// The same by the record's type, for code written once for every kind.
+inline void AppendRecord(std::string& out, const TALine& r, const TRecordWriteOptions& o) {
+    AppendLineRecord(out, r, o);
+}
+inline void AppendRecord(std::string& out, const TAArc& r, const TRecordWriteOptions& o) {
+    AppendArcRecord(out, r, o);
+}
+inline void AppendRecord(std::string& out, const TAText& r, const TRecordWriteOptions& o) {
+    AppendTextRecord(out, r, o);
+}
+inline void AppendRecord(std::string& out, const TAPoint& r, const TRecordWriteOptions& o) {
+    AppendPointRecord(out, r, o);
+}
+inline void AppendRecord(std::string& out, const TAGazou& r, const TRecordWriteOptions& o) {
+    AppendImageRecord(out, r, o);
+}
+inline void AppendRecord(std::string& out, const TAPolygon& r, const TRecordWriteOptions& o) {
+    AppendPolygonRecord(out, r, o);
+}
 
 // A whole section for a list (the drawing's or a work buffer), records in list order, empty
 // slots passed over; nothing at all when the list holds no record.
@@ -100,6 +121,9 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into, const TRe
 // the line that failed.
 void ParseElementSection(const TNativeFile& file, TElementKind kind, TParsedShapes& into,
                          const TRecordReadOptions& o, int& line);
+// The given data lines of a kind's section (a part of what ClosedSectionLines gives).
+void ParseElementLines(const TNativeFile& file, TElementKind kind, std::span<const int> lines,
+                       TParsedShapes& into, const TRecordReadOptions& o, int& line);
 
 enum class TShapeTarget { Drawing, Buffer };
 

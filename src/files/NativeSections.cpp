@@ -7,6 +7,8 @@
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 
+#include <cstring>
+
 bool TNativeFile::Load(const std::string& path) {
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) return false;
@@ -17,17 +19,31 @@ bool TNativeFile::Load(const std::string& path) {
 void TNativeFile::SetBytes(std::string bytes) {
     bytes_ = std::move(bytes);
     lines_.clear();
-    // Lines end at CR, LF or CR LF; a break at the very end starts no further line.
+    // Lines end at CR, LF or CR LF; a break at the very end starts no further line. The scan
+    // looks for LF with memchr and takes CR alone as a break only where it stands.
     const std::string_view all(bytes_);
+    lines_.reserve(all.size() / 48 + 16);
+    const char* const data = all.data();
+    const size_t size = all.size();
     size_t start = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const char c = all[i];
-        if (c != '\r' && c != '\n') continue;
-        lines_.push_back(all.substr(start, i - start));
-        if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
-        start = i + 1;
+    while (start < size) {
+        const void* lf = std::memchr(data + start, '\n', size - start);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+        // [start, end) holds no LF; each CR in it ends a line too, CR LF ends one line.
+        size_t from = start;
+        bool ended = false;
+        while (const void* cr = std::memchr(data + from, '\r', end - from)) {
+            const auto at = static_cast<size_t>(static_cast<const char*>(cr) - data);
+            lines_.push_back(all.substr(from, at - from));
+            from = at + 1;
+            if (from == end) {
+                ended = true; // CR LF, or a CR at the very end
+                break;
+            }
+        }
+        if (!ended && (lf || from < end)) lines_.push_back(all.substr(from, end - from));
+        start = end + 1;
     }
-    if (start < all.size()) lines_.push_back(all.substr(start));
     IndexLines();
 }
 

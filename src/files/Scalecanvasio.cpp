@@ -4,13 +4,18 @@
 #include "files/NativeHeader.h"
 #include "files/NativeRecords.h"
 #include "files/NativeSections.h"
+#include "files/ParallelWork.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
 #include <new>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,89 @@ bool LooksLikeDrawing(const TNativeFile& file) {
     return file.LooksNative("Korvel Shaper", tags);
 }
 
+// Records per work item of the parallel writer and reader: large enough that a thread's
+// start costs little against it, small enough to share a section among the threads.
+constexpr size_t kRecordsPerChunk = 16384;
+
+// The section of a list as WriteSection writes it, its records formatted on several threads in
+// chunks that are then appended in list order.
+template <class T>
+void AppendSectionInParallel(std::string& out, const TShapeList<T>& list, TElementKind kind) {
+    const auto count = static_cast<size_t>(list.Count());
+    if (count <= kRecordsPerChunk) {
+        WriteSection(out, list);
+        return;
+    }
+    std::vector<std::string> chunks((count + kRecordsPerChunk - 1) / kRecordsPerChunk);
+    const TRecordWriteOptions options;
+    RunInParallel(chunks.size(), [&](size_t chunk) {
+        std::string& text = chunks[chunk];
+        const size_t end = std::min(count, (chunk + 1) * kRecordsPerChunk);
+        text.reserve((end - chunk * kRecordsPerChunk) * 128);
+        for (size_t i = chunk * kRecordsPerChunk; i < end; ++i) {
+            const T* record = list[static_cast<int>(i)];
+            if (!record) continue;
+            AppendRecord(text, *record, options);
+            AppendLineEnd(text);
+        }
+    });
+    size_t bytes = 0;
+    for (const std::string& text : chunks)
+        bytes += text.size();
+    if (bytes == 0) return;
+    AppendStartTag(out, ElementTag(kind));
+    out.reserve(out.size() + bytes + 64);
+    for (std::string& text : chunks) {
+        out += text;
+        std::string().swap(text);
+    }
+    AppendEndTag(out, ElementTag(kind));
+}
+
+// One part of a section's data lines, converted on a worker thread.
+struct TParseChunk {
+    TElementKind Kind = TElementKind::Line;
+    std::span<const int> Lines;
+    TParsedShapes Shapes;
+    int Line = -1;
+    std::exception_ptr Error;
+};
+
+// The data lines of the element sections from `first` to `last`, converted in chunks on several
+// threads, chunks in reading order. A section cut off before its end tag, or the first line in
+// reading order that does not convert, throws with `line` set to it.
+std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file, TElementKind first,
+                                                 TElementKind last,
+                                                 std::vector<std::vector<int>>& lines, int& line) {
+    std::vector<TParseChunk> chunks;
+    for (int k = static_cast<int>(first); k <= static_cast<int>(last); ++k) {
+        const auto kind = static_cast<TElementKind>(k);
+        const std::span<const int> all(
+            lines.emplace_back(ClosedSectionLines(file, ElementTag(kind), line)));
+        for (size_t at = 0; at < all.size(); at += kRecordsPerChunk) {
+            TParseChunk& chunk = chunks.emplace_back();
+            chunk.Kind = kind;
+            chunk.Lines = all.subspan(at, std::min(kRecordsPerChunk, all.size() - at));
+        }
+    }
+    RunInParallel(chunks.size(), [&](size_t i) {
+        TParseChunk& chunk = chunks[i];
+        try {
+            ParseElementLines(file, chunk.Kind, chunk.Lines, chunk.Shapes, TRecordReadOptions{},
+                              chunk.Line);
+        } catch (...) {
+            chunk.Error = std::current_exception();
+        }
+    });
+    for (const TParseChunk& chunk : chunks) {
+        if (chunk.Error) {
+            line = chunk.Line;
+            std::rethrow_exception(chunk.Error);
+        }
+    }
+    return chunks;
+}
+
 } // namespace
 
 QString DrawingReadCaption() {
@@ -97,17 +185,17 @@ std::string TScaleCanvasIO::DrawingBytes() {
     AppendLineEnd(out);
     WriteDrawingHeader(out, c);
     StepProgress();
-    WriteSection(out, c.Lines);
+    AppendSectionInParallel(out, c.Lines, TElementKind::Line);
     StepProgress();
-    WriteSection(out, c.Arcs);
+    AppendSectionInParallel(out, c.Arcs, TElementKind::Arc);
     StepProgress();
-    WriteSection(out, c.Texts);
+    AppendSectionInParallel(out, c.Texts, TElementKind::Text);
     StepProgress();
-    WriteSection(out, c.Points);
+    AppendSectionInParallel(out, c.Points, TElementKind::Point);
     StepProgress();
-    WriteSection(out, c.Images);
+    AppendSectionInParallel(out, c.Images, TElementKind::Image);
     StepProgress();
-    WriteSection(out, c.Polygons);
+    AppendSectionInParallel(out, c.Polygons, TElementKind::Polygon);
     MakeLastCurrent(c.Lines, c.CurrentLine);
     MakeLastCurrent(c.Arcs, c.CurrentArc);
     MakeLastCurrent(c.Texts, c.CurrentText);
@@ -174,20 +262,26 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
                               int lastKind, bool withProgress) {
     TNativeFile file;
     THeaderChanges header;
-    TParsedShapes shapes;
+    std::vector<std::vector<int>> sectionLines; // the chunks below look into these
+    std::vector<TParseChunk> parsed;
     int line = -1;
     try {
         file.SetBytes(std::move(bytes));
         if (firstKind == dsHeader && lastKind == dsPolygons && !LooksLikeDrawing(file))
             throw EConvertError("KorvelShaper の図面ファイルではありません");
-        for (int kind = firstKind; kind <= lastKind; ++kind) {
-            if (kind == dsHeader) {
-                ReadHeaderSections(file, Canvas, header, line);
-            } else {
-                const auto element = static_cast<TElementKind>(kind - dsLines);
-                ParseElementSection(file, element, shapes, TRecordReadOptions{}, line);
-            }
-            if (withProgress && kind < dsPolygons) StepProgress();
+        if (firstKind == dsHeader) {
+            ReadHeaderSections(file, Canvas, header, line);
+            if (withProgress) StepProgress();
+        }
+        const int firstElement = std::max(firstKind, static_cast<int>(dsLines));
+        if (firstElement <= lastKind) {
+            sectionLines.reserve(static_cast<size_t>(lastKind - firstElement + 1));
+            parsed = ParseSectionsInParallel(
+                file, static_cast<TElementKind>(firstElement - dsLines),
+                static_cast<TElementKind>(lastKind - dsLines), sectionLines, line);
+            // The element sections are converted together; their steps come as they end.
+            for (int kind = firstElement; withProgress && kind < lastKind; ++kind)
+                StepProgress();
         }
     } catch (const EConvertError& e) {
         QString where;
@@ -205,9 +299,12 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
             kDamaged, DrawingReadCaption(),
             QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
     }
-    // Everything converted: now the canvas changes.
+    // Everything converted: the file's text is no longer needed while the canvas changes.
+    file = TNativeFile();
+    sectionLines.clear();
     header.Apply(Canvas);
-    AddParsedShapes(Canvas, shapes, TShapeTarget::Drawing, &ReadExtents);
+    for (TParseChunk& chunk : parsed)
+        AddParsedShapes(Canvas, chunk.Shapes, TShapeTarget::Drawing, &ReadExtents);
     if (lastKind == dsPolygons) Canvas.SetUseImageList(Canvas.UseImageList);
     return 0;
 }

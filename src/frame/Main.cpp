@@ -2,7 +2,9 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
+#include "dialogs/ProgBarDlg.h"
 #include "document/ChildWin.h"
+#include "files/Scalecanvasio.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
 #include "frame/StartPaths.h"
@@ -499,10 +501,28 @@ void TKsMainForm::PaintLineSample() {
 }
 
 bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
-    // The native writer joins here; until then nothing is written and nothing claims it was.
-    (void)path;
-    (void)userSave;
-    return false;
+    TMDIChild* document = ActiveDocument();
+    if (!document) return false;
+    // The frame waits with the hourglass; both come back also when the writer throws.
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        TKsMainForm* Frame;
+        ~TRestore() {
+            QApplication::restoreOverrideCursor();
+            Frame->setEnabled(true);
+        }
+    } restore{this};
+    TScaleCanvasIO writer(document->SC);
+    TProgBarDlg progress(this);
+    writer.Progress = &progress;
+    writer.ShowProgress = userSave; // snapshots and autosaves write silently
+    const bool written = writer.WriteDrawing(path) == 0;
+    if (userSave) {
+        if (written) document->SC.Modified = false;
+        SetCurrentHistoryFile(path);
+    }
+    return written;
 }
 
 void TKsMainForm::SaveDocument(TMDIChild& document) {

@@ -9,8 +9,10 @@
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file(Cp932ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // Read until the end rather than trusting size(): some files do not know their size.
+    // Read until the end rather than trusting size(): some files do not know their size. The
+    // size only spares the copies of a growing buffer.
     bytes.clear();
+    if (file.size() > 0) bytes.reserve(static_cast<size_t>(file.size()));
     char buffer[65536];
     for (;;) {
         qint64 got = file.read(buffer, sizeof buffer);

@@ -142,6 +142,15 @@ TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
         ASSERT_EQ(out, FloatToStr(product)) << "product of bits " << b;
         ASSERT_EQ(FieldFloat(FloatToStr(f)), f) << "read back, bits " << b;
     }
+    // Drawing-sized values, where the exact integer path does the work.
+    std::uniform_real_distribution<float> coordinate(-5000, 5000);
+    std::uniform_int_distribution<int> power(-12, 12);
+    for (int i = 0; i < 200000; ++i) {
+        const float f = coordinate(random) * std::pow(10.0f, static_cast<float>(power(random)));
+        std::string out;
+        AppendFloat(out, f);
+        ASSERT_EQ(out, FloatToStr(f)) << f;
+    }
 }
 
 TEST(NativeFields, StrictConversionsRaiseWithATextForTheUser) {
@@ -149,6 +158,16 @@ TEST(NativeFields, StrictConversionsRaiseWithATextForTheUser) {
     EXPECT_THROW(FieldFloat(""), EConvertError);
     EXPECT_THROW(FieldFloat("1e39"), EConvertError); // beyond a 32-bit float
     EXPECT_THROW(FieldInt("7x"), EConvertError);
+    // Every float form is judged as the general conversion judges it.
+    for (const char* text : {"1", "-1.5", "1.", ".5", "-.5", "1e5", "1E-5", "+2", " 3", "1e", "-",
+                             "inf", "nan", "0x10", "1e999", "1e-999", "--1", "1.2.3", "1,5"}) {
+        double expected = 0;
+        const bool ok = TryStrToFloat(text, expected);
+        if (ok)
+            EXPECT_EQ(FieldDouble(text), expected) << text;
+        else
+            EXPECT_THROW(FieldDouble(text), EConvertError) << text;
+    }
     EXPECT_EQ(FieldIntOr("x", 5), 5);
     EXPECT_EQ(FieldInt("$10"), 16);
     try {

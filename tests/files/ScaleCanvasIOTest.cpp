@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -552,6 +553,69 @@ TEST(NativeFile, WorkBufferRecordsForTheShapesFile) {
     EXPECT_THROW(ParseElementSection(file, TElementKind::Image, parsed, {true}, line),
                  EConvertError);
     EXPECT_NO_THROW(ParseElementSection(file, TElementKind::Image, parsed, {false}, line));
+}
+
+} // namespace
+
+namespace {
+
+// Sections of many records are formatted and converted in chunks on several threads: the file
+// and the error reports must be those of a reading in file order.
+TEST(NativeFile, LargeSectionsKeepTheirOrderAndTheirFirstError) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    constexpr int kLines = 40000;
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_EQ(sc.AddLine(1 + i % 7, 1, float(i) * 0.1f, 0, 1, float(i), i % 256, 1, 1), 0);
+    const std::string bytes = WriteBytes(sc);
+    std::string sequential = std::string(kId);
+    // The same section written record by record.
+    WriteSection(sequential, sc.Lines);
+    EXPECT_NE(bytes.find(sequential.substr(sizeof("Korvel Shaper \r\n") - 1)), std::string::npos);
+
+    TScaleCanvas copy;
+    copy.NewDocument();
+    ASSERT_EQ(ReadInto(copy, bytes), 0);
+    ASSERT_EQ(copy.GetLineCount(), kLines);
+    EXPECT_EQ(copy.GetLine(kLines)->Y2, float(kLines - 1));
+    EXPECT_EQ(WriteBytes(copy), bytes);
+
+    // Bad numbers in two chunks: the first in the file is reported.
+    std::string damaged = bytes;
+    const size_t lineSection = damaged.find("<LINE>\r\n");
+    size_t at = lineSection;
+    for (int i = 0; i < 30000; ++i)
+        at = damaged.find("\r\n", at) + 2;
+    const int lineNumber =
+        static_cast<int>(std::count(damaged.begin(), damaged.begin() + at, '\n')) + 1;
+    damaged.insert(at, "x");
+    size_t later = at;
+    for (int i = 0; i < 5000; ++i)
+        later = damaged.find("\r\n", later) + 2;
+    damaged.insert(later, "y");
+    TScriptedQuestions questions;
+    TScaleCanvasIO io(copy);
+    EXPECT_EQ(io.ReadDrawingBytes(damaged, "big.KST"), TScaleCanvasIO::kDamaged);
+    EXPECT_TRUE(io.Message().contains(QStringLiteral("%1 行目").arg(lineNumber)))
+        << io.Message().toStdString() << " expected line " << lineNumber;
+    EXPECT_EQ(copy.GetLineCount(), kLines);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NativeFile, LinesEndAtCrLfCrOrLf) {
+    TNativeFile file;
+    file.SetBytes("a\r\nb\nc\rd\r\n\r\ne\r\r\nf\r");
+    std::vector<std::string> lines;
+    for (int i = 0; i < file.LineCount(); ++i)
+        lines.emplace_back(file.Line(i));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e", "", "f"}));
+    file.SetBytes("x\n");
+    EXPECT_EQ(file.LineCount(), 1);
+    file.SetBytes("");
+    EXPECT_EQ(file.LineCount(), 0);
 }
 
 } // namespace

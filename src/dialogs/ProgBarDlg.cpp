@@ -1,0 +1,35 @@
+// The file progress window: on top, without border icons, at the screen centre.
+#include "dialogs/ProgBarDlg.h"
+
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TProgBarDlg::TProgBarDlg(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("ファイルの読み込み"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 80);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setMinimumWidth(300);
+    layout->addWidget(ProgressBar1);
+}
+
+void TProgBarDlg::StepIt() {
+    ProgressBar1->setValue(std::min(ProgressBar1->value() + BarStep, ProgressBar1->maximum()));
+    ProgressBar1->repaint();
+}
+
+void TProgBarDlg::Begin(const QString& caption) {
+    setWindowTitle(caption);
+    if (!isVisible()) {
+        adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+        show();
+    }
+}
