@@ -3,6 +3,7 @@
 
 #include "commands/draw/SnapPoints.h"
 #include "document/DocumentCommands.h"
+#include "document/DocumentFrame.h"
 
 void AddPointClick(TCommandEngine& doc, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
@@ -15,7 +16,10 @@ void AddPointClick(TCommandEngine& doc, const TClick& click) {
     doc.ShowStepPrompt();
     doc.SetEscEnabled(true);
     ++doc.PointCount;
-    if (click.Button == mbRight) sc.Redraw(false, true);
+    // A snapped point presents the back buffer; an Esc that stopped it is said on the status line.
+    if (click.Button == mbRight && sc.Redraw(false, true) != 0)
+        if (TDocumentFrame* frame = DocumentFrame())
+            frame->SetStatusText(0, QStringLiteral("描画中断"));
 }
 
 void AddPointBack(TCommandEngine& doc) {

@@ -2,6 +2,7 @@
 #include "commands/draw/SnapPoints.h"
 
 #include "document/DocumentCommands.h"
+#include "document/DocumentFrame.h"
 #include "document/ToolState.h"
 #include "engine/GeometryValues.h"
 #include "engine/Intersections.h"
@@ -17,12 +18,18 @@ int SnapKindOf(const TClick& click) {
     return skIntersection;
 }
 
-// Runs one search and puts the one-shot kind back, whatever the search found.
+void ShowStatus(const QString& text) {
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetStatusText(0, text);
+}
+
+// Runs one search and puts the one-shot kind back, whatever the search found. A search that
+// finds nothing says so on the status line (the general search with two marks).
 template <class OnLine>
 bool Snap(TCommandEngine& doc, const TClick& click, float& x, float& y, OnLine&& onLine) {
     TScaleCanvas& sc = doc.SC;
     bool found = false;
-    switch (SnapKindOf(click)) {
+    const int kind = SnapKindOf(click);
+    switch (kind) {
     case skMidPoint:
         found = sc.FindMidPoint(click.X, click.Y, x, y);
         break;
@@ -37,6 +44,9 @@ bool Snap(TCommandEngine& doc, const TClick& click, float& x, float& y, OnLine&&
         break;
     }
     ToolState().SetSnapKind(skIntersection);
+    if (!found)
+        ShowStatus(kind == skIntersection ? QStringLiteral("検索点なし！！")
+                                          : QStringLiteral("検索点なし！"));
     return found;
 }
 

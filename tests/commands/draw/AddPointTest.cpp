@@ -47,6 +47,7 @@ TEST_F(AddPointTest, SnappedPoints) {
     EXPECT_FLOAT_EQ(sc.Points[1]->Y, 7.25f);
     Right(-150, -120);
     EXPECT_EQ(sc.Points.Count(), 2);
+    EXPECT_EQ(frame.status[0], "検索点なし！！");
     EXPECT_EQ(doc->PointCount, 1);
 }
 
