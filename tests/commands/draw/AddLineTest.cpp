@@ -145,6 +145,20 @@ TEST_F(AddLineTest, CentreLineWithArrowAtItsStart) {
     }
 }
 
+// With the fixed length each half of the centre line is that long.
+TEST_F(AddLineTest, CentreLineWithFixedLengthHasTwoSuchHalves) {
+    Start(cmAddCLine);
+    tools.SetLengthButton.Down = true;
+    tools.FixedLength = 100;
+    Left(10, 10);
+    Left(10, 40);
+    ASSERT_EQ(sc.Lines.Count(), 1);
+    EXPECT_NEAR(Line(0).X1, 10, 1e-4);
+    EXPECT_NEAR(Line(0).Y1, -90, 1e-4);
+    EXPECT_NEAR(Line(0).X2, 10, 1e-4);
+    EXPECT_NEAR(Line(0).Y2, 110, 1e-4);
+}
+
 // Each back-step after a commit takes back what that commit added, whatever the arrow style says
 // at the time of the back-step, and leaves the lines drawn before; the first point stays.
 TEST_F(AddLineTest, BackStepTakesBackExactlyTheLastCommit) {
