@@ -31,14 +31,14 @@ void TakeFirstPoint(TCommandEngine& doc, const TClick& click, bool centre) {
     TScaleCanvas& sc = doc.SC;
     float qy = 0;
     float qx = WorldX(doc, click, qy);
-    doc.ConstraintKind = 0;
+    ClearConstraint(doc);
     bool mark = true;
     if (click.Button == mbLeft) {
         doc.BandPoint1 = doc.BandPoint2 = doc.BandCursor = TPoint{click.X, click.Y};
     } else {
         if (!GetSnapPointConstrained(doc, click, qx, qy)) return;
         doc.BandPoint1 = doc.BandPoint2 = doc.BandCursor = sc.WorldToPixel(qx, qy);
-        mark = centre || doc.ConstraintKind == 0;
+        mark = centre || !HasConstraint(doc);
     }
     doc.GX1 = doc.GX2 = qx;
     doc.GY1 = doc.GY2 = qy;
@@ -81,7 +81,7 @@ void TakeSecondPoint(TCommandEngine& doc, const TClick& click, bool centre) {
     float ry = 0;
     float rx = WorldX(doc, click, ry);
     if (click.Button == mbRight && !GetSnapPointFrom(doc, click, doc.GX1, doc.GY1, rx, ry)) return;
-    if (doc.ConstraintKind != 0) {
+    if (HasConstraint(doc)) {
         doc.GX1 = rx;
         doc.GY1 = ry;
         ApplyConstraint(doc, doc.GX1, doc.GY1);

@@ -28,7 +28,7 @@ TDirectionLock PolyLineLock(const TScaleCanvas& sc) {
 
 void ChainStart(TCommandEngine& doc, const TClick& click, float qx, float qy) {
     TScaleCanvas& sc = doc.SC;
-    doc.ConstraintKind = 0;
+    ClearConstraint(doc);
     if (click.Button == mbLeft) {
         doc.BandPoint1 = doc.BandPoint2 = doc.BandCursor = TPoint{click.X, click.Y};
     } else {
@@ -54,11 +54,11 @@ void NextSegment(TCommandEngine& doc, const TClick& click, float rx, float ry) {
     if (click.Button == mbRight && !GetSnapPointFrom(doc, click, doc.GX1, doc.GY1, rx, ry)) return;
     doc.Host.EnableFrameAction(kQuitAction, true);
     doc.Host.DrawRubberBand();
-    if (doc.ConstraintKind != 0) { // shapes the chain's first segment only
+    if (HasConstraint(doc)) { // shapes the chain's first segment only
         doc.GX1 = rx;
         doc.GY1 = ry;
         ApplyConstraint(doc, doc.GX1, doc.GY1);
-        doc.ConstraintKind = 0;
+        ClearConstraint(doc);
     }
     LockedEnd(PolyLineLock(sc), doc.GX1, doc.GY1, rx, ry, doc.GX2, doc.GY2);
     sc.SetPenMode(pmCopy);

@@ -74,6 +74,14 @@ bool GetSnapPointFrom(TCommandEngine& doc, const TClick& click, float refX, floa
     });
 }
 
+bool HasConstraint(const TCommandEngine& doc) {
+    return doc.ConstraintKind != 0;
+}
+
+void ClearConstraint(TCommandEngine& doc) {
+    doc.ConstraintKind = 0;
+}
+
 void ApplyConstraint(const TCommandEngine& doc, float& x, float& y) {
     if (doc.ConstraintKind == 1) {
         float fx = x, fy = y;

@@ -16,6 +16,9 @@ bool GetSnapPointConstrained(TCommandEngine& doc, const TClick& click, float& x,
 // with the line from the reference point through the arc's centre.
 bool GetSnapPointFrom(TCommandEngine& doc, const TClick& click, float refX, float refY, float& x,
                       float& y);
+// A constrained snap has recorded a line or arc; ClearConstraint forgets it.
+bool HasConstraint(const TCommandEngine& doc);
+void ClearConstraint(TCommandEngine& doc);
 // Moves a point onto the recorded constraint: the foot on the line, or the arc's point on the
 // ray from its centre (the centre when they do not meet); unchanged without one.
 void ApplyConstraint(const TCommandEngine& doc, float& x, float& y);

@@ -4,6 +4,7 @@
 #include "commands/draw/AddLine.h"
 #include "DrawCommandFixture.h"
 #include "commands/draw/DrawCommands.h"
+#include "commands/draw/SnapPoints.h"
 #include "engine/GeometryValues.h"
 
 #include <cmath>
@@ -244,7 +245,7 @@ TEST_F(AddLineTest, OnLineConstraintGivesAPerpendicular) {
     sc.AddLine(1, 1, -150, -50, 150, -50, 0, 1, 1);
     Right(0, -50, ssShift);
     ASSERT_EQ(doc->CommandStep, 1);
-    EXPECT_EQ(doc->ConstraintKind, 1);
+    EXPECT_TRUE(HasConstraint(*doc));
     Left(30, 40);
     ASSERT_EQ(sc.Lines.Count(), 2);
     const TALine& l = Line(1);
