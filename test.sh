@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_SANITIZE=ON \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_SANITIZE=ON -DKS_WERROR=ON \
       -DKS_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -1,11 +1,14 @@
 // Line types drawn by the canvas itself: each dashed or dotted type is a cyclic pattern of marks
 // and gaps in device pixels, run along a segment by one pattern engine whose phase (Offset)
 // carries on from segment to segment, so a polyline's pattern runs on around its corners.
+#include "engine/LineTypes.h"
+
 #include "engine/ScaleCanvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -74,17 +77,16 @@ double ReducePhase(double phase, double period) {
     return phase;
 }
 
-void PlainLine(TDrawCanvas& canvas, int x1, int y1, int x2, int y2) {
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
+void PlainLine(TMarkBatch& marks, int x1, int y1, int x2, int y2) {
+    marks.MoveTo(x1, y1);
+    marks.LineTo(x2, y2);
 }
 
 // Runs the pattern e[0..n) along the segment from phase offset; every mark is one LineTo and every
 // gap one MoveTo. Returns the phase for the next segment.
-double RunPattern(TDrawCanvas& canvas, int x1, int y1, int x2, int y2, const double* e, int n,
-                  double offset, double period) {
+double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double length,
+                  const double* e, int n, double offset, double period) {
     const double dx = double(x2) - x1, dy = double(y2) - y1;
-    const double length = std::sqrt(dx * dx + dy * dy);
     const double c = length > 0 ? dx / length : 1, s = length > 0 ? dy / length : 0;
     const double reduced = ReducePhase(offset, period);
     double phase = reduced;
@@ -100,14 +102,21 @@ double RunPattern(TDrawCanvas& canvas, int x1, int y1, int x2, int y2, const dou
     canvas.MoveTo(x1, y1);
     double run = 0;                   // distance along the segment
     double rest = elementEnd - phase; // what is left of element k
+    int px = x1, py = y1;             // the pixel at run, once an element has ended
+    bool endKnown = false;
     for (;;) {
         const double next = run + rest;
         if (next > length) {
             if (k % 2 == 0) canvas.LineTo(x2, y2);
             return reduced + length;
         }
-        run = next;
-        const int px = TruncateToPixel(x1 + run * c), py = TruncateToPixel(y1 + run * s);
+        // An element of no length ends where the one before did, at the same pixel.
+        if (next != run || !endKnown) {
+            run = next;
+            px = TruncateToPixel(x1 + run * c);
+            py = TruncateToPixel(y1 + run * s);
+            endKnown = true;
+        }
         if (k % 2 == 0)
             canvas.LineTo(px, py);
         else
@@ -121,29 +130,83 @@ double RunPattern(TDrawCanvas& canvas, int x1, int y1, int x2, int y2, const dou
 
 } // namespace
 
-void TScaleCanvas::DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2) {
-    canvas.Pen.Style = psSolid;
-    if (LineStyle == kHiddenLineType) return;
-    const bool patterned = LineStyle >= 0 && LineStyle < kHiddenLineType;
-    const TPattern& pattern = kPatterns[patterned ? LineStyle : 0];
-    if (pattern.Count == 0) return PlainLine(canvas, x1, y1, x2, y2);
+// One buffer per level of batches open at once: a batch that stays open across a call which
+// draws with a batch of its own (an arc's chords around a clipped one) keeps its marks. Beyond
+// the levels kept, a batch draws each mark at once rather than share a buffer.
+namespace {
+constexpr size_t kBatchLevels = 4;
+thread_local std::array<std::array<TPoint, 256>, kBatchLevels> markBuffers;
+thread_local size_t openBatches = 0;
+} // namespace
 
+TMarkBatch::TMarkBatch(TDrawCanvas& canvas)
+    : canvas_(canvas),
+      ends_(openBatches < kBatchLevels ? markBuffers[openBatches].data() : nullptr),
+      capacity_(openBatches < kBatchLevels ? markBuffers[openBatches].size() : 0) {
+    ++openBatches;
+}
+
+TMarkBatch::~TMarkBatch() {
+    --openBatches;
+}
+
+void TMarkBatch::Flush() {
+    if (count_ > 0) canvas_.LineSegments(std::span<const TPoint>(ends_, count_));
+    count_ = 0;
+}
+
+void TMarkBatch::DrawAtOnce(int x, int y) {
+    canvas_.MoveTo(at_.X, at_.Y);
+    canvas_.LineTo(x, y);
+    at_ = {x, y};
+    moved_ = true;
+}
+
+void TMarkBatch::Finish() {
+    Flush();
+    if (moved_) canvas_.MoveTo(at_.X, at_.Y);
+    moved_ = false;
+}
+
+TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas) {
+    TLinePattern out;
+    const int lineStyle = sc.LineStyle;
+    out.Hidden = lineStyle == kHiddenLineType;
+    const bool patterned = lineStyle >= 0 && lineStyle < kHiddenLineType;
+    const TPattern& pattern = kPatterns[patterned ? lineStyle : 0];
+    out.Count = out.Hidden ? 0 : pattern.Count;
     const double w = canvas.Pen.Width - 1;
-    const double lengths[] = {Dot, Dash, Length, Space, 1};
-    std::array<double, 6> e{};
-    double period = 0;
-    for (int i = 0; i < pattern.Count; ++i) {
+    const double lengths[] = {sc.Dot, sc.Dash, sc.Length, sc.Space, 1};
+    for (int i = 0; i < out.Count; ++i) {
         const TPatternElement& element = pattern.Elements[static_cast<size_t>(i)];
-        e[static_cast<size_t>(i)] =
+        out.Elements[static_cast<size_t>(i)] =
             element.Factor * lengths[element.Of] - (element.LessPenWidth ? w : 0);
-        period += e[static_cast<size_t>(i)];
+        out.Period += out.Elements[static_cast<size_t>(i)];
     }
-    Total = period;
-
     // No gap and no short mark, or a pen so wide that the period vanishes: a plain line.
-    const bool noPattern = pattern.Count == 2 ? e[0] == 0 && e[1] == 0 : e[1] == 0 && e[2] == 0;
+    const auto& e = out.Elements;
+    out.Plain = out.Count == 2 ? e[0] == 0 && e[1] == 0 : e[1] == 0 && e[2] == 0;
+    out.Plain = out.Plain || !(out.Period > 0);
+    return out;
+}
+
+void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern, int x1,
+                      int y1, int x2, int y2) {
+    marks.Canvas().Pen.Style = psSolid;
+    if (pattern.Hidden) return;
+    if (pattern.Count == 0) return PlainLine(marks, x1, y1, x2, y2);
+    sc.Total = pattern.Period;
+    if (pattern.Plain) return PlainLine(marks, x1, y1, x2, y2);
     const double dx = double(x2) - x1, dy = double(y2) - y1;
-    if (noPattern || !(period > 0) || std::sqrt(dx * dx + dy * dy) / period > kMaxPeriods)
-        return PlainLine(canvas, x1, y1, x2, y2);
-    Offset = RunPattern(canvas, x1, y1, x2, y2, e.data(), pattern.Count, Offset, period);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // A segment needing too many periods is drawn plain.
+    if (length / pattern.Period > kMaxPeriods) return PlainLine(marks, x1, y1, x2, y2);
+    sc.Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count,
+                           sc.Offset, pattern.Period);
+}
+
+void TScaleCanvas::DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2) {
+    TMarkBatch marks(canvas);
+    AddStyledSegment(*this, marks, LinePatternOf(*this, canvas), x1, y1, x2, y2);
+    marks.Finish();
 }

@@ -5,19 +5,19 @@
 
 #include "engine/Containment.h"
 #include "engine/GeometryValues.h"
+#include "engine/LineTypes.h"
+#include "engine/ViewTransform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kMinRadius = 1e-6;
-
-// Far enough beyond any surface that a clamped end leaves the visible part of a line in place
-// to well below a pixel, near enough that sums and doubles of it stay within an int64.
-constexpr double kPixelLimit = 1 << 30;
 
 // The point marks are skipped when their coordinates reach the 16-bit range of the system's
 // ellipse call.
@@ -72,10 +72,24 @@ void NormaliseArcRange(double& start, double& end, bool oneTurn) {
 // taken as it stands, which is what the clipper would return for it.
 bool ClipToWindow(const TABox& window, float x1, float y1, float x2, float y2, TALine& clipped) {
     clipped.X1 = x1, clipped.Y1 = y1, clipped.X2 = x2, clipped.Y2 = y2;
-    if (OutCode(window, x1, y1) == 0 && OutCode(window, x2, y2) == 0) return true;
+    if (InsideWindow(window, x1, y1) && InsideWindow(window, x2, y2)) return true;
     const TALine line = clipped;
     return ClipLineToBox(window, line, clipped);
 }
+
+// The cosine and sine of the last angle asked for: the chord steps are a handful of fixed
+// angles and the arcs of a drawing often share a tilt, so most arcs find theirs here. The angle
+// is matched by its bits, so the values are always those cos and sin give for it.
+struct TCosSin {
+    std::uint64_t Bits = 0x7FF8000000000001; // a NaN no angle is
+    double Cos = 0, Sin = 0;
+    const TCosSin& Of(double angle) {
+        const auto bits = std::bit_cast<std::uint64_t>(angle);
+        if (bits != Bits) Bits = bits, Cos = std::cos(angle), Sin = std::sin(angle);
+        return *this;
+    }
+};
+thread_local TCosSin tiltCosSin, stepCosSin;
 
 bool Finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -84,17 +98,11 @@ bool Finite(std::initializer_list<double> values) {
 } // namespace
 
 int TScaleCanvas::RoundToPixel(double v) {
-    if (!(v > -kPixelLimit)) return v == v ? -static_cast<int>(kPixelLimit) : 0;
-    if (!(v < kPixelLimit)) return static_cast<int>(kPixelLimit);
-    // floor(v + 0.5) without a library call: this runs for every end of every line.
-    const double shifted = v + 0.5;
-    const auto truncated = static_cast<std::int64_t>(shifted);
-    return static_cast<int>(truncated - (static_cast<double>(truncated) > shifted ? 1 : 0));
+    return RoundToPixelOf(v);
 }
 
 TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
-    WorldToScreen(x, y);
-    return {RoundToPixel(x), RoundToPixel(y)};
+    return TScreenTransform(*this).Pixel(x, y);
 }
 
 // --- Lines ---------------------------------------------------------------------------------
@@ -242,15 +250,16 @@ void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {
 // turtle pen is moved and drawn with, so the dash phase runs on through the chords.
 void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, float flatness,
                               double start, double end, double tilt, double step) {
-    const double cosTilt = std::cos(tilt), sinTilt = std::sin(tilt);
+    const TCosSin& tilted = tiltCosSin.Of(tilt);
+    const double cosTilt = tilted.Cos, sinTilt = tilted.Sin;
     const double minor = double(r) * flatness;
-    auto at = [&](double phi, float& x, float& y) {
-        const double c = std::cos(phi), s = std::sin(phi);
+    auto vertex = [&](double c, double s, float& x, float& y) {
         x = static_cast<float>(cx + r * c * cosTilt - minor * s * sinTilt);
         y = static_cast<float>(cy + r * c * sinTilt + minor * s * cosTilt);
     };
+    double c = std::cos(start), s = std::sin(start);
     float x, y;
-    at(start, x, y);
+    vertex(c, s, x, y);
     MoveTo(x, y);
     KeepDashPhase = 1;
     TDrawCanvas* canvas = TargetCanvas(target);
@@ -258,22 +267,49 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
     // The inner vertices turn the previous one by the step instead of calling cos and sin for
     // each (the redraw's dearest part); the drift over a turn stays far below a float's
     // resolution, and the last vertex is computed exactly.
-    const double cosStep = std::cos(step), sinStep = std::sin(step);
-    double c = std::cos(start), s = std::sin(start);
+    const TCosSin& stepped = stepCosSin.Of(step);
+    const double cosStep = stepped.Cos, sinStep = stepped.Sin;
+    // A chord wholly inside the window is drawn as DrawWindowLine draws it, with the transform
+    // and the window test taken once for the arc, its first pixel the last one of the chord
+    // before when that one was inside too (the same vertex gives the same pixel), and its marks
+    // gathered with the other chords' for the target. A chord that needs clipping goes through
+    // DrawWindowLine after the marks gathered so far.
+    const TScreenTransform screen(*this);
+    std::optional<TMarkBatch> marks;
+    TLinePattern pattern;
+    if (canvas != nullptr && Real) {
+        marks.emplace(*canvas);
+        pattern = LinePatternOf(*this, *canvas);
+    }
+    bool previousInside = false;
+    TPoint previousEnd;
     for (double phi = start; phi < end;) {
         if (phi + step < end) {
             phi += step;
             const double turned = c * cosStep - s * sinStep;
             s = s * cosStep + c * sinStep;
             c = turned;
-            x = static_cast<float>(cx + r * c * cosTilt - minor * s * sinTilt);
-            y = static_cast<float>(cy + r * c * sinTilt + minor * s * cosTilt);
+            vertex(c, s, x, y);
         } else {
             phi = end;
-            at(phi, x, y);
+            vertex(std::cos(phi), std::sin(phi), x, y);
         }
-        DrawWindowLine(canvas, window, static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
+        const float fromX = static_cast<float>(Lpx), fromY = static_cast<float>(Lpy);
+        if (!marks || !InsideWindow(window, fromX, fromY) || !InsideWindow(window, x, y)) {
+            if (marks) marks->Finish();
+            DrawWindowLine(canvas, window, fromX, fromY, x, y);
+            previousInside = false;
+            continue;
+        }
+        Lpx = x;
+        Lpy = y;
+        const TPoint from = previousInside ? previousEnd : screen.Pixel(fromX, fromY);
+        const TPoint to = screen.Pixel(x, y);
+        AddStyledSegment(*this, *marks, pattern, from.X, from.Y, to.X, to.Y);
+        previousInside = true;
+        previousEnd = to;
     }
+    if (marks) marks->Finish();
     KeepDashPhase = 0;
     Offset = 0;
 }

@@ -102,24 +102,22 @@ int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
 }
 
 // A floating-point overflow is reported in the system's own words and the floating-point state
-// is reset; other exceptions show their message; anything else ends the render silently.
-int ReportRenderException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::overflow_error&) {
+// is reset; any other exception shows its own message.
+int ReportRenderException(const std::exception& error) {
+    if (dynamic_cast<const std::overflow_error*>(&error)) {
         std::feclearexcept(FE_ALL_EXCEPT);
         UserQuestions().ShowMessage(QString(), QStringLiteral("例外エラー"), TMessageKind::Error);
-    } catch (const std::exception& e) {
-        UserQuestions().ShowMessage(QString(), QString::fromLocal8Bit(e.what()),
+    } else {
+        UserQuestions().ShowMessage(QString(), QString::fromLocal8Bit(error.what()),
                                     TMessageKind::Error);
-    } catch (...) {
     }
     return 1;
 }
 
 // What every render shares: ESC cleared, a render asked for while one runs (a paint during a
 // pass) dropped with 0, exceptions caught and reported, LayerBitmap freed and Busy cleared
-// however the render ends, so that the canvas stays usable.
+// however the render ends, so that the canvas stays usable. Nothing crosses a render: an
+// exception that is no std::exception ends it silently with 1, as the system's renders do.
 template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
     sc.ESC = false;
     if (sc.Busy) {
@@ -127,15 +125,20 @@ template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
         return 0;
     }
     sc.Busy = 1;
-    int result = 0;
+    struct TEndRender {
+        TScaleCanvas& Canvas;
+        ~TEndRender() {
+            Canvas.LayerBitmap.reset();
+            Canvas.Busy = 0;
+        }
+    } endRender{sc};
     try {
-        result = body();
+        return body();
+    } catch (const std::exception& error) {
+        return ReportRenderException(error);
     } catch (...) {
-        result = ReportRenderException(std::current_exception());
+        return 1;
     }
-    sc.LayerBitmap.reset();
-    sc.Busy = 0;
-    return result;
 }
 
 } // namespace

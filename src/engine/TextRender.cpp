@@ -374,6 +374,11 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
                                float x, float y, float width, float height, float spacing,
                                float angle, int vertical) {
     if (run.empty()) return;
+    // A run whose place, size or turn is not a number has no box to fill: nothing is drawn,
+    // where a turn by NaN would leave the glyphs wherever the arithmetic happens to put them.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) ||
+        !std::isfinite(spacing) || !std::isfinite(angle))
+        return;
     if (to.AlsoControl) SetBitmapPenMode(to.Target.Given, pmCopy);
     const double theta = angle * std::numbers::pi / 180.0;
 

@@ -1,6 +1,9 @@
-// TViewState: the view transform between world millimetres and control pixels, and the turtle
-// pen (position and heading) the connected-line primitives draw from.
+// TViewState: the view transform between world millimetres and control pixels (its arithmetic
+// in TScreenTransform), and the turtle pen (position and heading) the connected-line primitives
+// draw from.
 #include "engine/ViewState.h"
+
+#include "engine/ViewTransform.h"
 
 #include "platform/NumberText.h"
 #include "platform/UserQuestions.h"
@@ -80,11 +83,12 @@ TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2
     return {TViewResult::Changed, magnification};
 }
 
+TScreenTransform::TScreenTransform(const TViewState& view)
+    : wx1_(view.Wx1), wy1_(view.Wy1), wy2_(view.Wy2), xScale_(view.XScale), fact_(view.Fact),
+      left_(view.Viewport[0]), top_(view.Viewport[1]), dirY_(view.DirY) {}
+
 void TViewState::WorldToScreen(float& x, float& y) const {
-    const long double wx = x, wy = y;
-    x = static_cast<float>((wx - Wx1) * XScale + Viewport[0]);
-    y = static_cast<float>(DirY ? Viewport[1] + Fact * (wy - Wy1)
-                                : Viewport[1] + Fact * (Wy2 - wy));
+    TScreenTransform(*this).Apply(x, y);
 }
 
 void TViewState::ScreenToWorld(float& x, float& y) const {

@@ -29,7 +29,9 @@ bool StoreHead2(std::array<double, 32>& head, const std::vector<std::string_view
         double v = kHead2Types[i] == 'i'
                        ? static_cast<double>(std::strtol(text.c_str(), nullptr, 10))
                        : std::strtod(text.c_str(), nullptr);
-        if (!std::isfinite(v)) return false;
+        // Integers must fit an int; reals must be numbers.
+        if (!std::isfinite(v) || (kHead2Types[i] != 'r' && std::fabs(v) > 2147483647.0))
+            return false;
         if (kHead2Types[i] == 't') v = std::trunc(v);
         values[i] = v;
     }

@@ -1,7 +1,8 @@
-// The document's numeric header values as three numbered lists: the 32 values of HEAD2, the 28 of
-// HEAD3 and the 24 of HEAD4. The native drawing file writes them as its sections of those names
-// and the JW_CAD drawing file as its three header lines, in the same order; each value is a slot
-// naming the canvas field it lives in and how it is written and read.
+// The document's numeric header values as three numbered lists of slots: the 32 values of HEAD2,
+// the 28 of HEAD3 and the 24 of HEAD4. Each slot names the canvas field a value lives in and its
+// type. The native drawing file writes them as its sections of those names (NativeHeader) and
+// the JW_CAD drawing file as its three header lines, in the same order; the text forms here are
+// the JW_CAD ones: the general form of reals, and reals truncated where the lines hold them.
 #pragma once
 
 #include <array>

@@ -151,7 +151,11 @@ class TRecordAdder {
         if (tokens.size() < 4) return;
         const double width = static_cast<double>(EvaluateExpression(tokens[1], kExpressionKey));
         const double height = static_cast<double>(EvaluateExpression(tokens[2], kExpressionKey));
-        const int mode = static_cast<int>(EvaluateExpression(tokens[3], kExpressionKey));
+        const long double modeValue = EvaluateExpression(tokens[3], kExpressionKey);
+        // A size no picture can have would carry its corners beyond the float range.
+        if (!(std::fabs(width) <= 1e30 && std::fabs(height) <= 1e30)) return;
+        if (!(std::fabs(modeValue) < 1e9L)) return;
+        const int mode = static_cast<int>(modeValue);
         auto add = t_.Buffer ? &TScaleCanvas::AddImageToBuffer : &TScaleCanvas::AddImage;
         (c_.*add)(std::string(tokens[0]), mode, S(r.X1), S(static_cast<float>(r.Y1 + height)),
                   S(static_cast<float>(r.X1 + width)), S(r.Y1), r.Layer, Visible(r.Layer),
@@ -562,8 +566,10 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     }
     canvas.JwReserved = reserved;
     std::memcpy(canvas.JwHeader.data(), header.data(), kJwHeaderSize);
-    canvas.Modified = false;
-    return Saved(WarningOf(notes), notes.Polygons > 0 || notes.ClampedAttributes > 0);
+    // A save that could not carry everything leaves the drawing modified: the file lacks some.
+    const bool lossy = notes.Polygons > 0 || notes.ClampedAttributes > 0;
+    canvas.Modified = lossy;
+    return Saved(WarningOf(notes), lossy);
 }
 
 TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,

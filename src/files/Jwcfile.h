@@ -41,7 +41,8 @@ TJwResult ImportJwDrawing(TScaleCanvas& canvas, const std::string& path);
 // line-type bytes are kept within 1..9 and arcs are written with angles in 0..360 (the arcs of
 // the drawing keep those angles). A text too long for the format, or strings beyond the area's
 // 65535 bytes, refuse the save with a message. Polygons, which the format has no record for,
-// and changed colours or line types are saved with a warning. On success Modified is cleared,
+// and changed colours or line types are saved with a warning (Lossy, and Modified stays set).
+// On a full success Modified is cleared,
 // the paper divisions become 518 and JwHeader holds the header written; otherwise Modified
 // stays set and the old file is untouched.
 TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path);

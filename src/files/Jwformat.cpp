@@ -51,8 +51,13 @@ class TByteReader {
     size_t at_ = 0;
 };
 
+// A coordinate the canvas can hold once scaled: finite and within 1e30, so that no paper
+// factor (at most a few thousand) takes it beyond the float range.
+bool Usable(float v) {
+    return std::fabs(v) <= 1e30f;
+}
 bool Finite(float a, float b, float c, float d) {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+    return Usable(a) && Usable(b) && Usable(c) && Usable(d);
 }
 
 // A count token: a decimal number from 0 up to what the bytes left could hold.

@@ -114,7 +114,7 @@ struct TJwFile {
 };
 
 // Parses the bytes of a file. Every count, length, pointer and string reference is checked
-// against the bytes there are, and every coordinate must be a finite number; on failure false
+// against the bytes there are, and every coordinate must be a number within 1e30; on failure false
 // with a message for the user (Japanese) and `file` holds nothing to use.
 bool ParseJwFile(std::string bytes, TJwFile& file, QString& message);
 // Loads and parses; a file that cannot be read gives false and a message too.

@@ -110,6 +110,15 @@ class TDrawCanvas {
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     // A line from the current position to (x, y), leaving out the end pixel; the position moves.
     virtual void LineTo(int x, int y) = 0;
+    // Separate lines from ends[0] to ends[1], ends[2] to ends[3] ..., each drawn as MoveTo and
+    // LineTo draw it, so that a target may set up its pen once for them all; the current
+    // position is left at the last end. A last point without a partner is not used.
+    virtual void LineSegments(std::span<const TPoint> ends) {
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            MoveTo(ends[i].X, ends[i].Y);
+            LineTo(ends[i + 1].X, ends[i + 1].Y);
+        }
+    }
     // Segments between consecutive points, each leaving out its end pixel, with one dash
     // pattern running through them. The current position is not used nor moved.
     virtual void Polyline(std::span<const TPoint> points) = 0;

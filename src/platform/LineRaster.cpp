@@ -18,7 +18,7 @@ Wide FirstStepReaching(Wide k, Wide a, Wide b, Wide t) {
 
 } // namespace
 
-bool PlanLine(int x1, int y1, int x2, int y2, const TPixelBounds& bounds, TLineWalk& walk) {
+bool PlanClippedLine(int x1, int y1, int x2, int y2, const TPixelBounds& bounds, TLineWalk& walk) {
     const std::int64_t dx = std::int64_t(x2) - x1;
     const std::int64_t dy = std::int64_t(y2) - y1;
     const std::int64_t adx = std::llabs(dx);

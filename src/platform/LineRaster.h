@@ -35,7 +35,36 @@ struct TLineWalk {
 // Plans the line from (x1, y1) to (x2, y2) clipped to bounds. The clipped walk lights exactly the
 // pixels of the unclipped line that lie inside bounds, for any int coordinates. Returns whether
 // any pixel is visible; Steps is set either way.
-bool PlanLine(int x1, int y1, int x2, int y2, const TPixelBounds& bounds, TLineWalk& walk);
+bool PlanClippedLine(int x1, int y1, int x2, int y2, const TPixelBounds& bounds, TLineWalk& walk);
+
+// PlanClippedLine, with the usual case of both ends inside the bounds worked out inline: lines
+// are drawn by the million, most of them a few pixels long.
+inline bool PlanLine(int x1, int y1, int x2, int y2, const TPixelBounds& bounds, TLineWalk& walk) {
+    if (!bounds.Contains(x1, y1) || !bounds.Contains(x2, y2))
+        return PlanClippedLine(x1, y1, x2, y2, bounds, walk);
+    // Inside the bounds both ends are far from the int limits: the differences fit an int.
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    walk.XMajor = adx >= ady;
+    const int a = walk.XMajor ? adx : ady;
+    const int b = walk.XMajor ? ady : adx;
+    walk.Steps = a;
+    walk.Count = a;
+    if (a == 0) return false;
+    const int majorDelta = walk.XMajor ? dx : dy;
+    const int minorDelta = walk.XMajor ? dy : dx;
+    walk.MajorSign = majorDelta < 0 ? -1 : 1;
+    walk.MinorSign = minorDelta < 0 ? -1 : 1;
+    // Halves round toward the smaller coordinate: up in offset when the minor axis runs back.
+    const std::int64_t t = walk.MinorSign < 0 ? 1 : 0;
+    walk.Increment = 2 * std::int64_t(b);
+    walk.Decrement = 2 * std::int64_t(a);
+    walk.X = x1;
+    walk.Y = y1;
+    walk.FirstStep = 0;
+    walk.Error = t - a;
+    return true;
+}
 
 // Calls plot(pixelPointer, stepIndex) for every visible pixel of the walk on a grid of T whose
 // rows are stride elements apart.

@@ -20,6 +20,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -151,7 +153,9 @@ bool SinkAppend(TJpegSink* sink, size_t count) {
     try {
         sink->Bytes->append(reinterpret_cast<const char*>(sink->Buffer), count);
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
         return false;
     }
 }

@@ -192,6 +192,18 @@ TPixelBounds TRasterCanvas::Bounds() const {
 
 // ---- Lines ----
 
+namespace {
+
+// A solid one-pixel walk in the raster mode: plain stores when the mode ignores the pixel below.
+void WalkSolid(Word* bits, std::ptrdiff_t stride, const TLineWalk& walk, TRasterCanvas::TRop pen) {
+    if (pen.And == 0)
+        WalkLine(bits, stride, walk, [c = pen.Xor](Word* p, std::int64_t) { *p = c; });
+    else
+        WalkLine(bits, stride, walk, [pen](Word* p, std::int64_t) { Apply(*p, pen); });
+}
+
+} // namespace
+
 void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
     TLineWalk walk;
     if (PlanLine(from.X, from.Y, to.X, to.Y, Bounds(), walk)) {
@@ -200,10 +212,7 @@ void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
         const std::ptrdiff_t stride = Stride(image);
         const TRop pen = MakeRop(Pen.Mode, Pen.Color);
         if (Pen.Style == psSolid) {
-            if (pen.And == 0)
-                WalkLine(bits, stride, walk, [c = pen.Xor](Word* p, std::int64_t) { *p = c; });
-            else
-                WalkLine(bits, stride, walk, [pen](Word* p, std::int64_t) { Apply(*p, pen); });
+            WalkSolid(bits, stride, walk, pen);
         } else {
             const TDash& dash = DashOf(Pen.Style);
             const bool gaps = OpaqueGaps();
@@ -218,6 +227,33 @@ void TRasterCanvas::ThinLine(TPoint from, TPoint to, std::int64_t& dashPhase) {
         }
     }
     dashPhase += walk.Steps;
+}
+
+// A solid thin pen draws every segment with the bounds, the scanlines and the raster mode found
+// once; other pens go one LineTo at a time.
+void TRasterCanvas::LineSegments(std::span<const TPoint> ends) {
+    if (ends.size() < 2) return;
+    if (Pen.Style != psSolid || WidePen()) {
+        TDrawCanvas::LineSegments(ends);
+        return;
+    }
+    penPos_ = ends[(ends.size() & ~size_t(1)) - 1];
+    const TPixelBounds bounds = Bounds();
+    QImage& image = bitmap_.Image();
+    Word* bits = Bits(image);
+    const std::ptrdiff_t stride = Stride(image);
+    const TRop pen = MakeRop(Pen.Mode, Pen.Color);
+    auto each = [&](auto&& plot) {
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            TLineWalk walk;
+            if (PlanLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, bounds, walk))
+                WalkLine(bits, stride, walk, plot);
+        }
+    };
+    if (pen.And == 0)
+        each([c = pen.Xor](Word* p, std::int64_t) { *p = c; });
+    else
+        each([pen](Word* p, std::int64_t) { Apply(*p, pen); });
 }
 
 void TRasterCanvas::LineTo(int x, int y) {
@@ -544,6 +580,23 @@ int GlyphPixels(int size) {
     return size == INT_MIN ? kLargestGlyph : std::min(std::abs(size), kLargestGlyph);
 }
 
+// The bytes of a glyph of one or two bytes, none of them NUL, as one key.
+std::uint16_t GlyphKey(const std::string& text) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
+                                      (text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0));
+}
+
+// Glyph masks are kept for cells up to this far from the point; larger glyphs are rare and
+// drawn through the painter. A font keeps at most this many masks before it starts afresh.
+constexpr double kLargestMaskReach = 200;
+constexpr size_t kMostMasks = 4096;
+
+// Qt draws a glyph whose bitmap the clip cuts otherwise than a whole one; the bitmap reaches a
+// little beyond the lit pixels.
+constexpr int kGlyphBoxMargin = 8;
+
+constexpr QRgb kMaskBackground = 0xFF000000, kMaskPen = 0xFFFFFFFF;
+
 } // namespace
 
 TRasterCanvas::TRasterCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
@@ -562,6 +615,7 @@ TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
     TFontCache& c = fontCaches_[nextFontCache_];
     nextFontCache_ = (nextFontCache_ + 1) % fontCaches_.size();
     c.Glyphs.clear();
+    c.Masks.clear();
     c.Name = Font.Name;
     c.Pixels = pixels;
     c.Weight = weight;
@@ -586,10 +640,7 @@ TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
 }
 
 const TRasterCanvas::TGlyph& TRasterCanvas::GlyphOf(TFontCache& cache, const std::string& text) {
-    const auto key =
-        static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
-                                   (text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0));
-    auto [at, added] = cache.Glyphs.try_emplace(key);
+    auto [at, added] = cache.Glyphs.try_emplace(GlyphKey(text));
     if (added) {
         at->second.Text = Cp932ToQString(text);
         at->second.Advance = QFontMetricsF(cache.Font).horizontalAdvance(at->second.Text);
@@ -618,17 +669,27 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
         longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
     }
     const TGlyph& glyph = cached ? GlyphOf(cache, text) : longer;
-    const QString& string = glyph.Text;
-    const double advance = glyph.Advance;
     const double stretch = Font.Width != 0 ? GlyphPixels(Font.Width) / cache.HalfAdvance : 1.0;
-    const double cellWidth = advance * stretch;
-    const double cellHeight = cache.CellHeight;
+    const TTextLayout layout{
+        &cache, &glyph.Text, glyph.Advance, stretch, glyph.Advance * stretch, cache.CellHeight};
 
     // Whatever the turn, the cell lies within this distance of the point.
-    const double reach = cellWidth + cellHeight + 2;
+    const double reach = layout.CellWidth + layout.CellHeight + 2;
     if (x + reach < bounds.Left || x - reach > bounds.Right || y + reach < bounds.Top ||
         y - reach > bounds.Bottom)
         return;
+
+    // A single glyph without a cell fill is painted from its mask: the same pixels, since the
+    // painter lights a glyph's pixels alike wherever a whole-pixel move puts it. The painter
+    // draws a glyph near the clip's edge otherwise, so only a glyph whose whole scratch image
+    // would lie inside takes the mask.
+    if (cached && Brush.Style != bsSolid) {
+        const TGlyphMask& mask = MaskOf(cache, GlyphKey(text), layout);
+        const std::int64_t margin = mask.Margin;
+        if (mask.Usable && x - margin >= bounds.Left && x + margin <= bounds.Right &&
+            y - margin >= bounds.Top && y + margin <= bounds.Bottom)
+            return PaintMask(mask, x, y);
+    }
 
     // Inside a run the painter stays open from glyph to glyph: only its transform, clip, font
     // and pen change, and each is set again below as a fresh painter would have it.
@@ -651,7 +712,13 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
             textClip_ = clip;
         }
     }
-    QPainter& painter = *active;
+    PaintText(*active, x, y, layout, QColor::fromRgb(ColorToPixel(Font.Color)));
+}
+
+void TRasterCanvas::PaintText(QPainter& painter, int x, int y, const TTextLayout& layout,
+                              const QColor& pen) {
+    const TFontCache& cache = *layout.Cache;
+    const double cellWidth = layout.CellWidth, cellHeight = layout.CellHeight;
     painter.translate(x, y);
     painter.rotate(-Font.Escapement / 10.0); // counter-clockwise on a y-down surface
     const int horizontal = TextAlign & TA_CENTER;
@@ -664,19 +731,81 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
         painter.fillRect(QRectF(0, 0, cellWidth, cellHeight),
                          QColor::fromRgb(ColorToPixel(Brush.Color)));
     painter.setFont(cache.Font);
-    painter.setPen(QColor::fromRgb(ColorToPixel(Font.Color)));
+    painter.setPen(pen);
+    const double advance = layout.Advance;
     if (!Font.Name.empty() && Font.Name.front() == '@' && advance > 0) {
         // Vertical writing: the "@" face is the same font turned a quarter counter-clockwise
         // about the cell's centre, at the same size; only the font's own width stretches it, as
         // it does a horizontal glyph.
         painter.translate(cellWidth / 2, cellHeight / 2);
         painter.rotate(-90);
-        painter.scale(stretch, 1);
-        painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), string);
+        painter.scale(layout.Stretch, 1);
+        painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), *layout.Text);
         return;
     }
-    painter.scale(stretch, 1);
-    painter.drawText(QPointF(0, cache.Ascent), string);
+    painter.scale(layout.Stretch, 1);
+    painter.drawText(QPointF(0, cache.Ascent), *layout.Text);
+}
+
+// The glyph is painted in white on black in the middle of a scratch image reaching twice as
+// far as the cell can, and its lit pixels kept as runs. A glyph that lights a pixel in any
+// other colour, or reaches the scratch image's edge, is not kept.
+const TRasterCanvas::TGlyphMask& TRasterCanvas::MaskOf(TFontCache& cache, std::uint16_t glyph,
+                                                       const TTextLayout& layout) {
+    const TGlyphMaskKey key{glyph, Font.Width != 0 ? GlyphPixels(Font.Width) : 0, Font.Escapement,
+                            TextAlign};
+    if (auto known = cache.Masks.find(key); known != cache.Masks.end()) return known->second;
+    if (cache.Masks.size() >= kMostMasks) cache.Masks.clear();
+    TGlyphMask& mask = cache.Masks[key];
+    const double reach = 2 * (layout.CellWidth + layout.CellHeight) + 4;
+    if (!(reach <= kLargestMaskReach)) return mask;
+    const int middle = int(std::ceil(reach));
+    QImage scratch(2 * middle + 1, 2 * middle + 1, QImage::Format_RGB32);
+    scratch.fill(kMaskBackground);
+    {
+        QPainter painter(&scratch);
+        painter.setClipRect(scratch.rect());
+        PaintText(painter, middle, middle, layout, QColor::fromRgb(kMaskPen));
+    }
+    const int last = scratch.width() - 1;
+    int reachOfRuns = 0;
+    for (int row = 0; row <= last; ++row) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(scratch.constScanLine(row));
+        for (int column = 0; column <= last;) {
+            if (pixels[column] == kMaskBackground) {
+                ++column;
+                continue;
+            }
+            const bool edge = row == 0 || row == last || column == 0;
+            const int from = column;
+            while (column <= last && pixels[column] == kMaskPen)
+                ++column;
+            if (edge || column == from || column > last) {
+                mask.Runs.clear(); // another colour or the scratch image's edge
+                return mask;
+            }
+            const TGlyphRun run{row - middle, from - middle, column - 1 - middle};
+            mask.Runs.push_back(run);
+            reachOfRuns =
+                std::max({reachOfRuns, std::abs(run.Dy), std::abs(run.X0), std::abs(run.X1)});
+        }
+    }
+    mask.Usable = true;
+    mask.Margin = std::min(middle, reachOfRuns + kGlyphBoxMargin);
+    return mask;
+}
+
+void TRasterCanvas::PaintMask(const TGlyphMask& mask, int x, int y) {
+    QImage& image = bitmap_.Image();
+    // The run's painter draws into the image's pixels; they must stay the ones written here.
+    if (textPainter_ && !image.isDetached()) textPainter_.reset();
+    Word* bits = Bits(image);
+    const std::ptrdiff_t stride = Stride(image);
+    const Word color = ColorToPixel(Font.Color);
+    for (const TGlyphRun& run : mask.Runs) {
+        Word* row = bits + std::ptrdiff_t(y + run.Dy) * stride + x;
+        std::fill(row + run.X0, row + run.X1 + 1, color);
+    }
 }
 
 // ---- Pixels and bitmaps ----

@@ -7,10 +7,12 @@
 #include "platform/LineRaster.h"
 #include "platform/PolygonSpans.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,7 @@ class TRasterCanvas : public TDrawCanvas {
     TBitmap& Bitmap() { return bitmap_; }
 
     void LineTo(int x, int y) override;
+    void LineSegments(std::span<const TPoint> ends) override;
     void Polyline(std::span<const TPoint> points) override;
     void Polygon(std::span<const TPoint> points) override;
     void Rectangle(int left, int top, int right, int bottom) override;
@@ -56,6 +59,30 @@ class TRasterCanvas : public TDrawCanvas {
         QString Text;
         double Advance = 0;
     };
+    // The pixels a glyph lights, as runs X0..X1 of rows Dy, relative to the output point; not
+    // Usable when the glyph cannot be kept so (its pixels are not all of the pen's colour, or
+    // it is too large), and then it is drawn through the painter each time.
+    struct TGlyphRun {
+        int Dy, X0, X1;
+    };
+    struct TGlyphMask {
+        bool Usable = false;
+        std::vector<TGlyphRun> Runs;
+        int Margin = 0; // how far the scratch image reached from the output point
+    };
+    // What else decides a glyph's pixels in its font: the stretch, the turn and the alignment.
+    struct TGlyphMaskKey {
+        std::uint16_t Glyph;
+        int Width, Escapement, Align;
+        friend bool operator==(const TGlyphMaskKey&, const TGlyphMaskKey&) = default;
+    };
+    struct TGlyphMaskHash {
+        size_t operator()(const TGlyphMaskKey& k) const {
+            return std::hash<std::uint64_t>()(
+                std::uint64_t(k.Glyph) << 48 ^ std::uint64_t(std::uint32_t(k.Escapement)) << 16 ^
+                std::uint64_t(std::uint32_t(k.Width)) << 4 ^ std::uint64_t(std::uint32_t(k.Align)));
+        }
+    };
     struct TFontCache {
         bool Valid = false;
         std::string Name;
@@ -64,12 +91,26 @@ class TRasterCanvas : public TDrawCanvas {
         QFont Font;
         double Ascent = 0, CellHeight = 0, HalfAdvance = 1;
         std::unordered_map<std::uint16_t, TGlyph> Glyphs; // by the bytes of the glyph
+        std::unordered_map<TGlyphMaskKey, TGlyphMask, TGlyphMaskHash> Masks;
     };
-    // The QFont of Font, made again only when its face, size or style is none of the few
+    // Where one text output's cell lies and how its glyphs are scaled.
+    struct TTextLayout {
+        const TFontCache* Cache;
+        const QString* Text;
+        double Advance, Stretch, CellWidth, CellHeight;
+    };
+    // The QFont of Font, made again only when its face, size or style is none of the ones
     // kept: the texts of a drawing take turns between a handful of kinds.
     TFontCache& FontCache();
     // The glyph string of text in the cached font and its advance.
     const TGlyph& GlyphOf(TFontCache& cache, const std::string& text);
+    // Draws the text output at (x, y) on the painter with the pen, as every text output is drawn.
+    void PaintText(QPainter& painter, int x, int y, const TTextLayout& layout, const QColor& pen);
+    // The mask of a single glyph with the canvas's turn and alignment, painted once on a
+    // scratch image the first time it is asked for.
+    const TGlyphMask& MaskOf(TFontCache& cache, std::uint16_t glyph, const TTextLayout& layout);
+    // The mask's pixels at (x, y) in the font's colour; its margin lies inside the bounds.
+    void PaintMask(const TGlyphMask& mask, int x, int y);
 
     // Values of the shape mask: what paints the pixel when the shape is composited.
     enum : std::uint8_t { maskNone = 0, maskBrush = 1, maskPen = 2, maskGap = 3 };
@@ -102,7 +143,7 @@ class TRasterCanvas : public TDrawCanvas {
     TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
     TPolygonSpans polygonSpans_;
-    std::array<TFontCache, 4> fontCaches_;
+    std::array<TFontCache, 16> fontCaches_;
     size_t nextFontCache_ = 0; // the entry a new font replaces
     // The painter of a run of text outputs, open from the first output to the run's end.
     std::unique_ptr<QPainter> textPainter_;

@@ -1,12 +1,14 @@
 // The all-kinds operations of TScaleCanvas: each editing action on the selection or the work
 // buffer calls the member of every shape kind, in an order of its own. One table says what each
-// kind offers each operation, another in which order the kinds are visited.
+// kind offers each operation, built from each kind's members in the forms all kinds share (only
+// where a kind differs is its row written by hand); another says in which order kinds are visited.
 #include "engine/ScaleCanvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -51,355 +53,269 @@ struct TArgs {
 using TMember = int (*)(TScaleCanvas&, TArgs&);
 using TKindMembers = std::array<TMember, opCount>;
 
-// Images have no caught ends, no clipping, no attribute filter and no stretched paste: the
-// stretch rows pass them over, except the stretched preview, which outlines them too.
-constexpr TKindMembers ImageMembers() {
+// --- The forms every kind's members share ---------------------------------------------------
+// Each turns a member of that form into a TMember; a member that gives no status counts as done.
+
+template <class Call> int StatusOf(Call&& call) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+        call();
+        return 0;
+    } else {
+        return call();
+    }
+}
+
+template <auto Member> int Plain(TScaleCanvas& sc, TArgs&) {
+    return StatusOf([&] { return (sc.*Member)(); });
+}
+template <auto Member> int InRect(TScaleCanvas& sc, TArgs& a) {
+    return StatusOf([&] { return (sc.*Member)(a.Px1, a.Py1, a.Px2, a.Py2); });
+}
+// The previews of every kind but images, in their placement form.
+template <void (TScaleCanvas::*Member)(int, int, const TPlacement&, int)>
+int Preview(TScaleCanvas& sc, TArgs& a) {
+    (sc.*Member)(a.PenMode, a.LineType, a.Place, a.Color);
+    return 0;
+}
+template <auto Member> int Highlight(TScaleCanvas& sc, TArgs& a) {
+    return StatusOf([&] { return (sc.*Member)(a.PenMode, a.LineType, a.Color); });
+}
+template <auto Member> int CopyOffset(TScaleCanvas& sc, TArgs& a) {
+    return StatusOf([&] { return (sc.*Member)(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY); });
+}
+template <int (TScaleCanvas::*Member)(const TPlacement&)> int Paste(TScaleCanvas& sc, TArgs& a) {
+    return (sc.*Member)(a.Place);
+}
+template <int (TScaleCanvas::*Member)(int, const TPlacement&)>
+int PasteToLayer(TScaleCanvas& sc, TArgs& a) {
+    return (sc.*Member)(a.Layer, a.Place);
+}
+
+// The members of one kind, each in its shared form where the kind has that form.
+struct TKindTraits {
+    TMember CopySelected, SelectIn, SelectOutside, SelectByAttributes, Preview, PreviewMoved,
+        ClearBuffer, Highlight, Unhighlight, DeleteSelected, CopySelectedOffset, Paste,
+        PasteToLayer;
+};
+
+// The rows of a kind that has no caught ends, no clipping and no stretch of its own: the clip,
+// crossing, ends and stretch rows take its plain members.
+constexpr TKindMembers PlainRows(const TKindTraits& k) {
     TKindMembers m{};
-    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedImagesToBuffer(); };
-    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectImagesInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectIn] = m[opSelectCrossing];
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectImagesOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBuffer(a.PenMode, a.Color, a.Place);
-        return 0;
-    };
-    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Place);
-        return 0;
-    };
-    m[opPreviewStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Place);
-        return 0;
-    };
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearImageBuffer(); };
-    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedImages(a.PenMode, a.Color);
-        return 0;
-    };
-    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedImages();
-        return 0;
-    };
-    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedImages(); };
-    m[opCopySelected] = m[opCopyClipped];
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.CopySelectedImagesToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
-    };
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteImageBuffer(a.Place); };
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteImageBufferToLayer(a.Layer, a.Place);
-    };
+    m[opCopyClipped] = k.CopySelected;
+    m[opSelectCrossing] = k.SelectIn;
+    m[opSelectIn] = k.SelectIn;
+    m[opSelectOutside] = k.SelectOutside;
+    m[opSelectByAttributes] = k.SelectByAttributes;
+    m[opPreview] = k.Preview;
+    m[opPreviewMoved] = k.PreviewMoved;
+    m[opPreviewStretched] = k.PreviewMoved;
+    m[opClearBuffer] = k.ClearBuffer;
+    m[opHighlight] = k.Highlight;
+    m[opUnhighlight] = k.Unhighlight;
+    m[opHighlightWithEnds] = k.Highlight;
+    m[opUnhighlightWithEnds] = k.Unhighlight;
+    m[opDeleteSelected] = k.DeleteSelected;
+    m[opDeleteSelectedWithEnds] = k.DeleteSelected;
+    m[opCopySelected] = k.CopySelected;
+    m[opCopySelectedOffset] = k.CopySelectedOffset;
+    m[opCopySelectedWithEnds] = k.CopySelected;
+    m[opPaste] = k.Paste;
+    m[opPasteStretched] = k.Paste;
+    m[opPasteToLayer] = k.PasteToLayer;
     return m;
 }
 
+// --- Each kind: its members, and by hand only where it differs ------------------------------
+
+using S = TScaleCanvas;
+
+// Images have no line type, no attribute filter, no caught ends and no stretched paste: the
+// ends and stretch rows pass them over, except the stretched preview, which outlines them too.
+constexpr TKindMembers ImageMembers() {
+    TKindMembers m = PlainRows({
+        .CopySelected = Plain<&S::CopySelectedImagesToBuffer>,
+        .SelectIn = InRect<&S::SelectImagesInRect>,
+        .SelectOutside = InRect<&S::SelectImagesOutsideRect>,
+        .SelectByAttributes = nullptr,
+        .Preview =
+            [](S& sc, TArgs& a) {
+                sc.PreviewImageBuffer(a.PenMode, a.Color, a.Place);
+                return 0;
+            },
+        .PreviewMoved =
+            [](S& sc, TArgs& a) {
+                sc.PreviewImageBufferMoved(a.PenMode, a.Color, a.Place);
+                return 0;
+            },
+        .ClearBuffer = Plain<&S::ClearImageBuffer>,
+        .Highlight =
+            [](S& sc, TArgs& a) {
+                sc.HighlightSelectedImages(a.PenMode, a.Color);
+                return 0;
+            },
+        .Unhighlight = Plain<&S::UnhighlightSelectedImages>,
+        .DeleteSelected = Plain<&S::DeleteSelectedImages>,
+        .CopySelectedOffset = CopyOffset<&S::CopySelectedImagesToBufferOffset>,
+        .Paste = Paste<&S::PasteImageBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PasteImageBufferToLayer>,
+    });
+    m[opPreviewStretched] = [](S& sc, TArgs& a) {
+        sc.PreviewImageBufferStretched(a.PenMode, a.Color, a.Place);
+        return 0;
+    };
+    for (TOperation op : {opHighlightWithEnds, opUnhighlightWithEnds, opDeleteSelectedWithEnds,
+                          opCopySelectedWithEnds, opPasteStretched})
+        m[op] = nullptr;
+    return m;
+}
+
+// Lines are the kind with caught ends, clipping and a stretch of their own.
 constexpr TKindMembers LineMembers() {
-    TKindMembers m{};
-    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs& a) {
+    TKindMembers m = PlainRows({
+        .CopySelected = Plain<&S::CopySelectedLinesToBuffer>,
+        .SelectIn = InRect<&S::SelectLinesInRect>,
+        .SelectOutside = InRect<&S::SelectLinesOutsideRect>,
+        .SelectByAttributes =
+            [](S& sc, TArgs& a) {
+                sc.SelectLinesInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.LineType,
+                                                 a.Layer);
+                return 0;
+            },
+        .Preview = Preview<&S::PreviewLineBuffer>,
+        .PreviewMoved = Preview<&S::PreviewLineBufferMoved>,
+        .ClearBuffer = Plain<&S::ClearLineBuffer>,
+        .Highlight = Highlight<&S::HighlightSelectedLines>,
+        .Unhighlight = Plain<&S::UnhighlightSelectedLines>,
+        .DeleteSelected = Plain<&S::DeleteSelectedLines>,
+        .CopySelectedOffset =
+            [](S& sc, TArgs& a) {
+                // Its result is the line count, not a status.
+                sc.CopySelectedLinesToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
+                return 0;
+            },
+        .Paste = Paste<&S::PasteLineBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PasteLineBufferToLayer>,
+    });
+    m[opCopyClipped] = [](S& sc, TArgs& a) {
         return sc.CopyClippedLinesToBuffer(a.X1, a.Y1, a.X2, a.Y2);
     };
-    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectLinesCrossingRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectIn] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectLinesInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectLinesOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectLinesInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.LineType, a.Layer);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBuffer(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewLineBufferStretched(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearLineBuffer(); };
-    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedLines(a.PenMode, a.LineType, a.Color);
-        return 0;
-    };
-    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedLines();
-        return 0;
-    };
-    m[opHighlightWithEnds] = [](TScaleCanvas& sc, TArgs& a) {
+    m[opSelectCrossing] = InRect<&S::SelectLinesCrossingRect>;
+    m[opPreviewStretched] = Preview<&S::PreviewLineBufferStretched>;
+    m[opHighlightWithEnds] = [](S& sc, TArgs& a) {
         sc.HighlightSelectedLinesWithEnds(a.PenMode, a.LineType, a.EndLineType, a.Color);
         return 0;
     };
-    m[opUnhighlightWithEnds] = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedLinesWithEnds();
-        return 0;
-    };
-    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedLines(); };
-    m[opDeleteSelectedWithEnds] = [](TScaleCanvas& sc, TArgs&) {
-        return sc.DeleteSelectedLinesWithEnds();
-    };
-    m[opCopySelected] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedLinesToBuffer(); };
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        // Its result is the line count, not a status.
-        sc.CopySelectedLinesToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
-        return 0;
-    };
-    m[opCopySelectedWithEnds] = [](TScaleCanvas& sc, TArgs&) {
-        return sc.CopySelectedLinesWithEndsToBuffer();
-    };
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteLineBuffer(a.Place); };
-    m[opPasteStretched] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteLineBufferStretched(a.Place);
-    };
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteLineBufferToLayer(a.Layer, a.Place);
-    };
+    m[opUnhighlightWithEnds] = Plain<&S::UnhighlightSelectedLinesWithEnds>;
+    m[opDeleteSelectedWithEnds] = Plain<&S::DeleteSelectedLinesWithEnds>;
+    m[opCopySelectedWithEnds] = Plain<&S::CopySelectedLinesWithEndsToBuffer>;
+    m[opPasteStretched] = Paste<&S::PasteLineBufferStretched>;
     return m;
 }
 
 constexpr TKindMembers ArcMembers() {
-    TKindMembers m{};
-    const TMember copy = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedArcsToBuffer(); };
-    const TMember selectIn = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectArcsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewArcBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    const TMember highlight = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedArcs(a.PenMode, a.LineType, a.Color);
-        return 0;
-    };
-    const TMember unhighlight = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedArcs();
-        return 0;
-    };
-    const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedArcs(); };
-    const TMember paste = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteArcBuffer(a.Place); };
-    // Arcs have no caught ends and no clipping: the stretch and clip rows take the plain members.
-    m[opCopyClipped] = copy;
-    m[opSelectCrossing] = selectIn;
-    m[opSelectIn] = selectIn;
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectArcsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectArcsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.LineType, a.Layer);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewArcBuffer(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewMoved] = previewMoved;
-    m[opPreviewStretched] = previewMoved;
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearArcBuffer(); };
-    m[opHighlight] = highlight;
-    m[opUnhighlight] = unhighlight;
-    m[opHighlightWithEnds] = highlight;
-    m[opUnhighlightWithEnds] = unhighlight;
-    m[opDeleteSelected] = deleteSelected;
-    m[opDeleteSelectedWithEnds] = deleteSelected;
-    m[opCopySelected] = copy;
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.CopySelectedArcsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
-    };
-    m[opCopySelectedWithEnds] = copy;
-    m[opPaste] = paste;
-    m[opPasteStretched] = paste;
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteArcBufferToLayer(a.Layer, a.Place);
-    };
-    return m;
+    return PlainRows({
+        .CopySelected = Plain<&S::CopySelectedArcsToBuffer>,
+        .SelectIn = InRect<&S::SelectArcsInRect>,
+        .SelectOutside = InRect<&S::SelectArcsOutsideRect>,
+        .SelectByAttributes =
+            [](S& sc, TArgs& a) {
+                sc.SelectArcsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.LineType,
+                                                a.Layer);
+                return 0;
+            },
+        .Preview = Preview<&S::PreviewArcBuffer>,
+        .PreviewMoved = Preview<&S::PreviewArcBufferMoved>,
+        .ClearBuffer = Plain<&S::ClearArcBuffer>,
+        .Highlight = Highlight<&S::HighlightSelectedArcs>,
+        .Unhighlight = Plain<&S::UnhighlightSelectedArcs>,
+        .DeleteSelected = Plain<&S::DeleteSelectedArcs>,
+        .CopySelectedOffset = CopyOffset<&S::CopySelectedArcsToBufferOffset>,
+        .Paste = Paste<&S::PasteArcBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PasteArcBufferToLayer>,
+    });
 }
 
 constexpr TKindMembers TextMembers() {
-    TKindMembers m{};
-    const TMember copy = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedTextsToBuffer(); };
-    const TMember selectIn = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectTextsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    const TMember previewMoved = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewTextBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    // Texts are drawn in the highlight colour whatever the pen mode and line type.
-    const TMember highlight = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedTexts(a.Color);
-        return 0;
-    };
-    const TMember unhighlight = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedTexts();
-        return 0;
-    };
-    const TMember deleteSelected = [](TScaleCanvas& sc, TArgs&) {
-        return sc.DeleteSelectedTexts();
-    };
-    const TMember paste = [](TScaleCanvas& sc, TArgs& a) { return sc.PasteTextBuffer(a.Place); };
-    // Texts have no caught ends and no clipping: the stretch and clip rows take the plain
-    // members.
-    m[opCopyClipped] = copy;
-    m[opSelectCrossing] = selectIn;
-    m[opSelectIn] = selectIn;
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectTextsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    // Kind -1, which no text carries: texts pass the filter by their layer alone.
-    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectTextsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Layer, -1);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewTextBuffer(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewMoved] = previewMoved;
-    m[opPreviewStretched] = previewMoved;
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearTextBuffer(); };
-    m[opHighlight] = highlight;
-    m[opUnhighlight] = unhighlight;
-    m[opHighlightWithEnds] = highlight;
-    m[opUnhighlightWithEnds] = unhighlight;
-    m[opDeleteSelected] = deleteSelected;
-    m[opDeleteSelectedWithEnds] = deleteSelected;
-    m[opCopySelected] = copy;
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.CopySelectedTextsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
-    };
-    m[opCopySelectedWithEnds] = copy;
-    m[opPaste] = paste;
-    m[opPasteStretched] = paste;
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PasteTextBufferToLayer(a.Layer, a.Place);
-    };
-    return m;
+    return PlainRows({
+        .CopySelected = Plain<&S::CopySelectedTextsToBuffer>,
+        .SelectIn = InRect<&S::SelectTextsInRect>,
+        .SelectOutside = InRect<&S::SelectTextsOutsideRect>,
+        // Kind -1, which no text carries: texts pass the filter by their layer alone.
+        .SelectByAttributes =
+            [](S& sc, TArgs& a) {
+                sc.SelectTextsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Layer, -1);
+                return 0;
+            },
+        .Preview = Preview<&S::PreviewTextBuffer>,
+        .PreviewMoved = Preview<&S::PreviewTextBufferMoved>,
+        .ClearBuffer = Plain<&S::ClearTextBuffer>,
+        // Texts are drawn in the highlight colour whatever the pen mode and line type.
+        .Highlight =
+            [](S& sc, TArgs& a) {
+                sc.HighlightSelectedTexts(a.Color);
+                return 0;
+            },
+        .Unhighlight = Plain<&S::UnhighlightSelectedTexts>,
+        .DeleteSelected = Plain<&S::DeleteSelectedTexts>,
+        .CopySelectedOffset = CopyOffset<&S::CopySelectedTextsToBufferOffset>,
+        .Paste = Paste<&S::PasteTextBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PasteTextBufferToLayer>,
+    });
 }
 
 constexpr TKindMembers PointMembers() {
-    TKindMembers m{};
-    // The clipped copy and the crossing selection take points like the plain ones.
-    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedPointsToBuffer(); };
-    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPointsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectIn] = m[opSelectCrossing];
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPointsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPointsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.Layer);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPointBuffer(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPointBufferMoved(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewStretched] = m[opPreviewMoved];
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearPointBuffer(); };
-    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedPoints(a.PenMode, a.LineType, a.Color);
-        return 0;
-    };
-    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedPoints();
-        return 0;
-    };
-    m[opHighlightWithEnds] = m[opHighlight];
-    m[opUnhighlightWithEnds] = m[opUnhighlight];
-    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedPoints(); };
-    m[opDeleteSelectedWithEnds] = m[opDeleteSelected];
-    m[opCopySelected] = m[opCopyClipped];
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.CopySelectedPointsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX, *a.MaxY);
-    };
-    m[opCopySelectedWithEnds] = m[opCopyClipped];
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PastePointBuffer(a.Place); };
-    m[opPasteStretched] = m[opPaste];
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePointBufferToLayer(a.Layer, a.Place);
-    };
-    return m;
+    return PlainRows({
+        .CopySelected = Plain<&S::CopySelectedPointsToBuffer>,
+        .SelectIn = InRect<&S::SelectPointsInRect>,
+        .SelectOutside = InRect<&S::SelectPointsOutsideRect>,
+        .SelectByAttributes =
+            [](S& sc, TArgs& a) {
+                sc.SelectPointsInRectByAttributes(a.Px1, a.Py1, a.Px2, a.Py2, a.Color, a.Layer);
+                return 0;
+            },
+        .Preview = Preview<&S::PreviewPointBuffer>,
+        .PreviewMoved = Preview<&S::PreviewPointBufferMoved>,
+        .ClearBuffer = Plain<&S::ClearPointBuffer>,
+        .Highlight = Highlight<&S::HighlightSelectedPoints>,
+        .Unhighlight = Plain<&S::UnhighlightSelectedPoints>,
+        .DeleteSelected = Plain<&S::DeleteSelectedPoints>,
+        .CopySelectedOffset = CopyOffset<&S::CopySelectedPointsToBufferOffset>,
+        .Paste = Paste<&S::PastePointBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PastePointBufferToLayer>,
+    });
 }
 
 constexpr TKindMembers PolygonMembers() {
-    TKindMembers m{};
-    // Polygons have no caught ends and no clipping: the stretch and clip rows take the plain
-    // members, and the crossing selection the plain one.
-    m[opCopyClipped] = [](TScaleCanvas& sc, TArgs&) { return sc.CopySelectedPolygonsToBuffer(); };
-    m[opSelectCrossing] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPolygonsInRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectIn] = m[opSelectCrossing];
-    m[opSelectOutside] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPolygonsOutsideRect(a.Px1, a.Py1, a.Px2, a.Py2);
-        return 0;
-    };
-    m[opSelectByAttributes] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.SelectPolygonsInRectByAttributes(a.Color, a.LineType, float(a.Px1), float(a.Py1),
-                                            float(a.Px2), float(a.Py2), a.Layer);
-        return 0;
-    };
-    m[opPreview] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPolygonBuffer(a.PenMode, a.LineType, a.Place, a.Color);
-        return 0;
-    };
-    // The moved preview takes no line type.
-    m[opPreviewMoved] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.PreviewPolygonBufferMoved(a.PenMode, a.Place, a.Color);
-        return 0;
-    };
-    m[opPreviewStretched] = m[opPreviewMoved];
-    m[opClearBuffer] = [](TScaleCanvas& sc, TArgs&) { return sc.ClearPolygonBuffer(); };
-    m[opHighlight] = [](TScaleCanvas& sc, TArgs& a) {
-        sc.HighlightSelectedPolygons(a.PenMode, a.Color);
-        return 0;
-    };
-    m[opUnhighlight] = [](TScaleCanvas& sc, TArgs&) {
-        sc.UnhighlightSelectedPolygons();
-        return 0;
-    };
-    m[opHighlightWithEnds] = m[opHighlight];
-    m[opUnhighlightWithEnds] = m[opUnhighlight];
-    m[opDeleteSelected] = [](TScaleCanvas& sc, TArgs&) { return sc.DeleteSelectedPolygons(); };
-    m[opDeleteSelectedWithEnds] = m[opDeleteSelected];
-    m[opCopySelected] = m[opCopyClipped];
-    m[opCopySelectedOffset] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.CopySelectedPolygonsToBufferOffset(*a.MinX, *a.MinY, a.Dx, a.Dy, *a.MaxX,
-                                                     *a.MaxY);
-    };
-    m[opCopySelectedWithEnds] = m[opCopyClipped];
-    m[opPaste] = [](TScaleCanvas& sc, TArgs& a) { return sc.PastePolygonBuffer(a.Place); };
-    m[opPasteStretched] = m[opPaste];
-    m[opPasteToLayer] = [](TScaleCanvas& sc, TArgs& a) {
-        return sc.PastePolygonBufferToLayer(a.Layer, a.Place);
-    };
-    return m;
+    return PlainRows({
+        .CopySelected = Plain<&S::CopySelectedPolygonsToBuffer>,
+        .SelectIn = InRect<&S::SelectPolygonsInRect>,
+        .SelectOutside = InRect<&S::SelectPolygonsOutsideRect>,
+        .SelectByAttributes =
+            [](S& sc, TArgs& a) {
+                sc.SelectPolygonsInRectByAttributes(a.Color, a.LineType, float(a.Px1), float(a.Py1),
+                                                    float(a.Px2), float(a.Py2), a.Layer);
+                return 0;
+            },
+        .Preview = Preview<&S::PreviewPolygonBuffer>,
+        // The moved preview takes no line type.
+        .PreviewMoved =
+            [](S& sc, TArgs& a) {
+                sc.PreviewPolygonBufferMoved(a.PenMode, a.Place, a.Color);
+                return 0;
+            },
+        .ClearBuffer = Plain<&S::ClearPolygonBuffer>,
+        .Highlight =
+            [](S& sc, TArgs& a) {
+                sc.HighlightSelectedPolygons(a.PenMode, a.Color);
+                return 0;
+            },
+        .Unhighlight = Plain<&S::UnhighlightSelectedPolygons>,
+        .DeleteSelected = Plain<&S::DeleteSelectedPolygons>,
+        .CopySelectedOffset = CopyOffset<&S::CopySelectedPolygonsToBufferOffset>,
+        .Paste = Paste<&S::PastePolygonBuffer>,
+        .PasteToLayer = PasteToLayer<&S::PastePolygonBufferToLayer>,
+    });
 }
 
 // What each kind offers the operations. A kind joins here when its family is built.

@@ -263,12 +263,7 @@ int TScaleCanvas::DrawArcsOfLayer(int layer) {
 
 int TScaleCanvas::RedrawArc(TAArc* arc, int color) {
     if (!arc || Arcs.Empty()) return 0;
-    try {
-        PaintArcOnControlAndBackBuffer(*arc, color, arc->STYLE);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    return DrawnToTheEnd([&] { PaintArcOnControlAndBackBuffer(*arc, color, arc->STYLE); }) ? 0 : -1;
 }
 
 int TScaleCanvas::RedrawCurrentArc() {
@@ -473,7 +468,7 @@ namespace {
 template <class Adjust>
 int CopySelectedArcs(const TShapeList<TAArc>& arcs, TAArc*& cursor, TShapeList<TAArc>& buffer,
                      TAArc*& bufferCursor, Adjust&& adjust) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(arcs, cursor, [&](const TAArc& a) {
             if (!IsSelected(a)) return;
             auto copy = std::make_unique<TAArc>(a);
@@ -481,10 +476,9 @@ int CopySelectedArcs(const TShapeList<TAArc>& arcs, TAArc*& cursor, TShapeList<T
             adjust(*copy);
             bufferCursor = buffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 } // namespace
@@ -545,13 +539,7 @@ int TScaleCanvas::PasteArcBufferToLayer(int layer, float dx, float dy, float cx,
 
 int TScaleCanvas::PasteArcBufferToLayer(int layer, const TPlacement& place) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, place, [&](TAArc& c) {
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
-    });
+    return PasteTransformed(*this, place, [&](TAArc& c) { PutOnLayer(*this, c, layer); });
 }
 
 int TScaleCanvas::PasteArcBufferWithAttributes(int color, int lineType, float dx, float dy,

@@ -138,7 +138,7 @@ int TScaleCanvas::ClipHatchToPolygon(std::span<PolyPoint> ring, int count, int c
                                      int layer) {
     Modified = true;
     if (!RingIsUsable(ring, count)) return kClipRefused;
-    try {
+    const bool clipped = RanWithinMemory([&] {
         ring[0] = ring[static_cast<size_t>(count)];
         ring[static_cast<size_t>(count) + 1] = ring[1];
         const std::vector<TALine> edges = RingEdges(ring, count);
@@ -173,10 +173,8 @@ int TScaleCanvas::ClipHatchToPolygon(std::span<PolyPoint> ring, int count, int c
             if (rule.End2) points.AddEnd(hatch.X2, hatch.Y2);
             points.AddPieces(*this, hatch, color, lineType, layer);
         }
-    } catch (...) {
-        return kClipRefused;
-    }
-    return kClipped;
+    });
+    return clipped ? kClipped : kClipRefused;
 }
 
 int TScaleCanvas::ClipHatchToBoundary(std::span<const TALine> lines, int lineCount,
@@ -188,7 +186,7 @@ int TScaleCanvas::ClipHatchToBoundary(std::span<const TALine> lines, int lineCou
         return kClipRefused;
     const auto boundaryLines = lines.subspan(lineCount > 0 ? 1 : 0, static_cast<size_t>(lineCount));
     const auto circles = arcs.subspan(arcCount > 0 ? 1 : 0, static_cast<size_t>(arcCount));
-    try {
+    const bool clipped = RanWithinMemory([&] {
         TCutPoints points;
         for (const auto& slot : LineBuffer) {
             if (!slot) continue;
@@ -210,8 +208,6 @@ int TScaleCanvas::ClipHatchToBoundary(std::span<const TALine> lines, int lineCou
             if (points.Overflowed()) continue;
             points.AddPieces(*this, hatch, color, lineType, layer);
         }
-    } catch (...) {
-        return kClipRefused;
-    }
-    return kClipped;
+    });
+    return clipped ? kClipped : kClipRefused;
 }

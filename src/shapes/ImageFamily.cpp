@@ -260,7 +260,7 @@ int TScaleCanvas::DrawImagesOfLayer(int layer) {
 int TScaleCanvas::RedrawImage(TAGazou* image, int drawMode) {
     if (!image || Images.Empty()) return kDone;
     const TAGazou& g = *image;
-    try {
+    const bool drawn = DrawnToTheEnd([&] {
         DrawImageShape(g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2, drawMode);
         // The back buffer keeps the picture unless a selected image is being highlighted.
         if (drawMode == kImageDrawHighlight && IsSelected(g)) {
@@ -273,10 +273,8 @@ int TScaleCanvas::RedrawImage(TAGazou* image, int drawMode) {
             DrawImageShapeToBitmap(&BackBuffer, g.FileName, g.Mode, g.X1, g.Y1, g.X2, g.Y2,
                                    kImageDrawPicture);
         }
-    } catch (...) {
-        return kStopped;
-    }
-    return kDone;
+    });
+    return drawn ? kDone : kStopped;
 }
 
 // --- Storing -------------------------------------------------------------------------------
@@ -434,7 +432,7 @@ namespace {
 // Appends a selected copy of every selected image to the buffer; move adjusts each copy.
 // 0, or -1 after an exception.
 template <class Move> int CopySelectedImages(TScaleCanvas& sc, Move&& move) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(sc.Images, sc.CurrentImage, [&](const TAGazou& g) {
             if (!IsSelected(g)) return;
             auto copy = std::make_unique<TAGazou>(g);
@@ -442,10 +440,9 @@ template <class Move> int CopySelectedImages(TScaleCanvas& sc, Move&& move) {
             move(*copy);
             sc.CurrentBufferImage = sc.ImageBuffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 } // namespace
@@ -492,9 +489,7 @@ int TScaleCanvas::PasteImageBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
     return PasteEach(ImageBuffer, Images, CurrentImage, [&](const TAGazou& b, TAGazou& c) {
         SetCorners(c, PlaceImage(b, p, true));
-        c.LAYAR = layer;
-        c.Show = LayerTableByte(ShowLayer, layer);
-        c.Search = LayerTableByte(SearchLayer, layer);
+        PutOnLayer(*this, c, layer);
         c.Flags = kSelectedFlag;
     });
 }

@@ -120,12 +120,8 @@ int TScaleCanvas::DrawHatchLinesOfLayer(int layer) {
 
 int TScaleCanvas::RedrawLine(TALine* line, int color) {
     if (!line || Lines.Empty()) return 0;
-    try {
-        PaintLineOnControlAndBackBuffer(*line, color, line->STYLE);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    return DrawnToTheEnd([&] { PaintLineOnControlAndBackBuffer(*line, color, line->STYLE); }) ? 0
+                                                                                              : -1;
 }
 
 void TScaleCanvas::RedrawCurrentLine() {
@@ -518,17 +514,16 @@ namespace {
 template <class Take, class Adjust>
 int CopyLines(const TShapeList<TALine>& lines, TALine*& cursor, TShapeList<TALine>& buffer,
               TALine*& bufferCursor, Take&& take, Adjust&& adjust) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(lines, cursor, [&](const TALine& l) {
             if (!take(l)) return;
             auto copy = std::make_unique<TALine>(l);
             if (!adjust(*copy)) return;
             bufferCursor = buffer.Add(std::move(copy));
         });
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    })
+               ? 0
+               : -1;
 }
 
 } // namespace
@@ -598,13 +593,9 @@ int TScaleCanvas::PasteLineBufferToLayer(int layer, float dx, float dy, float cx
 
 int TScaleCanvas::PasteLineBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteEach(LineBuffer, Lines, CurrentLine, [&](const TALine&, TALine& c) {
         PlaceEnds(c, p, kBothEnds);
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
+        PutOnLayer(*this, c, layer);
         SetSelected(c, true);
     });
 }

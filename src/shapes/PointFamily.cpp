@@ -284,7 +284,7 @@ namespace {
 template <class Move>
 int CopySelectedPoints(const TShapeList<TAPoint>& points, TAPoint*& cursor,
                        TShapeList<TAPoint>& buffer, TAPoint*& bufferCursor, Move&& move) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(points, cursor, [&](const TAPoint& p) {
             if (!IsSelected(p)) return;
             auto copy = std::make_unique<TAPoint>(p);
@@ -292,10 +292,9 @@ int CopySelectedPoints(const TShapeList<TAPoint>& points, TAPoint*& cursor,
             move(*copy);
             bufferCursor = buffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 } // namespace
@@ -341,8 +340,7 @@ int TScaleCanvas::PastePointBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
     return PasteEach(PointBuffer, Points, CurrentPoint, [&](const TAPoint&, TAPoint& c) {
         p.Apply(c.X, c.Y);
-        c.LAYAR = layer;
-        TakeLayerState(*this, c);
+        PutOnLayer(*this, c, layer);
         SetSelected(c, true);
     });
 }

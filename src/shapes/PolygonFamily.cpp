@@ -236,15 +236,12 @@ int TScaleCanvas::DrawPartPolygonsOfLayer(int layer) {
 int TScaleCanvas::RedrawPolygon(TAPolygon* polygon, int lineColor, int fillColor) {
     if (!polygon || Polygons.Empty()) return 0;
     const TPenMode mode = ControlCanvas().Pen.Mode;
-    try {
+    const bool drawn = DrawnToTheEnd([&] {
         PaintPolygonOnControlAndBackBuffer(*polygon, lineColor, polygon->LStyle, fillColor,
                                            polygon->BStyle);
-    } catch (...) {
-        ControlCanvas().Pen.Mode = mode;
-        return -1;
-    }
+    });
     ControlCanvas().Pen.Mode = mode;
-    return 0;
+    return drawn ? 0 : -1;
 }
 
 int TScaleCanvas::ShowCurrentPolygonSelection(int color) {
@@ -553,17 +550,16 @@ namespace {
 // Appends a copy of every selected polygon, flags included, to the buffer; adjust may move it.
 // 0, or -1 after an exception.
 template <class Adjust> int CopySelectedPolygons(TScaleCanvas& sc, Adjust&& adjust) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(sc.Polygons, sc.CurrentPolygon, [&](const TAPolygon& p) {
             if (!IsSelected(p)) return;
             auto copy = std::make_unique<TAPolygon>(p);
             adjust(*copy);
             sc.CurrentBufferPolygon = sc.PolygonBuffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 // The transforming pastes: each buffer polygon placed, its texture scaled and turned with it,
@@ -618,13 +614,7 @@ int TScaleCanvas::PastePolygonBufferToLayer(int layer, float dx, float dy, float
 
 int TScaleCanvas::PastePolygonBufferToLayer(int layer, const TPlacement& place) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
-    return PasteTransformed(*this, place, [&](TAPolygon& c) {
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
-    });
+    return PasteTransformed(*this, place, [&](TAPolygon& c) { PutOnLayer(*this, c, layer); });
 }
 
 int TScaleCanvas::PastePolygonBufferWithAttributes(int lineColor, int lineType, float dx, float dy,

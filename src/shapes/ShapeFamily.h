@@ -7,12 +7,15 @@
 #include "engine/GeometryValues.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
+#include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 namespace ShapeFamily {
@@ -22,6 +25,29 @@ inline constexpr int kStored = 0;
 inline constexpr int kRefused = 1;
 inline constexpr int kDone = 0;
 inline constexpr int kStopped = -1;
+
+// --- Failures an operation expects ---------------------------------------------------------
+// Runs work and tells whether it ran to its end. What an operation on the lists can really meet
+// ends it here: memory running out and a list grown past what a container holds. Any other
+// exception is a fault of the program and passes on to the caller (and to the tests).
+template <class Work> bool RanWithinMemory(Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
+}
+
+// The same for the drawing of a shape, which may also meet a picture file that cannot be read.
+template <class Work> bool DrawnToTheEnd(Work&& work) {
+    try {
+        return RanWithinMemory(work);
+    } catch (const EPictureError&) {
+        return false;
+    }
+}
 
 // Pick radii, in control pixels.
 inline constexpr double kSearchPointPixels = 10;
@@ -97,6 +123,11 @@ template <class T> void TakeLayerState(const TScaleCanvas& sc, T& record) {
     record.Show = LayerTableByte(sc.ShowLayer, record.LAYAR);
     record.Search = LayerTableByte(sc.SearchLayer, record.LAYAR);
 }
+// A shape pasted to a layer: that layer, shown and searched as the layer is.
+template <class T> void PutOnLayer(const TScaleCanvas& sc, T& record, int layer) {
+    record.LAYAR = layer;
+    TakeLayerState(sc, record);
+}
 
 // The filter of the select-by-attributes operations of lines and arcs: with both a colour and
 // a line type above 0 the shape must carry both; otherwise colour, line type or layer suffices.
@@ -110,14 +141,13 @@ inline bool PassesAttributeFilter(int colour, int lineType, int layer, int wantC
 // Makes a record, lets fill set it, appends it and makes it the cursor's record. 1 when the
 // record cannot be made; the list is then unchanged.
 template <class T, class Fill> int AddRecord(TShapeList<T>& list, T*& cursor, Fill&& fill) {
-    try {
+    return RanWithinMemory([&] {
         auto record = std::make_unique<T>();
         fill(*record);
         cursor = list.Add(std::move(record));
-        return kStored;
-    } catch (...) {
-        return kRefused;
-    }
+    })
+               ? kStored
+               : kRefused;
 }
 
 // The record at a 1-based position, made the cursor's record; null outside 1..count.
@@ -129,13 +159,12 @@ template <class T> T* GetAt(const TShapeList<T>& list, int position, T*& cursor)
 
 // Packs the list and trims its capacity; the count, or -1 on failure.
 template <class T> int PackedCount(TShapeList<T>& list) {
-    try {
+    return RanWithinMemory([&] {
         list.Pack();
         list.ShrinkToFit();
-        return list.Count();
-    } catch (...) {
-        return -1;
-    }
+    })
+               ? list.Count()
+               : -1;
 }
 
 // Takes a record out of the list and hands it to the caller; no cursor keeps pointing at it,
@@ -167,7 +196,7 @@ template <class T> std::unique_ptr<T> UnlinkLast(TScaleCanvas& sc, TShapeList<T>
 // exception, leaving the list as far as it got.
 template <class T, class Pred>
 int DeleteWhere(TScaleCanvas& sc, TShapeList<T>& list, Pred&& doomed) {
-    try {
+    return RanWithinMemory([&] {
         for (int i = 0, n = list.Count(); i < n; ++i) {
             T* record = list[i];
             if (!record || !doomed(*record)) continue;
@@ -176,10 +205,9 @@ int DeleteWhere(TScaleCanvas& sc, TShapeList<T>& list, Pred&& doomed) {
         }
         list.Pack();
         list.ShrinkToFit();
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 // Frees every record of a work buffer.
@@ -215,7 +243,7 @@ int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, 
 // the buffer record. The cursor is left at the last copy. 0, or -1 after an exception.
 template <class T, class Place>
 int PasteEach(const TShapeList<T>& buffer, TShapeList<T>& list, T*& cursor, Place&& place) {
-    try {
+    return RanWithinMemory([&] {
         list.Reserve(list.Count() + buffer.Count());
         for (const auto& slot : buffer) {
             if (!slot) continue;
@@ -223,10 +251,9 @@ int PasteEach(const TShapeList<T>& buffer, TShapeList<T>& list, T*& cursor, Plac
             place(*slot, *copy);
             cursor = list.Add(std::move(copy));
         }
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 template <class T>

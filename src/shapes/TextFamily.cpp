@@ -179,7 +179,7 @@ int WalkToFirstHit(const TScaleCanvas& sc, const TShapeList<TAText>& texts, TATe
 // Appends a copy, vertical flag kept and not selected, of every selected text to the buffer;
 // adjust may move it. 0, or -1 after an exception.
 template <class Adjust> int CopySelectedTexts(TScaleCanvas& sc, Adjust&& adjust) {
-    try {
+    return RanWithinMemory([&] {
         ForEachRecord(sc.Texts, sc.CurrentText, [&](const TAText& t) {
             if (!IsSelected(t)) return;
             auto copy = std::make_unique<TAText>(t);
@@ -188,10 +188,9 @@ template <class Adjust> int CopySelectedTexts(TScaleCanvas& sc, Adjust&& adjust)
             adjust(*copy);
             sc.CurrentBufferText = sc.TextBuffer.Add(std::move(copy));
         });
-        return kDone;
-    } catch (...) {
-        return kStopped;
-    }
+    })
+               ? kDone
+               : kStopped;
 }
 
 // The base point of a buffer text scaled and turned about the centre (no move).
@@ -305,14 +304,13 @@ void TScaleCanvas::PaintTextToBackBuffer(const TAText& text, int color, bool ign
     PrepareTextDrawing(TTextSurface::CanvasAndBitmap, &BackBuffer, text);
     FontColor = color;
     FontColorIsRed = ignoreTags;
-    try {
-        RenderText(TTextSurface::CanvasAndBitmap, &BackBuffer, text, x, y,
-                   static_cast<float>(text.Angle), DrawFlagsOf(text));
-    } catch (...) {
-        FontColorIsRed = false;
-        throw;
-    }
-    FontColorIsRed = false;
+    // Cleared however the rendering ends, an exception included.
+    struct TClearRed {
+        TScaleCanvas& Canvas;
+        ~TClearRed() { Canvas.FontColorIsRed = false; }
+    } clearRed{*this};
+    RenderText(TTextSurface::CanvasAndBitmap, &BackBuffer, text, x, y,
+               static_cast<float>(text.Angle), DrawFlagsOf(text));
 }
 
 int TScaleCanvas::DrawTexts(TBitmap* bitmap) {
@@ -344,11 +342,7 @@ int TScaleCanvas::DrawTextsOfLayer(int layer) {
 int TScaleCanvas::RedrawText(TAText* text, int color) {
     int result = 0;
     if (text && !Texts.Empty()) {
-        try {
-            PaintTextToBackBuffer(*text, color, color == -1);
-        } catch (...) {
-            result = -1;
-        }
+        if (!DrawnToTheEnd([&] { PaintTextToBackBuffer(*text, color, color == -1); })) result = -1;
     }
     Redraw(false, true);
     return result;
@@ -356,12 +350,11 @@ int TScaleCanvas::RedrawText(TAText* text, int color) {
 
 int TScaleCanvas::RedrawCurrentText() {
     if (!CurrentText) return 0;
-    try {
+    return DrawnToTheEnd([&] {
         PaintTextToBackBuffer(*CurrentText, KindColorOf(*this, *CurrentText), false);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    })
+               ? 0
+               : -1;
 }
 
 int TScaleCanvas::ShowCurrentTextSelection(int color) {
@@ -577,13 +570,9 @@ int TScaleCanvas::PasteTextBufferToLayer(int layer, float dx, float dy, float cx
 
 int TScaleCanvas::PasteTextBufferToLayer(int layer, const TPlacement& p) {
     Modified = true;
-    const TByte show = LayerTableByte(ShowLayer, layer);
-    const TByte search = LayerTableByte(SearchLayer, layer);
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) {
         PlaceText(*this, b, c, p);
-        c.LAYAR = layer;
-        c.Show = show;
-        c.Search = search;
+        PutOnLayer(*this, c, layer);
     });
 }
 

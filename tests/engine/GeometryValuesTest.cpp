@@ -14,15 +14,21 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(GeometryValues, SegmentAngleCoversTheFullTurn) {
+    // clang-format off
     struct Case {
         const char* name;
         float x2, y2;
         float expected;
     } cases[] = {
-        {"right", 1, 0, 0},         {"up", 0, 1, 90},           {"left", -1, 0, 180},
-        {"down", 0, -1, 270},       {"down right", 1, -1, 315}, {"up left", -1, 1, 135},
+        {"right", 1, 0, 0},
+        {"up", 0, 1, 90},
+        {"left", -1, 0, 180},
+        {"down", 0, -1, 270},
+        {"down right", 1, -1, 315},
+        {"up left", -1, 1, 135},
         {"too short", 1e-7f, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_NEAR(SegmentAngle(0, 0, c.x2, c.y2), c.expected, 1e-4) << c.name;
     // A vector pointing right with a tiny negative dy lies just below a full turn.
@@ -48,13 +54,19 @@ TEST(GeometryValues, AngleBetweenLinesAndTurnAngle) {
 }
 
 TEST(GeometryValues, PseudoAngleIsMonotonicAndTruncatesShortVectors) {
+    // clang-format off
     struct Case {
         const char* name;
         float x, y, expected;
     } cases[] = {
-        {"45", 3, 3, 45},    {"135", -3, 3, 135},  {"below 1 mm", 0.9f, 0.9f, 0},
-        {"270", 0, -3, 270}, {"225", -3, -3, 225}, {"315", 3, -3, 315},
+        {"45", 3, 3, 45},
+        {"135", -3, 3, 135},
+        {"below 1 mm", 0.9f, 0.9f, 0},
+        {"270", 0, -3, 270},
+        {"225", -3, -3, 225},
+        {"315", 3, -3, 315},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_NEAR(PseudoAngle(MakePoint(0, 0), MakePoint(c.x, c.y)), c.expected, 1e-4) << c.name;
     // Huge and non-finite differences give a value, not undefined behaviour.
@@ -110,14 +122,18 @@ TEST(GeometryValues, PointAtParamAndPerpendicularFoot) {
 }
 
 TEST(GeometryValues, WrapAngleMatchesSteppingAndNeverHangs) {
+    // clang-format off
     struct Case {
         const char* name;
         double angle, period, expected;
     } cases[] = {
-        {"negative", -30, 360, 330},           {"one turn over", 370, 360, 10},
-        {"exactly a turn", 360, 360, 0},       {"many turns", 360.0 * 1000 + 5, 360, 5},
+        {"negative", -30, 360, 330},
+        {"one turn over", 370, 360, 10},
+        {"exactly a turn", 360, 360, 0},
+        {"many turns", 360.0 * 1000 + 5, 360, 5},
         {"radians", -1, 2 * kPi, 2 * kPi - 1},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_NEAR(WrapAngle(c.angle, c.period), c.expected, 1e-9) << c.name;
     // Ordinary values give exactly what stepping gives.

@@ -172,16 +172,27 @@ TEST(LayersShapes, ScaleLayer) {
     EXPECT_FLOAT_EQ(circle->SX, 26);
     EXPECT_FLOAT_EQ(circle->TA, 30);
     // Texts keep their sizes; their boxes are measured and built again at the new base corner.
+    // clang-format off
     struct Corner {
         const char* name;
         float actual, expected;
     } const corners[] = {
-        {"X1", text->X1, 8},           {"Y1", text->Y1, 12},         {"X2", text->X2, 8},
-        {"Y2", text->Y2, 15},          {"X3", text->X3, 12},         {"Y3", text->Y3, 15},
-        {"X4", text->X4, 12},          {"Y4", text->Y4, 12},         {"turned X1", turned->X1, 2},
-        {"turned Y1", turned->Y1, 2},  {"turned X4", turned->X4, 2}, {"turned Y4", turned->Y4, 6},
-        {"turned X2", turned->X2, -1}, {"turned Y2", turned->Y2, 2},
+        {"X1", text->X1, 8},
+        {"Y1", text->Y1, 12},
+        {"X2", text->X2, 8},
+        {"Y2", text->Y2, 15},
+        {"X3", text->X3, 12},
+        {"Y3", text->Y3, 15},
+        {"X4", text->X4, 12},
+        {"Y4", text->Y4, 12},
+        {"turned X1", turned->X1, 2},
+        {"turned Y1", turned->Y1, 2},
+        {"turned X4", turned->X4, 2},
+        {"turned Y4", turned->Y4, 6},
+        {"turned X2", turned->X2, -1},
+        {"turned Y2", turned->Y2, 2},
     };
+    // clang-format on
     for (const Corner& c : corners)
         EXPECT_NEAR(c.actual, c.expected, 1e-5) << c.name;
     EXPECT_FLOAT_EQ(text->HEIGHT, 3);

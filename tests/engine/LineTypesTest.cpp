@@ -1,9 +1,12 @@
 // Line types: the marks each pattern draws along a device segment, the phase carried from one
 // segment to the next, the pen-width shrink of the short marks and the plain-line fallbacks.
+#include "engine/LineTypes.h"
 #include "engine/ScaleCanvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -178,6 +181,35 @@ TEST(LineTypes, VanishingPeriodDrawsPlain) {
     Apply(sc, target, {2, 1e-9, 0, 0, 1e-9, 1});
     sc.DrawStyledSegment(target, 0, 0, 1000, 0);
     EXPECT_EQ(Spans(target.Strokes), "[0,1000]");
+}
+
+// Batches open inside one another (an arc's chords around a clipped chord) each keep their own
+// marks; beyond the levels kept, a batch draws each mark at once. Every mark reaches the target
+// in order within its batch, and each batch leaves the position at its own last point.
+TEST(LineTypes, NestedBatchesKeepTheirOwnMarks) {
+    TStrokeRecorder target;
+    constexpr int kLevels = 6;
+    std::vector<std::unique_ptr<TMarkBatch>> open;
+    for (int level = 0; level < kLevels; ++level) {
+        open.push_back(std::make_unique<TMarkBatch>(target));
+        open.back()->MoveTo(0, level);
+        open.back()->LineTo(5, level);
+        open.back()->LineTo(9, level);
+    }
+    for (int level = kLevels - 1; level >= 0; --level) {
+        open[size_t(level)]->Finish();
+        EXPECT_EQ(target.PenPos(), (TPoint{9, level})) << "level " << level;
+        open.pop_back();
+    }
+    ASSERT_EQ(target.Strokes.size(), size_t(2 * kLevels));
+    for (int level = 0; level < kLevels; ++level) {
+        const auto mark = [&](int from, int to) {
+            return TStrokeRecorder::TStroke{{from, level}, {to, level}};
+        };
+        const auto first = std::find(target.Strokes.begin(), target.Strokes.end(), mark(0, 5));
+        ASSERT_NE(first, target.Strokes.end()) << "level " << level;
+        EXPECT_EQ(*(first + 1), mark(5, 9)) << "level " << level;
+    }
 }
 
 } // namespace

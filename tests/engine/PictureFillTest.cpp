@@ -324,11 +324,16 @@ TEST_F(PictureFillTest, TinyTilesAndHugeBoxesStayBounded) {
     TRasterCanvas c(big);
     const TRect box{-1000000, -1000000, 1000000, 1000000};
     const auto points = SquarePoints(box.Left, box.Top, box.Right, box.Bottom);
+    // clang-format off
     struct Case {
         const char* name;
         TRect tile;
         float angle;
-    } const cases[] = {{"0 x 0 tile", {0, 0, 0, 0}, 0}, {"1 x 1 tile turned", {0, 0, 1, 1}, 33}};
+    } const cases[] = {
+        {"0 x 0 tile", {0, 0, 0, 0}, 0},
+        {"1 x 1 tile turned", {0, 0, 1, 1}, 33},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         for (TFill kind : {TFill::FileWholeBox, TFill::CacheWholeBox}) {
             big.Fill(kGrey);
@@ -478,11 +483,17 @@ class TexturedPolygonFillTest : public TA3PaperTest {
 };
 
 TEST_F(TexturedPolygonFillTest, EveryTargetShowsTheTextureInsideTheSquare) {
+    // clang-format off
     struct Case {
         const char* name;
         bool part;
         bool cached;
-    } const cases[] = {{"file", false, false}, {"cached", false, true}, {"part", true, false}};
+    } const cases[] = {
+        {"file", false, false},
+        {"cached", false, true},
+        {"part", true, false},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         SetUp();
         TAPolygon p = Square(100, 100, 140, 140);
@@ -509,11 +520,16 @@ TEST_F(TexturedPolygonFillTest, EveryTargetShowsTheTextureInsideTheSquare) {
 
 TEST_F(TexturedPolygonFillTest, PartPolygonLeavesWhiteTransparent) {
     file = folder.Bmp("white.bmp", TwoColourBitmap(8, 8, kWhite, kRed));
+    // clang-format off
     struct Case {
         const char* name;
         bool part;
         TColor wantWhiteHalf;
-    } const cases[] = {{"part polygon", true, kBlue}, {"whole polygon", false, kWhite}};
+    } const cases[] = {
+        {"part polygon", true, kBlue},
+        {"whole polygon", false, kWhite},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         sc.BackBuffer.Fill(kBlue);
         TAPolygon p = Square(100, 100, 140, 140);

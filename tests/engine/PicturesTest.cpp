@@ -159,10 +159,16 @@ TEST(PictureRoutines, RotatedDrawLeavesTransparentBackgroundUntouched) {
 TEST(PictureRoutines, ResampleAveragesTheBilinearSurface) {
     TBitmap uniform(40, 30);
     uniform.Fill(RGBColor(10, 120, 250));
+    // clang-format off
     struct Case {
         const char* name;
         int width, height;
-    } cases[] = {{"shrink", 3, 2}, {"grow", 170, 121}, {"same", 40, 30}};
+    } cases[] = {
+        {"shrink", 3, 2},
+        {"grow", 170, 121},
+        {"same", 40, 30},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         TBitmap out;
         ResampleBitmap(uniform, c.width, c.height, out);

@@ -132,11 +132,17 @@ TEST_F(PolygonPaintTest, PlainSquareIsFilledWithTheBrushAndFramedWithThePen) {
 }
 
 TEST_F(PolygonPaintTest, OutlineFollowsThePenStyleOfTheLineType) {
+    // clang-format off
     struct Case {
         const char* name;
         int lineType;
         bool solid;
-    } const cases[] = {{"solid", 1, true}, {"dotted", 2, false}, {"dashed", 4, false}};
+    } const cases[] = {
+        {"solid", 1, true},
+        {"dotted", 2, false},
+        {"dashed", 4, false},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         SetUp();
         SetPens(TScaleCanvas::BitmapTarget(&sc.BackBuffer), k.lineType, 0);

@@ -264,10 +264,15 @@ TEST(PrimitiveMarks, BitmapPointMarksUseTheBrushOfTheTarget) {
 }
 
 TEST(PrimitiveRectangles, DrawRectAndRotatedRect) {
+    // clang-format off
     struct Case {
         const char* name;
         float x1, y1, x2, y2;
-    } const cases[] = {{"down-right", 3, 4, 12, 9}, {"up-left", 12, 9, 3, 4}};
+    } const cases[] = {
+        {"down-right", 3, 4, 12, 9},
+        {"up-left", 12, 9, 3, 4},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         TPixelCanvas pc(20, 20);
         pc.sc.SetBrushStyle(-1);

@@ -182,11 +182,16 @@ TEST(ScaleCanvasProperties, Setters) {
 }
 
 TEST(ScaleCanvasBuffers, BackBufferIsAtLeastOnePixelAndBackgroundFilled) {
+    // clang-format off
     struct Case {
         const char* name;
         int width, height, bufferWidth, bufferHeight;
     } const cases[] = {
-        {"empty control", 0, 0, 1, 1}, {"zero height", 40, 0, 40, 1}, {"ordinary", 30, 20, 30, 20}};
+        {"empty control", 0, 0, 1, 1},
+        {"zero height", 40, 0, 40, 1},
+        {"ordinary", 30, 20, 30, 20},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         TScaleCanvas sc(c.width, c.height);
         EXPECT_EQ(sc.BackBuffer.Width(), c.bufferWidth) << c.name;

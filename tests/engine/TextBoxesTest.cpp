@@ -66,14 +66,19 @@ TEST(MeasureTextWidth, CountsCharactersTagsAndMarkers) {
 
 TEST(MeasureTextWidth, SizesThatAreNotNumbersGiveNothingToDraw) {
     const TScaleCanvas sc;
+    // clang-format off
     struct Case {
         const char* name;
         float width, spacing;
     } const cases[] = {
-        {"width NaN", kNaN, 0.5f},     {"width infinite", kInf, 0.5f},
-        {"spacing NaN", 3, kNaN},      {"spacing infinite", 3, kInf},
-        {"both infinite", kInf, kInf}, {"width -infinite", -kInf, 0},
+        {"width NaN", kNaN, 0.5f},
+        {"width infinite", kInf, 0.5f},
+        {"spacing NaN", 3, kNaN},
+        {"spacing infinite", 3, kInf},
+        {"both infinite", kInf, kInf},
+        {"width -infinite", -kInf, 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(sc.MeasureTextWidth("ABC", c.width, 5, c.spacing, 0), 0.0f) << c.name;
 }

@@ -365,7 +365,8 @@ TEST(TextRender, SizesThatAreNotNumbersOrTooSmallDrawNothing) {
     for (const Case& c : cases) {
         TTextCanvas t;
         t.Draw(kKan + "ab", 20, 50, c.w, c.h, 0, c.angle); // must not crash nor trap
-        SUCCEED() << c.name;
+        EXPECT_EQ(t.LitCount(t.sc.BackBuffer), 0) << c.name;
+        EXPECT_EQ(t.LitCount(t.sc.ControlSurface), 0) << c.name;
     }
 }
 

@@ -74,13 +74,19 @@ struct TPairChar {
     const char* name;
     std::string bytes;
 };
+// clang-format off
 const TPairChar kPairChars[] = {
-    {"hyo (trail \\)", "\x95\x5C"},       {"so (trail \\)", "\x83\x5C"},
-    {"slash (trail ^)", "\x81\x5E"},      {"minus (trail |)", "\x81\x7C"},
-    {"long vowel (trail [)", "\x81\x5B"}, {"hyphen (trail ])", "\x81\x5D"},
-    {"plus (trail {)", "\x81\x7B"},       {"plus-minus (trail })", "\x81\x7D"},
+    {"hyo (trail \\)", "\x95\x5C"},
+    {"so (trail \\)", "\x83\x5C"},
+    {"slash (trail ^)", "\x81\x5E"},
+    {"minus (trail |)", "\x81\x7C"},
+    {"long vowel (trail [)", "\x81\x5B"},
+    {"hyphen (trail ])", "\x81\x5D"},
+    {"plus (trail {)", "\x81\x7B"},
+    {"plus-minus (trail})", "\x81\x7D"},
     {"space (trail @)", "\x81\x40"},
 };
+// clang-format on
 
 } // namespace
 

@@ -296,8 +296,7 @@ TEST(JwRead, HeaderValuesAsTheFileGivesThem) {
         EXPECT_EQ(back.CurrentLineType, c.lineType) << c.name;
         EXPECT_NEAR(back.GetLine(1)->X1, c.x1, 1e-3) << c.name;
         // A document read with other divisions is written with 518.
-        ASSERT_TRUE(WriteJwDrawing(back, folder.Path("again.jwc")).Ok() ||
-                    !questions.Shown.empty());
+        ASSERT_TRUE(WriteJwDrawing(back, folder.Path("again.jwc")).Ok()) << c.name;
         EXPECT_EQ(back.JwValues.PaperDivisions, 518) << c.name;
     }
 }
@@ -596,7 +595,7 @@ TEST(JwWrite, RefusalsWarningsAndFailedSaves) {
             EXPECT_TRUE(questions.Shown.empty()) << c.name;
         }
         EXPECT_EQ(FileBytes(path) != "old", c.fileReplaced) << c.name;
-        EXPECT_EQ(sc.Modified, c.code != 0) << c.name;
+        EXPECT_EQ(sc.Modified, c.code != 0 || c.lossy) << c.name;
     }
     // The clamped bytes.
     const std::string bytes = FileBytes(path);

@@ -72,16 +72,21 @@ TEST(Cp932, CharactersOutsideCp932BecomeQuestionMarks) {
 
 TEST(Cp932, CutLengthNeverSplitsAPair) {
     const std::string text = Cp932Literal("a表b"); // 'a' 0x95 0x5C 'b'
+    // clang-format off
     struct Case {
         const char* name;
         std::string bytes;
         size_t maxBytes;
         size_t expected;
     } cases[] = {
-        {"before the pair", text, 1, 1}, {"inside the pair", text, 2, 1},
-        {"after the pair", text, 3, 3},  {"longer than the text", text, 10, 4},
-        {"nothing", text, 0, 0},         {"pairs only", Cp932Literal("図面"), 3, 2},
+        {"before the pair", text, 1, 1},
+        {"inside the pair", text, 2, 1},
+        {"after the pair", text, 3, 3},
+        {"longer than the text", text, 10, 4},
+        {"nothing", text, 0, 0},
+        {"pairs only", Cp932Literal("図面"), 3, 2},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Cp932CutLength(c.bytes, c.maxBytes), c.expected) << c.name;
 }

@@ -74,23 +74,48 @@ TEST_F(IniFileTest, TypedReads) {
              "True=1\r\nTwo=2\r\nFalse=0\r\nWord=yes\r\n"
              "F=75.5\r\nFExp=1.5E-5\r\nFComma=1,5\r\n");
     TIniFile ini(Path());
+    // clang-format off
     struct IntCase {
         const char* key;
         int expected;
-    } ints[] = {{"Dec", -12}, {"Hex", 31}, {"Hex0x", 16}, {"Bad", 7}, {"Empty", 7}, {"None", 7}};
+    } ints[] = {
+        {"Dec", -12},
+        {"Hex", 31},
+        {"Hex0x", 16},
+        {"Bad", 7},
+        {"Empty", 7},
+        {"None", 7},
+    };
+    // clang-format on
     for (const IntCase& c : ints)
         EXPECT_EQ(ini.ReadInteger("N", c.key, 7), c.expected) << c.key;
+    // clang-format off
     struct BoolCase {
         const char* key;
         bool fallback, expected;
-    } bools[] = {{"True", false, true}, {"Two", false, true},   {"False", true, false},
-                 {"Word", true, true},  {"Word", false, false}, {"None", true, true}};
+    } bools[] = {
+        {"True", false, true},
+        {"Two", false, true},
+        {"False", true, false},
+        {"Word", true, true},
+        {"Word", false, false},
+        {"None", true, true},
+    };
+    // clang-format on
     for (const BoolCase& c : bools)
         EXPECT_EQ(ini.ReadBool("N", c.key, c.fallback), c.expected) << c.key;
+    // clang-format off
     struct FloatCase {
         const char* key;
         double expected;
-    } floats[] = {{"F", 75.5}, {"FExp", 1.5e-5}, {"FComma", 5.0}, {"Empty", 5.0}, {"None", 5.0}};
+    } floats[] = {
+        {"F", 75.5},
+        {"FExp", 1.5e-5},
+        {"FComma", 5.0},
+        {"Empty", 5.0},
+        {"None", 5.0},
+    };
+    // clang-format on
     for (const FloatCase& c : floats)
         EXPECT_DOUBLE_EQ(ini.ReadFloat("N", c.key, 5.0), c.expected) << c.key;
 }

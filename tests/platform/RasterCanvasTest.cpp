@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -266,6 +267,43 @@ TEST(RasterCanvasLine, PolylineContinuesTheDashPattern) {
     EXPECT_EQ(Picture(bitmap), "###...###...\n");
 }
 
+// LineSegments sets up the pen once for many segments; it must light what LineTo lights for
+// each segment in turn, in every pen the canvas has, and leave the position at the last end.
+TEST(RasterCanvasLine, SegmentsLightWhatLineToLightsOneByOne) {
+    struct Case {
+        const char* name;
+        TPen pen;
+        std::optional<TRect> clip;
+    } const cases[] = {
+        {"solid copy", {pmCopy, psSolid, 0x3366CC, 1}, {}},
+        {"solid xor, clipped", {pmXor, psSolid, 0xFFFFFF, 1}, TRect{5, 7, 50, 40}},
+        {"merge not pen", {pmMergeNotPen, psSolid, 0x00FF00, 1}, {}},
+        {"dashed", {pmCopy, psDashDot, 0x0000FF, 1}, {}},
+        {"wide", {pmCopy, psSolid, 0xFF0000, 3}, {}},
+    };
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> near(-10, 70), far(-2000000000, 2000000000);
+    std::vector<TPoint> ends;
+    for (int i = 0; i < 200; ++i)
+        ends.push_back(i % 25 == 0 ? TPoint{far(random), far(random)}
+                                   : TPoint{near(random), near(random)});
+    for (const Case& k : cases) {
+        TBitmap batched(64, 48), single(64, 48);
+        batched.Fill(0x808080);
+        single.Fill(0x808080);
+        TRasterCanvas a(batched), b(single);
+        a.Pen = b.Pen = k.pen;
+        if (k.clip) a.SetClipRect(*k.clip), b.SetClipRect(*k.clip);
+        a.LineSegments(ends);
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            b.MoveTo(ends[i].X, ends[i].Y);
+            b.LineTo(ends[i + 1].X, ends[i + 1].Y);
+        }
+        EXPECT_TRUE(batched.Image() == single.Image()) << k.name;
+        EXPECT_EQ(a.PenPos(), b.PenPos()) << k.name;
+    }
+}
+
 TEST(RasterCanvasModes, SixteenRasterModesOnEachChannel) {
     // Pen 0x0F and destination 0x33 in every channel.
     struct Case {
@@ -426,11 +464,18 @@ TEST(RasterCanvasShapes, EllipseStaysInsideItsBox) {
         const char* name;
         TRect box;
     };
+    // clang-format off
     const Case cases[] = {
-        {"1 x 1", {3, 3, 4, 4}},        {"2 x 2", {3, 3, 5, 5}},       {"8 x 6", {1, 2, 9, 8}},
-        {"odd 9 x 13", {2, 1, 11, 14}}, {"reversed", {20, 20, 5, 10}}, {"wide flat", {0, 7, 24, 9}},
-        {"tall thin", {11, 0, 13, 24}}, {"flat odd", {1, 3, 22, 6}},
+        {"1 x 1", {3, 3, 4, 4}},
+        {"2 x 2", {3, 3, 5, 5}},
+        {"8 x 6", {1, 2, 9, 8}},
+        {"odd 9 x 13", {2, 1, 11, 14}},
+        {"reversed", {20, 20, 5, 10}},
+        {"wide flat", {0, 7, 24, 9}},
+        {"tall thin", {11, 0, 13, 24}},
+        {"flat odd", {1, 3, 22, 6}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBitmap bitmap(24, 24);
         bitmap.Fill(kWhite);
@@ -494,12 +539,17 @@ TEST(RasterCanvasShapes, PolygonFillsAlternately) {
         TPoint at;
         bool filled;
     };
+    // clang-format off
     const Probe probes[] = {
-        {"centre", {20, 20}, false},          {"top point", {20, 8}, true},
-        {"left point", {6, 15}, true},        {"right point", {34, 15}, true},
-        {"lower left point", {11, 33}, true}, {"outside", {2, 30}, false},
+        {"centre", {20, 20}, false},
+        {"top point", {20, 8}, true},
+        {"left point", {6, 15}, true},
+        {"right point", {34, 15}, true},
+        {"lower left point", {11, 33}, true},
+        {"outside", {2, 30}, false},
         {"between points", {20, 34}, false},
     };
+    // clang-format on
     for (const Probe& p : probes)
         EXPECT_EQ(bitmap.Pixel(p.at.X, p.at.Y) == kBlack, p.filled) << p.name;
 }
@@ -726,6 +776,66 @@ TEST(RasterCanvasText, AVerticalFaceTurnsTheGlyphWithoutResizingIt) {
         ASSERT_GT(horizontal.width, 10) << width;
         EXPECT_NEAR(vertical.width, horizontal.height, 1) << "font width " << width;
         EXPECT_NEAR(vertical.height, horizontal.width, 1) << "font width " << width;
+    }
+}
+
+// A glyph far from the clip's edges is painted from a mask kept per font, turn and alignment;
+// one near an edge goes through the painter. Both must light the same pixels: each glyph is
+// drawn in the middle of a large bitmap (mask) and just inside the corner of a small one
+// (painter), twice each so that the second output reads the kept mask.
+TEST(RasterCanvasText, KeptGlyphMasksPaintWhatThePainterPaints) {
+    struct Case {
+        const char* name;
+        int escapement, height, width, align, weight;
+        bool italic;
+        const char* face; // UTF-8
+        const char* text; // CP932
+    } const cases[] = {
+        {"kanji", 0, 16, 8, TA_LEFT + TA_TOP, 400, false, "ＭＳ ゴシック", "\x8a\xbf"},
+        {"turned letter", 300, 16, 8, TA_LEFT + TA_BOTTOM, 700, false, "ＭＳ ゴシック", "A"},
+        {"quarter turn, centred", 900, 24, 6, TA_CENTER + TA_TOP, 400, false, "ＭＳ 明朝", "g"},
+        {"odd turn, right", 1234, 13, 9, TA_RIGHT + TA_BOTTOM, 400, true, "ＭＳ ゴシック", "Q"},
+        {"vertical face", 0, 12, 6, TA_CENTER + TA_BOTTOM, 400, false, "@ＭＳ ゴシック",
+         "\x8a\xbf"},
+        {"upside down, stretched", 1800, 20, 17, TA_LEFT + TA_TOP, 400, true, "ＭＳ 明朝", "y"},
+    };
+    for (const Case& k : cases) {
+        auto paint = [&](TBitmap& bitmap, int x, int y) {
+            bitmap.Fill(kWhite);
+            TRasterCanvas canvas(bitmap);
+            canvas.Font.Name = Cp932Literal(k.face);
+            canvas.Font.Height = k.height;
+            canvas.Font.Width = k.width;
+            canvas.Font.Escapement = k.escapement;
+            canvas.Font.Weight = k.weight;
+            canvas.Font.Italic = k.italic;
+            canvas.Font.Color = 0x112233;
+            canvas.TextAlign = k.align;
+            canvas.Brush.Style = bsClear;
+            for (int round = 0; round < 2; ++round) {
+                bitmap.Fill(kWhite);
+                canvas.TextOut(x, y, k.text);
+            }
+        };
+        TBitmap large(400, 400);
+        paint(large, 200, 200);
+        std::set<std::pair<int, int>> masked;
+        for (const auto& [x, y] : LitPixels(large))
+            masked.insert({x - 200, y - 200});
+        ASSERT_FALSE(masked.empty()) << k.name;
+        // The small bitmap's corner lies just beyond the lit pixels.
+        int left = 0, top = 0;
+        for (const auto& [x, y] : masked)
+            left = std::max(left, -x), top = std::max(top, -y);
+        TBitmap small(left + 60, top + 60);
+        paint(small, left, top);
+        std::set<std::pair<int, int>> painted;
+        for (const auto& [x, y] : LitPixels(small))
+            painted.insert({x - left, y - top});
+        EXPECT_EQ(painted, masked) << k.name;
+        EXPECT_EQ(large.Pixel(200 + masked.begin()->first, 200 + masked.begin()->second),
+                  TColor(0x112233))
+            << k.name;
     }
 }
 

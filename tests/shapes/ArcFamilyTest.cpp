@@ -174,12 +174,18 @@ TEST(ArcAdd, HugeAnglesAreStoredAtOnce) {
 }
 
 TEST(ArcAdd, AddAndDrawRefusesOnlyAZeroRadius) {
+    // clang-format off
     struct Case {
         const char* name;
         float r;
         int result;
     } const cases[] = {
-        {"zero", 0, 1}, {"negative zero", -0.0f, 1}, {"tiny", 0.001f, 0}, {"negative", -5, 0}};
+        {"zero", 0, 1},
+        {"negative zero", -0.0f, 1},
+        {"tiny", 0.001f, 0},
+        {"negative", -5, 0},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         PixelCanvas c;
         EXPECT_EQ(c.sc.AddArcAndDraw(1, 1, 100, 100, k.r, 0, 90, 1, 0, 0, 1, 1), k.result)

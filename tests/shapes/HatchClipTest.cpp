@@ -392,10 +392,15 @@ int ClipByBigSquareSides(TScaleCanvas& sc, int color, int lineType, int layer) {
 }
 
 TEST(HatchClip, PiecesAreNewSelectedLinesInTheGivenAttributes) {
+    // clang-format off
     struct Case {
         const char* name;
         TClip clip;
-    } const cases[] = {{"ring", ClipBySquareRing}, {"boundary", ClipBySquareSides}};
+    } const cases[] = {
+        {"ring", ClipBySquareRing},
+        {"boundary", ClipBySquareSides},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         HatchCanvas c;
         c.sc.PickUpFlg = false;
@@ -432,10 +437,15 @@ TEST(HatchClip, PiecesAreNewSelectedLinesInTheGivenAttributes) {
 }
 
 TEST(HatchClip, PiecesAreDrawnOnTheControlAndTheBackBuffer) {
+    // clang-format off
     struct Case {
         const char* name;
         TClip clip;
-    } const cases[] = {{"ring", ClipByBigSquareRing}, {"boundary", ClipByBigSquareSides}};
+    } const cases[] = {
+        {"ring", ClipByBigSquareRing},
+        {"boundary", ClipByBigSquareSides},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         TA3Canvas c(420, 297);
         c.sc.AddLineToBuffer(1, 1, 50, 150, 250, 150, 0, 1, 1);
@@ -471,10 +481,15 @@ TEST(HatchClip, ModifiedIsSetEvenWhenNothingIsAdded) {
 }
 
 TEST(HatchClip, BufferLinesWithValuesNotFiniteAreSkipped) {
+    // clang-format off
     struct Case {
         const char* name;
         TClip clip;
-    } const cases[] = {{"ring", ClipBySquareRing}, {"boundary", ClipBySquareSides}};
+    } const cases[] = {
+        {"ring", ClipBySquareRing},
+        {"boundary", ClipBySquareSides},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         HatchCanvas c;
         c.Buffer({{-kInf, 5, 15, 5}, {-5, 5, kInf, 5}, {kNaN, 5, 15, 5}, {-5, 2, 15, 2}});

@@ -358,10 +358,15 @@ TEST(LinePaste, UnitScaleAndNoAngleIsAPureMove) {
     source->Ends = kEnd2Caught;
     ASSERT_EQ(c.sc.CopySelectedLinesToBuffer(), 0);
     ASSERT_EQ(c.sc.LineBuffer.Count(), 1);
+    // clang-format off
     struct Case {
         const char* name;
         float dx, dy;
-    } const cases[] = {{"move", 10.5f, -3}, {"in place", 0, 0}};
+    } const cases[] = {
+        {"move", 10.5f, -3},
+        {"in place", 0, 0},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         ASSERT_EQ(c.sc.PasteLineBuffer(k.dx, k.dy, 100, 100, 0, 1, 1), 0);
         const TALine* p = c.sc.CurrentLine;

@@ -117,17 +117,23 @@ TEST(PointRead, GetIsOneBasedAndNullOutside) {
 // --- Picking and finding -------------------------------------------------------------------
 
 TEST(PointPick, ToleranceIsStrictlyBelowFourPixels) {
+    // clang-format off
     struct Case {
         const char* name;
         double zoom;    // pixels per millimetre
         float distance; // mm from the clicked position
         bool hit;
     } const cases[] = {
-        {"1.9 mm at zoom 2", 2, 1.9f, true},     {"exactly 2 mm at zoom 2", 2, 2.0f, false},
-        {"3.9 px at zoom 1", 1, 3.9f, true},     {"exactly 4 px at zoom 1", 1, 4.0f, false},
-        {"5 px at zoom 1", 1, 5.0f, false},      {"on the spot", 1, 0.0f, true},
-        {"0.35 mm at zoom 10", 10, 0.35f, true}, {"0.4 mm at zoom 10", 10, 0.4f, false},
+        {"1.9 mm at zoom 2", 2, 1.9f, true},
+        {"exactly 2 mm at zoom 2", 2, 2.0f, false},
+        {"3.9 px at zoom 1", 1, 3.9f, true},
+        {"exactly 4 px at zoom 1", 1, 4.0f, false},
+        {"5 px at zoom 1", 1, 5.0f, false},
+        {"on the spot", 1, 0.0f, true},
+        {"0.35 mm at zoom 10", 10, 0.35f, true},
+        {"0.4 mm at zoom 10", 10, 0.4f, false},
     };
+    // clang-format on
     for (const Case& k : cases) {
         PointCanvas c(k.zoom);
         const int px = 100, py = 60;

@@ -497,11 +497,16 @@ TEST(PolygonDelete, UnlinksAndErasesEvenBlendedPolygons) {
 }
 
 TEST(PolygonHighlight, MarksBlendedPolygonsAndErasesWithANegativeColour) {
+    // clang-format off
     struct Case {
         const char* name;
         int color;
         bool outlined;
-    } const cases[] = {{"highlight", 5, true}, {"erase", -1, false}};
+    } const cases[] = {
+        {"highlight", 5, true},
+        {"erase", -1, false},
+    };
+    // clang-format on
     for (const Case& k : cases) {
         PolygonCanvas c;
         c.sc.Palette[5] = 0xFF0000;

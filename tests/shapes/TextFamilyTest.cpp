@@ -67,16 +67,21 @@ void ExpectUprightBox(const TAText& t, float x, float y, float w, float h, const
 // --- Storing -------------------------------------------------------------------------------
 
 TEST(TextAdd, StoresTheMeasuredBoxAndRoundsTheAngle) {
+    // clang-format off
     struct Case {
         const char* name;
         float angle;
         int stored;
     } const cases[] = {
-        {"plain", 12.345f, 12},           {"rounds up through tenths", 12.96f, 13},
-        {"negative", -12.96f, -13},       {"whole turn off", 370, 10},
-        {"turn and tenths", 389.96f, 30}, {"half toward zero", -45.5f, -45},
+        {"plain", 12.345f, 12},
+        {"rounds up through tenths", 12.96f, 13},
+        {"negative", -12.96f, -13},
+        {"whole turn off", 370, 10},
+        {"turn and tenths", 389.96f, 30},
+        {"half toward zero", -45.5f, -45},
         {"below the tenth", 29.94f, 29},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TextCanvas t;
         TAText* text = t.Add(10, 20, "ABCDE", c.angle);
