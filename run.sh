@@ -11,5 +11,7 @@ build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF \
       -DKS_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build"
+# ./test.sh builds the program this way before its end-to-end test runs it through here.
+[ "${KS_RUN_BUILD_ONLY:-}" = 1 ] && exit 0
 cd "$OLDPWD" 2>/dev/null || true
 exec "$here/$build/korvelshaper" "$@"

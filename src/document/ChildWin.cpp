@@ -32,6 +32,7 @@
 
 TMDIChild::TJwcWriter TMDIChild::JwcWriter;
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
+TMDIChild::TLayerBarFactory TMDIChild::LayerBarFactory;
 
 namespace {
 
@@ -310,6 +311,8 @@ void TMDIChild::BuildLayout() {
     sheetSizeText_ = new QLabel(band_);
     sheetSizeText_->setObjectName("SheetSizeText");
     bandRow->addWidget(sheetSizeText_);
+    if (LayerBarFactory)
+        if (QWidget* bar = LayerBarFactory(*this, band_)) bandRow->addWidget(bar);
     bandRow->addStretch(1);
     scrollBar2_ = new QScrollBar(Qt::Horizontal, bottom);
     scrollBar2_->setRange(0, 100);
@@ -381,6 +384,7 @@ void TMDIChild::FormActivate() {
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
     ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
     if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/DocumentCommands.h"
+#include "document/LayerBand.h"
 #include "engine/ScaleCanvas.h"
 
 #include <QString>
@@ -47,6 +48,11 @@ class TMDIChild : public QWidget {
 
     // --- The drawing -----------------------------------------------------------------------
     TScaleCanvas SC;
+    // The group and layer band over SC's layer tables.
+    TLayerBand Layers{SC};
+    // Builds the band's bar of buttons into the band (set by the frame; none: no bar).
+    using TLayerBarFactory = std::function<QWidget*(TMDIChild&, QWidget* band)>;
+    static TLayerBarFactory LayerBarFactory;
     // The drawing's full path (CP932, as the model keeps paths); the caption shows its name.
     std::string Hint;
     void SetDocumentPath(const std::string& path);

@@ -1,11 +1,14 @@
 // The frame's command logic on the frame window's actions.
 #include "frame/CommandBinding.h"
 
+#include "dialogs/LayerBar.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/InputDlg.h"
 #include "engine/Bmpshape.h"
 #include "frame/CommandDispatch.h"
 #include "frame/Main.h"
+#include "frame/ParameterEntry.h"
 #include "frame/StepRouting.h"
 #include "frame/ToolToggles.h"
 
@@ -84,6 +87,27 @@ void TFrameWindowServices::PrintSetup() {
     ToolState().PrintSetupDone = false;
 }
 
+void TFrameWindowServices::OpenLengthEntry() {
+    ToolSetLengthActionExecute(context_);
+}
+
+void TFrameWindowServices::OpenDistanceEntry() {
+    ToolSetXYActionExecute(context_);
+}
+
+std::pair<float, float> TFrameWindowServices::MoveDistance() const {
+    TMDIChild* window = frame_.ActiveDocument();
+    if (!window) return TFrameServices::MoveDistance();
+    return {window->GetMoveDistanceX(), window->GetMoveDistanceY()};
+}
+
+void TFrameWindowServices::SetMoveDistance(float x, float y) {
+    if (TMDIChild* window = frame_.ActiveDocument()) {
+        window->SetMoveDistanceX(x);
+        window->SetMoveDistanceY(y);
+    }
+}
+
 bool TFrameWindowServices::PictureSizeKnown(const std::string& file) const {
     float width = 0, height = 0;
     return GetPictureSizeMM(file, width, height);
@@ -96,15 +120,27 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
     TMDIChild::CommandsFactory = [](TMDIChild& window) {
         return std::make_unique<TDocumentEngine>(window);
     };
+    TMDIChild::LayerBarFactory = [](TMDIChild& window, QWidget* band) -> QWidget* {
+        return new TLayerBar(window, band);
+    };
     TDocumentEngine::CommandCaptionSink = [this](const QString& text) {
         Controls.SetCaption("NowCommandText", text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
+    };
+    // The input bar opens right of the command label, over the command panel.
+    InputBarOrigin() = [this] {
+        QLabel* label = frame_.NowCommandText;
+        if (!label) return frame_.mapToGlobal(QPoint(0, 0));
+        QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
+        return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
     BindActions();
 }
 
 TFrameCommandBinding::~TFrameCommandBinding() {
+    InputBarOrigin() = nullptr;
     TMDIChild::CommandsFactory = nullptr;
+    TMDIChild::LayerBarFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
 }
 
@@ -139,6 +175,12 @@ void TFrameCommandBinding::BindActions() {
     bind("ProcessTextUnderAction", ProcessTextUnderActionExecute);
     bind("ProcessTextStrikeAction", ProcessTextUnderActionExecute);
     bind("ToolSetBasePosAction", ToolSetBasePosActionExecute);
+    bind("ToolSetLengthAction", ToolSetLengthActionExecute);
+    bind("ToolSetAngleAction", ToolSetAngleActionExecute);
+    bind("ToolSetScaleAction", ToolSetScaleActionExecute);
+    bind("ToolSetRotateAction", ToolSetRotateActionExecute);
+    bind("ToolSetXYAction", ToolSetXYActionExecute);
+    bind("ToolSetGridAction", ToolSetGridActionExecute);
     ShowState();
 }
 

@@ -10,17 +10,25 @@
 
 class TKsMainForm;
 
-// The frame services whose dialogs are not built yet: the entries open nothing, the print
-// set-up is not done, no document is chosen, the brush choice shows nothing.
+// The frame services on the frame window. The entries open the input bar; of the dialogs not
+// built yet, the print set-up is not done, no document is chosen, the brush choice shows nothing.
 class TFrameWindowServices : public TFrameServices {
   public:
-    void OpenLengthEntry() override {}
-    void OpenDistanceEntry() override {}
+    TFrameWindowServices(TKsMainForm& frame, TFrameContext& context)
+        : frame_(frame), context_(context) {}
+    void OpenLengthEntry() override;
+    void OpenDistanceEntry() override;
     void PrintSetup() override;
     int ChoosePrintDocuments() override { return 0; }
     void ApplyBrushChoice(TBrushChoice) override {}
     TBrushFiles BrushFiles() const override { return {}; }
     bool PictureSizeKnown(const std::string& file) const override;
+    std::pair<float, float> MoveDistance() const override;
+    void SetMoveDistance(float x, float y) override;
+
+  private:
+    TKsMainForm& frame_;
+    TFrameContext& context_;
 };
 
 class TFrameCommandBinding {
@@ -30,9 +38,13 @@ class TFrameCommandBinding {
     TFrameCommandBinding(const TFrameCommandBinding&) = delete;
     TFrameCommandBinding& operator=(const TFrameCommandBinding&) = delete;
 
+  private:
+    TKsMainForm& frame_;
+
+  public:
     TToolState Tools;
     TFrameControls Controls;
-    TFrameWindowServices Services;
+    TFrameWindowServices Services{frame_, Context};
     TFrameContext Context{Controls, Services};
 
     // Runs a piece of the command logic on the active document, then shows the new state.
@@ -46,6 +58,5 @@ class TFrameCommandBinding {
   private:
     void BindActions();
 
-    TKsMainForm& frame_;
     TToolStateInstaller installer_{Tools};
 };

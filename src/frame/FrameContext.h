@@ -9,6 +9,7 @@
 #include "frame/FrameControls.h"
 
 #include <string>
+#include <utility>
 
 // Which of the brush dialog's choices a paint command shows on the frame.
 enum class TBrushChoice { Pattern, Part, Color, PartColor };
@@ -36,6 +37,9 @@ class TFrameServices {
     virtual TBrushFiles BrushFiles() const = 0;
     // True when the picture file's size can be read (its kind known and the file readable).
     virtual bool PictureSizeKnown(const std::string& file) const = 0;
+    // The active document window's remembered displacement of the copy family ([App] MX, MY).
+    virtual std::pair<float, float> MoveDistance() const { return {75.0f, 75.0f}; }
+    virtual void SetMoveDistance(float, float) {}
 };
 
 struct TFrameContext {

@@ -2,11 +2,10 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
-#include "dialogs/ProgBarDlg.h"
 #include "document/ChildWin.h"
-#include "files/Scalecanvasio.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
+#include "frame/FileHistory.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
 #include "platform/Help.h"
@@ -31,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 
@@ -90,6 +90,7 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     BuildActions();
     BuildBars();
     BuildStatusBar();
+    LoadFromBarPosActionExecute();
     BindFrameCommands();
     Commands = std::make_unique<TFrameCommandBinding>(*this);
     EnableActions(false);
@@ -207,21 +208,13 @@ void TKsMainForm::BuildStatusBar() {
 }
 
 void TKsMainForm::BindFrameCommands() {
-    SetActionHandler("FileNew1", [this] {
-        FileNew1Execute();
-        EnableActions(!documents_.empty());
-    });
-    // The open dialog joins with the file commands; the action is there from the start.
-    SetActionHandler("FileOpen1", [] {});
-    SetActionHandler("FileClose1", [this] {
-        if (QMdiSubWindow* window = MDIClient->currentSubWindow()) window->close();
-    });
+    BindFileCommands();
+    BindViewCommands();
+    BindSettingsCommands();
     SetActionHandler("FileExit1", [this] { close(); });
     SetActionHandler("WindowTileHorizontal1", [this] { WindowTileHorizontal1Execute(); });
     SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });
     SetActionHandler("WindowCascade1", [this] { WindowCascade1Execute(); });
-    SetActionHandler("ShowWindowNext", [this] { MDIClient->activateNextSubWindow(); });
-    SetActionHandler("ShowWindowPrevious", [this] { MDIClient->activatePreviousSubWindow(); });
     SetActionHandler("Help1Action", [this] { Help1ActionExecute(); });
     // Grid points: the check is read by every redraw.
     SetActionHandler("GetPointAction4", [this] {
@@ -276,45 +269,19 @@ TMDIChild* TKsMainForm::ActiveDocument() const {
     return activeDocument_;
 }
 
-TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto* document = new TMDIChild;
-    document->SetDocumentPath(path);
-    const TChildSettings settings = document->CreateParams();
-    QMdiSubWindow* window = MDIClient->addSubWindow(document);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(std::max(settings.Width, 100), std::max(settings.Height, 100));
-    documents_.push_back(document);
-    document->FormShow();
-    if (settings.WindowState > 1)
-        window->showMaximized();
-    else
-        window->show();
-    MDIClient->setActiveSubWindow(window);
-    // An area not yet shown does not activate; the new window is the active one all the same.
-    if (activeDocument_ != document) SubWindowActivated(window);
-    document->RefreshToolState();
-    UpdateTitle();
-    return document;
-}
-
-TMDIChild* TKsMainForm::FileNew1Execute() {
-    return OpenDocumentFile("NONAME" + std::to_string(documents_.size() + 1));
-}
-
 void TKsMainForm::FirstIdle() {
     if (firstIdleDone_) return;
     firstIdleDone_ = true;
     if (StartupPending) {
+        LoadFrameSettings();
         if (QAction* undo = FindAction("UndoAction")) {
             undo->setEnabled(false);
             undo->setText("元に戻る(&U)");
         }
         for (const std::string& path : JoinDrawingPaths(CommandLine)) {
-            OpenDocumentFile(path);
-            StartupPending = false;
+            // A file that cannot be read leaves room for the start-up drawing.
+            if (OpenDocumentFile(path)) StartupPending = false;
         }
-        // The frame settings and the snap kind are applied here once they are built.
         EnableActions(!documents_.empty());
         if (documents_.empty() && StartupPending) {
             StartupPending = false;
@@ -356,6 +323,7 @@ void TKsMainForm::SubWindowActivated(QMdiSubWindow* window) {
 }
 
 void TKsMainForm::DocumentClosing(TMDIChild& document) {
+    RemoveOwnAutosave(document);
     documents_.erase(std::remove(documents_.begin(), documents_.end(), &document),
                      documents_.end());
     if (activeDocument_ == &document) activeDocument_ = nullptr;
@@ -500,44 +468,6 @@ void TKsMainForm::PaintLineSample() {
     LineStyleButton->setPixmap(sample);
 }
 
-bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
-    TMDIChild* document = ActiveDocument();
-    if (!document) return false;
-    // The frame waits with the hourglass; both come back also when the writer throws.
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-        TKsMainForm* Frame;
-        ~TRestore() {
-            QApplication::restoreOverrideCursor();
-            Frame->setEnabled(true);
-        }
-    } restore{this};
-    TScaleCanvasIO writer(document->SC);
-    TProgBarDlg progress(this);
-    writer.Progress = &progress;
-    writer.ShowProgress = userSave; // snapshots and autosaves write silently
-    const bool written = writer.WriteDrawing(path) == 0;
-    if (userSave) {
-        if (written) document->SC.Modified = false;
-        SetCurrentHistoryFile(path);
-    }
-    return written;
-}
-
-void TKsMainForm::SaveDocument(TMDIChild& document) {
-    // Save joins with the native writer; the drawing stays modified until it is written.
-    (void)document;
-}
-
-void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
-    (void)document;
-}
-
-void TKsMainForm::SetCurrentHistoryFile(const std::string& path) {
-    (void)path; // the recent-file list joins here
-}
-
 // --- Events --------------------------------------------------------------------------------------
 
 void TKsMainForm::closeEvent(QCloseEvent* event) {
@@ -551,6 +481,8 @@ void TKsMainForm::closeEvent(QCloseEvent* event) {
     ini.WriteInteger("Form", "Width", normal.width());
     ini.WriteInteger("Form", "Height", normal.height());
     ini.WriteInteger("Form", "WindowState", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+    SaveFrameSettings();
+    SaveToBarPosActionExecute();
     event->accept();
 }
 
@@ -567,6 +499,13 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel over the active drawing zooms it, and the drawing's own handler sees it too.
+    if (event->type() == QEvent::Wheel && activeDocument_ &&
+        watched == activeDocument_->Surface()) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        QAction* zoom = FindAction(delta < 0 ? "ShowZoomOutAction" : "ShowZoomInAction");
+        if (delta != 0 && zoom->isEnabled()) ShowMoveActionExecute(delta < 0 ? 6 : 5);
+    }
     // F1 anywhere opens the help; the key then goes on as usual. Window objects see each key
     // once, before it travels through the widgets.
     if (event->type() == QEvent::KeyPress && watched->isWindowType() &&

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/DocumentFrame.h"
+#include "engine/FloatRect.h"
 
 #include <QMainWindow>
 #include <array>
@@ -19,6 +20,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
+class TFileHistory;
 class TMDIChild;
 class TFrameCommandBinding;
 
@@ -50,7 +52,6 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     bool KeepStartDrawing = true;
     int OpenBatchCount = 0;
     bool Resizing = false; // the frame is being resized: paints only present
-    bool AutoBackupsCleared = false;
     // The command logic: tool state, control states, dispatch, step routing and tool toggles
     // on the actions; its tool state's NowCommandMode is the latest command mode.
     std::unique_ptr<TFrameCommandBinding> Commands;
@@ -58,10 +59,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     // --- Documents -----------------------------------------------------------------------------
     TMDIChild* ActiveDocument() const;
     const std::vector<TMDIChild*>& Documents() const { return documents_; }
-    // Opens the drawing at path in a new document window; an empty path is refused (nullptr).
-    // Until the file readers are joined here, every path opens a new empty drawing of that name.
+    // Opens the drawing at path in a new document window, its reader chosen by the extension
+    // (FileCommands.cpp). Null when refused (already open, an empty path) or when the file could
+    // not be read: the user was told, and no window of it is left.
     TMDIChild* OpenDocumentFile(const std::string& path);
-    // A new empty drawing "NONAME" + (open documents + 1).
+    // A new empty drawing "NONAME" + the first free number from (open documents + 1).
     TMDIChild* FileNew1Execute();
     // The first idle pass: the command-line drawings, or "NONAME1" when none was taken.
     void FirstIdle();
@@ -70,6 +72,72 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void RaiseFrame();
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
+
+    // --- File commands (FileCommands.cpp) ------------------------------------------------------
+    // False, after the message, when a window already holds the path (case aside).
+    bool CheckNotOpen(const std::string& path);
+    // Closes the untouched start-up drawing "NONAME1", once per run.
+    void ReplaceStartDrawing();
+    void FileOpen1Execute();
+    void FileClose1Execute();
+    void FileAllClose1Execute();
+    // Saves the active document under path by its extension; true when it was written.
+    bool SaveDocumentFile(const std::string& path);
+    void FileSaveActionExecute();
+    void FileSaveAsActionExecute();
+    // The document under path by its extension (the close question saves a window that need
+    // not be the active one); true when it was written.
+    bool SaveDocumentFileOf(TMDIChild& document, const std::string& path);
+    // The native writer behind SaveActiveDrawing. A user save clears Modified when written,
+    // makes the path current in the recent list and tells a failure; other saves (autosave,
+    // snapshots) change neither and put a failure on the status bar.
+    bool SaveDrawing(TMDIChild& document, const std::string& path, bool userSave);
+    // The open and save dialogs' starting folder ([File] WorkDataIn).
+    std::string WorkFolder;
+    // What the save dialog appends to a typed name without extension.
+    QString SaveDefaultExt = "Kst";
+    // The recent drawings (History.ini, 9) and macro files (Macro.ini, 20).
+    std::unique_ptr<TFileHistory> History;
+    std::unique_ptr<TFileHistory> MacroHistory;
+    // Runs a macro file chosen from the macro list (the macro commands install it).
+    std::function<void(const std::string& path)> MacroFileClick;
+
+    // --- Settings and bars (FrameSettings.cpp) --------------------------------------------------
+    bool CopyStyle = false;
+    std::string CopyJoinString;
+    bool MDIBand = false;
+    void LoadFrameSettings();
+    void SaveFrameSettings();
+    // place: 1 docked left, 2 docked right (the default when the settings hold none).
+    void LoadToolBar(QToolBar* bar, int place);
+    void SaveToolBar(QToolBar* bar);
+    // The top bars' order, widths and row breaks in "BarPos.ini".
+    void SaveToBarPosActionExecute();
+    void LoadFromBarPosActionExecute();
+    // The bar toggles of the View menu and the Window menu's checks of the command bars.
+    void ShowToolBarActionExecute();
+    void ShowFunctionBarActionExecute();
+    void ShowStatusBarActionExecute();
+    void ToolBarCheckExecute(const char* bar);
+    void UpdateToolBarChecks();
+    // The command bars as the settings keep them: shown by their own check, and docked ones
+    // only while the tool panels are shown.
+    void ApplyToolBarVisibility();
+    bool ToolPanelsShown = true;
+
+    // --- View commands (ViewCommands.cpp) -------------------------------------------------------
+    void ShowDefaultlActionExecute();
+    // One pan or zoom step: 1 left, 2 right, 3 up, 4 down, 5 zoom in, 6 zoom out.
+    void ShowMoveActionExecute(int tag);
+    void ShowWindowNextExecute();
+    void ShowWindowPreviousExecute();
+    // The frame on one half of the screen: top, bottom, left, right.
+    void U2Click();
+    void U3Click();
+    void L2Click();
+    void gR1Click();
+    void FastScreenActionExecute();
+    bool ApplyFastScreen();
 
     // --- Window commands -----------------------------------------------------------------------
     void WindowTileHorizontal1Execute();
@@ -118,6 +186,20 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void SubWindowActivated(QMdiSubWindow* window);
     void UpdateTitle();
     void PaintLineSample();
+    void BindFileCommands();
+    void BindViewCommands();
+    void BindSettingsCommands();
+    void BuildHistories();
+    void ShowNoDocumentTexts();
+    void StartLineCommand();
+    // A JW_CAD figure file chosen in the open dialog goes into the active document's work buffer.
+    void ReadActiveFigure(const std::string& path);
+    // A document closing normally takes its autosave file with it (one this run wrote).
+    void RemoveOwnAutosave(TMDIChild& document);
+    // The stored places of the command bars, read by LoadToolBar.
+    std::map<std::string, bool, std::less<>> barVisible_;
+    // Autosave files this run wrote, removed when their document closes normally.
+    std::vector<std::string> autosavesWritten_;
 
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, std::function<void()>, std::less<>> handlers_;
@@ -136,3 +218,6 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
 extern TKsMainForm* KsMainForm;
 // The active document window of the frame, or null.
 TMDIChild* ActiveDocument();
+// The view window after one pan or zoom step of ShowMoveActionExecute (tag 1..6; any other tag
+// keeps it): a quarter of the window to a side, or 0.8 / 1.2 of it about its centre.
+TFloatRect ViewAfterStep(int tag, const TFloatRect& window);

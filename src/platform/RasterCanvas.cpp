@@ -245,8 +245,17 @@ void TRasterCanvas::LineSegments(std::span<const TPoint> ends) {
     const TRop pen = MakeRop(Pen.Mode, Pen.Color);
     auto each = [&](auto&& plot) {
         for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            const TPoint from = ends[i], to = ends[i + 1];
+            // A one-step line lights its first pixel alone: the marks of dotted types are
+            // mostly such.
+            const std::int64_t dx = std::int64_t(to.X) - from.X, dy = std::int64_t(to.Y) - from.Y;
+            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+                if ((dx != 0 || dy != 0) && bounds.Contains(from.X, from.Y))
+                    plot(bits + std::ptrdiff_t(from.Y) * stride + from.X, 0);
+                continue;
+            }
             TLineWalk walk;
-            if (PlanLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, bounds, walk))
+            if (PlanLine(from.X, from.Y, to.X, to.Y, bounds, walk))
                 WalkLine(bits, stride, walk, plot);
         }
     };

@@ -83,8 +83,8 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
 }
 
 TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
-    for (const char* name : {"AddCircleAction", "ProcessCopyAction", "GetLengthAction",
-                             "ShowZoomAction", "ToolSetLengthAction"}) {
+    for (const char* name :
+         {"AddCircleAction", "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
         QAction* action = frame.FindAction(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

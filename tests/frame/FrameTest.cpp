@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/DrawingFiles.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -131,6 +132,8 @@ TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
 TEST_F(FrameTest, NewDrawingsCountTheOpenDocuments) {
     TKsMainForm frame;
     frame.FirstIdle();
+    // The first new drawing takes the place of the untouched start-up drawing.
+    frame.FindAction("FileNew1")->trigger();
     frame.FindAction("FileNew1")->trigger();
     frame.FindAction("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2", "NONAME3"}));
@@ -139,7 +142,10 @@ TEST_F(FrameTest, NewDrawingsCountTheOpenDocuments) {
 
 TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
     QTemporaryDir folder;
-    const std::string plan = MakeFile(folder, "Plan.KST");
+    const std::string plan = QStringToCp932(folder.filePath("Plan.KST"));
+    const std::string other = QStringToCp932(folder.filePath("Other.kst"));
+    ASSERT_TRUE(WriteTestDrawing(plan, {{0, 0, 10, 10}}));
+    ASSERT_TRUE(WriteTestDrawing(other, {{0, 0, 10, 10}}));
     const std::string old = MakeFile(folder, "old.ABL");
     const std::string text = MakeFile(folder, "notes.txt");
     const std::string base = QStringToCp932(folder.path());
@@ -152,8 +158,15 @@ TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
     EXPECT_EQ(Captions(frame), std::vector<QString>{"Plan.KST"});
     EXPECT_EQ(frame.Documents().front()->Hint, plan);
 
-    frame.OpenDroppedFiles({text, plan, old});
-    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "Plan.KST"}));
+    // A drawing already open is refused with the message; the others open.
+    frame.OpenDroppedFiles({text, plan, old, other});
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "Other.kst"}));
+    // A path that cannot be found forwards an empty name, which matches the frame itself.
+    const auto refusal = [](const std::string& path) {
+        return "すでに開いているファイル\n[ " + Cp932ToQString(path) +
+               " ]\nが存在します。同名ファイルを読み込むことはできません。";
+    };
+    EXPECT_EQ(questions.Texts(), (std::vector<QString>{refusal(""), refusal(plan)}));
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
 }
 
@@ -172,6 +185,7 @@ TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
     frame.resize(900, 700);
     frame.show();
     frame.FirstIdle();
+    frame.FileNew1Execute(); // in place of the untouched start-up drawing
     frame.FileNew1Execute();
     frame.FileNew1Execute();
     Pump();

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "support/DrawingFiles.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
@@ -56,10 +57,9 @@ class SecondStartTest : public ::testing::Test {
         return process.exitCode();
     }
 
+    // A native drawing of one line.
     QString MakeFile(const QString& name) const {
-        QFile file(data_.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.close();
+        EXPECT_TRUE(WriteTestDrawing(QStringToCp932(data_.filePath(name)), {{0, 0, 10, 10}}));
         return data_.filePath(name);
     }
 
@@ -82,15 +82,18 @@ TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
     instance.OnRaise = [&] { ++raises; };
 
     // The second path is relative to the later start's folder, which is not the running one's.
-    const QString one = MakeFile("one plan.KST"), two = MakeFile("two.dxf");
-    const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), "two.dxf"};
+    const QString one = MakeFile("one plan.KST"), two = MakeFile("two.KST");
+    const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), "two.KST"};
     EXPECT_EQ(RunServed(arguments), 0);
     EXPECT_EQ(messages, (std::vector<std::string>{QStringToCp932(one), QStringToCp932(two)}));
     EXPECT_EQ(raises, 1);
     std::vector<QString> captions;
     for (TMDIChild* document : frame.Documents())
         captions.push_back(document->Caption());
-    EXPECT_EQ(captions, (std::vector<QString>{"NONAME1", "one plan.KST", "two.dxf"}));
+    // The first drawing took the place of the untouched start-up drawing; both hold their line.
+    EXPECT_EQ(captions, (std::vector<QString>{"one plan.KST", "two.KST"}));
+    for (TMDIChild* document : frame.Documents())
+        EXPECT_EQ(document->SC.GetLineCount(), 1) << document->Caption().toStdString();
 }
 
 TEST_F(SecondStartTest, WithoutArgumentsNothingIsSent) {

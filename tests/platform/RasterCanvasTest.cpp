@@ -287,6 +287,15 @@ TEST(RasterCanvasLine, SegmentsLightWhatLineToLightsOneByOne) {
     for (int i = 0; i < 200; ++i)
         ends.push_back(i % 25 == 0 ? TPoint{far(random), far(random)}
                                    : TPoint{near(random), near(random)});
+    // One-step marks (dotted line types are made of them) and empty ones, inside, on the clip's
+    // edges and outside.
+    for (const TPoint at : {TPoint{20, 20}, TPoint{5, 7}, TPoint{49, 39}, TPoint{0, 0},
+                            TPoint{63, 47}, TPoint{64, 20}, TPoint{-1, -1}})
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                ends.push_back(at);
+                ends.push_back({at.X + dx, at.Y + dy});
+            }
     for (const Case& k : cases) {
         TBitmap batched(64, 48), single(64, 48);
         batched.Fill(0x808080);

@@ -1,7 +1,9 @@
 // The shared test main: headless Qt, a fresh program folder for the whole test binary, and
-// scripted questions and Esc polling underneath every test, so that nothing waits for a user.
+// scripted questions, file dialogs and Esc polling underneath every test, so that nothing waits for
+// a user.
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedEscPoller.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
@@ -24,5 +26,6 @@ int main(int argc, char** argv) {
     SetProgramFolder(programFolder.path());
     TScriptedQuestions questions; // a test that expects questions installs its own
     TScriptedEscPoller escPoller;
+    TScriptedFileDialogs fileDialogs; // every dialog is cancelled unless a test answers it
     return RUN_ALL_TESTS();
 }

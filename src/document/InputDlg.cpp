@@ -1,0 +1,258 @@
+// The input bar: layout, the keys of the edit line and of the bar, recall, presets, calculator.
+#include "document/InputDlg.h"
+
+#include "engine/Expression.h"
+#include "engine/ScaleCanvas.h"
+#include "files/CommaText.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/Launcher.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const char kNoCalculatorText[] = "電卓なし";
+const char kNoCalculatorHint[] = "電卓が設定されていません（設定ファイル [App] Calculator）";
+
+TInputBarRunner& Runner() {
+    static TInputBarRunner runner;
+    return runner;
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+TInputDlg::TInputDlg(QWidget* owner, QPoint screen, TScaleCanvas* recallCanvas)
+    : QDialog(owner, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      ScreenPos(screen), TextRecall(recallCanvas != nullptr), RecallCanvas(recallCanvas) {
+    setObjectName("InputDlg");
+    setWindowTitle("入力");
+    setToolTip("|[Enter] [ Esc] [F1..12] で処理終了。");
+    QFont font = this->font();
+    font.setFamily("ＭＳ ゴシック");
+    font.setPixelSize(13);
+    setFont(font);
+    if (RecallCanvas) {
+        RecallCount = RecallCanvas->GetTextCount();
+        RecallIndex = RecallCount;
+    }
+
+    // Left to right from the edit line, as the bar has always been laid out.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(0);
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setFixedWidth(121);
+    Edit1->installEventFilter(this);
+    Button = MakeButton(this, "Button", "▼");
+    Button->setVisible(false);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    for (int i = 0; i < 5; ++i) {
+        QAction* item = PopupMenu1->addAction(QString());
+        item->setObjectName(QString("No%1").arg(i + 1));
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item] { Edit1->setText(item->text().remove(QLatin1Char('&'))); });
+    }
+    QObject::connect(Button, &QToolButton::clicked, this, [this] {
+        PopupMenu1->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+    });
+    SpeedButton1 = MakeButton(this, "SpeedButton1", "OK");
+    QObject::connect(SpeedButton1, &QToolButton::clicked, this, [this] { done(1); });
+    SpeedButton2 = MakeButton(this, "SpeedButton2", "×");
+    QFont bold = SpeedButton2->font();
+    bold.setBold(true);
+    SpeedButton2->setFont(bold);
+    QObject::connect(SpeedButton2, &QToolButton::clicked, this, [this] { done(2); });
+    CheckBox1 = new QCheckBox(this);
+    CheckBox1->setObjectName("CheckBox1");
+    CheckBox1->setVisible(false);
+    QObject::connect(CheckBox1, &QCheckBox::clicked, this, [this] { Edit1->end(false); });
+    SpeedButton3 = MakeButton(this, "SpeedButton3", "電卓");
+    QObject::connect(SpeedButton3, &QToolButton::clicked, this, [this] { StartCalculator(); });
+    if (ConfiguredCalculator().isEmpty()) { // the button says why it does nothing
+        SpeedButton3->setText(kNoCalculatorText);
+        SpeedButton3->setToolTip(kNoCalculatorHint);
+        SpeedButton3->setEnabled(false);
+    }
+    row->addWidget(Label1);
+    row->addWidget(Edit1);
+    row->addSpacing(1);
+    row->addWidget(Button);
+    row->addSpacing(5);
+    row->addWidget(SpeedButton1);
+    row->addWidget(SpeedButton2);
+    row->addSpacing(10);
+    row->addWidget(CheckBox1);
+    row->addSpacing(20);
+    row->addWidget(SpeedButton3);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TInputDlg::Apply(const TInputBarRequest& request) {
+    setWindowTitle(request.Prompt);
+    Edit1->setFixedWidth(request.EditWidth);
+    Button->setVisible(request.ShowPresets);
+    for (int i = 0; i < 5; ++i)
+        PopupMenu1->actions()[i]->setText(request.Presets[size_t(i)]);
+    CheckBox1->setVisible(request.ShowCheck);
+    CheckBox1->setText(request.CheckCaption);
+    SetInputText(request.Text);
+}
+
+QString TInputDlg::GetRecallText(int index) const {
+    if (!RecallCanvas || index < 1 || index > RecallCanvas->GetTextCount()) return "0";
+    const TAText* text = RecallCanvas->GetText(index);
+    return text ? Cp932ToQString(text->TEXT) : QString("0");
+}
+
+void TInputDlg::showEvent(QShowEvent* event) {
+    DotPending = false;
+    Edit1->setText(InputText);
+    Label1->setText(" " + windowTitle());
+    move(ScreenPos);
+    Edit1->setFocus();
+    QDialog::showEvent(event);
+}
+
+bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(key->key())) return true;
+        return EditKeyPress(key->text(), key->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The keys of the whole bar: F1..F10 accept, Up and Down recall texts (always swallowed).
+bool TInputDlg::FormKeyDown(int key) {
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+        done(1);
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (TextRecall && RecallCount > 0 && RecallIndex >= 1 && RecallIndex <= RecallCount) {
+            RecallIndex = RecallIndex == 1 ? RecallCount : RecallIndex - 1;
+            Edit1->setText(GetRecallText(RecallIndex));
+        }
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        if (TextRecall && RecallCount > 0) {
+            if (RecallIndex < 1 || RecallIndex > RecallCount) {
+                RecallIndex = RecallCount;
+            } else {
+                RecallIndex = RecallIndex == RecallCount ? 1 : RecallIndex + 1;
+                Edit1->setText(GetRecallText(RecallIndex));
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// The keys typed into the edit line: Enter accepts, Esc cancels, ".." becomes ",".
+bool TInputDlg::EditKeyPress(const QString& text, int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        done(1);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        done(2);
+        return true;
+    }
+    if (text == ".") {
+        if (DotPending) {
+            QString edit = Edit1->text();
+            edit.chop(1);
+            Edit1->setText(edit + ",");
+            Edit1->end(false);
+            DotPending = false;
+            return true;
+        }
+        DotPending = true;
+        return false;
+    }
+    if (!text.isEmpty()) DotPending = false;
+    return false;
+}
+
+void TInputDlg::done(int result) {
+    InputText = Edit1->text(); // whatever closes the bar keeps the edited text
+    QDialog::done(result);
+}
+
+void TInputDlg::StartCalculator() {
+    const QString calculator = ConfiguredCalculator();
+    if (!StartDetachedCommand(calculator))
+        UserQuestions().ShowMessage("入力", "電卓を起動できません: " + calculator,
+                                    TMessageKind::Error);
+}
+
+QString ConfiguredCalculator() {
+    const TIniFile ini(SettingsFilePath());
+    return Cp932ToQString(ini.ReadString("App", "Calculator", "")).trimmed();
+}
+
+TInputBarAnswer RunInputBar(const TInputBarRequest& request) {
+    if (Runner()) return Runner()(request);
+    const QPoint origin = InputBarOrigin() ? InputBarOrigin()() : QPoint();
+    TInputDlg bar(nullptr, origin, request.RecallCanvas);
+    bar.Apply(request);
+    TInputBarAnswer answer;
+    answer.Result = bar.ShowModal();
+    answer.Text = bar.InputText;
+    answer.Checked = bar.CheckBox1->isChecked();
+    return answer;
+}
+
+TInputBarRunner SetInputBarRunner(TInputBarRunner runner) {
+    TInputBarRunner previous = std::move(Runner());
+    Runner() = std::move(runner);
+    return previous;
+}
+
+std::function<QPoint()>& InputBarOrigin() {
+    static std::function<QPoint()> origin;
+    return origin;
+}
+
+std::vector<QString> EntryItems(const QString& text) {
+    std::vector<QString> items;
+    const std::string bytes = QStringToCp932(text);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return items;
+    TFieldList fields;
+    fields.Split(bytes);
+    for (int i = 0; i < fields.Count(); ++i)
+        items.push_back(Cp932ToQString(fields[i]));
+    return items;
+}
+
+std::vector<double> EntryValues(const QString& text) {
+    std::vector<double> values;
+    for (const QString& item : EntryItems(text))
+        values.push_back(
+            static_cast<double>(EvaluateExpression(QStringToCp932(item), kExpressionKey)));
+    return values;
+}

@@ -1,0 +1,419 @@
+// The group and layer band: button states from the tables, selection, the show and search
+// cycles, scales, names, the paper cycle and the exclusive mode.
+#include "document/LayerBand.h"
+
+#include "document/InputDlg.h"
+#include "engine/ScaleCanvas.h"
+#include "files/PaperCodes.h"
+#include "platform/Cp932.h"
+#include "platform/NumberText.h"
+#include "platform/UserQuestions.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kGroups = 16;
+constexpr int kLayersPerGroup = 16;
+constexpr int kLayers = kGroups * kLayersPerGroup;
+constexpr double kSmallestScale = 1e-6;
+
+const QString kGroupHint = QStringLiteral(
+    "グループ設定|<L>読み取り・表示・非表示グループの設定  <R>書き込みグループの設定");
+const QString kLayerHint =
+    QStringLiteral("レイヤ設定|<L>読み取り・表示・非表示レイヤの設定  <R>書き込みレイヤの設定");
+const QString kExclusiveGroupHint = QStringLiteral("グループ設定|<L><R>書き込みグループの設定");
+const QString kExclusiveLayerHint = QStringLiteral("グループ設定|<L><R>書き込みレイヤの設定");
+
+int Wrap16(int n) {
+    return ((n % 16) + 16) % 16;
+}
+
+// A name slot up to its first zero byte.
+template <size_t N> QString SlotText(const std::array<char, N>& slot) {
+    const size_t length = strnlen(slot.data(), N);
+    return Cp932ToQString(std::string_view(slot.data(), length));
+}
+
+template <size_t N> void StoreSlot(std::array<char, N>& slot, const std::string& text) {
+    slot.fill(0);
+    const size_t length = Cp932CutLength(text, N); // never half a double-byte character
+    std::memcpy(slot.data(), text.data(), length);
+}
+
+// Visits every shape list of the drawing.
+template <class F> void ForEachList(TScaleCanvas& sc, F&& f) {
+    f(sc.Lines);
+    f(sc.Arcs);
+    f(sc.Texts);
+    f(sc.Points);
+    f(sc.Images);
+    f(sc.Polygons);
+}
+
+// The layers that hold at least one shape, in one pass over the drawing (a scan per layer would
+// walk a large drawing 256 times, and would move the canvas's cursors).
+std::array<bool, 256> OccupiedLayers(TScaleCanvas& sc) {
+    std::array<bool, 256> occupied{};
+    ForEachList(sc, [&](const auto& list) {
+        for (const auto& record : list)
+            if (record && record->LAYAR >= 0 && record->LAYAR < 256)
+                occupied[size_t(record->LAYAR)] = true;
+    });
+    return occupied;
+}
+
+// Every shape hidden and not searchable, in one pass.
+void HideAllShapes(TScaleCanvas& sc) {
+    ForEachList(sc, [](const auto& list) {
+        for (const auto& record : list)
+            if (record) record->Show = record->Search = 0;
+    });
+}
+
+} // namespace
+
+int PressedButtonState(int state, bool right) {
+    if (right) return lbWrite;
+    if (state == lbWrite) return lbWrite;
+    return (state + 1) % 3;
+}
+
+QString GroupScaleCaption(const TScaleCanvas& sc, int group) {
+    group = Wrap16(group);
+    if (sc.GroupScaleKind != 2) return "1/" + QString::number(sc.GroupScalesInt[size_t(group)]);
+    const float x = sc.GroupScales[size_t(group)];
+    if (x > 0 && x < 1) {
+        const double n = std::floor(static_cast<float>(1.0f / x) + 0.5);
+        if (n < 2147483647.0) return QString::fromStdString(FloatToStr(int(n))) + "/1";
+    }
+    return "1/" + QString::fromStdString(FloatToStr(x));
+}
+
+QString ScaleRefusedMessage() {
+    return QStringLiteral("縮尺は０以下を指定できません。");
+}
+
+TLayerBand::TLayerBand(TScaleCanvas& canvas) : SC(canvas) {
+    GroupButtons.fill(lbSearchable);
+    LayerButtons.fill(lbSearchable);
+    GroupHint = kGroupHint;
+    LayerHint = kLayerHint;
+}
+
+bool TLayerBand::Redraw() const {
+    if (RedrawAll) RedrawAll();
+    return true;
+}
+
+int TLayerBand::StateOf(int show, int search) const {
+    const int sum = show + search;
+    return sum == 1 ? lbShown : sum == 2 ? lbSearchable : lbHidden;
+}
+
+// The layer's flags and its shapes' flags together.
+void TLayerBand::ApplyLayer(int layer, int show, int search) {
+    SC.ShowLayer[size_t(layer)] = TByte(show);
+    SC.SearchLayer[size_t(layer)] = TByte(search);
+    SC.SetLayerShapeFlags(layer, TByte(show), TByte(search));
+}
+
+// The shapes of a group's layers as the layer tables say; not searchable unless asked.
+void TLayerBand::ApplyGroupLayers(int group, bool searchable) {
+    for (int l = group * kLayersPerGroup; l < (group + 1) * kLayersPerGroup; ++l)
+        SC.SetLayerShapeFlags(l, TByte(SC.ShowLayer[size_t(l)] == 1),
+                              TByte(searchable && SC.SearchLayer[size_t(l)] == 1));
+}
+
+void TLayerBand::HideEverything() {
+    SC.ShowGroup.fill(0);
+    SC.SearchGroup.fill(0);
+    SC.ShowLayer.fill(0);
+    SC.SearchLayer.fill(0);
+    HideAllShapes(SC);
+}
+
+// The write layer of a group, always one of that group's own layers.
+static int WriteLayerOf(const TScaleCanvas& sc, int group) {
+    return group * kLayersPerGroup + sc.WriteLayer[size_t(group)] % kLayersPerGroup;
+}
+
+void TLayerBand::RefreshGroupButtons() {
+    if (SC.CurrentLayer < 0 || SC.CurrentLayer >= kLayers) SC.CurrentLayer = 0;
+    SC.CurrentGroup = SC.CurrentLayer / kLayersPerGroup;
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
+    for (int g = 0; g < kGroups; ++g) {
+        GroupButtons[size_t(g)] = g == SC.CurrentGroup
+                                      ? lbWrite
+                                      : StateOf(SC.ShowGroup[size_t(g)], SC.SearchGroup[size_t(g)]);
+        bool marked = false;
+        for (int l = g * kLayersPerGroup; l < (g + 1) * kLayersPerGroup && !marked; ++l)
+            marked = occupied[size_t(l)];
+        GroupMarked[size_t(g)] = marked;
+    }
+}
+
+void TLayerBand::RefreshLayerButtons(int group) {
+    group = Wrap16(group);
+    SC.CurrentLayer = WriteLayerOf(SC, group);
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
+    for (int i = 0; i < kLayersPerGroup; ++i) {
+        const int l = group * kLayersPerGroup + i;
+        LayerButtons[size_t(i)] = l == SC.CurrentLayer
+                                      ? lbWrite
+                                      : StateOf(SC.ShowLayer[size_t(l)], SC.SearchLayer[size_t(l)]);
+        LayerMarked[size_t(i)] = occupied[size_t(l)];
+    }
+}
+
+void TLayerBand::RefreshAll() {
+    RefreshGroupButtons();
+    ShowGroupScale(SC.CurrentGroup);
+    RefreshLayerButtons(SC.CurrentGroup);
+    ShowGroupName(SC.CurrentGroup);
+    ShowLayerName(SC.CurrentLayer);
+    ShowSheetSize();
+    ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    PageCaption = ExclusiveLayerMode ? "P" : "A";
+    if (Changed) Changed();
+}
+
+void TLayerBand::ShowGroupScale(int group) {
+    const size_t current = size_t(Wrap16(SC.CurrentLayer / kLayersPerGroup));
+    SC.CurrentScale =
+        SC.GroupScaleKind == 2 ? SC.GroupScales[current] : float(SC.GroupScalesInt[current]);
+    ScaleText = GroupScaleCaption(SC, group);
+}
+
+void TLayerBand::ShowGroupName(int group) {
+    GroupText = SlotText(SC.GroupNames[size_t(Wrap16(group))]);
+}
+
+void TLayerBand::ShowLayerName(int layer) {
+    if (layer >= 0 && layer < kLayers) LayarText = SlotText(SC.LayerNames[size_t(layer)]);
+}
+
+void TLayerBand::ShowSheetSize() {
+    const int n = SC.PaperSize;
+    if (n >= 0 && n < 5)
+        SheetSizeText = "A-" + QString::number(n);
+    else if (n == 8)
+        SheetSizeText = "2A";
+    else if (n == 9)
+        SheetSizeText = "3A";
+}
+
+void TLayerBand::SelectGroup(int n) {
+    const int g = Wrap16(n);
+    SC.CurrentGroup = g;
+    SC.CurrentLayer = WriteLayerOf(SC, g);
+    SC.ShowGroup[size_t(g)] = SC.SearchGroup[size_t(g)] = 1;
+    ShowGroupScale(g);
+    RefreshGroupButtons();
+    RefreshLayerButtons(g);
+    ShowGroupName(g);
+    ShowLayerName(SC.CurrentLayer);
+    ApplyGroupLayers(g, true);
+}
+
+void TLayerBand::SelectLayer(int n) {
+    const int l = SC.CurrentGroup * kLayersPerGroup + Wrap16(n);
+    SC.CurrentLayer = l;
+    SC.ShowLayer[size_t(l)] = SC.SearchLayer[size_t(l)] = 1;
+    SC.WriteLayer[size_t(SC.CurrentGroup)] = TByte(l);
+    RefreshLayerButtons(SC.CurrentGroup);
+    ShowLayerName(l);
+    SC.SetLayerShapeFlags(l, 1, 1);
+}
+
+void TLayerBand::SetGroupScale(int group, double value) {
+    // A scale that is not above 0 would fold or mirror the drawing: ignored like 0.
+    if (!(value > 0) || group < 0 || group >= kGroups) return;
+    if (SC.StoreGroupScale(group, value) != TGroupScaleResult::Stored) return;
+    if (value != SC.CurrentScale) {
+        // Without a scale of its own yet (0), the group's shapes keep their size.
+        if (SC.CurrentScale > 0)
+            for (int l = group * kLayersPerGroup; l < (group + 1) * kLayersPerGroup; ++l)
+                SC.ScaleLayer(l, SC.CurrentScale / value);
+        SC.CurrentScale = float(value);
+    }
+}
+
+void TLayerBand::SetGroupName(const std::string& text) {
+    StoreSlot(SC.GroupNames[size_t(Wrap16(SC.CurrentGroup))], text);
+    ShowGroupName(SC.CurrentGroup);
+    SC.Modified = true;
+}
+
+void TLayerBand::SetLayerName(const std::string& text) {
+    if (SC.CurrentLayer < 0 || SC.CurrentLayer >= kLayers) return;
+    StoreSlot(SC.LayerNames[size_t(SC.CurrentLayer)], text);
+    ShowLayerName(SC.CurrentLayer);
+    SC.Modified = true;
+}
+
+void TLayerBand::GroupMouseDown(int group, int button) {
+    const int t = Wrap16(group);
+    const bool right = button == 1;
+    int& state = GroupButtons[size_t(t)];
+    state = PressedButtonState(state, right);
+    if ((ExclusiveLayerMode || right) && t == SC.CurrentGroup) { // the name dialog instead
+        if (EditGroupNames) EditGroupNames(t);
+        SC.Count = true;
+        return;
+    }
+    if (ExclusiveLayerMode) {
+        GAllTag = 0;
+        SC.CurrentGroup = t;
+        SC.CurrentLayer = WriteLayerOf(SC, t);
+        HideEverything();
+        SelectGroup(t);
+        SelectLayer(SC.CurrentLayer);
+    } else if (right) {
+        SelectGroup(t);
+    } else {
+        const bool shown = state != lbHidden,
+                   searchable = state == lbSearchable || state == lbWrite;
+        SC.ShowGroup[size_t(t)] = TByte(shown);
+        SC.SearchGroup[size_t(t)] = TByte(searchable);
+        if (shown)
+            ApplyGroupLayers(t, searchable);
+        else
+            for (int l = t * kLayersPerGroup; l < (t + 1) * kLayersPerGroup; ++l)
+                SC.SetLayerShapeFlags(l, 0, 0);
+    }
+    Redraw();
+}
+
+void TLayerBand::LayerMouseDown(int layer, int button) {
+    const int tag = Wrap16(layer);
+    const int b = SC.CurrentGroup * kLayersPerGroup + tag;
+    const bool right = button == 1;
+    int& state = LayerButtons[size_t(tag)];
+    state = PressedButtonState(state, right);
+    if ((ExclusiveLayerMode || right) && b == SC.CurrentLayer) {
+        if (EditLayerNames) EditLayerNames(b);
+        SC.Count = true;
+        return;
+    }
+    if (ExclusiveLayerMode) {
+        LAllTag = 0;
+        SC.ShowLayer.fill(0);
+        SC.SearchLayer.fill(0);
+        HideAllShapes(SC);
+        SelectLayer(tag);
+        RefreshLayerButtons(SC.CurrentGroup);
+    } else if (right) {
+        SelectLayer(tag);
+    } else {
+        ApplyLayer(b, state != lbHidden, state == lbSearchable || state == lbWrite);
+    }
+    Redraw();
+}
+
+void TLayerBand::GAllMouseDown() {
+    GAllTag = (GAllTag + 1) % 3;
+    for (int g = 0; g < kGroups; ++g) {
+        const int counter = g == SC.CurrentGroup ? 2 : GAllTag;
+        SC.ShowGroup[size_t(g)] = TByte(counter >= 1);
+        SC.SearchGroup[size_t(g)] = TByte(counter == 2);
+        if (counter == 0)
+            for (int l = g * kLayersPerGroup; l < (g + 1) * kLayersPerGroup; ++l)
+                SC.SetLayerShapeFlags(l, 0, 0);
+        else
+            ApplyGroupLayers(g, counter == 2);
+    }
+    Redraw();
+    RefreshGroupButtons();
+    SC.Modified = true;
+}
+
+void TLayerBand::LAllMouseDown() {
+    LAllTag = (LAllTag + 1) % 3;
+    for (int l = SC.CurrentGroup * kLayersPerGroup; l < (SC.CurrentGroup + 1) * kLayersPerGroup;
+         ++l) {
+        const int counter = l == SC.CurrentLayer ? 2 : LAllTag;
+        ApplyLayer(l, counter >= 1, counter == 2);
+    }
+    RefreshLayerButtons(SC.CurrentGroup);
+    Redraw();
+}
+
+void TLayerBand::ScaleTextClick() {
+    TInputBarRequest ask;
+    ask.Prompt = QStringLiteral("グループ縮尺の分母（数値）を入力してください。[Ent]/[Esc]");
+    ask.EditWidth = 150;
+    ask.ShowPresets = true;
+    ask.Presets = {"30", "50", "100", "200", "500"};
+    ask.Text = QString::fromStdString(FloatToStr(SC.CurrentScale));
+    const TInputBarAnswer answer = RunInputBar(ask);
+    const std::vector<double> values =
+        answer.Accepted() ? EntryValues(answer.Text) : std::vector<double>{};
+    if (!values.empty()) {
+        const double value = values[0];
+        if (!(value >= kSmallestScale)) {
+            UserQuestions().ShowMessage(QStringLiteral("縮尺"), ScaleRefusedMessage(),
+                                        TMessageKind::Warning);
+        } else if (SC.StoreGroupScale(SC.CurrentGroup, value) == TGroupScaleResult::Stored) {
+            ScaleText = GroupScaleCaption(SC, SC.CurrentGroup);
+            if (value != SC.CurrentScale) {
+                if (SC.CurrentScale > 0)
+                    for (int l = SC.CurrentGroup * kLayersPerGroup;
+                         l < (SC.CurrentGroup + 1) * kLayersPerGroup; ++l)
+                        SC.ScaleLayer(l, SC.CurrentScale / value);
+                SC.CurrentScale = float(value);
+                Redraw();
+            }
+        }
+    }
+    SC.Modified = true; // whatever the outcome, as the band has always done
+}
+
+void TLayerBand::GroupTextClick(int editWidth) {
+    TInputBarRequest ask;
+    ask.Prompt = QStringLiteral("グループ名を入力してください。[Ent]/[Esc]");
+    ask.EditWidth = editWidth;
+    ask.Text = GroupText;
+    const TInputBarAnswer answer = RunInputBar(ask);
+    if (answer.Accepted()) SetGroupName(QStringToCp932(answer.Text));
+}
+
+void TLayerBand::LayarTextClick(int editWidth) {
+    TInputBarRequest ask;
+    ask.Prompt = QStringLiteral("レイヤ名を入力してください。[Ent]/[Esc]");
+    ask.EditWidth = editWidth;
+    ask.Text = LayarText;
+    const TInputBarAnswer answer = RunInputBar(ask);
+    if (answer.Accepted()) SetLayerName(QStringToCp932(answer.Text));
+}
+
+void TLayerBand::SheetSizeTextClick() {
+    int n = SC.PaperSize + 1;
+    if (!(n < 5 || n == 8 || n == 9)) n = 0;
+    if (n < 0) n = 0;
+    SetPaperSize(SC, n);
+    ShowSheetSize();
+    SC.Modified = true;
+}
+
+void TLayerBand::PageChangeButtonClick() {
+    ExclusiveLayerMode = !ExclusiveLayerMode;
+    SetExclusiveLayerMode(ExclusiveLayerMode);
+    Redraw();
+}
+
+void TLayerBand::SetExclusiveLayerMode(bool on) {
+    ExclusiveLayerMode = on;
+    PageCaption = on ? "P" : "A";
+    SC.ExclusiveMode = on ? 1 : 0;
+    if (on) {
+        SC.SaveLayerStates();
+        SC.CurrentLayer = WriteLayerOf(SC, Wrap16(SC.CurrentGroup));
+        HideEverything();
+    }
+    SelectGroup(SC.CurrentGroup);
+    SelectLayer(SC.CurrentLayer);
+    GroupHint = on ? kExclusiveGroupHint : kGroupHint;
+    LayerHint = on ? kExclusiveLayerHint : kLayerHint;
+}

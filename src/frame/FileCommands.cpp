@@ -1,0 +1,651 @@
+// The frame's file commands: open by path on every road into a document, the open dialog, new
+// drawing, closing, save, save as and the native writer that the autosave and the undo
+// snapshots share.
+#include "frame/FileCommands.h"
+#include "dialogs/ProgBarDlg.h"
+#include "document/ChildWin.h"
+#include "files/Dxfin.h"
+#include "files/Dxfout.h"
+#include "files/Gzofile.h"
+#include "files/Jwcfile.h"
+#include "files/PaperCodes.h"
+#include "files/Scalecanvasio.h"
+#include "frame/CommandBinding.h"
+#include "frame/CommandDispatch.h"
+#include "frame/FileHistory.h"
+#include "frame/Main.h"
+#include "frame/StartPaths.h"
+#include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr float kPaperMargin = 3.0f;
+constexpr int kHistoryCount = 9;
+constexpr int kMacroHistoryCount = 20;
+
+// --- Paths ---------------------------------------------------------------------------------
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+// The extension with its dot, or empty.
+std::string_view ExtensionOf(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+bool SameExtension(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsJwFigureFile(std::string_view path) {
+    return SameExtension(ExtensionOf(path), ".jwk");
+}
+
+QString PathText(std::string_view path) {
+    return Cp932ToQString(path);
+}
+
+// --- The readers and writers by extension ---------------------------------------------------
+
+TReadResult ReadNative(TMDIChild& document, const std::string& path, QString& message) {
+    TScaleCanvasIO reader(document.SC);
+    // The frame shows the message once its controls are back.
+    reader.ShowMessages = false;
+    if (reader.ReadDrawing(path) == 0) return TReadResult::Read;
+    message = reader.Message();
+    return TReadResult::Failed;
+}
+
+bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& path);
+
+// A JW_CAD drawing, then on request its picture companion.
+TReadResult ReadJwc(TMDIChild& document, const std::string& path, QString& message) {
+    const TJwResult drawing = ReadJwDrawing(document.SC, path);
+    if (!drawing.Ok()) return TReadResult::Refused;
+    OfferJwCompanion(document.SC, path);
+    return TReadResult::Read;
+}
+
+// The JW_CAD writer behind the document window's save dialogue: the pictures go as picture
+// texts inside the drawing, or into the companion file.
+bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts) {
+    if (picturesAsTexts && canvas.GetImageCount() > 0) {
+        const int textIndex = canvas.TextIndex;
+        ImagesToJwTexts(canvas);
+        const TJwResult result = WriteJwDrawing(canvas, path);
+        const bool modified = canvas.Modified;
+        canvas.RemovePictureTexts();
+        canvas.TextIndex = textIndex;
+        canvas.Modified = modified;
+        return result.Ok();
+    }
+    if (!WriteJwDrawing(canvas, path).Ok()) return false;
+    if (canvas.GetImageCount() == 0) return true;
+    if (WriteJwImageFile(canvas, path).Ok()) return true;
+    canvas.Modified = true; // the pictures are not saved yet
+    return false;
+}
+
+bool WriteJwc(TKsMainForm&, TMDIChild& document, const std::string& path) {
+    const bool written = document.SaveJwcFile(path);
+    document.InvalidateCanvas();
+    return written;
+}
+
+TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& message) {
+    TDXFin reader(document.SC);
+    reader.ShowMessages = false;
+    if (reader.ReadDxf(path) != 0) {
+        message = reader.Message();
+        return TReadResult::Failed;
+    }
+    // What was left out is worth a word, once the frame is back.
+    if (!reader.Message().isEmpty())
+        UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
+    const TFloatRect paper = document.SC.PaperFrame;
+    SetPaperSizeByHeight(document.SC, int(paper.Y2));
+    return TReadResult::Read;
+}
+
+bool AskOverwrite(std::string_view path);
+
+bool WriteDxf(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+    if (FileExists(path) && !AskOverwrite(path)) return false;
+    TDXFout writer(document.SC);
+    writer.ShowMessages = false;
+    const bool written = writer.WriteDxf(path) == 0;
+    // A failed write is told and leaves the drawing modified.
+    if (!written)
+        UserQuestions().ShowMessage(DxfWriteCaption(), writer.Message(), TMessageKind::Error);
+    frame.SetCurrentHistoryFile(path);
+    return written;
+}
+
+constexpr TDocumentFormat kFormats[] = {
+    {".KST", "Ks", ReadNative, WriteNative},
+    {".ABL", "Ks", ReadNative, WriteNative},
+    {".jwc", "JW_CAD", ReadJwc, WriteJwc},
+    {".dxf", "DXF", ReadDxf, WriteDxf},
+};
+
+// Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
+// whatever way a read or write ends the frame is usable again. Messages wait until it is gone:
+// a box over a disabled frame could not be answered.
+class TFrameBusy {
+  public:
+    explicit TFrameBusy(TKsMainForm& frame) {
+        // The drawing area stays enabled: disabling it would take the focus from the active
+        // drawing, and the area would make another one active when it comes back.
+        Disable(frame.menuBar());
+        for (QToolBar* bar : frame.findChildren<QToolBar*>())
+            Disable(bar);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TFrameBusy() {
+        QGuiApplication::restoreOverrideCursor();
+        for (QWidget* widget : disabled_)
+            widget->setEnabled(true);
+    }
+    TFrameBusy(const TFrameBusy&) = delete;
+    TFrameBusy& operator=(const TFrameBusy&) = delete;
+
+  private:
+    void Disable(QWidget* widget) {
+        if (!widget || !widget->isEnabled()) return;
+        widget->setEnabled(false);
+        disabled_.push_back(widget);
+    }
+    std::vector<QWidget*> disabled_;
+};
+
+void ShowError(const QString& text) {
+    UserQuestions().ShowMessage("エラー", text, TMessageKind::Error);
+}
+
+// The format cannot be read yet: say so plainly.
+QString NotReadableText(const TDocumentFormat& format, std::string_view path) {
+    return QStringLiteral("%1ファイルはまだ読み込めません。\n[ %2 ]")
+        .arg(QString::fromUtf8(format.Name), PathText(path));
+}
+
+// Reads an existing file into the document by its row; the message of a failure in message.
+TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
+                         const std::string& path, QString& message) {
+    if (!format.Read) {
+        message = NotReadableText(format, path);
+        return TReadResult::Failed;
+    }
+    try {
+        const TReadResult result = format.Read(document, path, message);
+        if (result == TReadResult::Refused) message.clear();
+        if (result == TReadResult::Failed && message.isEmpty())
+            message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
+        return result;
+    } catch (const std::exception& error) {
+        message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。\n%2")
+                      .arg(PathText(path), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
+    }
+    return TReadResult::Failed;
+}
+
+// The paper with a 3 mm margin, now and after the window takes its size.
+void ShowWholePaper(TScaleCanvas& canvas) {
+    const TFloatRect paper = canvas.PaperFrame;
+    const TFloatRect view{paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
+                          paper.Y2 + kPaperMargin};
+    canvas.LastView = view;
+    if (canvas.ControlSurface.Width() > 0 && canvas.ControlSurface.Height() > 0) {
+        canvas.ResetView();
+        canvas.SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
+    }
+}
+
+bool AskOverwrite(std::string_view path) {
+    return UserQuestions().AskYesNo(
+               "警告", "同名ファイル\n" + PathText(path) + "が存在します。\n上書きしてよいですか？",
+               TMessageKind::Warning) == mrYes;
+}
+
+bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+    if (FileExists(path) && !AskOverwrite(path)) return false;
+    TScaleCanvas& canvas = document.SC;
+    if (canvas.GetImageCount() + canvas.GetPolygonCount() > 0) {
+        const std::string folder = TScaleCanvas::PictureFolderOf(path);
+        const int answer = UserQuestions().AskYesNo(
+            "確認",
+            "画像又はポリゴン用テクスチャが存在します。\n" + PathText(folder) +
+                "\nにコピーしますか。同名ファイルは上書きされます。",
+            TMessageKind::Information);
+        if (answer == mrYes) {
+            frame.SetStatusText(0, "ファイルを保存中ですしばらくお待ちください");
+            int copied = 0;
+            {
+                TFrameBusy busy(frame);
+                copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path);
+            }
+            frame.SetStatusText(0, {});
+            if (!copied)
+                UserQuestions().ShowMessage(
+                    "情報", "画像およびポリゴン用テクスチャのコピーは\nキャンセルされました",
+                    TMessageKind::Information);
+        }
+    }
+    return frame.SaveDrawing(document, path, true);
+}
+
+} // namespace
+
+const TDocumentFormat* DocumentFormatOf(std::string_view path) {
+    const std::string_view extension = ExtensionOf(path);
+    for (const TDocumentFormat& format : kFormats)
+        if (SameExtension(extension, format.Extension)) return &format;
+    return nullptr;
+}
+
+QString SaveDialogTypeChangeName(const QString& title, int index, const QString& name) {
+    const char* extension = nullptr;
+    if (title == kPictureSaveTitle)
+        extension = index == 1 ? ".bmp" : index == 2 ? ".jpg" : nullptr;
+    else
+        extension = index == 2 ? ".Kst" : index == 3 ? ".jwc" : index == 4 ? ".dxf" : nullptr;
+    if (!extension) return {};
+    QString base = name.section('/', -1);
+    if (base.isEmpty()) return {};
+    const qsizetype dot = base.lastIndexOf('.');
+    if (dot > 0) base.truncate(dot);
+    return base + QLatin1String(extension);
+}
+
+int SaveFilterIndexOf(std::string_view path) {
+    const std::string_view extension = ExtensionOf(path);
+    if (SameExtension(extension, ".jwc")) return 3;
+    if (SameExtension(extension, ".KST") || SameExtension(extension, ".ABL")) return 2;
+    if (SameExtension(extension, ".dxf")) return 4;
+    return 1;
+}
+
+QString DefaultExtOfFilterIndex(int index) {
+    // A name typed without extension under "all files" stays a native drawing.
+    return index == 3 ? "jwc" : index == 4 ? "dxf" : "Kst";
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+bool TKsMainForm::CheckNotOpen(const std::string& path) {
+    // An empty path matches the frame, which holds none.
+    const bool open =
+        path.empty() || std::any_of(documents_.begin(), documents_.end(),
+                                    [&path](TMDIChild* d) { return Cp932SameText(d->Hint, path); });
+    if (!open) return true;
+    UserQuestions().ShowMessage("確認",
+                                "すでに開いているファイル\n[ " + PathText(path) +
+                                    " ]\nが存在します。同名ファイルを読み込むことはできません。",
+                                TMessageKind::Warning);
+    return false;
+}
+
+void TKsMainForm::ReplaceStartDrawing() {
+    TMDIChild* start = activeDocument_;
+    if (documents_.empty() || KeepStartDrawing || !start || start->Caption() != "NONAME1" ||
+        start->SC.Modified)
+        return;
+    KeepStartDrawing = true;
+    setFocus();
+    for (QMdiSubWindow* window : MDIClient->subWindowList())
+        if (window->widget() == start) window->close();
+}
+
+TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
+    if (!CheckNotOpen(path)) return nullptr;
+    auto document = std::make_unique<TMDIChild>();
+    document->SetDocumentPath(path);
+    const TDocumentFormat* format = DocumentFormatOf(path);
+    // A missing file, or one of a type the system does not read, is a new drawing of that name.
+    if (format && FileExists(path)) {
+        SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");
+        QString message;
+        TReadResult result;
+        {
+            TFrameBusy busy(*this);
+            result = ReadByFormat(*format, *document, path, message);
+        }
+        SetStatusText(0, {});
+        if (result != TReadResult::Read) {
+            // No window of a file that could not be read: nothing half-read to save over it.
+            document.reset();
+            if (!message.isEmpty()) ShowError(message);
+            return nullptr;
+        }
+    } else {
+        document->SC.SetLineStyle(1);
+    }
+    document->SC.Modified = false;
+    ShowWholePaper(document->SC);
+
+    ReplaceStartDrawing();
+    TMDIChild* opened = document.release();
+    const TChildSettings settings = opened->CreateParams();
+    QMdiSubWindow* window = MDIClient->addSubWindow(opened);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(std::max(settings.Width, 100), std::max(settings.Height, 100));
+    documents_.push_back(opened);
+    opened->FormShow();
+    if (settings.WindowState > 1)
+        window->showMaximized();
+    else
+        window->show();
+    MDIClient->setActiveSubWindow(window);
+    // An area not yet shown does not activate; the new window is the active one all the same.
+    if (activeDocument_ != opened) SubWindowActivated(window);
+    // The keys go to the new drawing; a focus left in another window would make that one active
+    // again as soon as a dialog closes.
+    opened->Surface()->setFocus(Qt::OtherFocusReason);
+
+    WorkFolder = FolderOf(path);
+    opened->RefreshToolState();
+    ShowWholePaper(opened->SC);
+    ApplyFastScreen();
+    if (OpenBatchCount <= 0) StartLineCommand();
+    opened->SC.Modified = false;
+    UpdateTitle();
+    return opened;
+}
+
+TMDIChild* TKsMainForm::FileNew1Execute() {
+    ReplaceStartDrawing();
+    QAction* fileNew = FindAction("FileNew1");
+    fileNew->setEnabled(false);
+    if (History) History->SetCurrentFile({});
+    // The next number no open window holds: with NONAME1 closed beside NONAME2, the count alone
+    // would name NONAME2 again.
+    size_t number = documents_.size() + 1;
+    const auto taken = [this](const std::string& name) {
+        return std::any_of(documents_.begin(), documents_.end(),
+                           [&name](TMDIChild* d) { return Cp932SameText(d->Hint, name); });
+    };
+    while (taken("NONAME" + std::to_string(number)))
+        ++number;
+    TMDIChild* document = OpenDocumentFile("NONAME" + std::to_string(number));
+    fileNew->setEnabled(true);
+    return document;
+}
+
+void TKsMainForm::FileOpen1Execute() {
+    LoadFrameSettings();
+    TFileDialogRequest request;
+    request.Title = "開く";
+    request.Filter = QString::fromUtf8(kDrawingFilter);
+    request.FilterIndex = 1;
+    request.Folder = WorkFolder;
+    request.Multiple = true;
+    const TFileDialogResult chosen = FileDialogs().Open(request);
+    if (!chosen.Accepted) return;
+    OpenBatchCount = int(chosen.Files.size()) + 1;
+    for (const std::string& file : chosen.Files) {
+        if (IsJwFigureFile(file)) {
+            // A figure goes into the active document's work buffer; the files after it wait.
+            if (FileExists(file) && ActiveDocument()) ReadActiveFigure(file);
+            break;
+        }
+        if (!IsDrawingFileName(file)) continue;
+        if (OpenDocumentFile(file) && History) History->SetCurrentFile(file);
+    }
+    OpenBatchCount = 0;
+    SaveFrameSettings();
+    if (ActiveDocument()) StartLineCommand();
+    EnableActions(!documents_.empty());
+    activateWindow();
+}
+
+void TKsMainForm::StartLineCommand() {
+    // The interface as after a fresh start: the document commands on, the tool bars back, the
+    // selection and work buffers emptied, and the line command running with its 90 degree step.
+    EnableActions(true);
+    TMDIChild* document = ActiveDocument();
+    if (!Commands || !document) return;
+    // The clean-ups change no drawing.
+    const bool modified = document->SC.Modified;
+    Commands->Run([](TFrameContext& frame) { CommandActionExecute(frame, "AddLineAction"); });
+    document->SC.Modified = modified;
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
+void TKsMainForm::ShowNoDocumentTexts() {
+    if (!documents_.empty()) return;
+    MessageLabel->setText("メニューを選択してください。");
+    NowCommandText->setText("Wait");
+}
+
+void TKsMainForm::FileClose1Execute() {
+    QMdiSubWindow* window = MDIClient->currentSubWindow();
+    if (!window) return;
+    setFocus();
+    window->close();
+    QApplication::processEvents();
+    EnableActions(!documents_.empty());
+    ShowNoDocumentTexts();
+}
+
+void TKsMainForm::FileAllClose1Execute() {
+    EnableActions(false);
+    while (!documents_.empty()) {
+        const size_t before = documents_.size();
+        const QList<QMdiSubWindow*> windows = MDIClient->subWindowList();
+        if (windows.isEmpty()) break;
+        windows.first()->close();
+        QApplication::processEvents();
+        // The user kept a drawing: stop here.
+        if (documents_.size() >= before) break;
+    }
+    EnableActions(!documents_.empty());
+    ShowNoDocumentTexts();
+}
+
+void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
+    const std::string autosave = document.AutoSavePath();
+    const auto it = std::find(autosavesWritten_.begin(), autosavesWritten_.end(), autosave);
+    if (it == autosavesWritten_.end()) return;
+    // Another open drawing of the same name shares the file: it stays while that one is open.
+    const bool shared = std::any_of(documents_.begin(), documents_.end(), [&](TMDIChild* d) {
+        return d != &document && d->AutoSavePath() == autosave;
+    });
+    if (shared) return;
+    autosavesWritten_.erase(it);
+    QFile::remove(Cp932ToQString(autosave));
+}
+
+// --- Saving ----------------------------------------------------------------------------------
+
+bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool userSave) {
+    int result = 0;
+    QString message;
+    {
+        TFrameBusy busy(*this);
+        TScaleCanvasIO writer(document.SC);
+        TProgBarDlg progress(this);
+        writer.Progress = &progress;
+        writer.ShowMessages = false;
+        writer.ShowProgress = userSave; // snapshots and autosaves write silently
+        result = writer.WriteDrawing(path);
+        message = writer.Message();
+    }
+    const bool written = result == 0;
+    if (userSave) {
+        if (written) document.SC.Modified = false;
+        if (History) History->SetCurrentFile(path);
+        if (!written) ShowError(message);
+    } else if (written) {
+        if (path == document.AutoSavePath() &&
+            std::find(autosavesWritten_.begin(), autosavesWritten_.end(), path) ==
+                autosavesWritten_.end())
+            autosavesWritten_.push_back(path);
+    } else {
+        // A snapshot or autosave that failed: no box every few minutes, but no silence either.
+        SetStatusText(0, message);
+    }
+    return written;
+}
+
+bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
+    TMDIChild* document = ActiveDocument();
+    return document && SaveDrawing(*document, path, userSave);
+}
+
+bool TKsMainForm::SaveDocumentFileOf(TMDIChild& document, const std::string& path) {
+    const TDocumentFormat* format = DocumentFormatOf(path);
+    if (!format || !format->Write) {
+        // Nothing is written: say so, and the drawing stays modified.
+        const QString text = format ? QStringLiteral("%1ファイルにはまだ保存できません。\n[ %2 ]")
+                                          .arg(QString::fromUtf8(format->Name), PathText(path))
+                                    : QStringLiteral("[ %1 ]\nこの拡張子では保存できません。\n"
+                                                     "保存できる形式は .KST .ABL です。")
+                                          .arg(PathText(path));
+        ShowError(text);
+        SaveFrameSettings();
+        return false;
+    }
+    const bool written = format->Write(*this, document, path);
+    if (written) {
+        document.SetDocumentPath(path);
+        document.SC.Modified = false;
+        UpdateTitle();
+    }
+    document.InvalidateCanvas();
+    SaveFrameSettings();
+    return written;
+}
+
+bool TKsMainForm::SaveDocumentFile(const std::string& path) {
+    TMDIChild* document = ActiveDocument();
+    if (!document) {
+        SaveFrameSettings();
+        return false;
+    }
+    return SaveDocumentFileOf(*document, path);
+}
+
+void TKsMainForm::SaveDocument(TMDIChild& document) {
+    if (!ExtensionOf(document.Hint).empty())
+        SaveDocumentFileOf(document, document.Hint);
+    else
+        SaveDocumentAs(document);
+}
+
+void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
+    TFileDialogRequest request;
+    request.Title = "名前をつけて保存";
+    request.Filter = QString::fromUtf8(kDrawingFilter);
+    request.FilterIndex = SaveFilterIndexOf(document.Hint);
+    request.Folder = FolderOf(document.Hint);
+    request.FileName = std::string(FileNameOf(document.Hint));
+    request.DefaultExt = SaveDefaultExt;
+    const QString title = request.Title;
+    request.TypeChange = [title](int index, const QString& name) {
+        return SaveDialogTypeChangeName(title, index, name);
+    };
+    const TFileDialogResult chosen = FileDialogs().Save(request);
+    if (!chosen.Accepted) return;
+    SaveDefaultExt = DefaultExtOfFilterIndex(chosen.FilterIndex);
+    SaveDocumentFileOf(document, chosen.Files.front());
+}
+
+void TKsMainForm::FileSaveActionExecute() {
+    if (TMDIChild* document = ActiveDocument()) SaveDocument(*document);
+    activateWindow();
+}
+
+void TKsMainForm::FileSaveAsActionExecute() {
+    if (TMDIChild* document = ActiveDocument()) SaveDocumentAs(*document);
+    activateWindow();
+}
+
+void TKsMainForm::SetCurrentHistoryFile(const std::string& path) {
+    if (History) History->SetCurrentFile(path);
+}
+
+// --- The recent lists and the binding of the file commands --------------------------------
+
+void TKsMainForm::BuildHistories() {
+    auto* file = menuBar()->findChild<QMenu*>("File1");
+    auto* macro = menuBar()->findChild<QMenu*>("MacroMenu");
+    if (!file || !macro) return;
+    // The block of recent drawings follows the separator before the exit item.
+    QAction* anchor = nullptr;
+    const QList<QAction*> items = file->actions();
+    const qsizetype exitAt = items.indexOf(FindAction("FileExit1"));
+    if (exitAt > 0 && items[exitAt - 1]->isSeparator()) anchor = items[exitAt - 1];
+    if (!anchor) anchor = file->insertSeparator(FindAction("FileExit1"));
+    anchor->setObjectName("N6");
+    QAction* macroAnchor = macro->addSeparator();
+    macroAnchor->setObjectName("MacroMenuSen");
+
+    History = std::make_unique<TFileHistory>(
+        kHistoryCount, ProgramFolder() + "History.ini", file, anchor,
+        [this](const std::string& path) {
+            OpenDocumentFile(path);
+            EnableActions(!documents_.empty());
+        },
+        false);
+    MacroHistory = std::make_unique<TFileHistory>(
+        kMacroHistoryCount, ProgramFolder() + "Macro.ini", macro, macroAnchor,
+        [this](const std::string& path) {
+            if (MacroFileClick) MacroFileClick(path);
+        },
+        true);
+}
+
+void TKsMainForm::ReadActiveFigure(const std::string& path) {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    // Into the work buffer only: the figure command places it.
+    ReadJwFigure(document->SC, path);
+    document->RefreshToolState();
+}
+
+void TKsMainForm::BindFileCommands() {
+    TMDIChild::JwcWriter = WriteJwcDrawing;
+    BuildHistories();
+    SetActionHandler("FileNew1", [this] {
+        FileNew1Execute();
+        EnableActions(!documents_.empty());
+        if (QAction* setUp = FindAction("SetUpAction"))
+            setUp->setEnabled(HasHandler("SetUpAction"));
+    });
+    SetActionHandler("FileOpen1", [this] { FileOpen1Execute(); });
+    SetActionHandler("FileClose1", [this] { FileClose1Execute(); });
+    SetActionHandler("FileAllClose1", [this] { FileAllClose1Execute(); });
+    SetActionHandler("FileSaveAction", [this] { FileSaveActionExecute(); });
+    SetActionHandler("FileSaveAsAction", [this] { FileSaveAsActionExecute(); });
+}

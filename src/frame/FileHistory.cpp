@@ -1,0 +1,95 @@
+// The recent-file lists of the frame: the list file, the current file and the menu block.
+#include "frame/FileHistory.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+TFileHistory::TFileHistory(int maximumCount, std::string listFile, QMenu* menu, QAction* anchor,
+                           TClick click, bool nameOnly)
+    : anchor_(anchor), menu_(menu), maximumCount_(size_t(std::max(maximumCount, 0))),
+      listFile_(std::move(listFile)), click_(std::move(click)), nameOnly_(nameOnly) {
+    std::vector<std::string> lines;
+    if (!LoadTextFile(listFile_, lines)) return;
+    for (std::string& line : lines)
+        if (!line.empty()) files_.push_back(std::move(line));
+    Rebuild();
+}
+
+TFileHistory::~TFileHistory() {
+    // As SetCurrentFile({}) without touching the menu, which may be going too.
+    if (!current_.empty()) files_.insert(files_.begin(), current_);
+    current_.clear();
+    if (files_.size() > maximumCount_) files_.resize(maximumCount_);
+    Save();
+}
+
+bool TFileHistory::Save() {
+    if (SaveTextFile(listFile_, files_)) return true;
+    UserQuestions().ShowMessage("エラー", "履歴を保存できません", TMessageKind::Error);
+    return false;
+}
+
+void TFileHistory::SetCurrentFile(const std::string& path) {
+    if (!current_.empty()) files_.insert(files_.begin(), current_);
+    if (!path.empty()) {
+        const auto it = std::find_if(files_.begin(), files_.end(), [&path](const std::string& f) {
+            return Cp932SameText(f, path);
+        });
+        if (it != files_.end()) files_.erase(it);
+    }
+    current_ = path;
+    Rebuild();
+}
+
+QString TFileHistory::Caption(size_t j) const {
+    std::string shown = files_[j];
+    if (nameOnly_) {
+        const size_t slash = shown.find_last_of("/\\");
+        if (slash != std::string::npos) shown.erase(0, slash + 1);
+        const size_t dot = shown.find_last_of('.');
+        if (dot != std::string::npos && dot > 0) shown.erase(dot);
+    }
+    // "&&" shows an ampersand of the path as itself.
+    return "&" + QString::number(j + 1) + " " + Cp932ToQString(shown).replace('&', "&&");
+}
+
+void TFileHistory::Rebuild() {
+    if (files_.size() > maximumCount_) files_.resize(maximumCount_);
+    if (!menu_ || !anchor_) return;
+    for (QAction* item : items_) {
+        menu_->removeAction(item);
+        delete item;
+    }
+    items_.clear();
+    if (endSeparator_) {
+        menu_->removeAction(endSeparator_);
+        delete endSeparator_;
+        endSeparator_ = nullptr;
+    }
+    if (files_.empty()) return;
+    const QList<QAction*> actions = menu_->actions();
+    const qsizetype anchorAt = actions.indexOf(anchor_);
+    QAction* before =
+        anchorAt >= 0 && anchorAt + 1 < actions.size() ? actions[anchorAt + 1] : nullptr;
+    for (size_t j = 0; j < files_.size(); ++j) {
+        auto* item = new QAction(Caption(j), menu_);
+        QObject::connect(item, &QAction::triggered, menu_, [this, item] { Clicked(item); });
+        menu_->insertAction(before, item);
+        items_.push_back(item);
+    }
+    endSeparator_ = new QAction(menu_);
+    endSeparator_->setSeparator(true);
+    menu_->insertAction(before, endSeparator_);
+}
+
+void TFileHistory::Clicked(QAction* item) {
+    const auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end() || !click_) return;
+    // A copy: the click may rebuild the block.
+    const std::string path = files_[size_t(it - items_.begin())];
+    click_(path);
+}

@@ -1,0 +1,252 @@
+// The frame's settings in the settings file (edit options, the work folder, the bars shown, the
+// places of the three command bars) and the order of the top bars in "BarPos.ini". The tool
+// panels of the design are the left and right tool-bar areas; a command bar docks only there,
+// or floats in a frameless tool window, which has no close box.
+#include "frame/Main.h"
+#include "platform/IniFile.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+// The command bars and the panel each docks in when the settings hold nothing.
+struct TCommandBarRow {
+    const char* Name;
+    const char* CheckAction;
+    int DefaultPlace; // 1 left, 2 right
+};
+constexpr TCommandBarRow kCommandBars[] = {
+    {"SubCommandToolBar", "SubCommandToolBarAction", 2},
+    {"CommandToolBar1", "CommandToolBar1Action", 1},
+    {"CommandToolBar2", "CommandToolBar2Action", 1},
+};
+
+// The bands of the top row in their design order; a band's ID is its index here.
+constexpr const char* kTopBands[] = {"ToolBar0", "ToolBar11", "ToolBar1", "CommandPanel"};
+constexpr int kTopBandCount = int(std::size(kTopBands));
+constexpr char kBarPosFileName[] = "BarPos.ini";
+constexpr char kFunctionBar[] = "ToolBar1";
+
+std::string BarSection(const QToolBar& bar) {
+    return "ToolBar\\" + bar.objectName().toStdString();
+}
+
+void SetChecked(const TKsMainForm& frame, const char* action, bool checked) {
+    if (QAction* a = frame.FindAction(action)) a->setChecked(checked);
+}
+
+bool IsChecked(const TKsMainForm& frame, const char* action) {
+    const QAction* a = frame.FindAction(action);
+    return a && a->isChecked();
+}
+
+// A bar that floats is a frameless tool window of its own, as Qt floats a dragged-out bar.
+void FloatBar(QToolBar& bar, int left, int top) {
+    const QSize size = bar.sizeHint();
+    bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar.setGeometry(left, top, size.width(), size.height());
+}
+
+} // namespace
+
+void TKsMainForm::LoadFrameSettings() {
+    const TIniFile ini(SettingsFilePath());
+    CopyStyle = ini.ReadBool("Edit", "CopyStyle", false);
+    CopyJoinString = ini.ReadString("Edit", "CopyJoinString", "");
+    WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
+
+    ToolPanelsShown = ini.ReadInteger("Panel", "ToolPanel", 1) != 0;
+    SetChecked(*this, "ShowToolBarAction", ToolPanelsShown);
+    const bool functionBar = ini.ReadInteger("Panel", "FunctionBar", 1) != 0;
+    if (QToolBar* bar = ToolBar(kFunctionBar)) bar->setVisible(functionBar);
+    SetChecked(*this, "ShowFunctionBarAction", functionBar);
+    const bool status = ini.ReadInteger("Panel", "StatusBar", 1) != 0;
+    statusBar()->setVisible(status);
+    SetChecked(*this, "ShowStatusBarAction", status);
+    SetChecked(*this, "FastScreenAction", ini.ReadInteger("Panel", "UseTexOnMemory", 0) != 0);
+    MDIBand = ini.ReadBool("Panel", "MDIBand", false);
+
+    for (const TCommandBarRow& row : kCommandBars)
+        if (QToolBar* bar = ToolBar(row.Name)) LoadToolBar(bar, row.DefaultPlace);
+    ApplyToolBarVisibility();
+}
+
+void TKsMainForm::LoadToolBar(QToolBar* bar, int place) {
+    const TIniFile ini(SettingsFilePath());
+    const std::string section = BarSection(*bar);
+    const bool docking1 = ini.ReadBool(section, "Docking1", place == 1);
+    const bool docking2 = ini.ReadBool(section, "Docking2", place == 2);
+    const int top = ini.ReadInteger(section, "Top", bar->y());
+    const int left = ini.ReadInteger(section, "Left", bar->x());
+    // The left panel aligned right ([Panel] Tool) puts its bars on the right.
+    const bool panel1Right = ini.ReadInteger("Panel", "Tool", 0) != 0;
+    if (docking1 || docking2) {
+        if (bar->isWindow()) bar->setWindowFlags(Qt::Widget);
+        const bool right = docking1 ? panel1Right : true;
+        addToolBar(right ? Qt::RightToolBarArea : Qt::LeftToolBarArea, bar);
+    } else {
+        FloatBar(*bar, left, top);
+    }
+    barVisible_[bar->objectName().toStdString()] = ini.ReadBool(section, "Visible", true);
+}
+
+void TKsMainForm::SaveFrameSettings() {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString("File", "WorkDataIn", WorkFolder);
+    // Where a bar docks is kept with the bar itself.
+    ini.WriteInteger("Panel", "Tool", 0);
+    ini.WriteInteger("Panel", "ToolPanel", ToolPanelsShown ? 1 : 0);
+    const QToolBar* function = ToolBar(kFunctionBar);
+    ini.WriteInteger("Panel", "FunctionBar", function && !function->isHidden() ? 1 : 0);
+    ini.WriteInteger("Panel", "StatusBar", statusBar()->isHidden() ? 0 : 1);
+    ini.WriteInteger("Panel", "UseTexOnMemory", IsChecked(*this, "FastScreenAction") ? 1 : 0);
+    ini.WriteBool("Panel", "MDIBand", MDIBand);
+    ini.WriteBool("Edit", "CopyStyle", CopyStyle);
+    for (const TCommandBarRow& row : kCommandBars)
+        if (QToolBar* bar = ToolBar(row.Name)) SaveToolBar(bar);
+}
+
+void TKsMainForm::SaveToolBar(QToolBar* bar) {
+    TIniFile ini(SettingsFilePath());
+    const std::string section = BarSection(*bar);
+    const bool floating = bar->isWindow();
+    const Qt::ToolBarArea area = toolBarArea(bar);
+    ini.WriteBool(section, "Docking1", !floating && area == Qt::LeftToolBarArea);
+    ini.WriteBool(section, "Docking2", !floating && area != Qt::LeftToolBarArea);
+    // Docked: the place in the frame; floating: the window's place on the screen.
+    ini.WriteInteger(section, "Top", bar->y());
+    ini.WriteInteger(section, "Left", bar->x());
+    const auto shown = barVisible_.find(bar->objectName().toStdString());
+    ini.WriteBool(section, "Visible", shown == barVisible_.end() || shown->second);
+}
+
+void TKsMainForm::ApplyToolBarVisibility() {
+    for (const TCommandBarRow& row : kCommandBars) {
+        QToolBar* bar = ToolBar(row.Name);
+        if (!bar) continue;
+        const auto shown = barVisible_.find(row.Name);
+        const bool own = shown == barVisible_.end() || shown->second;
+        // A floating bar is in no panel: hiding the panels leaves it.
+        bar->setVisible(own && (bar->isWindow() || ToolPanelsShown));
+    }
+    UpdateToolBarChecks();
+}
+
+void TKsMainForm::UpdateToolBarChecks() {
+    for (const TCommandBarRow& row : kCommandBars)
+        if (const QToolBar* bar = ToolBar(row.Name))
+            SetChecked(*this, row.CheckAction, !bar->isHidden());
+}
+
+void TKsMainForm::ShowToolBarActionExecute() {
+    ToolPanelsShown = IsChecked(*this, "ShowToolBarAction");
+    ApplyToolBarVisibility();
+    SaveFrameSettings();
+}
+
+void TKsMainForm::ShowFunctionBarActionExecute() {
+    if (QToolBar* bar = ToolBar(kFunctionBar))
+        bar->setVisible(IsChecked(*this, "ShowFunctionBarAction"));
+    SaveFrameSettings();
+}
+
+void TKsMainForm::ShowStatusBarActionExecute() {
+    statusBar()->setVisible(IsChecked(*this, "ShowStatusBarAction"));
+    SaveFrameSettings();
+}
+
+void TKsMainForm::ToolBarCheckExecute(const char* bar) {
+    for (const TCommandBarRow& row : kCommandBars)
+        if (std::string_view(row.Name) == bar) {
+            // The action checked itself already: the bar follows its new check.
+            barVisible_[row.Name] = IsChecked(*this, row.CheckAction);
+            ApplyToolBarVisibility();
+        }
+}
+
+// --- The top bars: "BarPos.ini" ----------------------------------------------------------------
+
+void TKsMainForm::SaveToBarPosActionExecute() {
+    struct TBand {
+        int Id;
+        QToolBar* Bar;
+    };
+    std::vector<TBand> bands;
+    for (int id = 0; id < kTopBandCount; ++id)
+        if (QToolBar* bar = ToolBar(kTopBands[id])) bands.push_back({id, bar});
+    // The order on screen: row by row, left to right.
+    std::stable_sort(bands.begin(), bands.end(), [](const TBand& a, const TBand& b) {
+        return a.Bar->y() != b.Bar->y() ? a.Bar->y() < b.Bar->y() : a.Bar->x() < b.Bar->x();
+    });
+    TIniFile ini(ProgramFolder() + kBarPosFileName);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const std::string band = "Band" + std::to_string(i);
+        const bool rowStart = i == 0 || bands[i].Bar->y() != bands[i - 1].Bar->y();
+        ini.WriteInteger("TopPanel", band + "ID", bands[i].Id);
+        ini.WriteInteger("TopPanel", band + "Width", bands[i].Bar->width());
+        ini.WriteBool("TopPanel", band + "Break", rowStart);
+    }
+}
+
+void TKsMainForm::LoadFromBarPosActionExecute() {
+    const std::string file = ProgramFolder() + kBarPosFileName;
+    // Without the file the design order stays.
+    if (!FileExists(file)) return;
+    const TIniFile ini(file);
+    std::vector<std::pair<QToolBar*, bool>> order;
+    std::vector<bool> placed(kTopBandCount, false);
+    for (int i = 0; i < kTopBandCount; ++i) {
+        const std::string band = "Band" + std::to_string(i);
+        const int id = ini.ReadInteger("TopPanel", band + "ID", i);
+        // An ID the frame does not have, or one already placed, is skipped.
+        if (id < 0 || id >= kTopBandCount || placed[size_t(id)]) continue;
+        QToolBar* bar = ToolBar(kTopBands[id]);
+        if (!bar) continue;
+        placed[size_t(id)] = true;
+        order.emplace_back(bar, ini.ReadBool("TopPanel", band + "Break", true));
+    }
+    for (int id = 0; id < kTopBandCount; ++id)
+        if (QToolBar* bar = ToolBar(kTopBands[id]); bar && !placed[size_t(id)])
+            order.emplace_back(bar, false);
+    // Every bar is taken out and put back in the stored order, a row break where one was.
+    for (auto& [bar, rowStart] : order)
+        if (toolBarBreak(bar)) removeToolBarBreak(bar);
+    for (size_t i = 0; i < order.size(); ++i) {
+        QToolBar* bar = order[i].first;
+        const bool hidden = bar->isHidden();
+        if (i > 0 && order[i].second) addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->setHidden(hidden);
+    }
+}
+
+void TKsMainForm::BindSettingsCommands() {
+    for (const TCommandBarRow& row : kCommandBars)
+        if (QToolBar* bar = ToolBar(row.Name))
+            bar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    for (const char* name : kTopBands)
+        if (QToolBar* bar = ToolBar(name)) bar->setAllowedAreas(Qt::TopToolBarArea);
+    SetActionHandler("ShowToolBarAction", [this] { ShowToolBarActionExecute(); });
+    SetActionHandler("ShowFunctionBarAction", [this] { ShowFunctionBarActionExecute(); });
+    SetActionHandler("ShowStatusBarAction", [this] { ShowStatusBarActionExecute(); });
+    for (const TCommandBarRow& row : kCommandBars) {
+        const char* name = row.Name;
+        SetActionHandler(row.CheckAction, [this, name] { ToolBarCheckExecute(name); });
+        FindAction(row.CheckAction)->setEnabled(true);
+    }
+    SetActionHandler("SaveToBarPosAction", [this] { SaveToBarPosActionExecute(); });
+    SetActionHandler("LoadFromBarPosAction", [this] { LoadFromBarPosActionExecute(); });
+    for (const char* name : {"SaveToBarPosAction", "LoadFromBarPosAction"})
+        FindAction(name)->setEnabled(true);
+    // The checks follow the bars whenever the window menu opens.
+    if (auto* window = menuBar()->findChild<QMenu*>("Window1"))
+        QObject::connect(window, &QMenu::aboutToShow, this, [this] { UpdateToolBarChecks(); });
+    UpdateToolBarChecks();
+}

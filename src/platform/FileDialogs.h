@@ -1,0 +1,53 @@
+// The open and save dialogs. The system asks for a file through TFileDialogs, so tests can
+// script the choice; the program uses the desktop's dialog (Qt's own where the desktop has none).
+// Filters are given in the system's form, "caption|pattern|caption|pattern", with 1-based
+// indexes; patterns match without regard to case. Paths come back as CP932 bytes.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TFileDialogRequest {
+    QString Title;
+    QString Filter; // "すべてのファイル(*.*)|*.*|Ksファイル形式(*.Kst)|*.Kst"
+    int FilterIndex = 1;
+    std::string Folder;    // starting folder; empty for the current one
+    std::string FileName;  // proposed name (without folder)
+    QString DefaultExt;    // appended to a typed name without extension ("Kst", no dot)
+    bool Multiple = false; // open: several files may be chosen
+    // Save: the file type changed to index; given the name in the name box, returns the name to
+    // show instead (empty leaves it).
+    std::function<QString(int index, const QString& name)> TypeChange;
+};
+
+struct TFileDialogResult {
+    bool Accepted = false;
+    std::vector<std::string> Files; // chosen files, absolute
+    int FilterIndex = 1;            // the file type chosen last
+};
+
+class TFileDialogs {
+  public:
+    virtual ~TFileDialogs() = default;
+    virtual TFileDialogResult Open(const TFileDialogRequest& request) = 0;
+    virtual TFileDialogResult Save(const TFileDialogRequest& request) = 0;
+};
+
+// The dialogs in use: the installed ones, else the Qt ones.
+TFileDialogs& FileDialogs();
+// Installs `dialogs` (not owned; nullptr goes back to the Qt ones) and returns the previous.
+TFileDialogs* SetFileDialogs(TFileDialogs* dialogs);
+
+// The Qt file dialog, modal to the active window. The save dialog asks nothing about an
+// existing file: the system asks its own question.
+class TQtFileDialogs : public TFileDialogs {
+  public:
+    TFileDialogResult Open(const TFileDialogRequest& request) override;
+    TFileDialogResult Save(const TFileDialogRequest& request) override;
+};
+
+// The system's filter as Qt name filters, each pattern matching without regard to case
+// ("*.Kst" as "*.[Kk][Ss][Tt]"); the captions stay as they are.
+QStringList QtNameFilters(const QString& filter);

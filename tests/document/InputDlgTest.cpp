@@ -1,0 +1,175 @@
+// The input bar: the keys of its edit line and of the whole bar, recall of the drawing's texts,
+// presets, the calculator button, and the values of an accepted text.
+#include "document/InputDlg.h"
+
+#include "engine/ScaleCanvas.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/CanvasFixtures.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bar shown without a modal loop, so that keys can be typed into it.
+struct TShownBar {
+    TInputDlg bar;
+    explicit TShownBar(const QString& text = {}, TScaleCanvas* recall = nullptr)
+        : bar(nullptr, QPoint(10, 10), recall) {
+        bar.SetInputText(text);
+        bar.show();
+    }
+};
+
+} // namespace
+
+TEST(InputDlg, TypedKeysGiveTheTextAndResult) {
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        int FinalKey; // 0: none
+        int Result;   // 0: the bar is still open
+        const char* Text;
+    } cases[] = {
+        {"two dots become a comma", "10..20", Qt::Key_Return, 1, "10,20"},
+        {"one point stays", "1.5", Qt::Key_Enter, 1, "1.5"},
+        {"points split by a letter stay", ".a.", Qt::Key_Return, 1, ".a."},
+        {"three dots: a comma and a point", "1...", Qt::Key_Return, 1, "1,."},
+        {"F5 accepts", "7", Qt::Key_F5, 1, "7"},
+        {"F11 does nothing", "7", Qt::Key_F11, 0, ""},
+        {"Esc cancels and keeps the text", "12", Qt::Key_Escape, 2, "12"},
+    };
+    for (const TCase& c : cases) {
+        TShownBar shown;
+        QTest::keyClicks(shown.bar.Edit1, c.Typed);
+        if (c.FinalKey) QTest::keyClick(shown.bar.Edit1, Qt::Key(c.FinalKey));
+        EXPECT_EQ(shown.bar.result(), c.Result) << c.Name;
+        if (c.Result) {
+            EXPECT_EQ(shown.bar.InputText, QString(c.Text)) << c.Name;
+        }
+        EXPECT_EQ(shown.bar.isVisible(), c.Result == 0) << c.Name;
+    }
+}
+
+TEST(InputDlg, ShowsTheInitialTextAndButtons) {
+    TShownBar shown("42");
+    EXPECT_EQ(shown.bar.Edit1->text(), "42");
+    QTest::mouseClick(shown.bar.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(shown.bar.result(), 1);
+    EXPECT_EQ(shown.bar.InputText, "42");
+
+    TShownBar cancelled("5");
+    QTest::mouseClick(cancelled.bar.SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(cancelled.bar.result(), 2);
+}
+
+TEST(InputDlg, PresetPutsItsCaptionWithoutAmpersands) {
+    TShownBar shown("1");
+    TInputBarRequest ask;
+    ask.ShowPresets = true;
+    ask.Presets = {"&100", "2", "3", "4", "5"};
+    shown.bar.Apply(ask);
+    shown.bar.PopupMenu1->actions()[0]->trigger();
+    EXPECT_EQ(shown.bar.Edit1->text(), "100");
+    EXPECT_TRUE(shown.bar.isVisible()); // the bar stays open
+}
+
+TEST(InputDlg, UpAndDownRecallTheDrawingsTexts) {
+    TScaleCanvas sc;
+    MakePixelCanvas(sc, 100, 100);
+    for (const char* body : {"first", "second", "third"})
+        ASSERT_EQ(sc.AddText(body, 0, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 3, 0, 4, 5, 0, 0, 0), 0);
+
+    TShownBar up("", &sc);
+    for (const char* expected : {"second", "first", "third"}) {
+        QTest::keyClick(up.bar.Edit1, Qt::Key_Up);
+        EXPECT_EQ(up.bar.Edit1->text(), QString(expected));
+    }
+    TShownBar down("", &sc);
+    QTest::keyClick(down.bar.Edit1, Qt::Key_Down);
+    EXPECT_EQ(down.bar.Edit1->text(), "first");
+
+    TShownBar off("x"); // recall off: swallowed, nothing changes
+    QTest::keyClick(off.bar.Edit1, Qt::Key_Up);
+    QTest::keyClick(off.bar.Edit1, Qt::Key_Down);
+    EXPECT_EQ(off.bar.Edit1->text(), "x");
+    EXPECT_EQ(down.bar.GetRecallText(9), "0");
+}
+
+TEST(InputDlg, CalculatorButtonSaysWhenNoneIsConfigured) {
+    {
+        TShownBar shown;
+        EXPECT_FALSE(shown.bar.SpeedButton3->isEnabled());
+        EXPECT_EQ(shown.bar.SpeedButton3->text(), "電卓なし");
+        EXPECT_TRUE(shown.bar.SpeedButton3->toolTip().contains("電卓が設定されていません"));
+    }
+    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "true --calc");
+    {
+        TShownBar shown;
+        EXPECT_TRUE(shown.bar.SpeedButton3->isEnabled());
+        EXPECT_EQ(ConfiguredCalculator(), "true --calc");
+    }
+    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "/nonexistent/calculator");
+    {
+        TScriptedQuestions questions;
+        TShownBar shown("3");
+        QTest::mouseClick(shown.bar.SpeedButton3, Qt::LeftButton);
+        ASSERT_EQ(questions.Shown.size(), 1u);
+        EXPECT_TRUE(questions.Shown[0].text.startsWith("電卓を起動できません"));
+        EXPECT_TRUE(shown.bar.isVisible()); // the bar stays open with its text
+        EXPECT_EQ(shown.bar.Edit1->text(), "3");
+    }
+    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "");
+}
+
+TEST(InputDlg, EntryValuesEvaluateEachItem) {
+    EXPECT_EQ(EntryValues("10,20"), (std::vector<double>{10, 20}));
+    EXPECT_EQ(EntryValues("2*3, 1/0"), (std::vector<double>{6, 0}));
+    EXPECT_TRUE(EntryValues("").empty());
+    EXPECT_TRUE(EntryValues("  ").empty());
+    EXPECT_EQ(EntryItems("-5"), (std::vector<QString>{"-5"}));
+}
+
+TEST(InputDlg, RunnerScriptsTheBar) {
+    TInputBarRequest seen;
+    TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest& ask) {
+        seen = ask;
+        return TInputBarAnswer{1, "3", false};
+    });
+    TInputBarRequest ask;
+    ask.Prompt = "p";
+    const TInputBarAnswer answer = RunInputBar(ask);
+    SetInputBarRunner(previous);
+    EXPECT_TRUE(answer.Accepted());
+    EXPECT_EQ(answer.Text, "3");
+    EXPECT_EQ(seen.Prompt, "p");
+}
+
+TEST(InputDlg, PictureOfTheBarWithPresetsAndCheckBox) {
+    TShownBar shown;
+    TInputBarRequest ask;
+    ask.Prompt = "グループ縮尺の分母（数値）を入力してください。[Ent]/[Esc]";
+    ask.Text = "100";
+    ask.EditWidth = 150;
+    ask.ShowPresets = true;
+    ask.ShowCheck = true;
+    ask.CheckCaption = "確認";
+    shown.bar.Apply(ask);
+    shown.bar.hide();
+    shown.bar.show(); // the caption and text are taken as the bar shows
+    QApplication::processEvents();
+    EXPECT_EQ(shown.bar.Label1->text(), " " + ask.Prompt);
+    EXPECT_EQ(shown.bar.Edit1->text(), "100");
+    const QImage picture = shown.bar.grab().toImage();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/input-bar.png"));
+}

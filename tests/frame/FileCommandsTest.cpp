@@ -1,0 +1,390 @@
+// The file commands of the frame: opening on every road, the reader by extension, damaged files,
+// the start-up drawing, new drawings, save and save as by extension, the autosave files.
+#include "frame/FileCommands.h"
+#include "document/ChildWin.h"
+#include "frame/FileHistory.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/DrawingFiles.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<QString> Captions(const TKsMainForm& frame) {
+    std::vector<QString> captions;
+    for (TMDIChild* document : frame.Documents())
+        captions.push_back(document->Caption());
+    return captions;
+}
+
+// The frame takes input again: its menus, drawing area and bars are enabled, no hourglass.
+void ExpectUsable(TKsMainForm& frame, const std::string& what) {
+    EXPECT_TRUE(frame.menuBar()->isEnabled()) << what;
+    EXPECT_TRUE(frame.ToolBar("ToolBar0")->isEnabled()) << what;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << what;
+    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled()) << what;
+    EXPECT_TRUE(frame.FindAction("FileOpen1")->isEnabled()) << what;
+}
+
+class FileCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        QFile::remove(ProgramFolderPath() + "/History.ini");
+    }
+    std::string PathOf(const QString& name) const { return QStringToCp932(folder.filePath(name)); }
+
+    QTemporaryDir folder;
+    TScriptedQuestions questions;
+    TScriptedFileDialogs dialogs;
+};
+
+TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
+    const std::string path = PathOf("house.KST");
+    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}}));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    dialogs.Choose({path});
+    frame.FindAction("FileOpen1")->trigger();
+    // The opened drawing took the untouched start-up drawing's place.
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_EQ(document->SC.GetLineCount(), 1);
+    EXPECT_FALSE(document->SC.Modified);
+    EXPECT_EQ(frame.History->CurrentFile(), path);
+    EXPECT_EQ(frame.WorkFolder, QStringToCp932(folder.path()));
+
+    ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+    EXPECT_TRUE(document->SC.Modified);
+    questions.Answers = {mrYes}; // overwrite
+    frame.FindAction("FileSaveAction")->trigger();
+    EXPECT_FALSE(document->SC.Modified);
+    ASSERT_EQ(questions.Shown.size(), 1u) << "no pictures or polygons: no copy question";
+    EXPECT_EQ(questions.Shown[0].text,
+              "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？");
+
+    frame.FindAction("FileAllClose1")->trigger();
+    EXPECT_TRUE(frame.Documents().empty());
+    EXPECT_EQ(frame.MessageLabel->text(), "メニューを選択してください。");
+    TMDIChild* again = frame.OpenDocumentFile(path);
+    ASSERT_NE(again, nullptr);
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(path, lines));
+    ASSERT_EQ(again->SC.GetLineCount(), 2);
+    EXPECT_EQ(again->SC.GetLine(2)->X2, 50.0f);
+    EXPECT_EQ(again->SC.GetLine(2)->Y2, 60.0f);
+    EXPECT_FALSE(again->SC.Modified);
+}
+
+// Every road into a document, each given a good drawing, a damaged one and one of a type that
+// cannot be read yet: the good one opens with its line; the others give their message, leave
+// no window and a usable frame.
+TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
+    struct TRoad {
+        const char* Name;
+        std::function<void(TKsMainForm&, const std::string&)> Open;
+    };
+    const TRoad roads[] = {
+        {"command line",
+         [](TKsMainForm& frame, const std::string& path) {
+             frame.CommandLine = {path};
+             frame.FirstIdle();
+         }},
+        {"later start",
+         [](TKsMainForm& frame, const std::string& path) { frame.ReceivePath(path); }},
+        {"dropped",
+         [](TKsMainForm& frame, const std::string& path) { frame.OpenDroppedFiles({path}); }},
+        {"open dialog",
+         [this](TKsMainForm& frame, const std::string& path) {
+             dialogs.Choose({path});
+             frame.FindAction("FileOpen1")->trigger();
+         }},
+        {"recent list",
+         [](TKsMainForm& frame, const std::string& path) {
+             frame.History->SetCurrentFile(path);
+             frame.History->SetCurrentFile({});
+             ASSERT_FALSE(frame.History->Items().empty());
+             frame.History->Items().front()->trigger();
+         }},
+    };
+    const std::string good = PathOf("good.KST"), damaged = PathOf("damaged.KST");
+    const std::string cut = PathOf("garbage.KST"), jw = PathOf("plan.jwc"),
+                      dxf = PathOf("plan.dxf");
+    ASSERT_TRUE(WriteTestDrawing(good, {{0, 0, 100, 50}}));
+    ASSERT_TRUE(WriteDamagedDrawing(damaged));
+    {
+        QFile file(Cp932ToQString(cut));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 18));
+    }
+    for (const std::string& path : {jw, dxf}) {
+        QFile file(Cp932ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 18));
+    }
+    const struct {
+        const std::string& Path;
+        const char* Message; // a part of the message
+    } refused[] = {
+        {damaged, "damaged.KST"},
+        {cut, "garbage.KST"},
+        {jw, ""},
+        {dxf, ""},
+    };
+    for (const TRoad& road : roads) {
+        for (const auto& bad : refused) {
+            const std::string what = std::string(road.Name) + ", " + bad.Path;
+            TScriptedQuestions asked;
+            TKsMainForm frame;
+            if (std::string_view(road.Name) != "command line") frame.FirstIdle();
+            road.Open(frame, bad.Path);
+            ASSERT_EQ(asked.Shown.size(), 1u) << what;
+            EXPECT_TRUE(asked.Shown[0].text.contains(QString::fromUtf8(bad.Message)))
+                << what << ": " << asked.Shown[0].text.toStdString();
+            EXPECT_EQ(asked.Shown[0].kind, TMessageKind::Error) << what;
+            for (TMDIChild* document : frame.Documents())
+                EXPECT_NE(document->Hint, bad.Path) << what;
+            // Nothing was opened: the start-up drawing is there.
+            EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"}) << what;
+            EXPECT_EQ(frame.StatusText(0), "") << what;
+            ExpectUsable(frame, what);
+            frame.History->SetCurrentFile({});
+        }
+        TKsMainForm frame;
+        if (std::string_view(road.Name) != "command line") frame.FirstIdle();
+        road.Open(frame, good);
+        ASSERT_EQ(Captions(frame), std::vector<QString>{"good.KST"}) << road.Name;
+        EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 1) << road.Name;
+        EXPECT_TRUE(frame.FindAction("FileSaveAction")->isEnabled()) << road.Name;
+        ExpectUsable(frame, road.Name);
+    }
+}
+
+TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    frame.ActiveDocument()->SC.Modified = true; // an edited start-up drawing stays
+    frame.FindAction("FileNew1")->trigger();
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2"}));
+    // NONAME1 closed beside NONAME2: the count would name NONAME2 again; the next free is 3.
+    frame.Documents().front()->SC.Modified = false;
+    frame.MDIClient->subWindowList().front()->close();
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"NONAME2"});
+    frame.FindAction("FileNew1")->trigger();
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME2", "NONAME3"}));
+    EXPECT_TRUE(questions.Shown.empty());
+    EXPECT_EQ(frame.WorkFolder, "") << "a new drawing has no folder";
+    TMDIChild* document = frame.ActiveDocument();
+    EXPECT_EQ(document->SC.GetLineCount(), 0);
+    EXPECT_EQ(document->SC.LineStyle, 1);
+}
+
+TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice) {
+    const std::string plan = PathOf("Plan.KST"), other = PathOf("other.KST");
+    ASSERT_TRUE(WriteTestDrawing(plan, {}));
+    ASSERT_TRUE(WriteTestDrawing(other, {}));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    frame.ActiveDocument()->SC.Modified = true;
+    frame.OpenDocumentFile(plan);
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "Plan.KST"}))
+        << "an edited start-up drawing is kept";
+
+    const std::string otherCase = QStringToCp932(folder.filePath("PLAN.kst"));
+    EXPECT_EQ(frame.OpenDocumentFile(otherCase), nullptr);
+    EXPECT_EQ(frame.OpenDocumentFile(""), nullptr);
+    ASSERT_EQ(questions.Shown.size(), 2u);
+    EXPECT_EQ(questions.Shown[0].text,
+              "すでに開いているファイル\n[ " + Cp932ToQString(otherCase) +
+                  " ]\nが存在します。同名ファイルを読み込むことはできません。");
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "Plan.KST"}));
+
+    // A missing file and an unknown type are new drawings under their names.
+    frame.OpenDocumentFile(PathOf("missing.KST"));
+    frame.OpenDocumentFile(PathOf("notes.txt"));
+    EXPECT_EQ(Captions(frame),
+              (std::vector<QString>{"NONAME1", "Plan.KST", "missing.KST", "notes.txt"}));
+}
+
+TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0); // a colour JW_CAD holds as it is
+
+    // Save on NONAME1 is save as, filter "all files", no folder.
+    const std::string typed = PathOf("typed.kst");
+    dialogs.Choose({typed}, 1);
+    frame.FindAction("FileSaveAction")->trigger();
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].FilterIndex, 1);
+    EXPECT_EQ(dialogs.Requests[0].FileName, "NONAME1");
+    EXPECT_EQ(dialogs.Requests[0].DefaultExt, "Kst");
+    EXPECT_EQ(document->Caption(), "typed.kst");
+    EXPECT_EQ(document->Hint, typed);
+    EXPECT_FALSE(document->SC.Modified);
+    EXPECT_EQ(frame.SaveDefaultExt, "Kst") << "the default stays native after all files";
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(typed, lines));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].X2, 30.0f);
+
+    // Save as proposes the document's name in its folder with its type.
+    frame.FindAction("FileSaveAsAction")->trigger();
+    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    EXPECT_EQ(dialogs.Requests[1].FilterIndex, 2);
+    EXPECT_EQ(dialogs.Requests[1].Folder, QStringToCp932(folder.path()));
+    EXPECT_EQ(dialogs.Requests[1].FileName, "typed.kst");
+
+    struct TCase {
+        const char* Name;
+        const char* File;
+        int FilterIndex;
+        const char* Message; // empty: written
+        const char* DefaultExt;
+    } cases[] = {
+        {"unknown extension", "notes.txt", 1, "この拡張子では保存できません。", "Kst"},
+        {"JW_CAD", "plan.jwc", 3, "", "jwc"},
+        {"DXF", "plan.dxf", 4, "", "dxf"},
+        {"folder missing", "no/such/folder.KST", 2, "に保存できませんでした。", "Kst"},
+        {"alternative native", "copy.ABL", 1, "", "Kst"},
+    };
+    for (const TCase& c : cases) {
+        TScriptedQuestions asked;
+        const std::string before = document->Hint;
+        document->SC.Modified = true;
+        dialogs.Choose({PathOf(c.File)}, c.FilterIndex);
+        frame.FindAction("FileSaveAsAction")->trigger();
+        EXPECT_EQ(frame.SaveDefaultExt, c.DefaultExt) << c.Name;
+        if (*c.Message) {
+            ASSERT_EQ(asked.Shown.size(), 1u) << c.Name;
+            EXPECT_TRUE(asked.Shown[0].text.contains(QString::fromUtf8(c.Message)))
+                << c.Name << ": " << asked.Shown[0].text.toStdString();
+            EXPECT_TRUE(document->SC.Modified) << c.Name;
+            EXPECT_EQ(document->Hint, before) << c.Name;
+            EXPECT_FALSE(QFile::exists(folder.filePath(c.File))) << c.Name;
+        } else {
+            EXPECT_TRUE(asked.Shown.empty())
+                << c.Name << ": " << asked.Shown.front().text.toStdString();
+            EXPECT_FALSE(document->SC.Modified) << c.Name;
+            EXPECT_EQ(document->Caption(), QString(c.File)) << c.Name;
+            EXPECT_TRUE(QFile::exists(folder.filePath(c.File))) << c.Name;
+        }
+        ExpectUsable(frame, c.Name);
+    }
+}
+
+TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    frame.ActiveDocument()->SC.AddLine(0, 1, 0, 0, 1, 1, 0, 1, 0);
+    // Yes to saving, then the dialog is cancelled: the window stays with its changes.
+    questions.Answers = {mrYes};
+    frame.MDIClient->subWindowList().front()->close();
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+    EXPECT_TRUE(frame.ActiveDocument()->SC.Modified);
+    // Yes again, and a name: written, and the window goes.
+    questions.Answers = {mrYes};
+    const std::string path = PathOf("closing.KST");
+    dialogs.Choose({path}, 2);
+    frame.MDIClient->subWindowList().front()->close();
+    EXPECT_TRUE(frame.Documents().empty());
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(path, lines));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument) {
+    const QString earlier = ProgramFolderPath() + "/AutoCrashed.bak";
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    document->SC.AddLine(0, 1, 0, 0, 7, 8, 0, 1, 0);
+    document->Timer1Timer();
+    const std::string autosave = document->AutoSavePath();
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(autosave, lines)) << "the autosave is a native drawing";
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(document->SC.Modified) << "an autosave is no save of the user";
+    EXPECT_EQ(frame.StatusText(0), "自動保存しました");
+    EXPECT_TRUE(QFile::exists(earlier));
+
+    questions.Answers = {mrNo};
+    frame.MDIClient->subWindowList().front()->close();
+    EXPECT_TRUE(frame.Documents().empty());
+    EXPECT_FALSE(QFile::exists(Cp932ToQString(autosave)));
+    EXPECT_TRUE(QFile::exists(earlier)) << "a crash's autosave is never deleted";
+}
+
+TEST_F(FileCommandsTest, SaveDialogRenamesByFileType) {
+    const QString picture = QString::fromUtf8(kPictureSaveTitle);
+    struct TCase {
+        QString Title;
+        int Index;
+        QString Name, Expected;
+    } cases[] = {
+        {"名前をつけて保存", 3, "plan.Kst", "plan.jwc"},
+        {"名前をつけて保存", 2, "/home/u/plan.jwc", "plan.Kst"},
+        {"名前をつけて保存", 4, "plan", "plan.dxf"},
+        {"名前をつけて保存", 1, "plan.Kst", ""},
+        {"名前をつけて保存", 5, "plan.Kst", ""},
+        {picture, 1, "view.jpg", "view.bmp"},
+        {picture, 2, "view.bmp", "view.jpg"},
+        {picture, 3, "view.bmp", ""},
+        {"名前をつけて保存", 3, "", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(SaveDialogTypeChangeName(c.Title, c.Index, c.Name), c.Expected)
+            << c.Title.toStdString() << " " << c.Index << " " << c.Name.toStdString();
+    EXPECT_EQ(SaveFilterIndexOf("a/b.JWC"), 3);
+    EXPECT_EQ(SaveFilterIndexOf("a/b.abl"), 2);
+    EXPECT_EQ(SaveFilterIndexOf("a/b.Dxf"), 4);
+    EXPECT_EQ(SaveFilterIndexOf("NONAME1"), 1);
+}
+
+TEST_F(FileCommandsTest, TheRecentListKeepsItsOrderAcrossStarts) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.KST", "b.KST", "c.KST"}) {
+        paths.push_back(PathOf(name));
+        ASSERT_TRUE(WriteTestDrawing(paths.back(), {}));
+    }
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        dialogs.Choose(paths);
+        frame.FindAction("FileOpen1")->trigger();
+        EXPECT_EQ(Captions(frame), (std::vector<QString>{"a.KST", "b.KST", "c.KST"}));
+        EXPECT_EQ(frame.History->Files(), (std::vector<std::string>{paths[1], paths[0]}));
+        ASSERT_EQ(frame.History->Items().size(), 2u);
+        EXPECT_EQ(frame.History->Items()[0]->text(), "&1 " + Cp932ToQString(paths[1]));
+    }
+    // The file in use when the frame closed heads the list of the next start.
+    TKsMainForm frame;
+    EXPECT_EQ(frame.History->Files(), (std::vector<std::string>{paths[2], paths[1], paths[0]}));
+    frame.History->Items()[1]->trigger();
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"b.KST"});
+    EXPECT_EQ(frame.History->Files(), (std::vector<std::string>{paths[2], paths[1], paths[0]}))
+        << "opening from the list leaves its order";
+}
+
+} // namespace

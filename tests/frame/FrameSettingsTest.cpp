@@ -1,0 +1,259 @@
+// The frame's settings and bars, the recent-file list's menu block, and the view commands.
+#include "document/ChildWin.h"
+#include "frame/FileHistory.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Pump(int milliseconds = 50) {
+    QElapsedTimer clock;
+    clock.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (clock.elapsed() < milliseconds);
+}
+
+void ForgetSettings() {
+    QFile::remove(QString::fromStdString(SettingsFilePath()));
+    QFile::remove(ProgramFolderPath() + "/BarPos.ini");
+    QFile::remove(ProgramFolderPath() + "/History.ini");
+}
+
+class FrameSettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ForgetSettings(); }
+    void TearDown() override { ForgetSettings(); }
+    TScriptedQuestions questions;
+};
+
+TEST_F(FrameSettingsTest, AFirstStartShowsEveryBarAndWritesItsPlaces) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    EXPECT_EQ(frame.Bounds().Left, 0);
+    EXPECT_EQ(frame.Bounds().Top, 0);
+    EXPECT_EQ(frame.Bounds().Width, 800);
+    EXPECT_EQ(frame.Bounds().Height, 600);
+    for (const char* bar : {"SubCommandToolBar", "CommandToolBar1", "CommandToolBar2", "ToolBar1"})
+        EXPECT_TRUE(frame.ToolBar(bar)->isVisible()) << bar;
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar("SubCommandToolBar")), Qt::RightToolBarArea);
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar("CommandToolBar1")), Qt::LeftToolBarArea);
+    EXPECT_TRUE(frame.FindAction("CommandToolBar1Action")->isChecked());
+    EXPECT_EQ(frame.WorkFolder, "") << "the start-up drawing has no folder";
+
+    frame.SaveFrameSettings();
+    const TIniFile ini(SettingsFilePath());
+    EXPECT_TRUE(ini.ReadBool("ToolBar\\SubCommandToolBar", "Docking2", false));
+    EXPECT_FALSE(ini.ReadBool("ToolBar\\SubCommandToolBar", "Docking1", true));
+    EXPECT_TRUE(ini.ReadBool("ToolBar\\CommandToolBar1", "Docking1", false));
+    EXPECT_EQ(ini.ReadInteger("Panel", "ToolPanel", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("Panel", "StatusBar", -1), 1);
+    EXPECT_EQ(ini.ReadString("File", "WorkDataIn", "-"), "");
+}
+
+TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
+    {
+        TIniFile ini(SettingsFilePath());
+        ini.WriteInteger("Panel", "ToolPanel", 0);
+        ini.WriteInteger("Panel", "FunctionBar", 0);
+        ini.WriteBool("ToolBar\\CommandToolBar1", "Docking1", false);
+        ini.WriteBool("ToolBar\\CommandToolBar1", "Docking2", false);
+        ini.WriteInteger("ToolBar\\CommandToolBar1", "Left", 300);
+        ini.WriteInteger("ToolBar\\CommandToolBar1", "Top", 200);
+    }
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    Pump();
+    QToolBar* floating = frame.ToolBar("CommandToolBar1");
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_TRUE(floating->isVisible()) << "a floating bar is in no panel";
+    EXPECT_EQ(floating->pos(), QPoint(300, 200));
+    // A window without frame: no system menu, no close box.
+    EXPECT_TRUE(floating->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(floating->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(frame.ToolBar("CommandToolBar2")->isVisible());
+    EXPECT_FALSE(frame.ToolBar("SubCommandToolBar")->isVisible());
+    EXPECT_FALSE(frame.ToolBar("ToolBar1")->isVisible());
+    EXPECT_FALSE(frame.FindAction("ShowToolBarAction")->isChecked());
+
+    // The tool-bar toggle shows both panels again and keeps it.
+    frame.FindAction("ShowToolBarAction")->setEnabled(true);
+    frame.FindAction("ShowToolBarAction")->trigger();
+    EXPECT_TRUE(frame.ToolBar("CommandToolBar2")->isVisible());
+    EXPECT_TRUE(frame.ToolBar("SubCommandToolBar")->isVisible());
+    EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Panel", "ToolPanel", -1), 1);
+    const TIniFile ini(SettingsFilePath());
+    EXPECT_FALSE(ini.ReadBool("ToolBar\\CommandToolBar1", "Docking1", true));
+    EXPECT_FALSE(ini.ReadBool("ToolBar\\CommandToolBar1", "Docking2", true));
+
+    // A bar's own check hides it.
+    frame.FindAction("CommandToolBar2Action")->trigger();
+    EXPECT_FALSE(frame.ToolBar("CommandToolBar2")->isVisible());
+    frame.SaveFrameSettings();
+    EXPECT_FALSE(
+        TIniFile(SettingsFilePath()).ReadBool("ToolBar\\CommandToolBar2", "Visible", true));
+}
+
+TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
+    std::vector<std::pair<QString, int>> before;
+    {
+        TKsMainForm frame;
+        frame.show();
+        Pump();
+        // The function bar starts a row of its own, ahead of the file bar.
+        frame.removeToolBar(frame.ToolBar("ToolBar1"));
+        frame.insertToolBar(frame.ToolBar("ToolBar0"), frame.ToolBar("ToolBar1"));
+        frame.ToolBar("ToolBar1")->show();
+        frame.insertToolBarBreak(frame.ToolBar("ToolBar0"));
+        Pump();
+        for (const char* name : {"ToolBar0", "ToolBar11", "ToolBar1", "CommandPanel"})
+            before.emplace_back(name, frame.ToolBar(name)->y());
+        frame.SaveToBarPosActionExecute();
+    }
+    const TIniFile barPos(ProgramFolder() + "BarPos.ini");
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band0ID", -1), 2);
+    EXPECT_TRUE(barPos.ReadBool("TopPanel", "Band1Break", false));
+
+    TKsMainForm frame;
+    frame.show();
+    Pump();
+    EXPECT_LT(frame.ToolBar("ToolBar1")->y(), frame.ToolBar("ToolBar0")->y());
+    EXPECT_EQ(frame.ToolBar("ToolBar0")->y(), frame.ToolBar("ToolBar11")->y());
+    std::vector<std::pair<QString, int>> after;
+    for (const char* name : {"ToolBar0", "ToolBar11", "ToolBar1", "CommandPanel"})
+        after.emplace_back(name, frame.ToolBar(name)->y());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(FrameSettingsTest, RecentListBlockInItsMenu) {
+    QMenu menu;
+    QAction* first = menu.addAction("開く");
+    QAction* anchor = menu.addSeparator();
+    QAction* exit = menu.addAction("終了");
+    const std::string file = ProgramFolder() + "Listed.ini";
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 12; ++i)
+        lines.push_back("/plans/p" + std::to_string(i) + ".KST");
+    ASSERT_TRUE(SaveTextFile(file, lines));
+    std::vector<std::string> clicked;
+    {
+        TFileHistory history(
+            9, file, &menu, anchor, [&](const std::string& path) { clicked.push_back(path); },
+            false);
+        ASSERT_EQ(history.Files().size(), 9u) << "cut to the maximum";
+        ASSERT_EQ(menu.actions().size(), 3 + 9 + 1);
+        EXPECT_EQ(menu.actions()[2]->text(), "&1 /plans/p1.KST");
+        EXPECT_TRUE(menu.actions()[11]->isSeparator()) << "the block's end separator";
+        EXPECT_EQ(menu.actions()[12], exit);
+        EXPECT_EQ(menu.actions()[0], first);
+
+        history.Items()[2]->trigger();
+        EXPECT_EQ(clicked, std::vector<std::string>{"/plans/p3.KST"});
+
+        history.SetCurrentFile("/plans/P3.kst"); // a listed file, another case: it leaves
+        EXPECT_EQ(history.Files().size(), 8u);
+        history.SetCurrentFile("/plans/P3.kst"); // current again: nothing changes
+        EXPECT_EQ(history.Files().size(), 8u);
+        history.SetCurrentFile("/plans/new.KST");
+        EXPECT_EQ(history.Files().front(), "/plans/P3.kst");
+        EXPECT_EQ(history.CurrentFile(), "/plans/new.KST");
+    }
+    ASSERT_TRUE(LoadTextFile(file, lines));
+    EXPECT_EQ(lines.front(), "/plans/new.KST") << "the file in use heads the saved list";
+    EXPECT_EQ(lines.size(), 9u);
+
+    // An empty list shows no block and no separator; names only, two-digit numbers.
+    ASSERT_TRUE(SaveTextFile(file, {}));
+    QMenu macros;
+    macros.addAction("実行...");
+    QAction* macroAnchor = macros.addSeparator();
+    {
+        TFileHistory history(20, file, &macros, macroAnchor, nullptr, true);
+        EXPECT_EQ(macros.actions().size(), 2);
+        for (int i = 1; i <= 11; ++i)
+            history.SetCurrentFile("/macros/m" + std::to_string(i) + ".txt");
+        ASSERT_EQ(history.Items().size(), 10u);
+        EXPECT_EQ(history.Items()[0]->text(), "&1 m10");
+        EXPECT_EQ(history.Items()[9]->text(), "&10 m1");
+    }
+}
+
+TEST_F(FrameSettingsTest, PanAndZoomSteps) {
+    // Wx1 0, Wx2 400, Wy1 300, Wy2 0.
+    const TFloatRect window{0, 300, 400, 0};
+    const struct {
+        int Tag;
+        TFloatRect Expected;
+    } cases[] = {
+        {1, {-100, 300, 300, 0}}, {2, {100, 300, 500, 0}}, {3, {0, 375, 400, 75}},
+        {4, {0, 225, 400, -75}},  {5, {40, 270, 360, 30}}, {6, {-40, 330, 440, -30}},
+        {7, {0, 300, 400, 0}},
+    };
+    for (const auto& c : cases) {
+        const TFloatRect r = ViewAfterStep(c.Tag, window);
+        EXPECT_NEAR(r.X1, c.Expected.X1, 1e-3) << c.Tag;
+        EXPECT_NEAR(r.Y1, c.Expected.Y1, 1e-3) << c.Tag;
+        EXPECT_NEAR(r.X2, c.Expected.X2, 1e-3) << c.Tag;
+        EXPECT_NEAR(r.Y2, c.Expected.Y2, 1e-3) << c.Tag;
+    }
+}
+
+TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
+    TKsMainForm frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.FirstIdle();
+    Pump(100);
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    TScaleCanvas& canvas = document->SC;
+    const double fact = canvas.Fact;
+    const double width = canvas.Wx2 - canvas.Wx1;
+    frame.FindAction("ShowZoomInAction")->trigger();
+    EXPECT_NEAR(canvas.Wx2 - canvas.Wx1, width * 0.8, width * 1e-3);
+    EXPECT_EQ(frame.StatusText(2), "×" + QString::number(-canvas.Fact, 'g', 4));
+    EXPECT_TRUE(frame.FindAction("ShowZoomInAction")->isEnabled()) << "enabled again";
+
+    // The wheel towards the user zooms out.
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(document->Surface(), &wheel);
+    EXPECT_NEAR(canvas.Wx2 - canvas.Wx1, width * 0.8 * 1.2, width * 1e-3);
+
+    frame.FindAction("ShowDefaultlAction")->trigger();
+    EXPECT_NEAR(canvas.Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
+    EXPECT_FALSE(canvas.Modified);
+
+    // One window: next does nothing; two: it switches.
+    frame.FindAction("ShowWindowNext")->trigger();
+    EXPECT_EQ(frame.ActiveDocument(), document);
+    document->SC.Modified = true;
+    frame.FileNew1Execute();
+    Pump();
+    TMDIChild* second = frame.ActiveDocument();
+    ASSERT_NE(second, document);
+    frame.FindAction("ShowWindowNext")->trigger();
+    Pump();
+    EXPECT_EQ(frame.ActiveDocument(), document);
+    document->SC.Modified = false;
+}
+
+} // namespace
