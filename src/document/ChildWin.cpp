@@ -3,6 +3,7 @@
 #include "document/ChildWin.h"
 #include "document/DocumentFrame.h"
 #include "document/Rulers.h"
+#include "document/ViewControls.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -290,8 +291,14 @@ void TMDIChild::BuildLayout() {
     scrollBar1_->setPageStep(10);
     scrollBar1_->setValue(50);
     scrollBar1_->setToolTip("移動");
-    auto* panelTR = new QWidget(this);
+    auto* panelTR = new QToolButton(this);
+    panelTR->setObjectName("PanelTR");
+    panelTR->setText("□");
+    panelTR->setToolTip("全体表示");
+    panelTR->setAutoRaise(true);
     panelTR->setFixedSize(scrollBar1_->sizeHint().width(), kRulerThickness);
+    QObject::connect(panelTR, &QToolButton::clicked, this,
+                     [this] { RunViewControl(&TDocumentCommands::ShowWholePaper); });
 
     // The bottom strip: page button, the group/layer band with the paper size, the horizontal
     // scroll bar.
@@ -322,6 +329,18 @@ void TMDIChild::BuildLayout() {
     row->addWidget(pageButton);
     row->addWidget(band_, 3);
     row->addWidget(scrollBar2_, 2);
+    row->addWidget(ViewButton(bottom, "SpeedButton1", "＋", "表示拡大|表示を拡大", vsZoomIn));
+    row->addWidget(ViewButton(bottom, "SpeedButton2", "－", "表示縮小|表示を縮小", vsZoomOut));
+    auto* panelRB = new QToolButton(bottom);
+    panelRB->setObjectName("PanelRB");
+    panelRB->setText("■");
+    panelRB->setAutoRaise(true);
+    panelRB->setFixedSize(kBandHeight, kBandHeight);
+    QObject::connect(panelRB, &QToolButton::clicked, this,
+                     [this] { RunViewControl(&TDocumentCommands::ShowCurrentLayerOnly); });
+    row->addWidget(panelRB);
+    ConnectScrollBar(scrollBar1_, true);
+    ConnectScrollBar(scrollBar2_, false);
     scrollBar1_->setEnabled(false);
     scrollBar2_->setEnabled(false);
 
@@ -335,6 +354,65 @@ void TMDIChild::BuildLayout() {
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     setFocusProxy(surface_);
+}
+
+// --- View controls ------------------------------------------------------------------------------
+
+// A zoom button: disabled while its step runs, so a second press cannot queue another one.
+QToolButton* TMDIChild::ViewButton(QWidget* parent, const char* name, const QString& text,
+                                   const QString& hint, int kind) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint.section('|', 0, 0));
+    button->setStatusTip(hint.section('|', 1, 1));
+    button->setAutoRaise(true);
+    button->setFixedSize(kBandHeight, kBandHeight);
+    QObject::connect(button, &QToolButton::clicked, this, [this, button, kind] {
+        button->setEnabled(false);
+        if (Commands) Commands->StepView(kind, 0);
+        PresentIfDrawn();
+        button->setEnabled(true);
+    });
+    return button;
+}
+
+// The bar is a step control: each event makes one step and the thumb goes back to the middle.
+void TMDIChild::ConnectScrollBar(QScrollBar* bar, bool vertical) {
+    bar->setTracking(false);
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, this,
+                     [this, bar, vertical](int action) {
+                         TScrollCode code = TScrollCode::Other;
+                         if (action == QAbstractSlider::SliderSingleStepSub)
+                             code = TScrollCode::LineBack;
+                         if (action == QAbstractSlider::SliderSingleStepAdd)
+                             code = TScrollCode::LineForward;
+                         if (action == QAbstractSlider::SliderPageStepSub)
+                             code = TScrollCode::PageBack;
+                         if (action == QAbstractSlider::SliderPageStepAdd)
+                             code = TScrollCode::PageForward;
+                         if (code == TScrollCode::Other) return;
+                         bar->setSliderPosition(kScrollMiddle);
+                         ScrollBarStep(vertical, code, kScrollMiddle);
+                     });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, vertical] {
+        const int position = bar->sliderPosition();
+        bar->setValue(kScrollMiddle);
+        bar->setSliderPosition(kScrollMiddle);
+        ScrollBarStep(vertical, TScrollCode::ThumbReleased, position);
+    });
+}
+
+void TMDIChild::ScrollBarStep(bool vertical, TScrollCode code, int position) {
+    if (!Commands) return;
+    Commands->ScrollView(vertical, code, position);
+    PresentIfDrawn();
+}
+
+void TMDIChild::RunViewControl(void (TDocumentCommands::*control)()) {
+    if (!Commands) return;
+    (Commands.get()->*control)();
+    PresentIfDrawn();
 }
 
 QWidget* TMDIChild::Surface() const {

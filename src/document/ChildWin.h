@@ -160,6 +160,11 @@ class TMDIChild : public QWidget {
 
   private:
     void BuildLayout();
+    QToolButton* ViewButton(QWidget* parent, const char* name, const QString& text,
+                            const QString& hint, int kind);
+    void ConnectScrollBar(QScrollBar* bar, bool vertical);
+    void ScrollBarStep(bool vertical, TScrollCode code, int position);
+    void RunViewControl(void (TDocumentCommands::*control)());
     void PresentIfDrawn();
     void ShowPaint(int milliseconds);
 

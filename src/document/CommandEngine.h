@@ -47,6 +47,7 @@ struct TClick {
 };
 
 class TCommandEngine;
+class TMouseProtocol;
 using TClickHandler = void (*)(TCommandEngine& engine, const TClick& click);
 
 // The click handler of each mode. The handlers belong to the commands (folders above this one),
@@ -79,6 +80,9 @@ class TCommandEngine {
 
     TScaleCanvas& SC;
     TCommandHost& Host;
+    // The window's mouse protocol: the snap dispatch (GetSnapPoint ...), the constraint and the
+    // rubber band's inputs. Null in an engine that runs without a window.
+    TMouseProtocol* Mouse = nullptr;
 
     // --- Command state (zero when the window is created) --------------------------------------
     int CommandMode = cmIdle;

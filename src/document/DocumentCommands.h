@@ -43,6 +43,10 @@ struct TCanvasKey {
     int Shift = 0;
 };
 
+// A scroll bar's events, as the bar reports them; between events the bar rests at its middle.
+enum class TScrollCode { LineBack, LineForward, PageBack, PageForward, ThumbReleased, Other };
+inline constexpr int kScrollMiddle = 50;
+
 class TDocumentCommands {
   public:
     virtual ~TDocumentCommands() = default;
@@ -61,4 +65,11 @@ class TDocumentCommands {
     // True when the wheel turn or key was used.
     virtual bool Wheel(const TCanvasWheel& wheel) = 0;
     virtual bool KeyDown(const TCanvasKey& key) = 0;
+
+    // The view controls of the window: a pan or zoom step (kinds of TViewStepKind), the whole
+    // paper, the current layer alone, a scroll bar's event. An engine without a view does nothing.
+    virtual void StepView(int /*kind*/, float /*fraction*/) {}
+    virtual void ScrollView(bool /*vertical*/, TScrollCode /*code*/, int /*position*/) {}
+    virtual void ShowWholePaper() {}
+    virtual void ShowCurrentLayerOnly() {}
 };

@@ -2,28 +2,74 @@
 #include "document/DocumentEngine.h"
 
 #include "document/ChildWin.h"
+#include "document/DocumentFrame.h"
+#include "document/ViewControls.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QToolTip>
 
 std::function<void(const QString& text)> TDocumentEngine::CommandCaptionSink;
+std::function<void()> TDocumentEngine::ToolStateSink;
 
-TDocumentEngine::TDocumentEngine(TMDIChild& window) : Engine(window.SC, *this), window_(window) {}
-
-// The rubber bands join with the mouse protocol; until then no step shows one.
-void TDocumentEngine::DrawRubberBand() {}
-
-void TDocumentEngine::MouseDown(const TCanvasMouse& mouse) {
-    pressed_ = true;
-    press_ = mouse;
+TDocumentEngine::TDocumentEngine(TMDIChild& window)
+    : Engine(window.SC, *this), Mouse(Engine, *this), window_(window) {
+    Engine.Mouse = &Mouse;
 }
 
-// A release at the press point is a click, handed to the mode with the press point. Drags belong
-// to the view gestures of the mouse protocol.
-void TDocumentEngine::MouseUp(const TCanvasMouse& mouse) {
-    if (!pressed_) return;
-    pressed_ = false;
-    if (mouse.Button != press_.Button || mouse.X != press_.X || mouse.Y != press_.Y) return;
-    Engine.Click({press_.Button, press_.Shift, press_.X, press_.Y});
+bool TDocumentEngine::Wheel(const TCanvasWheel& wheel) {
+    return WheelZoom(Mouse, wheel);
+}
+
+void TDocumentEngine::StepView(int kind, float fraction) {
+    ::StepView(Mouse, kind, fraction);
+}
+
+void TDocumentEngine::ScrollView(bool vertical, TScrollCode code, int position) {
+    ::ScrollView(Mouse, vertical, code, position);
+}
+
+void TDocumentEngine::ShowWholePaper() {
+    ::ShowWholePaper(Mouse);
+}
+
+void TDocumentEngine::ShowCurrentLayerOnly() {
+    ::ShowCurrentLayerOnly(Mouse);
+}
+
+void TDocumentEngine::ShowStatus(int panel, const QString& text) {
+    if (TDocumentFrame* frame = DocumentFrame()) frame->SetStatusText(panel, text);
+}
+
+void TDocumentEngine::SetCursorShape(int shape) {
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (shape == crHandPoint) cursor = Qt::PointingHandCursor;
+    if (shape == crHourGlass) cursor = Qt::WaitCursor;
+    if (QWidget* surface = window_.Surface()) surface->setCursor(cursor);
+}
+
+void TDocumentEngine::ShowHint(const QString& text) {
+    QWidget* surface = window_.Surface();
+    if (!surface) return;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), text, surface);
+}
+
+// In place of confining the cursor to the canvas: the canvas keeps the mouse while a button is
+// down, so the release of a drag that left it still arrives here.
+void TDocumentEngine::GrabMouse(bool grab) {
+    QWidget* surface = window_.Surface();
+    if (!surface || !surface->isVisible()) return;
+    if (grab)
+        surface->grabMouse();
+    else if (QWidget::mouseGrabber() == surface)
+        surface->releaseMouse();
+}
+
+void TDocumentEngine::SnapKindChanged() {
+    if (ToolStateSink) ToolStateSink();
 }
 
 void TDocumentEngine::ShowPrompt(const QString& text) {

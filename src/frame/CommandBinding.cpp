@@ -134,6 +134,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
         return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
+    TDocumentEngine::ToolStateSink = [this] { ShowState(); };
     BindActions();
 }
 
@@ -142,6 +143,7 @@ TFrameCommandBinding::~TFrameCommandBinding() {
     TMDIChild::CommandsFactory = nullptr;
     TMDIChild::LayerBarFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;
+    TDocumentEngine::ToolStateSink = nullptr;
 }
 
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {

@@ -536,8 +536,9 @@ bool PriorityPendingEnd(TScaleCanvas&, TPriorityWalk& walk) {
 }
 
 // An end within the radius; else the crossing of the first arc near the click with the body
-// segment; the second arc near the click ends the search with its crossing with the first, or,
-// when they do not meet, with the click itself.
+// segment; the second arc near the click ends the search with its crossing with the first. When
+// those two do not meet the search ends with no point at all: the click itself lies on neither
+// curve, and a command must not take it as a point of the drawing.
 bool PriorityArcs(TScaleCanvas& sc, TPriorityWalk& walk) {
     const TClick& click = walk.Click;
     const TAArc* first = nullptr;
@@ -563,8 +564,7 @@ bool PriorityArcs(TScaleCanvas& sc, TPriorityWalk& walk) {
             }
             continue;
         }
-        ArcCrossing(*first, *arc, click, p.X, p.Y);
-        walk.Result = p;
+        if (ArcCrossing(*first, *arc, click, p.X, p.Y)) walk.Result = p;
         return true;
     }
     return false;

@@ -127,7 +127,8 @@ TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
         window->Commands->MouseDown({1, 0, 30, 40});
         window->Commands->MouseUp({1, 0, 30, 40});
         window->Commands->MouseDown({0, 0, 30, 40});
-        window->Commands->MouseUp({0, 0, 90, 40}); // a drag, not a click
+        window->Commands->MouseMove({0, ssLeft, 190, 40});
+        window->Commands->MouseUp({0, 0, 190, 40}); // a pan, not a click
         EXPECT_EQ(pointClicks, 1);
         EXPECT_EQ(lastClick.Button, 1);
         EXPECT_EQ(lastClick.X, 30);

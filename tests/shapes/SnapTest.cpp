@@ -659,12 +659,12 @@ TEST(FindSearchPointByPriority, CategoriesOrderAndTieBreaks) {
              Arc(sc, 160, 100, 50);
          },
          131, 141, true, 130, 140},
-        {"two circles near the click that do not meet: the click itself",
+        {"two circles near the click that do not meet: no point, not the click",
          [](TScaleCanvas& sc) {
              Arc(sc, 100, 100, 50);
              Arc(sc, 100, 100, 55);
          },
-         152, 100, true, 152, 100},
+         152, 100, false},
         {"body line and circle",
          [](TScaleCanvas& sc) {
              Line(sc, 0, 100, 300, 100);
@@ -717,13 +717,13 @@ TEST(FindSearchPointByPriority, TextAndPictureCornersAfterTheArcsBeforeThePages)
              Arc(sc, 100, 100, 50, 0, 180);
          },
          152, 100, true, 150, 100},
-        {"two arcs near the click outrank a text corner",
+        {"two arcs near the click that do not meet end the search before a text corner",
          [](TScaleCanvas& sc) {
              Arc(sc, 100, 100, 50);
              Arc(sc, 100, 100, 55);
              Text(sc, 153, 100, 200, 150);
          },
-         152, 100, true, 152, 100},
+         152, 100, false},
         {"text corner outranks a nearer picture corner",
          [](TScaleCanvas& sc) {
              Picture(sc, 101, 100, 200, 150);
