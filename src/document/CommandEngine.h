@@ -99,10 +99,6 @@ class TCommandEngine {
     float ChamferA = 0, ChamferB = 0; // the last chamfer legs, world millimetres
 
     // --- What the drawing commands keep between clicks ----------------------------------------
-    // The on-line pick of a constrained snap: 0 none, 1 ConstraintLine, 2 ConstraintArc.
-    int ConstraintKind = 0;
-    TALine ConstraintLine;
-    TAArc ConstraintArc;
     // The lines the line commands' last commit added (arrowheads first, the main line last):
     // their back-step removes exactly these.
     std::array<TALine*, 5> CommittedLines{};

@@ -178,6 +178,7 @@ void AddCLineClick(TCommandEngine& doc, const TClick& click) {
 }
 
 void AddLineBack(TCommandEngine& doc) {
+    CancelMidSnap(doc);
     if (doc.CommandStep == 0) {
         for (int i = doc.CommittedLineCount - 1; i >= 0; --i)
             TakeBackLine(doc.SC, doc.CommittedLines[static_cast<size_t>(i)]);

@@ -23,6 +23,7 @@ void AddPointClick(TCommandEngine& doc, const TClick& click) {
 }
 
 void AddPointBack(TCommandEngine& doc) {
+    CancelMidSnap(doc);
     if (doc.PointCount <= 0) return;
     TScaleCanvas& sc = doc.SC;
     sc.RedrawLastPoint(-1);

@@ -104,6 +104,7 @@ void AddPolyLineClick(TCommandEngine& doc, const TClick& click) {
 }
 
 void AddPolyLineBack(TCommandEngine& doc) {
+    CancelMidSnap(doc);
     if (doc.CommandStep == 1) doc.Host.DrawRubberBand();
     if (doc.PointCount > 0) {
         TakeBackSegment(doc);

@@ -256,7 +256,7 @@ TEST_F(AddLineTest, OnLineConstraintGivesAPerpendicular) {
 }
 
 // A committed line is drawn at once on the control and into the back buffer; its back-step
-// erases it from both.
+// erases it from both and shows the rubber band from the first point again.
 TEST_F(AddLineTest, CommitDrawsAndBackStepErases) {
     const TColor background = sc.Palette[0];
     Left(-100, 0);
@@ -266,7 +266,31 @@ TEST_F(AddLineTest, CommitDrawsAndBackStepErases) {
     EXPECT_NE(sc.ControlSurface.Pixel(mid.X, mid.Y), background);
     ASSERT_TRUE(Esc(AddLineBack));
     EXPECT_EQ(sc.BackBuffer.Pixel(mid.X, mid.Y), background);
+    // The control shows the rubber band for a new second point where the line was; painted
+    // again, it leaves the background.
+    EXPECT_EQ(sc.ControlSurface.Pixel(mid.X, mid.Y), TColor(0x0000FF));
+    window->Commands->DrawRubberBand();
     EXPECT_EQ(sc.ControlSurface.Pixel(mid.X, mid.Y), background);
+}
+
+// The band follows the mouse in NOT-XOR and the handlers erase it before every change of step,
+// also the fixed-length band painted at the first click: at the end the control shows what the
+// back buffer holds, but for the square mark at the first point.
+TEST_F(AddLineTest, RubberBandLeavesNoTrace) {
+    for (const bool fixedLength : {false, true}) {
+        SCOPED_TRACE(fixedLength ? "fixed length" : "free length");
+        tools.SetLengthButton.Down = fixedLength;
+        Start(cmAddLine);
+        Left(0, 0);
+        Move(50, 50);
+        Move(40, 35);
+        Left(40, 30);
+        ASSERT_TRUE(Esc(AddLineBack)); // the band again from the first point
+        Move(-60, 20);
+        EXPECT_GT(ControlTraces(0, 0, 5), 0) << "the band shows";
+        ASSERT_TRUE(Esc(AddLineBack));
+        EXPECT_EQ(ControlTraces(0, 0, 5), 0);
+    }
 }
 
 } // namespace

@@ -118,4 +118,24 @@ TEST_F(AddPolyLineTest, DoubleClickAddsNothingAndKeepsTheBackStep) {
     EXPECT_EQ(doc->CommandStep, 0);
 }
 
+// The rubber band follows the mouse in NOT-XOR and every handler erases it before it changes the
+// chain: after segments, a back-step and Quit the control shows what the back buffer holds, but
+// for the square mark at the chain's start.
+TEST_F(AddPolyLineTest, RubberBandLeavesNoTrace) {
+    Left(0, 0);
+    Move(50, 50);
+    Move(60, 5);
+    Left(60, 5);
+    Move(70, 60);
+    Left(62, 60);
+    Move(-30, 70);
+    ASSERT_EQ(sc.Lines.Count(), 2);
+    EXPECT_GT(ControlTraces(0, 0, 5), 0) << "the band shows";
+    ASSERT_TRUE(Esc(AddPolyLineBack));
+    Move(10, 80);
+    Quit();
+    EXPECT_EQ(sc.Lines.Count(), 1);
+    EXPECT_EQ(ControlTraces(0, 0, 5), 0);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -86,6 +87,22 @@ struct TDrawCommandFixture {
         const TPoint p = Pixel(x, y);
         window->Commands->MouseDown({button, shift, p.X, p.Y});
         window->Commands->MouseUp({button, shift, p.X, p.Y});
+    }
+    // The mouse moved without a button to the pixel of a world point (the band follows it).
+    void Move(float x, float y) {
+        const TPoint p = Pixel(x, y);
+        window->Commands->MouseMove({mbLeft, 0, p.X, p.Y});
+    }
+    // Pixels where the control differs from the back buffer, outside a box of radius r about the
+    // pixel of (x, y).
+    int ControlTraces(float x, float y, int r) const {
+        const TPoint c = Pixel(x, y);
+        int n = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+                if (std::abs(px - c.X) > r || std::abs(py - c.Y) > r)
+                    n += sc.ControlSurface.Pixel(px, py) != sc.BackBuffer.Pixel(px, py);
+        return n;
     }
     void Left(float x, float y) { Click(mbLeft, x, y); }
     void Right(float x, float y, int shift = 0) { Click(mbRight, x, y, shift); }
