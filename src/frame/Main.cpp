@@ -499,12 +499,15 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
-    // The wheel over the active drawing zooms it, and the drawing's own handler sees it too.
+    // The wheel over the active drawing zooms it by one step of the zoom actions, and only while
+    // they are enabled (not while a step runs). The event stops here: the drawing's own wheel
+    // handler would zoom a second time.
     if (event->type() == QEvent::Wheel && activeDocument_ &&
         watched == activeDocument_->Surface()) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         QAction* zoom = FindAction(delta < 0 ? "ShowZoomOutAction" : "ShowZoomInAction");
         if (delta != 0 && zoom->isEnabled()) ShowMoveActionExecute(delta < 0 ? 6 : 5);
+        return true;
     }
     // F1 anywhere opens the help; the key then goes on as usual. Window objects see each key
     // once, before it travels through the widgets.
