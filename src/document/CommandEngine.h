@@ -109,6 +109,12 @@ class TCommandEngine {
     int PointCount = 0;               // points collected by a multi-point command
     float ChamferA = 0, ChamferB = 0; // the last chamfer legs, world millimetres
 
+    // --- What the drawing commands keep between clicks ----------------------------------------
+    // The lines the line commands' last commit added (arrowheads first, the main line last):
+    // their back-step removes exactly these.
+    std::array<TALine*, 5> CommittedLines{};
+    int CommittedLineCount = 0;
+
     // The save slot: one interrupted command, no stack.
     int SavedCommandMode = 0;
     int SavedCommandStep = 0;

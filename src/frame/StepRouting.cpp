@@ -1,6 +1,9 @@
 // The routing tables of Esc, Enter, Quit and previous range, and the four frame actions.
 #include "frame/StepRouting.h"
 
+#include "commands/draw/AddLine.h"
+#include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolyLine.h"
 #include "commands/edit/MeasureCommands.h"
 #include "document/InterruptTools.h"
 
@@ -8,15 +11,24 @@ namespace {
 
 // Rows join these tables as their commands are built; until then the frame keeps the commands'
 // actions disabled, so no mode without a row can run.
+// clang-format off
 const TEscRoute kEscRoutes[] = {
-    {cmShowZoom, ShowZoomBack},     {cmToolSetGridX0Y0, ToolSetGridX0Y0Back},
-    {cmGetSumText, GetSumTextBack}, {cmGetArea, GetAreaBack},
+    {cmAddPoint, AddPointBack},
+    {cmAddLine, AddLineBack},
+    {cmAddPolyLine, AddPolyLineBack},
+    {cmAddCLine, AddLineBack},
+    {cmShowZoom, ShowZoomBack},
+    {cmToolSetGridX0Y0, ToolSetGridX0Y0Back},
+    {cmGetSumText, GetSumTextBack},
+    {cmGetArea, GetAreaBack},
     {cmGetSumLength, GetAreaBack},
 };
+// clang-format on
 const TEnterRoute kEnterRoutes[] = {
     {cmGetSumText, 2, TEnterAction::CloseRange, cmGetSumText},
 };
 const TQuitRoute kQuitRoutes[] = {
+    {cmAddPolyLine, 1, AddPolyLineFinish},
     {cmGetArea, 1, GetAreaFinish},
     {cmGetSumLength, 1, GetSumLengthFinish},
 };

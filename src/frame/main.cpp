@@ -1,6 +1,7 @@
 // Program entry: one running program per user. A later start hands its drawing paths to the
 // running frame and ends; the first start builds the frame and runs until it closes.
 #include "frame/Main.h"
+#include "commands/draw/DrawCommands.h"
 #include "commands/edit/MeasureCommands.h"
 #include "document/InterruptTools.h"
 #include "frame/StartPaths.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
     InstallFontSubstitutions();
     // The click handlers before the frame binds the actions of the built commands.
+    RegisterDrawCommands();
     RegisterInterruptTools();
     RegisterMeasureCommands();
     TKsMainForm frame(arguments);

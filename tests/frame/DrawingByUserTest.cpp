@@ -1,0 +1,143 @@
+// The drawing commands as a user meets them, headless: the frame starts with the drawing
+// commands registered as the program registers them, commands are picked from their actions, the
+// mouse presses and releases on the document window's canvas, and Esc and Quit come from the
+// frame's actions. The drawing made is grabbed to a picture for people to look at.
+#include "commands/draw/DrawCommands.h"
+#include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
+#include "document/ToolState.h"
+#include "frame/Main.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DrawingByUserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        RegisterDrawCommands();
+        frame = std::make_unique<TKsMainForm>();
+        frame->resize(900, 700);
+        frame->show();
+        frame->FirstIdle();
+        QApplication::processEvents();
+        window = frame->ActiveDocument();
+        ASSERT_TRUE(window);
+        engine = CommandEngineOf(window);
+        ASSERT_TRUE(engine);
+        surface = window->Surface();
+    }
+    void TearDown() override {
+        frame.reset();
+        ModeHandlers().Clear();
+    }
+
+    void Pick(const char* action) {
+        QAction* a = frame->FindAction(action);
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    void Click(Qt::MouseButton button, QPoint p) {
+        QTest::mouseClick(surface, button, Qt::NoModifier, p);
+    }
+    TPoint PixelOf(float x, float y) const { return window->SC.WorldToPixel(x, y); }
+
+    TScriptedQuestions questions;
+    std::unique_ptr<TKsMainForm> frame;
+    TMDIChild* window = nullptr;
+    TCommandEngine* engine = nullptr;
+    QWidget* surface = nullptr;
+};
+
+// Two left clicks draw a line; a right click near its end takes the end itself as the next
+// line's first point; Esc from the frame takes the second line back and keeps the first.
+TEST_F(DrawingByUserTest, LineFromItsActionWithTheMouse) {
+    TScaleCanvas& sc = window->SC;
+    Pick("AddLineAction");
+    EXPECT_EQ(engine->CommandMode, cmAddLine);
+    ASSERT_GT(surface->width(), 300);
+    ASSERT_GT(surface->height(), 200);
+
+    Click(Qt::LeftButton, {60, 80});
+    Click(Qt::LeftButton, {260, 80});
+    ASSERT_EQ(sc.Lines.Count(), 1);
+    const TALine first = *sc.Lines[0];
+    EXPECT_FLOAT_EQ(first.Y1, first.Y2);
+    Click(Qt::RightButton, {263, 83}); // near the end, not on it
+    ASSERT_EQ(engine->CommandStep, 1);
+    EXPECT_FLOAT_EQ(engine->GX1, first.X2);
+    EXPECT_FLOAT_EQ(engine->GY1, first.Y2);
+    Click(Qt::LeftButton, {260, 200});
+    ASSERT_EQ(sc.Lines.Count(), 2);
+    EXPECT_FLOAT_EQ(sc.Lines[1]->X1, first.X2);
+    EXPECT_FLOAT_EQ(sc.Lines[1]->Y1, first.Y2);
+
+    // Both lines in the back buffer, in the drawing colour.
+    const TColor ink = sc.Palette[size_t(sc.CurrentColor)];
+    const TPoint onFirst = PixelOf((first.X1 + first.X2) / 2, first.Y1);
+    const TPoint onSecond = PixelOf(sc.Lines[1]->X1, (sc.Lines[1]->Y1 + sc.Lines[1]->Y2) / 2);
+    EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);
+    EXPECT_EQ(sc.BackBuffer.Pixel(onSecond.X, onSecond.Y), ink);
+
+    QAction* esc = frame->FindAction("ESCAction");
+    ASSERT_TRUE(esc->isEnabled());
+    esc->trigger();
+    ASSERT_EQ(sc.Lines.Count(), 1);
+    EXPECT_EQ(engine->CommandStep, 1);
+    EXPECT_EQ(sc.BackBuffer.Pixel(onSecond.X, onSecond.Y), sc.Palette[0]);
+    EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);
+}
+
+// A few lines, a polyline ended by Quit and points, all made through the commands and the mouse,
+// then grabbed to a picture.
+TEST_F(DrawingByUserTest, PictureOfLinesAPolylineAndPoints) {
+    TScaleCanvas& sc = window->SC;
+    Pick("AddLineAction");
+    for (const auto& [a, b] :
+         {std::pair{QPoint(40, 40), QPoint(300, 40)}, std::pair{QPoint(40, 40), QPoint(40, 220)},
+          std::pair{QPoint(60, 220), QPoint(300, 60)}}) {
+        Click(Qt::LeftButton, a);
+        Click(Qt::LeftButton, b);
+    }
+    ToolState().ArrowStyle = 3;
+    Click(Qt::LeftButton, {80, 260});
+    Click(Qt::LeftButton, {300, 260});
+    ToolState().ArrowStyle = 0;
+    ASSERT_EQ(sc.Lines.Count(), 3 + 5);
+
+    Pick("AddPolyLineAction"); // the angle lock on, steps of 90 degrees
+    for (QPoint p :
+         {QPoint(360, 60), QPoint(500, 62), QPoint(498, 160), QPoint(420, 158), QPoint(421, 240)})
+        Click(Qt::LeftButton, p);
+    Pick("ProcessQuitAction");
+    EXPECT_EQ(engine->CommandStep, 0);
+    ASSERT_EQ(sc.Lines.Count(), 8 + 4);
+    for (int i = 8; i < 12; ++i) {
+        const TALine& l = *sc.Lines[i];
+        EXPECT_TRUE(l.X1 == l.X2 || l.Y1 == l.Y2) << "segment " << i << " follows the lock";
+    }
+
+    Pick("AddPointAction");
+    for (QPoint p : {QPoint(120, 120), QPoint(160, 140), QPoint(200, 160)})
+        Click(Qt::LeftButton, p);
+    Click(Qt::RightButton, {302, 42}); // on the first line's end
+    ASSERT_EQ(sc.Points.Count(), 4);
+    EXPECT_FLOAT_EQ(sc.Points[3]->X, sc.Lines[0]->X2);
+
+    window->RedrawAll();
+    QApplication::processEvents();
+    const QImage picture = frame->grab().toImage();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-lines-polyline-points.png"));
+}
+
+} // namespace
