@@ -1,14 +1,17 @@
 // The measuring commands and the interrupting tools through the frame: the dispatch starts
 // them, the frame's Esc, Enter and Quit reach their handlers through the routes.
+#include "commands/draw/DrawCommands.h"
 #include "commands/edit/MeasureCommands.h"
 #include "document/DocumentCommands.h"
 #include "document/InterruptTools.h"
 #include "frame/CommandDispatch.h"
 #include "frame/StepRouting.h"
 #include "platform/NumberText.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FrameFixture.h"
 #include "support/ScriptedQuestions.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +78,32 @@ TEST(MeasureRoutes, TextSumRangeClosedByEnterAndEscSteps) {
     ESCActionExecute(t.frame);
     EXPECT_EQ(t.doc.CommandStep, 0);
     EXPECT_FALSE(t.doc.EscEnabled);
+}
+
+// A ruler started while the line command waits for its second point gives the command back at
+// that step with its prompt, and the line it then draws has the measured length.
+TEST(MeasureRoutes, RulerDuringTheLineCommandHandsItTheLength) {
+    TDocumentWindowFixture t;
+    RegisterDrawCommands();
+    RegisterInterruptTools();
+    t.sc.CurrentScale = 1;
+    t.sc.AddLine(7, 1, -100, -50, -60, -50, 0, 1, 1); // 40 long
+    t.Start(cmAddLine);
+    t.Left(0, 0);
+    ASSERT_EQ(t.doc->CommandStep, 1);
+    const QString prompt = t.frame.Prompt();
+    t.StartTool(cmGetLength);
+    EXPECT_EQ(t.frame.Prompt(), TMode(cmGetLength, 0).Prompt);
+    t.Left(-80, -50);
+    EXPECT_EQ(t.doc->CommandMode, cmAddLine);
+    EXPECT_EQ(t.doc->CommandStep, 1);
+    EXPECT_EQ(t.frame.Prompt(), prompt);
+    EXPECT_TRUE(t.tools.SetLengthButton.Down);
+    t.Left(90, 0);
+    ASSERT_EQ(t.sc.Lines.Count(), 2);
+    const TALine& drawn = *t.sc.Lines[1];
+    EXPECT_NEAR(std::hypot(drawn.X2 - drawn.X1, drawn.Y2 - drawn.Y1), 40, 1e-3);
+    ModeHandlers().Clear();
 }
 
 } // namespace
