@@ -2,6 +2,7 @@
 #include "dialogs/ColorSelectDlg.h"
 
 #include "platform/IniFile.h"
+#include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 
 #include <QColorDialog>
@@ -121,10 +122,13 @@ void TColorSelectDlg::LoadPalette() {
 }
 
 void TColorSelectDlg::SavePalette() {
-    TIniFile ini(SettingsFilePath());
+    // One rewrite of the settings file for the whole palette, not one per colour.
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(256);
     for (int n = 0; n < 256; ++n)
-        ini.WriteInteger(kPaletteSection, PenColorKey(n),
-                         static_cast<int>(Colors[static_cast<size_t>(n)]));
+        entries.emplace_back(PenColorKey(n),
+                             IntToStr(static_cast<int>(Colors[static_cast<size_t>(n)])));
+    TIniFile(SettingsFilePath()).WriteStrings(kPaletteSection, entries);
 }
 
 int TColorSelectDlg::CellAt(int x, int y) const {

@@ -162,12 +162,11 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key,
     return ReadValue(section, key, value) ? StrToFloatDef(value, defaultValue) : defaultValue;
 }
 
-bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    section = Trim(section);
-    key = Trim(key);
-    if (!ValidSection(section) || !ValidKey(key) || HasLineBreak(value)) return false;
-    std::vector<std::string> lines;
-    if (!LoadLinesForWrite(lines)) return false;
+namespace {
+
+// Sets the key of the section in the file's lines, adding the section or the key where missing.
+void SetValueInLines(std::vector<std::string>& lines, std::string_view section,
+                     std::string_view key, std::string_view value) {
     TSectionSpan span = FindSection(lines, section);
     long line = FindKey(lines, span, key);
     if (line >= 0) {
@@ -175,21 +174,40 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
         std::string_view name, raw;
         KeyLine(lines[line], name, raw);
         lines[line] = std::string(name) + "=" + StoredValue(value);
-    } else {
-        std::string entry = std::string(key) + "=" + StoredValue(value);
-        if (span.first < 0) {
-            if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(std::move(entry));
-        } else {
-            // After the last non-blank line of the section, before the blank lines that part
-            // it from the next one.
-            long at = span.end;
-            while (at > span.first && Trim(lines[at - 1]).empty())
-                --at;
-            lines.insert(lines.begin() + at, std::move(entry));
-        }
+        return;
     }
+    std::string entry = std::string(key) + "=" + StoredValue(value);
+    if (span.first < 0) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::move(entry));
+    } else {
+        // After the last non-blank line of the section, before the blank lines that part it
+        // from the next one.
+        long at = span.end;
+        while (at > span.first && Trim(lines[at - 1]).empty())
+            --at;
+        lines.insert(lines.begin() + at, std::move(entry));
+    }
+}
+
+} // namespace
+
+bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::pair<std::string, std::string> entry{std::string(key), std::string(value)};
+    return WriteStrings(section, {&entry, 1});
+}
+
+bool TIniFile::WriteStrings(std::string_view section,
+                            std::span<const std::pair<std::string, std::string>> entries) {
+    section = Trim(section);
+    if (!ValidSection(section)) return false;
+    for (const auto& [key, value] : entries)
+        if (!ValidKey(Trim(key)) || HasLineBreak(value)) return false;
+    std::vector<std::string> lines;
+    if (!LoadLinesForWrite(lines)) return false;
+    for (const auto& [key, value] : entries)
+        SetValueInLines(lines, section, Trim(key), value);
     return SaveTextFile(fileName_, lines);
 }
 

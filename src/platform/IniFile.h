@@ -3,8 +3,10 @@
 // rewritten by every write, so several TIniFile objects on one file never see stale values.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -32,6 +34,10 @@ class TIniFile {
     bool WriteInteger(std::string_view section, std::string_view key, int value);
     bool WriteBool(std::string_view section, std::string_view key, bool value); // 1 or 0
     bool WriteFloat(std::string_view section, std::string_view key, double value);
+    // Several keys of one section in one rewrite of the file: all of them, or none when a name
+    // or value cannot be held or the file cannot be written.
+    bool WriteStrings(std::string_view section,
+                      std::span<const std::pair<std::string, std::string>> entries);
 
     // The keys of the section in file order (empty when the section is missing).
     std::vector<std::string> ReadSection(std::string_view section) const;

@@ -236,3 +236,19 @@ TEST_F(IniFileTest, SettingsFileLivesInTheProgramFolder) {
     EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Pallete", "PenColor0", 0), 0xFFFFFF);
     ASSERT_TRUE(ini.EraseSection("Pallete"));
 }
+
+TEST_F(IniFileTest, SeveralKeysGoInOneRewriteOrNotAtAll) {
+    WriteRaw("[Pallete]\r\nPenColor1=5\r\n\r\n[Other]\r\nA=1\r\n");
+    TIniFile ini(Path());
+    const std::vector<std::pair<std::string, std::string>> entries{
+        {"PenColor0", "7"}, {"pencolor1", "8"}, {"PenColor2", "9"}};
+    ASSERT_TRUE(ini.WriteStrings("Pallete", entries));
+    EXPECT_EQ(RawBytes(), "[Pallete]\r\nPenColor1=8\r\nPenColor0=7\r\nPenColor2=9\r\n\r\n"
+                          "[Other]\r\nA=1\r\n");
+    // One name the format cannot hold refuses the whole write.
+    const std::string before = RawBytes();
+    const std::vector<std::pair<std::string, std::string>> bad{{"PenColor3", "1"},
+                                                               {"Bad=Key", "2"}};
+    EXPECT_FALSE(ini.WriteStrings("Pallete", bad));
+    EXPECT_EQ(RawBytes(), before);
+}
