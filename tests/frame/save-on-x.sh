@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs under xvfb-run: the program as a user meets it, driven only by X input events. It makes
-# a new drawing (Ctrl+N), saves it under a name typed into the save dialog (Ctrl+S), then hands
-# a copy of the saved file to the running program by a later start, which opens it only when it
-# reads as a drawing. Pictures of each stage go to the artifacts folder.
+# a new drawing (Ctrl+N), picks the line command from the draw menu (Alt+A, Return), draws one
+# line by two left clicks on the canvas, saves it under a name typed into the save dialog
+# (Ctrl+S) and checks that the file holds that line and nothing more, then hands a copy of the
+# saved file to the running program by a later start, which opens it only when it reads as a
+# drawing. Pictures of each stage go to the artifacts folder.
 # Usage: save-on-x.sh program grab-screen artifacts-folder [start-limit-seconds]
 set -euo pipefail
 program="$1"
@@ -35,6 +37,7 @@ fail() {
         echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
     done
     echo "files: $(ls -A "$work" 2>/dev/null | tr '\n' ' ')" >&2
+    [ -f "$work/drawn.Kst" ] && cp "$work/drawn.Kst" "$artifacts/e2e-failure-drawn.Kst"
     "$grab" "$artifacts/e2e-failure.png" || true
     exit 1
 }
@@ -51,6 +54,39 @@ wait_window() {
         fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
         (($(date +%s) < deadline)) || fail "no window \"$pattern\" within $limit s"
+        sleep 0.1
+    done
+}
+
+# An open popup menu is a visible window under the program's own name. (xdotool's search by
+# name passes over such popups when asked for visible windows only, so the names of the visible
+# windows are read one by one.) wait_menu waits until one shows and prints its id;
+# wait_unmapped waits until that window no longer shows.
+visible_menus() {
+    local id
+    for id in $(xdotool search --onlyvisible --class . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = KorvelShaper ] && echo "$id"
+    done
+    return 0
+}
+wait_menu() {
+    local limit="$1" deadline id
+    deadline=$(($(date +%s) + limit))
+    while :; do
+        id=$(visible_menus | tail -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        (($(date +%s) < deadline)) || fail "no menu within $limit s"
+        sleep 0.1
+    done
+}
+wait_unmapped() {
+    local window="$1" limit="$2" deadline
+    deadline=$(($(date +%s) + limit))
+    while visible_menus | grep -x "$window" >/dev/null; do
+        (($(date +%s) < deadline)) || fail "the menu still shows after $limit s"
         sleep 0.1
     done
 }
@@ -79,11 +115,38 @@ keys_to "$frame" ctrl+n
 frame=$(wait_window 'Korvel Shaper - \[NONAME2\]' 10)
 "$grab" "$artifacts/e2e-2-new-drawing.png"
 
+# The line command from the draw menu: Alt+A opens it with its first item, the line, chosen.
+keys_to "$frame" alt+a
+menu=$(wait_menu 10)
+sleep 0.3
+"$grab" "$artifacts/e2e-3-draw-menu.png"
+xdotool key --clearmodifiers Return
+wait_unmapped "$menu" 10
+sleep 0.3
+
+# Two left clicks on the canvas, both well inside the frame's middle, where the drawing's view
+# lies whatever the bars around it: the second 200 pixels right of and 100 pixels above the
+# first.
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
+x2=$((x1 + 200)) y2=$((y1 - 100))
+xdotool mousemove --sync "$x1" "$y1"
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
+sleep 0.1
+xdotool mousemove --sync "$x2" "$y2"
+sleep 0.2
+xdotool click 1
+sleep 0.5
+"$grab" "$artifacts/e2e-4-line.png"
+
 # Save: a drawing without a name opens the save dialog; the name is typed into it.
 keys_to "$frame" ctrl+s
 dialog=$(wait_window '名前をつけて保存' 10)
 sleep 0.5
-"$grab" "$artifacts/e2e-3-save-dialog.png"
+"$grab" "$artifacts/e2e-5-save-dialog.png"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/drawn"
@@ -94,16 +157,37 @@ frame=$(wait_window 'Korvel Shaper - \[drawn.Kst\]' 10)
 sleep 0.7
 xdotool search --name 'Korvel Shaper - \[drawn.Kst\]' >/dev/null 2>&1 ||
     fail "another drawing became active after the save"
-"$grab" "$artifacts/e2e-4-saved.png"
+"$grab" "$artifacts/e2e-6-saved.png"
 
 saved="$work/drawn.Kst"
 [ -s "$saved" ] || fail "no file $saved"
 head -c 14 "$saved" | grep -q '^Korvel Shaper $' || fail "$saved does not start as a drawing file"
+
+# The file holds one line record (X1,Y1,X2,Y2,colour,type,layer,...) in paper millimetres, and
+# no other shape. The view's scale depends on the bars around the canvas, so the check is the
+# clicks' shape rather than their exact place: two distinct ends on the new drawing's A3 sheet
+# (420 x 297 mm), the second to the right of and above the first (the paper's y axis points
+# up), twice as far across as up, as the clicks were.
+line=$(tr -d '\r' <"$saved" | sed -n '/^<LINE>$/,/^<\/LINE>$/p' | sed '1d;$d')
+[ "$(printf '%s\n' "$line" | grep -c .)" = 1 ] || fail "not exactly one line record: [$line]"
+others=$(tr -d '\r' <"$saved" | awk '
+    /^<(ARC|TEXT|POINT|IMAGE|POLYGON)>$/ { inside = 1; next }
+    /^<\/(ARC|TEXT|POINT|IMAGE|POLYGON)>$/ { inside = 0; next }
+    inside { n++ }
+    END { print n + 0 }')
+[ "$others" = 0 ] || fail "$others records of other shapes beside the line"
+awk -F, '{
+    x1 = $1; y1 = $2; x2 = $3; y2 = $4; dx = x2 - x1; dy = y2 - y1
+    on_paper = x1 >= 0 && x1 <= 420 && x2 >= 0 && x2 <= 420 && y1 >= 0 && y1 <= 297 &&
+               y2 >= 0 && y2 <= 297
+    if (NF < 9 || !on_paper || dx < 20 || dy < 10 || dx / dy < 1.9 || dx / dy > 2.1) exit 1
+}' <<<"$line" || fail "the line [$line] is not the one clicked"
+echo "drawn line: $line"
 
 # A later start hands a copy over; the running program opens it only if it reads as a drawing.
 cp "$saved" "$work/copy.KST"
 "$program" "$work/copy.KST"
 wait_window 'Korvel Shaper - \[copy.KST\]' 10 >/dev/null
 sleep 0.3
-"$grab" "$artifacts/e2e-5-reopened.png"
+"$grab" "$artifacts/e2e-7-reopened.png"
 echo "saved and reopened $saved"
