@@ -4,14 +4,28 @@
 #include "files/Dxfin.h"
 #include "support/ScriptedQuestions.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-std::string SamplePath(const char* name) {
-    return std::string(KS_SHARED_DATA_DIR) + "/dxf/" + name;
+// The samples lie beside the checkout, not in it; KS_SHARED_DATA_DIR in the environment points
+// elsewhere. A checkout without them skips these tests and says so.
+std::string SampleFolder() {
+    const char* fromEnvironment = std::getenv("KS_SHARED_DATA_DIR");
+    return std::string(fromEnvironment && *fromEnvironment ? fromEnvironment : KS_SHARED_DATA_DIR) +
+           "/dxf";
 }
+
+std::string SamplePath(const char* name) {
+    return SampleFolder() + "/" + name;
+}
+
+#define SKIP_WITHOUT_SAMPLES()                                                                     \
+    if (!std::filesystem::is_directory(SampleFolder()))                                            \
+    GTEST_SKIP() << "no DXF samples at " << SampleFolder()
 
 struct TSample {
     const char* File;
@@ -40,6 +54,7 @@ constexpr TSample kSamples[] = {
 };
 
 TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
+    SKIP_WITHOUT_SAMPLES();
     for (const TSample& sample : kSamples) {
         SCOPED_TRACE(sample.File);
         TScriptedQuestions questions;
@@ -60,6 +75,7 @@ TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
 }
 
 TEST(DxfSamples, BinaryFileIsRefusedWithAMessageAndNothingRead) {
+    SKIP_WITHOUT_SAMPLES();
     TScriptedQuestions questions;
     TScaleCanvas sc;
     sc.NewDocument();
