@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -22,7 +23,7 @@ class TWindowTestFrame : public TDocumentFrame {
     TWindowTestFrame() : previous_(SetDocumentFrame(this)) {
         for (const char* name :
              {"ESCAction", "ProcessQuitAction", "ProcessAreaAddAction", "ProcessAreaSubAction",
-              "ToolSetRotateAction", "ToolSetLengthAction", "ToolSetAngleAction"})
+              "ToolSetRotateAction", "ToolSetLengthAction", "ToolSetAngleAction", "UndoAction"})
             actions_[name] = std::make_unique<QAction>(name);
         for (auto& [name, action] : actions_) // the frame starts with them off
             action->setEnabled(false);
@@ -86,13 +87,30 @@ struct TDocumentWindowFixture {
         return {static_cast<int>(200 + x), static_cast<int>(150 - y)};
     }
     // A click with a button (0 left, 1 right) on the pixel of a world point: press, release.
-    void Click(int button, float x, float y) {
+    void Click(int button, float x, float y, int shift = 0) {
         const TPoint p = Pixel(x, y);
-        window->Commands->MouseDown({button, 0, p.X, p.Y});
-        window->Commands->MouseUp({button, 0, p.X, p.Y});
+        window->Commands->MouseDown({button, shift, p.X, p.Y});
+        window->Commands->MouseUp({button, shift, p.X, p.Y});
     }
     void Left(float x, float y) { Click(mbLeft, x, y); }
-    void Right(float x, float y) { Click(mbRight, x, y); }
+    void Right(float x, float y, int shift = 0) { Click(mbRight, x, y, shift); }
+    // The mouse moved without a button to the pixel of a world point (the band follows it).
+    void Move(float x, float y) {
+        const TPoint p = Pixel(x, y);
+        window->Commands->MouseMove({mbLeft, 0, p.X, p.Y});
+    }
+    // Pixels where the control differs from the back buffer, outside a box of radius r about the
+    // pixel of (x, y).
+    int ControlTraces(float x, float y, int r) const {
+        const TPoint c = Pixel(x, y);
+        int n = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+                if (std::abs(px - c.X) > r || std::abs(py - c.Y) > r)
+                    n += sc.ControlSurface.Pixel(px, py) != sc.BackBuffer.Pixel(px, py);
+        return n;
+    }
+    const TALine& Line(int i) { return *sc.Lines[i]; }
     // What the frame's Esc does: the back-step, while the step offers one.
     template <class Back> bool Esc(Back back) {
         if (!doc->EscEnabled) return false;

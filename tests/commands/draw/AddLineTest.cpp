@@ -2,10 +2,10 @@
 // the fixed length, the centre line's mirrored end, arrowheads, the on-line constraint, and
 // back-steps that take back exactly what the last commit added.
 #include "commands/draw/AddLine.h"
-#include "DrawCommandFixture.h"
 #include "commands/draw/DrawCommands.h"
 #include "commands/draw/SnapPoints.h"
 #include "engine/GeometryValues.h"
+#include "support/DocumentWindowFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-struct AddLineTest : TDrawCommandFixture, ::testing::Test {
+struct AddLineTest : TDocumentWindowFixture, ::testing::Test {
     AddLineTest() {
         RegisterDrawCommands();
         Start(cmAddLine);

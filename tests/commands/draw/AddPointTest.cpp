@@ -1,14 +1,14 @@
 // The point command driven by clicks on a document window: one point per click, free or snapped,
 // and back-steps that remove this run's points newest first.
 #include "commands/draw/AddPoint.h"
-#include "DrawCommandFixture.h"
 #include "commands/draw/DrawCommands.h"
+#include "support/DocumentWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct AddPointTest : TDrawCommandFixture, ::testing::Test {
+struct AddPointTest : TDocumentWindowFixture, ::testing::Test {
     AddPointTest() {
         RegisterDrawCommands();
         Start(cmAddPoint);

@@ -1,14 +1,14 @@
 // The polyline command driven by clicks on a document window: the angle lock it starts with,
 // chains ended by Quit, and back-steps that walk back segment by segment into earlier chains.
 #include "commands/draw/AddPolyLine.h"
-#include "DrawCommandFixture.h"
 #include "commands/draw/DrawCommands.h"
+#include "support/DocumentWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct AddPolyLineTest : TDrawCommandFixture, ::testing::Test {
+struct AddPolyLineTest : TDocumentWindowFixture, ::testing::Test {
     AddPolyLineTest() {
         RegisterDrawCommands();
         // As the polyline action leaves the tool state: the angle lock on, step 90, base 0.
