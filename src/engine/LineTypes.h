@@ -6,7 +6,9 @@
 #include "platform/DrawCanvas.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 class TScaleCanvas;
 
@@ -23,22 +25,41 @@ class TMarkBatch {
 
     TDrawCanvas& Canvas() { return canvas_; }
     void MoveTo(int x, int y) {
-        at_ = {x, y};
+        at_ = Packed(x, y);
         moved_ = true;
     }
+    // Dotted lines add a mark every few pixels, which makes this the hottest store of an arc
+    // redraw. The members are read once and written once, so that the stores through ends_
+    // (which could alias them) cost no reloads.
     void LineTo(int x, int y) {
-        if (count_ == capacity_) {
+        size_t count = count_;
+        if (count == capacity_) {
             Flush();
             if (capacity_ == 0) return DrawAtOnce(x, y);
+            count = 0;
         }
-        ends_[count_++] = at_;
-        ends_[count_++] = at_ = {x, y};
+        TPoint* const ends = ends_;
+        const TPoint from = at_, to = Packed(x, y);
+        ends[count] = from;
+        ends[count + 1] = to;
+        at_ = to;
+        count_ = count + 2;
         moved_ = true;
     }
     void Flush();
     void Finish();
 
   private:
+    // The point built in one register, so that the position is written with one store: the
+    // next LineTo reads it whole, and a wide read of two narrow stores just made stalls until
+    // they reach the cache.
+    static TPoint Packed(int x, int y) {
+        if constexpr (std::endian::native == std::endian::little)
+            return std::bit_cast<TPoint>(std::uint64_t(std::uint32_t(x)) |
+                                         std::uint64_t(std::uint32_t(y)) << 32);
+        else
+            return {x, y};
+    }
     void DrawAtOnce(int x, int y);
 
     TDrawCanvas& canvas_;
