@@ -36,9 +36,14 @@ TTint::TTint(int alpha, TColor color)
       addGreen_((std::uint32_t(GreenOf(color) * alpha) >> 8) << 8) {}
 
 // Blends run over whole drawings of translucent fills: where the processor has AVX2 the loop
-// works eight words at a time, else four.
-__attribute__((target_clones("avx2", "default"))) void
-TTint::Apply(std::span<std::uint32_t> pixels) const {
+// works eight words at a time, else four. Clang before 15 makes no resolver for a member function
+// with clones (the link fails), so it builds the one loop.
+#if defined(__clang__) && __clang_major__ < 15
+#define KS_TINT_CLONES
+#else
+#define KS_TINT_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+KS_TINT_CLONES void TTint::Apply(std::span<std::uint32_t> pixels) const {
     for (std::uint32_t& pixel : pixels)
         pixel = (*this)(pixel);
 }
