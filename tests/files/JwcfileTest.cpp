@@ -372,6 +372,17 @@ TEST(JwRead, DamagedFilesGiveAMessageAndKeepTheDocument) {
         {"count beyond the file",
          patched(good, [&](std::string& b) { SetHeaderLine(b, 0, "200" + line1.substr(1)); }),
          "d.jwc"},
+        {"count of 2^31",
+         patched(good,
+                 [&](std::string& b) { SetHeaderLine(b, 0, "2147483648" + line1.substr(1)); }),
+         "d.jwc"},
+        {"figure count of 2^31",
+         patched(goodFigure,
+                 [&](std::string& b) {
+                     SetHeaderLine(b, 0, "1,2147483648,0,0");
+                     b[399] = '\n';
+                 }),
+         "f.jwk"},
         {"header line with three counts",
          patched(good, [&](std::string& b) { SetHeaderLine(b, 0, "1,1,2"); }), "d.jwc"},
         {"scale not finite",

@@ -344,6 +344,10 @@ TEST(NativeFile, DamagedFilesLeaveTheCanvasAsItWas) {
         {"huge vertex count",
          Section("POLYGON", "2000000000,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"),
          "頂点数 2000000000"},
+        {"a million vertices claimed in a short file",
+         "Korvel Shaper \r\n<POLYGON>\r\n1000000,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"
+         "</POLYGON>\r\n",
+         "頂点数 1000000"},
         {"negative vertex count",
          Section("POLYGON", "-3,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"), "頂点数 -3"},
         {"float beyond a 32-bit float", Section("POINT", "1e39,0\r\n"), "範囲"},
