@@ -11,10 +11,14 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt hands the desktop's locale to the C library too; the drawing files' numbers are written
+    // and read with a decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("KorvelShaper");
     std::vector<std::string> arguments;
     const QStringList given = QApplication::arguments();
