@@ -1,5 +1,5 @@
 // Fuzzes the DXF reader from memory, as the open command reads a loaded file: a refused file
-// leaves the drawing as it was.
+// leaves the drawing as it was, one that reads is drawn as the open command shows it.
 #include "FuzzSupport.h"
 #include "files/Dxfin.h"
 
@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TDXFin dxf(sc);
     const TShapeCounts before = CountShapes(sc);
     ForgetMessages();
-    if (dxf.ReadDxfBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.dxf") !=
-        0)
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (dxf.ReadDxfBytes(bytes, "fuzz.dxf") != 0)
         ExpectUntouched(before, sc, "ReadDxfBytes");
+    else
+        ShowAsOpened(sc);
     return 0;
 }

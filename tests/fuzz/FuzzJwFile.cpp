@@ -1,16 +1,18 @@
 // Fuzzes the JW_CAD readers of the canvas: the same bytes opened as the document, read as a
 // figure into the work buffer and imported for placing. A refused file leaves the canvas's
-// shapes as they were.
+// shapes as they were; a drawing that opens is drawn as the open command shows it.
 #include "FuzzSupport.h"
 #include "files/Jwcfile.h"
 
 namespace {
 
 template <class Read>
-void ReadChecked(TScaleCanvas& sc, const std::string& path, Read read, const char* what) {
+bool ReadChecked(TScaleCanvas& sc, const std::string& path, Read read, const char* what) {
     const TShapeCounts before = CountShapes(sc);
     ForgetMessages();
-    if (!read(sc, path).Ok()) ExpectUntouched(before, sc, what);
+    if (read(sc, path).Ok()) return true;
+    ExpectUntouched(before, sc, what);
+    return false;
 }
 
 } // namespace
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     WriteFuzzFile(path, data, size);
     sc.NewDocument();
     sc.AddLine(1, 1, 0, 0, 10, 10, 0, 0, 1);
-    ReadChecked(sc, path, ReadJwDrawing, "ReadJwDrawing");
+    if (ReadChecked(sc, path, ReadJwDrawing, "ReadJwDrawing")) ShowAsOpened(sc);
     ReadChecked(sc, path, ReadJwFigure, "ReadJwFigure");
     ReadChecked(sc, path, ImportJwDrawing, "ImportJwDrawing");
     return 0;

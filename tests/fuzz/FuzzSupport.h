@@ -86,6 +86,15 @@ inline TShapeCounts CountShapes(const TScaleCanvas& sc) {
              sc.TextBuffer.Count(), sc.ImageBuffer.Count(), sc.PolygonBuffer.Count()}};
 }
 
+// What the open command does after a read: the whole paper with a 3 mm margin in the window,
+// then the drawing drawn, so a file that reads but cannot be shown is found too.
+inline void ShowAsOpened(TScaleCanvas& sc) {
+    const TFloatRect paper = sc.PaperFrame;
+    sc.ResetView();
+    sc.SetViewWindow(paper.X1 - 3, paper.Y1 - 3, paper.X2 + 3, paper.Y2 + 3);
+    sc.Redraw(true, true);
+}
+
 // Forgets the last message shown, before a read.
 inline void ForgetMessages() {
     FuzzWorld().Questions.Last.clear();
