@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/PolygonSpans.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,8 +23,21 @@ class TTint {
     }
     // Every pixel word of the span tinted in place.
     void Apply(std::span<std::uint32_t> pixels) const;
+    // The pixels of every span tinted in place, where pixel (x, y) of the spans is the word
+    // origin[y * stride + x].
+    void ApplySpans(std::uint32_t* origin, std::ptrdiff_t stride,
+                    std::span<const TPolygonSpans::TSpan> spans) const;
 
   private:
+    // The spans' pixels with AVX2 or word by word, span i + ahead fetched while span i is
+    // tinted.
+    void ApplyAvx2(std::uint32_t* origin, std::ptrdiff_t stride,
+                   std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const;
+    void ApplyWordWise(std::uint32_t* origin, std::ptrdiff_t stride,
+                       std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const;
+    static void Prefetch(std::uint32_t* origin, std::ptrdiff_t stride,
+                         const TPolygonSpans::TSpan& span);
+
     std::uint32_t keep_;
     std::uint32_t addRedBlue_, addGreen_;
 };
