@@ -106,10 +106,8 @@ void BlendPolygonSpans(TBitmap& bitmap, std::span<const TPoint> points, const TR
     const TPixelBounds bounds{area.Left - origin.X, area.Top - origin.Y, area.Right - 1 - origin.X,
                               area.Bottom - 1 - origin.Y};
     // One writable row detaches the bitmap once; the others are found by its stride.
-    const std::ptrdiff_t stride =
-        bitmap.Image().bytesPerLine() / std::ptrdiff_t(sizeof(std::uint32_t));
     std::uint32_t* const corner = bitmap.Row(origin.Y).data() + origin.X;
-    tint.ApplySpans(corner, stride, spans.Spans(filled, bounds));
+    tint.ApplySpans(corner, bitmap.RowStride(), spans.Spans(filled, bounds));
 }
 
 // value mod size, taken into 0 .. size - 1.
