@@ -5,7 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+
+// The vector tint needs an x86 processor with AVX2, asked for when the program runs; other
+// processors tint word by word.
+#if defined(__x86_64__) || defined(__i386__)
+#define KS_TINT_AVX2 1
 #include <immintrin.h>
+#else
+#define KS_TINT_AVX2 0
+#endif
 
 void TBMPP::LoadFromFile(const std::string& fileName) {
     Assign(ReadBmpFile(fileName));
@@ -38,6 +46,7 @@ TTint::TTint(int alpha, TColor color)
 
 namespace {
 
+#if KS_TINT_AVX2
 // Eight pixel words tinted at once, each channel in a 16-bit lane, where channel x keep (at
 // most 255 x 255) fits: red and blue as they lie, green and the top byte shifted down a byte.
 // The products' high bytes are the channels' (channel x keep) >> 8, as the word-wise tint has
@@ -80,6 +89,11 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+#else
+bool HasAvx2() {
+    return false;
+}
+#endif
 
 } // namespace
 
@@ -92,6 +106,7 @@ inline void TTint::Prefetch(std::uint32_t* origin, std::ptrdiff_t stride,
     __builtin_prefetch(row + span.X1, 1);
 }
 
+#if KS_TINT_AVX2
 __attribute__((target("avx2"))) void TTint::ApplyAvx2(std::uint32_t* origin, std::ptrdiff_t stride,
                                                       std::span<const TPolygonSpans::TSpan> spans,
                                                       size_t ahead) const {
@@ -102,6 +117,12 @@ __attribute__((target("avx2"))) void TTint::ApplyAvx2(std::uint32_t* origin, std
         tint.Run(origin + span.Y * stride + span.X0, span.X1 - span.X0 + 1);
     }
 }
+#else
+void TTint::ApplyAvx2(std::uint32_t* origin, std::ptrdiff_t stride,
+                      std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const {
+    ApplyWordWise(origin, stride, spans, ahead);
+}
+#endif
 
 void TTint::ApplyWordWise(std::uint32_t* origin, std::ptrdiff_t stride,
                           std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const {
@@ -117,10 +138,10 @@ void TTint::ApplyWordWise(std::uint32_t* origin, std::ptrdiff_t stride,
     }
 }
 
-void TTint::Apply(std::span<std::uint32_t> pixels) const {
+void TTint::Apply(std::span<std::uint32_t> pixels, TPath path) const {
     if (pixels.empty()) return;
     const TPolygonSpans::TSpan run{0, 0, int(pixels.size()) - 1};
-    if (HasAvx2())
+    if (path == TPath::Fastest && HasAvx2())
         ApplyAvx2(pixels.data(), 0, {&run, 1}, 1);
     else
         ApplyWordWise(pixels.data(), 0, {&run, 1}, 1);

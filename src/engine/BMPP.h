@@ -21,8 +21,11 @@ class TTint {
         // Each channel's sum stays within 255, so none carries into the next.
         return 0xFF000000u | (redBlue + addRedBlue_) | (green + addGreen_);
     }
+    // How the words are worked: the fastest way the processor offers, or one word at a time
+    // (what a processor without vector units gets; tests compare the two).
+    enum class TPath { Fastest, WordWise };
     // Every pixel word of the span tinted in place.
-    void Apply(std::span<std::uint32_t> pixels) const;
+    void Apply(std::span<std::uint32_t> pixels, TPath path = TPath::Fastest) const;
     // The pixels of every span tinted in place, where pixel (x, y) of the spans is the word
     // origin[y * stride + x].
     void ApplySpans(std::uint32_t* origin, std::ptrdiff_t stride,

@@ -252,7 +252,7 @@ TEST(PictureRoutines, TintBlendsOverTheClippedRectangle) {
 // The tint works on runs of pixel words, eight at a time where the processor can and the last
 // few under a mask: runs of every length from none to beyond several blocks, starting anywhere,
 // give each channel (channel x (256 - alpha) >> 8) + (colour's channel x alpha >> 8) and leave
-// the words beside the run alone.
+// the words beside the run alone, the vector way and word by word.
 TEST(PictureRoutines, TintOfRunsOfEveryLengthIsTheChannelFormula) {
     const TColor colour = RGBColor(200, 31, 255);
     const int alphas[] = {0, 1, 77, 128, 255};
@@ -274,12 +274,16 @@ TEST(PictureRoutines, TintOfRunsOfEveryLengthIsTheChannelFormula) {
             std::vector<std::uint32_t> words(48);
             for (std::uint32_t& w : words)
                 w = std::uint32_t(random());
-            std::vector<std::uint32_t> tinted = words;
-            tint.Apply(std::span(tinted).subspan(size_t(start), size_t(length)));
-            for (int i = 0; i < int(words.size()); ++i) {
-                const bool inside = i >= start && i < start + length;
-                ASSERT_EQ(tinted[size_t(i)], inside ? expected(words[size_t(i)]) : words[size_t(i)])
-                    << "alpha " << alpha << ", run of " << length << ", word " << i;
+            for (const TTint::TPath path : {TTint::TPath::Fastest, TTint::TPath::WordWise}) {
+                std::vector<std::uint32_t> tinted = words;
+                tint.Apply(std::span(tinted).subspan(size_t(start), size_t(length)), path);
+                for (int i = 0; i < int(words.size()); ++i) {
+                    const bool inside = i >= start && i < start + length;
+                    ASSERT_EQ(tinted[size_t(i)],
+                              inside ? expected(words[size_t(i)]) : words[size_t(i)])
+                        << (path == TTint::TPath::Fastest ? "fastest" : "word-wise") << ", alpha "
+                        << alpha << ", run of " << length << ", word " << i;
+                }
             }
         }
     }
