@@ -3,7 +3,9 @@
 // colour, texture), work out its rectangles and sizes, and decide whether the outline follows.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
 #include "engine/PictureFills.h"
+#include "engine/ViewState.h"
 #include "platform/PictureFile.h"
 
 #include <algorithm>
@@ -82,20 +84,20 @@ TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& po
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     }
     float lowX = minX, lowY = minY, highX = maxX, highY = maxY;
-    WorldToScreen(lowX, lowY);
-    WorldToScreen(highX, highY);
+    View().WorldToScreen(lowX, lowY);
+    View().WorldToScreen(highX, highY);
     on.Box = {RoundToPixel(lowX), RoundToPixel(lowY), RoundToPixel(highX), RoundToPixel(highY)};
     on.ScreenBox = {std::min(on.Box.Left, on.Box.Right), std::min(on.Box.Top, on.Box.Bottom),
                     std::max(on.Box.Left, on.Box.Right), std::max(on.Box.Top, on.Box.Bottom)};
-    on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(Fact)),
-               TruncatePixels(polygon.TextureHeight * std::fabs(Fact))};
+    on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(View().Fact)),
+               TruncatePixels(polygon.TextureHeight * std::fabs(View().Fact))};
     on.HalfWidth = std::trunc(std::fabs(std::trunc(double(highX) - lowX)) * 0.5);
     on.HalfHeight = std::trunc(std::fabs(std::trunc(double(highY) - lowY)) * 0.5);
     return on;
 }
 
 TRect TScaleCanvas::ControlClipBox() {
-    const TRect whole{0, 0, Width, Height};
+    const TRect whole{0, 0, View().Width, View().Height};
     const auto& clip = controlCanvas_.ClipRect();
     return clip ? Intersection(whole, *clip) : whole;
 }
@@ -117,7 +119,7 @@ void TScaleCanvas::FillUntexturedPolygon(TDrawCanvas& canvas, const TAPolygon& p
 void TScaleCanvas::FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
                                        const TTextureFill& fill) {
     // A texture far bigger than the window is not worth rendering: the brush stands in.
-    if (FastShow && (on.HalfWidth > Width || on.HalfHeight > Height)) {
+    if (FastShow && (on.HalfWidth > View().Width || on.HalfHeight > View().Height)) {
         canvas.Polygon(on.Points);
         return;
     }
@@ -159,7 +161,7 @@ void TScaleCanvas::DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon
         return;
     }
     const std::string& name = polygon.TextureFile;
-    fill.File = name.starts_with("./") ? DocumentFolder + name.substr(2) : name;
+    fill.File = name.starts_with("./") ? DocumentSettings().DocumentFolder + name.substr(2) : name;
     if (fill.File.empty()) {
         FillUntexturedPolygon(*canvas, polygon, on);
         return;

@@ -5,8 +5,10 @@
 
 #include "engine/Containment.h"
 #include "engine/GeometryValues.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 #include "platform/PictureFile.h"
 
 #include <algorithm>
@@ -60,14 +62,14 @@ inline constexpr double kMinLength = 1e-6;
 // A pick radius in world millimetres at the present zoom; nothing is within reach of a view
 // that has no scale yet.
 inline float PickTolerance(const TScaleCanvas& sc, double pixels) {
-    const double reach = std::fabs(pixels / sc.Fact);
+    const double reach = std::fabs(pixels / sc.View().Fact);
     return std::isfinite(reach) ? static_cast<float>(reach) : 0.0f;
 }
 
 inline void PixelToWorld(const TScaleCanvas& sc, int px, int py, float& x, float& y) {
     x = static_cast<float>(px);
     y = static_cast<float>(py);
-    sc.ScreenToWorld(x, y);
+    sc.View().ScreenToWorld(x, y);
 }
 
 // The world box of a rectangle selection. The corners are not reordered: the first pixel gives
@@ -84,10 +86,10 @@ inline TABox SelectionBox(const TScaleCanvas& sc, int x1, int y1, int x2, int y2
 // numbers) rules nothing out either.
 inline TABox ViewBox(const TScaleCanvas& sc) {
     TABox box;
-    box.X1 = static_cast<float>(std::min(sc.Wx1, sc.Wx2));
-    box.X2 = static_cast<float>(std::max(sc.Wx1, sc.Wx2));
-    box.Y1 = static_cast<float>(std::min(sc.Wy1, sc.Wy2));
-    box.Y2 = static_cast<float>(std::max(sc.Wy1, sc.Wy2));
+    box.X1 = static_cast<float>(std::min(sc.View().Wx1, sc.View().Wx2));
+    box.X2 = static_cast<float>(std::max(sc.View().Wx1, sc.View().Wx2));
+    box.Y1 = static_cast<float>(std::min(sc.View().Wy1, sc.View().Wy2));
+    box.Y2 = static_cast<float>(std::max(sc.View().Wy1, sc.View().Wy2));
     return box;
 }
 
@@ -120,8 +122,8 @@ inline TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
 }
 // A pasted shape's visible and searchable bytes, from the layer tables of its layer.
 template <class T> void TakeLayerState(const TScaleCanvas& sc, T& record) {
-    record.Show = LayerTableByte(sc.ShowLayer, record.LAYAR);
-    record.Search = LayerTableByte(sc.SearchLayer, record.LAYAR);
+    record.Show = LayerTableByte(sc.Layers().ShowLayer, record.LAYAR);
+    record.Search = LayerTableByte(sc.Layers().SearchLayer, record.LAYAR);
 }
 // A shape pasted to a layer: that layer, shown and searched as the layer is.
 template <class T> void PutOnLayer(const TScaleCanvas& sc, T& record, int layer) {

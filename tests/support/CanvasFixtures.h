@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,26 @@ constexpr float kA3Width = 420, kA3Height = 297;
 // Sizes the control and makes its window the control itself: magnification 1, y down.
 inline void ViewPixels(TScaleCanvas& sc, int width, int height) {
     sc.SetControlSize(width, height);
-    sc.ResetView();
+    sc.View().ResetView();
 }
 
 // Sizes the control and shows the whole A3 paper on it.
 inline TViewChange ViewA3Whole(TScaleCanvas& sc, int width, int height) {
     sc.SetControlSize(width, height);
-    sc.ResetView();
-    return sc.SetViewWindow(0, 0, kA3Width, kA3Height);
+    sc.View().ResetView();
+    return sc.View().SetViewWindow(0, 0, kA3Width, kA3Height);
 }
 
 // Magnifies a pixel view by zoom about its top left corner: world = pixels / zoom.
 inline void ZoomPixelView(TScaleCanvas& sc, double zoom) {
-    sc.XScale = sc.Fact = zoom;
-    sc.Wx2 = sc.Width / zoom;
-    sc.Wy2 = sc.Height / zoom;
+    sc.View().XScale = sc.View().Fact = zoom;
+    sc.View().Wx2 = sc.View().Width / zoom;
+    sc.View().Wy2 = sc.View().Height / zoom;
 }
 
 // Gives the back buffer the control's size and fills both surfaces with the colour.
 inline void FillSurfaces(TScaleCanvas& sc, TColor color) {
-    sc.BackBuffer.SetSize(sc.Width, sc.Height);
+    sc.BackBuffer.SetSize(sc.View().Width, sc.View().Height);
     sc.BackBuffer.Fill(color);
     sc.ControlSurface.Fill(color);
 }

@@ -9,6 +9,7 @@
 #include "document/DocumentEngine.h"
 #include "document/DocumentFrame.h"
 #include "document/ToolState.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
 
@@ -74,8 +75,8 @@ struct TDocumentWindowFixture {
         doc = CommandEngineOf(window.get());
         sc.NewDocument();
         sc.SetControlSize(kWidth, kHeight);
-        sc.ResetView();
-        sc.SetViewWindow(-200, -150, 200, 150);
+        sc.View().ResetView();
+        sc.View().SetViewWindow(-200, -150, 200, 150);
         sc.Real = true;
         sc.Waku = false;
         sc.Color = sc.Palette[0];
