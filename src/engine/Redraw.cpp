@@ -184,10 +184,11 @@ int TScaleCanvas::RenderToBitmap(const TRect& rect, TBitmap& bitmap) {
 }
 
 void TScaleCanvas::DrawGrid(TBitmap* bitmap) {
-    if (!View().Grid) return;
-    const float dx = View().Grid_dx, dy = View().Grid_dy;
+    const TViewState& view = View();
+    if (!view.Grid) return;
+    const float dx = view.Grid_dx, dy = view.Grid_dy;
     const double m = dx < dy ? dx : dy;
-    if (!(std::fabs(View().Fact * m * kMillimetresPerInch / View().ScreenPixelsPerInch) >=
+    if (!(std::fabs(view.Fact * m * kMillimetresPerInch / view.ScreenPixelsPerInch) >=
           kMinGridPixels))
         return;
     if (!(dx >= kMinGridStep && dy >= kMinGridStep)) return;
@@ -195,18 +196,18 @@ void TScaleCanvas::DrawGrid(TBitmap* bitmap) {
     if (!canvas) return;
 
     const float x0 =
-        static_cast<float>(std::floor(View().Wx1 / dx + 0.5) * dx + std::fmod(View().Grid_x0, dx));
+        static_cast<float>(std::floor(view.Wx1 / dx + 0.5) * dx + std::fmod(view.Grid_x0, dx));
     const float y0 =
-        static_cast<float>(std::floor(View().Wy2 / dy + 0.5) * dy + std::fmod(View().Grid_y0, dy));
+        static_cast<float>(std::floor(view.Wy2 / dy + 0.5) * dy + std::fmod(view.Grid_y0, dy));
     SetBitmapPenMode(bitmap, pmCopy);
     SetBitmapPenStyle(bitmap, 1);
     SetBitmapPenColor(bitmap, 999, 0xFFFFFF - Palette[0]);
     // The steps accumulate in floats; where a step no longer moves a far-off coordinate the
     // row (or the grid) ends instead of spinning.
-    for (float y = y0; y < View().Wy1; y += dy) {
-        for (float x = x0; x < View().Wx2; x += dx) {
+    for (float y = y0; y < view.Wy1; y += dy) {
+        for (float x = x0; x < view.Wx2; x += dx) {
             float sx = x, sy = y;
-            View().WorldToScreen(sx, sy);
+            view.WorldToScreen(sx, sy);
             const int px = RoundToPixel(sx), py = RoundToPixel(sy);
             canvas->MoveTo(px, py);
             canvas->LineTo(px + 1, py);

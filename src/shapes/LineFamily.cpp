@@ -340,12 +340,13 @@ bool TScaleCanvas::PickLine(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     // The nearest line of the current layer; a later line wins a tie.
     float t = reach;
     TALine* hit = nullptr;
     for (const auto& slot : Lines) {
         TALine* l = slot.get();
-        if (!l || !IsSearchable(*l) || l->LAYAR != Layers().CurrentLayer) continue;
+        if (!l || !IsSearchable(*l) || l->LAYAR != currentLayer) continue;
         const TNearLine near = NearLine(*l, px, py, t);
         if (near.Class < 0) continue;
         hit = l;
@@ -355,7 +356,7 @@ bool TScaleCanvas::PickLine(int x, int y) {
     if (!hit) {
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsSearchable(*l) || l->LAYAR == Layers().CurrentLayer) continue;
+            if (!l || !IsSearchable(*l) || l->LAYAR == currentLayer) continue;
             if (NearLine(*l, px, py, reach).Class < 0) continue;
             hit = l;
             break;
@@ -370,10 +371,11 @@ bool TScaleCanvas::PickVisibleLine(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     for (const bool ownLayer : {true, false}) {
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsVisible(*l) || (l->LAYAR == Layers().CurrentLayer) != ownLayer) continue;
+            if (!l || !IsVisible(*l) || (l->LAYAR == currentLayer) != ownLayer) continue;
             if (NearLine(*l, px, py, reach).Class < 0) continue;
             StepPickedLine(l);
             return true;
@@ -386,12 +388,13 @@ bool TScaleCanvas::FindLineAt(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     FoundLine = nullptr;
     for (const bool ownLayer : {true, false}) {
         float best = 0;
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsVisible(*l) || (l->LAYAR == Layers().CurrentLayer) != ownLayer) continue;
+            if (!l || !IsVisible(*l) || (l->LAYAR == currentLayer) != ownLayer) continue;
             const TNearLine near = NearLine(*l, px, py, reach);
             if (near.Class < 0 || (FoundLine && !(near.Height < best))) continue;
             FoundLine = l;

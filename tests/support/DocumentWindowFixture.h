@@ -9,7 +9,6 @@
 #include "document/DocumentEngine.h"
 #include "document/DocumentFrame.h"
 #include "document/ToolState.h"
-#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
 
@@ -74,9 +73,7 @@ struct TDocumentWindowFixture {
         window->Commands = std::make_unique<TDocumentEngine>(*window);
         doc = CommandEngineOf(window.get());
         sc.NewDocument();
-        sc.SetControlSize(kWidth, kHeight);
-        sc.View().ResetView();
-        sc.View().SetViewWindow(-200, -150, 200, 150);
+        ViewCentredPixels(sc, kWidth, kHeight);
         sc.Real = true;
         sc.Waku = false;
         sc.Color = sc.Palette[0];
