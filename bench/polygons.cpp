@@ -3,6 +3,7 @@
 // filling the same screen polygons with an opaque or a translucent brush of the same colours.
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,8 @@ std::unique_ptr<TScaleCanvas> PolygonDrawing(int polygons, bool blended) {
     TScaleCanvas& sc = *canvas;
     sc.NewDocument();
     sc.Real = true;
-    sc.ResetView();
-    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
     std::mt19937 random(20240612);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
     std::uniform_real_distribution<float> radius(1, kMaxRadius), unit(0, 1);

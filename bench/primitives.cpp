@@ -1,6 +1,8 @@
 // Throughput of the canvas's drawing primitives into a 1600 x 1000 back buffer at the identity
 // view: world lines of 20 and 200 pixels, solid and dashed, and whole circles drawn as chords.
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +36,14 @@ std::vector<TSegment> MakeSegments(float length, int count) {
 void Prepare(TScaleCanvas& sc, int lineType) {
     sc.NewDocument();
     sc.SetControlSize(kWidth, kHeight);
-    sc.ResetView();
+    sc.View().ResetView();
     sc.Real = true;
     sc.BackBuffer.SetSize(kWidth, kHeight);
     sc.BackBuffer.Fill(0xFFFFFF);
-    sc.Dot = 3;
-    sc.Dash = 5;
-    sc.Space = 2;
-    sc.Length = 30;
+    sc.LinePattern().Dot = 3;
+    sc.LinePattern().Dash = 5;
+    sc.LinePattern().Space = 2;
+    sc.LinePattern().Length = 30;
     sc.SetBitmapPenStyle(&sc.BackBuffer, lineType);
     sc.SetBitmapPenColor(&sc.BackBuffer, 5, 0);
 }

@@ -4,6 +4,7 @@
 // line takes; and the rebuild of arcs.
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,8 @@ TDrawing& Drawing(int lines) {
     TScaleCanvas& sc = *d.Canvas;
     sc.NewDocument();
     sc.Real = true;
-    sc.ResetView();
-    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
 
     std::mt19937 random(20240607);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
@@ -117,8 +118,8 @@ void SelectTenth(benchmark::State& state) {
     const float side = std::sqrt(0.1f);
     float x1 = kPaperWidth * (0.5f - side / 2), y1 = kPaperHeight * (0.5f - side / 2);
     float x2 = kPaperWidth * (0.5f + side / 2), y2 = kPaperHeight * (0.5f + side / 2);
-    sc.WorldToScreen(x1, y1);
-    sc.WorldToScreen(x2, y2);
+    sc.View().WorldToScreen(x1, y1);
+    sc.View().WorldToScreen(x2, y2);
     for (auto _ : state)
         sc.SelectInRect(x1, y1, x2, y2);
 }
@@ -131,8 +132,8 @@ std::unique_ptr<TScaleCanvas> ArcDrawing(int arcs) {
     TScaleCanvas& sc = *canvas;
     sc.NewDocument();
     sc.Real = true;
-    sc.ResetView();
-    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
     std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);

@@ -6,6 +6,7 @@
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,8 @@ TWindow& Window(int lines) {
     TScaleCanvas& sc = *w.Canvas;
     sc.NewDocument();
     sc.Real = true;
-    sc.ResetView();
-    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
     std::mt19937 random(20240607);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
     std::uniform_real_distribution<float> length(0.5f, kMaxLineLength), turn(0, 6.2831853f);

@@ -3,6 +3,8 @@
 // drawing each text as one string in the same face, pixel size and weight.
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
 
@@ -36,8 +38,8 @@ TScaleCanvas& Drawing(int texts) {
     TScaleCanvas& sc = *d;
     sc.NewDocument();
     sc.Real = true;
-    sc.ResetView();
-    sc.SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
 
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
@@ -79,7 +81,8 @@ TScreenTexts ScreenTexts(TScaleCanvas& sc) {
         if (!slot) continue;
         const TAText& t = *slot;
         const auto kind = size_t(t.NO);
-        const int pixels = int(std::floor(std::abs(sc.Fact) * sc.TextKindHeight[kind] * 0.1));
+        const int pixels =
+            int(std::floor(std::abs(sc.View().Fact) * sc.TextStyle().TextKindHeight[kind] * 0.1));
         auto [at, added] = fontIndex.try_emplace({pixels, t.Bold != 0}, int(out.Fonts.size()));
         if (added) {
             QFont font = FontOfFace(sc.ControlCanvas().Font.Name);
@@ -89,7 +92,8 @@ TScreenTexts ScreenTexts(TScaleCanvas& sc) {
             out.Fonts.push_back(font);
         }
         const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
-        const TColor color = sc.Palette[size_t(sc.TextKindPen[kind]) % sc.Palette.size()];
+        const TColor color =
+            sc.Palette[size_t(sc.TextStyle().TextKindPen[kind]) % sc.Palette.size()];
         out.Texts.push_back({QPoint(p.X, p.Y), double(t.Angle), at->second, ColorToPixel(color),
                              Cp932ToQString(t.TEXT)});
     }

@@ -4,6 +4,7 @@
 #include "dialogs/controls/LayarButton.h"
 #include "document/ChildWin.h"
 #include "document/LayerBand.h"
+#include "engine/ViewState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -63,11 +64,11 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
                      [this] { Then([](TLayerBand& b) { b.ScaleTextClick(); }); });
     GroupText = TextButton(this, "GroupText", kGroupNameHint, 60);
     QObject::connect(GroupText, &QToolButton::clicked, this, [this] {
-        Then([this](TLayerBand& b) { b.GroupTextClick(window_.SC.Width / 2); });
+        Then([this](TLayerBand& b) { b.GroupTextClick(window_.SC.View().Width / 2); });
     });
     LayarText = TextButton(this, "LayarText", kLayerNameHint, 44);
     QObject::connect(LayarText, &QToolButton::clicked, this, [this] {
-        Then([this](TLayerBand& b) { b.LayarTextClick(window_.SC.Width / 2); });
+        Then([this](TLayerBand& b) { b.LayarTextClick(window_.SC.View().Width / 2); });
     });
 
     const auto up = [this] { ButtonUp(); };

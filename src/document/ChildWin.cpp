@@ -4,6 +4,12 @@
 #include "document/DocumentFrame.h"
 #include "document/Rulers.h"
 #include "document/ViewControls.h"
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -239,20 +245,20 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.NewDocument();
     // The canvas's values as the document window sets them.
     SC.Color = 0;
-    SC.Length = 30;
-    SC.Dot = 3;
-    SC.Space = 2;
-    SC.TextNo = 0;
-    SC.FontColor = 0;
-    SC.FontHeight = 12;
-    SC.FontWidth = 12;
-    SC.FontShowHeight = 229;
+    SC.LinePattern().Length = 30;
+    SC.LinePattern().Dot = 3;
+    SC.LinePattern().Space = 2;
+    SC.TextStyle().TextNo = 0;
+    SC.TextStyle().FontColor = 0;
+    SC.TextStyle().FontHeight = 12;
+    SC.TextStyle().FontWidth = 12;
+    SC.TextStyle().FontShowHeight = 229;
     SC.Real = true;
-    SC.Grid_dx = 10;
-    SC.Grid_dy = 10;
+    SC.View().Grid_dx = 10;
+    SC.View().Grid_dy = 10;
     SC.SetArcDetail(1);
     SC.NoSearchShapeColor = 8;
-    SC.ResetView();
+    SC.View().ResetView();
 
     Timer1.setInterval(10 * kMillisecondsPerMinute);
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -441,9 +447,10 @@ void TMDIChild::FormShow() {
     }
     SC.Color = SC.Palette[0];
     if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetLineSample(SC.Palette[0],
-                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
-                             SC.CurrentLineType);
+        frame->SetLineSample(
+            SC.Palette[0],
+            SC.Palette[size_t(((SC.DocumentSettings().CurrentColor % 230) + 230) % 230)],
+            SC.DocumentSettings().CurrentLineType);
     // A timer of no minutes, as the original's timer of interval 0, never fires.
     const int minutes = std::min(ini.ReadInteger("File", "Timer", 10), kMaxTimerMinutes);
     Timer1.setInterval(std::max(minutes, 0) * kMillisecondsPerMinute);
@@ -461,13 +468,13 @@ void TMDIChild::FormActivate() {
         Commands->StartCommand(frame->LastCommandMode());
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
-    ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
     Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
     if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {
         SetCurrentFolder(folder);
-        SC.DocumentFolder = folder + "/";
+        SC.DocumentSettings().DocumentFolder = folder + "/";
     }
     inputConnected_ = true;
     scrollBar1_->setEnabled(true);
@@ -577,9 +584,9 @@ void TMDIChild::ShowStatus(const QString& text) {
 void TMDIChild::RefreshToolState() {
     int pen = 0;
     float width = 0, height = 0, spacing = 0;
-    SC.GetTextKind(SC.TextNo, pen, width, height, spacing);
+    SC.GetTextKind(SC.TextStyle().TextNo, pen, width, height, spacing);
     if (QAction* tool = FindFrameAction("ToolTemplateAction")) {
-        const QString n = QString::number(SC.TextNo);
+        const QString n = QString::number(SC.TextStyle().TextNo);
         tool->setText("文字-" + n);
         const QString hint = "文字設定 " + QString("文字(TextNo") + n + "-PEN" +
                              QString::number(pen) + "-W" + QString::number(width, 'f', 1) + "-H" +
@@ -590,9 +597,10 @@ void TMDIChild::RefreshToolState() {
         tool->setStatusTip(hint.section('|', 1));
     }
     if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetLineSample(SC.Palette[0],
-                             SC.Palette[size_t(((SC.CurrentColor % 230) + 230) % 230)],
-                             SC.CurrentLineType);
+        frame->SetLineSample(
+            SC.Palette[0],
+            SC.Palette[size_t(((SC.DocumentSettings().CurrentColor % 230) + 230) % 230)],
+            SC.DocumentSettings().CurrentLineType);
 }
 
 float TMDIChild::GetMoveDistanceX() {
@@ -619,7 +627,8 @@ void TMDIChild::SetMoveDistanceY(float value) {
 
 void TMDIChild::SetDocumentComment(const std::string& text, int which) {
     if (text.empty() || (which != 1 && which != 2)) return;
-    std::array<char, 32>& field = which == 1 ? SC.Comment1 : SC.Comment2;
+    std::array<char, 32>& field =
+        which == 1 ? SC.JwHeaderState().Comment1 : SC.JwHeaderState().Comment2;
     const size_t length = Cp932CutLength(text, kCommentBytes);
     field.fill('\0');
     std::copy_n(text.data(), length, field.data());
@@ -665,7 +674,7 @@ bool TMDIChild::SaveJwcFile(const std::string& path) {
 // --- Painting ----------------------------------------------------------------------------------
 
 void TMDIChild::SyncGridSwitch() {
-    if (QAction* grid = FindFrameAction("GetPointAction4")) SC.Grid = grid->isChecked();
+    if (QAction* grid = FindFrameAction("GetPointAction4")) SC.View().Grid = grid->isChecked();
 }
 
 void TMDIChild::ShowPaint(int milliseconds) {
@@ -741,11 +750,11 @@ void TMDIChild::PaintOverlay() {
         }
     }
     PaintRulers();
-    if (SC.PaperSize < 5)
-        sheetSizeText_->setText("A-" + QString::number(SC.PaperSize));
-    else if (SC.PaperSize == 8)
+    if (SC.DocumentSettings().PaperSize < 5)
+        sheetSizeText_->setText("A-" + QString::number(SC.DocumentSettings().PaperSize));
+    else if (SC.DocumentSettings().PaperSize == 8)
         sheetSizeText_->setText("2A");
-    else if (SC.PaperSize == 9)
+    else if (SC.DocumentSettings().PaperSize == 9)
         sheetSizeText_->setText("3A");
     control.Pen.Color = savedColor;
     control.Pen.Style = savedStyle;
@@ -757,9 +766,11 @@ void TMDIChild::DrawPrintFrame(int penMode) {
 }
 
 void TMDIChild::PaintRulers() {
-    SC.LastView = {float(SC.Wx1), float(SC.Wy1), float(SC.Wx2), float(SC.Wy2)};
+    SC.DocumentSettings().LastView = {float(SC.View().Wx1), float(SC.View().Wy1),
+                                      float(SC.View().Wx2), float(SC.View().Wy2)};
     if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetStatusText(1, CommentText(SC.Comment1) + CommentText(SC.Comment2));
+        frame->SetStatusText(1, CommentText(SC.JwHeaderState().Comment1) +
+                                    CommentText(SC.JwHeaderState().Comment2));
     topRuler_.SetSize(topBox_->width(), topBox_->height());
     leftRuler_.SetSize(leftBox_->width(), leftBox_->height());
     PaintTopRuler(SC, topRuler_, RulerUnitCm);
@@ -773,17 +784,17 @@ QString TMDIChild::SheetSizeText() const {
 }
 
 void TMDIChild::CanvasResized(int width, int height) {
-    SC.Left = 0;
-    SC.Top = 0;
+    SC.View().Left = 0;
+    SC.View().Top = 0;
     SC.SetControlSize(width, height);
-    SC.ResetView();
-    const TFloatRect last = SC.LastView;
+    SC.View().ResetView();
+    const TFloatRect last = SC.DocumentSettings().LastView;
     if (std::fabs(last.Y2 - last.Y1) > 1e-6) {
-        SC.SetViewWindow(last.X1, last.Y1, last.X2, last.Y2);
+        SC.View().SetViewWindow(last.X1, last.Y1, last.X2, last.Y2);
     } else {
-        const TFloatRect paper = SC.PaperFrame;
-        SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
-                         paper.Y2 + kPaperMargin);
+        const TFloatRect paper = SC.DocumentSettings().PaperFrame;
+        SC.View().SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin,
+                                paper.X2 + kPaperMargin, paper.Y2 + kPaperMargin);
     }
     RedrawPending = true;
     InvalidateCanvas();

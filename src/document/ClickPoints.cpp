@@ -4,10 +4,11 @@
 #include "document/DocumentCommands.h"
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
+#include "engine/ViewState.h"
 
 TFloatPoint WorldOfClick(const TScaleCanvas& sc, const TClick& click) {
     float x = static_cast<float>(click.X), y = static_cast<float>(click.Y);
-    sc.ScreenToWorld(x, y);
+    sc.View().ScreenToWorld(x, y);
     return {x, y};
 }
 

@@ -3,6 +3,9 @@
 #include "document/CommandEngine.h"
 
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
 
 namespace {
 
@@ -123,23 +126,25 @@ const std::array<TRangeFilter, kRangeFilterCount> kRangeFilters = {
     [](TScaleCanvas& sc, const TRange& r) { sc.SelectInRect(r.X1, r.Y1, r.X2, r.Y2); },
     [](TScaleCanvas& sc, const TRange& r) { sc.SelectOutsideRect(r.X1, r.Y1, r.X2, r.Y2); },
     [](TScaleCanvas& sc, const TRange& r) {
-        sc.SelectInRectByAttributes(sc.CurrentColor, kAnyAttribute, kAnyAttribute, r.X1, r.Y1, r.X2,
-                                    r.Y2);
+        sc.SelectInRectByAttributes(sc.DocumentSettings().CurrentColor, kAnyAttribute,
+                                    kAnyAttribute, r.X1, r.Y1, r.X2, r.Y2);
     },
     [](TScaleCanvas& sc, const TRange& r) {
-        sc.SelectInRectByAttributes(kAnyAttribute, sc.CurrentLineType, kAnyAttribute, r.X1, r.Y1,
-                                    r.X2, r.Y2);
+        sc.SelectInRectByAttributes(kAnyAttribute, sc.DocumentSettings().CurrentLineType,
+                                    kAnyAttribute, r.X1, r.Y1, r.X2, r.Y2);
     },
     [](TScaleCanvas& sc, const TRange& r) {
-        sc.SelectInRectByAttributes(sc.CurrentColor, sc.CurrentLineType, kAnyAttribute, r.X1, r.Y1,
-                                    r.X2, r.Y2);
+        sc.SelectInRectByAttributes(sc.DocumentSettings().CurrentColor,
+                                    sc.DocumentSettings().CurrentLineType, kAnyAttribute, r.X1,
+                                    r.Y1, r.X2, r.Y2);
     },
     [](TScaleCanvas& sc, const TRange& r) {
-        sc.SelectInRectByAttributes(kAnyAttribute, kAnyAttribute, sc.CurrentLayer, r.X1, r.Y1, r.X2,
-                                    r.Y2);
+        sc.SelectInRectByAttributes(kAnyAttribute, kAnyAttribute, sc.Layers().CurrentLayer, r.X1,
+                                    r.Y1, r.X2, r.Y2);
     },
     [](TScaleCanvas& sc, const TRange& r) {
-        sc.SelectTextsInRectByAttributes(r.Px1, r.Py1, r.Px2, r.Py2, kAnyAttribute, sc.TextNo);
+        sc.SelectTextsInRectByAttributes(r.Px1, r.Py1, r.Px2, r.Py2, kAnyAttribute,
+                                         sc.TextStyle().TextNo);
     },
     [](TScaleCanvas& sc, const TRange& r) { sc.SelectLinesInRect(r.Px1, r.Py1, r.Px2, r.Py2); },
     [](TScaleCanvas& sc, const TRange& r) { sc.SelectArcsInRect(r.Px1, r.Py1, r.Px2, r.Py2); },

@@ -7,8 +7,12 @@
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
 #include "engine/Bmpshape.h"
+#include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
 #include "engine/Intersections.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 
@@ -100,8 +104,8 @@ TPixelRange OrderedRange(TCommandEngine& doc) {
     if (doc.GX1 > doc.GX2) std::swap(doc.GX1, doc.GX2);
     if (doc.GY1 > doc.GY2) std::swap(doc.GY1, doc.GY2);
     float x1 = doc.GX1, y1 = doc.GY1, x2 = doc.GX2, y2 = doc.GY2;
-    doc.SC.WorldToScreen(x1, y1);
-    doc.SC.WorldToScreen(x2, y2);
+    doc.SC.View().WorldToScreen(x1, y1);
+    doc.SC.View().WorldToScreen(x2, y2);
     // The pixel of the world minimum first, as the rectangle selections take their corners.
     return {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)};
 }
@@ -178,7 +182,7 @@ void ShowZoomClick(TCommandEngine& doc, const TClick& click) {
     if (doc.Mouse) doc.Mouse->PreviousView = CurrentView(sc);
     doc.ShowStatus(Text(FloatToStr(box.X1)) + "/" + Text(FloatToStr(box.X2)) + "/" +
                    Text(FloatToStr(box.Y1)) + "/" + Text(FloatToStr(box.Y2)));
-    sc.SetViewWindow(box.X1, box.Y1, box.X2, box.Y2);
+    sc.View().SetViewWindow(box.X1, box.Y1, box.X2, box.Y2);
     doc.Host.RedrawAll();
     doc.ResumeCommand();
     doc.UpdateBandPoints();
@@ -216,7 +220,7 @@ void GetLengthClick(TCommandEngine& doc, const TClick& click) {
         doc.ShowStatus(kNotFound);
     } else {
         const TALine& l = doc.PickedLine;
-        const double length = DistanceD(l.X1, l.Y1, l.X2, l.Y2) * doc.SC.CurrentScale;
+        const double length = DistanceD(l.X1, l.Y1, l.X2, l.Y2) * doc.SC.Layers().CurrentScale;
         ApplyMeasuredLength(doc, std::trunc(length * 1000) * 0.001);
     }
     Resume(doc);
@@ -236,8 +240,8 @@ void GetLength2Click(TCommandEngine& doc, const TClick& click) {
     }
     doc.MeasureX2 = x;
     doc.MeasureY2 = y;
-    const double length =
-        DistanceD(doc.MeasureX1, doc.MeasureY1, x, y) * static_cast<double>(doc.SC.CurrentScale);
+    const double length = DistanceD(doc.MeasureX1, doc.MeasureY1, x, y) *
+                          static_cast<double>(doc.SC.Layers().CurrentScale);
     ApplyMeasuredLength(doc, std::floor(length * 1000 + 0.5) * 0.001);
     Resume(doc);
 }
@@ -341,9 +345,9 @@ namespace {
 
 void MakeLayerCurrent(TScaleCanvas& sc, int layer, bool& changed) {
     if (layer < 0 || layer > 255) return;
-    changed = changed || sc.CurrentLayer != layer;
-    sc.CurrentGroup = layer / 16;
-    sc.CurrentLayer = layer;
+    changed = changed || sc.Layers().CurrentLayer != layer;
+    sc.Layers().CurrentGroup = layer / 16;
+    sc.Layers().CurrentLayer = layer;
 }
 
 // The line sample of the frame shows a colour index (mod 230) and a line type.
@@ -391,15 +395,15 @@ void GetColorClick(TCommandEngine& doc, const TClick& click) {
         }
         if (found) {
             MakeLayerCurrent(sc, layer, layerChanged);
-            sc.CurrentColor = color;
-            sc.CurrentLineType = lineType;
+            sc.DocumentSettings().CurrentColor = color;
+            sc.DocumentSettings().CurrentLineType = lineType;
             ShowLineSample(sc, color, lineType);
         }
     } else if (sc.FindTextAt(click.X, click.Y) && sc.FoundText) {
         const TAText& text = *sc.FoundText;
         found = true;
         MakeLayerCurrent(sc, text.LAYAR, layerChanged);
-        sc.TextNo = text.NO;
+        sc.TextStyle().TextNo = text.NO;
         t.TextBold = text.Bold != 0;
         t.TextItalic = text.Italic != 0;
         t.TextUnderline = text.Underline != 0;
@@ -408,10 +412,10 @@ void GetColorClick(TCommandEngine& doc, const TClick& click) {
         const TAPolygon& p = *sc.FoundPolygon;
         found = true;
         MakeLayerCurrent(sc, p.LAYAR, layerChanged);
-        sc.CurrentColor = p.LColor;
-        sc.CurrentLineType = p.LStyle;
-        sc.CurrentBrushColor = p.BColor;
-        sc.CurrentBrushStyle = p.BStyle;
+        sc.DocumentSettings().CurrentColor = p.LColor;
+        sc.DocumentSettings().CurrentLineType = p.LStyle;
+        sc.DocumentSettings().CurrentBrushColor = p.BColor;
+        sc.DocumentSettings().CurrentBrushStyle = p.BStyle;
         ShowLineSample(sc, p.LColor, p.LStyle);
         TakePictureScale(doc, p);
     }
@@ -434,12 +438,13 @@ void ToolSetGridX0Y0Click(TCommandEngine& doc, const TClick& click) {
     float x = 0, y = 0;
     if (!ToolPoint(doc, click, x, y)) return;
     TScaleCanvas& sc = doc.SC;
-    sc.Grid_x0 = x;
-    sc.Grid_y0 = y;
+    sc.View().Grid_x0 = x;
+    sc.View().Grid_y0 = y;
     doc.Host.RedrawAll();
-    doc.ShowStatus("(x0,y0,dx,dy)-(" + Text(FloatToStr(sc.Grid_x0)) + " , " +
-                   Text(FloatToStr(sc.Grid_y0)) + " , " + Text(FloatToStr(sc.Grid_dx)) + " , " +
-                   Text(FloatToStr(sc.Grid_dy)) + " )");
+    doc.ShowStatus("(x0,y0,dx,dy)-(" + Text(FloatToStr(sc.View().Grid_x0)) + " , " +
+                   Text(FloatToStr(sc.View().Grid_y0)) + " , " +
+                   Text(FloatToStr(sc.View().Grid_dx)) + " , " +
+                   Text(FloatToStr(sc.View().Grid_dy)) + " )");
     Resume(doc);
 }
 

@@ -3,6 +3,8 @@
 #include "document/LayerBand.h"
 
 #include "document/InputDlg.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/PaperCodes.h"
 #include "platform/Cp932.h"
@@ -82,8 +84,9 @@ int PressedButtonState(int state, bool right) {
 
 QString GroupScaleCaption(const TScaleCanvas& sc, int group) {
     group = Wrap16(group);
-    if (sc.GroupScaleKind != 2) return "1/" + QString::number(sc.GroupScalesInt[size_t(group)]);
-    const float x = sc.GroupScales[size_t(group)];
+    if (sc.Layers().GroupScaleKind != 2)
+        return "1/" + QString::number(sc.Layers().GroupScalesInt[size_t(group)]);
+    const float x = sc.Layers().GroupScales[size_t(group)];
     if (x > 0 && x < 1) {
         const double n = std::floor(static_cast<float>(1.0f / x) + 0.5);
         if (n < 2147483647.0) return QString::fromStdString(FloatToStr(int(n))) + "/1";
@@ -114,39 +117,41 @@ int TLayerBand::StateOf(int show, int search) const {
 
 // The layer's flags and its shapes' flags together.
 void TLayerBand::ApplyLayer(int layer, int show, int search) {
-    SC.ShowLayer[size_t(layer)] = TByte(show);
-    SC.SearchLayer[size_t(layer)] = TByte(search);
+    SC.Layers().ShowLayer[size_t(layer)] = TByte(show);
+    SC.Layers().SearchLayer[size_t(layer)] = TByte(search);
     SC.SetLayerShapeFlags(layer, TByte(show), TByte(search));
 }
 
 // The shapes of a group's layers as the layer tables say; not searchable unless asked.
 void TLayerBand::ApplyGroupLayers(int group, bool searchable) {
     for (int l = group * kLayersPerGroup; l < (group + 1) * kLayersPerGroup; ++l)
-        SC.SetLayerShapeFlags(l, TByte(SC.ShowLayer[size_t(l)] == 1),
-                              TByte(searchable && SC.SearchLayer[size_t(l)] == 1));
+        SC.SetLayerShapeFlags(l, TByte(SC.Layers().ShowLayer[size_t(l)] == 1),
+                              TByte(searchable && SC.Layers().SearchLayer[size_t(l)] == 1));
 }
 
 void TLayerBand::HideEverything() {
-    SC.ShowGroup.fill(0);
-    SC.SearchGroup.fill(0);
-    SC.ShowLayer.fill(0);
-    SC.SearchLayer.fill(0);
+    SC.Layers().ShowGroup.fill(0);
+    SC.Layers().SearchGroup.fill(0);
+    SC.Layers().ShowLayer.fill(0);
+    SC.Layers().SearchLayer.fill(0);
     HideAllShapes(SC);
 }
 
 // The write layer of a group, always one of that group's own layers.
 static int WriteLayerOf(const TScaleCanvas& sc, int group) {
-    return group * kLayersPerGroup + sc.WriteLayer[size_t(group)] % kLayersPerGroup;
+    return group * kLayersPerGroup + sc.Layers().WriteLayer[size_t(group)] % kLayersPerGroup;
 }
 
 void TLayerBand::RefreshGroupButtons() {
-    if (SC.CurrentLayer < 0 || SC.CurrentLayer >= kLayers) SC.CurrentLayer = 0;
-    SC.CurrentGroup = SC.CurrentLayer / kLayersPerGroup;
+    if (SC.Layers().CurrentLayer < 0 || SC.Layers().CurrentLayer >= kLayers)
+        SC.Layers().CurrentLayer = 0;
+    SC.Layers().CurrentGroup = SC.Layers().CurrentLayer / kLayersPerGroup;
     const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int g = 0; g < kGroups; ++g) {
-        GroupButtons[size_t(g)] = g == SC.CurrentGroup
-                                      ? lbWrite
-                                      : StateOf(SC.ShowGroup[size_t(g)], SC.SearchGroup[size_t(g)]);
+        GroupButtons[size_t(g)] =
+            g == SC.Layers().CurrentGroup
+                ? lbWrite
+                : StateOf(SC.Layers().ShowGroup[size_t(g)], SC.Layers().SearchGroup[size_t(g)]);
         bool marked = false;
         for (int l = g * kLayersPerGroup; l < (g + 1) * kLayersPerGroup && !marked; ++l)
             marked = occupied[size_t(l)];
@@ -156,46 +161,48 @@ void TLayerBand::RefreshGroupButtons() {
 
 void TLayerBand::RefreshLayerButtons(int group) {
     group = Wrap16(group);
-    SC.CurrentLayer = WriteLayerOf(SC, group);
+    SC.Layers().CurrentLayer = WriteLayerOf(SC, group);
     const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int i = 0; i < kLayersPerGroup; ++i) {
         const int l = group * kLayersPerGroup + i;
-        LayerButtons[size_t(i)] = l == SC.CurrentLayer
-                                      ? lbWrite
-                                      : StateOf(SC.ShowLayer[size_t(l)], SC.SearchLayer[size_t(l)]);
+        LayerButtons[size_t(i)] =
+            l == SC.Layers().CurrentLayer
+                ? lbWrite
+                : StateOf(SC.Layers().ShowLayer[size_t(l)], SC.Layers().SearchLayer[size_t(l)]);
         LayerMarked[size_t(i)] = occupied[size_t(l)];
     }
 }
 
 void TLayerBand::RefreshAll() {
     RefreshGroupButtons();
-    ShowGroupScale(SC.CurrentGroup);
-    RefreshLayerButtons(SC.CurrentGroup);
-    ShowGroupName(SC.CurrentGroup);
-    ShowLayerName(SC.CurrentLayer);
+    ShowGroupScale(SC.Layers().CurrentGroup);
+    RefreshLayerButtons(SC.Layers().CurrentGroup);
+    ShowGroupName(SC.Layers().CurrentGroup);
+    ShowLayerName(SC.Layers().CurrentLayer);
     ShowSheetSize();
-    ExclusiveLayerMode = SC.ExclusiveMode != 0;
+    ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
     PageCaption = ExclusiveLayerMode ? "P" : "A";
     if (Changed) Changed();
 }
 
 void TLayerBand::ShowGroupScale(int group) {
-    const size_t current = size_t(Wrap16(SC.CurrentLayer / kLayersPerGroup));
-    SC.CurrentScale =
-        SC.GroupScaleKind == 2 ? SC.GroupScales[current] : float(SC.GroupScalesInt[current]);
+    const size_t current = size_t(Wrap16(SC.Layers().CurrentLayer / kLayersPerGroup));
+    SC.Layers().CurrentScale = SC.Layers().GroupScaleKind == 2
+                                   ? SC.Layers().GroupScales[current]
+                                   : float(SC.Layers().GroupScalesInt[current]);
     ScaleText = GroupScaleCaption(SC, group);
 }
 
 void TLayerBand::ShowGroupName(int group) {
-    GroupText = SlotText(SC.GroupNames[size_t(Wrap16(group))]);
+    GroupText = SlotText(SC.Layers().GroupNames[size_t(Wrap16(group))]);
 }
 
 void TLayerBand::ShowLayerName(int layer) {
-    if (layer >= 0 && layer < kLayers) LayarText = SlotText(SC.LayerNames[size_t(layer)]);
+    if (layer >= 0 && layer < kLayers) LayarText = SlotText(SC.Layers().LayerNames[size_t(layer)]);
 }
 
 void TLayerBand::ShowSheetSize() {
-    const int n = SC.PaperSize;
+    const int n = SC.DocumentSettings().PaperSize;
     if (n >= 0 && n < 5)
         SheetSizeText = "A-" + QString::number(n);
     else if (n == 8)
@@ -206,23 +213,23 @@ void TLayerBand::ShowSheetSize() {
 
 void TLayerBand::SelectGroup(int n) {
     const int g = Wrap16(n);
-    SC.CurrentGroup = g;
-    SC.CurrentLayer = WriteLayerOf(SC, g);
-    SC.ShowGroup[size_t(g)] = SC.SearchGroup[size_t(g)] = 1;
+    SC.Layers().CurrentGroup = g;
+    SC.Layers().CurrentLayer = WriteLayerOf(SC, g);
+    SC.Layers().ShowGroup[size_t(g)] = SC.Layers().SearchGroup[size_t(g)] = 1;
     ShowGroupScale(g);
     RefreshGroupButtons();
     RefreshLayerButtons(g);
     ShowGroupName(g);
-    ShowLayerName(SC.CurrentLayer);
+    ShowLayerName(SC.Layers().CurrentLayer);
     ApplyGroupLayers(g, true);
 }
 
 void TLayerBand::SelectLayer(int n) {
-    const int l = SC.CurrentGroup * kLayersPerGroup + Wrap16(n);
-    SC.CurrentLayer = l;
-    SC.ShowLayer[size_t(l)] = SC.SearchLayer[size_t(l)] = 1;
-    SC.WriteLayer[size_t(SC.CurrentGroup)] = TByte(l);
-    RefreshLayerButtons(SC.CurrentGroup);
+    const int l = SC.Layers().CurrentGroup * kLayersPerGroup + Wrap16(n);
+    SC.Layers().CurrentLayer = l;
+    SC.Layers().ShowLayer[size_t(l)] = SC.Layers().SearchLayer[size_t(l)] = 1;
+    SC.Layers().WriteLayer[size_t(SC.Layers().CurrentGroup)] = TByte(l);
+    RefreshLayerButtons(SC.Layers().CurrentGroup);
     ShowLayerName(l);
     SC.SetLayerShapeFlags(l, 1, 1);
 }
@@ -230,26 +237,26 @@ void TLayerBand::SelectLayer(int n) {
 void TLayerBand::SetGroupScale(int group, double value) {
     // A scale that is not above 0 would fold or mirror the drawing: ignored like 0.
     if (!(value > 0) || group < 0 || group >= kGroups) return;
-    if (SC.StoreGroupScale(group, value) != TGroupScaleResult::Stored) return;
-    if (value != SC.CurrentScale) {
+    if (SC.Layers().StoreGroupScale(group, value) != TGroupScaleResult::Stored) return;
+    if (value != SC.Layers().CurrentScale) {
         // Without a scale of its own yet (0), the group's shapes keep their size.
-        if (SC.CurrentScale > 0)
+        if (SC.Layers().CurrentScale > 0)
             for (int l = group * kLayersPerGroup; l < (group + 1) * kLayersPerGroup; ++l)
-                SC.ScaleLayer(l, SC.CurrentScale / value);
-        SC.CurrentScale = float(value);
+                SC.ScaleLayer(l, SC.Layers().CurrentScale / value);
+        SC.Layers().CurrentScale = float(value);
     }
 }
 
 void TLayerBand::SetGroupName(const std::string& text) {
-    StoreSlot(SC.GroupNames[size_t(Wrap16(SC.CurrentGroup))], text);
-    ShowGroupName(SC.CurrentGroup);
+    StoreSlot(SC.Layers().GroupNames[size_t(Wrap16(SC.Layers().CurrentGroup))], text);
+    ShowGroupName(SC.Layers().CurrentGroup);
     SC.Modified = true;
 }
 
 void TLayerBand::SetLayerName(const std::string& text) {
-    if (SC.CurrentLayer < 0 || SC.CurrentLayer >= kLayers) return;
-    StoreSlot(SC.LayerNames[size_t(SC.CurrentLayer)], text);
-    ShowLayerName(SC.CurrentLayer);
+    if (SC.Layers().CurrentLayer < 0 || SC.Layers().CurrentLayer >= kLayers) return;
+    StoreSlot(SC.Layers().LayerNames[size_t(SC.Layers().CurrentLayer)], text);
+    ShowLayerName(SC.Layers().CurrentLayer);
     SC.Modified = true;
 }
 
@@ -258,25 +265,25 @@ void TLayerBand::GroupMouseDown(int group, int button) {
     const bool right = button == 1;
     int& state = GroupButtons[size_t(t)];
     state = PressedButtonState(state, right);
-    if ((ExclusiveLayerMode || right) && t == SC.CurrentGroup) { // the name dialog instead
+    if ((ExclusiveLayerMode || right) && t == SC.Layers().CurrentGroup) { // the name dialog instead
         if (EditGroupNames) EditGroupNames(t);
         SC.Count = true;
         return;
     }
     if (ExclusiveLayerMode) {
         GAllTag = 0;
-        SC.CurrentGroup = t;
-        SC.CurrentLayer = WriteLayerOf(SC, t);
+        SC.Layers().CurrentGroup = t;
+        SC.Layers().CurrentLayer = WriteLayerOf(SC, t);
         HideEverything();
         SelectGroup(t);
-        SelectLayer(SC.CurrentLayer);
+        SelectLayer(SC.Layers().CurrentLayer);
     } else if (right) {
         SelectGroup(t);
     } else {
         const bool shown = state != lbHidden,
                    searchable = state == lbSearchable || state == lbWrite;
-        SC.ShowGroup[size_t(t)] = TByte(shown);
-        SC.SearchGroup[size_t(t)] = TByte(searchable);
+        SC.Layers().ShowGroup[size_t(t)] = TByte(shown);
+        SC.Layers().SearchGroup[size_t(t)] = TByte(searchable);
         if (shown)
             ApplyGroupLayers(t, searchable);
         else
@@ -288,22 +295,22 @@ void TLayerBand::GroupMouseDown(int group, int button) {
 
 void TLayerBand::LayerMouseDown(int layer, int button) {
     const int tag = Wrap16(layer);
-    const int b = SC.CurrentGroup * kLayersPerGroup + tag;
+    const int b = SC.Layers().CurrentGroup * kLayersPerGroup + tag;
     const bool right = button == 1;
     int& state = LayerButtons[size_t(tag)];
     state = PressedButtonState(state, right);
-    if ((ExclusiveLayerMode || right) && b == SC.CurrentLayer) {
+    if ((ExclusiveLayerMode || right) && b == SC.Layers().CurrentLayer) {
         if (EditLayerNames) EditLayerNames(b);
         SC.Count = true;
         return;
     }
     if (ExclusiveLayerMode) {
         LAllTag = 0;
-        SC.ShowLayer.fill(0);
-        SC.SearchLayer.fill(0);
+        SC.Layers().ShowLayer.fill(0);
+        SC.Layers().SearchLayer.fill(0);
         HideAllShapes(SC);
         SelectLayer(tag);
-        RefreshLayerButtons(SC.CurrentGroup);
+        RefreshLayerButtons(SC.Layers().CurrentGroup);
     } else if (right) {
         SelectLayer(tag);
     } else {
@@ -315,9 +322,9 @@ void TLayerBand::LayerMouseDown(int layer, int button) {
 void TLayerBand::GAllMouseDown() {
     GAllTag = (GAllTag + 1) % 3;
     for (int g = 0; g < kGroups; ++g) {
-        const int counter = g == SC.CurrentGroup ? 2 : GAllTag;
-        SC.ShowGroup[size_t(g)] = TByte(counter >= 1);
-        SC.SearchGroup[size_t(g)] = TByte(counter == 2);
+        const int counter = g == SC.Layers().CurrentGroup ? 2 : GAllTag;
+        SC.Layers().ShowGroup[size_t(g)] = TByte(counter >= 1);
+        SC.Layers().SearchGroup[size_t(g)] = TByte(counter == 2);
         if (counter == 0)
             for (int l = g * kLayersPerGroup; l < (g + 1) * kLayersPerGroup; ++l)
                 SC.SetLayerShapeFlags(l, 0, 0);
@@ -331,12 +338,12 @@ void TLayerBand::GAllMouseDown() {
 
 void TLayerBand::LAllMouseDown() {
     LAllTag = (LAllTag + 1) % 3;
-    for (int l = SC.CurrentGroup * kLayersPerGroup; l < (SC.CurrentGroup + 1) * kLayersPerGroup;
-         ++l) {
-        const int counter = l == SC.CurrentLayer ? 2 : LAllTag;
+    for (int l = SC.Layers().CurrentGroup * kLayersPerGroup;
+         l < (SC.Layers().CurrentGroup + 1) * kLayersPerGroup; ++l) {
+        const int counter = l == SC.Layers().CurrentLayer ? 2 : LAllTag;
         ApplyLayer(l, counter >= 1, counter == 2);
     }
-    RefreshLayerButtons(SC.CurrentGroup);
+    RefreshLayerButtons(SC.Layers().CurrentGroup);
     Redraw();
 }
 
@@ -346,7 +353,7 @@ void TLayerBand::ScaleTextClick() {
     ask.EditWidth = 150;
     ask.ShowPresets = true;
     ask.Presets = {"30", "50", "100", "200", "500"};
-    ask.Text = QString::fromStdString(FloatToStr(SC.CurrentScale));
+    ask.Text = QString::fromStdString(FloatToStr(SC.Layers().CurrentScale));
     const TInputBarAnswer answer = RunInputBar(ask);
     const std::vector<double> values =
         answer.Accepted() ? EntryValues(answer.Text) : std::vector<double>{};
@@ -355,14 +362,15 @@ void TLayerBand::ScaleTextClick() {
         if (!(value >= kSmallestScale)) {
             UserQuestions().ShowMessage(QStringLiteral("縮尺"), ScaleRefusedMessage(),
                                         TMessageKind::Warning);
-        } else if (SC.StoreGroupScale(SC.CurrentGroup, value) == TGroupScaleResult::Stored) {
-            ScaleText = GroupScaleCaption(SC, SC.CurrentGroup);
-            if (value != SC.CurrentScale) {
-                if (SC.CurrentScale > 0)
-                    for (int l = SC.CurrentGroup * kLayersPerGroup;
-                         l < (SC.CurrentGroup + 1) * kLayersPerGroup; ++l)
-                        SC.ScaleLayer(l, SC.CurrentScale / value);
-                SC.CurrentScale = float(value);
+        } else if (SC.Layers().StoreGroupScale(SC.Layers().CurrentGroup, value) ==
+                   TGroupScaleResult::Stored) {
+            ScaleText = GroupScaleCaption(SC, SC.Layers().CurrentGroup);
+            if (value != SC.Layers().CurrentScale) {
+                if (SC.Layers().CurrentScale > 0)
+                    for (int l = SC.Layers().CurrentGroup * kLayersPerGroup;
+                         l < (SC.Layers().CurrentGroup + 1) * kLayersPerGroup; ++l)
+                        SC.ScaleLayer(l, SC.Layers().CurrentScale / value);
+                SC.Layers().CurrentScale = float(value);
                 Redraw();
             }
         }
@@ -389,7 +397,7 @@ void TLayerBand::LayarTextClick(int editWidth) {
 }
 
 void TLayerBand::SheetSizeTextClick() {
-    int n = SC.PaperSize + 1;
+    int n = SC.DocumentSettings().PaperSize + 1;
     if (!(n < 5 || n == 8 || n == 9)) n = 0;
     if (n < 0) n = 0;
     SetPaperSize(SC, n);
@@ -406,14 +414,14 @@ void TLayerBand::PageChangeButtonClick() {
 void TLayerBand::SetExclusiveLayerMode(bool on) {
     ExclusiveLayerMode = on;
     PageCaption = on ? "P" : "A";
-    SC.ExclusiveMode = on ? 1 : 0;
+    SC.Layers().ExclusiveMode = on ? 1 : 0;
     if (on) {
-        SC.SaveLayerStates();
-        SC.CurrentLayer = WriteLayerOf(SC, Wrap16(SC.CurrentGroup));
+        SC.Layers().SaveLayerStates();
+        SC.Layers().CurrentLayer = WriteLayerOf(SC, Wrap16(SC.Layers().CurrentGroup));
         HideEverything();
     }
-    SelectGroup(SC.CurrentGroup);
-    SelectLayer(SC.CurrentLayer);
+    SelectGroup(SC.Layers().CurrentGroup);
+    SelectLayer(SC.Layers().CurrentLayer);
     GroupHint = on ? kExclusiveGroupHint : kGroupHint;
     LayerHint = on ? kExclusiveLayerHint : kLayerHint;
 }

@@ -5,7 +5,9 @@
 #include "document/CommandEngine.h"
 #include "document/Mode.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,7 @@ class TCursorGuard {
 } // namespace
 
 TViewWindow CurrentView(const TScaleCanvas& canvas) {
-    return {canvas.Wx1, canvas.Wy1, canvas.Wx2, canvas.Wy2};
+    return {canvas.View().Wx1, canvas.View().Wy1, canvas.View().Wx2, canvas.View().Wy2};
 }
 
 TViewWindow FitZoomBox(const TViewWindow& view, float x1, float y1, float x2, float y2) {
@@ -181,8 +183,8 @@ void TMouseProtocol::ReleaseGesture(const TCanvasMouse& mouse) {
     EraseZoomBox();
     float px = float(PressPoint.X), py = float(PressPoint.Y);
     float rx = float(mouse.X), ry = float(mouse.Y);
-    SC.ScreenToWorld(px, py);
-    SC.ScreenToWorld(rx, ry);
+    SC.View().ScreenToWorld(px, py);
+    SC.View().ScreenToWorld(rx, ry);
     const int dx = mouse.X - PressPoint.X, dy = mouse.Y - PressPoint.Y;
     const int n = int(std::sqrt(double(dx) * dx + double(dy) * dy));
     if (n <= kGestureReleaseDistance) return;
@@ -197,7 +199,7 @@ void TMouseProtocol::ReleaseGesture(const TCanvasMouse& mouse) {
         PreviousView = before;
         SetView(FitZoomBox(before, px, py, rx, ry));
     } else if (dx > 0) {
-        const TFloatRect& paper = SC.PaperFrame;
+        const TFloatRect& paper = SC.DocumentSettings().PaperFrame;
         SetView({paper.X1 - kWholePaperMargin, paper.Y1 - kWholePaperMargin,
                  paper.X2 + kWholePaperMargin, paper.Y2 + kWholePaperMargin});
         PreviousView = before;
@@ -210,7 +212,7 @@ void TMouseProtocol::ReleaseGesture(const TCanvasMouse& mouse) {
 }
 
 void TMouseProtocol::SetView(const TViewWindow& view) {
-    SC.SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
+    SC.View().SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
     FinishView();
 }
 

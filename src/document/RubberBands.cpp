@@ -6,8 +6,10 @@
 #include "document/SnapConstraint.h"
 #include "document/ToolState.h"
 #include "engine/GeometryValues.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Trims.h"
+#include "engine/ViewState.h"
 
 #include <array>
 #include <cmath>
@@ -50,9 +52,9 @@ struct TBand {
 
 // A segment from (x, y) at the angle, drawn with the turtle.
 void DrawHeading(TScaleCanvas& sc, float x, float y, float angle, float length) {
-    sc.MoveTo(x, y);
-    sc.Angle = 0;
-    sc.Turn(angle);
+    sc.View().MoveTo(x, y);
+    sc.View().Angle = 0;
+    sc.View().Turn(angle);
     sc.Forward(length);
 }
 
@@ -366,8 +368,9 @@ void TRubberBands::Paint(int penMode, TPoint cursor) {
     sc.SetPenColor(kExplicitColor, kBandRed);
     sc.ControlCanvas().Pen.Width = 1;
     float cx = float(cursor.X), cy = float(cursor.Y);
-    sc.ScreenToWorld(cx, cy);
-    const float scale = std::fabs(sc.CurrentScale) < kNoStep ? 1.0f : sc.CurrentScale;
+    sc.View().ScreenToWorld(cx, cy);
+    const float scale =
+        std::fabs(sc.Layers().CurrentScale) < kNoStep ? 1.0f : sc.Layers().CurrentScale;
     TBand band{sc, engine_, constraint_, Inputs,      ToolState(), penMode,
                cx, cy,      engine_.GX1, engine_.GY1, scale};
     paint(band);

@@ -1,6 +1,7 @@
 // Ruler painting: the spacing rule, the labels and the tick runs of both rulers.
 #include "document/Rulers.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 #include "platform/RasterCanvas.h"
@@ -82,23 +83,23 @@ void PaintTopRuler(const TScaleCanvas& sc, TBitmap& ruler, bool centimetres) {
     const TColor background = sc.Palette[0], ink = RulerInk(background);
     TRasterCanvas canvas(ruler);
     PrepareRuler(canvas, ruler, background, ink);
-    const TRulerSpacing spacing = RulerSpacing(sc.Wy2 - sc.Wy1);
-    const int limit = RulerLabelLimit(spacing.Major, sc.Fact);
+    const TRulerSpacing spacing = RulerSpacing(sc.View().Wy2 - sc.View().Wy1);
+    const int limit = RulerLabelLimit(spacing.Major, sc.View().Fact);
     const int h = ruler.Height();
-    const double first = std::floor(sc.Wx1 / spacing.Major + 0.5) * spacing.Major;
+    const double first = std::floor(sc.View().Wx1 / spacing.Major + 0.5) * spacing.Major;
     auto pixelX = [&](double x) {
-        float sx = static_cast<float>(x), sy = static_cast<float>(sc.Wy1);
-        sc.WorldToScreen(sx, sy);
+        float sx = static_cast<float>(x), sy = static_cast<float>(sc.View().Wy1);
+        sc.View().WorldToScreen(sx, sy);
         return RoundPixel(sx);
     };
-    float topX = static_cast<float>(sc.Wx1), topY = static_cast<float>(sc.Wy1);
-    sc.WorldToScreen(topX, topY);
+    float topX = static_cast<float>(sc.View().Wx1), topY = static_cast<float>(sc.View().Wy1);
+    sc.View().WorldToScreen(topX, topY);
     const int labelY = RoundPixel(topY) + 1;
 
     canvas.Font = LabelFont(ink, 0);
     canvas.TextAlign = TA_LEFT + TA_TOP;
     canvas.BeginTextRun();
-    TickRun(first, sc.Wx2, spacing.Major, [&](double x) {
+    TickRun(first, sc.View().Wx2, spacing.Major, [&](double x) {
         const int px = pixelX(x);
         canvas.MoveTo(px, h);
         canvas.LineTo(px, 0);
@@ -106,12 +107,12 @@ void PaintTopRuler(const TScaleCanvas& sc, TBitmap& ruler, bool centimetres) {
         if (RulerLabelWidth(label) < limit) canvas.TextOut(px + 1, labelY, label);
     });
     canvas.EndTextRun();
-    TickRun(first + std::trunc(spacing.Major / 2), sc.Wx2, spacing.Major, [&](double x) {
+    TickRun(first + std::trunc(spacing.Major / 2), sc.View().Wx2, spacing.Major, [&](double x) {
         const int px = pixelX(x);
         canvas.MoveTo(px, h / 2);
         canvas.LineTo(px, h);
     });
-    TickRun(first, sc.Wx2, spacing.Minor, [&](double x) {
+    TickRun(first, sc.View().Wx2, spacing.Minor, [&](double x) {
         const int px = pixelX(x);
         canvas.MoveTo(px, h - kMinorTickLength);
         canvas.LineTo(px, h);
@@ -125,21 +126,21 @@ void PaintLeftRuler(const TScaleCanvas& sc, TBitmap& ruler, bool centimetres) {
     const TColor background = sc.Palette[0], ink = RulerInk(background);
     TRasterCanvas canvas(ruler);
     PrepareRuler(canvas, ruler, background, ink);
-    const TRulerSpacing spacing = RulerSpacing(sc.Wy2 - sc.Wy1);
-    const int limit = RulerLabelLimit(spacing.Major, sc.Fact);
+    const TRulerSpacing spacing = RulerSpacing(sc.View().Wy2 - sc.View().Wy1);
+    const int limit = RulerLabelLimit(spacing.Major, sc.View().Fact);
     const int w = ruler.Width();
     // Wy1 is the top edge: the run goes up from the bottom edge Wy2.
-    const double first = std::floor(sc.Wy2 / spacing.Major + 0.5) * spacing.Major;
+    const double first = std::floor(sc.View().Wy2 / spacing.Major + 0.5) * spacing.Major;
     auto pixelY = [&](double y) {
-        float sx = static_cast<float>(sc.Wx1), sy = static_cast<float>(y);
-        sc.WorldToScreen(sx, sy);
+        float sx = static_cast<float>(sc.View().Wx1), sy = static_cast<float>(y);
+        sc.View().WorldToScreen(sx, sy);
         return RoundPixel(sy);
     };
 
     canvas.Font = LabelFont(ink, 900);
     canvas.TextAlign = TA_LEFT + TA_TOP;
     canvas.BeginTextRun();
-    TickRun(first, sc.Wy1, spacing.Major, [&](double y) {
+    TickRun(first, sc.View().Wy1, spacing.Major, [&](double y) {
         const int py = pixelY(y);
         canvas.MoveTo(0, py);
         canvas.LineTo(w, py);
@@ -147,12 +148,12 @@ void PaintLeftRuler(const TScaleCanvas& sc, TBitmap& ruler, bool centimetres) {
         if (RulerLabelWidth(label) < limit) canvas.TextOut(1, py + 1, label);
     });
     canvas.EndTextRun();
-    TickRun(first + std::trunc(spacing.Major / 2), sc.Wy1, spacing.Major, [&](double y) {
+    TickRun(first + std::trunc(spacing.Major / 2), sc.View().Wy1, spacing.Major, [&](double y) {
         const int py = pixelY(y);
         canvas.MoveTo(w / 2, py);
         canvas.LineTo(w, py);
     });
-    TickRun(first, sc.Wy1, spacing.Minor, [&](double y) {
+    TickRun(first, sc.View().Wy1, spacing.Minor, [&](double y) {
         const int py = pixelY(y);
         canvas.MoveTo(w - kMinorTickLength, py);
         canvas.LineTo(w, py);

@@ -3,7 +3,10 @@
 
 #include "document/CommandEngine.h"
 #include "document/MouseProtocol.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "platform/NumberText.h"
 
 #include <cmath>
@@ -17,7 +20,8 @@ constexpr float kWholePaperMargin = 3;
 
 // The window after one step; single precision, as the steps have always been computed.
 TViewWindow SteppedWindow(const TScaleCanvas& sc, int kind, float f) {
-    const float x1 = float(sc.Wx1), y1 = float(sc.Wy1), x2 = float(sc.Wx2), y2 = float(sc.Wy2);
+    const float x1 = float(sc.View().Wx1), y1 = float(sc.View().Wy1), x2 = float(sc.View().Wx2),
+                y2 = float(sc.View().Wy2);
     const float w = x2 - x1, h = y2 - y1;
     const float mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
     switch (kind) {
@@ -60,12 +64,12 @@ void StepView(TMouseProtocol& mouse, int kind, float fraction) {
     TScaleCanvas& sc = mouse.SC;
     const TViewWindow before = CurrentView(sc);
     const TViewWindow next = SteppedWindow(sc, kind, fraction);
-    if (!Accepted(sc.SetViewWindow(next.X1, next.Y1, next.X2, next.Y2))) {
+    if (!Accepted(sc.View().SetViewWindow(next.X1, next.Y1, next.X2, next.Y2))) {
         mouse.Bands.Draw();
-        sc.SetViewWindow(before.X1, before.Y1, before.X2, before.Y2);
+        sc.View().SetViewWindow(before.X1, before.Y1, before.X2, before.Y2);
     }
     RedrawWithBand(mouse);
-    mouse.Host.ShowStatus(2, ZoomFactorText(sc.Fact));
+    mouse.Host.ShowStatus(2, ZoomFactorText(sc.View().Fact));
 }
 
 void ScrollView(TMouseProtocol& mouse, bool vertical, TScrollCode code, int position) {
@@ -90,15 +94,15 @@ void ScrollView(TMouseProtocol& mouse, bool vertical, TScrollCode code, int posi
 
 void ShowWholePaper(TMouseProtocol& mouse) {
     TScaleCanvas& sc = mouse.SC;
-    sc.ResetView();
-    const TFloatRect& paper = sc.PaperFrame;
-    sc.SetViewWindow(paper.X1 - kWholePaperMargin, paper.Y1 - kWholePaperMargin,
-                     paper.X2 + kWholePaperMargin, paper.Y2 + kWholePaperMargin);
+    sc.View().ResetView();
+    const TFloatRect& paper = sc.DocumentSettings().PaperFrame;
+    sc.View().SetViewWindow(paper.X1 - kWholePaperMargin, paper.Y1 - kWholePaperMargin,
+                            paper.X2 + kWholePaperMargin, paper.Y2 + kWholePaperMargin);
     RedrawWithBand(mouse);
 }
 
 void ShowCurrentLayerOnly(TMouseProtocol& mouse) {
-    mouse.SC.RedrawLayer(mouse.SC.CurrentLayer);
+    mouse.SC.RedrawLayer(mouse.SC.Layers().CurrentLayer);
 }
 
 bool WheelZoom(TMouseProtocol& mouse, const TCanvasWheel& wheel) {

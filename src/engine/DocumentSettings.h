@@ -1,6 +1,7 @@
 // TDocumentSettings: the settings a drawing carries besides its shapes: the current attributes
 // new shapes take, the paper and its frame, the last view, the dash lengths, the dimension
-// style and the folder the drawing lies in. TScaleCanvas derives from it (canvas.PaperFrame).
+// style and the folder the drawing lies in. The canvas hands it out as
+// canvas.DocumentSettings() (canvas.DocumentSettings().PaperFrame).
 #pragma once
 
 #include "engine/FloatRect.h"

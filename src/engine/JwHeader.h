@@ -1,7 +1,7 @@
 // TJwHeaderState: header values that only the JW_CAD reader and writer and the native file's
 // header sections carry: comments, reserved bytes, element counts and the numbered values.
 // Grouped by where they sit among the named settings; their meaning stays with the files.
-// TScaleCanvas derives from it (canvas.JwValues.Head3Floats, canvas.Comment1).
+// The canvas hands it out as canvas.JwHeaderState() (canvas.JwHeaderState().Comment1).
 #pragma once
 
 #include "engine/ShapeRecords.h"

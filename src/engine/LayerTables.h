@@ -1,7 +1,7 @@
 // TLayerTables: the flag tables of the 16 groups and 256 layers (search, show, write) with their
 // saved copy, the names, the groups' drawing scales and the current group, layer and scale.
-// TScaleCanvas derives from it (canvas.ShowLayer[layer]); code that needs only the tables takes
-// a TLayerTables&.
+// The canvas hands it out as canvas.Layers() (canvas.Layers().ShowLayer[layer]); code that needs
+// only the tables takes a TLayerTables&.
 #pragma once
 
 #include "engine/ShapeRecords.h"

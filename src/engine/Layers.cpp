@@ -2,6 +2,13 @@
 // operations on every shape of one layer.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include <cfloat>
@@ -62,55 +69,56 @@ void TScaleCanvas::NewDocument() {
     decodedPictures_.clear();
     uncachedPicture_ = TDecodedPicture();
 
-    PaperFrame = kA3Landscape;
-    LastView = {};
-    ElementCounts = {};
-    GroupScaleKind = 2;
-    std::memcpy(JwHeader.data(), kJwHeaderTemplate.data(), JwHeader.size());
-    Comment1 = {};
-    Comment2 = {};
-    JwReserved = {};
+    DocumentSettings().PaperFrame = kA3Landscape;
+    DocumentSettings().LastView = {};
+    JwHeaderState().ElementCounts = {};
+    Layers().GroupScaleKind = 2;
+    std::memcpy(JwHeaderState().JwHeader.data(), kJwHeaderTemplate.data(),
+                JwHeaderState().JwHeader.size());
+    JwHeaderState().Comment1 = {};
+    JwHeaderState().Comment2 = {};
+    JwHeaderState().JwReserved = {};
 
-    TextNo = 3;
-    CurrentScale = 1.0f;
-    CurrentLayer = 0;
-    PaperSize = 3;
-    CurrentColor = 7;
-    CurrentLineType = 1;
-    CurrentBrushColor = 1;
-    CurrentBrushStyle = 1;
-    PrintFramePos = {};
-    DocumentDot = 1.5f;
-    Dot = 1.5;
-    DocumentDash = 5.0f;
-    Dash = 5.0;
-    Grid_dx = Grid_dy = 10.0f;
-    Grid_x0 = Grid_y0 = 0;
-    DimensionSettings = kNewDimensionSettings;
-    JwValues = NewJwHeaderValues();
-    OffsetDistance = 1.0f;
-    OffsetPresets = {10, 100, 200, 300, 400};
+    TextStyle().TextNo = 3;
+    Layers().CurrentScale = 1.0f;
+    Layers().CurrentLayer = 0;
+    DocumentSettings().PaperSize = 3;
+    DocumentSettings().CurrentColor = 7;
+    DocumentSettings().CurrentLineType = 1;
+    DocumentSettings().CurrentBrushColor = 1;
+    DocumentSettings().CurrentBrushStyle = 1;
+    PrintSettings().PrintFramePos = {};
+    DocumentSettings().DocumentDot = 1.5f;
+    LinePattern().Dot = 1.5;
+    DocumentSettings().DocumentDash = 5.0f;
+    LinePattern().Dash = 5.0;
+    View().Grid_dx = View().Grid_dy = 10.0f;
+    View().Grid_x0 = View().Grid_y0 = 0;
+    DocumentSettings().DimensionSettings = kNewDimensionSettings;
+    JwHeaderState().JwValues = NewJwHeaderValues();
+    DocumentSettings().OffsetDistance = 1.0f;
+    DocumentSettings().OffsetPresets = {10, 100, 200, 300, 400};
 
-    FontName = Cp932Literal("ＭＳ ゴシック");
+    TextStyle().FontName = Cp932Literal("ＭＳ ゴシック");
     FillDefaultTextKinds();
-    SelectTextKind(TextNo);
-    for (size_t kind = 1; kind < TextKindFont.size(); ++kind)
-        TextKindFont[kind] = FontName;
+    SelectTextKind(TextStyle().TextNo);
+    for (size_t kind = 1; kind < TextStyle().TextKindFont.size(); ++kind)
+        TextStyle().TextKindFont[kind] = TextStyle().FontName;
 
-    GroupScalesInt.fill(1);
-    GroupScales.fill(1.0f);
-    CurrentGroup = 0;
+    Layers().GroupScalesInt.fill(1);
+    Layers().GroupScales.fill(1.0f);
+    Layers().CurrentGroup = 0;
 
-    SearchGroup.fill(1);
-    SearchLayer.fill(1);
-    ShowGroup.fill(1);
-    ShowLayer.fill(1);
-    for (size_t group = 0; group < WriteLayer.size(); ++group)
-        WriteLayer[group] = static_cast<TByte>(group * 16);
-    SaveLayerStates();
+    Layers().SearchGroup.fill(1);
+    Layers().SearchLayer.fill(1);
+    Layers().ShowGroup.fill(1);
+    Layers().ShowLayer.fill(1);
+    for (size_t group = 0; group < Layers().WriteLayer.size(); ++group)
+        Layers().WriteLayer[group] = static_cast<TByte>(group * 16);
+    Layers().SaveLayerStates();
 
-    LayerNames = {};
-    GroupNames = {};
+    Layers().LayerNames = {};
+    Layers().GroupNames = {};
     Modified = false;
 }
 

@@ -1,5 +1,6 @@
 // TLineStyleState: the line type the line-type engine draws world lines in, and the pattern's
-// lengths and running phase. TScaleCanvas derives from it (canvas.LineStyle, canvas.Offset).
+// lengths and running phase. The canvas hands it out as canvas.LinePattern()
+// (canvas.LinePattern().LineStyle, canvas.LinePattern().Offset).
 #pragma once
 
 struct TLineStyleState {

@@ -3,6 +3,7 @@
 // carries on from segment to segment, so a polyline's pattern runs on around its corners.
 #include "engine/LineTypes.h"
 
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
 
 #include <algorithm>
@@ -170,13 +171,14 @@ void TMarkBatch::Finish() {
 
 TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas) {
     TLinePattern out;
-    const int lineStyle = sc.LineStyle;
+    const int lineStyle = sc.LinePattern().LineStyle;
     out.Hidden = lineStyle == kHiddenLineType;
     const bool patterned = lineStyle >= 0 && lineStyle < kHiddenLineType;
     const TPattern& pattern = kPatterns[patterned ? lineStyle : 0];
     out.Count = out.Hidden ? 0 : pattern.Count;
     const double w = canvas.Pen.Width - 1;
-    const double lengths[] = {sc.Dot, sc.Dash, sc.Length, sc.Space, 1};
+    const double lengths[] = {sc.LinePattern().Dot, sc.LinePattern().Dash, sc.LinePattern().Length,
+                              sc.LinePattern().Space, 1};
     for (int i = 0; i < out.Count; ++i) {
         const TPatternElement& element = pattern.Elements[static_cast<size_t>(i)];
         out.Elements[static_cast<size_t>(i)] =
@@ -195,14 +197,14 @@ void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& p
     marks.Canvas().Pen.Style = psSolid;
     if (pattern.Hidden) return;
     if (pattern.Count == 0) return PlainLine(marks, x1, y1, x2, y2);
-    sc.Total = pattern.Period;
+    sc.LinePattern().Total = pattern.Period;
     if (pattern.Plain) return PlainLine(marks, x1, y1, x2, y2);
     const double dx = double(x2) - x1, dy = double(y2) - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
     // A segment needing too many periods is drawn plain.
     if (length / pattern.Period > kMaxPeriods) return PlainLine(marks, x1, y1, x2, y2);
-    sc.Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count,
-                           sc.Offset, pattern.Period);
+    sc.LinePattern().Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(),
+                                         pattern.Count, sc.LinePattern().Offset, pattern.Period);
 }
 
 void TScaleCanvas::DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2) {

@@ -1,7 +1,9 @@
 // Pen, brush and colour state of the three drawing targets: the colour index rule, the tables
 // from line types and fill kinds to plain pen and brush styles, the per-target setters and the
 // text-kind and run-style state read by the text renderer.
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 
 #include <algorithm>
 
@@ -92,7 +94,7 @@ void TScaleCanvas::SetBitmapPenMode(TBitmap* bitmap, int mode) {
 }
 
 void TScaleCanvas::SetTargetPenStyle(TDrawTarget target, int lineType) {
-    LineStyle = lineType;
+    LinePattern().LineStyle = lineType;
     if (TDrawCanvas* canvas = TargetCanvas(target))
         canvas->Pen.Style = PenStyleOfLineType(lineType);
 }
@@ -154,18 +156,18 @@ void TScaleCanvas::SetBitmapBrushStyle(TBitmap* bitmap, int kind) {
 
 bool TScaleCanvas::GetTextKind(int kind, int& color, float& width, float& height,
                                float& spacing) const {
-    if (kind < 0 || kind >= static_cast<int>(TextKindPen.size())) return false;
+    if (kind < 0 || kind >= static_cast<int>(TextStyle().TextKindPen.size())) return false;
     const auto k = static_cast<size_t>(kind);
-    color = TextKindPen[k];
-    width = static_cast<float>(TextKindWidth[k] * 0.1L);
-    height = static_cast<float>(TextKindHeight[k] * 0.1L);
-    spacing = static_cast<float>(TextKindSpace[k] * 0.1L);
+    color = TextStyle().TextKindPen[k];
+    width = static_cast<float>(TextStyle().TextKindWidth[k] * 0.1L);
+    height = static_cast<float>(TextStyle().TextKindHeight[k] * 0.1L);
+    spacing = static_cast<float>(TextStyle().TextKindSpace[k] * 0.1L);
     return true;
 }
 
 void TScaleCanvas::SetFontStyle(int bold, int italic, int underline, int strikeout) {
-    FontWeight = bold != 0 ? 700 : 0;
-    FontItalic = italic != 0 ? 1 : 0;
-    FontUnderline = underline != 0 ? 1 : 0;
-    FontStrikeOut = strikeout != 0 ? 1 : 0;
+    TextStyle().FontWeight = bold != 0 ? 700 : 0;
+    TextStyle().FontItalic = italic != 0 ? 1 : 0;
+    TextStyle().FontUnderline = underline != 0 ? 1 : 0;
+    TextStyle().FontStrikeOut = strikeout != 0 ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // rebuilt as a whole, and the resolution of stored picture names against the drawing's folder.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
 #include "platform/Cp932.h"
 #include "platform/PictureFile.h"
 
@@ -53,7 +54,8 @@ void AssignCell(TScaleCanvas& sc, Record& record, const std::string& name,
 } // namespace
 
 std::string TScaleCanvas::PictureFilePath(std::string_view fileName) const {
-    if (fileName.starts_with("./")) return DocumentFolder + std::string(fileName.substr(2));
+    if (fileName.starts_with("./"))
+        return DocumentSettings().DocumentFolder + std::string(fileName.substr(2));
     return std::string(fileName);
 }
 

@@ -3,7 +3,9 @@
 // colour, texture), work out its rectangles and sizes, and decide whether the outline follows.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
 #include "engine/PictureFills.h"
+#include "engine/ViewState.h"
 #include "engine/ViewTransform.h"
 #include "platform/PictureFile.h"
 
@@ -76,7 +78,7 @@ TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& po
     TPolygonOnScreen on;
     // The view's transform taken once for all the vertices, in a loop that calls nothing, so
     // its extended-precision values stay in registers from vertex to vertex.
-    const TScreenTransform transform(*this);
+    const TScreenTransform transform(View());
     on.Points.resize(polygon.Vertices.size());
     TPoint* const points = on.Points.data();
     float minX = polygon.Vertices[0].x, maxX = minX;
@@ -94,15 +96,15 @@ TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& po
               RoundToPixelOf(highY)};
     on.ScreenBox = {std::min(on.Box.Left, on.Box.Right), std::min(on.Box.Top, on.Box.Bottom),
                     std::max(on.Box.Left, on.Box.Right), std::max(on.Box.Top, on.Box.Bottom)};
-    on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(Fact)),
-               TruncatePixels(polygon.TextureHeight * std::fabs(Fact))};
+    on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(View().Fact)),
+               TruncatePixels(polygon.TextureHeight * std::fabs(View().Fact))};
     on.HalfWidth = std::trunc(std::fabs(std::trunc(double(highX) - lowX)) * 0.5);
     on.HalfHeight = std::trunc(std::fabs(std::trunc(double(highY) - lowY)) * 0.5);
     return on;
 }
 
 TRect TScaleCanvas::ControlClipBox() {
-    const TRect whole{0, 0, Width, Height};
+    const TRect whole{0, 0, View().Width, View().Height};
     const auto& clip = controlCanvas_.ClipRect();
     return clip ? Intersection(whole, *clip) : whole;
 }
@@ -124,7 +126,7 @@ void TScaleCanvas::FillUntexturedPolygon(TDrawCanvas& canvas, const TAPolygon& p
 void TScaleCanvas::FillTexturedPolygon(TDrawCanvas& canvas, const TPolygonOnScreen& on,
                                        const TTextureFill& fill) {
     // A texture far bigger than the window is not worth rendering: the brush stands in.
-    if (FastShow && (on.HalfWidth > Width || on.HalfHeight > Height)) {
+    if (FastShow && (on.HalfWidth > View().Width || on.HalfHeight > View().Height)) {
         canvas.Polygon(on.Points);
         return;
     }
@@ -166,7 +168,7 @@ void TScaleCanvas::DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon
         return;
     }
     const std::string& name = polygon.TextureFile;
-    fill.File = name.starts_with("./") ? DocumentFolder + name.substr(2) : name;
+    fill.File = name.starts_with("./") ? DocumentSettings().DocumentFolder + name.substr(2) : name;
     if (fill.File.empty()) {
         FillUntexturedPolygon(*canvas, polygon, on);
         return;

@@ -5,7 +5,9 @@
 
 #include "engine/Containment.h"
 #include "engine/GeometryValues.h"
+#include "engine/LineStyleState.h"
 #include "engine/LineTypes.h"
+#include "engine/ViewState.h"
 #include "engine/ViewTransform.h"
 
 #include <algorithm>
@@ -102,7 +104,7 @@ int TScaleCanvas::RoundToPixel(double v) {
 }
 
 TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
-    return TScreenTransform(*this).Pixel(x, y);
+    return TScreenTransform(View()).Pixel(x, y);
 }
 
 // --- Lines ---------------------------------------------------------------------------------
@@ -110,10 +112,10 @@ TPoint TScaleCanvas::WorldToPixel(float x, float y) const {
 // The window box taken either way up: after ResetView its top lies above its bottom.
 TABox TScaleCanvas::WindowBox() const {
     TABox window;
-    window.X1 = static_cast<float>(std::min(Wx1, Wx2));
-    window.X2 = static_cast<float>(std::max(Wx1, Wx2));
-    window.Y1 = static_cast<float>(std::min(Wy1, Wy2));
-    window.Y2 = static_cast<float>(std::max(Wy1, Wy2));
+    window.X1 = static_cast<float>(std::min(View().Wx1, View().Wx2));
+    window.X2 = static_cast<float>(std::max(View().Wx1, View().Wx2));
+    window.Y1 = static_cast<float>(std::min(View().Wy1, View().Wy2));
+    window.Y2 = static_cast<float>(std::max(View().Wy1, View().Wy2));
     return window;
 }
 
@@ -125,8 +127,8 @@ void TScaleCanvas::DrawTargetLine(TDrawTarget target, float x1, float y1, float 
 // the window box found once by the caller, since arcs draw many chords with the same ones.
 void TScaleCanvas::DrawWindowLine(TDrawCanvas* canvas, const TABox& window, float x1, float y1,
                                   float x2, float y2) {
-    Lpx = x2;
-    Lpy = y2;
+    View().Lpx = x2;
+    View().Lpy = y2;
     TALine clipped;
     if (canvas != nullptr && ClipToWindow(window, x1, y1, x2, y2, clipped)) {
         if (Real) {
@@ -139,7 +141,7 @@ void TScaleCanvas::DrawWindowLine(TDrawCanvas* canvas, const TABox& window, floa
             canvas->LineTo(RoundToPixel(x2), RoundToPixel(y2));
         }
     }
-    if (KeepDashPhase == 0) Offset = 0;
+    if (LinePattern().KeepDashPhase == 0) LinePattern().Offset = 0;
 }
 
 void TScaleCanvas::DrawLine(float x1, float y1, float x2, float y2) {
@@ -152,21 +154,31 @@ void TScaleCanvas::DrawLineToBitmap(TBitmap* bitmap, float x1, float y1, float x
     DrawTargetLine(BitmapTarget(bitmap), x1, y1, x2, y2);
 }
 
+void TScaleCanvas::LineTo(float x, float y) {
+    DrawLine(float(View().Lpx), float(View().Lpy), x, y);
+}
+void TScaleCanvas::LineToLayerBitmap(float x, float y) {
+    DrawLineToLayerBitmap(float(View().Lpx), float(View().Lpy), x, y);
+}
+void TScaleCanvas::LineToBitmap(TBitmap* bitmap, float x, float y) {
+    DrawLineToBitmap(bitmap, float(View().Lpx), float(View().Lpy), x, y);
+}
+
 void TScaleCanvas::Forward(float distance) {
-    const double a = Angle * kPi / 180;
-    const double sign = DirY ? 1 : -1;
-    const float x = static_cast<float>(Lpx + distance * std::cos(a));
-    const float y = static_cast<float>(Lpy + sign * distance * std::sin(a));
-    DrawLine(static_cast<float>(Lpx), static_cast<float>(Lpy), x, y);
+    const double a = View().Angle * kPi / 180;
+    const double sign = View().DirY ? 1 : -1;
+    const float x = static_cast<float>(View().Lpx + distance * std::cos(a));
+    const float y = static_cast<float>(View().Lpy + sign * distance * std::sin(a));
+    DrawLine(static_cast<float>(View().Lpx), static_cast<float>(View().Lpy), x, y);
 }
 
 // --- Marks ---------------------------------------------------------------------------------
 
 void TScaleCanvas::DrawTargetPointMark(TDrawTarget target, float x, float y) {
-    Lpx = x;
-    Lpy = y;
+    View().Lpx = x;
+    View().Lpy = y;
     const TPoint p = WorldToPixel(x, y);
-    if (!(std::abs(Fact) >= kMarkMinMagnification)) return;
+    if (!(std::abs(View().Fact) >= kMarkMinMagnification)) return;
     TDrawCanvas* canvas = TargetCanvas(target);
     if (canvas == nullptr) return;
     // The control fills its dots in the pen's colour; the point passes set the bitmaps' brush.
@@ -200,7 +212,7 @@ void TScaleCanvas::DrawSquareMark(float x, float y) {
     canvas.Polygon(corners);
     canvas.Brush.Style = brushStyle;
     canvas.Pen.Style = penStyle;
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 // --- Rectangles ----------------------------------------------------------------------------
@@ -232,16 +244,16 @@ void TScaleCanvas::DrawClosedOutline(const std::array<TFloatPoint, 4>& corners) 
         const TPoint p = i < corners.size() ? WorldToPixel(corners[i].X, corners[i].Y) : first;
         controlCanvas_.LineTo(p.X, p.Y);
     }
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {
-    Lpx = x2;
-    Lpy = y2;
+    View().Lpx = x2;
+    View().Lpy = y2;
     const TPoint a = WorldToPixel(x1, y1), b = WorldToPixel(x2, y2);
     // Rectangle leaves out its right and bottom edges; the second corner's pixel is wanted.
     controlCanvas_.Rectangle(a.X, a.Y, b.X + 1, b.Y + 1);
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 // --- Arcs ----------------------------------------------------------------------------------
@@ -260,8 +272,8 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
     double c = std::cos(start), s = std::sin(start);
     float x, y;
     vertex(c, s, x, y);
-    MoveTo(x, y);
-    KeepDashPhase = 1;
+    View().MoveTo(x, y);
+    LinePattern().KeepDashPhase = 1;
     TDrawCanvas* canvas = TargetCanvas(target);
     const TABox window = WindowBox();
     // The inner vertices turn the previous one by the step instead of calling cos and sin for
@@ -274,7 +286,7 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
     // before when that one was inside too (the same vertex gives the same pixel), and its marks
     // gathered with the other chords' for the target. A chord that needs clipping goes through
     // DrawWindowLine after the marks gathered so far.
-    const TScreenTransform screen(*this);
+    const TScreenTransform screen(View());
     std::optional<TMarkBatch> marks;
     TLinePattern pattern;
     if (canvas != nullptr && Real) {
@@ -294,15 +306,15 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
             phi = end;
             vertex(std::cos(phi), std::sin(phi), x, y);
         }
-        const float fromX = static_cast<float>(Lpx), fromY = static_cast<float>(Lpy);
+        const float fromX = static_cast<float>(View().Lpx), fromY = static_cast<float>(View().Lpy);
         if (!marks || !InsideWindow(window, fromX, fromY) || !InsideWindow(window, x, y)) {
             if (marks) marks->Finish();
             DrawWindowLine(canvas, window, fromX, fromY, x, y);
             previousInside = false;
             continue;
         }
-        Lpx = x;
-        Lpy = y;
+        View().Lpx = x;
+        View().Lpy = y;
         const TPoint from = previousInside ? previousEnd : screen.Pixel(fromX, fromY);
         const TPoint to = screen.Pixel(x, y);
         AddStyledSegment(*this, *marks, pattern, from.X, from.Y, to.X, to.Y);
@@ -310,8 +322,8 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
         previousEnd = to;
     }
     if (marks) marks->Finish();
-    KeepDashPhase = 0;
-    Offset = 0;
+    LinePattern().KeepDashPhase = 0;
+    LinePattern().Offset = 0;
 }
 
 void TScaleCanvas::DrawTargetArc(TDrawTarget target, float cx, float cy, float r, float flatness,
@@ -324,7 +336,7 @@ void TScaleCanvas::DrawTargetArc(TDrawTarget target, float cx, float cy, float r
         return (control ? std::fmod(double(degrees), 360.0) : double(degrees)) * kPi / 180;
     };
     double s = radians(start), e = radians(end);
-    const double t = std::abs(double(r) * Fact);
+    const double t = std::abs(double(r) * View().Fact);
     if (!(r >= kMinRadius) || !(t >= 1)) return;
     NormaliseArcRange(s, e, !control);
     DrawChords(target, cx, cy, r, flatness, s, e, radians(tilt), ArcStep(t));
@@ -346,11 +358,11 @@ void TScaleCanvas::DrawArcToBitmap(TBitmap* bitmap, float cx, float cy, float r,
 void TScaleCanvas::DrawArcPolygon(int n, float cx, float cy, float r, float flatness, float start,
                                   float end, float tilt) {
     if (!Finite({cx, cy, r, flatness, start, end, tilt})) return;
-    if (!(r >= kMinRadius) || n < 1 || !(std::abs(double(r) * Fact) >= 1)) return;
+    if (!(r >= kMinRadius) || n < 1 || !(std::abs(double(r) * View().Fact) >= 1)) return;
     double s = start * kPi / 180, e = end * kPi / 180;
     NormaliseArcRange(s, e, true);
     const double radiusPixels =
-        std::max(std::abs(double(r)), std::abs(double(r) * flatness)) * std::abs(Fact);
+        std::max(std::abs(double(r)), std::abs(double(r) * flatness)) * std::abs(View().Fact);
     const double step = std::max(kTwoPi / n, FinestVisibleStep(radiusPixels));
     DrawChords(ControlTarget(), cx, cy, r, flatness, s, e, tilt * kPi / 180, step);
 }

@@ -1,6 +1,6 @@
 // TPrintSettings: what printing and the print frame keep between prints: the printable area,
 // resolutions, margins and paper origin, the frame's position and the output choices.
-// TScaleCanvas derives from it (canvas.PrintDPIX, canvas.PrintFramePos).
+// The canvas hands it out as canvas.PrintSettings() (canvas.PrintSettings().PrintDPIX).
 #pragma once
 
 #include "engine/FloatRect.h"

@@ -3,6 +3,8 @@
 // of the passes and what a redraw shows when an exception stops it.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "platform/EscPoller.h"
 #include "platform/UserQuestions.h"
 
@@ -74,13 +76,13 @@ void PresentBackBuffer(TScaleCanvas& sc) {
 void DrawPaperFrame(TScaleCanvas& sc, TScaleCanvas::TDrawTarget target) {
     sc.SetTargetPenColor(target, kFrameColor, 0);
     sc.SetTargetPenStyle(target, kFrameLineType);
-    const TFloatRect f = sc.PaperFrame;
+    const TFloatRect f = sc.DocumentSettings().PaperFrame;
     sc.DrawTargetLine(target, f.X1, f.Y1, f.X1, f.Y2);
     sc.DrawTargetLine(target, f.X1, f.Y2, f.X2, f.Y2);
     sc.DrawTargetLine(target, f.X2, f.Y2, f.X2, f.Y1);
     sc.DrawTargetLine(target, f.X2, f.Y1, f.X1, f.Y1);
-    sc.SetTargetPenColor(target, sc.CurrentColor, 0);
-    sc.SetTargetPenStyle(target, sc.CurrentLineType);
+    sc.SetTargetPenColor(target, sc.DocumentSettings().CurrentColor, 0);
+    sc.SetTargetPenStyle(target, sc.DocumentSettings().CurrentLineType);
 }
 
 int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
@@ -92,11 +94,11 @@ int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
     control.Pen.Color = sc.Palette[0];
     PresentBackBuffer(sc);
 
-    sc.BackBuffer.SetSize(sc.Width, sc.Height);
+    sc.BackBuffer.SetSize(sc.View().Width, sc.View().Height);
     FillBitmap(sc, &sc.BackBuffer, sc.Palette[0]);
     if (RunFullPasses(sc, &sc.BackBuffer) < 0) return -1;
     if (sc.Waku) DrawPaperFrame(sc, TScaleCanvas::BitmapTarget(&sc.BackBuffer));
-    if (sc.Grid) sc.DrawGrid(&sc.BackBuffer);
+    if (sc.View().Grid) sc.DrawGrid(&sc.BackBuffer);
     if (present) PresentBackBuffer(sc);
     return 0;
 }
@@ -159,7 +161,7 @@ int TScaleCanvas::Redraw(bool rebuild, bool present) {
 
 int TScaleCanvas::RedrawLayer(int layer) {
     return GuardedRender(*this, [&] {
-        LayerBitmap = std::make_unique<TBitmap>(Width, Height);
+        LayerBitmap = std::make_unique<TBitmap>(View().Width, View().Height);
         // The layer shows on the canvas colour, not on the palette's background.
         FillBitmap(*this, LayerBitmap.get(), Color);
         if (RunLayerPasses(*this, layer) < 0) return -1;
@@ -172,7 +174,7 @@ int TScaleCanvas::RedrawLayer(int layer) {
 
 int TScaleCanvas::RenderToBitmap(const TRect& rect, TBitmap& bitmap) {
     return GuardedRender(*this, [&] {
-        LayerBitmap = std::make_unique<TBitmap>(Width, Height);
+        LayerBitmap = std::make_unique<TBitmap>(View().Width, View().Height);
         FillBitmap(*this, LayerBitmap.get(), Palette[0]);
         if (RunFullPasses(*this, LayerBitmap.get()) < 0) return -1;
         if (TDrawCanvas* canvas = TargetCanvas(BitmapTarget(&bitmap)))
@@ -182,26 +184,30 @@ int TScaleCanvas::RenderToBitmap(const TRect& rect, TBitmap& bitmap) {
 }
 
 void TScaleCanvas::DrawGrid(TBitmap* bitmap) {
-    if (!Grid) return;
-    const float dx = Grid_dx, dy = Grid_dy;
+    const TViewState& view = View();
+    if (!view.Grid) return;
+    const float dx = view.Grid_dx, dy = view.Grid_dy;
     const double m = dx < dy ? dx : dy;
-    if (!(std::fabs(Fact * m * kMillimetresPerInch / ScreenPixelsPerInch) >= kMinGridPixels))
+    if (!(std::fabs(view.Fact * m * kMillimetresPerInch / view.ScreenPixelsPerInch) >=
+          kMinGridPixels))
         return;
     if (!(dx >= kMinGridStep && dy >= kMinGridStep)) return;
     TDrawCanvas* canvas = TargetCanvas(BitmapTarget(bitmap));
     if (!canvas) return;
 
-    const float x0 = static_cast<float>(std::floor(Wx1 / dx + 0.5) * dx + std::fmod(Grid_x0, dx));
-    const float y0 = static_cast<float>(std::floor(Wy2 / dy + 0.5) * dy + std::fmod(Grid_y0, dy));
+    const float x0 =
+        static_cast<float>(std::floor(view.Wx1 / dx + 0.5) * dx + std::fmod(view.Grid_x0, dx));
+    const float y0 =
+        static_cast<float>(std::floor(view.Wy2 / dy + 0.5) * dy + std::fmod(view.Grid_y0, dy));
     SetBitmapPenMode(bitmap, pmCopy);
     SetBitmapPenStyle(bitmap, 1);
     SetBitmapPenColor(bitmap, 999, 0xFFFFFF - Palette[0]);
     // The steps accumulate in floats; where a step no longer moves a far-off coordinate the
     // row (or the grid) ends instead of spinning.
-    for (float y = y0; y < Wy1; y += dy) {
-        for (float x = x0; x < Wx2; x += dx) {
+    for (float y = y0; y < view.Wy1; y += dy) {
+        for (float x = x0; x < view.Wx2; x += dx) {
             float sx = x, sy = y;
-            WorldToScreen(sx, sy);
+            view.WorldToScreen(sx, sy);
             const int px = RoundToPixel(sx), py = RoundToPixel(sy);
             canvas->MoveTo(px, py);
             canvas->LineTo(px + 1, py);

@@ -3,6 +3,13 @@
 // Layers and document settings are in Layers.cpp, the view transform in ViewState.cpp.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -113,9 +120,14 @@ int RoundTextAngle(double degrees) {
 }
 
 TScaleCanvas::TScaleCanvas(int width, int height)
-    : ControlSurface(width, height), BackBuffer(width, height) {
-    Width = std::max(width, 0);
-    Height = std::max(height, 0);
+    : view_(std::make_unique<TViewState>()), linePattern_(std::make_unique<TLineStyleState>()),
+      textStyle_(std::make_unique<TTextState>()), layers_(std::make_unique<TLayerTables>()),
+      documentSettings_(std::make_unique<TDocumentSettings>()),
+      printSettings_(std::make_unique<TPrintSettings>()),
+      jwHeaderState_(std::make_unique<TJwHeaderState>()), ControlSurface(width, height),
+      BackBuffer(width, height) {
+    View().Width = std::max(width, 0);
+    View().Height = std::max(height, 0);
     // No kind is selected and the kind fonts stay empty until NewDocument.
     FillDefaultTextKinds();
     PenWidths.fill(0.15f);
@@ -128,9 +140,9 @@ TScaleCanvas::~TScaleCanvas() {
 }
 
 void TScaleCanvas::SetControlSize(int width, int height) {
-    Width = std::max(width, 0);
-    Height = std::max(height, 0);
-    ControlSurface.SetSize(Width, Height);
+    View().Width = std::max(width, 0);
+    View().Height = std::max(height, 0);
+    ControlSurface.SetSize(View().Width, View().Height);
 }
 
 template <class F> void TScaleCanvas::ForEachCursor(F&& f) {
@@ -211,18 +223,18 @@ void TScaleCanvas::RemovePictureTexts() {
 void TScaleCanvas::FillDefaultTextKinds() {
     for (size_t kind = 1; kind <= kTextKindDefaults.size(); ++kind) {
         const TTextKindDefault& d = kTextKindDefaults[kind - 1];
-        TextKindPen[kind] = d.Pen;
-        TextKindWidth[kind] = d.Width;
-        TextKindHeight[kind] = d.Height;
-        TextKindSpace[kind] = d.Space;
+        TextStyle().TextKindPen[kind] = d.Pen;
+        TextStyle().TextKindWidth[kind] = d.Width;
+        TextStyle().TextKindHeight[kind] = d.Height;
+        TextStyle().TextKindSpace[kind] = d.Space;
     }
 }
 
 void TScaleCanvas::SelectTextKind(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(TextKindPen.size())) return;
+    if (kind < 0 || kind >= static_cast<int>(TextStyle().TextKindPen.size())) return;
     const auto k = static_cast<size_t>(kind);
-    FontColor = TextKindPen[k];
-    FontWidth = static_cast<float>(TextKindWidth[k] * 0.1L);
-    FontHeight = static_cast<float>(TextKindHeight[k] * 0.1L);
-    TextSpace = static_cast<float>(TextKindSpace[k] * 0.1L);
+    TextStyle().FontColor = TextStyle().TextKindPen[k];
+    TextStyle().FontWidth = static_cast<float>(TextStyle().TextKindWidth[k] * 0.1L);
+    TextStyle().FontHeight = static_cast<float>(TextStyle().TextKindHeight[k] * 0.1L);
+    TextStyle().TextSpace = static_cast<float>(TextStyle().TextKindSpace[k] * 0.1L);
 }

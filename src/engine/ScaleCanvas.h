@@ -3,19 +3,12 @@
 // the back buffer and control surface; the operations on single shape kinds live elsewhere.
 #pragma once
 
-#include "engine/DocumentSettings.h"
 #include "engine/FloatRect.h"
-#include "engine/JwHeader.h"
-#include "engine/LayerTables.h"
-#include "engine/LineStyleState.h"
 #include "engine/Placement.h"
 #include "engine/Polygon.h"
-#include "engine/PrintSettings.h"
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
-#include "engine/TextState.h"
 #include "engine/Tknread.h"
-#include "engine/ViewState.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 #include "platform/ImageList.h"
@@ -45,19 +38,31 @@ extern const std::array<TColor, 256> kDefaultPalette;
 // it is turned, the order of a text record's X1..Y4.
 using TTextCorners = std::array<TFloatPoint, 4>;
 
-// The canvas's state comes in groups, each a small struct in its own header that code needing
-// only that group includes: the view (ViewState.h), the line style (LineStyleState.h), the text
-// kinds and run state (TextState.h), the layer and group tables (LayerTables.h), the document
-// settings (DocumentSettings.h), the print settings (PrintSettings.h) and the JW_CAD header
-// values (JwHeader.h). TScaleCanvas derives from all of them, so every member is reached by its
-// own name (canvas.Wx1, canvas.ShowLayer[layer]) and a canvas converts to any group.
-class TScaleCanvas : public TViewState,
-                     public TLineStyleState,
-                     public TTextState,
-                     public TLayerTables,
-                     public TDocumentSettings,
-                     public TPrintSettings,
-                     public TJwHeaderState {
+// The canvas's state comes in groups, each a small struct in its own header: the view
+// (ViewState.h), the line style (LineStyleState.h), the text kinds and run state (TextState.h),
+// the layer and group tables (LayerTables.h), the document settings (DocumentSettings.h), the
+// print settings (PrintSettings.h) and the JW_CAD header values (JwHeader.h). The canvas holds
+// each group in an object of its own and hands it out by reference (canvas.View().Wx1,
+// canvas.Layers().ShowLayer[layer]); only the code that uses a group includes its header, so a
+// change to one group rebuilds only its users.
+struct TViewState;
+struct TLineStyleState;
+struct TTextState;
+struct TLayerTables;
+struct TDocumentSettings;
+struct TPrintSettings;
+struct TJwHeaderState;
+
+class TScaleCanvas {
+    // The state groups; declared first so that they exist before any other member is made.
+    std::unique_ptr<TViewState> view_;
+    std::unique_ptr<TLineStyleState> linePattern_;
+    std::unique_ptr<TTextState> textStyle_;
+    std::unique_ptr<TLayerTables> layers_;
+    std::unique_ptr<TDocumentSettings> documentSettings_;
+    std::unique_ptr<TPrintSettings> printSettings_;
+    std::unique_ptr<TJwHeaderState> jwHeaderState_;
+
   public:
     // A canvas for a control of the given size. The drawing is not reset yet: hosts call
     // NewDocument before a drawing is used.
@@ -65,6 +70,25 @@ class TScaleCanvas : public TViewState,
     ~TScaleCanvas();
     TScaleCanvas(const TScaleCanvas&) = delete;
     TScaleCanvas& operator=(const TScaleCanvas&) = delete;
+
+    // --- State groups ----------------------------------------------------------------------
+    // The view, the line style the line-type engine draws in, the text kinds and run state,
+    // the layer and group tables, the document settings, the print settings and the JW_CAD
+    // header values. Each lives as long as the canvas.
+    TViewState& View() { return *view_; }
+    const TViewState& View() const { return *view_; }
+    TLineStyleState& LinePattern() { return *linePattern_; }
+    const TLineStyleState& LinePattern() const { return *linePattern_; }
+    TTextState& TextStyle() { return *textStyle_; }
+    const TTextState& TextStyle() const { return *textStyle_; }
+    TLayerTables& Layers() { return *layers_; }
+    const TLayerTables& Layers() const { return *layers_; }
+    TDocumentSettings& DocumentSettings() { return *documentSettings_; }
+    const TDocumentSettings& DocumentSettings() const { return *documentSettings_; }
+    TPrintSettings& PrintSettings() { return *printSettings_; }
+    const TPrintSettings& PrintSettings() const { return *printSettings_; }
+    TJwHeaderState& JwHeaderState() { return *jwHeaderState_; }
+    const TJwHeaderState& JwHeaderState() const { return *jwHeaderState_; }
 
     // --- Control -------------------------------------------------------------------------
     // The surface the system draws on directly (the control's bounds are in the view); the
@@ -290,13 +314,10 @@ class TScaleCanvas : public TViewState,
     TABox WindowBox() const;
     void DrawWindowLine(TDrawCanvas* canvas, const TABox& window, float x1, float y1, float x2,
                         float y2);
-    void LineTo(float x, float y) { DrawLine(float(Lpx), float(Lpy), x, y); }
-    void LineToLayerBitmap(float x, float y) {
-        DrawLineToLayerBitmap(float(Lpx), float(Lpy), x, y);
-    }
-    void LineToBitmap(TBitmap* bitmap, float x, float y) {
-        DrawLineToBitmap(bitmap, float(Lpx), float(Lpy), x, y);
-    }
+    // From the turtle pen to (x, y).
+    void LineTo(float x, float y);
+    void LineToLayerBitmap(float x, float y);
+    void LineToBitmap(TBitmap* bitmap, float x, float y);
     // A line on the control from the turtle pen along the heading Angle.
     void Forward(float distance);
 
@@ -430,7 +451,7 @@ class TScaleCanvas : public TViewState,
     // Callers set the target's alignment to anchor 2, the style (SetFontStyle) and the kind
     // (SelectTextKind) first. Lengths are world millimetres, the angle degrees; vertical is 1
     // for vertical writing; the formula flags pass through unused on these targets.
-    // The tag colour, the run state and SavedFontState are in TTextState.
+    // The tag colour, the run state and SavedFontState are in TextStyle().
 
     // The whole text into LayerBitmap, into a given bitmap, or into a given bitmap with the
     // underline and strike lines also drawn on the control.
@@ -918,8 +939,8 @@ class TScaleCanvas : public TViewState,
     // The pick toggles its selection and stores its 0-based position in TextPosition.
     bool PickText(int x, int y);
     bool FindTextAt(int x, int y);
-    void SetTextPosition(int position) { TextPosition = position; }
-    int GetTextPosition() const { return TextPosition; }
+    void SetTextPosition(int position);
+    int GetTextPosition() const;
 
     // Rectangle selections by the four corners of the box; the clearing variants clear only
     // searchable texts. The filter passes a text of the kind or of the layer.
@@ -1339,8 +1360,8 @@ class TScaleCanvas : public TViewState,
     bool FindBufferLineStart(int px, int py, float& x, float& y);
 
     // --- Layers, groups and document settings ------------------------------------------------
-    // The tables are in TLayerTables, the settings in TDocumentSettings, TPrintSettings and
-    // TJwHeaderState.
+    // The tables are in Layers(), the settings in DocumentSettings(), PrintSettings() and
+    // JwHeaderState().
 
     // Empties the drawing and the work buffer, frees the detached records and resets the
     // document settings to an empty A3 drawing.

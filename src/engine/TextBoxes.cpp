@@ -1,7 +1,9 @@
 // TScaleCanvas: the box a text occupies. The width of a marked-up text, the four corners of its
 // box for each anchor type, and the device text alignment that matches an anchor type.
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "engine/Tknread.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -106,7 +108,7 @@ TTextCorners TScaleCanvas::ComputeTextBox(int anchor, float x, float y, float wi
                                           float angle) const {
     double theta = angle * std::numbers::pi / 180.0;
     // With y pointing down on the world axes, a counter-clockwise turn on screen is clockwise.
-    if (!DirY) theta = -theta;
+    if (!View().DirY) theta = -theta;
     const TAnchorPlace place =
         anchor >= 0 && anchor <= 8 ? kAnchorPlaces[anchor] : kAnchorPlaces[0];
     const double bx = x, by = y;
@@ -142,7 +144,7 @@ void TScaleCanvas::SetTargetTextAnchor(TDrawTarget target, int anchor) {
     const int align = TextAlignOfAnchor(anchor);
     TDrawCanvas* canvas = TargetCanvas(target);
     if (canvas != nullptr && align >= 0) canvas->TextAlign = align;
-    TextAnchor = anchor % 9;
+    TextStyle().TextAnchor = anchor % 9;
 }
 
 void TScaleCanvas::SetTextAnchor(int anchor) {

@@ -3,8 +3,11 @@
 // runs are laid out by the byte widths of the text box, and every character gets a font sized
 // from the view. The measures of the box itself are in TextBoxes.cpp.
 #include "engine/Expression.h"
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -200,9 +203,9 @@ void TScaleCanvas::DrawTextToCanvasAndBitmap(TBitmap* bitmap, std::string_view t
 void TScaleCanvas::DrawMarkedText(const TTextTarget& to, std::string_view text,
                                   std::string_view face, float x, float y, float width,
                                   float height, float spacing, float angle, int vertical) {
-    Lpx = x;
-    Lpy = y;
-    FontName.assign(face);
+    View().Lpx = x;
+    View().Lpy = y;
+    TextStyle().FontName.assign(face);
     SaveFontState();
     // Tags never outlive their text, even when a drawing error passes through.
     struct TRestore {
@@ -221,8 +224,8 @@ void TScaleCanvas::DrawMarkedText(const TTextTarget& to, std::string_view text,
             ApplyEndTag(reader);
             break;
         case kTokenText:
-            DrawTextRun(to, reader.Token, FontName, float(Lpx), float(Lpy), width, height, spacing,
-                        angle, vertical);
+            DrawTextRun(to, reader.Token, TextStyle().FontName, float(View().Lpx),
+                        float(View().Lpy), width, height, spacing, angle, vertical);
             break;
         }
         const size_t before = reader.Position;
@@ -236,31 +239,31 @@ void TScaleCanvas::DrawMarkedText(const TTextTarget& to, std::string_view text,
 // ---- Run state and tags ----
 
 void TScaleCanvas::SaveFontState() {
-    SavedFontState.Weight = FontWeight;
-    SavedFontState.Italic = FontItalic;
-    SavedFontState.Underline = FontUnderline;
-    SavedFontState.StrikeOut = FontStrikeOut;
-    SavedFontState.Color = FontColor;
-    SavedFontState.Width = FontWidth;
-    SavedFontState.Height = FontHeight;
-    SavedFontState.Space = TextSpace;
-    SavedFontState.Name = FontName;
-    SavedFontState.TextColor = TextColor;
-    TextColorSet = 0;
+    TextStyle().SavedFontState.Weight = TextStyle().FontWeight;
+    TextStyle().SavedFontState.Italic = TextStyle().FontItalic;
+    TextStyle().SavedFontState.Underline = TextStyle().FontUnderline;
+    TextStyle().SavedFontState.StrikeOut = TextStyle().FontStrikeOut;
+    TextStyle().SavedFontState.Color = TextStyle().FontColor;
+    TextStyle().SavedFontState.Width = TextStyle().FontWidth;
+    TextStyle().SavedFontState.Height = TextStyle().FontHeight;
+    TextStyle().SavedFontState.Space = TextStyle().TextSpace;
+    TextStyle().SavedFontState.Name = TextStyle().FontName;
+    TextStyle().SavedFontState.TextColor = TextStyle().TextColor;
+    TextStyle().TextColorSet = 0;
 }
 
 void TScaleCanvas::RestoreFontState() {
-    FontWeight = SavedFontState.Weight;
-    FontItalic = SavedFontState.Italic;
-    FontUnderline = SavedFontState.Underline;
-    FontStrikeOut = SavedFontState.StrikeOut;
-    FontColor = SavedFontState.Color;
-    FontWidth = SavedFontState.Width;
-    FontHeight = SavedFontState.Height;
-    TextSpace = SavedFontState.Space;
-    FontName = SavedFontState.Name;
-    TextColor = SavedFontState.TextColor;
-    TextColorSet = 0;
+    TextStyle().FontWeight = TextStyle().SavedFontState.Weight;
+    TextStyle().FontItalic = TextStyle().SavedFontState.Italic;
+    TextStyle().FontUnderline = TextStyle().SavedFontState.Underline;
+    TextStyle().FontStrikeOut = TextStyle().SavedFontState.StrikeOut;
+    TextStyle().FontColor = TextStyle().SavedFontState.Color;
+    TextStyle().FontWidth = TextStyle().SavedFontState.Width;
+    TextStyle().FontHeight = TextStyle().SavedFontState.Height;
+    TextStyle().TextSpace = TextStyle().SavedFontState.Space;
+    TextStyle().FontName = TextStyle().SavedFontState.Name;
+    TextStyle().TextColor = TextStyle().SavedFontState.TextColor;
+    TextStyle().TextColorSet = 0;
 }
 
 bool TScaleCanvas::ColorOfValue(std::string_view value, TColor& color) {
@@ -283,24 +286,24 @@ void TScaleCanvas::ApplyStartTag(const TTokenReader& reader) {
         const size_t equals = a.find('=');
         if (equals == std::string_view::npos) {
             if (Cp932SameText(a, "B"))
-                FontWeight = 700;
+                TextStyle().FontWeight = 700;
             else if (Cp932SameText(a, "I"))
-                FontItalic = 1;
+                TextStyle().FontItalic = 1;
             else if (Cp932SameText(a, "U"))
-                FontUnderline = 1;
+                TextStyle().FontUnderline = 1;
             else if (Cp932SameText(a, "S"))
-                FontStrikeOut = 1;
+                TextStyle().FontStrikeOut = 1;
             continue;
         }
         const std::string_view name = a.substr(0, equals), value = a.substr(equals + 1);
         if (Cp932SameText(name, "fill") || Cp932SameText(name, "color")) {
             TColor color = 0;
             if (ColorOfValue(value, color)) {
-                TextColor = color;
-                TextColorSet = 1;
+                TextStyle().TextColor = color;
+                TextStyle().TextColorSet = 1;
             }
         } else if (Cp932SameText(name, "face") || Cp932SameText(name, "font-family")) {
-            FontName.assign(value);
+            TextStyle().FontName.assign(value);
         }
     }
 }
@@ -309,18 +312,18 @@ void TScaleCanvas::ApplyEndTag(const TTokenReader& reader) {
     for (const std::string& attribute : reader.Attributes) {
         const std::string_view a = attribute;
         if (Cp932SameText(a, "/B"))
-            FontWeight = SavedFontState.Weight;
+            TextStyle().FontWeight = TextStyle().SavedFontState.Weight;
         else if (Cp932SameText(a, "/I"))
-            FontItalic = SavedFontState.Italic;
+            TextStyle().FontItalic = TextStyle().SavedFontState.Italic;
         else if (Cp932SameText(a, "/U"))
-            FontUnderline = SavedFontState.Underline;
+            TextStyle().FontUnderline = TextStyle().SavedFontState.Underline;
         else if (Cp932SameText(a, "/S"))
-            FontStrikeOut = SavedFontState.StrikeOut;
+            TextStyle().FontStrikeOut = TextStyle().SavedFontState.StrikeOut;
         else if (Cp932SameText(a, "/fill") || Cp932SameText(a, "/color")) {
-            TextColor = SavedFontState.TextColor;
-            TextColorSet = 0;
+            TextStyle().TextColor = TextStyle().SavedFontState.TextColor;
+            TextStyle().TextColorSet = 0;
         } else if (Cp932SameText(a, "/face") || Cp932SameText(a, "/font-family")) {
-            FontName = SavedFontState.Name;
+            TextStyle().FontName = TextStyle().SavedFontState.Name;
         }
     }
 }
@@ -415,7 +418,7 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
     };
     std::optional<TTextRunBracket> bracket(std::in_place, TargetCanvas(to.Target));
 
-    const double stepX = std::cos(theta), stepY = DirY ? std::sin(theta) : -std::sin(theta);
+    const double stepX = std::cos(theta), stepY = View().DirY ? std::sin(theta) : -std::sin(theta);
     double dx = 0, cy = y;
     int marker = 0; // 1 after "^", 2 after "^u", 3 after "^d"
     for (size_t i = 0; i < drawn.size();) {
@@ -464,28 +467,28 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
     DrawRunLines(to, ComputeTextBox(2, x, y, drawnWidth, height, angle));
     const TTextCorners next =
         ComputeTextBox(2, x, y, static_cast<float>(drawnWidth + sp), height, angle);
-    Lpx = next[3].X;
-    Lpy = next[3].Y;
+    View().Lpx = next[3].X;
+    View().Lpy = next[3].Y;
 }
 
 void TScaleCanvas::DrawRunLines(const TTextTarget& to, const TTextCorners& box) {
     auto line = [&](TFloatPoint from, TFloatPoint end) {
         if (to.AlsoControl) {
-            SetPenColor(FontColor, 0);
+            SetPenColor(TextStyle().FontColor, 0);
             SetPenStyle(1);
-            Offset = 0;
+            LinePattern().Offset = 0;
             DrawLine(from.X, from.Y, end.X, end.Y);
         }
-        SetTargetPenColor(to.Target, FontColor, 0);
+        SetTargetPenColor(to.Target, TextStyle().FontColor, 0);
         SetTargetPenStyle(to.Target, 1);
-        Offset = 0;
+        LinePattern().Offset = 0;
         DrawTargetLine(to.Target, from.X, from.Y, end.X, end.Y);
     };
     auto middle = [](TFloatPoint a, TFloatPoint b) {
         return TFloatPoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
     };
-    if (FontUnderline != 0) line(box[3], box[0]);
-    if (FontStrikeOut != 0) line(middle(box[3], box[2]), middle(box[0], box[1]));
+    if (TextStyle().FontUnderline != 0) line(box[3], box[0]);
+    if (TextStyle().FontStrikeOut != 0) line(middle(box[3], box[2]), middle(box[0], box[1]));
 }
 
 // ---- Characters ----
@@ -503,16 +506,16 @@ void TScaleCanvas::DrawCharToBitmap(TBitmap* bitmap, std::string_view character,
 }
 
 TColor TScaleCanvas::CurrentFontColor() const {
-    if (TextColorSet != 0 && !FontColorIsRed) return TextColor;
-    if (FontColor < 0) return Color;
-    return Palette[static_cast<size_t>(FontColor % cuFill)];
+    if (TextStyle().TextColorSet != 0 && !TextStyle().FontColorIsRed) return TextStyle().TextColor;
+    if (TextStyle().FontColor < 0) return Color;
+    return Palette[static_cast<size_t>(TextStyle().FontColor % cuFill)];
 }
 
 void TScaleCanvas::DrawTextChar(TDrawTarget target, std::string_view character,
                                 std::string_view face, float x, float y, float advance,
                                 float height, float angle, int vertical) {
-    Lpx = x;
-    Lpy = y;
+    View().Lpx = x;
+    View().Lpy = y;
     TDrawCanvas* canvas = TargetCanvas(target);
     if (canvas == nullptr || character.empty()) return;
     std::string_view name = face;
@@ -529,11 +532,11 @@ void TScaleCanvas::DrawTextChar(TDrawTarget target, std::string_view character,
     TFont& font = canvas->Font;
     font.Name.assign(name);
     // Fact is negative in the usual upward view, so both sizes come out positive.
-    font.Height = -FloorToInt(Fact * height);
-    font.Width = -FloorToInt(Fact * advance * 0.5);
+    font.Height = -FloorToInt(View().Fact * height);
+    font.Width = -FloorToInt(View().Fact * advance * 0.5);
     font.Escapement = FloorToInt(angle * 10.0 + 0.5) % 3600;
-    font.Weight = FontWeight;
-    font.Italic = FontItalic != 0;
+    font.Weight = TextStyle().FontWeight;
+    font.Italic = TextStyle().FontItalic != 0;
     font.Underline = false; // the run draws its underline and strike lines itself
     font.StrikeOut = false;
     font.Color = CurrentFontColor();
@@ -544,6 +547,6 @@ void TScaleCanvas::DrawTextChar(TDrawTarget target, std::string_view character,
     const bool doubleByte = IsLeadByte(static_cast<unsigned char>(character[0]));
     glyphBuffer_.assign(doubleByte ? character : ToFullWidth(character));
     float sx = x, sy = y;
-    WorldToScreen(sx, sy);
+    View().WorldToScreen(sx, sy);
     canvas->TextOut(RoundToPixel(sx), RoundToPixel(sy), glyphBuffer_);
 }

@@ -1,5 +1,6 @@
 // TTextState: the text kinds, the current text style and the run state of the text renderers.
-// TScaleCanvas derives from it (canvas.TextKindFont[k], canvas.FontHeight).
+// The canvas hands it out as canvas.TextStyle() (canvas.TextStyle().TextKindFont[k],
+// canvas.TextStyle().FontHeight).
 #pragma once
 
 #include "engine/ShapeRecords.h"

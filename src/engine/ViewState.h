@@ -1,8 +1,8 @@
 // TViewState: the view of a canvas. The control's bounds, the world window shown in it and the
 // scales between them, the grid, and the turtle pen (position and heading) the connected-line
 // primitives draw from. World coordinates are millimetres, screen coordinates control pixels.
-// TScaleCanvas derives from it, so its members are reached as canvas.Wx1; code that needs only
-// the view takes a TViewState&.
+// The canvas holds one and hands it out as canvas.View() (canvas.View().Wx1); code that needs
+// only the view takes a TViewState&.
 #pragma once
 
 #include <QString>

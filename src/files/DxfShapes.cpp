@@ -2,6 +2,8 @@
 // ellipses, bulges, text anchors and format codes, and the sink that adds the shapes.
 #include "files/DxfShapes.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/DxfGroups.h"
 #include "files/PaperCodes.h"
@@ -382,14 +384,14 @@ void AppendUtf8(std::string& out, unsigned code) {
 // --- The canvas ----------------------------------------------------------------------------
 
 void DxfApplyLayers(TScaleCanvas& sc, const std::vector<std::string>& names) {
-    const size_t stored = std::min(names.size(), sc.LayerNames.size());
+    const size_t stored = std::min(names.size(), sc.Layers().LayerNames.size());
     for (size_t i = 0; i < stored; ++i) {
-        auto& slot = sc.LayerNames[i];
+        auto& slot = sc.Layers().LayerNames[i];
         slot.fill('\0');
         const size_t length = Cp932CutLength(names[i], slot.size());
         std::copy_n(names[i].begin(), length, slot.begin());
         // Dimension definition points, never shown or printed by the programs that write them.
-        if (Cp932SameText(names[i], "Defpoints")) sc.ShowLayer[i] = 0;
+        if (Cp932SameText(names[i], "Defpoints")) sc.Layers().ShowLayer[i] = 0;
     }
 }
 
@@ -409,9 +411,9 @@ int SmallestPaperHolding(double width, double height) {
 }
 
 void DxfSetPaper(TScaleCanvas& sc, double x1, double y1, double x2, double y2) {
-    sc.PaperFrame = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                     static_cast<float>(y2)};
-    sc.PaperSize = SmallestPaperHolding(x2 - x1, y2 - y1);
+    sc.DocumentSettings().PaperFrame = {static_cast<float>(x1), static_cast<float>(y1),
+                                        static_cast<float>(x2), static_cast<float>(y2)};
+    sc.DocumentSettings().PaperSize = SmallestPaperHolding(x2 - x1, y2 - y1);
 }
 
 TDxfShapeSink::TDxfShapeSink(TScaleCanvas& sc) : sc_(sc), font_(Cp932Literal("ＭＳ ゴシック")) {}

@@ -4,6 +4,7 @@
 #include "files/Dxfin.h"
 
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "files/DxfGroups.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
@@ -708,7 +709,7 @@ void TBuilder::Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& styl
     double angle = e.F50;
     if (e.Kind == TKind::MText) {
         text.Anchor = DxfMTextAnchor(e.I71);
-        text.Kind = sc_.TextNo;
+        text.Kind = sc_.TextStyle().TextNo;
         text.Vertical = e.I72 == 3 ? 1 : 0; // drawn top to bottom
         if (e.HasDirection && (e.X[1] != 0 || e.Y[1] != 0))
             angle = std::atan2(e.Y[1], e.X[1]) * 180 / std::numbers::pi;

@@ -2,6 +2,8 @@
 // file-replace routine, so a failed save leaves the old file as it was.
 #include "files/Dxfout.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
@@ -116,8 +118,8 @@ std::vector<std::string> LayerNamesOf(const TScaleCanvas& sc) {
         }
         return k;
     };
-    for (size_t layer = 0; layer < sc.LayerNames.size(); ++layer) {
-        const auto& slot = sc.LayerNames[layer];
+    for (size_t layer = 0; layer < sc.Layers().LayerNames.size(); ++layer) {
+        const auto& slot = sc.Layers().LayerNames[layer];
         std::string name(slot.data(), std::find(slot.begin(), slot.end(), '\0') - slot.begin());
         for (size_t i = 0; i < name.size(); ++i) {
             if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
@@ -157,12 +159,12 @@ void Header(TWriter& w, const TScaleCanvas& sc, unsigned handleSeed) {
     w.Group(9, "$INSUNITS");
     w.Integer(70, 4); // millimetres
     w.Group(9, "$EXTMIN");
-    w.Real(10, sc.PaperFrame.X1);
-    w.Real(20, sc.PaperFrame.Y1);
+    w.Real(10, sc.DocumentSettings().PaperFrame.X1);
+    w.Real(20, sc.DocumentSettings().PaperFrame.Y1);
     w.Real(30, 0);
     w.Group(9, "$EXTMAX");
-    w.Real(10, sc.PaperFrame.X2);
-    w.Real(20, sc.PaperFrame.Y2);
+    w.Real(10, sc.DocumentSettings().PaperFrame.X2);
+    w.Real(20, sc.DocumentSettings().PaperFrame.Y2);
     w.Real(30, 0);
     w.Group(0, "ENDSEC");
 }

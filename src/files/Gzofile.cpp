@@ -3,7 +3,9 @@
 #include "files/Gzofile.h"
 
 #include "engine/Expression.h"
+#include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "files/PaperCodes.h"
 #include "platform/Cp932.h"
 #include "platform/PictureFile.h"
@@ -122,8 +124,8 @@ std::string JwCompanionPath(const std::string& drawingPath) {
 }
 
 TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath) {
-    canvas.ElementCounts.Images = canvas.GetImageCount();
-    if (canvas.ElementCounts.Images == 0) return {-1, QString(), false};
+    canvas.JwHeaderState().ElementCounts.Images = canvas.GetImageCount();
+    if (canvas.JwHeaderState().ElementCounts.Images == 0) return {-1, QString(), false};
     const double f = PaperScaleFactor(canvas);
     std::string out;
     for (const auto& g : canvas.Images) {
@@ -171,8 +173,8 @@ TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path) {
 }
 
 int ImagesToJwTexts(TScaleCanvas& canvas) {
-    canvas.ElementCounts.Images = canvas.GetImageCount();
-    if (canvas.ElementCounts.Images == 0) return -1;
+    canvas.JwHeaderState().ElementCounts.Images = canvas.GetImageCount();
+    if (canvas.JwHeaderState().ElementCounts.Images == 0) return -1;
     const double f = PaperScaleFactor(canvas);
     const std::string font = Cp932Literal("ＭＳ ゴシック");
     int color = 0;
@@ -212,12 +214,12 @@ TJwResult SaveJwDrawing(TScaleCanvas& canvas, const std::string& path) {
         }
         return result;
     }
-    const int textIndex = canvas.TextIndex;
+    const int textIndex = canvas.TextStyle().TextIndex;
     ImagesToJwTexts(canvas);
     TJwResult result = WriteJwDrawing(canvas, path);
     const bool modified = canvas.Modified;
     canvas.RemovePictureTexts();
-    canvas.TextIndex = textIndex;
+    canvas.TextStyle().TextIndex = textIndex;
     canvas.Modified = modified;
     return result;
 }

@@ -1,7 +1,14 @@
 // The numbered header values of a drawing: which canvas field each one is, and its text form.
 #include "files/HeaderValues.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -25,8 +32,8 @@ THeaderSlot R(float& field) {
 } // namespace
 
 THead2Slots Head2Slots(TScaleCanvas& c) {
-    TJwHeaderValues& v = c.JwValues;
-    TElementCounts& n = c.ElementCounts;
+    TJwHeaderValues& v = c.JwHeaderState().JwValues;
+    TElementCounts& n = c.JwHeaderState().ElementCounts;
     auto& p = v.AfterPrintSettings;
     return {{
         I(n.Lines),
@@ -34,19 +41,19 @@ THead2Slots Head2Slots(TScaleCanvas& c) {
         I(n.Texts),
         I(n.Points),
         I(v.AfterElementCounts),
-        I(c.TextNo),
+        I(c.TextStyle().TextNo),
         I(v.AfterTextNo[0]),
         I(v.AfterTextNo[1]),
         I(v.AfterTextNo[2]),
-        R(c.CurrentScale),
-        I(c.CurrentLayer),
-        I(c.PaperSize),
-        I(c.CurrentColor),
-        I(c.CurrentLineType),
-        R(c.PrintFramePos.X),
-        R(c.PrintFramePos.Y),
-        R(c.DocumentDot),
-        R(c.DocumentDash),
+        R(c.Layers().CurrentScale),
+        I(c.Layers().CurrentLayer),
+        I(c.DocumentSettings().PaperSize),
+        I(c.DocumentSettings().CurrentColor),
+        I(c.DocumentSettings().CurrentLineType),
+        R(c.PrintSettings().PrintFramePos.X),
+        R(c.PrintSettings().PrintFramePos.Y),
+        R(c.DocumentSettings().DocumentDot),
+        R(c.DocumentSettings().DocumentDash),
         I(p[0]),
         T(p[1]),
         T(p[2]),
@@ -54,10 +61,10 @@ THead2Slots Head2Slots(TScaleCanvas& c) {
         T(p[4]),
         T(p[5]),
         T(p[6]),
-        R(c.Grid_dx),
-        R(c.Grid_dy),
-        R(c.Grid_x0),
-        R(c.Grid_y0),
+        R(c.View().Grid_dx),
+        R(c.View().Grid_dy),
+        R(c.View().Grid_x0),
+        R(c.View().Grid_y0),
         R(v.AfterGridFloat),
         I(v.PaperDivisions),
         I(v.AfterGridInt),
@@ -67,9 +74,9 @@ THead2Slots Head2Slots(TScaleCanvas& c) {
 // The dimension style: four floats, then the six ints of the file (the seventh int of the
 // settings, the area unit at index 5, is not in the file), then the kept values.
 THead3Slots Head3Slots(TScaleCanvas& c) {
-    TJwHeaderValues& v = c.JwValues;
-    auto& f = c.DimensionSettings.Floats;
-    auto& d = c.DimensionSettings.Ints;
+    TJwHeaderValues& v = c.JwHeaderState().JwValues;
+    auto& f = c.DocumentSettings().DimensionSettings.Floats;
+    auto& d = c.DocumentSettings().DimensionSettings.Ints;
     auto& k = v.Head3Floats;
     auto& t = v.Head3Tail;
     return {{
@@ -81,7 +88,7 @@ THead3Slots Head3Slots(TScaleCanvas& c) {
 }
 
 THead4Slots Head4Slots(TScaleCanvas& c) {
-    TJwHeaderValues& v = c.JwValues;
+    TJwHeaderValues& v = c.JwHeaderState().JwValues;
     THead4Slots table;
     table[0] = table[1] = {THeaderType::Pointer, nullptr, nullptr};
     for (size_t i = 0; i < v.Head4Floats.size(); ++i)
@@ -152,8 +159,9 @@ bool StoreHeaderToken(const THeaderSlot& slot, std::string_view token) {
 }
 
 void SettleHead2(TScaleCanvas& canvas) {
-    if (canvas.CurrentColor < 1) canvas.CurrentColor = 1;
-    if (canvas.CurrentLineType < 1) canvas.CurrentLineType = 1;
-    canvas.Dot = canvas.DocumentDot;
-    canvas.Dash = canvas.DocumentDash;
+    if (canvas.DocumentSettings().CurrentColor < 1) canvas.DocumentSettings().CurrentColor = 1;
+    if (canvas.DocumentSettings().CurrentLineType < 1)
+        canvas.DocumentSettings().CurrentLineType = 1;
+    canvas.LinePattern().Dot = canvas.DocumentSettings().DocumentDot;
+    canvas.LinePattern().Dash = canvas.DocumentSettings().DocumentDash;
 }

@@ -2,9 +2,14 @@
 // the canvas is written into one byte string that the platform's file replacement stores.
 #include "files/Jwcfile.h"
 
+#include "engine/DocumentSettings.h"
 #include "engine/Expression.h"
 #include "engine/GeometryValues.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "files/HeaderValues.h"
 #include "files/Jwformat.h"
 #include "files/PaperCodes.h"
@@ -63,33 +68,35 @@ bool HeaderFits(TScaleCanvas& canvas, const TJwFile& f) {
 // The header lines, text kinds, group scales and layer flags of a drawing file. The paper code
 // is taken only when the drawing becomes the document. Gives the file's paper scale factor.
 double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) {
-    canvas.GroupScaleKind = f.Variant;
-    canvas.Comment1 = f.Comment1;
-    canvas.Comment2 = f.Comment2;
-    canvas.JwReserved = f.Reserved;
-    const int documentPaper = canvas.PaperSize;
+    canvas.Layers().GroupScaleKind = f.Variant;
+    canvas.JwHeaderState().Comment1 = f.Comment1;
+    canvas.JwHeaderState().Comment2 = f.Comment2;
+    canvas.JwHeaderState().JwReserved = f.Reserved;
+    const int documentPaper = canvas.DocumentSettings().PaperSize;
     StoreTokens(Head2Slots(canvas), f.Tokens[0]);
     SettleHead2(canvas);
-    canvas.JwValues.PaperDivisions = EffectivePaperDivisions(canvas.JwValues.PaperDivisions);
-    const double factor = PaperScaleFactorOf(canvas.PaperSize, canvas.JwValues.PaperDivisions);
-    if (merge) canvas.PaperSize = documentPaper;
+    canvas.JwHeaderState().JwValues.PaperDivisions =
+        EffectivePaperDivisions(canvas.JwHeaderState().JwValues.PaperDivisions);
+    const double factor = PaperScaleFactorOf(canvas.DocumentSettings().PaperSize,
+                                             canvas.JwHeaderState().JwValues.PaperDivisions);
+    if (merge) canvas.DocumentSettings().PaperSize = documentPaper;
     StoreTokens(Head3Slots(canvas), f.Tokens[1]);
     StoreTokens(Head4Slots(canvas), f.Tokens[2], 17);
 
-    canvas.TextKindPen = f.TextKinds[0];
-    canvas.TextKindWidth = f.TextKinds[1];
-    canvas.TextKindHeight = f.TextKinds[2];
-    canvas.TextKindSpace = f.TextKinds[3];
+    canvas.TextStyle().TextKindPen = f.TextKinds[0];
+    canvas.TextStyle().TextKindWidth = f.TextKinds[1];
+    canvas.TextStyle().TextKindHeight = f.TextKinds[2];
+    canvas.TextStyle().TextKindSpace = f.TextKinds[3];
     if (f.Variant == 2)
-        canvas.GroupScales = f.GroupScales;
+        canvas.Layers().GroupScales = f.GroupScales;
     else
-        canvas.GroupScalesInt = f.GroupScalesInt;
-    canvas.SearchGroup = f.LayerStates.SearchGroup;
-    canvas.SearchLayer = f.LayerStates.SearchLayer;
-    canvas.ShowGroup = f.LayerStates.ShowGroup;
-    canvas.ShowLayer = f.LayerStates.ShowLayer;
-    canvas.WriteLayer = f.LayerStates.WriteLayer;
-    canvas.SaveLayerStates();
+        canvas.Layers().GroupScalesInt = f.GroupScalesInt;
+    canvas.Layers().SearchGroup = f.LayerStates.SearchGroup;
+    canvas.Layers().SearchLayer = f.LayerStates.SearchLayer;
+    canvas.Layers().ShowGroup = f.LayerStates.ShowGroup;
+    canvas.Layers().ShowLayer = f.LayerStates.ShowLayer;
+    canvas.Layers().WriteLayer = f.LayerStates.WriteLayer;
+    canvas.Layers().SaveLayerStates();
     return factor;
 }
 
@@ -105,10 +112,12 @@ class TRecordAdder {
 
     float S(float value) const { return static_cast<float>(value * t_.Factor); }
     int Visible(int layer) const {
-        return t_.Buffer || (c_.ShowLayer[layer] == 1 && c_.ShowGroup[layer / 16] == 1);
+        return t_.Buffer ||
+               (c_.Layers().ShowLayer[layer] == 1 && c_.Layers().ShowGroup[layer / 16] == 1);
     }
     int Searchable(int layer) const {
-        return t_.Buffer || (c_.SearchLayer[layer] == 1 && c_.SearchGroup[layer / 16] == 1);
+        return t_.Buffer ||
+               (c_.Layers().SearchLayer[layer] == 1 && c_.Layers().SearchGroup[layer / 16] == 1);
     }
 
     void Line(const TJwLineRecord& r) {
@@ -136,10 +145,10 @@ class TRecordAdder {
         auto add = t_.Buffer ? &TScaleCanvas::AddTextToBuffer : &TScaleCanvas::AddText;
         (c_.*add)(text_, 2, std::string(), (r.Flags & kVerticalFlag) ? 1 : 0, font_,
                   Visible(r.Layer), Searchable(r.Layer), r.Layer, 0, 0, 0, 0, r.Kind,
-                  c_.TextKindPen[kind], JwTextAngle(r.X1, r.Y1, r.X2, r.Y2),
-                  static_cast<float>(c_.TextKindWidth[kind] * 0.1L),
-                  static_cast<float>(c_.TextKindHeight[kind] * 0.1L),
-                  static_cast<float>(c_.TextKindSpace[kind] * 0.1L), S(r.X1), S(r.Y1));
+                  c_.TextStyle().TextKindPen[kind], JwTextAngle(r.X1, r.Y1, r.X2, r.Y2),
+                  static_cast<float>(c_.TextStyle().TextKindWidth[kind] * 0.1L),
+                  static_cast<float>(c_.TextStyle().TextKindHeight[kind] * 0.1L),
+                  static_cast<float>(c_.TextStyle().TextKindSpace[kind] * 0.1L), S(r.X1), S(r.Y1));
     }
 
   private:
@@ -180,11 +189,11 @@ void AddDrawingRecords(TScaleCanvas& canvas, const TJwFile& f, TRecordTarget tar
 }
 
 void TakeTextKindSizes(TScaleCanvas& canvas) {
-    if (canvas.TextNo < 0 || canvas.TextNo > 10) return;
-    const auto k = static_cast<size_t>(canvas.TextNo);
-    canvas.FontWidth = static_cast<float>(canvas.TextKindWidth[k] * 0.1L);
-    canvas.FontHeight = static_cast<float>(canvas.TextKindHeight[k] * 0.1L);
-    canvas.TextSpace = static_cast<float>(canvas.TextKindSpace[k] * 0.1L);
+    if (canvas.TextStyle().TextNo < 0 || canvas.TextStyle().TextNo > 10) return;
+    const auto k = static_cast<size_t>(canvas.TextStyle().TextNo);
+    canvas.TextStyle().FontWidth = static_cast<float>(canvas.TextStyle().TextKindWidth[k] * 0.1L);
+    canvas.TextStyle().FontHeight = static_cast<float>(canvas.TextStyle().TextKindHeight[k] * 0.1L);
+    canvas.TextStyle().TextSpace = static_cast<float>(canvas.TextStyle().TextKindSpace[k] * 0.1L);
 }
 
 QString NotDrawingMessage() {
@@ -422,12 +431,12 @@ float JwTextAngle(float x1, float y1, float x2, float y2) {
 
 void GetCurrentTextKind(const TScaleCanvas& canvas, int& kind, float& width, float& height,
                         float& spacing) {
-    kind = canvas.TextNo;
+    kind = canvas.TextStyle().TextNo;
     if (kind < 0 || kind > 10) return;
     const auto k = static_cast<size_t>(kind);
-    width = static_cast<float>(canvas.TextKindWidth[k] * 0.1L);
-    height = static_cast<float>(canvas.TextKindHeight[k] * 0.1L);
-    spacing = static_cast<float>(canvas.TextKindSpace[k] * 0.1L);
+    width = static_cast<float>(canvas.TextStyle().TextKindWidth[k] * 0.1L);
+    height = static_cast<float>(canvas.TextStyle().TextKindHeight[k] * 0.1L);
+    spacing = static_cast<float>(canvas.TextStyle().TextKindSpace[k] * 0.1L);
 }
 
 TJwResult ReadJwDrawing(TScaleCanvas& canvas, const std::string& path) {
@@ -440,12 +449,12 @@ TJwResult ReadJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     canvas.ClearShapes();
     canvas.NewDocument();
     const double factor = StoreDrawingSettings(canvas, f, false);
-    SetPaperSize(canvas, canvas.PaperSize);
-    const TFloatRect& p = canvas.PaperFrame;
-    canvas.SetViewWindow(p.X1 - 3, p.Y1 - 3, p.X2 + 3, p.Y2 + 3);
+    SetPaperSize(canvas, canvas.DocumentSettings().PaperSize);
+    const TFloatRect& p = canvas.DocumentSettings().PaperFrame;
+    canvas.View().SetViewWindow(p.X1 - 3, p.Y1 - 3, p.X2 + 3, p.Y2 + 3);
     AddDrawingRecords(canvas, f, {false, factor});
-    canvas.LayerNames = f.LayerNames;
-    canvas.GroupNames = f.GroupNames;
+    canvas.Layers().LayerNames = f.LayerNames;
+    canvas.Layers().GroupNames = f.GroupNames;
     TakeTextKindSizes(canvas);
     canvas.Modified = false;
     return {};
@@ -489,7 +498,7 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     UpdateElementCounts(canvas);
     TWriteNotes notes;
     notes.Polygons = canvas.GetPolygonCount();
-    const TElementCounts& n = canvas.ElementCounts;
+    const TElementCounts& n = canvas.JwHeaderState().ElementCounts;
     if (n.Images + n.Lines + n.Arcs + n.Texts + n.Points == 0)
         return Fail(QStringLiteral("保存する要素がありません。"));
 
@@ -499,8 +508,8 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     if (!BuildStringArea(canvas.Texts, area, offsets, message)) return Fail(message);
 
     // The divisions written are always 518, so the factor is that of the paper at 518.
-    const int divisions = canvas.JwValues.PaperDivisions;
-    canvas.JwValues.PaperDivisions = kDefaultPaperDivisions;
+    const int divisions = canvas.JwHeaderState().JwValues.PaperDivisions;
+    canvas.JwHeaderState().JwValues.PaperDivisions = kDefaultPaperDivisions;
     const double factor = PaperScaleFactor(canvas);
     // Token 5 counts the temporary points of the tables after line 3, which are written empty.
     THead2Slots head2 = Head2Slots(canvas);
@@ -515,39 +524,39 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
         line3 += ',' + FormatHeaderValue(head4[i]);
     line3 += ',';
     if (line1.size() >= kJwLineSize || line2.size() >= kJwLineSize || line3.size() >= kJwLineSize) {
-        canvas.JwValues.PaperDivisions = divisions;
+        canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
         return Fail(
             QStringLiteral("ヘッダーの数値が長すぎるため、JW_CADファイルに保存できません。"));
     }
 
     const std::string_view header =
-        canvas.GroupScaleKind == 2 ? kJwDrawingHeaderF : kJwDrawingHeader;
+        canvas.Layers().GroupScaleKind == 2 ? kJwDrawingHeaderF : kJwDrawingHeader;
     std::string out;
     out.reserve(4096 + 22 * n.Lines + 32 * n.Arcs + 24 * n.Texts + area.size() + 12 * n.Points);
     out.append(header);
-    PutBlock(out, canvas.Comment1);
-    PutBlock(out, canvas.Comment2);
-    std::array<char, kJwReservedSize> reserved = canvas.JwReserved;
+    PutBlock(out, canvas.JwHeaderState().Comment1);
+    PutBlock(out, canvas.JwHeaderState().Comment2);
+    std::array<char, kJwReservedSize> reserved = canvas.JwHeaderState().JwReserved;
     reserved.back() = '\n';
     PutBlock(out, reserved);
     PutHeaderLine(out, line1);
     PutHeaderLine(out, line2);
     PutHeaderLine(out, line3);
     out.append(kJwTablesSize, '\0');
-    PutInts(out, canvas.TextKindPen);
-    PutInts(out, canvas.TextKindWidth);
-    PutInts(out, canvas.TextKindHeight);
-    PutInts(out, canvas.TextKindSpace);
-    if (canvas.GroupScaleKind == 2)
-        for (float s : canvas.GroupScales)
+    PutInts(out, canvas.TextStyle().TextKindPen);
+    PutInts(out, canvas.TextStyle().TextKindWidth);
+    PutInts(out, canvas.TextStyle().TextKindHeight);
+    PutInts(out, canvas.TextStyle().TextKindSpace);
+    if (canvas.Layers().GroupScaleKind == 2)
+        for (float s : canvas.Layers().GroupScales)
             PutF32(out, s);
     else
-        PutInts(out, canvas.GroupScalesInt);
-    PutBytes(out, canvas.SearchGroup);
-    PutBytes(out, canvas.SearchLayer);
-    PutBytes(out, canvas.ShowGroup);
-    PutBytes(out, canvas.ShowLayer);
-    PutBytes(out, canvas.WriteLayer);
+        PutInts(out, canvas.Layers().GroupScalesInt);
+    PutBytes(out, canvas.Layers().SearchGroup);
+    PutBytes(out, canvas.Layers().SearchLayer);
+    PutBytes(out, canvas.Layers().ShowGroup);
+    PutBytes(out, canvas.Layers().ShowLayer);
+    PutBytes(out, canvas.Layers().WriteLayer);
 
     TRecordWriter records{1.0 / factor, notes};
     records.Lines(out, canvas.Lines);
@@ -555,17 +564,17 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     records.Texts(out, canvas.Texts, offsets, kJwSegment);
     out += area;
     records.Points(out, canvas.Points);
-    for (const auto& name : canvas.LayerNames)
+    for (const auto& name : canvas.Layers().LayerNames)
         PutBlock(out, name);
-    for (const auto& name : canvas.GroupNames)
+    for (const auto& name : canvas.Layers().GroupNames)
         PutBlock(out, name);
 
     if (!StoreFile(path, out)) {
-        canvas.JwValues.PaperDivisions = divisions;
+        canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
         return Fail(NotSavedMessage());
     }
-    canvas.JwReserved = reserved;
-    std::memcpy(canvas.JwHeader.data(), header.data(), kJwHeaderSize);
+    canvas.JwHeaderState().JwReserved = reserved;
+    std::memcpy(canvas.JwHeaderState().JwHeader.data(), header.data(), kJwHeaderSize);
     // A save that could not carry everything leaves the drawing modified: the file lacks some.
     const bool lossy = notes.Polygons > 0 || notes.ClampedAttributes > 0;
     canvas.Modified = lossy;
@@ -588,18 +597,19 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
     QString message;
     if (!BuildStringArea(canvas.TextBuffer, area, offsets, message)) return Fail(message);
 
-    const double scale = canvas.CurrentScale;
+    const double scale = canvas.Layers().CurrentScale;
     char line[256];
     std::snprintf(line, sizeof line, "%d,%d,%d,%d,%s,%s,%s,%d,%s", lines, arcs, points, texts,
                   ShortestFloatText(baseX).c_str(), ShortestFloatText(baseY).c_str(),
                   ShortestFloatText(static_cast<float>(factorX / scale)).c_str(),
-                  static_cast<int>(area.size()), ShortestFloatText(canvas.CurrentScale).c_str());
+                  static_cast<int>(area.size()),
+                  ShortestFloatText(canvas.Layers().CurrentScale).c_str());
 
     std::string out;
     out.append(kJwFigureHeader);
-    PutBlock(out, canvas.Comment1);
-    PutBlock(out, canvas.Comment2);
-    std::array<char, kJwReservedSize> reserved = canvas.JwReserved;
+    PutBlock(out, canvas.JwHeaderState().Comment1);
+    PutBlock(out, canvas.JwHeaderState().Comment2);
+    std::array<char, kJwReservedSize> reserved = canvas.JwHeaderState().JwReserved;
     reserved.back() = '\n';
     PutBlock(out, reserved);
     PutHeaderLine(out, line);
@@ -612,7 +622,7 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
     records.Texts(out, canvas.TextBuffer, offsets, 0);
     out += area;
     if (!StoreFile(path, out)) return Fail(NotSavedMessage());
-    canvas.JwReserved = reserved;
-    std::memcpy(canvas.JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);
+    canvas.JwHeaderState().JwReserved = reserved;
+    std::memcpy(canvas.JwHeaderState().JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);
     return Saved(WarningOf(notes), notes.ClampedAttributes > 0);
 }

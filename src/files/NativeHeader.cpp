@@ -2,7 +2,11 @@
 // and the staged reader.
 #include "files/NativeHeader.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "files/CommaText.h"
 #include "files/HeaderValues.h"
 #include "files/NativeFields.h"
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -86,26 +91,38 @@ struct TSection {
     void (*Read)(const TFieldList& fields, TScaleCanvas& canvas, THeaderChanges& changes);
 };
 
+// The field a section names, in the state group of the canvas that holds it.
+template <class G, class M> M& FieldOf(TScaleCanvas& c, M G::*member) {
+    if constexpr (std::is_same_v<G, TLayerTables>)
+        return c.Layers().*member;
+    else if constexpr (std::is_same_v<G, TTextState>)
+        return c.TextStyle().*member;
+    else {
+        static_assert(std::is_same_v<G, TJwHeaderState>);
+        return c.JwHeaderState().*member;
+    }
+}
+
 template <auto Member> void WriteInt(std::string& line, TScaleCanvas& c) {
-    AppendInt(line, c.*Member);
+    AppendInt(line, FieldOf(c, Member));
 }
 template <auto Member> void ReadInt(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
     if (!f.Has(0)) return;
     const int v = FieldInt(f[0]);
-    changes.Add([v](TScaleCanvas& c) { c.*Member = v; });
+    changes.Add([v](TScaleCanvas& c) { FieldOf(c, Member) = v; });
 }
 
 // A comment: unquoted unless it holds a comma, blank or leading quote; read trimmed, its first
 // 30 bytes, and an empty one changes nothing.
 template <auto Member> void WriteComment(std::string& line, TScaleCanvas& c) {
-    AppendNameField(line, TrimLine(CharsOf(c.*Member)));
+    AppendNameField(line, TrimLine(CharsOf(FieldOf(c, Member))));
 }
 template <auto Member>
 void ReadComment(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
     if (!f.Has(0)) return;
     const std::string text(TrimLine(f[0]));
     if (text.empty()) return;
-    changes.Add([text](TScaleCanvas& c) { StoreChars(c.*Member, text, 30); });
+    changes.Add([text](TScaleCanvas& c) { StoreChars(FieldOf(c, Member), text, 30); });
 }
 
 void WriteHead2(std::string& line, TScaleCanvas& c) {
@@ -115,7 +132,7 @@ void ReadHead2(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
     ReadSlots(f, Head2Slots(canvas), 0, changes);
     changes.Add([](TScaleCanvas& c) {
         SettleHead2(c);
-        SetPaperSize(c, c.PaperSize);
+        SetPaperSize(c, c.DocumentSettings().PaperSize);
     });
 }
 void WriteHead3(std::string& line, TScaleCanvas& c) {
@@ -134,7 +151,7 @@ void ReadHead4(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
 
 // A table of numbers: all entries written; entries from `first` on read back.
 template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCanvas& c) {
-    const auto& table = c.*Member;
+    const auto& table = FieldOf(c, Member);
     for (size_t i = 0; i < table.size(); ++i) {
         if (i > 0) line += ',';
         AppendInt(line, static_cast<std::int64_t>(table[i]));
@@ -143,12 +160,12 @@ template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCa
 // Each value is kept in the table's own type (its low bits for the byte tables).
 template <auto Member, size_t First>
 void ReadTable(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    auto& table = canvas.*Member;
+    auto& table = FieldOf(canvas, Member);
     using TEntry = std::remove_reference_t<decltype(table[0])>;
     const size_t n = std::min(static_cast<size_t>(f.Count()), table.size());
     for (size_t i = First; i < n; ++i) {
         const auto v = static_cast<TEntry>(FieldInt(f[static_cast<int>(i)]));
-        changes.Add([i, v](TScaleCanvas& c) { (c.*Member)[i] = v; });
+        changes.Add([i, v](TScaleCanvas& c) { FieldOf(c, Member)[i] = v; });
     }
 }
 
@@ -170,26 +187,26 @@ void ReadPalette(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
 // whole numbers as before and keeps the fraction of others; else the int16 scales. Read as
 // floats into the float scales, which then hold (kind 2), also from a short line.
 void WriteGroupScales(std::string& line, TScaleCanvas& c) {
-    for (size_t i = 0; i < c.GroupScales.size(); ++i) {
+    for (size_t i = 0; i < c.Layers().GroupScales.size(); ++i) {
         if (i > 0) line += ',';
-        if (c.GroupScaleKind == 2)
-            AppendFloat(line, c.GroupScales[i]);
+        if (c.Layers().GroupScaleKind == 2)
+            AppendFloat(line, c.Layers().GroupScales[i]);
         else
-            AppendInt(line, c.GroupScalesInt[i]);
+            AppendInt(line, c.Layers().GroupScalesInt[i]);
     }
 }
 void ReadGroupScales(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
     const size_t n = std::min<size_t>(static_cast<size_t>(f.Count()), 16);
     for (size_t i = 0; i < n; ++i) {
         const float v = FieldFloat(f[static_cast<int>(i)]);
-        changes.Add([i, v](TScaleCanvas& c) { c.GroupScales[i] = v; });
+        changes.Add([i, v](TScaleCanvas& c) { c.Layers().GroupScales[i] = v; });
     }
-    changes.Add([](TScaleCanvas& c) { c.GroupScaleKind = 2; });
+    changes.Add([](TScaleCanvas& c) { c.Layers().GroupScaleKind = 2; });
 }
 
 // Group and layer names: an empty field clears a name, any other gives it its first bytes.
 template <auto Member> void WriteNames(std::string& line, TScaleCanvas& c) {
-    const auto& names = c.*Member;
+    const auto& names = FieldOf(c, Member);
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0) line += ',';
         AppendNameField(line, CharsOf(names[i]));
@@ -197,12 +214,12 @@ template <auto Member> void WriteNames(std::string& line, TScaleCanvas& c) {
 }
 template <auto Member>
 void ReadNames(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    const size_t count = (canvas.*Member).size();
+    const size_t count = FieldOf(canvas, Member).size();
     const size_t n = std::min(static_cast<size_t>(f.Count()), count);
     for (size_t i = 0; i < n; ++i) {
         std::string name(f[static_cast<int>(i)]);
         changes.Add([i, name](TScaleCanvas& c) {
-            auto& slot = (c.*Member)[i];
+            auto& slot = FieldOf(c, Member)[i];
             StoreChars(slot, name, slot.size());
         });
     }
@@ -210,41 +227,44 @@ void ReadNames(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
 
 // Text-kind fonts: all eleven quoted (an empty one as the default font); entries 1..10 read.
 void WriteFonts(std::string& line, TScaleCanvas& c) {
-    for (size_t i = 0; i < c.TextKindFont.size(); ++i) {
+    for (size_t i = 0; i < c.TextStyle().TextKindFont.size(); ++i) {
         if (i > 0) line += ',';
-        const std::string& font = c.TextKindFont[i];
+        const std::string& font = c.TextStyle().TextKindFont[i];
         AppendQuoted(line, font.empty() ? DefaultTextKindFont() : font);
     }
 }
 void ReadFonts(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
-    const size_t n = std::min(static_cast<size_t>(f.Count()), canvas.TextKindFont.size());
+    const size_t n =
+        std::min(static_cast<size_t>(f.Count()), canvas.TextStyle().TextKindFont.size());
     for (size_t i = 1; i < n; ++i) {
         std::string font(f[static_cast<int>(i)]);
-        changes.Add([i, font](TScaleCanvas& c) { c.TextKindFont[i] = font; });
+        changes.Add([i, font](TScaleCanvas& c) { c.TextStyle().TextKindFont[i] = font; });
     }
 }
 
-using C = TScaleCanvas;
+using L = TLayerTables;
+using T = TTextState;
+using J = TJwHeaderState;
 // In writing and reading order.
 constexpr std::array<TSection, 20> kSections = {{
-    {"EDIT", WriteInt<&C::ExclusiveMode>, ReadInt<&C::ExclusiveMode>},
-    {"COMMENT1", WriteComment<&C::Comment1>, ReadComment<&C::Comment1>},
-    {"COMMENT2", WriteComment<&C::Comment2>, ReadComment<&C::Comment2>},
+    {"EDIT", WriteInt<&L::ExclusiveMode>, ReadInt<&L::ExclusiveMode>},
+    {"COMMENT1", WriteComment<&J::Comment1>, ReadComment<&J::Comment1>},
+    {"COMMENT2", WriteComment<&J::Comment2>, ReadComment<&J::Comment2>},
     {"HEAD2", WriteHead2, ReadHead2},
     {"HEAD3", WriteHead3, ReadHead3},
     {"HEAD4", WriteHead4, ReadHead4},
-    {"FONTNO", WriteTable<&C::TextKindPen, 1>, ReadTable<&C::TextKindPen, 1>},
-    {"FONTWIDTH", WriteTable<&C::TextKindWidth, 1>, ReadTable<&C::TextKindWidth, 1>},
-    {"FONTHEIGHT", WriteTable<&C::TextKindHeight, 1>, ReadTable<&C::TextKindHeight, 1>},
-    {"FONTSPACE", WriteTable<&C::TextKindSpace, 1>, ReadTable<&C::TextKindSpace, 1>},
+    {"FONTNO", WriteTable<&T::TextKindPen, 1>, ReadTable<&T::TextKindPen, 1>},
+    {"FONTWIDTH", WriteTable<&T::TextKindWidth, 1>, ReadTable<&T::TextKindWidth, 1>},
+    {"FONTHEIGHT", WriteTable<&T::TextKindHeight, 1>, ReadTable<&T::TextKindHeight, 1>},
+    {"FONTSPACE", WriteTable<&T::TextKindSpace, 1>, ReadTable<&T::TextKindSpace, 1>},
     {"GROUPSCALE", WriteGroupScales, ReadGroupScales},
-    {"SEARCHGROUP", WriteTable<&C::SearchGroup, 0>, ReadTable<&C::SearchGroup, 0>},
-    {"SEARCHLAYAR", WriteTable<&C::SearchLayer, 0>, ReadTable<&C::SearchLayer, 0>},
-    {"SHOWGROUP", WriteTable<&C::ShowGroup, 0>, ReadTable<&C::ShowGroup, 0>},
-    {"SHOWLAYAR", WriteTable<&C::ShowLayer, 0>, ReadTable<&C::ShowLayer, 0>},
-    {"WRITELAYAR", WriteTable<&C::WriteLayer, 0>, ReadTable<&C::WriteLayer, 0>},
-    {"GROUPNAME", WriteNames<&C::GroupNames>, ReadNames<&C::GroupNames>},
-    {"LAYARNAME", WriteNames<&C::LayerNames>, ReadNames<&C::LayerNames>},
+    {"SEARCHGROUP", WriteTable<&L::SearchGroup, 0>, ReadTable<&L::SearchGroup, 0>},
+    {"SEARCHLAYAR", WriteTable<&L::SearchLayer, 0>, ReadTable<&L::SearchLayer, 0>},
+    {"SHOWGROUP", WriteTable<&L::ShowGroup, 0>, ReadTable<&L::ShowGroup, 0>},
+    {"SHOWLAYAR", WriteTable<&L::ShowLayer, 0>, ReadTable<&L::ShowLayer, 0>},
+    {"WRITELAYAR", WriteTable<&L::WriteLayer, 0>, ReadTable<&L::WriteLayer, 0>},
+    {"GROUPNAME", WriteNames<&L::GroupNames>, ReadNames<&L::GroupNames>},
+    {"LAYARNAME", WriteNames<&L::LayerNames>, ReadNames<&L::LayerNames>},
     {"FONTNAME", WriteFonts, ReadFonts},
     {"PALETTE", WritePalette, ReadPalette},
 }};
@@ -297,5 +317,5 @@ void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderCh
         }
     }
     line = -1;
-    changes.Add([](TScaleCanvas& c) { c.SaveLayerStates(); });
+    changes.Add([](TScaleCanvas& c) { c.Layers().SaveLayerStates(); });
 }

@@ -1,6 +1,8 @@
 // Paper codes, the JW_CAD paper scale factor and the element counts of a canvas.
 #include "files/PaperCodes.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
 
 const TPaperCode* FindPaperCode(int code) {
@@ -10,9 +12,9 @@ const TPaperCode* FindPaperCode(int code) {
 }
 
 void SetPaperSize(TScaleCanvas& canvas, int code) {
-    canvas.PaperSize = code;
+    canvas.DocumentSettings().PaperSize = code;
     const TPaperCode* paper = FindPaperCode(code);
-    canvas.PaperFrame =
+    canvas.DocumentSettings().PaperFrame =
         paper ? TFloatRect{0, 0, paper->Width, paper->Height} : TFloatRect{0, 0, 297, 210};
 }
 
@@ -26,7 +28,7 @@ int PaperCodeOfHeight(int millimetres) {
 }
 
 void SetPaperSizeByHeight(TScaleCanvas& canvas, int millimetres) {
-    canvas.PaperSize = PaperCodeOfHeight(millimetres);
+    canvas.DocumentSettings().PaperSize = PaperCodeOfHeight(millimetres);
 }
 
 int EffectivePaperDivisions(int divisions) {
@@ -43,11 +45,12 @@ double PaperScaleFactorOf(int code, int divisions) {
 }
 
 double PaperScaleFactor(const TScaleCanvas& canvas) {
-    return PaperScaleFactorOf(canvas.PaperSize, canvas.JwValues.PaperDivisions);
+    return PaperScaleFactorOf(canvas.DocumentSettings().PaperSize,
+                              canvas.JwHeaderState().JwValues.PaperDivisions);
 }
 
 void UpdateElementCounts(TScaleCanvas& canvas) {
-    TElementCounts& counts = canvas.ElementCounts;
+    TElementCounts& counts = canvas.JwHeaderState().ElementCounts;
     counts.Images = canvas.GetImageCount();
     counts.Lines = canvas.GetLineCount();
     counts.Arcs = canvas.GetArcCount();

@@ -1,6 +1,7 @@
 // The shapes file: the work buffers and five base values in the native file's record syntax.
 #include "files/Shapesfile.h"
 
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/CommaText.h"
 #include "files/NativeFields.h"
@@ -49,7 +50,7 @@ QString ShapesFileCaption() {
 }
 
 int WriteShapes(TScaleCanvas& canvas, const std::string& path, const std::array<float, 5>& base) {
-    const double scale = canvas.CurrentScale;
+    const double scale = canvas.Layers().CurrentScale;
     std::string out = kShapesFileId;
     AppendLineEnd(out);
     AppendStartTag(out, kBaseTag);

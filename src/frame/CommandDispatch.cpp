@@ -1,5 +1,8 @@
 // The dispatch table of the command actions and the steps every dispatch runs around a row.
 #include "frame/CommandDispatch.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/ViewState.h"
 
 #include <cmath>
 
@@ -119,7 +122,7 @@ void PresetOffset(TFrameContext& f, TCommandEngine& doc) {
         f.Services.OpenLengthEntry();
         return;
     }
-    t.OffsetDistance = doc.SC.OffsetDistance;
+    t.OffsetDistance = doc.SC.DocumentSettings().OffsetDistance;
     SetChecked(t.SetLengthButton, true);
     f.Controls.SetCaption(kLength,
                           ValueCaption(QStringLiteral("ｵﾌｾｯﾄ"), {ValueText(t.OffsetDistance)}));
@@ -132,8 +135,8 @@ void PresetChamfer(TFrameContext& f, TCommandEngine& doc) {
         f.Services.OpenLengthEntry();
         return;
     }
-    t.ChamferA = doc.ChamferA * doc.SC.CurrentScale;
-    t.ChamferB = doc.ChamferB * doc.SC.CurrentScale;
+    t.ChamferA = doc.ChamferA * doc.SC.Layers().CurrentScale;
+    t.ChamferB = doc.ChamferB * doc.SC.Layers().CurrentScale;
     SetChecked(t.SetLengthButton, true);
     f.Controls.SetCaption(kLength, ValueCaption(QStringLiteral("面取り"),
                                                 {ValueText(t.ChamferA), ValueText(t.ChamferB)}));
@@ -507,9 +510,9 @@ bool RunZoomWindow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& ro
         return true;
     }
     if (doc.CommandStep == 1) return false;
-    const TFloatRect& paper = doc.SC.PaperFrame;
-    doc.SC.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
-                         paper.Y2 + kPaperMargin);
+    const TFloatRect& paper = doc.SC.DocumentSettings().PaperFrame;
+    doc.SC.View().SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin,
+                                paper.X2 + kPaperMargin, paper.Y2 + kPaperMargin);
     doc.Host.RedrawAll();
     doc.ResumeCommand();
     doc.UpdateBandPoints();

@@ -4,6 +4,10 @@
 #include "frame/FileCommands.h"
 #include "dialogs/ProgBarDlg.h"
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LineStyleState.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "files/Dxfin.h"
 #include "files/Dxfout.h"
 #include "files/Gzofile.h"
@@ -99,12 +103,12 @@ TReadResult ReadJwc(TMDIChild& document, const std::string& path, QString& messa
 // texts inside the drawing, or into the companion file.
 bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts) {
     if (picturesAsTexts && canvas.GetImageCount() > 0) {
-        const int textIndex = canvas.TextIndex;
+        const int textIndex = canvas.TextStyle().TextIndex;
         ImagesToJwTexts(canvas);
         const TJwResult result = WriteJwDrawing(canvas, path);
         const bool modified = canvas.Modified;
         canvas.RemovePictureTexts();
-        canvas.TextIndex = textIndex;
+        canvas.TextStyle().TextIndex = textIndex;
         canvas.Modified = modified;
         return result.Ok();
     }
@@ -131,7 +135,7 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
     // What was left out is worth a word, once the frame is back.
     if (!reader.Message().isEmpty())
         UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
-    const TFloatRect paper = document.SC.PaperFrame;
+    const TFloatRect paper = document.SC.DocumentSettings().PaperFrame;
     SetPaperSizeByHeight(document.SC, int(paper.Y2));
     return TReadResult::Read;
 }
@@ -221,13 +225,13 @@ TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
 
 // The paper with a 3 mm margin, now and after the window takes its size.
 void ShowWholePaper(TScaleCanvas& canvas) {
-    const TFloatRect paper = canvas.PaperFrame;
+    const TFloatRect paper = canvas.DocumentSettings().PaperFrame;
     const TFloatRect view{paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
                           paper.Y2 + kPaperMargin};
-    canvas.LastView = view;
+    canvas.DocumentSettings().LastView = view;
     if (canvas.ControlSurface.Width() > 0 && canvas.ControlSurface.Height() > 0) {
-        canvas.ResetView();
-        canvas.SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
+        canvas.View().ResetView();
+        canvas.View().SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
     }
 }
 
@@ -348,7 +352,7 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
             return nullptr;
         }
     } else {
-        document->SC.SetLineStyle(1);
+        document->SC.LinePattern().SetLineStyle(1);
     }
     document->SC.Modified = false;
     ShowWholePaper(document->SC);

@@ -5,6 +5,8 @@
 #include "document/Mode.h"
 #include "document/NumericDisplacement.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "platform/NumberText.h"
 #include "platform/UserQuestions.h"
 
@@ -111,10 +113,10 @@ TInputBarRequest LengthRequest(const TCommandEngine& doc, int mode) {
     ask.Prompt = QStringLiteral("基準") + LengthName(mode) + kLengthTail;
     if (mode == cmAddOffsetLine) {
         ask.Prompt = QStringLiteral("基準ｵﾌｾｯﾄ[mm」") + kEnterTail;
-        ask.Text = General(doc.SC.OffsetDistance);
+        ask.Text = General(doc.SC.DocumentSettings().OffsetDistance);
         ask.ShowPresets = true;
         for (size_t i = 0; i < 5; ++i)
-            ask.Presets[i] = General(doc.SC.OffsetPresets[i]);
+            ask.Presets[i] = General(doc.SC.DocumentSettings().OffsetPresets[i]);
     } else if (mode == cmProcessMentori) {
         ask.Text = Joined(ValueText(t.ChamferA), ValueText(t.ChamferB));
     } else if (IsCornerMode(mode)) {
@@ -130,14 +132,14 @@ TInputBarRequest LengthRequest(const TCommandEngine& doc, int mode) {
 // The offset presets list the distances used before, newest first, without repeats.
 void UpdateOffsetPresets(TScaleCanvas& sc, float x) {
     bool listed = false;
-    for (float p : sc.OffsetPresets)
+    for (float p : sc.DocumentSettings().OffsetPresets)
         listed = listed || p == x;
     if (!listed) {
-        for (size_t i = sc.OffsetPresets.size() - 1; i > 0; --i)
-            sc.OffsetPresets[i] = sc.OffsetPresets[i - 1];
-        sc.OffsetPresets[0] = sc.OffsetDistance;
+        for (size_t i = sc.DocumentSettings().OffsetPresets.size() - 1; i > 0; --i)
+            sc.DocumentSettings().OffsetPresets[i] = sc.DocumentSettings().OffsetPresets[i - 1];
+        sc.DocumentSettings().OffsetPresets[0] = sc.DocumentSettings().OffsetDistance;
     }
-    sc.OffsetDistance = x;
+    sc.DocumentSettings().OffsetDistance = x;
 }
 
 void ApplyLength(TFrameContext& f, TCommandEngine& doc, int mode, const std::vector<double>& v) {
@@ -373,7 +375,7 @@ void ToolSetGridActionExecute(TFrameContext& f) {
     const auto oneDecimal = [](double v) {
         return QString::fromStdString(FloatToStrF(v, ffFixed, 15, 1));
     };
-    ask.Text = Joined(oneDecimal(sc.Grid_dx), oneDecimal(sc.Grid_dy));
+    ask.Text = Joined(oneDecimal(sc.View().Grid_dx), oneDecimal(sc.View().Grid_dy));
     doc->Host.DrawRubberBand();
     const TInputBarAnswer answer = RunInputBar(ask);
     const std::vector<QString> items =
@@ -387,8 +389,8 @@ void ToolSetGridActionExecute(TFrameContext& f) {
             UserQuestions().ShowMessage(QStringLiteral("グリッド"), ZeroGridMessage(),
                                         TMessageKind::Warning);
         } else {
-            sc.Grid_dx = static_cast<float>(dx);
-            sc.Grid_dy = static_cast<float>(dy);
+            sc.View().Grid_dx = static_cast<float>(dx);
+            sc.View().Grid_dy = static_cast<float>(dy);
             const QString second = items.size() >= 2 ? items[1] : items[0];
             f.Controls.SetCaption(kGrid, QStringLiteral("グリッド間隔（") + items[0] + "," +
                                              second + QStringLiteral("）[mm]"));

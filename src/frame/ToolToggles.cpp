@@ -1,5 +1,6 @@
 // The tool state's toggles and cycles on the frame.
 #include "frame/ToolToggles.h"
+#include "engine/ViewState.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ void GetPointAction4Execute(TFrameContext& frame) {
     t.GridChecked = !t.GridChecked;
     TCommandEngine* doc = frame.ActiveDocument;
     if (!doc) return;
-    doc->SC.Grid = t.GridChecked;
+    doc->SC.View().Grid = t.GridChecked;
     t.SetSnapKind(t.GridChecked ? skGrid : skIntersection);
     t.SearchButtonDown[4] = t.GridChecked;
     doc->Host.RedrawAll();

@@ -3,6 +3,8 @@
 // texture cache switch. They change what the window shows, never the drawing or the running
 // command.
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "frame/Main.h"
 
 #include <QAction>
@@ -73,10 +75,10 @@ void TKsMainForm::ShowDefaultlActionExecute() {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     TScaleCanvas& canvas = document->SC;
-    canvas.ResetView();
-    const TFloatRect paper = canvas.PaperFrame;
-    canvas.SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin, paper.X2 + kPaperMargin,
-                         paper.Y2 + kPaperMargin);
+    canvas.View().ResetView();
+    const TFloatRect paper = canvas.DocumentSettings().PaperFrame;
+    canvas.View().SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin,
+                                paper.X2 + kPaperMargin, paper.Y2 + kPaperMargin);
     RedrawWithBand(*document);
 }
 
@@ -86,18 +88,18 @@ void TKsMainForm::ShowMoveActionExecute(int tag) {
         FindAction(row.Action)->setEnabled(false);
     if (TMDIChild* document = ActiveDocument()) {
         TScaleCanvas& canvas = document->SC;
-        const float x1 = float(canvas.Wx1), y1 = float(canvas.Wy1);
-        const float x2 = float(canvas.Wx2), y2 = float(canvas.Wy2);
+        const float x1 = float(canvas.View().Wx1), y1 = float(canvas.View().Wy1);
+        const float x2 = float(canvas.View().Wx2), y2 = float(canvas.View().Wy2);
         try {
             const TFloatRect next = SteppedWindow(tag, x1, y1, x2, y2);
-            canvas.SetViewWindow(next.X1, next.Y1, next.X2, next.Y2);
+            canvas.View().SetViewWindow(next.X1, next.Y1, next.X2, next.Y2);
             RedrawWithBand(*document);
         } catch (const std::exception&) {
             // Back to the window the step began with.
-            canvas.SetViewWindow(x1, y1, x2, y2);
+            canvas.View().SetViewWindow(x1, y1, x2, y2);
             RedrawWithBand(*document);
         }
-        SetStatusText(2, "×" + QString::number(-canvas.Fact, 'g', 4));
+        SetStatusText(2, "×" + QString::number(-canvas.View().Fact, 'g', 4));
     }
     QApplication::processEvents();
     const bool enable = ActiveDocument() != nullptr;

@@ -2,8 +2,12 @@
 // texts, the text work buffer into clipboard text in reading order, arcs into chords of the line
 // work buffer and into polygon outlines, and the polygon and image lists sorted by layer.
 #include "engine/GeometryValues.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 #include "platform/Clipboard.h"
 #include "shapes/ShapeFamily.h"
 
@@ -136,12 +140,17 @@ int TScaleCanvas::PasteTextLines(const std::vector<std::string>* lines, float x,
                                  float pitch) {
     Modified = true;
     if (!lines) return kRefused;
-    const bool knownKind = TextNo >= 0 && TextNo < static_cast<int>(TextKindFont.size());
+    const bool knownKind = TextStyle().TextNo >= 0 &&
+                           TextStyle().TextNo < static_cast<int>(TextStyle().TextKindFont.size());
     // An unknown kind has no font of its own; the text family then takes the kind's default.
-    const std::string font = knownKind ? TextKindFont[static_cast<size_t>(TextNo)] : std::string();
+    const std::string font = knownKind
+                                 ? TextStyle().TextKindFont[static_cast<size_t>(TextStyle().TextNo)]
+                                 : std::string();
     for (const std::string& line : *lines) {
-        AddTextAndDraw(ExpandTabs(line, TabSpace), 2, std::string(), 0, font, 1, 1, CurrentLayer, 0,
-                       0, 0, 0, TextNo, FontColor, 0, FontWidth, FontHeight, TextSpace, x, y);
+        AddTextAndDraw(ExpandTabs(line, TextStyle().TabSpace), 2, std::string(), 0, font, 1, 1,
+                       Layers().CurrentLayer, 0, 0, 0, 0, TextStyle().TextNo, TextStyle().FontColor,
+                       0, TextStyle().FontWidth, TextStyle().FontHeight, TextStyle().TextSpace, x,
+                       y);
         y -= pitch;
     }
     return kStored;
@@ -173,7 +182,7 @@ void TScaleCanvas::CopyTextBufferToClipboard(const std::string& separator) {
 void TScaleCanvas::ExplodeArcToLineBuffer(const TAArc& arc) {
     Modified = true;
     TArcWalk walk;
-    if (!HasOutline(arc, Fact) || !MakeWalk(arc, kChordStep, walk)) return;
+    if (!HasOutline(arc, View().Fact) || !MakeWalk(arc, kChordStep, walk)) return;
     TFloatPoint from = OutlinePoint(arc, walk, 0);
     for (int i = 1; i <= walk.Steps; ++i) {
         const TFloatPoint to = OutlinePoint(arc, walk, i);
@@ -181,24 +190,24 @@ void TScaleCanvas::ExplodeArcToLineBuffer(const TAArc& arc) {
                         arc.Search);
         from = to;
     }
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 void TScaleCanvas::AppendArcToPolygon(const TAArc& arc, TAPolygon& polygon, int segments) {
     // Fewer than one segment per turn would be a step no walk could end.
-    if (segments < 1 || !HasOutline(arc, Fact)) return;
+    if (segments < 1 || !HasOutline(arc, View().Fact)) return;
     TArcWalk walk;
     if (!MakeWalk(arc, kTurn / segments, walk)) return;
     const bool partial = !IsFullTurn(arc);
     AppendOutline(arc, walk, polygon, partial, partial);
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 void TScaleCanvas::AppendArcPointsToPolygon(const TAArc& arc, TAPolygon& polygon) {
     TArcWalk walk;
-    if (!HasOutline(arc, Fact) || !MakeWalk(arc, kChordStep, walk)) return;
+    if (!HasOutline(arc, View().Fact) || !MakeWalk(arc, kChordStep, walk)) return;
     AppendOutline(arc, walk, polygon, false, true);
-    Offset = 0;
+    LinePattern().Offset = 0;
 }
 
 int TScaleCanvas::AddArcPolygon(int lineColor, int lineType, float cx, float cy, float radius,

@@ -6,6 +6,7 @@
 #include "engine/GeometryValues.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
@@ -188,8 +189,8 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
     if (!canvas || !IsPlacedPictureKind(fileName)) return;
     TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName));
     if (!picture) return; // missing or unreadable: nothing at all is drawn
-    WorldToScreen(x1, y1);
-    WorldToScreen(x2, y2);
+    View().WorldToScreen(x1, y1);
+    View().WorldToScreen(x2, y2);
     const TRect rect =
         PictureRect(x1, y1, x2, y2, mode, picture->Picture.Width(), picture->Picture.Height());
     const bool grey = drawMode == kImageDrawGrey && target.Kind == TTargetKind::Bitmap;

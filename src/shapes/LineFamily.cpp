@@ -2,8 +2,11 @@
 // flags, highlights, batch deletions, the work-buffer copies, pastes and previews of lines, and
 // the shapes made of lines (arrow heads, boxes, anchored frames).
 #include "engine/ArrowsAndArrays.h"
+#include "engine/DocumentSettings.h"
 #include "engine/Intersections.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
 #include <cmath>
@@ -201,8 +204,8 @@ int TScaleCanvas::AddArrowHeadAndDraw(int color, int lineType, float x1, float y
                                       float y2, int layer, int visible, int searchable) {
     if (!(Distance(x1, y1, x2, y2) >= kMinLength)) return kRefused;
     PolyPoint cells[3];
-    const double length = DimensionSettings.Floats[2];
-    const double halfAngle = DimensionSettings.Floats[3];
+    const double length = DocumentSettings().DimensionSettings.Floats[2];
+    const double halfAngle = DocumentSettings().DimensionSettings.Floats[3];
     if (ArrowHeadPoints(cells, x2, y2, x1, y1, halfAngle, length) == 0) return kRefused;
     for (int barb = 1; barb <= 2; ++barb) {
         if (AddLine(color, lineType, x1, y1, cells[barb].x, cells[barb].y, layer, visible,
@@ -231,7 +234,7 @@ int TScaleCanvas::AddBoxAndDraw(int color, int lineType, float x1, float y1, flo
 int TScaleCanvas::AddFrameAndDraw(int anchor, int color, float x, float y, float width,
                                   float height, float angle, int lineType, int layer, int visible,
                                   int searchable) {
-    const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, DirY);
+    const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, View().DirY);
     if (!(Distance(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y) >= kMinLength))
         return kRefused;
     for (int i = 0; i < 4; ++i) {
@@ -337,12 +340,13 @@ bool TScaleCanvas::PickLine(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     // The nearest line of the current layer; a later line wins a tie.
     float t = reach;
     TALine* hit = nullptr;
     for (const auto& slot : Lines) {
         TALine* l = slot.get();
-        if (!l || !IsSearchable(*l) || l->LAYAR != CurrentLayer) continue;
+        if (!l || !IsSearchable(*l) || l->LAYAR != currentLayer) continue;
         const TNearLine near = NearLine(*l, px, py, t);
         if (near.Class < 0) continue;
         hit = l;
@@ -352,7 +356,7 @@ bool TScaleCanvas::PickLine(int x, int y) {
     if (!hit) {
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsSearchable(*l) || l->LAYAR == CurrentLayer) continue;
+            if (!l || !IsSearchable(*l) || l->LAYAR == currentLayer) continue;
             if (NearLine(*l, px, py, reach).Class < 0) continue;
             hit = l;
             break;
@@ -367,10 +371,11 @@ bool TScaleCanvas::PickVisibleLine(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     for (const bool ownLayer : {true, false}) {
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsVisible(*l) || (l->LAYAR == CurrentLayer) != ownLayer) continue;
+            if (!l || !IsVisible(*l) || (l->LAYAR == currentLayer) != ownLayer) continue;
             if (NearLine(*l, px, py, reach).Class < 0) continue;
             StepPickedLine(l);
             return true;
@@ -383,12 +388,13 @@ bool TScaleCanvas::FindLineAt(int x, int y) {
     float px = 0, py = 0;
     PixelToWorld(*this, x, y, px, py);
     const float reach = PickTolerance(*this, kLinePixels);
+    const int currentLayer = Layers().CurrentLayer;
     FoundLine = nullptr;
     for (const bool ownLayer : {true, false}) {
         float best = 0;
         for (const auto& slot : Lines) {
             TALine* l = slot.get();
-            if (!l || !IsVisible(*l) || (l->LAYAR == CurrentLayer) != ownLayer) continue;
+            if (!l || !IsVisible(*l) || (l->LAYAR == currentLayer) != ownLayer) continue;
             const TNearLine near = NearLine(*l, px, py, reach);
             if (near.Class < 0 || (FoundLine && !(near.Height < best))) continue;
             FoundLine = l;

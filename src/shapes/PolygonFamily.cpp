@@ -3,6 +3,7 @@
 // range selections by vertices, highlights, work-buffer copies, pastes whose textures follow the
 // scale and turn, previews and the conversion of polygons into lines.
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
@@ -360,7 +361,7 @@ int TScaleCanvas::AddFramePolygonAndDraw(int anchor, int lineColor, float x, flo
                                          int fillKind, int layer, int visible, int searchable,
                                          const std::string& textureFile, float textureWidth,
                                          float textureHeight, float textureAngle) {
-    const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, DirY);
+    const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, View().DirY);
     if (!(Distance(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y) >= kMinLength))
         return kRefused;
     std::array<PolyPoint, 4> cells{};
@@ -498,8 +499,8 @@ void TScaleCanvas::SelectPolygonsInRectByAttributes(int lineColor, int lineType,
     // The corners come as pixels with fractions; the box is built as from whole pixels.
     TABox box;
     box.X1 = x1, box.Y1 = y1, box.X2 = x2, box.Y2 = y2;
-    ScreenToWorld(box.X1, box.Y1);
-    ScreenToWorld(box.X2, box.Y2);
+    View().ScreenToWorld(box.X1, box.Y1);
+    View().ScreenToWorld(box.X2, box.Y2);
     SelectInBox<TPolygonTraits>(
         Polygons, CurrentPolygon, box, TRectOp::Filtered, [&](const TAPolygon& p) {
             return p.LColor == lineColor || p.LStyle == lineType || p.LAYAR == layer;

@@ -59,16 +59,9 @@ inline constexpr double kMinLength = 1e-6;
 
 // A pick radius in world millimetres at the present zoom; nothing is within reach of a view
 // that has no scale yet.
-inline float PickTolerance(const TScaleCanvas& sc, double pixels) {
-    const double reach = std::fabs(pixels / sc.Fact);
-    return std::isfinite(reach) ? static_cast<float>(reach) : 0.0f;
-}
+float PickTolerance(const TScaleCanvas& sc, double pixels);
 
-inline void PixelToWorld(const TScaleCanvas& sc, int px, int py, float& x, float& y) {
-    x = static_cast<float>(px);
-    y = static_cast<float>(py);
-    sc.ScreenToWorld(x, y);
-}
+void PixelToWorld(const TScaleCanvas& sc, int px, int py, float& x, float& y);
 
 // The world box of a rectangle selection. The corners are not reordered: the first pixel gives
 // the minimum (left, bottom) and the second the maximum, so corners given the wrong way round
@@ -82,14 +75,7 @@ inline TABox SelectionBox(const TScaleCanvas& sc, int x1, int y1, int x2, int y2
 
 // The world window as a box, ordered so that the identity view (window top above bottom in
 // numbers) rules nothing out either.
-inline TABox ViewBox(const TScaleCanvas& sc) {
-    TABox box;
-    box.X1 = static_cast<float>(std::min(sc.Wx1, sc.Wx2));
-    box.X2 = static_cast<float>(std::max(sc.Wx1, sc.Wx2));
-    box.Y1 = static_cast<float>(std::min(sc.Wy1, sc.Wy2));
-    box.Y2 = static_cast<float>(std::max(sc.Wy1, sc.Wy2));
-    return box;
-}
+TABox ViewBox(const TScaleCanvas& sc);
 
 // --- Flags ---------------------------------------------------------------------------------
 template <class T> bool IsSelected(const T& r) {
@@ -118,10 +104,16 @@ inline TByte LayerTableByte(const std::array<TByte, 256>& table, int layer) {
                ? LayerByte(table[static_cast<size_t>(layer)])
                : 0;
 }
+// The visible and searchable bytes the layer tables give a shape on the layer.
+struct TLayerBytes {
+    TByte Show = 0, Search = 0;
+};
+TLayerBytes LayerBytesOf(const TScaleCanvas& sc, int layer);
 // A pasted shape's visible and searchable bytes, from the layer tables of its layer.
 template <class T> void TakeLayerState(const TScaleCanvas& sc, T& record) {
-    record.Show = LayerTableByte(sc.ShowLayer, record.LAYAR);
-    record.Search = LayerTableByte(sc.SearchLayer, record.LAYAR);
+    const TLayerBytes bytes = LayerBytesOf(sc, record.LAYAR);
+    record.Show = bytes.Show;
+    record.Search = bytes.Search;
 }
 // A shape pasted to a layer: that layer, shown and searched as the layer is.
 template <class T> void PutOnLayer(const TScaleCanvas& sc, T& record, int layer) {

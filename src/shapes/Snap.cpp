@@ -2,9 +2,11 @@
 // kinds it looks at, category after category in a fixed order kept in one table per finder, so
 // a kind joins a finder with one row; crossings are computed only among shapes within reach.
 #include "engine/Containment.h"
+#include "engine/DocumentSettings.h"
 #include "engine/Intersections.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
@@ -35,7 +37,8 @@ struct TClick {
 TClick ClickAt(const TScaleCanvas& sc, int px, int py) {
     TClick click;
     PixelToWorld(sc, px, py, click.X, click.Y);
-    click.Reach = std::fabs(sc.Fact) < kNoScale ? 0.0f : PickTolerance(sc, kSearchPointPixels);
+    click.Reach =
+        std::fabs(sc.View().Fact) < kNoScale ? 0.0f : PickTolerance(sc, kSearchPointPixels);
     return click;
 }
 
@@ -231,10 +234,12 @@ TFloatPoint FootOn(const TALine& line, const TClick& click) {
 
 // A grid point within a third of a grid step (and within the radius) of the click.
 bool SnapClickToGrid(const TScaleCanvas& sc, const TClick& click, std::optional<TFloatPoint>& out) {
-    if (!sc.Grid) return false;
-    const double g = std::min({sc.Grid_dx / 3, sc.Grid_dy / 3, click.Reach});
+    if (!sc.View().Grid) return false;
+    const double g = std::min({sc.View().Grid_dx / 3, sc.View().Grid_dy / 3, click.Reach});
     double x = click.X, y = click.Y;
-    if (!SnapToGrid(x, y, g, sc.Grid_x0, sc.Grid_y0, sc.Grid_dx, sc.Grid_dy)) return false;
+    if (!SnapToGrid(x, y, g, sc.View().Grid_x0, sc.View().Grid_y0, sc.View().Grid_dx,
+                    sc.View().Grid_dy))
+        return false;
     out = TFloatPoint{static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
@@ -388,7 +393,7 @@ void OfferImageCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
 
 // Whether the frame is drawn or not.
 void OfferPaperCorners(const TScaleCanvas& sc, TSearchPointScan& scan) {
-    const TFloatRect& f = sc.PaperFrame;
+    const TFloatRect& f = sc.DocumentSettings().PaperFrame;
     scan.Best.Offer(f.X1, f.Y1);
     scan.Best.Offer(f.X1, f.Y2);
     scan.Best.Offer(f.X2, f.Y1);
@@ -601,7 +606,7 @@ bool PriorityImageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
 
 // The corners of the paper and of the sheets laid beside and above it, column by column.
 bool PriorityPageCorners(TScaleCanvas& sc, TPriorityWalk& walk) {
-    const TFloatRect& f = sc.PaperFrame;
+    const TFloatRect& f = sc.DocumentSettings().PaperFrame;
     const float w = f.X2 - f.X1, h = f.Y2 - f.Y1;
     for (int k = 0; k <= 4; ++k) {
         const float x = f.X1 + k * w;

@@ -3,7 +3,9 @@
 // corners, highlights, work-buffer copies, pastes that re-measure the box, previews, naming and
 // the sums of numbers written in texts and of the lengths of named lines.
 #include "engine/Expression.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "shapes/ShapeFamily.h"
 
@@ -41,7 +43,7 @@ bool AllFinite(std::initializer_list<float> values) {
 }
 
 bool IsTextKind(const TScaleCanvas& sc, int kind) {
-    return kind >= 0 && kind < static_cast<int>(sc.TextKindPen.size());
+    return kind >= 0 && kind < static_cast<int>(sc.TextStyle().TextKindPen.size());
 }
 
 // The colour carried with a text: the palette entry of its index taken modulo 230; a negative
@@ -281,16 +283,18 @@ void TScaleCanvas::RenderText(TTextSurface surface, TBitmap* bitmap, const TATex
     const int vertical = VerticalOf(text);
     switch (surface) {
     case TTextSurface::LayerBitmap:
-        DrawTextToLayerBitmap(text.TEXT, text.Font, x, y, FontWidth, FontHeight, TextSpace, angle,
-                              vertical, flags);
+        DrawTextToLayerBitmap(text.TEXT, text.Font, x, y, TextStyle().FontWidth,
+                              TextStyle().FontHeight, TextStyle().TextSpace, angle, vertical,
+                              flags);
         break;
     case TTextSurface::Bitmap:
-        DrawTextToBitmap(bitmap, text.TEXT, text.Font, x, y, FontWidth, FontHeight, TextSpace,
-                         angle, vertical, flags);
+        DrawTextToBitmap(bitmap, text.TEXT, text.Font, x, y, TextStyle().FontWidth,
+                         TextStyle().FontHeight, TextStyle().TextSpace, angle, vertical, flags);
         break;
     case TTextSurface::CanvasAndBitmap:
-        DrawTextToCanvasAndBitmap(bitmap, text.TEXT, text.Font, x, y, FontWidth, FontHeight,
-                                  TextSpace, angle, vertical, flags);
+        DrawTextToCanvasAndBitmap(bitmap, text.TEXT, text.Font, x, y, TextStyle().FontWidth,
+                                  TextStyle().FontHeight, TextStyle().TextSpace, angle, vertical,
+                                  flags);
         break;
     }
 }
@@ -302,12 +306,12 @@ void TScaleCanvas::PaintTextToBackBuffer(const TAText& text, int color, bool ign
 void TScaleCanvas::PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags, float x,
                                          float y) {
     PrepareTextDrawing(TTextSurface::CanvasAndBitmap, &BackBuffer, text);
-    FontColor = color;
-    FontColorIsRed = ignoreTags;
+    TextStyle().FontColor = color;
+    TextStyle().FontColorIsRed = ignoreTags;
     // Cleared however the rendering ends, an exception included.
     struct TClearRed {
         TScaleCanvas& Canvas;
-        ~TClearRed() { Canvas.FontColorIsRed = false; }
+        ~TClearRed() { Canvas.TextStyle().FontColorIsRed = false; }
     } clearRed{*this};
     RenderText(TTextSurface::CanvasAndBitmap, &BackBuffer, text, x, y,
                static_cast<float>(text.Angle), DrawFlagsOf(text));
@@ -320,7 +324,7 @@ int TScaleCanvas::DrawTexts(TBitmap* bitmap) {
         [&](const TAText& t) { return IsVisible(t) && TextMeetsBox(t, view); },
         [&](const TAText& t) {
             PrepareTextDrawing(TTextSurface::Bitmap, bitmap, t);
-            if (!IsSearchable(t)) FontColor = NoSearchShapeColor;
+            if (!IsSearchable(t)) TextStyle().FontColor = NoSearchShapeColor;
             RenderText(TTextSurface::Bitmap, bitmap, t, t.X1, t.Y1, static_cast<float>(t.Angle),
                        DrawFlagsOf(t));
         });
@@ -333,7 +337,7 @@ int TScaleCanvas::DrawTextsOfLayer(int layer) {
         [&](const TAText& t) { return t.LAYAR == layer && TextMeetsBox(t, view); },
         [&](const TAText& t) {
             PrepareTextDrawing(TTextSurface::LayerBitmap, nullptr, t);
-            if (!IsSearchable(t)) FontColor = NoSearchShapeColor;
+            if (!IsSearchable(t)) TextStyle().FontColor = NoSearchShapeColor;
             RenderText(TTextSurface::LayerBitmap, nullptr, t, t.X1, t.Y1,
                        static_cast<float>(t.Angle), DrawFlagsOf(t));
         });
@@ -394,7 +398,7 @@ int TScaleCanvas::AddText(const std::string& body, int anchor, const std::string
                       bold,  italic, underline, strikeout, kind,    color,      anchor,
                       angle, width,  height,    spacing,   x,       y};
     if (AddNewText(*this, Texts, CurrentText, a, NewShapeFlags(*this)) != kStored) return kRefused;
-    ++TextIndex;
+    ++TextStyle().TextIndex;
     return kStored;
 }
 
@@ -414,8 +418,9 @@ int TScaleCanvas::AddTextAndDraw(const std::string& body, int anchor, const std:
                                  int layer, int bold, int italic, int underline, int strikeout,
                                  int kind, int color, float angle, float width, float height,
                                  float spacing, float x, float y) {
-    const std::string& face =
-        font.empty() && IsTextKind(*this, kind) ? TextKindFont[static_cast<size_t>(kind)] : font;
+    const std::string& face = font.empty() && IsTextKind(*this, kind)
+                                  ? TextStyle().TextKindFont[static_cast<size_t>(kind)]
+                                  : font;
     if (AddText(body, anchor, name, vertical, face, visible, searchable, layer, bold, italic,
                 underline, strikeout, kind, color, angle, width, height, spacing, x, y) != kStored)
         return kRefused;
@@ -455,7 +460,7 @@ int TScaleCanvas::DeleteTextByIndex(int position) {
     if (!text) return -1;
     // Nobody else holds the record: it is freed here rather than left to no owner.
     DeleteText(text);
-    --TextIndex;
+    --TextStyle().TextIndex;
     return 0;
 }
 
@@ -475,11 +480,18 @@ void TScaleCanvas::NameSelectedTexts(const std::string& name) {
 
 // --- Picking and finding -------------------------------------------------------------------
 
+void TScaleCanvas::SetTextPosition(int position) {
+    TextStyle().TextPosition = position;
+}
+int TScaleCanvas::GetTextPosition() const {
+    return TextStyle().TextPosition;
+}
+
 bool TScaleCanvas::PickText(int x, int y) {
     const int hit = WalkToFirstHit(*this, Texts, CurrentText, x, y, IsSearchable<TAText>);
     if (hit < 0) return false;
     SetSelected(*CurrentText, !IsSelected(*CurrentText));
-    TextPosition = hit;
+    TextStyle().TextPosition = hit;
     return true;
 }
 
@@ -701,9 +713,10 @@ long double TScaleCanvas::LineSumOf(const std::string& name) {
         if (!Cp932SameText(l.Name, name)) return;
         // A layer outside the tables has no group scale and counts at 1.
         long double scale = 1;
-        if (l.LAYAR >= 0 && l.LAYAR < static_cast<int>(ShowLayer.size())) {
+        if (l.LAYAR >= 0 && l.LAYAR < static_cast<int>(Layers().ShowLayer.size())) {
             const auto group = static_cast<size_t>(l.LAYAR / 16);
-            scale = GroupScaleKind == 2 ? GroupScales[group] : GroupScalesInt[group];
+            scale = Layers().GroupScaleKind == 2 ? Layers().GroupScales[group]
+                                                 : Layers().GroupScalesInt[group];
         }
         if (scale < kMinGroupScale) scale = 1;
         sum += static_cast<long double>(Distance(l.X1, l.Y1, l.X2, l.Y2)) * scale;

@@ -5,6 +5,8 @@
 #include "dialogs/controls/LayarButton.h"
 #include "document/ChildWin.h"
 #include "document/InputDlg.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedQuestions.h"
 
@@ -37,7 +39,7 @@ class LayerBarTest : public ::testing::Test {
 
 TEST_F(LayerBarTest, ClicksCycleAHiddenGroupThroughItsButton) {
     ASSERT_TRUE(bar);
-    child->SC.ShowGroup[2] = child->SC.SearchGroup[2] = 0;
+    child->SC.Layers().ShowGroup[2] = child->SC.Layers().SearchGroup[2] = 0;
     child->Layers.RefreshAll();
     bar->Refresh();
     ASSERT_EQ(bar->G[2]->State, lbHidden);
@@ -48,16 +50,17 @@ TEST_F(LayerBarTest, ClicksCycleAHiddenGroupThroughItsButton) {
         EXPECT_EQ(child->Layers.GroupButtons[2], expected);
     }
     QTest::mouseClick(bar->L[5], Qt::RightButton);
-    EXPECT_EQ(child->SC.CurrentLayer, 5);
+    EXPECT_EQ(child->SC.Layers().CurrentLayer, 5);
     EXPECT_EQ(bar->L[5]->State, lbWrite);
     EXPECT_EQ(bar->L[0]->State, lbSearchable);
 }
 
 TEST_F(LayerBarTest, BarFollowsTheBandWhenADrawingIsShownAgain) {
-    child->SC.ShowGroup[7] = child->SC.SearchGroup[7] = 0; // as a drawing read may hold them
-    child->SC.CurrentLayer = 3 * 16 + 2;
-    child->SC.WriteLayer[3] = 3 * 16 + 2;
-    child->SC.GroupScales[3] = 0.5f;
+    child->SC.Layers().ShowGroup[7] = child->SC.Layers().SearchGroup[7] =
+        0; // as a drawing read may hold them
+    child->SC.Layers().CurrentLayer = 3 * 16 + 2;
+    child->SC.Layers().WriteLayer[3] = 3 * 16 + 2;
+    child->SC.Layers().GroupScales[3] = 0.5f;
     child->Layers.RefreshAll();
     EXPECT_EQ(bar->G[7]->State, lbHidden);
     EXPECT_EQ(bar->G[3]->State, lbWrite);
@@ -70,16 +73,16 @@ TEST_F(LayerBarTest, PageAndPaperControlsOfTheWindowAreTheBands) {
     ASSERT_TRUE(page);
     page->click();
     EXPECT_EQ(page->text(), "P");
-    EXPECT_EQ(child->SC.ExclusiveMode, 1);
+    EXPECT_EQ(child->SC.Layers().ExclusiveMode, 1);
     page->click();
     EXPECT_EQ(page->text(), "A");
 
     auto* sheet = child->findChild<QLabel*>("SheetSizeText");
     ASSERT_TRUE(sheet);
-    child->SC.PaperSize = 3;
+    child->SC.DocumentSettings().PaperSize = 3;
     QTest::mouseClick(sheet, Qt::LeftButton);
     EXPECT_EQ(sheet->text(), "A-4");
-    EXPECT_EQ(child->SC.PaperSize, 4);
+    EXPECT_EQ(child->SC.DocumentSettings().PaperSize, 4);
 }
 
 TEST_F(LayerBarTest, ScaleTextOpensTheEntry) {
@@ -89,7 +92,7 @@ TEST_F(LayerBarTest, ScaleTextOpensTheEntry) {
     bar->ScaleText->click();
     SetInputBarRunner(previous);
     EXPECT_EQ(bar->ScaleText->text(), "1/200");
-    EXPECT_EQ(child->SC.CurrentScale, 200);
+    EXPECT_EQ(child->SC.Layers().CurrentScale, 200);
 }
 
 TEST_F(LayerBarTest, PictureOfAWindowWithItsLayerBar) {
@@ -98,8 +101,8 @@ TEST_F(LayerBarTest, PictureOfAWindowWithItsLayerBar) {
     QApplication::processEvents();
     child->SC.AddLine(1, 1, 40, 40, 380, 250, 0, 1, 1);
     child->SC.AddLine(4, 1, 40, 250, 380, 40, 16 + 3, 1, 1); // group 1, layer 3
-    child->SC.ShowGroup[4] = child->SC.SearchGroup[4] = 0;
-    child->SC.SearchGroup[5] = 0;
+    child->SC.Layers().ShowGroup[4] = child->SC.Layers().SearchGroup[4] = 0;
+    child->SC.Layers().SearchGroup[5] = 0;
     child->Layers.SetGroupName("Plan");
     child->Layers.SetLayerName("Walls");
     child->Layers.RefreshAll();

@@ -2,6 +2,9 @@
 // activation and input, autosave, the close question, comments and the JW_CAD save dialogue.
 #include "document/ChildWin.h"
 #include "document/DocumentFrame.h"
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -116,24 +119,24 @@ class ChildWinTest : public ::testing::Test {
 TEST_F(ChildWinTest, ResizeWithoutALastViewShowsThePaperWithAMargin) {
     child->CanvasResized(600, 400);
     EXPECT_TRUE(child->RedrawPending);
-    EXPECT_DOUBLE_EQ(child->SC.Wy1, 300);
-    EXPECT_DOUBLE_EQ(child->SC.Wy2, -3);
-    EXPECT_DOUBLE_EQ(child->SC.Wx1, -3);
-    EXPECT_NEAR(child->SC.Fact, -400.0 / 303.0, 1e-9);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wy1, 300);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wy2, -3);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wx1, -3);
+    EXPECT_NEAR(child->SC.View().Fact, -400.0 / 303.0, 1e-9);
 
     child->SCPaint(); // the paint after a resize rebuilds and records the view
     EXPECT_FALSE(child->RedrawPending);
-    EXPECT_FLOAT_EQ(child->SC.LastView.Y1, 300);
-    EXPECT_FLOAT_EQ(child->SC.LastView.Y2, -3);
+    EXPECT_FLOAT_EQ(child->SC.DocumentSettings().LastView.Y1, 300);
+    EXPECT_FLOAT_EQ(child->SC.DocumentSettings().LastView.Y2, -3);
     EXPECT_TRUE(frame.status[3].endsWith(" ms..."));
 }
 
 TEST_F(ChildWinTest, ResizeKeepsTheLastView) {
-    child->SC.LastView = {10, 200, 160, 100};
+    child->SC.DocumentSettings().LastView = {10, 200, 160, 100};
     child->CanvasResized(300, 200);
-    EXPECT_DOUBLE_EQ(child->SC.Wx1, 10);
-    EXPECT_DOUBLE_EQ(child->SC.Wy1, 200);
-    EXPECT_DOUBLE_EQ(child->SC.Wy2, 100);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wx1, 10);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wy1, 200);
+    EXPECT_DOUBLE_EQ(child->SC.View().Wy2, 100);
 }
 
 TEST_F(ChildWinTest, PaintShowsThePaperFrameAndTheOverlay) {
@@ -169,7 +172,7 @@ TEST_F(ChildWinTest, SheetSizeCaption) {
     };
     const Case cases[] = {{3, "A-3"}, {0, "A-0"}, {8, "2A"}, {9, "3A"}, {5, "3A"}};
     for (const Case& c : cases) {
-        child->SC.PaperSize = c.paper;
+        child->SC.DocumentSettings().PaperSize = c.paper;
         child->PaintOverlay();
         EXPECT_EQ(child->SheetSizeText(), c.caption) << c.paper;
     }
@@ -351,23 +354,23 @@ TEST_F(ChildWinTest, DocumentComments) {
     child->SetDocumentComment("keep", 2);
     child->SC.Modified = false;
     child->SetDocumentComment(forty, 1);
-    EXPECT_EQ(std::string(child->SC.Comment1.data(), 32), forty.substr(0, 32));
-    EXPECT_EQ(std::string(child->SC.Comment2.data()), "keep");
+    EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment1.data(), 32), forty.substr(0, 32));
+    EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment2.data()), "keep");
     EXPECT_TRUE(child->SC.Modified);
 
     child->SC.Modified = false;
     child->SetDocumentComment("", 1); // an empty text changes nothing
-    EXPECT_EQ(std::string(child->SC.Comment1.data(), 32), forty.substr(0, 32));
+    EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment1.data(), 32), forty.substr(0, 32));
     EXPECT_FALSE(child->SC.Modified);
 
     child->SetDocumentComment("short", 1);
-    EXPECT_EQ(std::string(child->SC.Comment1.data()), "short");
+    EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment1.data()), "short");
 
     // A double-byte character across the 32nd byte is left out whole.
     const std::string kanji = Cp932Literal("漢");
     const std::string text = std::string(31, 'a') + kanji;
     child->SetDocumentComment(text, 2);
-    EXPECT_EQ(std::string(child->SC.Comment2.data()), std::string(31, 'a'));
+    EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment2.data()), std::string(31, 'a'));
 
     child->PaintRulers();
     EXPECT_EQ(frame.status[1], "short" + QString(31, 'a'));
@@ -413,7 +416,7 @@ TEST_F(ChildWinTest, PictureOfAWindowWithAHighlightedLineAndCentimetreRulers) {
 
     // The middle of the selected line shows in the highlight colour, on the screen too.
     float x = 210, y = 145;
-    child->SC.WorldToScreen(x, y);
+    child->SC.View().WorldToScreen(x, y);
     const QPoint origin = child->Surface()->mapTo(child.get(), QPoint(0, 0));
     const qreal ratio = picture.devicePixelRatio();
     int highlighted = 0;

@@ -4,6 +4,9 @@
 #include "document/CommandEngine.h"
 
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
 
@@ -262,10 +265,10 @@ TEST(CommandEngine, SelectInRangeByEveryFilter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RangeFixture f;
-        f.sc.CurrentColor = 7;
-        f.sc.CurrentLineType = 1;
-        f.sc.CurrentLayer = 0;
-        f.sc.TextNo = 3;
+        f.sc.DocumentSettings().CurrentColor = 7;
+        f.sc.DocumentSettings().CurrentLineType = 1;
+        f.sc.Layers().CurrentLayer = 0;
+        f.sc.TextStyle().TextNo = 3;
         if (c.filter < 0)
             f.tools.RangeFilterItems.fill(false);
         else

@@ -2,6 +2,10 @@
 // command, measures or changes what it is for, and gives the command back as it was.
 #include "document/InterruptTools.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 #include "support/DocumentWindowFixture.h"
 
@@ -21,7 +25,7 @@ struct ToolTest : TDocumentWindowFixture {
         TDocumentEngine::ActionCaptionSink = [this](std::string_view name, const QString& text) {
             captions[std::string(name)] = text;
         };
-        sc.CurrentScale = 1;
+        sc.Layers().CurrentScale = 1;
     }
     ~ToolTest() {
         TDocumentEngine::ActionCaptionSink = nullptr;
@@ -93,13 +97,13 @@ TEST(InterruptTools, EscAndTheRightButtonCancelTheZoomWindow) {
     for (const auto& cancel : cancels) {
         ToolTest t;
         t.WaitIn(kWaitingMode);
-        const double wx1 = t.sc.Wx1;
+        const double wx1 = t.sc.View().Wx1;
         t.StartTool(cmShowZoom);
         t.Left(-20, -10);
         cancel(t);
         EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
         EXPECT_EQ(t.doc->CommandStep, 1);
-        EXPECT_EQ(t.sc.Wx1, wx1);
+        EXPECT_EQ(t.sc.View().Wx1, wx1);
     }
 }
 
@@ -109,10 +113,10 @@ TEST(InterruptTools, ZoomWindowKeepsTheViewsProportions) {
     t.StartTool(cmShowZoom);
     t.Left(-20, -10);
     t.Left(20, 0); // 40 x 10: the width rules, the height follows the 4:3 view
-    EXPECT_NEAR(t.sc.Wx1, -20, 1e-3);
-    EXPECT_NEAR(t.sc.Wx2, 20, 1e-3);
-    EXPECT_NEAR(std::fabs(t.sc.Wy2 - t.sc.Wy1), 30, 1e-3);
-    EXPECT_NEAR((t.sc.Wy1 + t.sc.Wy2) / 2, -5, 1e-3);
+    EXPECT_NEAR(t.sc.View().Wx1, -20, 1e-3);
+    EXPECT_NEAR(t.sc.View().Wx2, 20, 1e-3);
+    EXPECT_NEAR(std::fabs(t.sc.View().Wy2 - t.sc.View().Wy1), 30, 1e-3);
+    EXPECT_NEAR((t.sc.View().Wy1 + t.sc.View().Wy2) / 2, -5, 1e-3);
 }
 
 // clang-format off
@@ -252,8 +256,8 @@ TEST(InterruptTools, GridOriginAndRanges) {
     t.WaitIn(kWaitingMode);
     t.StartTool(cmToolSetGridX0Y0);
     t.Left(7, 8);
-    EXPECT_FLOAT_EQ(t.sc.Grid_x0, 7);
-    EXPECT_FLOAT_EQ(t.sc.Grid_y0, 8);
+    EXPECT_FLOAT_EQ(t.sc.View().Grid_x0, 7);
+    EXPECT_FLOAT_EQ(t.sc.View().Grid_y0, 8);
     EXPECT_TRUE(t.frame.StatusText(0).startsWith(QStringLiteral("(x0,y0,dx,dy)-(7 , 8 , ")));
 
     t.StartTool(cmProcessAreaAdd);
@@ -278,10 +282,10 @@ TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
         t.WaitIn(kWaitingMode);
         t.StartTool(cmGetColor);
         t.Left(5, 0);
-        EXPECT_EQ(t.sc.CurrentColor, 12);
-        EXPECT_EQ(t.sc.CurrentLineType, 3);
-        EXPECT_EQ(t.sc.CurrentLayer, 37);
-        EXPECT_EQ(t.sc.CurrentGroup, 2);
+        EXPECT_EQ(t.sc.DocumentSettings().CurrentColor, 12);
+        EXPECT_EQ(t.sc.DocumentSettings().CurrentLineType, 3);
+        EXPECT_EQ(t.sc.Layers().CurrentLayer, 37);
+        EXPECT_EQ(t.sc.Layers().CurrentGroup, 2);
         EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
     }
     {
@@ -290,8 +294,8 @@ TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
         t.WaitIn(kWaitingMode);
         t.StartTool(cmGetColor);
         t.Left(20, 0);
-        EXPECT_EQ(t.sc.CurrentColor, 9);
-        EXPECT_EQ(t.sc.CurrentLineType, 2);
+        EXPECT_EQ(t.sc.DocumentSettings().CurrentColor, 9);
+        EXPECT_EQ(t.sc.DocumentSettings().CurrentLineType, 2);
     }
     {
         ToolTest t; // right: a text's kind and style
@@ -300,7 +304,7 @@ TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
         t.WaitIn(kWaitingMode);
         t.StartTool(cmGetColor);
         t.Right((text.X1 + text.X3) / 2, (text.Y1 + text.Y3) / 2);
-        EXPECT_EQ(t.sc.TextNo, 4);
+        EXPECT_EQ(t.sc.TextStyle().TextNo, 4);
         EXPECT_TRUE(t.tools.TextBold);
         EXPECT_FALSE(t.tools.TextItalic);
         EXPECT_TRUE(t.tools.TextUnderline);
@@ -308,11 +312,11 @@ TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
     {
         ToolTest t; // nothing under either button: said, and the command comes back
         t.WaitIn(kWaitingMode);
-        const int color = t.sc.CurrentColor;
+        const int color = t.sc.DocumentSettings().CurrentColor;
         t.StartTool(cmGetColor);
         t.Right(80, 80);
         EXPECT_EQ(t.frame.StatusText(0), QStringLiteral("検索できませんでした。"));
-        EXPECT_EQ(t.sc.CurrentColor, color);
+        EXPECT_EQ(t.sc.DocumentSettings().CurrentColor, color);
         EXPECT_EQ(t.doc->CommandMode, kWaitingMode);
     }
 }

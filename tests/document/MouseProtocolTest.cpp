@@ -5,6 +5,7 @@
 
 #include "document/CommandEngine.h"
 #include "document/ToolState.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
 
@@ -243,8 +244,8 @@ void Circle(TScaleCanvas& sc, float x, float y, float r) {
 
 TEST(MouseProtocol, SnapDispatchByKindAndModifiersThenTheGeneralKindAgain) {
     const SnapCase cases[] = {
-        {"grid at 1 px/mm", [](TScaleCanvas& sc) { sc.Grid = true; }, skGrid, 0, 13, 21, true, 10,
-         20, ""},
+        {"grid at 1 px/mm", [](TScaleCanvas& sc) { sc.View().Grid = true; }, skGrid, 0, 13, 21,
+         true, 10, 20, ""},
         {"a point shape 8 pixels away beats a line end 2 pixels away",
          [](TScaleCanvas& sc) {
              sc.AddPoint(1, 0, 108, 100, 1, 1);

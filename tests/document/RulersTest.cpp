@@ -1,6 +1,7 @@
 // The rulers: the spacing chosen from the view's height, the labels, and the painted ticks.
 #include "document/Rulers.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ class RulerPaintTest : public ::testing::Test {
     void SetUp() override {
         sc.NewDocument();
         sc.SetControlSize(600, 400);
-        sc.ResetView();
+        sc.View().ResetView();
     }
     // Ink pixels in a box of the bitmap.
     static int Ink(const TBitmap& bitmap, TColor ink, int x1, int y1, int x2, int y2) {
@@ -57,20 +58,20 @@ class RulerPaintTest : public ::testing::Test {
         return count;
     }
     int PixelX(double x) const {
-        float sx = float(x), sy = float(sc.Wy1);
-        sc.WorldToScreen(sx, sy);
+        float sx = float(x), sy = float(sc.View().Wy1);
+        sc.View().WorldToScreen(sx, sy);
         return int(std::floor(sx + 0.5));
     }
     int PixelY(double y) const {
-        float sx = float(sc.Wx1), sy = float(y);
-        sc.WorldToScreen(sx, sy);
+        float sx = float(sc.View().Wx1), sy = float(y);
+        sc.View().WorldToScreen(sx, sy);
         return int(std::floor(sy + 0.5));
     }
     TScaleCanvas sc;
 };
 
 TEST_F(RulerPaintTest, TicksAndLabelsOfBothRulers) {
-    sc.SetViewWindow(-3, -3, 423, 300);
+    sc.View().SetViewWindow(-3, -3, 423, 300);
     const TColor ground = sc.Palette[0], ink = RulerInk(ground);
     TBitmap top(600, 20), left(20, 400);
     PaintTopRuler(sc, top, false);
@@ -95,7 +96,7 @@ TEST_F(RulerPaintTest, TicksAndLabelsOfBothRulers) {
 TEST_F(RulerPaintTest, LabelsThatDoNotFitAreLeftOut) {
     // 990 mm high over 400 pixels: major ticks every 100 mm, 40 pixels apart, so labels must
     // be narrower than 20 pixels: "200" (15) is drawn, "1000" (20) is not.
-    sc.SetViewWindow(0, 0, 1500, 990);
+    sc.View().SetViewWindow(0, 0, 1500, 990);
     const TColor ink = RulerInk(sc.Palette[0]);
     TBitmap top(600, 20);
     PaintTopRuler(sc, top, false);
@@ -105,7 +106,7 @@ TEST_F(RulerPaintTest, LabelsThatDoNotFitAreLeftOut) {
 }
 
 TEST_F(RulerPaintTest, CentimetreLabels) {
-    sc.SetViewWindow(-3, -3, 423, 300);
+    sc.View().SetViewWindow(-3, -3, 423, 300);
     TBitmap mm(600, 20), cm(600, 20);
     PaintTopRuler(sc, mm, false);
     PaintTopRuler(sc, cm, true);
@@ -116,7 +117,7 @@ TEST_F(RulerPaintTest, CentimetreLabels) {
 }
 
 TEST_F(RulerPaintTest, FarOffViewsEndTheirTickRuns) {
-    sc.SetViewWindow(1e30, 1e30, 1e30 + 1e10, 1e30 + 1e10);
+    sc.View().SetViewWindow(1e30, 1e30, 1e30 + 1e10, 1e30 + 1e10);
     TBitmap top(600, 20), left(20, 400);
     PaintTopRuler(sc, top, true);
     PaintLeftRuler(sc, left, true);

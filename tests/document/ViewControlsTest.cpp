@@ -8,6 +8,8 @@
 #include "document/DocumentEngine.h"
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
 #include "support/ScriptedQuestions.h"
@@ -112,7 +114,7 @@ TEST(ViewControls, TenZoomInStepsShrinkAboutTheFixedCentre) {
     EXPECT_NEAR((z.X1 + z.X2) / 2, (v.X1 + v.X2) / 2, 1e-2);
     EXPECT_NEAR((z.Y1 + z.Y2) / 2, (v.Y1 + v.Y2) / 2, 1e-2);
     EXPECT_NEAR(z.X2 - z.X1, k * (v.X2 - v.X1), 1e-2);
-    EXPECT_EQ(f.pointer.Status[2], ZoomFactorText(f.sc.Fact));
+    EXPECT_EQ(f.pointer.Status[2], ZoomFactorText(f.sc.View().Fact));
     EXPECT_EQ(ZoomFactorText(-2.5), "×2.5");
 }
 
@@ -121,7 +123,7 @@ TEST(ViewControls, AZoomOutBeyondTheLimitKeepsTheViewAndStillRedraws) {
     ViewFixture f;
     // A window at magnification 0.00105: one more step out would be under 0.001.
     const double width = kA3Width / 0.00105;
-    ASSERT_EQ(f.sc.SetViewWindow(0, 0, width, width * kA3Height / kA3Width).Result,
+    ASSERT_EQ(f.sc.View().SetViewWindow(0, 0, width, width * kA3Height / kA3Width).Result,
               TViewResult::Changed);
     const TViewWindow v = f.View();
     StepView(f.mouse, vsZoomOut, 0);
@@ -166,12 +168,13 @@ TEST(ViewControls, WindowScrollBarsSpringBackAndZoomButtonsStep) {
         ASSERT_TRUE(zoomIn);
         const TViewWindow before = CurrentView(window.SC);
         zoomIn->click();
-        EXPECT_NEAR(window.SC.Wx2 - window.SC.Wx1, 0.8 * (before.X2 - before.X1), 1e-2);
+        EXPECT_NEAR(window.SC.View().Wx2 - window.SC.View().Wx1, 0.8 * (before.X2 - before.X1),
+                    1e-2);
         EXPECT_TRUE(zoomIn->isEnabled());
         auto* whole = window.findChild<QToolButton*>("PanelTR");
         ASSERT_TRUE(whole);
         whole->click();
-        EXPECT_NEAR(window.SC.Wx1, window.SC.PaperFrame.X1 - 3, 1e-3);
+        EXPECT_NEAR(window.SC.View().Wx1, window.SC.DocumentSettings().PaperFrame.X1 - 3, 1e-3);
 
         // A line band following the mouse and a zoom box being dragged, for people to look at.
         QApplication::processEvents();

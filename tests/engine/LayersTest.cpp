@@ -1,6 +1,12 @@
 // Layers, groups and document settings of the canvas: the new-document state and the
 // operations on every shape of one layer.
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "support/ScriptedQuestions.h"
 
 #include "platform/Cp932.h"
@@ -23,77 +29,78 @@ TEST(LayersNewDocument, EmptyA3Drawing) {
     sc.Lines.Add(std::make_unique<TALine>());
     sc.PolygonBuffer.Add(std::make_unique<TAPolygon>());
     sc.Modified = true;
-    sc.TextIndex = 4;
-    sc.ExclusiveMode = 1;
+    sc.TextStyle().TextIndex = 4;
+    sc.Layers().ExclusiveMode = 1;
     sc.Palette[3] = 0x123456;
-    sc.LayerNames[5][0] = 'x';
-    sc.Comment1[0] = 'c';
+    sc.Layers().LayerNames[5][0] = 'x';
+    sc.JwHeaderState().Comment1[0] = 'c';
     sc.NewDocument();
 
     EXPECT_TRUE(sc.Lines.Empty());
     EXPECT_TRUE(sc.PolygonBuffer.Empty());
     EXPECT_FALSE(sc.Modified);
     // Left as they were.
-    EXPECT_EQ(sc.TextIndex, 4);
-    EXPECT_EQ(sc.ExclusiveMode, 1);
+    EXPECT_EQ(sc.TextStyle().TextIndex, 4);
+    EXPECT_EQ(sc.Layers().ExclusiveMode, 1);
     EXPECT_EQ(sc.Palette[3], 0x123456u);
 
     struct Case {
         const char* name;
         double actual, expected;
     } const cases[] = {
-        {"CurrentLayer", double(sc.CurrentLayer), 0},
-        {"CurrentGroup", double(sc.CurrentGroup), 0},
-        {"CurrentScale", sc.CurrentScale, 1},
-        {"CurrentColor", double(sc.CurrentColor), 7},
-        {"CurrentLineType", double(sc.CurrentLineType), 1},
-        {"CurrentBrushColor", double(sc.CurrentBrushColor), 1},
-        {"CurrentBrushStyle", double(sc.CurrentBrushStyle), 1},
-        {"TextNo", double(sc.TextNo), 3},
-        {"FontColor", double(sc.FontColor), 2},
-        {"FontWidth", sc.FontWidth, 3.0},
-        {"FontHeight", sc.FontHeight, 3.0},
-        {"TextSpace", sc.TextSpace, 0},
-        {"PaperSize", double(sc.PaperSize), 3},
-        {"PaperFrame.X2", sc.PaperFrame.X2, 420},
-        {"PaperFrame.Y2", sc.PaperFrame.Y2, 297},
-        {"LastView.Y2", sc.LastView.Y2, 0},
-        {"DocumentDot", sc.DocumentDot, 1.5},
-        {"Dot", sc.Dot, 1.5},
-        {"DocumentDash", sc.DocumentDash, 5.0},
-        {"Dash", sc.Dash, 5.0},
-        {"Grid_dx", sc.Grid_dx, 10},
-        {"Grid_dy", sc.Grid_dy, 10},
-        {"GroupScaleKind", double(sc.GroupScaleKind), 2},
-        {"DimensionSettings.Floats[3]", sc.DimensionSettings.Floats[3], 15.0},
-        {"DimensionSettings.Ints[5]", double(sc.DimensionSettings.Ints[5]), 1},
-        {"PaperDivisions", double(sc.JwValues.PaperDivisions), 518},
-        {"Head4Kept[1]", sc.JwValues.Head4Kept[1], double(-23.45f)},
-        {"Head4Ints[2]", double(sc.JwValues.Head4Ints[2]), 200},
+        {"CurrentLayer", double(sc.Layers().CurrentLayer), 0},
+        {"CurrentGroup", double(sc.Layers().CurrentGroup), 0},
+        {"CurrentScale", sc.Layers().CurrentScale, 1},
+        {"CurrentColor", double(sc.DocumentSettings().CurrentColor), 7},
+        {"CurrentLineType", double(sc.DocumentSettings().CurrentLineType), 1},
+        {"CurrentBrushColor", double(sc.DocumentSettings().CurrentBrushColor), 1},
+        {"CurrentBrushStyle", double(sc.DocumentSettings().CurrentBrushStyle), 1},
+        {"TextNo", double(sc.TextStyle().TextNo), 3},
+        {"FontColor", double(sc.TextStyle().FontColor), 2},
+        {"FontWidth", sc.TextStyle().FontWidth, 3.0},
+        {"FontHeight", sc.TextStyle().FontHeight, 3.0},
+        {"TextSpace", sc.TextStyle().TextSpace, 0},
+        {"PaperSize", double(sc.DocumentSettings().PaperSize), 3},
+        {"PaperFrame.X2", sc.DocumentSettings().PaperFrame.X2, 420},
+        {"PaperFrame.Y2", sc.DocumentSettings().PaperFrame.Y2, 297},
+        {"LastView.Y2", sc.DocumentSettings().LastView.Y2, 0},
+        {"DocumentDot", sc.DocumentSettings().DocumentDot, 1.5},
+        {"Dot", sc.LinePattern().Dot, 1.5},
+        {"DocumentDash", sc.DocumentSettings().DocumentDash, 5.0},
+        {"Dash", sc.LinePattern().Dash, 5.0},
+        {"Grid_dx", sc.View().Grid_dx, 10},
+        {"Grid_dy", sc.View().Grid_dy, 10},
+        {"GroupScaleKind", double(sc.Layers().GroupScaleKind), 2},
+        {"DimensionSettings.Floats[3]", sc.DocumentSettings().DimensionSettings.Floats[3], 15.0},
+        {"DimensionSettings.Ints[5]", double(sc.DocumentSettings().DimensionSettings.Ints[5]), 1},
+        {"PaperDivisions", double(sc.JwHeaderState().JwValues.PaperDivisions), 518},
+        {"Head4Kept[1]", sc.JwHeaderState().JwValues.Head4Kept[1], double(-23.45f)},
+        {"Head4Ints[2]", double(sc.JwHeaderState().JwValues.Head4Ints[2]), 200},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.actual, c.expected) << c.name;
 
     for (int l = 0; l < 256; ++l) {
-        ASSERT_EQ(sc.ShowLayer[l], 1) << "layer " << l;
-        ASSERT_EQ(sc.SearchLayer[l], 1) << "layer " << l;
-        ASSERT_EQ(sc.SavedLayerStates.ShowLayer[l], 1) << "layer " << l;
-        ASSERT_EQ(sc.LayerNames[l][0], 0) << "layer " << l;
+        ASSERT_EQ(sc.Layers().ShowLayer[l], 1) << "layer " << l;
+        ASSERT_EQ(sc.Layers().SearchLayer[l], 1) << "layer " << l;
+        ASSERT_EQ(sc.Layers().SavedLayerStates.ShowLayer[l], 1) << "layer " << l;
+        ASSERT_EQ(sc.Layers().LayerNames[l][0], 0) << "layer " << l;
     }
     for (int g = 0; g < 16; ++g) {
-        EXPECT_EQ(sc.ShowGroup[g] & sc.SearchGroup[g], 1) << "group " << g;
-        EXPECT_EQ(sc.WriteLayer[g], g * 16) << "group " << g;
-        EXPECT_EQ(sc.SavedLayerStates.WriteLayer[g], g * 16) << "group " << g;
-        EXPECT_FLOAT_EQ(sc.GroupScales[g], 1.0f) << "group " << g;
-        EXPECT_EQ(sc.GroupScalesInt[g], 1) << "group " << g;
+        EXPECT_EQ(sc.Layers().ShowGroup[g] & sc.Layers().SearchGroup[g], 1) << "group " << g;
+        EXPECT_EQ(sc.Layers().WriteLayer[g], g * 16) << "group " << g;
+        EXPECT_EQ(sc.Layers().SavedLayerStates.WriteLayer[g], g * 16) << "group " << g;
+        EXPECT_FLOAT_EQ(sc.Layers().GroupScales[g], 1.0f) << "group " << g;
+        EXPECT_EQ(sc.Layers().GroupScalesInt[g], 1) << "group " << g;
     }
-    EXPECT_EQ(std::string(sc.JwHeader.data(), 40), "jw_cad(c)data.......a...m...............");
-    EXPECT_EQ(sc.Comment1[0], 0);
-    EXPECT_STREQ(sc.JwValues.Head3Texts[1].data(), "0000:0000");
+    EXPECT_EQ(std::string(sc.JwHeaderState().JwHeader.data(), 40),
+              "jw_cad(c)data.......a...m...............");
+    EXPECT_EQ(sc.JwHeaderState().Comment1[0], 0);
+    EXPECT_STREQ(sc.JwHeaderState().JwValues.Head3Texts[1].data(), "0000:0000");
     const std::string gothic = Cp932Literal("ＭＳ ゴシック");
-    EXPECT_EQ(sc.FontName, gothic);
+    EXPECT_EQ(sc.TextStyle().FontName, gothic);
     for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(sc.TextKindFont[k], gothic) << "kind " << k;
+        EXPECT_EQ(sc.TextStyle().TextKindFont[k], gothic) << "kind " << k;
 }
 
 TEST(LayersShapes, LayerHasShapesFindsEveryKind) {
@@ -122,7 +129,7 @@ TEST(LayersShapes, SetLayerShapeFlagsTouchesOnlyTheLayer) {
     EXPECT_EQ(textOnLayer->Show | textOnLayer->Search, 0);
     EXPECT_EQ(imageOnLayer->Show, 0);
     EXPECT_EQ(elsewhere->Show & elsewhere->Search, 1);
-    EXPECT_EQ(sc.ShowLayer[5], 1);
+    EXPECT_EQ(sc.Layers().ShowLayer[5], 1);
 }
 
 TEST(LayersShapes, DeselectAllClearsSelectionAndCaughtEnds) {
@@ -240,14 +247,14 @@ TEST(LayersGroupScale, StoreGroupScale) {
     for (const Case& c : cases) {
         TScaleCanvas sc;
         sc.NewDocument();
-        sc.GroupScaleKind = c.kind;
+        sc.Layers().GroupScaleKind = c.kind;
         TScriptedQuestions questions;
-        EXPECT_EQ(sc.StoreGroupScale(c.group, c.value), c.result) << c.name;
+        EXPECT_EQ(sc.Layers().StoreGroupScale(c.group, c.value), c.result) << c.name;
         // A refusal is told to the user; anything else is silent.
         EXPECT_EQ(questions.Shown.size(), c.result == TGroupScaleResult::Refused ? 1u : 0u)
             << c.name;
-        EXPECT_FLOAT_EQ(sc.GroupScales[1], c.storedFloat) << c.name;
-        EXPECT_EQ(sc.GroupScalesInt[1], c.storedInt) << c.name;
+        EXPECT_FLOAT_EQ(sc.Layers().GroupScales[1], c.storedFloat) << c.name;
+        EXPECT_EQ(sc.Layers().GroupScalesInt[1], c.storedInt) << c.name;
     }
     EXPECT_EQ(GroupScaleRefusedMessage(0.5),
               QStringLiteral("縮尺 0.5 は設定できません。縮尺は変更されません。"));

@@ -1,6 +1,7 @@
 // Line types: the marks each pattern draws along a device segment, the phase carried from one
 // segment to the next, the pen-width shrink of the short marks and the plain-line fallbacks.
 #include "engine/LineTypes.h"
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,11 @@ struct TPatternSettings {
 };
 
 void Apply(TScaleCanvas& sc, TStrokeRecorder& target, const TPatternSettings& p) {
-    sc.SetLineStyle(p.lineType);
-    sc.Dot = p.dot;
-    sc.Dash = p.dash;
-    sc.Length = p.length;
-    sc.Space = p.space;
+    sc.LinePattern().SetLineStyle(p.lineType);
+    sc.LinePattern().Dot = p.dot;
+    sc.LinePattern().Dash = p.dash;
+    sc.LinePattern().Length = p.length;
+    sc.LinePattern().Space = p.space;
     target.Pen.Width = p.penWidth;
 }
 
@@ -127,7 +128,7 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
         TScaleCanvas sc;
         TStrokeRecorder target;
         Apply(sc, target, c.pattern);
-        sc.Offset = c.offset;
+        sc.LinePattern().Offset = c.offset;
         sc.DrawStyledSegment(target, c.x1, 7, c.x2, 7);
         if (c.offsetAfter < 0) { // only: it finishes, on the segment
             for (const auto& s : target.Strokes)
@@ -135,7 +136,7 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
             continue;
         }
         EXPECT_EQ(Spans(target.Strokes), c.marks) << c.name;
-        EXPECT_DOUBLE_EQ(sc.Offset, c.offsetAfter) << c.name;
+        EXPECT_DOUBLE_EQ(sc.LinePattern().Offset, c.offsetAfter) << c.name;
         for (const auto& s : target.Strokes)
             EXPECT_EQ(s.From.Y, 7) << c.name;
     }
@@ -148,7 +149,7 @@ TEST(LineTypes, PolylineCarriesThePhaseThroughBothDots) {
     Apply(sc, target, {7, 2, 0, 4, 2, 1});
     sc.DrawStyledSegment(target, 0, 0, 13, 0);
     EXPECT_EQ(Spans(target.Strokes), "[0,4][6,8][10,12]");
-    EXPECT_DOUBLE_EQ(sc.Total, 14);
+    EXPECT_DOUBLE_EQ(sc.LinePattern().Total, 14);
     target.Strokes.clear();
     sc.DrawStyledSegment(target, 13, 0, 30, 0); // one pixel of gap left, then the long mark
     EXPECT_EQ(Spans(target.Strokes), "[14,18][20,22][24,26][28,30]");
@@ -162,7 +163,7 @@ TEST(LineTypes, DiagonalMarksFollowTheSegment) {
     ASSERT_EQ(target.Strokes.size(), 5u);
     EXPECT_EQ(target.Strokes[0], (TStrokeRecorder::TStroke{{0, 0}, {3, 4}}));
     EXPECT_EQ(target.Strokes[4], (TStrokeRecorder::TStroke{{24, 32}, {27, 36}}));
-    EXPECT_DOUBLE_EQ(sc.Offset, 0);
+    EXPECT_DOUBLE_EQ(sc.LinePattern().Offset, 0);
 }
 
 TEST(LineTypes, HiddenTypeAndSolidPen) {

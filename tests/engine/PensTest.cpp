@@ -1,6 +1,8 @@
 // Pen, brush and colour state: the colour index rule on each target, the line-type and fill-kind
 // style tables, the per-target setters and the text-kind and run-style state.
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ TEST(PenAndBrushSetters, StyleTables) {
     for (const PenCase& c : penCases) {
         sc.SetPenStyle(c.lineType);
         EXPECT_EQ(sc.ControlCanvas().Pen.Style, c.style) << "line type " << c.lineType;
-        EXPECT_EQ(sc.LineStyle, c.lineType) << "line type " << c.lineType;
+        EXPECT_EQ(sc.LinePattern().LineStyle, c.lineType) << "line type " << c.lineType;
     }
     struct BrushCase {
         int kind;
@@ -105,9 +107,9 @@ TEST(PenAndBrushSetters, AbsentBitmapsAndPenModes) {
     TScaleCanvas sc(10, 10);
     const TPen before = sc.ControlCanvas().Pen;
     sc.SetLayerBitmapPenStyle(5); // no one-layer render running
-    EXPECT_EQ(sc.LineStyle, 5);
+    EXPECT_EQ(sc.LinePattern().LineStyle, 5);
     sc.SetBitmapPenStyle(nullptr, 7);
-    EXPECT_EQ(sc.LineStyle, 7);
+    EXPECT_EQ(sc.LinePattern().LineStyle, 7);
     sc.SetLayerBitmapPenColor(3, 0);
     sc.SetLayerBitmapBrushStyle(2);
     sc.SetBitmapBrushColor(nullptr, 3, 0);
@@ -142,7 +144,7 @@ TEST(PenAndBrushSetters, ANewLayerBitmapStartsWithDefaultPen) {
 TEST(TextKinds, SelectGetAndRunStyle) {
     TScaleCanvas sc;
     sc.NewDocument();
-    sc.FontColor = 9;
+    sc.TextStyle().FontColor = 9;
     int color = -7;
     float width = -1, height = -1, spacing = -1;
     ASSERT_TRUE(sc.GetTextKind(3, color, width, height, spacing));
@@ -150,13 +152,13 @@ TEST(TextKinds, SelectGetAndRunStyle) {
     EXPECT_FLOAT_EQ(width, 3.0f);
     EXPECT_FLOAT_EQ(height, 3.0f);
     EXPECT_FLOAT_EQ(spacing, 0.0f);
-    EXPECT_EQ(sc.FontColor, 9) << "reading a kind leaves the current state";
+    EXPECT_EQ(sc.TextStyle().FontColor, 9) << "reading a kind leaves the current state";
 
     sc.SelectTextKind(3);
-    EXPECT_EQ(sc.FontColor, 2);
-    EXPECT_FLOAT_EQ(sc.FontWidth, 3.0f);
-    EXPECT_FLOAT_EQ(sc.FontHeight, 3.0f);
-    EXPECT_FLOAT_EQ(sc.TextSpace, 0.0f);
+    EXPECT_EQ(sc.TextStyle().FontColor, 2);
+    EXPECT_FLOAT_EQ(sc.TextStyle().FontWidth, 3.0f);
+    EXPECT_FLOAT_EQ(sc.TextStyle().FontHeight, 3.0f);
+    EXPECT_FLOAT_EQ(sc.TextStyle().TextSpace, 0.0f);
 
     color = -7;
     EXPECT_FALSE(sc.GetTextKind(11, color, width, height, spacing));
@@ -164,15 +166,15 @@ TEST(TextKinds, SelectGetAndRunStyle) {
     EXPECT_EQ(color, -7);
 
     sc.SetFontStyle(1, 0, 1, 0);
-    EXPECT_EQ(sc.FontWeight, 700);
-    EXPECT_EQ(sc.FontItalic, 0);
-    EXPECT_EQ(sc.FontUnderline, 1);
-    EXPECT_EQ(sc.FontStrikeOut, 0);
+    EXPECT_EQ(sc.TextStyle().FontWeight, 700);
+    EXPECT_EQ(sc.TextStyle().FontItalic, 0);
+    EXPECT_EQ(sc.TextStyle().FontUnderline, 1);
+    EXPECT_EQ(sc.TextStyle().FontStrikeOut, 0);
     sc.SetFontStyle(0, 5, 0, -2);
-    EXPECT_EQ(sc.FontWeight, 0);
-    EXPECT_EQ(sc.FontItalic, 1);
-    EXPECT_EQ(sc.FontUnderline, 0);
-    EXPECT_EQ(sc.FontStrikeOut, 1);
+    EXPECT_EQ(sc.TextStyle().FontWeight, 0);
+    EXPECT_EQ(sc.TextStyle().FontItalic, 1);
+    EXPECT_EQ(sc.TextStyle().FontUnderline, 0);
+    EXPECT_EQ(sc.TextStyle().FontStrikeOut, 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/BMPP.h"
 #include "engine/PictureFills.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 
 #include "platform/RasterCanvas.h"
 #include "support/CanvasFixtures.h"
@@ -509,10 +510,10 @@ class TexturedPolygonFillTest : public TA3PaperTest {
         TA3PaperTest::SetUp();
         ASSERT_TRUE(folder.Dir.isValid());
         file = folder.Bmp("tile.bmp", TwoColourBitmap(8, 8, kRed, kGreen));
-        sc.BackBuffer.SetSize(sc.Width, sc.Height);
+        sc.BackBuffer.SetSize(sc.View().Width, sc.View().Height);
         sc.BackBuffer.Fill(kBlue);
         sc.ControlSurface.Fill(kBlue);
-        sc.LayerBitmap = std::make_unique<TBitmap>(sc.Width, sc.Height);
+        sc.LayerBitmap = std::make_unique<TBitmap>(sc.View().Width, sc.View().Height);
         sc.LayerBitmap->Fill(kBlue);
     }
     TAPolygon Square(float x1, float y1, float x2, float y2) const {

@@ -2,6 +2,7 @@
 // canvas's picture cache with its cells and indexes.
 #include "engine/BMPP.h"
 #include "engine/Bmpshape.h"
+#include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
 
 #include "platform/RasterCanvas.h"
@@ -321,7 +322,7 @@ struct PictureCache : ::testing::Test {
 } // namespace
 
 TEST_F(PictureCache, EachDistinctFileGetsOneCell) {
-    sc.DocumentFolder = folder.Path();
+    sc.DocumentSettings().DocumentFolder = folder.Path();
     folder.Jpeg("red.jpg", TwoColourBitmap(300, 200, kRed, kRed));
     folder.Bmp("blue.bmp", TwoColourBitmap(10, 10, kBlue, kBlue));
     folder.Bmp("a.bmp", TwoColourBitmap(10, 10, kWhite, kWhite));
@@ -393,7 +394,7 @@ TEST_F(PictureCache, SwitchingOffEmptiesTheCacheAndPacksTheLists) {
 }
 
 TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
-    sc.DocumentFolder = folder.Path();
+    sc.DocumentSettings().DocumentFolder = folder.Path();
     const TBitmap picture = TwoColourBitmap(1000, 700, kRed, kBlue);
     struct Case {
         const char* name;
@@ -417,7 +418,7 @@ TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
 
 TEST(PictureFilePath, DotSlashNamesLieInTheDocumentFolder) {
     TScaleCanvas sc;
-    sc.DocumentFolder = "/home/u/plans/";
+    sc.DocumentSettings().DocumentFolder = "/home/u/plans/";
     struct Case {
         const char* name;
         std::string expected;

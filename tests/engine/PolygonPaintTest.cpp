@@ -3,6 +3,8 @@
 // tiny boxes, the cache, "./" names, part polygons), and the two pen-only outlines.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "platform/PictureFile.h"
 #include "support/CanvasFixtures.h"
 
@@ -44,7 +46,7 @@ class PolygonPaintTest : public TA3PaperTest {
         sc.Palette[kPenIndex] = kBlue;
         sc.Palette[kBrushIndex] = kRed;
         FillSurfaces(sc, kWhite);
-        sc.LayerBitmap = std::make_unique<TBitmap>(sc.Width, sc.Height);
+        sc.LayerBitmap = std::make_unique<TBitmap>(sc.View().Width, sc.View().Height);
         sc.LayerBitmap->Fill(kWhite);
         for (auto target : Targets())
             SetPens(target, 1, 0);
@@ -219,11 +221,12 @@ TEST_F(PolygonPaintTest, PolygonWithoutVerticesPaintsNothing) {
     TAPolygon empty;
     for (auto target : Targets()) {
         Paint(target, empty);
-        EXPECT_EQ(Count(Surface(target), kWhite), sc.Width * sc.Height) << TargetName(target.Kind);
+        EXPECT_EQ(Count(Surface(target), kWhite), sc.View().Width * sc.View().Height)
+            << TargetName(target.Kind);
     }
     sc.DrawPolyline(empty);
     sc.DrawPolygonOutline(empty);
-    EXPECT_EQ(Count(sc.ControlSurface, kWhite), sc.Width * sc.Height);
+    EXPECT_EQ(Count(sc.ControlSurface, kWhite), sc.View().Width * sc.View().Height);
 }
 
 // What a painter left: nothing, the outline alone, or a fill.
@@ -245,7 +248,7 @@ class TexturedPolygonTest : public PolygonPaintTest {
         TBitmap green(8, 8);
         green.Fill(kGreen);
         ASSERT_TRUE(WriteJpegFile(texture, green));
-        sc.DocumentFolder = (folder.path() + "/").toStdString();
+        sc.DocumentSettings().DocumentFolder = (folder.path() + "/").toStdString();
     }
     TShown Shown(TScaleCanvas::TDrawTarget target) {
         const TBitmap& b = Surface(target);

@@ -3,6 +3,8 @@
 // drawn vertex by vertex, and XOR drawing that undoes itself exactly.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/LineStyleState.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +78,8 @@ TEST(PrimitiveLines, PixelAndWorldModesOnTheIdentityView) {
             EXPECT_TRUE(pc.Lit(i, i)) << "real " << real << " at " << i;
         EXPECT_FALSE(pc.Lit(10, 10)) << "the end pixel is left out, real " << real;
         EXPECT_FALSE(pc.Lit(1, 0));
-        EXPECT_DOUBLE_EQ(pc.sc.Lpx, 10);
-        EXPECT_DOUBLE_EQ(pc.sc.Lpy, 10);
+        EXPECT_DOUBLE_EQ(pc.sc.View().Lpx, 10);
+        EXPECT_DOUBLE_EQ(pc.sc.View().Lpy, 10);
     }
     // Pixel lines keep the control's own pen style; world lines draw their pattern solid.
     TPixelCanvas dotted(40, 30, false);
@@ -129,8 +131,8 @@ TEST(PrimitiveLines, ClippedAtTheWindowWhileThePenKeepsTheEnd) {
             if (wide.Pixel(x, 5) != 0) ++lit, last = x;
         EXPECT_EQ(lit, c.litCount) << c.name;
         EXPECT_EQ(last, c.lastLitX) << c.name;
-        EXPECT_FLOAT_EQ(float(pc.sc.Lpx), c.x2) << c.name;
-        EXPECT_FLOAT_EQ(float(pc.sc.Lpy), c.y2) << c.name;
+        EXPECT_FLOAT_EQ(float(pc.sc.View().Lpx), c.x2) << c.name;
+        EXPECT_FLOAT_EQ(float(pc.sc.View().Lpy), c.y2) << c.name;
     }
 }
 
@@ -145,12 +147,12 @@ TEST(PrimitiveLines, TargetsAndAbsentBitmaps) {
     pc.sc.DrawLineToBitmap(nullptr, 2, 4, 12, 4);
     pc.sc.DrawLineToLayerBitmap(2, 4, 12, 4);
     EXPECT_FALSE(pc.Lit(5, 4)) << "absent bitmaps draw nothing anywhere";
-    EXPECT_DOUBLE_EQ(pc.sc.Lpx, 12) << "but the pen moves";
+    EXPECT_DOUBLE_EQ(pc.sc.View().Lpx, 12) << "but the pen moves";
 
     pc.sc.LayerBitmap = std::make_unique<TBitmap>(20, 20);
     pc.sc.LayerBitmap->Fill(0);
     pc.sc.SetLayerBitmapPenColor(999, kWhite);
-    pc.sc.MoveTo(1, 6);
+    pc.sc.View().MoveTo(1, 6);
     pc.sc.LineToLayerBitmap(9, 6);
     EXPECT_NE(pc.sc.LayerBitmap->Pixel(4, 6), 0u);
     pc.sc.LineToBitmap(&given, 9, 12);
@@ -159,7 +161,7 @@ TEST(PrimitiveLines, TargetsAndAbsentBitmaps) {
 
 TEST(PrimitiveLines, FarOffPointsAtHighZoomDoNotOverflow) {
     TPixelCanvas pc(40, 30);
-    ASSERT_EQ(pc.sc.SetViewWindow(0, 0, 0.04, 0.03).Result, TViewResult::Changed); // x1000
+    ASSERT_EQ(pc.sc.View().SetViewWindow(0, 0, 0.04, 0.03).Result, TViewResult::Changed); // x1000
     pc.sc.Real = false;
     pc.sc.DrawLine(-3e9f, 1e30f, 5e9f, -1e30f); // pixel mode: drawn unclipped, clamped
     pc.sc.Real = true;
@@ -177,19 +179,19 @@ TEST(PrimitiveLines, FarOffPointsAtHighZoomDoNotOverflow) {
 TEST(PrimitiveLines, DashPhaseRestartsPerLineAndRunsOnWhenKept) {
     TPixelCanvas pc(60, 10);
     pc.sc.SetPenStyle(2);
-    pc.sc.Dot = 3;
-    pc.sc.Space = 2;
+    pc.sc.LinePattern().Dot = 3;
+    pc.sc.LinePattern().Space = 2;
     pc.sc.DrawLine(0, 5, 11, 5);
-    EXPECT_DOUBLE_EQ(pc.sc.Offset, 0);
+    EXPECT_DOUBLE_EQ(pc.sc.LinePattern().Offset, 0);
     pc.sc.DrawLine(20, 5, 31, 5);
     EXPECT_TRUE(pc.Lit(22, 5)) << "a fresh line starts with a whole dot";
     EXPECT_FALSE(pc.Lit(23, 5));
 
-    pc.sc.KeepDashPhase = 1;
+    pc.sc.LinePattern().KeepDashPhase = 1;
     pc.sc.DrawLine(40, 5, 51, 5); // leaves phase 11, one pixel into the next dot
-    EXPECT_DOUBLE_EQ(pc.sc.Offset, 11);
+    EXPECT_DOUBLE_EQ(pc.sc.LinePattern().Offset, 11);
     pc.sc.LineTo(59, 5);
-    pc.sc.KeepDashPhase = 0;
+    pc.sc.LinePattern().KeepDashPhase = 0;
     EXPECT_TRUE(pc.Lit(52, 5));
     EXPECT_FALSE(pc.Lit(53, 5)) << "the dot begun before the corner ends after 2 pixels";
 }
@@ -208,12 +210,12 @@ TEST(PrimitiveTurtle, ForwardFollowsTheHeadingAndDirY) {
     };
     for (const Case& c : cases) {
         TPixelCanvas pc;
-        pc.sc.DirY = c.dirY;
-        pc.sc.Angle = c.angle;
-        pc.sc.MoveTo(0, 0);
+        pc.sc.View().DirY = c.dirY;
+        pc.sc.View().Angle = c.angle;
+        pc.sc.View().MoveTo(0, 0);
         pc.sc.Forward(10);
-        EXPECT_NEAR(pc.sc.Lpx, c.x, 1e-5) << c.name;
-        EXPECT_NEAR(pc.sc.Lpy, c.y, 1e-5) << c.name;
+        EXPECT_NEAR(pc.sc.View().Lpx, c.x, 1e-5) << c.name;
+        EXPECT_NEAR(pc.sc.View().Lpy, c.y, 1e-5) << c.name;
     }
 }
 
@@ -224,29 +226,29 @@ TEST(PrimitiveMarks, PointMarkSquareMarkAndMagnification) {
         EXPECT_TRUE(pc.Lit(10 + d, 10)) << d;
     EXPECT_FALSE(pc.Lit(12, 10)) << "right edge of the 4-pixel box left out";
     EXPECT_EQ(pc.sc.ControlCanvas().Brush.Color, kWhite) << "filled in the pen colour";
-    EXPECT_DOUBLE_EQ(pc.sc.Lpx, 10);
+    EXPECT_DOUBLE_EQ(pc.sc.View().Lpx, 10);
 
     pc.sc.ControlCanvas().Brush.Style = bsDiagCross;
     pc.sc.ControlCanvas().Pen.Style = psDot;
-    pc.sc.Offset = 4;
-    pc.sc.MoveTo(1, 1);
+    pc.sc.LinePattern().Offset = 4;
+    pc.sc.View().MoveTo(1, 1);
     pc.sc.DrawSquareMark(20, 20);
     EXPECT_TRUE(pc.Lit(18, 18));
     EXPECT_TRUE(pc.Lit(22, 22));
     EXPECT_FALSE(pc.Lit(20, 20)) << "hollow";
     EXPECT_EQ(pc.sc.ControlCanvas().Brush.Style, bsDiagCross);
     EXPECT_EQ(pc.sc.ControlCanvas().Pen.Style, psDot);
-    EXPECT_DOUBLE_EQ(pc.sc.Offset, 0);
-    EXPECT_DOUBLE_EQ(pc.sc.Lpx, 1) << "the square mark leaves the pen";
+    EXPECT_DOUBLE_EQ(pc.sc.LinePattern().Offset, 0);
+    EXPECT_DOUBLE_EQ(pc.sc.View().Lpx, 1) << "the square mark leaves the pen";
 
     TPixelCanvas small(30, 30);
-    ASSERT_EQ(small.sc.SetViewWindow(0, 0, 600, 600).Result, TViewResult::Changed);
-    ASSERT_NEAR(std::abs(small.sc.Fact), 0.05, 1e-12);
+    ASSERT_EQ(small.sc.View().SetViewWindow(0, 0, 600, 600).Result, TViewResult::Changed);
+    ASSERT_NEAR(std::abs(small.sc.View().Fact), 0.05, 1e-12);
     small.sc.DrawPointMark(300, 300);
     TBitmap black(30, 30);
     black.Fill(0);
     EXPECT_TRUE(SameImage(small.sc.ControlSurface, black)) << "below 0.1 nothing is drawn";
-    EXPECT_DOUBLE_EQ(small.sc.Lpx, 300);
+    EXPECT_DOUBLE_EQ(small.sc.View().Lpx, 300);
 }
 
 TEST(PrimitiveMarks, BitmapPointMarksUseTheBrushOfTheTarget) {
@@ -260,7 +262,7 @@ TEST(PrimitiveMarks, BitmapPointMarksUseTheBrushOfTheTarget) {
     EXPECT_EQ(given.Pixel(10, 10), 0x00FF00u) << "solid brush in its own colour";
     EXPECT_EQ(pc.sc.TargetCanvas(TScaleCanvas::BitmapTarget(&given))->Brush.Style, bsSolid);
     pc.sc.DrawPointMarkToBitmap(&given, 20000, 20000); // past the 16-bit range: skipped
-    EXPECT_DOUBLE_EQ(pc.sc.Lpx, 20000);
+    EXPECT_DOUBLE_EQ(pc.sc.View().Lpx, 20000);
 }
 
 TEST(PrimitiveRectangles, DrawRectAndRotatedRect) {
@@ -284,14 +286,14 @@ TEST(PrimitiveRectangles, DrawRectAndRotatedRect) {
         ref.Brush.Style = bsClear;
         ref.Rectangle(int(c.x1), int(c.y1), int(c.x2) + 1, int(c.y2) + 1);
         EXPECT_TRUE(SameImage(pc.sc.ControlSurface, expected)) << c.name;
-        EXPECT_FLOAT_EQ(float(pc.sc.Lpx), c.x2) << c.name;
+        EXPECT_FLOAT_EQ(float(pc.sc.View().Lpx), c.x2) << c.name;
     }
     // The rotated rectangle at angle 0 is the frame of the two corners.
     TPixelCanvas rect(20, 20);
     rect.sc.DrawRotatedRect(3, 4, 12, 9, 0);
     EXPECT_TRUE(SameImage(rect.sc.ControlSurface,
                           Chords(20, 20, {{3, 4}, {12, 4}, {12, 9}, {3, 9}, {3, 4}})));
-    EXPECT_DOUBLE_EQ(rect.sc.Lpx, 0) << "the pen stays";
+    EXPECT_DOUBLE_EQ(rect.sc.View().Lpx, 0) << "the pen stays";
 
     // P2 on the 30-degree line through P1: the rectangle collapses onto that line.
     TPixelCanvas line(40, 40);
@@ -310,7 +312,7 @@ TEST(PrimitiveRectangles, AnchoredBoxAndTextFrameFollowTheTextBox) {
         corners.push_back(box.sc.WorldToPixel(p.X, p.Y));
     corners.push_back(corners.front());
     EXPECT_TRUE(SameImage(box.sc.ControlSurface, Chords(40, 40, corners)));
-    EXPECT_DOUBLE_EQ(box.sc.Lpx, 0) << "the pen stays";
+    EXPECT_DOUBLE_EQ(box.sc.View().Lpx, 0) << "the pen stays";
 
     // A text frame measures the text first: "AB" at width 4 is 4 wide, an empty text draws
     // nothing.
@@ -343,8 +345,8 @@ TEST(PrimitiveArcs, ChordStepsAndNormalisation) {
         pc.sc.DrawArc(10, 10, c.r, 1, c.start, c.end, 0);
         const TBitmap expected = Chords(size, size, ArcVertices(10, 10, c.r, c.degrees));
         EXPECT_TRUE(SameImage(pc.sc.ControlSurface, expected)) << c.name;
-        EXPECT_EQ(pc.sc.KeepDashPhase, 0) << c.name;
-        EXPECT_DOUBLE_EQ(pc.sc.Offset, 0) << c.name;
+        EXPECT_EQ(pc.sc.LinePattern().KeepDashPhase, 0) << c.name;
+        EXPECT_DOUBLE_EQ(pc.sc.LinePattern().Offset, 0) << c.name;
     }
 }
 

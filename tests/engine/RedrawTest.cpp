@@ -2,6 +2,9 @@
 // and thumbnail renders, and what a redraw does when an exception stops it.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LineStyleState.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
@@ -43,7 +46,7 @@ class RedrawTest : public TA3PaperTest {
 
     // True when a pixel within one pixel of the world point holds the colour.
     bool Shows(const TBitmap& bitmap, float x, float y, TColor color) const {
-        sc.WorldToScreen(x, y);
+        sc.View().WorldToScreen(x, y);
         const int px = int(std::floor(x + 0.5f)), py = int(std::floor(y + 0.5f));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -67,8 +70,8 @@ TEST_F(RedrawTest, RebuildDrawsEveryPassFrameAndGridAndPresents) {
     AddLineAt(100, 3);
     AddLineAt(150, 4, true);
     sc.Waku = true;
-    sc.Grid = true;
-    sc.Grid_dx = sc.Grid_dy = 10;
+    sc.View().Grid = true;
+    sc.View().Grid_dx = sc.View().Grid_dy = 10;
     const int requests = sc.RepaintRequests;
 
     EXPECT_EQ(sc.Redraw(true, true), 0);
@@ -80,7 +83,7 @@ TEST_F(RedrawTest, RebuildDrawsEveryPassFrameAndGridAndPresents) {
         EXPECT_GT(CountColor(*b, 0xFFFFFF - sc.Palette[0]), 0) << "grid";
     }
     // The frame's pen gives its colour and line type back.
-    EXPECT_EQ(sc.LineStyle, 1) << "the grid leaves line type 1";
+    EXPECT_EQ(sc.LinePattern().LineStyle, 1) << "the grid leaves line type 1";
 }
 
 TEST_F(RedrawTest, EscInTheLinePassKeepsThePartialPictureOffTheControl) {
@@ -88,8 +91,8 @@ TEST_F(RedrawTest, EscInTheLinePassKeepsThePartialPictureOffTheControl) {
     AddLineAt(100, 3);       // A
     AddLineAt(200, 4, true); // H, a hatch line
     AddLineAt(250, 5);       // B
-    sc.Grid = true;
-    sc.Grid_dx = sc.Grid_dy = 10;
+    sc.View().Grid = true;
+    sc.View().Grid_dx = sc.View().Grid_dy = 10;
     sc.Waku = true;
     ASSERT_EQ(sc.Redraw(true, true), 0);
     ASSERT_TRUE(ShowsLine(sc.ControlSurface, 250, 5));
@@ -127,11 +130,11 @@ TEST_F(RedrawTest, EscIsNotPolledWithoutEscOk) {
 }
 
 TEST_F(RedrawTest, PaperFrameFollowsWaku) {
-    sc.SetViewWindow(-20, -20, 440, 317); // the whole paper with a margin
+    sc.View().SetViewWindow(-20, -20, 440, 317); // the whole paper with a margin
     for (bool waku : {false, true}) {
         sc.Waku = waku;
-        sc.CurrentColor = 3;
-        sc.CurrentLineType = 2;
+        sc.DocumentSettings().CurrentColor = 3;
+        sc.DocumentSettings().CurrentLineType = 2;
         ASSERT_EQ(sc.Redraw(true, true), 0);
         // Each side of the paper, at its middle.
         const float sides[][2] = {{0, 150}, {210, 297}, {420, 150}, {210, 0}};
@@ -148,7 +151,7 @@ TEST_F(RedrawTest, PaperFrameFollowsWaku) {
         }
         EXPECT_EQ(shown, waku ? 4 : 0) << "Waku " << waku;
         if (waku) {
-            EXPECT_EQ(sc.LineStyle, 2) << "the pen returns to the current line type";
+            EXPECT_EQ(sc.LinePattern().LineStyle, 2) << "the pen returns to the current line type";
         }
     }
 }
@@ -166,9 +169,9 @@ TEST_F(RedrawTest, GridNeedsTwoScreenPixelsBetweenDots) {
         {"step below 0.001 mm", 297, 0.0005f, false},
     };
     for (const Case& c : cases) {
-        sc.SetViewWindow(0, 0, 420, c.worldHeight);
-        sc.Grid = true;
-        sc.Grid_dx = sc.Grid_dy = c.step;
+        sc.View().SetViewWindow(0, 0, 420, c.worldHeight);
+        sc.View().Grid = true;
+        sc.View().Grid_dx = sc.View().Grid_dy = c.step;
         ASSERT_EQ(sc.Redraw(true, true), 0) << c.name;
         const int dots = CountColor(sc.BackBuffer, 0xFFFFFF - sc.Palette[0]);
         EXPECT_EQ(dots > 0, c.drawn) << c.name << ": " << dots << " dots";
@@ -180,9 +183,9 @@ TEST_F(RedrawTest, GridNeedsTwoScreenPixelsBetweenDots) {
 
 TEST_F(RedrawTest, GridFarFromTheOriginEnds) {
     // Steps too small to move a float this far out must not keep the grid spinning.
-    sc.SetViewWindow(1e9, 1e9, 1e9 + 420, 1e9 + 297);
-    sc.Grid = true;
-    sc.Grid_dx = sc.Grid_dy = 10;
+    sc.View().SetViewWindow(1e9, 1e9, 1e9 + 420, 1e9 + 297);
+    sc.View().Grid = true;
+    sc.View().Grid_dx = sc.View().Grid_dy = 10;
     EXPECT_EQ(sc.Redraw(true, true), 0);
 }
 
@@ -235,8 +238,8 @@ TEST_F(RedrawTest, RedrawLayerStoppedByEscShowsNothing) {
 TEST_F(RedrawTest, RenderToBitmapStretchesTheDrawingWithoutFrameOrGrid) {
     AddLineAt(150, 3);
     sc.Waku = true;
-    sc.Grid = true;
-    sc.Grid_dx = sc.Grid_dy = 10;
+    sc.View().Grid = true;
+    sc.View().Grid_dx = sc.View().Grid_dy = 10;
     TBitmap thumb(210, 150);
     thumb.Fill(0x0A0B0C);
     EXPECT_EQ(sc.RenderToBitmap(TRect{0, 0, 210, 150}, thumb), 0);

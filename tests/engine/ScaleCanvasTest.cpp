@@ -2,6 +2,11 @@
 // picture texts, the text angle rounding and the cursor upkeep when records are freed.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +73,13 @@ TEST(ScaleCanvasTables, PenWidthsAndTextKinds) {
                        {7, 4, 70, 70, 10},
                        {10, 5, 100, 100, 10}};
     for (const Kind& k : kinds) {
-        EXPECT_EQ(sc.TextKindPen[k.kind], k.pen) << "kind " << k.kind;
-        EXPECT_EQ(sc.TextKindWidth[k.kind], k.width) << "kind " << k.kind;
-        EXPECT_EQ(sc.TextKindHeight[k.kind], k.height) << "kind " << k.kind;
-        EXPECT_EQ(sc.TextKindSpace[k.kind], k.space) << "kind " << k.kind;
-        EXPECT_TRUE(sc.TextKindFont[k.kind].empty()) << "kind " << k.kind;
+        EXPECT_EQ(sc.TextStyle().TextKindPen[k.kind], k.pen) << "kind " << k.kind;
+        EXPECT_EQ(sc.TextStyle().TextKindWidth[k.kind], k.width) << "kind " << k.kind;
+        EXPECT_EQ(sc.TextStyle().TextKindHeight[k.kind], k.height) << "kind " << k.kind;
+        EXPECT_EQ(sc.TextStyle().TextKindSpace[k.kind], k.space) << "kind " << k.kind;
+        EXPECT_TRUE(sc.TextStyle().TextKindFont[k.kind].empty()) << "kind " << k.kind;
     }
-    EXPECT_EQ(sc.TextKindPen[0], 0);
+    EXPECT_EQ(sc.TextStyle().TextKindPen[0], 0);
 }
 
 TEST(ScaleCanvasProperties, ValuesAfterConstruction) {
@@ -83,82 +88,84 @@ TEST(ScaleCanvasProperties, ValuesAfterConstruction) {
         const char* name;
         double actual, expected;
     } const cases[] = {
-        {"LineStyle", double(sc.LineStyle), 1},
-        {"Length", sc.Length, 0},
-        {"Dot", sc.Dot, 0},
-        {"Dash", sc.Dash, 0},
-        {"Space", sc.Space, 0},
-        {"Offset", sc.Offset, 0},
-        {"Total", sc.GetTotal(), 0},
+        {"LineStyle", double(sc.LinePattern().LineStyle), 1},
+        {"Length", sc.LinePattern().Length, 0},
+        {"Dot", sc.LinePattern().Dot, 0},
+        {"Dash", sc.LinePattern().Dash, 0},
+        {"Space", sc.LinePattern().Space, 0},
+        {"Offset", sc.LinePattern().Offset, 0},
+        {"Total", sc.LinePattern().GetTotal(), 0},
         {"Waku", double(sc.Waku), 1},
         {"ESC", double(sc.ESC), 0},
         {"ESCOK", double(sc.ESCOK), 1},
         {"Mono", double(sc.Mono), 1},
-        {"Wx1", sc.Wx1, 0},
-        {"Wx2", sc.Wx2, 0},
-        {"Wy1", sc.Wy1, 0},
-        {"Wy2", sc.Wy2, 0},
-        {"Fact", sc.Fact, 0},
-        {"DirY", double(sc.DirY), 1},
+        {"Wx1", sc.View().Wx1, 0},
+        {"Wx2", sc.View().Wx2, 0},
+        {"Wy1", sc.View().Wy1, 0},
+        {"Wy2", sc.View().Wy2, 0},
+        {"Fact", sc.View().Fact, 0},
+        {"DirY", double(sc.View().DirY), 1},
         {"Count", double(sc.Count), 1},
         {"Color", double(sc.Color), 0xFFFFFF},
-        {"Lpx", sc.Lpx, 0},
-        {"Lpy", sc.Lpy, 0},
-        {"Angle", sc.Angle, 0},
-        {"TextNo", double(sc.TextNo), 0},
-        {"FontColor", double(sc.FontColor), 1},
-        {"FontHeight", sc.FontHeight, 3.0},
-        {"FontWidth", sc.FontWidth, 3.0},
-        {"TextSpace", sc.TextSpace, 0},
-        {"FontShowHeight", sc.FontShowHeight, 2.0},
+        {"Lpx", sc.View().Lpx, 0},
+        {"Lpy", sc.View().Lpy, 0},
+        {"Angle", sc.View().Angle, 0},
+        {"TextNo", double(sc.TextStyle().TextNo), 0},
+        {"FontColor", double(sc.TextStyle().FontColor), 1},
+        {"FontHeight", sc.TextStyle().FontHeight, 3.0},
+        {"FontWidth", sc.TextStyle().FontWidth, 3.0},
+        {"TextSpace", sc.TextStyle().TextSpace, 0},
+        {"FontShowHeight", sc.TextStyle().FontShowHeight, 2.0},
         {"Real", double(sc.Real), 0},
-        {"Grid", double(sc.Grid), 0},
-        {"Grid_x0", sc.Grid_x0, 0},
-        {"Grid_y0", sc.Grid_y0, 0},
-        {"Grid_dx", sc.Grid_dx, 0},
-        {"Grid_dy", sc.Grid_dy, 0},
+        {"Grid", double(sc.View().Grid), 0},
+        {"Grid_x0", sc.View().Grid_x0, 0},
+        {"Grid_y0", sc.View().Grid_y0, 0},
+        {"Grid_dx", sc.View().Grid_dx, 0},
+        {"Grid_dy", sc.View().Grid_dy, 0},
         {"Modified", double(sc.Modified), 0},
-        {"TextIndex", double(sc.TextIndex), 0},
+        {"TextIndex", double(sc.TextStyle().TextIndex), 0},
         {"ArcDetail", sc.ArcDetail, 1.0},
-        {"VectorText", double(sc.VectorText), 0},
-        {"TextPosition", double(sc.TextPosition), 0},
-        {"TabSpace", double(sc.TabSpace), 2},
+        {"VectorText", double(sc.TextStyle().VectorText), 0},
+        {"TextPosition", double(sc.TextStyle().TextPosition), 0},
+        {"TabSpace", double(sc.TextStyle().TabSpace), 2},
         {"FastShow", double(sc.FastShow), 1},
         {"TexFileCopy", double(sc.TexFileCopy), 1},
-        {"PRotate", double(sc.PRotate), 0},
+        {"PRotate", double(sc.PrintSettings().PRotate), 0},
         {"NoSearchShapeColor", double(sc.NoSearchShapeColor), 229},
         {"UseImageList", double(sc.UseImageList), 1},
         {"PickUpFlg", double(sc.PickUpFlg), 0},
-        {"FontColorIsRed", double(sc.FontColorIsRed), 0},
-        {"BMP_Print", double(sc.BMP_Print), 0},
-        {"PrintableWidth", sc.PrintableWidth, 0},
-        {"PrintAreaPenColor", double(sc.PrintAreaPenColor), 0},
-        {"PrintableHeight", sc.PrintableHeight, 0},
-        {"PrintDPIX", sc.PrintDPIX, 0},
-        {"PrintDPIY", sc.PrintDPIY, 0},
-        {"PrintWidth", sc.PrintWidth, 0},
-        {"PrintHeight", sc.PrintHeight, 0},
-        {"PrintLeftMargin", sc.PrintLeftMargin, 0},
-        {"PrintTopMargin", sc.PrintTopMargin, 0},
-        {"PrintRightMargin", sc.PrintRightMargin, 0},
-        {"PrintBottomMargin", sc.PrintBottomMargin, 0},
-        {"PrintPaperX0", sc.PrintPaperX0, 0},
-        {"PrintPaperY0", sc.PrintPaperY0, 0},
-        {"ImagePrintDPI", sc.ImagePrintDPI, 200},
+        {"FontColorIsRed", double(sc.TextStyle().FontColorIsRed), 0},
+        {"BMP_Print", double(sc.PrintSettings().BMP_Print), 0},
+        {"PrintableWidth", sc.PrintSettings().PrintableWidth, 0},
+        {"PrintAreaPenColor", double(sc.PrintSettings().PrintAreaPenColor), 0},
+        {"PrintableHeight", sc.PrintSettings().PrintableHeight, 0},
+        {"PrintDPIX", sc.PrintSettings().PrintDPIX, 0},
+        {"PrintDPIY", sc.PrintSettings().PrintDPIY, 0},
+        {"PrintWidth", sc.PrintSettings().PrintWidth, 0},
+        {"PrintHeight", sc.PrintSettings().PrintHeight, 0},
+        {"PrintLeftMargin", sc.PrintSettings().PrintLeftMargin, 0},
+        {"PrintTopMargin", sc.PrintSettings().PrintTopMargin, 0},
+        {"PrintRightMargin", sc.PrintSettings().PrintRightMargin, 0},
+        {"PrintBottomMargin", sc.PrintSettings().PrintBottomMargin, 0},
+        {"PrintPaperX0", sc.PrintSettings().PrintPaperX0, 0},
+        {"PrintPaperY0", sc.PrintSettings().PrintPaperY0, 0},
+        {"ImagePrintDPI", sc.PrintSettings().ImagePrintDPI, 200},
         // Further state the constructor sets.
-        {"PrintLineSetting", double(sc.PrintLineSetting), 4},
+        {"PrintLineSetting", double(sc.PrintSettings().PrintLineSetting), 4},
         {"DataCount", double(sc.DataCount), 0},
-        {"ExclusiveMode", double(sc.ExclusiveMode), 0},
-        {"FontWeight", double(sc.FontWeight), 0},
-        {"GroupScaleKind", double(sc.GroupScaleKind), 0},
+        {"ExclusiveMode", double(sc.Layers().ExclusiveMode), 0},
+        {"FontWeight", double(sc.TextStyle().FontWeight), 0},
+        {"GroupScaleKind", double(sc.Layers().GroupScaleKind), 0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.actual, c.expected) << c.name;
     // The layer tables stay zero until a host starts a drawing.
     for (int l = 0; l < 256; ++l)
-        ASSERT_EQ(sc.ShowLayer[l] | sc.SearchLayer[l], 0) << l;
+        ASSERT_EQ(sc.Layers().ShowLayer[l] | sc.Layers().SearchLayer[l], 0) << l;
     for (int g = 0; g < 16; ++g)
-        ASSERT_EQ(sc.ShowGroup[g] | sc.SearchGroup[g] | sc.WriteLayer[g], 0) << g;
+        ASSERT_EQ(sc.Layers().ShowGroup[g] | sc.Layers().SearchGroup[g] | sc.Layers().WriteLayer[g],
+                  0)
+            << g;
 }
 
 TEST(ScaleCanvasProperties, Setters) {
@@ -175,8 +182,8 @@ TEST(ScaleCanvasProperties, Setters) {
         sc.SetArcDetail(c.given);
         EXPECT_FLOAT_EQ(sc.ArcDetail, c.stored) << c.name;
     }
-    sc.SetLineStyle(7);
-    EXPECT_EQ(sc.LineStyle, 7);
+    sc.LinePattern().SetLineStyle(7);
+    EXPECT_EQ(sc.LinePattern().LineStyle, 7);
     sc.SetUseImageList(false);
     EXPECT_FALSE(sc.UseImageList);
 }
@@ -205,8 +212,8 @@ TEST(ScaleCanvasBuffers, BackBufferIsAtLeastOnePixelAndBackgroundFilled) {
 TEST(ScaleCanvasBuffers, ControlSurfaceFollowsTheControlSize) {
     TScaleCanvas sc;
     sc.SetControlSize(64, 48);
-    EXPECT_EQ(sc.Width, 64);
-    EXPECT_EQ(sc.Height, 48);
+    EXPECT_EQ(sc.View().Width, 64);
+    EXPECT_EQ(sc.View().Height, 48);
     EXPECT_EQ(sc.ControlSurface.Width(), 64);
     EXPECT_EQ(sc.ControlSurface.Height(), 48);
     sc.SetControlSize(0, 0);
@@ -258,7 +265,7 @@ TEST(ScaleCanvasClear, DiscardBuffersEmptiesOnlyTheWorkBuffer) {
 TEST(ScaleCanvasClear, ClearShapesKeepsTheWorkBufferAndCounters) {
     FilledCanvas f;
     TScaleCanvas& sc = f.sc;
-    sc.TextIndex = 5;
+    sc.TextStyle().TextIndex = 5;
     sc.Modified = true;
     sc.ClearShapes();
     EXPECT_TRUE(sc.Points.Empty() && sc.Lines.Empty() && sc.Arcs.Empty() && sc.Texts.Empty() &&
@@ -270,7 +277,7 @@ TEST(ScaleCanvasClear, ClearShapesKeepsTheWorkBufferAndCounters) {
     EXPECT_EQ(sc.PolygonBuffer.Count(), 1);
     EXPECT_EQ(sc.TextBuffer[0]->TEXT, "buffered");
     EXPECT_EQ(sc.CurrentBufferText, sc.TextBuffer[0]);
-    EXPECT_EQ(sc.TextIndex, 5);
+    EXPECT_EQ(sc.TextStyle().TextIndex, 5);
     EXPECT_TRUE(sc.Modified);
 }
 
@@ -293,7 +300,7 @@ TEST(ScaleCanvasClear, RemovePictureTexts) {
     for (const Case& c : cases)
         sc.Texts.Add(MakeText(c.text));
     sc.Texts.Insert(2, nullptr);
-    sc.TextIndex = 10;
+    sc.TextStyle().TextIndex = 10;
     sc.Modified = false;
     sc.CurrentText = sc.Texts[0];
     sc.FoundText = sc.Texts[1];
@@ -308,7 +315,7 @@ TEST(ScaleCanvasClear, RemovePictureTexts) {
     EXPECT_EQ(left, expected);
     // Removed as records, not by position: the drawing changed, the text counter stays.
     EXPECT_TRUE(sc.Modified);
-    EXPECT_EQ(sc.TextIndex, 10);
+    EXPECT_EQ(sc.TextStyle().TextIndex, 10);
     EXPECT_EQ(sc.CurrentText, nullptr);
     EXPECT_EQ(sc.FoundText, nullptr);
 
@@ -344,15 +351,15 @@ TEST(ScaleCanvasText, RoundTextAngle) {
 TEST(ScaleCanvasText, SelectTextKind) {
     TScaleCanvas sc;
     sc.SelectTextKind(4);
-    EXPECT_EQ(sc.FontColor, 2);
-    EXPECT_FLOAT_EQ(sc.FontWidth, 4.0f);
-    EXPECT_FLOAT_EQ(sc.FontHeight, 4.0f);
-    EXPECT_FLOAT_EQ(sc.TextSpace, 0.5f);
-    EXPECT_EQ(sc.TextNo, 0);
+    EXPECT_EQ(sc.TextStyle().FontColor, 2);
+    EXPECT_FLOAT_EQ(sc.TextStyle().FontWidth, 4.0f);
+    EXPECT_FLOAT_EQ(sc.TextStyle().FontHeight, 4.0f);
+    EXPECT_FLOAT_EQ(sc.TextStyle().TextSpace, 0.5f);
+    EXPECT_EQ(sc.TextStyle().TextNo, 0);
     sc.SelectTextKind(11); // no such kind: nothing changes
-    EXPECT_EQ(sc.FontColor, 2);
+    EXPECT_EQ(sc.TextStyle().FontColor, 2);
     sc.SelectTextKind(-1);
-    EXPECT_FLOAT_EQ(sc.FontWidth, 4.0f);
+    EXPECT_FLOAT_EQ(sc.TextStyle().FontWidth, 4.0f);
 }
 
 TEST(ScaleCanvasOwnership, ForgetRecordClearsEveryCursorOnIt) {

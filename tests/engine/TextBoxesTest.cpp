@@ -1,6 +1,8 @@
 // The box of a text: widths of marked-up CP932 texts, the corners for every anchor type, turned
 // boxes, and the guards against texts and sizes that give no box.
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +106,7 @@ struct BoxCase {
 
 void ExpectBox(const BoxCase& c) {
     TScaleCanvas sc;
-    sc.DirY = c.dirY;
+    sc.View().DirY = c.dirY;
     const TTextCorners got = sc.ComputeTextBox(c.anchor, c.x, c.y, c.width, c.height, c.angle);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(got[i].X, c.expected[i].X, 1e-5) << c.name << " corner " << i + 1;
@@ -180,7 +182,7 @@ TEST(ComputeTextBox, TurnedBoxesKeepTheirSidesAndAnchorPoint) {
                          {5, 1, 0.5}, {6, 1, 1},   {7, 0.5, 1}, {8, 0.5, 0.5}};
     TScaleCanvas sc;
     for (bool dirY : {true, false}) {
-        sc.DirY = dirY;
+        sc.View().DirY = dirY;
         for (const Anchor& a : anchors) {
             for (float angle : {30.0f, -135.0f, 271.5f}) {
                 const TTextCorners c = sc.ComputeTextBox(a.anchor, 7, -3, 12, 4, angle);
@@ -242,7 +244,7 @@ TEST(SetTextAnchor, AlignmentAndStoredAnchorFollowTheRemainder) {
         sc.SetTextAnchor(4);
         sc.SetTextAnchor(c.anchor);
         EXPECT_EQ(sc.TextAlignOf(sc.ControlSurface), c.align) << c.anchor;
-        EXPECT_EQ(sc.TextAnchor, c.stored) << c.anchor;
+        EXPECT_EQ(sc.TextStyle().TextAnchor, c.stored) << c.anchor;
     }
     EXPECT_EQ(TA_LEFT + TA_BOTTOM, 8);
     EXPECT_EQ(TA_CENTER + TA_BOTTOM, 14);
@@ -260,13 +262,13 @@ TEST(SetTextAnchor, EachTargetKeepsItsOwnAlignment) {
     EXPECT_EQ(sc.TextAlignOf(sc.BackBuffer), TA_LEFT + TA_BOTTOM);
     EXPECT_EQ(sc.TextAlignOf(sc.ControlSurface), TA_CENTER + TA_TOP);
     EXPECT_EQ(sc.TextAlignOf(other), TA_RIGHT + TA_BOTTOM);
-    EXPECT_EQ(sc.TextAnchor, 4); // one field for all three forms
+    EXPECT_EQ(sc.TextStyle().TextAnchor, 4); // one field for all three forms
 
     // Absent bitmaps: only the anchor is stored.
     sc.SetLayerBitmapTextAnchor(3);
-    EXPECT_EQ(sc.TextAnchor, 3);
+    EXPECT_EQ(sc.TextStyle().TextAnchor, 3);
     sc.SetBitmapTextAnchor(nullptr, 5);
-    EXPECT_EQ(sc.TextAnchor, 5);
+    EXPECT_EQ(sc.TextStyle().TextAnchor, 5);
     EXPECT_EQ(sc.TextAlignOf(sc.BackBuffer), TA_LEFT + TA_BOTTOM);
 
     sc.LayerBitmap = std::make_unique<TBitmap>(4, 4);

@@ -4,6 +4,8 @@
 // are judged by where their lit pixels lie.
 #include "engine/Expression.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
 #include "support/CanvasFixtures.h"
@@ -37,25 +39,26 @@ struct TTextCanvas {
     TTextCanvas() {
         sc.NewDocument();
         sc.SetControlSize(400, 300);
-        sc.ResetView();
-        EXPECT_EQ(sc.SetViewWindow(0, 0, 200, 150).Result, TViewResult::Changed);
+        sc.View().ResetView();
+        EXPECT_EQ(sc.View().SetViewWindow(0, 0, 200, 150).Result, TViewResult::Changed);
         sc.Real = true;
         FillSurfaces(sc, kWhite);
         sc.SetBitmapTextAnchor(&sc.BackBuffer, 2);
         sc.Palette[1] = kKindColor;
-        sc.FontColor = 1;
-        sc.FontName = Cp932Literal("ＭＳ ゴシック");
+        sc.TextStyle().FontColor = 1;
+        sc.TextStyle().FontName = Cp932Literal("ＭＳ ゴシック");
     }
     void Draw(const std::string& text, float x, float y, float w, float h, float sp, float angle,
               int vertical = 0) {
-        sc.DrawTextToBitmap(&sc.BackBuffer, text, sc.FontName, x, y, w, h, sp, angle, vertical, 0);
+        sc.DrawTextToBitmap(&sc.BackBuffer, text, sc.TextStyle().FontName, x, y, w, h, sp, angle,
+                            vertical, 0);
     }
     TLitExtent Extent(const TBitmap& image, const TTextCorners& box) const {
         float x1 = box[0].X, y1 = box[0].Y, x2 = box[1].X, y2 = box[1].Y, x4 = box[3].X,
               y4 = box[3].Y;
-        sc.WorldToScreen(x1, y1);
-        sc.WorldToScreen(x2, y2);
-        sc.WorldToScreen(x4, y4);
+        sc.View().WorldToScreen(x1, y1);
+        sc.View().WorldToScreen(x2, y2);
+        sc.View().WorldToScreen(x4, y4);
         const double lu = std::hypot(x4 - x1, y4 - y1), lv = std::hypot(x2 - x1, y2 - y1);
         const double ux = lu > 0 ? (x4 - x1) / lu : 1, uy = lu > 0 ? (y4 - y1) / lu : 0;
         const double vx = lv > 0 ? (x2 - x1) / lv : 0, vy = lv > 0 ? (y2 - y1) / lv : -1;
@@ -167,8 +170,8 @@ TEST(TextRender, RunsAreLaidOutByTheirByteWidths) {
     for (const Case& c : cases) {
         TTextCanvas t;
         t.Draw(c.text, 10, 20, c.w, 4, c.sp, 0);
-        EXPECT_NEAR(t.sc.Lpx, 10 + c.penAfter, 1e-4) << c.name;
-        EXPECT_NEAR(t.sc.Lpy, 20, 1e-4) << c.name;
+        EXPECT_NEAR(t.sc.View().Lpx, 10 + c.penAfter, 1e-4) << c.name;
+        EXPECT_NEAR(t.sc.View().Lpy, 20, 1e-4) << c.name;
     }
 }
 
@@ -212,15 +215,15 @@ TEST(TextRender, ColourTagsChangeTheGlyphColour) {
         t.Draw(c.text, 20, 50, 20, 20, 0, 0);
         EXPECT_GT(t.LitCount(t.sc.BackBuffer), 0) << c.name;
         EXPECT_TRUE(t.AllLitAre(t.sc.BackBuffer, c.expected)) << c.name;
-        EXPECT_EQ(t.sc.TextColorSet, 0) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().TextColorSet, 0) << c.name;
     }
 }
 
 TEST(TextRender, HighlightColourOverridesColourTags) {
     TTextCanvas t;
     t.sc.Color = 0x00AA00;
-    t.sc.FontColor = -1;
-    t.sc.FontColorIsRed = true;
+    t.sc.TextStyle().FontColor = -1;
+    t.sc.TextStyle().FontColorIsRed = true;
     t.Draw("<font color=FF0000>" + kKan, 20, 50, 20, 20, 0, 0);
     EXPECT_GT(t.LitCount(t.sc.BackBuffer), 0);
     EXPECT_TRUE(t.AllLitAre(t.sc.BackBuffer, 0x00AA00));
@@ -267,15 +270,15 @@ TEST(TextRender, StyleTagsLastUntilTheirEndTagAndNeverOutliveTheText) {
         t.Draw(c.text, 20, 50, 10, 10, 0, 0);
         const TDrawCanvas* canvas = t.sc.TargetCanvas(TScaleCanvas::BitmapTarget(&t.sc.BackBuffer));
         EXPECT_EQ(canvas->Font.Weight, c.weightAtTheEnd) << c.name;
-        EXPECT_EQ(t.sc.FontWeight, c.styleBold != 0 ? 700 : 0) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().FontWeight, c.styleBold != 0 ? 700 : 0) << c.name;
     }
     // A face tag holding a blank reaches the font whole when quoted; the text's face returns.
     TTextCanvas t;
-    const std::string face = t.sc.FontName;
+    const std::string face = t.sc.TextStyle().FontName;
     t.Draw("<font face=\"MS Mincho\">x", 20, 50, 10, 10, 0, 0);
     EXPECT_EQ(t.sc.TargetCanvas(TScaleCanvas::BitmapTarget(&t.sc.BackBuffer))->Font.Name,
               "MS Mincho");
-    EXPECT_EQ(t.sc.FontName, face);
+    EXPECT_EQ(t.sc.TextStyle().FontName, face);
 }
 
 TEST(TextRender, UnderlineAndStrikeLinesFollowTheRunsBox) {
@@ -283,7 +286,7 @@ TEST(TextRender, UnderlineAndStrikeLinesFollowTheRunsBox) {
     t.sc.SetFontStyle(0, 0, 1, 1);
     t.sc.Palette[1] = 0x0000FF;
     t.sc.DrawTextToCanvasAndBitmap(&t.sc.BackBuffer, "<font color=00FF00>" + kKan + kJi,
-                                   t.sc.FontName, 20, 50, 10, 10, 0, 0, 0, 0);
+                                   t.sc.TextStyle().FontName, 20, 50, 10, 10, 0, 0, 0, 0);
     // The lines take the kind's colour, not the tag's; on the control only the lines appear.
     const TPoint under = t.sc.WorldToPixel(30, 50), strike = t.sc.WorldToPixel(30, 55);
     EXPECT_EQ(t.sc.BackBuffer.Pixel(under.X, under.Y), 0x0000FFu);
@@ -347,8 +350,8 @@ TEST(TextRender, TextsWithNothingToDrawAndMalformedMarkupFinish) {
         t.sc.SetFontStyle(0, 0, 0, 0);
         t.Draw(c.text, 20, 50, 10, 10, 0, 0);
         EXPECT_EQ(t.LitCount(t.sc.BackBuffer) > 0, c.draws) << c.name;
-        EXPECT_EQ(t.sc.FontWeight, 0) << c.name;
-        EXPECT_EQ(t.sc.TextColorSet, 0) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().FontWeight, 0) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().TextColorSet, 0) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The view transform: reset, zoom windows with their limits, conversions both ways and the
 // turtle heading.
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
 
@@ -13,16 +14,16 @@ namespace {
 TEST(ViewTransformReset, IsTheIdentity) {
     TScaleCanvas sc;
     ViewPixels(sc, 600, 300);
-    EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
-    EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
-    EXPECT_DOUBLE_EQ(sc.Wx2, 600);
-    EXPECT_DOUBLE_EQ(sc.Wy2, 300);
+    EXPECT_DOUBLE_EQ(sc.View().XScale, 1.0);
+    EXPECT_DOUBLE_EQ(sc.View().Fact, 1.0);
+    EXPECT_DOUBLE_EQ(sc.View().Wx2, 600);
+    EXPECT_DOUBLE_EQ(sc.View().Wy2, 300);
     struct Case {
         float x, y;
     } const cases[] = {{0, 0}, {10, 10}, {599, 3}};
     for (const Case& c : cases) {
         float x = c.x, y = c.y;
-        sc.WorldToScreen(x, y);
+        sc.View().WorldToScreen(x, y);
         EXPECT_FLOAT_EQ(x, c.x) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(y, c.y) << c.x << "," << c.y;
     }
@@ -31,14 +32,14 @@ TEST(ViewTransformReset, IsTheIdentity) {
 TEST(ViewTransformWindow, A3OnAWideControl) {
     TScaleCanvas sc;
     ViewPixels(sc, 600, 300);
-    const TViewChange change = sc.SetViewWindow(0, 0, 420, 297);
+    const TViewChange change = sc.View().SetViewWindow(0, 0, 420, 297);
     EXPECT_EQ(change.Result, TViewResult::Changed);
-    EXPECT_DOUBLE_EQ(sc.Wx1, 0);
-    EXPECT_DOUBLE_EQ(sc.Wx2, 594);
-    EXPECT_DOUBLE_EQ(sc.Wy1, 297);
-    EXPECT_DOUBLE_EQ(sc.Wy2, 0);
-    EXPECT_DOUBLE_EQ(sc.Fact, -(300.0 / 297.0));
-    EXPECT_DOUBLE_EQ(sc.XScale, 300.0 / 297.0);
+    EXPECT_DOUBLE_EQ(sc.View().Wx1, 0);
+    EXPECT_DOUBLE_EQ(sc.View().Wx2, 594);
+    EXPECT_DOUBLE_EQ(sc.View().Wy1, 297);
+    EXPECT_DOUBLE_EQ(sc.View().Wy2, 0);
+    EXPECT_DOUBLE_EQ(sc.View().Fact, -(300.0 / 297.0));
+    EXPECT_DOUBLE_EQ(sc.View().XScale, 300.0 / 297.0);
 
     struct Case {
         const char* name;
@@ -51,9 +52,9 @@ TEST(ViewTransformWindow, A3OnAWideControl) {
         {"y 297 at the bottom when y points down", false, 297, 297, 300, 300},
     };
     for (const Case& c : cases) {
-        sc.DirY = c.dirY;
+        sc.View().DirY = c.dirY;
         float x = c.x, y = c.y;
-        sc.WorldToScreen(x, y);
+        sc.View().WorldToScreen(x, y);
         EXPECT_NEAR(x, c.sx, 1e-3) << c.name;
         EXPECT_NEAR(y, c.sy, 1e-3) << c.name;
     }
@@ -62,11 +63,11 @@ TEST(ViewTransformWindow, A3OnAWideControl) {
 TEST(ViewTransformWindow, CornersInAnyOrder) {
     TScaleCanvas sc;
     ViewPixels(sc, 200, 100);
-    sc.SetViewWindow(50, 80, 10, 30);
-    EXPECT_DOUBLE_EQ(sc.Wx1, 10);
-    EXPECT_DOUBLE_EQ(sc.Wx2, 110);
-    EXPECT_DOUBLE_EQ(sc.Wy1, 80);
-    EXPECT_DOUBLE_EQ(sc.Wy2, 30);
+    sc.View().SetViewWindow(50, 80, 10, 30);
+    EXPECT_DOUBLE_EQ(sc.View().Wx1, 10);
+    EXPECT_DOUBLE_EQ(sc.View().Wx2, 110);
+    EXPECT_DOUBLE_EQ(sc.View().Wy1, 80);
+    EXPECT_DOUBLE_EQ(sc.View().Wy2, 30);
 }
 
 TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
@@ -87,11 +88,13 @@ TEST(ViewTransformWindow, RefusedWindowsKeepThePreviousView) {
     for (const Case& c : cases) {
         TScaleCanvas sc;
         ViewPixels(sc, 600, 300);
-        sc.SetViewWindow(0, 0, 420, 297);
-        const double before[] = {sc.Wx1, sc.Wx2, sc.Wy1, sc.Wy2, sc.Fact, sc.XScale};
-        const TViewChange change = sc.SetViewWindow(c.x1, c.y1, c.x2, c.y2);
+        sc.View().SetViewWindow(0, 0, 420, 297);
+        const double before[] = {sc.View().Wx1, sc.View().Wx2,  sc.View().Wy1,
+                                 sc.View().Wy2, sc.View().Fact, sc.View().XScale};
+        const TViewChange change = sc.View().SetViewWindow(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(change.Result, c.result) << c.name;
-        const double after[] = {sc.Wx1, sc.Wx2, sc.Wy1, sc.Wy2, sc.Fact, sc.XScale};
+        const double after[] = {sc.View().Wx1, sc.View().Wx2,  sc.View().Wy1,
+                                sc.View().Wy2, sc.View().Fact, sc.View().XScale};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(after[i], before[i]) << c.name << " value " << i;
     }
@@ -101,7 +104,7 @@ TEST(ViewTransformWindow, MagnificationMessage) {
     TScaleCanvas sc;
     ViewPixels(sc, 600, 300);
     TScriptedQuestions questions;
-    const TViewChange change = sc.SetViewWindow(0, 0, 10, 0.0001);
+    const TViewChange change = sc.View().SetViewWindow(0, 0, 10, 0.0001);
     ASSERT_EQ(change.Result, TViewResult::MagnificationOutOfRange);
     ASSERT_EQ(questions.Shown.size(), 1u);
     EXPECT_EQ(questions.Shown[0].caption, QStringLiteral("表示倍率"));
@@ -117,14 +120,14 @@ TEST(ViewTransformWindow, MagnificationMessage) {
 TEST(ViewTransformWindow, FlatWindowGivesUnitScales) {
     TScaleCanvas sc;
     ViewPixels(sc, 600, 300);
-    EXPECT_EQ(sc.SetViewWindow(0, 5, 10, 5).Result, TViewResult::UnitScales);
-    EXPECT_DOUBLE_EQ(sc.Fact, 1.0);
-    EXPECT_DOUBLE_EQ(sc.XScale, 1.0);
+    EXPECT_EQ(sc.View().SetViewWindow(0, 5, 10, 5).Result, TViewResult::UnitScales);
+    EXPECT_DOUBLE_EQ(sc.View().Fact, 1.0);
+    EXPECT_DOUBLE_EQ(sc.View().XScale, 1.0);
 
     TScaleCanvas flat;
     ViewPixels(flat, 600, 0);
-    EXPECT_EQ(flat.SetViewWindow(0, 0, 420, 297).Result, TViewResult::NoControlHeight);
-    EXPECT_DOUBLE_EQ(flat.Wx2, 600);
+    EXPECT_EQ(flat.View().SetViewWindow(0, 0, 420, 297).Result, TViewResult::NoControlHeight);
+    EXPECT_DOUBLE_EQ(flat.View().Wx2, 600);
 }
 
 TEST(ViewTransformConversions, RoundTrip) {
@@ -141,13 +144,13 @@ TEST(ViewTransformConversions, RoundTrip) {
     for (const Case& c : cases) {
         TScaleCanvas sc;
         ViewPixels(sc, 800, 450);
-        sc.Left = 7, sc.Top = 3; // a viewport away from the parent's origin
-        sc.ResetView();
-        sc.SetViewWindow(-20, -10, 400, 290);
-        sc.DirY = c.dirY;
+        sc.View().Left = 7, sc.View().Top = 3; // a viewport away from the parent's origin
+        sc.View().ResetView();
+        sc.View().SetViewWindow(-20, -10, 400, 290);
+        sc.View().DirY = c.dirY;
         float x = c.x, y = c.y;
-        sc.WorldToScreen(x, y);
-        sc.ScreenToWorld(x, y);
+        sc.View().WorldToScreen(x, y);
+        sc.View().ScreenToWorld(x, y);
         EXPECT_NEAR(x, c.x, std::abs(c.x) * 1e-6 + 1e-4) << c.name;
         EXPECT_NEAR(y, c.y, std::abs(c.y) * 1e-6 + 1e-4) << c.name;
     }
@@ -163,14 +166,14 @@ TEST(ViewTransformTurtle, TurnKeepsTheSignModulo360) {
                        {"negative past a turn", -350, -20, -10}};
     for (const Case& c : cases) {
         TScaleCanvas sc;
-        sc.Angle = c.from;
-        sc.Turn(c.turn);
-        EXPECT_DOUBLE_EQ(sc.Angle, c.heading) << c.name;
+        sc.View().Angle = c.from;
+        sc.View().Turn(c.turn);
+        EXPECT_DOUBLE_EQ(sc.View().Angle, c.heading) << c.name;
     }
     TScaleCanvas sc;
-    sc.MoveTo(3.5, -2);
-    EXPECT_DOUBLE_EQ(sc.Lpx, 3.5);
-    EXPECT_DOUBLE_EQ(sc.Lpy, -2);
+    sc.View().MoveTo(3.5, -2);
+    EXPECT_DOUBLE_EQ(sc.View().Lpx, 3.5);
+    EXPECT_DOUBLE_EQ(sc.View().Lpy, -2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The DXF reader on real files written by other programs: each sample opens with the shapes
 // its model space and expanded blocks give, and the binary one is refused with a message.
+#include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
 #include "support/ScriptedQuestions.h"
@@ -69,8 +70,8 @@ TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
         EXPECT_EQ(sc.GetPolygonCount(), sample.Polygons);
         EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
         // The paper frame holds something, whatever the file said of its extents.
-        EXPECT_LT(sc.PaperFrame.X1, sc.PaperFrame.X2);
-        EXPECT_LT(sc.PaperFrame.Y1, sc.PaperFrame.Y2);
+        EXPECT_LT(sc.DocumentSettings().PaperFrame.X1, sc.DocumentSettings().PaperFrame.X2);
+        EXPECT_LT(sc.DocumentSettings().PaperFrame.Y1, sc.DocumentSettings().PaperFrame.Y2);
     }
 }
 

@@ -3,6 +3,8 @@
 // frame, line types, MTEXT, encodings and colours; and damaged files, which give a message and
 // leave the drawing as it was.
 #include "files/Dxfin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
@@ -117,8 +119,10 @@ TEST(DxfIn, BlockReferencesBecomeTheShapesOfTheirBlocks) {
     EXPECT_NEAR(std::min(circle->R, circle->R * circle->Flatness), 1.0, 1e-5);
     EXPECT_EQ(circle->COLOR, 6); // the reference's DXF colour 5
     // The line of layer "0" takes the reference's layer; the circle keeps its own.
-    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(line->LAYAR)].data(), 1), "I");
-    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(circle->LAYAR)].data(), 1), "K");
+    EXPECT_EQ(std::string(r.Sc.Layers().LayerNames[static_cast<size_t>(line->LAYAR)].data(), 1),
+              "I");
+    EXPECT_EQ(std::string(r.Sc.Layers().LayerNames[static_cast<size_t>(circle->LAYAR)].data(), 1),
+              "K");
 }
 
 TEST(DxfIn, ArraysNestingAttributesAndDimensionsAreExpanded) {
@@ -286,10 +290,10 @@ TEST(DxfIn, LayersMissingFromTheTableAreAppendedAndDefpointsStartsHidden) {
     EXPECT_EQ(r.Sc.GetLine(3)->LAYAR, 2);
     EXPECT_EQ(r.Sc.GetLine(4)->LAYAR, 0);
     EXPECT_EQ(r.Sc.GetLine(4)->COLOR, 2); // by layer: layer A's DXF colour 1
-    EXPECT_EQ(std::string(r.Sc.LayerNames[3].data(), 1), "C");
-    EXPECT_EQ(r.Sc.ShowLayer[2], 0);
-    EXPECT_EQ(r.Sc.ShowLayer[0], 1);
-    EXPECT_EQ(r.Sc.ShowLayer[3], 1);
+    EXPECT_EQ(std::string(r.Sc.Layers().LayerNames[3].data(), 1), "C");
+    EXPECT_EQ(r.Sc.Layers().ShowLayer[2], 0);
+    EXPECT_EQ(r.Sc.Layers().ShowLayer[0], 1);
+    EXPECT_EQ(r.Sc.Layers().ShowLayer[3], 1);
 }
 
 struct TPaperCase {
@@ -332,11 +336,11 @@ TEST(DxfIn, PaperFrameComesFromTheExtentsOrTheShapes) {
         auto near = [](float a, float b) {
             return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b));
         };
-        EXPECT_PRED2(near, r.Sc.PaperFrame.X1, c.Frame.X1);
-        EXPECT_PRED2(near, r.Sc.PaperFrame.Y1, c.Frame.Y1);
-        EXPECT_PRED2(near, r.Sc.PaperFrame.X2, c.Frame.X2);
-        EXPECT_PRED2(near, r.Sc.PaperFrame.Y2, c.Frame.Y2);
-        EXPECT_EQ(r.Sc.PaperSize, c.Paper);
+        EXPECT_PRED2(near, r.Sc.DocumentSettings().PaperFrame.X1, c.Frame.X1);
+        EXPECT_PRED2(near, r.Sc.DocumentSettings().PaperFrame.Y1, c.Frame.Y1);
+        EXPECT_PRED2(near, r.Sc.DocumentSettings().PaperFrame.X2, c.Frame.X2);
+        EXPECT_PRED2(near, r.Sc.DocumentSettings().PaperFrame.Y2, c.Frame.Y2);
+        EXPECT_EQ(r.Sc.DocumentSettings().PaperSize, c.Paper);
     }
 }
 
@@ -376,10 +380,11 @@ TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     EXPECT_EQ(r.Sc.GetText(2)->TEXT, Cp932Literal("平面 ?")); // Hangul has no CP932 code
     ASSERT_EQ(r.Sc.GetLineCount(), 1);
     const auto layer = static_cast<size_t>(r.Sc.GetLine(1)->LAYAR);
-    EXPECT_EQ(std::string(r.Sc.LayerNames[layer].data()), Cp932Literal("壁"));
+    EXPECT_EQ(std::string(r.Sc.Layers().LayerNames[layer].data()), Cp932Literal("壁"));
     // The texts name no layer: they are on layer "0".
-    EXPECT_EQ(std::string(r.Sc.LayerNames[static_cast<size_t>(r.Sc.GetText(1)->LAYAR)].data()),
-              "0");
+    EXPECT_EQ(
+        std::string(r.Sc.Layers().LayerNames[static_cast<size_t>(r.Sc.GetText(1)->LAYAR)].data()),
+        "0");
 
     // Older files keep their bytes, which are CP932 already.
     const std::string bytes = Cp932Literal("図面");
@@ -439,7 +444,7 @@ TEST(DxfIn, DamagedFilesGiveAMessageAndLeaveTheDrawingAsItWas) {
         ASSERT_EQ(r.Questions.Shown.size(), 1u);
         EXPECT_EQ(r.Questions.Shown[0].text, r.Message);
         EXPECT_EQ(r.Sc.GetLineCount() + r.Sc.GetArcCount(), 0);
-        EXPECT_EQ(r.Sc.LayerNames[0][0], '\0');
+        EXPECT_EQ(r.Sc.Layers().LayerNames[0][0], '\0');
     }
 }
 

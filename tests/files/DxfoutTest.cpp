@@ -3,7 +3,10 @@
 // readers need; ezdxf opens it without audit errors and finds the same entities; a save that
 // cannot be written is reported.
 #include "files/Dxfout.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "files/Dxfin.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -23,13 +26,13 @@ namespace {
 void FillDrawing(TScaleCanvas& sc) {
     sc.NewDocument();
     std::string name = "Base"; // no layer is called "0"
-    std::copy(name.begin(), name.end(), sc.LayerNames[0].begin());
+    std::copy(name.begin(), name.end(), sc.Layers().LayerNames[0].begin());
     name = "Wall";
-    std::copy(name.begin(), name.end(), sc.LayerNames[1].begin());
+    std::copy(name.begin(), name.end(), sc.Layers().LayerNames[1].begin());
     name = Cp932Literal("寸法線");
-    std::copy(name.begin(), name.end(), sc.LayerNames[2].begin());
+    std::copy(name.begin(), name.end(), sc.Layers().LayerNames[2].begin());
     name = "wall"; // the same name in other letters: must stay a layer of its own
-    std::copy(name.begin(), name.end(), sc.LayerNames[3].begin());
+    std::copy(name.begin(), name.end(), sc.Layers().LayerNames[3].begin());
     for (int color = 1; color <= 255; ++color) {
         const auto f = static_cast<float>(color);
         sc.AddLine(color, color % 11, f, 0, f, 10, color, 1, 1);
@@ -40,8 +43,8 @@ void FillDrawing(TScaleCanvas& sc) {
     sc.AddArc(12, 2, 50, 50, 10, 0, 360, 1, 0, 2, 1, 1);       // circle
     sc.AddArc(13, 4, 80, 50, 10, 30, 120, 1, 0, 3, 1, 1);      // arc
     sc.AddArc(14, 6, 110, 50, 20, 10, 200, 0.5f, 30, 1, 1, 1); // elliptic, tilted
-    sc.AddText(Cp932Literal("平面図 A-1"), 2, "", 0, sc.FontName, 1, 1, 5, 0, 0, 0, 0, 3, 2, 15, 3,
-               3, 0, 20, 30);
+    sc.AddText(Cp932Literal("平面図 A-1"), 2, "", 0, sc.TextStyle().FontName, 1, 1, 5, 0, 0, 0, 0,
+               3, 2, 15, 3, 3, 0, 20, 30);
 }
 
 TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
@@ -65,9 +68,9 @@ TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
         EXPECT_EQ(line->X1, static_cast<float>(i));
         EXPECT_EQ(line->Y2, 10.0f);
     }
-    EXPECT_EQ(std::string(read.LayerNames[1].data(), 4), "Wall");
-    EXPECT_EQ(std::string(read.LayerNames[2].data()), Cp932Literal("寸法線"));
-    EXPECT_EQ(std::string(read.LayerNames[3].data(), 4), "wall");
+    EXPECT_EQ(std::string(read.Layers().LayerNames[1].data(), 4), "Wall");
+    EXPECT_EQ(std::string(read.Layers().LayerNames[2].data()), Cp932Literal("寸法線"));
+    EXPECT_EQ(std::string(read.Layers().LayerNames[3].data(), 4), "wall");
 
     ASSERT_EQ(read.GetPolygonCount(), 1);
     const TAPolygon* polygon = read.GetPolygon(1);
@@ -103,9 +106,9 @@ TEST(DxfOut, WrittenAndReadBackKeepsColoursLayersLineTypesAndShapes) {
     EXPECT_TRUE(questions.Shown.empty());
 
     // The paper frame travels as the extents, and its sheet comes back with it.
-    EXPECT_EQ(read.PaperFrame.X2, written.PaperFrame.X2);
-    EXPECT_EQ(read.PaperFrame.Y2, written.PaperFrame.Y2);
-    EXPECT_EQ(read.PaperSize, written.PaperSize);
+    EXPECT_EQ(read.DocumentSettings().PaperFrame.X2, written.DocumentSettings().PaperFrame.X2);
+    EXPECT_EQ(read.DocumentSettings().PaperFrame.Y2, written.DocumentSettings().PaperFrame.Y2);
+    EXPECT_EQ(read.DocumentSettings().PaperSize, written.DocumentSettings().PaperSize);
 }
 
 TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
@@ -125,7 +128,7 @@ TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
     sc.NewDocument();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string name = cases[i].Name;
-        std::copy(name.begin(), name.end(), sc.LayerNames[i + 1].begin());
+        std::copy(name.begin(), name.end(), sc.Layers().LayerNames[i + 1].begin());
         sc.AddLine(2, 1, 0, 0, 1, 1, static_cast<int>(i + 1), 1, 1);
     }
     TScaleCanvas read;
@@ -134,7 +137,7 @@ TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
     ASSERT_EQ(reader.ReadDxfBytes(TDXFout(sc).DxfBytes(), "names.dxf"), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        const auto& slot = read.LayerNames[i + 1];
+        const auto& slot = read.Layers().LayerNames[i + 1];
         EXPECT_EQ(std::string(slot.data(), strnlen(slot.data(), slot.size())), cases[i].Written);
         EXPECT_EQ(read.GetLine(static_cast<int>(i + 1))->LAYAR, static_cast<int>(i + 1));
     }

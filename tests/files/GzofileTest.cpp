@@ -1,6 +1,7 @@
 // Pictures with JW_CAD drawings: picture texts, the companion file and the user's choice on save.
 #include "files/Gzofile.h"
 #include "JwFixtures.h"
+#include "engine/TextState.h"
 #include "files/Jwcfile.h"
 #include "platform/PictureFile.h"
 #include "support/ScriptedQuestions.h"
@@ -63,14 +64,14 @@ TEST(JwPictures, SavedEitherWayAndReadBack) {
         TScaleCanvas sc;
         MakeSmallDrawing(sc);
         AddPictures(sc);
-        sc.TextIndex = 7;
+        sc.TextStyle().TextIndex = 7;
         const std::string path = folder.Path(c.companion ? "with.jwc" : "texts.jwc");
         const TJwResult r = SaveJwDrawing(sc, path);
         ASSERT_TRUE(r.Ok()) << c.name;
         EXPECT_EQ(questions.Shown[0].text, JwPictureChoiceQuestion()) << c.name;
         EXPECT_FALSE(sc.Modified) << c.name;
         EXPECT_EQ(sc.GetTextCount(), 2) << c.name << ": the picture texts are gone again";
-        EXPECT_EQ(sc.TextIndex, 7) << c.name;
+        EXPECT_EQ(sc.TextStyle().TextIndex, 7) << c.name;
         EXPECT_EQ(FileExists(JwCompanionPath(path)), c.companion) << c.name;
 
         TScaleCanvas back;

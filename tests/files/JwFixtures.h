@@ -2,7 +2,12 @@
 // with every kind the format carries, and the little-endian numbers of a file.
 #pragma once
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
@@ -60,23 +65,23 @@ inline void AddKindText(TScaleCanvas& sc, const std::string& text, int kind, int
 // hidden, and so are its shapes.
 inline void MakeSmallDrawing(TScaleCanvas& sc) {
     sc.NewDocument();
-    sc.TextKindHeight[4] = 45;
-    sc.ShowGroup[1] = 0;
+    sc.TextStyle().TextKindHeight[4] = 45;
+    sc.Layers().ShowGroup[1] = 0;
     const std::string gothic = Cp932Literal("ＭＳ ゴシック");
     sc.AddLine(3, 2, 10, 20, 110, 70, 17, 0, 1);
     sc.AddArc(5, 1, 200, 100, 42, 30, 120, 0.5f, 10, 18, 0, 1);
     AddKindText(sc, "ab", 4, 0, 0, 2, 50, 60);
     AddKindText(sc, "c", 5, 1, 90, 3, 80, 90);
     sc.AddPoint(6, 4, 300, 200, 1, 1);
-    std::memcpy(sc.LayerNames[17].data(), "wall", 4);
-    std::memcpy(sc.GroupNames[1].data(), "plan", 4);
-    std::memcpy(sc.Comment1.data(), "first", 5);
-    sc.CurrentScale = 50;
-    sc.CurrentColor = 4;
-    sc.CurrentLayer = 17;
-    sc.Grid_dx = 2.5f;
-    sc.GroupScales[1] = 100;
-    sc.DimensionSettings.Ints[3] = 1;
-    sc.JwValues.Head4Kept[1] = -7.25f;
+    std::memcpy(sc.Layers().LayerNames[17].data(), "wall", 4);
+    std::memcpy(sc.Layers().GroupNames[1].data(), "plan", 4);
+    std::memcpy(sc.JwHeaderState().Comment1.data(), "first", 5);
+    sc.Layers().CurrentScale = 50;
+    sc.DocumentSettings().CurrentColor = 4;
+    sc.Layers().CurrentLayer = 17;
+    sc.View().Grid_dx = 2.5f;
+    sc.Layers().GroupScales[1] = 100;
+    sc.DocumentSettings().DimensionSettings.Ints[3] = 1;
+    sc.JwHeaderState().JwValues.Head4Kept[1] = -7.25f;
     sc.Modified = true;
 }

@@ -3,6 +3,11 @@
 // and warnings.
 #include "files/Jwcfile.h"
 #include "JwFixtures.h"
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "files/Jwformat.h"
 #include "files/PaperCodes.h"
 #include "support/ScriptedQuestions.h"
@@ -79,7 +84,7 @@ TEST(JwLayout, DrawingFileBytesAreThoseJwCadWrites) {
     TJwFolder folder;
     TScaleCanvas sc;
     MakeSmallDrawing(sc);
-    sc.JwValues.AfterElementCounts = 4; // temporary points of a file read before
+    sc.JwHeaderState().JwValues.AfterElementCounts = 4; // temporary points of a file read before
     const std::string path = folder.Path("small.jwc");
     ASSERT_TRUE(WriteJwDrawing(sc, path).Ok());
     const std::string bytes = FileBytes(path);
@@ -124,7 +129,7 @@ TEST(JwLayout, DrawingFileBytesAreThoseJwCadWrites) {
     EXPECT_FLOAT_EQ(ValueAt<float>(bytes, 1797 + 4), 100.0f) << "group scale 1 as float32";
     EXPECT_EQ(ValueAt<std::int16_t>(bytes, 1709 + 2 * 22 + 2 * 4), 45) << "height of kind 4";
     EXPECT_EQ(bytes[1797 + 64 + 16 + 256 + 1], 0) << "show group 1";
-    EXPECT_EQ(std::string(sc.JwHeader.data(), 40), std::string(kJwDrawingHeaderF));
+    EXPECT_EQ(std::string(sc.JwHeaderState().JwHeader.data(), 40), std::string(kJwDrawingHeaderF));
     EXPECT_FALSE(sc.Modified);
     EXPECT_TRUE(questions.Shown.empty());
 }
@@ -169,23 +174,23 @@ TEST(JwRead, DrawingWrittenAndReadBackIsTheSame) {
     ExpectSameDrawing(sc, back);
     EXPECT_EQ(back.LineBuffer.Count(), 0);
     EXPECT_FALSE(back.Modified);
-    EXPECT_EQ(back.CurrentScale, 50);
-    EXPECT_EQ(back.CurrentColor, 4);
-    EXPECT_EQ(back.CurrentLayer, 17);
-    EXPECT_EQ(back.Grid_dx, 2.5f);
-    EXPECT_EQ(back.GroupScales[1], 100);
-    EXPECT_EQ(back.GroupScaleKind, 2);
-    EXPECT_EQ(back.TextKindHeight[4], 45);
-    EXPECT_EQ(back.ShowGroup[1], 0);
-    EXPECT_EQ(back.SavedLayerStates.ShowGroup[1], 0);
-    EXPECT_EQ(back.DimensionSettings.Ints[3], 1);
-    EXPECT_EQ(back.JwValues.Head4Kept[1], -7.25f);
-    EXPECT_STREQ(back.LayerNames[17].data(), "wall");
-    EXPECT_STREQ(back.GroupNames[1].data(), "plan");
-    EXPECT_STREQ(back.Comment1.data(), "first");
-    EXPECT_EQ(back.JwValues.PaperDivisions, 518);
-    EXPECT_EQ(back.PaperFrame.X2, 420);
-    EXPECT_FLOAT_EQ(back.FontHeight, 3.0f) << "sizes of the current text kind 3";
+    EXPECT_EQ(back.Layers().CurrentScale, 50);
+    EXPECT_EQ(back.DocumentSettings().CurrentColor, 4);
+    EXPECT_EQ(back.Layers().CurrentLayer, 17);
+    EXPECT_EQ(back.View().Grid_dx, 2.5f);
+    EXPECT_EQ(back.Layers().GroupScales[1], 100);
+    EXPECT_EQ(back.Layers().GroupScaleKind, 2);
+    EXPECT_EQ(back.TextStyle().TextKindHeight[4], 45);
+    EXPECT_EQ(back.Layers().ShowGroup[1], 0);
+    EXPECT_EQ(back.Layers().SavedLayerStates.ShowGroup[1], 0);
+    EXPECT_EQ(back.DocumentSettings().DimensionSettings.Ints[3], 1);
+    EXPECT_EQ(back.JwHeaderState().JwValues.Head4Kept[1], -7.25f);
+    EXPECT_STREQ(back.Layers().LayerNames[17].data(), "wall");
+    EXPECT_STREQ(back.Layers().GroupNames[1].data(), "plan");
+    EXPECT_STREQ(back.JwHeaderState().Comment1.data(), "first");
+    EXPECT_EQ(back.JwHeaderState().JwValues.PaperDivisions, 518);
+    EXPECT_EQ(back.DocumentSettings().PaperFrame.X2, 420);
+    EXPECT_FLOAT_EQ(back.TextStyle().FontHeight, 3.0f) << "sizes of the current text kind 3";
     EXPECT_TRUE(questions.Shown.empty());
 }
 
@@ -194,7 +199,7 @@ TEST(JwRead, FigureWrittenAtItsScaleAndReadBackMultiplied) {
     TJwFolder folder;
     TScaleCanvas sc, back;
     sc.NewDocument();
-    sc.CurrentScale = 50;
+    sc.Layers().CurrentScale = 50;
     sc.AddLineToBuffer(3, 2, 1, 2, 3, 4, 5, 1, 1);
     sc.AddArcToBuffer(4, 1, 10, 10, 2, 0, 90, 1, 0, 5, 1, 1);
     sc.AddPointToBuffer(2, 5, 7, 8, 1, 1);
@@ -254,7 +259,7 @@ TEST(JwRead, OlderLayoutReadsAsWell) {
         back.NewDocument();
         ASSERT_TRUE(ReadJwDrawing(back, path).Ok()) << c.name;
         ExpectSameDrawing(sc, back);
-        EXPECT_STREQ(back.LayerNames[17].data(), "wall") << c.name;
+        EXPECT_STREQ(back.Layers().LayerNames[17].data(), "wall") << c.name;
     }
 }
 
@@ -290,14 +295,14 @@ TEST(JwRead, HeaderValuesAsTheFileGivesThem) {
         TScaleCanvas back;
         back.NewDocument();
         ASSERT_TRUE(ReadJwDrawing(back, path).Ok()) << c.name;
-        EXPECT_EQ(back.JwValues.PaperDivisions, c.divisions) << c.name;
-        EXPECT_EQ(back.PaperSize, c.paper) << c.name;
-        EXPECT_EQ(back.CurrentColor, c.color) << c.name;
-        EXPECT_EQ(back.CurrentLineType, c.lineType) << c.name;
+        EXPECT_EQ(back.JwHeaderState().JwValues.PaperDivisions, c.divisions) << c.name;
+        EXPECT_EQ(back.DocumentSettings().PaperSize, c.paper) << c.name;
+        EXPECT_EQ(back.DocumentSettings().CurrentColor, c.color) << c.name;
+        EXPECT_EQ(back.DocumentSettings().CurrentLineType, c.lineType) << c.name;
         EXPECT_NEAR(back.GetLine(1)->X1, c.x1, 1e-3) << c.name;
         // A document read with other divisions is written with 518.
         ASSERT_TRUE(WriteJwDrawing(back, folder.Path("again.jwc")).Ok()) << c.name;
-        EXPECT_EQ(back.JwValues.PaperDivisions, 518) << c.name;
+        EXPECT_EQ(back.JwHeaderState().JwValues.PaperDivisions, 518) << c.name;
     }
 }
 
@@ -330,7 +335,7 @@ TEST(JwRead, WrongKindOfFileIsRefusedAndTheDocumentKept) {
         EXPECT_EQ(questions.Shown[0].text, r.Message) << c.name;
         EXPECT_EQ(doc.GetLineCount(), 1) << c.name;
         EXPECT_EQ(doc.LineBuffer.Count(), 0) << c.name;
-        EXPECT_EQ(doc.CurrentScale, 50) << c.name;
+        EXPECT_EQ(doc.Layers().CurrentScale, 50) << c.name;
     }
 }
 
@@ -431,7 +436,7 @@ TEST(JwRead, DamagedFilesGiveAMessageAndKeepTheDocument) {
         EXPECT_FALSE(r.Message.isEmpty()) << name;
         EXPECT_EQ(doc.GetLineCount(), 1) << name;
         EXPECT_EQ(doc.LineBuffer.Count(), 0) << name;
-        EXPECT_STREQ(doc.LayerNames[17].data(), "wall") << name;
+        EXPECT_STREQ(doc.Layers().LayerNames[17].data(), "wall") << name;
     };
     for (const TCase& c : cases)
         expectRefused(c.bytes, c.as, c.name);
@@ -469,7 +474,7 @@ TEST(JwRead, RandomDamageNeverCrashesAndRefusesWhole) {
         if (!r.Ok()) {
             EXPECT_EQ(questions.Shown.size(), 1u) << round;
             EXPECT_EQ(doc.GetLineCount(), 1) << round;
-            EXPECT_EQ(doc.CurrentScale, 50) << round;
+            EXPECT_EQ(doc.Layers().CurrentScale, 50) << round;
         }
     }
 }
@@ -522,20 +527,20 @@ TEST(JwRead, ImportKeepsPaperAndNamesAndTakesTheSettings) {
     TJwFolder folder;
     TScaleCanvas sc;
     MakeSmallDrawing(sc);
-    sc.PaperSize = 2; // A2 while the document is A3
+    sc.DocumentSettings().PaperSize = 2; // A2 while the document is A3
     const std::string path = folder.Path("import.jwc");
     ASSERT_TRUE(WriteJwDrawing(sc, path).Ok());
 
     TScaleCanvas doc;
     doc.NewDocument();
-    std::memcpy(doc.LayerNames[17].data(), "mine", 4);
+    std::memcpy(doc.Layers().LayerNames[17].data(), "mine", 4);
     doc.AddLine(1, 1, 0, 0, 1, 1, 0, 1, 1);
     ASSERT_TRUE(ImportJwDrawing(doc, path).Ok());
-    EXPECT_EQ(doc.PaperSize, 3);
-    EXPECT_STREQ(doc.LayerNames[17].data(), "mine");
-    EXPECT_EQ(doc.CurrentScale, 50);
-    EXPECT_EQ(doc.CurrentLayer, 17);
-    EXPECT_EQ(doc.Grid_dx, 2.5f);
+    EXPECT_EQ(doc.DocumentSettings().PaperSize, 3);
+    EXPECT_STREQ(doc.Layers().LayerNames[17].data(), "mine");
+    EXPECT_EQ(doc.Layers().CurrentScale, 50);
+    EXPECT_EQ(doc.Layers().CurrentLayer, 17);
+    EXPECT_EQ(doc.View().Grid_dx, 2.5f);
     EXPECT_EQ(doc.GetLineCount(), 1);
     ASSERT_EQ(doc.LineBuffer.Count(), 1);
     EXPECT_NEAR(doc.LineBuffer[0]->X1, 10, 1e-3) << "scaled by the file's own paper";
@@ -663,14 +668,14 @@ TEST(PaperCodes, TableAndFactor) {
                  {"unknown 6", 6, 297, 210}};
     for (const TCase& c : cases) {
         SetPaperSize(sc, c.code);
-        EXPECT_EQ(sc.PaperSize, c.code) << c.name;
-        EXPECT_EQ(sc.PaperFrame.X2, c.width) << c.name;
-        EXPECT_EQ(sc.PaperFrame.Y2, c.height) << c.name;
+        EXPECT_EQ(sc.DocumentSettings().PaperSize, c.code) << c.name;
+        EXPECT_EQ(sc.DocumentSettings().PaperFrame.X2, c.width) << c.name;
+        EXPECT_EQ(sc.DocumentSettings().PaperFrame.Y2, c.height) << c.name;
     }
     const std::pair<int, int> byHeight[] = {{840, 1}, {841, 0}, {296, 4}, {209, 3}, {420, 2}};
     for (auto [mm, code] : byHeight) {
         SetPaperSizeByHeight(sc, mm);
-        EXPECT_EQ(sc.PaperSize, code) << mm;
+        EXPECT_EQ(sc.DocumentSettings().PaperSize, code) << mm;
     }
     SetPaperSize(sc, 3);
     EXPECT_DOUBLE_EQ(PaperScaleFactor(sc) * 518, 420);

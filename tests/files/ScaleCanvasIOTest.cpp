@@ -6,6 +6,10 @@
 #include "files/NativeSections.h"
 #include "files/PaperCodes.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
@@ -70,22 +74,22 @@ void BuildFixture(TScaleCanvas& sc) {
     ASSERT_EQ(sc.AddPolygon(square, 4, 1, 1, 1, 1, 0, 1, 1, "", 0, 0, 0), 0);
     sc.CurrentPolygon->PartFlags = kSecondKindFlag;
 
-    SetChars(sc.Comment1, J("図面, \"注記\""));
-    SetChars(sc.Comment2, "second");
-    SetChars(sc.GroupNames[0], J("一階,平面"));
-    SetChars(sc.GroupNames[1], "\"quoted");
-    SetChars(sc.LayerNames[0], "a b");
-    SetChars(sc.LayerNames[255], J("最後"));
-    sc.GroupScales[3] = 0.5f;
-    sc.GroupScales[4] = 100;
+    SetChars(sc.JwHeaderState().Comment1, J("図面, \"注記\""));
+    SetChars(sc.JwHeaderState().Comment2, "second");
+    SetChars(sc.Layers().GroupNames[0], J("一階,平面"));
+    SetChars(sc.Layers().GroupNames[1], "\"quoted");
+    SetChars(sc.Layers().LayerNames[0], "a b");
+    SetChars(sc.Layers().LayerNames[255], J("最後"));
+    sc.Layers().GroupScales[3] = 0.5f;
+    sc.Layers().GroupScales[4] = 100;
     sc.Palette[17] = 0x123456;
-    sc.TextKindFont[2] = "Font \"X\"";
-    sc.TextKindFont[3] = "";
-    sc.ExclusiveMode = 1;
-    sc.CurrentScale = 0.1f;
-    sc.JwValues.Head4Kept[1] = -23.45f;
-    sc.SearchLayer[7] = 0;
-    sc.WriteLayer[2] = 40;
+    sc.TextStyle().TextKindFont[2] = "Font \"X\"";
+    sc.TextStyle().TextKindFont[3] = "";
+    sc.Layers().ExclusiveMode = 1;
+    sc.Layers().CurrentScale = 0.1f;
+    sc.JwHeaderState().JwValues.Head4Kept[1] = -23.45f;
+    sc.Layers().SearchLayer[7] = 0;
+    sc.Layers().WriteLayer[2] = 40;
 }
 
 std::string WriteBytes(TScaleCanvas& sc) {
@@ -122,17 +126,17 @@ TEST(NativeFile, RoundTripIsByteIdentical) {
     EXPECT_EQ(copy.GetPolygon(3)->PartFlags, kSecondKindFlag);
     EXPECT_EQ(copy.GetPolygon(1)->BAlpha, 128);
     EXPECT_EQ(copy.GetPolygon(1)->ImageIndex, -1);
-    EXPECT_EQ(copy.GroupScales[3], 0.5f);
-    EXPECT_EQ(copy.GroupScaleKind, 2);
-    EXPECT_EQ(std::string(copy.Comment1.data()), J("図面, \"注記\""));
-    EXPECT_EQ(std::string(copy.GroupNames[0].data()), J("一階,平面"));
-    EXPECT_EQ(std::string(copy.GroupNames[1].data()), "\"quoted");
-    EXPECT_EQ(std::string(copy.LayerNames[0].data()), "a b");
-    EXPECT_EQ(copy.TextKindFont[2], "Font \"X\"");
-    EXPECT_EQ(copy.TextKindFont[3], J("ＭＳ ゴシック"));
+    EXPECT_EQ(copy.Layers().GroupScales[3], 0.5f);
+    EXPECT_EQ(copy.Layers().GroupScaleKind, 2);
+    EXPECT_EQ(std::string(copy.JwHeaderState().Comment1.data()), J("図面, \"注記\""));
+    EXPECT_EQ(std::string(copy.Layers().GroupNames[0].data()), J("一階,平面"));
+    EXPECT_EQ(std::string(copy.Layers().GroupNames[1].data()), "\"quoted");
+    EXPECT_EQ(std::string(copy.Layers().LayerNames[0].data()), "a b");
+    EXPECT_EQ(copy.TextStyle().TextKindFont[2], "Font \"X\"");
+    EXPECT_EQ(copy.TextStyle().TextKindFont[3], J("ＭＳ ゴシック"));
     EXPECT_EQ(copy.Palette[17], 0x123456u);
-    EXPECT_EQ(copy.SavedLayerStates.SearchLayer[7], 0);
-    EXPECT_EQ(copy.WriteLayer[2], 40);
+    EXPECT_EQ(copy.Layers().SavedLayerStates.SearchLayer[7], 0);
+    EXPECT_EQ(copy.Layers().WriteLayer[2], 40);
 
     // The forms in the file.
     EXPECT_EQ(first.rfind("Korvel Shaper \r\n<EDIT>\r\n1\r\n</EDIT>\r\n", 0), 0u);
@@ -261,26 +265,27 @@ TEST(NativeFile, ReaderTolerance) {
         {"head2 clamps colour and line type and sets the paper",
          Section("HEAD2", "0,0,0,0,0,3,3,1,1,1,0,8,0,-2\r\n"),
          [](TScaleCanvas& sc) {
-             EXPECT_EQ(sc.CurrentColor, 1);
-             EXPECT_EQ(sc.CurrentLineType, 1);
-             EXPECT_EQ(sc.PaperSize, 8);
-             EXPECT_EQ(sc.PaperFrame.X2, 1682);
-             EXPECT_EQ(sc.PaperFrame.Y2, 1188);
+             EXPECT_EQ(sc.DocumentSettings().CurrentColor, 1);
+             EXPECT_EQ(sc.DocumentSettings().CurrentLineType, 1);
+             EXPECT_EQ(sc.DocumentSettings().PaperSize, 8);
+             EXPECT_EQ(sc.DocumentSettings().PaperFrame.X2, 1682);
+             EXPECT_EQ(sc.DocumentSettings().PaperFrame.Y2, 1188);
          }},
         {"group scales read as floats, kind 2 also from a short line",
          Section("GROUPSCALE", "2.5,3\r\n"),
          [](TScaleCanvas& sc) {
-             EXPECT_EQ(sc.GroupScales[0], 2.5f);
-             EXPECT_EQ(sc.GroupScales[1], 3.0f);
-             EXPECT_EQ(sc.GroupScales[2], 1.0f);
-             EXPECT_EQ(sc.GroupScaleKind, 2);
+             EXPECT_EQ(sc.Layers().GroupScales[0], 2.5f);
+             EXPECT_EQ(sc.Layers().GroupScales[1], 3.0f);
+             EXPECT_EQ(sc.Layers().GroupScales[2], 1.0f);
+             EXPECT_EQ(sc.Layers().GroupScaleKind, 2);
          }},
         {"comment of 40 bytes keeps 30, an empty comment line changes nothing",
          Section("COMMENT1", "0123456789012345678901234567890123456789\r\n") +
              Section("COMMENT2", "\r\n"),
          [](TScaleCanvas& sc) {
-             EXPECT_EQ(std::string(sc.Comment1.data()), "012345678901234567890123456789");
-             EXPECT_EQ(std::string(sc.Comment2.data()), "keep");
+             EXPECT_EQ(std::string(sc.JwHeaderState().Comment1.data()),
+                       "012345678901234567890123456789");
+             EXPECT_EQ(std::string(sc.JwHeaderState().Comment2.data()), "keep");
          }},
         {"palette with fewer fields changes only those, font entry 0 is never read",
          Section("PALETTE", "1,clRed,$FF\r\n") + Section("FONTNO", "99,5\r\n"),
@@ -288,27 +293,28 @@ TEST(NativeFile, ReaderTolerance) {
              EXPECT_EQ(sc.Palette[0], 1u);
              EXPECT_EQ(sc.Palette[1], 0xFFu);
              EXPECT_EQ(sc.Palette[3], kDefaultPalette[3]);
-             EXPECT_EQ(sc.TextKindPen[0], 0);
-             EXPECT_EQ(sc.TextKindPen[1], 5);
+             EXPECT_EQ(sc.TextStyle().TextKindPen[0], 0);
+             EXPECT_EQ(sc.TextStyle().TextKindPen[1], 5);
          }},
         {"several header lines apply in turn", Section("EDIT", "3\r\n4\r\n"),
-         [](TScaleCanvas& sc) { EXPECT_EQ(sc.ExclusiveMode, 4); }},
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.Layers().ExclusiveMode, 4); }},
         {"layer names: empty clears, long ones are cut whole characters",
          Section("LAYARNAME", ",\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a\x8a\xbf\r\n"),
          [](TScaleCanvas& sc) {
-             EXPECT_EQ(sc.LayerNames[0][0], 0);
-             EXPECT_EQ(std::string(sc.LayerNames[1].data(), 8), "\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a");
+             EXPECT_EQ(sc.Layers().LayerNames[0][0], 0);
+             EXPECT_EQ(std::string(sc.Layers().LayerNames[1].data(), 8),
+                       "\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a");
          }},
         {"a huge element count in the header allocates nothing",
          Section("HEAD2", "2000000000,2000000000,0,0\r\n"),
-         [](TScaleCanvas& sc) { EXPECT_EQ(sc.ElementCounts.Lines, 2000000000); }},
+         [](TScaleCanvas& sc) { EXPECT_EQ(sc.JwHeaderState().ElementCounts.Lines, 2000000000); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TScriptedQuestions questions;
         TScaleCanvas sc;
         sc.NewDocument();
-        SetChars(sc.Comment2, "keep");
+        SetChars(sc.JwHeaderState().Comment2, "keep");
         ASSERT_EQ(ReadInto(sc, c.file), 0);
         EXPECT_TRUE(questions.Shown.empty());
         c.check(sc);
@@ -509,7 +515,7 @@ TEST(NativeFile, SectionReadsOfTheUndoSnapshots) {
     EXPECT_EQ(copy.GetTextCount(), 2);
     EXPECT_EQ(copy.GetLineCount(), 0);
     ASSERT_EQ(io.ReadDrawingSection(path, dsHeader), 0);
-    EXPECT_EQ(copy.GroupScales[3], 0.5f);
+    EXPECT_EQ(copy.Layers().GroupScales[3], 0.5f);
     for (int kind : {dsLines, dsArcs, dsPoints, dsImages, dsPolygons})
         ASSERT_EQ(io.ReadDrawingSection(path, kind), 0) << kind;
     EXPECT_EQ(WriteBytes(copy), WriteBytes(sc));

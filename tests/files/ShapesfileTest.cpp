@@ -2,6 +2,7 @@
 // buffers; native drawings read as shapes files; damaged files refused whole.
 #include "files/Shapesfile.h"
 #include "JwFixtures.h"
+#include "engine/LayerTables.h"
 #include "files/Scalecanvasio.h"
 #include "support/ScriptedQuestions.h"
 
@@ -30,7 +31,7 @@ TEST(ShapesFile, BufferWrittenAtRealSizeAndReadBack) {
     TJwFolder folder;
     TScaleCanvas sc;
     sc.NewDocument();
-    sc.CurrentScale = 100;
+    sc.Layers().CurrentScale = 100;
     sc.AddLineToBuffer(3, 2, 1, 2, 3, 4, 5, 1, 1);
     const std::vector<PolyPoint> square = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
     sc.AddPolygonToBuffer(square, 4, 1, 1, 2, 0, 0, 1, 1, "./a.bmp", 2, 3, 0);
@@ -90,7 +91,7 @@ TEST(ShapesFile, BaseLinesEmptyBuffersAndNativeDrawings) {
     EXPECT_EQ(base, (std::array<float, 5>{7, 7, 7, 7, 7}));
     EXPECT_EQ(target.LineBuffer.Count(), 1);
     EXPECT_EQ(target.TextBuffer.Count(), 2);
-    EXPECT_EQ(target.CurrentScale, 1) << "the header is not read";
+    EXPECT_EQ(target.Layers().CurrentScale, 1) << "the header is not read";
     EXPECT_EQ(target.GetLineCount(), 0);
 }
 

@@ -3,6 +3,9 @@
 // line angle steps, the presets, the print), the tool reset and the command-bar buttons.
 #include "frame/CommandDispatch.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/ViewState.h"
 #include "support/FrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -352,15 +355,16 @@ TEST(CommandDispatch, ZoomWindowSecondPressShowsThePaperAndResumes) {
     EXPECT_EQ(f.doc.CommandStep, 1);
 
     f.doc.CommandStep = 0;
-    f.sc.SetViewWindow(100, 100, 120, 110);
+    f.sc.View().SetViewWindow(100, 100, 120, 110);
     const int redraws = f.host.Redraws;
     CommandActionExecute(f.frame, "ShowZoomAction");
     EXPECT_EQ(f.doc.CommandMode, cmAddLine);
     EXPECT_EQ(f.doc.CommandStep, 1);
     EXPECT_EQ(f.tools.NowCommandMode, cmAddLine);
     EXPECT_EQ(f.host.Redraws, redraws + 1);
-    EXPECT_NEAR(f.sc.Wy1, 297 + 3, 1e-3) << "the window's height spans the paper and margins";
-    EXPECT_NEAR(f.sc.Wy2, -3, 1e-3);
+    EXPECT_NEAR(f.sc.View().Wy1, 297 + 3, 1e-3)
+        << "the window's height spans the paper and margins";
+    EXPECT_NEAR(f.sc.View().Wy2, -3, 1e-3);
     EXPECT_EQ(f.doc.BandCursor, f.sc.WorldToPixel(210, 148.5f));
     EXPECT_EQ(f.host.LastPrompt(), TMode(cmAddLine, 1).Prompt);
     EXPECT_EQ(f.host.CommandCaption, f.tools.NowCommandCaption);
@@ -400,7 +404,7 @@ TEST(CommandDispatch, RulerDuringTheZoomWindowOverwritesTheSlot) {
 
 TEST(CommandDispatch, OffsetPresetTakesTheDrawingsDistance) {
     TFrameFixture f;
-    f.sc.OffsetDistance = 1.0f; // a new drawing's
+    f.sc.DocumentSettings().OffsetDistance = 1.0f; // a new drawing's
     CommandActionExecute(f.frame, "AddOffsetLineAction");
     EXPECT_EQ(f.tools.OffsetDistance, 1.0f);
     EXPECT_EQ(f.Caption("ToolSetLengthAction"), QStringLiteral("ｵﾌｾｯﾄ（1.000）"));
@@ -417,12 +421,12 @@ TEST(CommandDispatch, OffsetPresetTakesTheDrawingsDistance) {
 TEST(CommandDispatch, ChamferPresetTakesTheWindowsLegsAtTheScale) {
     TFrameFixture f;
     f.doc.ChamferA = f.doc.ChamferB = 3;
-    f.sc.CurrentScale = 1;
+    f.sc.Layers().CurrentScale = 1;
     CommandActionExecute(f.frame, "ProcessMentoriAction");
     EXPECT_EQ(f.Caption("ToolSetLengthAction"), QStringLiteral("面取り（3.000,3.000）"));
     EXPECT_EQ(f.tools.ChamferA, 3);
     f.doc.ChamferB = 1.5f;
-    f.sc.CurrentScale = 50;
+    f.sc.Layers().CurrentScale = 50;
     CommandActionExecute(f.frame, "AddMenPolyLineAction");
     EXPECT_EQ(f.Caption("ToolSetLengthAction"), QStringLiteral("面取り（150.000,75.000）"));
     EXPECT_EQ(f.tools.ChamferB, 75);

@@ -6,6 +6,7 @@
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
 #include "frame/Main.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -82,7 +83,7 @@ TEST_F(DrawingByUserTest, LineFromItsActionWithTheMouse) {
     EXPECT_FLOAT_EQ(sc.Lines[1]->Y1, first.Y2);
 
     // Both lines in the back buffer, in the drawing colour.
-    const TColor ink = sc.Palette[size_t(sc.CurrentColor)];
+    const TColor ink = sc.Palette[size_t(sc.DocumentSettings().CurrentColor)];
     const TPoint onFirst = PixelOf((first.X1 + first.X2) / 2, first.Y1);
     const TPoint onSecond = PixelOf(sc.Lines[1]->X1, (sc.Lines[1]->Y1 + sc.Lines[1]->Y2) / 2);
     EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);

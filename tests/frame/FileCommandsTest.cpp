@@ -2,6 +2,7 @@
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
 #include "document/ChildWin.h"
+#include "engine/LineStyleState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -191,7 +192,7 @@ TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
     EXPECT_EQ(frame.WorkFolder, "") << "a new drawing has no folder";
     TMDIChild* document = frame.ActiveDocument();
     EXPECT_EQ(document->SC.GetLineCount(), 0);
-    EXPECT_EQ(document->SC.LineStyle, 1);
+    EXPECT_EQ(document->SC.LinePattern().LineStyle, 1);
 }
 
 TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice) {

@@ -1,5 +1,6 @@
 // The frame's settings and bars, the recent-file list's menu block, and the view commands.
 #include "document/ChildWin.h"
+#include "engine/ViewState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -225,21 +226,21 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     TMDIChild* document = frame.ActiveDocument();
     ASSERT_NE(document, nullptr);
     TScaleCanvas& canvas = document->SC;
-    const double fact = canvas.Fact;
-    const double width = canvas.Wx2 - canvas.Wx1;
+    const double fact = canvas.View().Fact;
+    const double width = canvas.View().Wx2 - canvas.View().Wx1;
     frame.FindAction("ShowZoomInAction")->trigger();
-    EXPECT_NEAR(canvas.Wx2 - canvas.Wx1, width * 0.8, width * 1e-3);
-    EXPECT_EQ(frame.StatusText(2), "×" + QString::number(-canvas.Fact, 'g', 4));
+    EXPECT_NEAR(canvas.View().Wx2 - canvas.View().Wx1, width * 0.8, width * 1e-3);
+    EXPECT_EQ(frame.StatusText(2), "×" + QString::number(-canvas.View().Fact, 'g', 4));
     EXPECT_TRUE(frame.FindAction("ShowZoomInAction")->isEnabled()) << "enabled again";
 
     // The wheel towards the user zooms out.
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(document->Surface(), &wheel);
-    EXPECT_NEAR(canvas.Wx2 - canvas.Wx1, width * 0.8 * 1.2, width * 1e-3);
+    EXPECT_NEAR(canvas.View().Wx2 - canvas.View().Wx1, width * 0.8 * 1.2, width * 1e-3);
 
     frame.FindAction("ShowDefaultlAction")->trigger();
-    EXPECT_NEAR(canvas.Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
+    EXPECT_NEAR(canvas.View().Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
     EXPECT_FALSE(canvas.Modified);
 
     // One window: next does nothing; two: it switches.

@@ -2,6 +2,8 @@
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "frame/ActionTable.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -252,9 +254,10 @@ TEST_F(FrameTest, PictureOfTheFrameWithOneDocument) {
     };
 
     // The paper frame: its left edge, a vertical run of frame-coloured pixels.
-    float x = sc.PaperFrame.X1, y1 = sc.PaperFrame.Y1, x2 = sc.PaperFrame.X1, y2 = sc.PaperFrame.Y2;
-    sc.WorldToScreen(x, y1);
-    sc.WorldToScreen(x2, y2);
+    float x = sc.DocumentSettings().PaperFrame.X1, y1 = sc.DocumentSettings().PaperFrame.Y1,
+          x2 = sc.DocumentSettings().PaperFrame.X1, y2 = sc.DocumentSettings().PaperFrame.Y2;
+    sc.View().WorldToScreen(x, y1);
+    sc.View().WorldToScreen(x2, y2);
     const int column = origin.x() + int(std::floor(x + 0.5));
     int frameColoured = 0;
     for (int py = int(std::min(y1, y2)) + 2; py < int(std::max(y1, y2)) - 2; ++py)

@@ -4,6 +4,8 @@
 #include "commands/edit/MeasureCommands.h"
 #include "document/DocumentCommands.h"
 #include "document/InterruptTools.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "frame/CommandDispatch.h"
 #include "frame/StepRouting.h"
 #include "platform/NumberText.h"
@@ -22,8 +24,8 @@ struct MeasureFrame : TFrameFixture {
     MeasureFrame() : TFrameFixture(false) {
         RegisterInterruptTools();
         RegisterMeasureCommands();
-        sc.CurrentScale = 1;
-        sc.DimensionSettings.Ints[5] = 0; // areas in mm2
+        sc.Layers().CurrentScale = 1;
+        sc.DocumentSettings().DimensionSettings.Ints[5] = 0; // areas in mm2
     }
     void Click(int button, float x, float y) {
         const TPoint p = sc.WorldToPixel(x, y);
@@ -86,7 +88,7 @@ TEST(MeasureRoutes, RulerDuringTheLineCommandHandsItTheLength) {
     TDocumentWindowFixture t;
     RegisterDrawCommands();
     RegisterInterruptTools();
-    t.sc.CurrentScale = 1;
+    t.sc.Layers().CurrentScale = 1;
     t.sc.AddLine(7, 1, -100, -50, -60, -50, 0, 1, 1); // 40 long
     t.Start(cmAddLine);
     t.Left(0, 0);

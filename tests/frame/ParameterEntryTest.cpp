@@ -4,6 +4,8 @@
 
 #include "document/InputDlg.h"
 #include "document/NumericDisplacement.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "support/FrameFixture.h"
 #include "support/ScriptedQuestions.h"
 
@@ -306,8 +308,8 @@ TEST(ParameterEntry, ToggleReleasesTheButtonAndKeepsTheValue) {
 TEST(ParameterEntry, OffsetPresetsListTheDistancesUsedBefore) {
     TFrameFixture f;
     f.doc.CommandMode = cmAddOffsetLine;
-    f.sc.OffsetPresets = {10, 100, 200, 300, 400};
-    f.sc.OffsetDistance = 1;
+    f.sc.DocumentSettings().OffsetPresets = {10, 100, 200, 300, 400};
+    f.sc.DocumentSettings().OffsetDistance = 1;
     {
         TScriptedBar bar(1, "5");
         ToolSetLengthActionExecute(f.frame);
@@ -315,15 +317,15 @@ TEST(ParameterEntry, OffsetPresetsListTheDistancesUsedBefore) {
         EXPECT_TRUE(bar.Seen.ShowPresets);
         EXPECT_EQ(bar.Seen.Presets[0], "10");
     }
-    EXPECT_EQ(f.sc.OffsetPresets, (std::array<float, 5>{1, 10, 100, 200, 300}));
-    EXPECT_EQ(f.sc.OffsetDistance, 5);
+    EXPECT_EQ(f.sc.DocumentSettings().OffsetPresets, (std::array<float, 5>{1, 10, 100, 200, 300}));
+    EXPECT_EQ(f.sc.DocumentSettings().OffsetDistance, 5);
     EXPECT_EQ(f.tools.OffsetDistance, 5);
     EXPECT_EQ(f.Caption("ToolSetLengthAction"), "ｵﾌｾｯﾄ（5.000）");
     f.tools.SetLengthButton = {};
     TScriptedBar bar(1, "100");
     ToolSetLengthActionExecute(f.frame);
-    EXPECT_EQ(f.sc.OffsetPresets, (std::array<float, 5>{1, 10, 100, 200, 300}));
-    EXPECT_EQ(f.sc.OffsetDistance, 100);
+    EXPECT_EQ(f.sc.DocumentSettings().OffsetPresets, (std::array<float, 5>{1, 10, 100, 200, 300}));
+    EXPECT_EQ(f.sc.DocumentSettings().OffsetDistance, 100);
 }
 
 TEST(ParameterEntry, PolygonSidesTruncateWhileTheCaptionRounds) {
@@ -373,14 +375,14 @@ TEST(ParameterEntry, CopyFamilyAppliesTheDisplacementAtOnce) {
 
 TEST(ParameterEntry, GridSpacingIsPositiveAndNeverZero) {
     TFrameFixture f;
-    f.sc.Grid_dx = f.sc.Grid_dy = 10;
+    f.sc.View().Grid_dx = f.sc.View().Grid_dy = 10;
     {
         TScriptedBar bar(1, "-5");
         ToolSetGridActionExecute(f.frame);
         EXPECT_EQ(bar.Seen.Text, "10.0,10.0");
     }
-    EXPECT_EQ(f.sc.Grid_dx, 5);
-    EXPECT_EQ(f.sc.Grid_dy, 5);
+    EXPECT_EQ(f.sc.View().Grid_dx, 5);
+    EXPECT_EQ(f.sc.View().Grid_dy, 5);
     EXPECT_EQ(f.Caption("ToolSetGridAction"), "グリッド間隔（-5,-5）[mm]");
     EXPECT_EQ(f.host.Redraws, 1);
 
@@ -388,14 +390,14 @@ TEST(ParameterEntry, GridSpacingIsPositiveAndNeverZero) {
         TScriptedQuestions questions;
         TScriptedBar bar(1, typed);
         ToolSetGridActionExecute(f.frame);
-        EXPECT_EQ(f.sc.Grid_dx, 5) << typed;
-        EXPECT_EQ(f.sc.Grid_dy, 5) << typed;
+        EXPECT_EQ(f.sc.View().Grid_dx, 5) << typed;
+        EXPECT_EQ(f.sc.View().Grid_dy, 5) << typed;
         ASSERT_EQ(questions.Shown.size(), 1u) << typed;
         EXPECT_EQ(questions.Shown[0].text, ZeroGridMessage()) << typed;
     }
     TScriptedBar cancel(2, "7");
     ToolSetGridActionExecute(f.frame);
-    EXPECT_EQ(f.sc.Grid_dx, 5);
+    EXPECT_EQ(f.sc.View().Grid_dx, 5);
     EXPECT_EQ(f.host.Redraws, 1);
 }
 

@@ -2,6 +2,7 @@
 // position, arrow style, rotation by 90 degrees and the range filter.
 #include "frame/ToolToggles.h"
 
+#include "engine/ViewState.h"
 #include "frame/CommandDispatch.h"
 #include "support/FrameFixture.h"
 
@@ -26,12 +27,12 @@ TEST(ToolToggles, GridSwitchesCanvasAndSnapKindWithADocument) {
     TFrameFixture f;
     GetPointAction4Execute(f.frame);
     EXPECT_TRUE(f.tools.GridChecked);
-    EXPECT_TRUE(f.sc.Grid);
+    EXPECT_TRUE(f.sc.View().Grid);
     EXPECT_EQ(f.tools.SnapKind, skGrid);
     EXPECT_TRUE(f.tools.SearchButtonDown[4]);
     EXPECT_EQ(f.host.Redraws, 1);
     GetPointAction4Execute(f.frame);
-    EXPECT_FALSE(f.sc.Grid);
+    EXPECT_FALSE(f.sc.View().Grid);
     EXPECT_EQ(f.tools.SnapKind, skIntersection);
     EXPECT_FALSE(f.tools.SearchButtonDown[4]);
     EXPECT_TRUE(f.tools.SearchButtonDown[1]);
@@ -42,7 +43,7 @@ TEST(ToolToggles, GridSwitchesCanvasAndSnapKindWithADocument) {
     EXPECT_TRUE(f.tools.GridChecked) << "the action alone is inverted";
     EXPECT_EQ(f.tools.SnapKind, skOnLine);
     EXPECT_FALSE(f.tools.SearchButtonDown[4]);
-    EXPECT_FALSE(f.sc.Grid);
+    EXPECT_FALSE(f.sc.View().Grid);
 }
 
 TEST(ToolToggles, LocksInvertWithTheBand) {

@@ -1,6 +1,7 @@
 // The arc family: the three ways of storing angles and the refusal of values that are not
 // finite, picks at 4 pixels, finds, rectangle selections by extent, the paste transform (mirror,
 // refit, full-circle rotation), the mirrored paste, copies with a box, previews and passes.
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
@@ -542,8 +543,8 @@ TEST(ArcPaste, RotatedFullCircleRestartsRightOfItsCentre) {
 
 TEST(ArcPaste, LayerAndAttributeVariants) {
     PixelCanvas c;
-    c.sc.ShowLayer[4] = 1, c.sc.SearchLayer[4] = 0;
-    c.sc.ShowLayer[2] = 0, c.sc.SearchLayer[2] = 1;
+    c.sc.Layers().ShowLayer[4] = 1, c.sc.Layers().SearchLayer[4] = 0;
+    c.sc.Layers().ShowLayer[2] = 0, c.sc.Layers().SearchLayer[2] = 1;
     c.AddToBuffer({10, 10, 5}, 2, 6, 3);
     c.sc.PasteArcBufferToLayer(4, 0, 0, 0, 0, 0, 1, 1);
     const TAArc* toLayer = c.sc.CurrentArc;

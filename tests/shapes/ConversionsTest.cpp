@@ -2,7 +2,10 @@
 // buffer in reading order and on the clipboard, arcs exploded into chords and appended to
 // polygons as sectors, ellipses and polyline points, and the stable layer sorts of the lists.
 #include "engine/GeometryValues.h"
+#include "engine/LayerTables.h"
+#include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "shapes/ShapeFamily.h"
 
@@ -27,12 +30,12 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct ConversionCanvas : TPixelCanvasBase {
     ConversionCanvas() : TPixelCanvasBase(400, 300) {
         FillSurfaces(sc, sc.Palette[0]);
-        sc.TextNo = 1;
-        sc.FontColor = 3;
-        sc.FontWidth = 4;
-        sc.FontHeight = 5;
-        sc.TextSpace = 0;
-        sc.CurrentLayer = 7;
+        sc.TextStyle().TextNo = 1;
+        sc.TextStyle().FontColor = 3;
+        sc.TextStyle().FontWidth = 4;
+        sc.TextStyle().FontHeight = 5;
+        sc.TextStyle().TextSpace = 0;
+        sc.Layers().CurrentLayer = 7;
     }
     TAText* AddToBuffer(float x, float y, const std::string& body) {
         EXPECT_EQ(
@@ -70,7 +73,7 @@ TEST(PasteTextLines, OneTextPerLineDownByThePitchWithTabsExpanded) {
     for (const Case& c : cases) {
         ConversionCanvas canvas;
         TScaleCanvas& sc = canvas.sc;
-        sc.TabSpace = c.tabSpace;
+        sc.TextStyle().TabSpace = c.tabSpace;
         EXPECT_EQ(sc.PasteTextLines(&c.lines, 10, 50, 7), 0) << c.name;
         EXPECT_TRUE(sc.Modified) << c.name;
         ASSERT_EQ(sc.GetTextCount(), static_cast<int>(c.bodies.size())) << c.name;
@@ -95,7 +98,7 @@ TEST(PasteTextLines, NullListIsRefusedButMarksTheDrawingModified) {
 
 TEST(PasteTextLines, AnUnknownTextKindStillPastesWithoutReadingPastTheFonts) {
     ConversionCanvas canvas;
-    canvas.sc.TextNo = 99;
+    canvas.sc.TextStyle().TextNo = 99;
     const std::vector<std::string> lines{"ABC"};
     EXPECT_EQ(canvas.sc.PasteTextLines(&lines, 10, 50, 7), 0);
 }
@@ -179,13 +182,13 @@ TEST(ExplodeArcToLineBuffer, ChordsOfFivePointSixDegreesJoinStartToEnd) {
         ConversionCanvas canvas;
         TScaleCanvas& sc = canvas.sc;
         if (c.fact != 1) ZoomPixelView(sc, c.fact);
-        sc.Offset = 3;
+        sc.LinePattern().Offset = 3;
         const TAArc arc = Arc(100, 100, c.r, c.start, c.end);
         sc.ExplodeArcToLineBuffer(arc);
         EXPECT_TRUE(sc.Modified) << c.name;
         ASSERT_EQ(sc.LineBuffer.Count(), c.chords) << c.name;
         if (c.chords == 0) continue;
-        EXPECT_EQ(sc.Offset, 0) << c.name;
+        EXPECT_EQ(sc.LinePattern().Offset, 0) << c.name;
         const TALine& first = *sc.LineBuffer[0];
         const TALine& last = *sc.LineBuffer[c.chords - 1];
         EXPECT_NEAR(first.X1, arc.SX, 1e-4) << c.name;

@@ -2,7 +2,10 @@
 // and damaged files that draw nothing, the decoded pictures kept between redraws, picks by
 // containment, selections by the whole rectangle, pastes that keep pictures upright, previews,
 // highlights, and the place of the picture pass in a full redraw.
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
 #include "support/CanvasFixtures.h"
@@ -58,7 +61,7 @@ struct ImageCanvas : TPixelCanvasBase {
         sc.Waku = false;
         sc.Palette[0] = kBack;
         quad = folder.Bmp("quad.bmp", QuadrantBitmap(40, 30));
-        sc.DocumentFolder = folder.Path();
+        sc.DocumentSettings().DocumentFolder = folder.Path();
     }
     TAGazou* Add(const std::string& file, float x1, float y1, float x2, float y2, int layer = 0,
                  int search = 1, int show = 1, int mode = 0) {
@@ -70,7 +73,7 @@ struct ImageCanvas : TPixelCanvasBase {
         return sc.CurrentBufferImage;
     }
     TBitmap Blank() const {
-        TBitmap b(sc.Width, sc.Height);
+        TBitmap b(sc.View().Width, sc.View().Height);
         b.Fill(kBack);
         return b;
     }
@@ -141,7 +144,7 @@ TEST(ImageDraw, BareNameIsOpenedFromTheCurrentFolder) {
     ImageCanvas c;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(c.folder.Dir.path()));
-    c.sc.DocumentFolder = "/nowhere/";
+    c.sc.DocumentSettings().DocumentFolder = "/nowhere/";
     c.sc.DrawImageShapeToBitmap(&c.sc.BackBuffer, "quad.bmp", 0, 20, 20, 120, 95, 0);
     const TColor drawn = c.sc.BackBuffer.Pixel(40, 40);
     c.sc.BackBuffer.Fill(kBack);
@@ -641,8 +644,8 @@ TEST(ImagePaste, EachPasteTakesLayerStatesAndSelectionItsOwnWay) {
     for (const TCase& k : cases) {
         ImageCanvas c;
         ShapeFamily::SetSelected(*c.AddToBuffer(10, 10, 30, 20), false);
-        c.sc.ShowLayer[4] = 0, c.sc.SearchLayer[4] = 1;
-        c.sc.ShowLayer[9] = 1, c.sc.SearchLayer[9] = 0;
+        c.sc.Layers().ShowLayer[4] = 0, c.sc.Layers().SearchLayer[4] = 1;
+        c.sc.Layers().ShowLayer[9] = 1, c.sc.Layers().SearchLayer[9] = 0;
         c.sc.Modified = false;
         switch (k.Which) {
         case 0:

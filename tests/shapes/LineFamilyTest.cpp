@@ -1,6 +1,8 @@
 // The line family: storing and its refusals, reads, picks and finds, the rectangle selections
 // with end flags, pastes and previews, boxes, frames, arrow heads, the erase inside an area,
 // deletions and the pixels drawn on the control and the back buffer.
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
@@ -146,7 +148,7 @@ TEST(LinePick, NearestOfTheCurrentLayerWinsAndTiesGoToTheLater) {
 
 TEST(LinePick, OtherLayersGiveTheFirstInListOrder) {
     PixelCanvas c;
-    c.sc.CurrentLayer = 0;
+    c.sc.Layers().CurrentLayer = 0;
     TALine* far = c.Add({0, 105, 200, 105}, 3);
     TALine* near = c.Add({0, 101, 200, 101}, 4);
     TALine* hidden = c.Add({0, 100, 200, 100}, 0, 1, 1, /*search*/ 0);
@@ -182,12 +184,12 @@ TEST(LinePick, VisiblePickTakesTheFirstHitEvenUnsearchable) {
 
 TEST(LineFind, PrefersTheCurrentLayerAndChangesNoFlag) {
     PixelCanvas c;
-    c.sc.CurrentLayer = 2;
+    c.sc.Layers().CurrentLayer = 2;
     TALine* other = c.Add({0, 100, 200, 100}, 5);
     TALine* own = c.Add({0, 104, 200, 104}, 2);
     ASSERT_TRUE(c.sc.FindLineAt(100, 100));
     EXPECT_EQ(c.sc.FoundLine, own);
-    c.sc.CurrentLayer = 7;
+    c.sc.Layers().CurrentLayer = 7;
     TALine* nearer = c.Add({0, 101, 200, 101}, 5);
     ASSERT_TRUE(c.sc.FindLineAt(100, 100));
     EXPECT_EQ(c.sc.FoundLine, other);
@@ -213,7 +215,7 @@ TEST(LineFind, NearestWinsInEachLayerPassAndTheFirstOnATie) {
     };
     for (const Case& k : cases) {
         PixelCanvas c;
-        c.sc.CurrentLayer = k.currentLayer;
+        c.sc.Layers().CurrentLayer = k.currentLayer;
         TALine* lines[3];
         for (int i = 0; i < 3; ++i)
             lines[i] = c.Add({0, k.y[i], 200, k.y[i]}, k.layer[i]);
@@ -390,10 +392,10 @@ TEST(LinePaste, ScaleThenRotateThenMove) {
 
 TEST(LinePaste, LayerAndAttributeVariants) {
     PixelCanvas c;
-    c.sc.ShowLayer[8] = 1;
-    c.sc.SearchLayer[8] = 0;
-    c.sc.ShowLayer[2] = 0;
-    c.sc.SearchLayer[2] = 1;
+    c.sc.Layers().ShowLayer[8] = 1;
+    c.sc.Layers().SearchLayer[8] = 0;
+    c.sc.Layers().ShowLayer[2] = 0;
+    c.sc.Layers().SearchLayer[2] = 1;
     c.sc.AddLineToBuffer(4, 3, 0, 0, 1, 0, 2, 1, 1);
     c.sc.PasteLineBufferToLayer(8, 0, 0, 0, 0, 0, 1, 1);
     TALine* p = c.sc.CurrentLine;
@@ -552,7 +554,7 @@ TEST(LineShapes, ArrowHeadStoresNothingWhenItCannotBeMade) {
     };
     for (const Case& k : cases) {
         PixelCanvas c;
-        c.sc.DimensionSettings.Floats[3] = k.halfAngle;
+        c.sc.DocumentSettings().DimensionSettings.Floats[3] = k.halfAngle;
         c.sc.Modified = false;
         EXPECT_EQ(c.sc.AddArrowHeadAndDraw(1, 1, k.seg.X1, k.seg.Y1, k.seg.X2, k.seg.Y2, 0, 1, 1),
                   k.result)

@@ -8,6 +8,7 @@
 #include "support/PictureFixtures.h"
 #include "support/ScriptedQuestions.h"
 
+#include "engine/DocumentSettings.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -62,9 +63,11 @@ struct TPictureDrawing : TPixelCanvasBase {
         return sc.Images.Add(std::move(image));
     }
     int Copy(const std::string& documentFolder, const std::string& drawing) {
-        sc.DocumentFolder = documentFolder.empty() ? std::string() : At(documentFolder);
+        sc.DocumentSettings().DocumentFolder =
+            documentFolder.empty() ? std::string() : At(documentFolder);
         sc.Modified = false;
-        return sc.CopyPictureFiles(sc.DocumentFolder, drawing.empty() ? drawing : At(drawing));
+        return sc.CopyPictureFiles(sc.DocumentSettings().DocumentFolder,
+                                   drawing.empty() ? drawing : At(drawing));
     }
     std::vector<std::string> FilesIn(const std::string& folder) const {
         std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // The point family and the markers: storing, the 4-pixel pick and the find, rectangle
 // selections, passes, highlights, pastes and previews, removals, and the marker squares that
 // live on the control alone.
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
@@ -412,8 +413,8 @@ TEST(PointBuffer, PastesTransformAndTakeLayerState) {
     };
     for (const Case& k : cases) {
         PointCanvas c;
-        c.sc.ShowLayer[5] = 1, c.sc.SearchLayer[5] = 0;
-        c.sc.ShowLayer[1] = 0, c.sc.SearchLayer[1] = 1;
+        c.sc.Layers().ShowLayer[5] = 1, c.sc.Layers().SearchLayer[5] = 0;
+        c.sc.Layers().ShowLayer[1] = 0, c.sc.Layers().SearchLayer[1] = 1;
         ASSERT_EQ(c.sc.AddPointToBuffer(2, 1, 10, 0, 1, 1), 0);
         c.sc.CurrentBufferPoint->Name = "n";
         c.sc.Modified = false;

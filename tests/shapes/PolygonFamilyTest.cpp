@@ -2,6 +2,7 @@
 // containment and by edge, finds that prefer part polygons, rectangle selections by vertices,
 // pastes whose textures follow the transform, previews, the conversion into lines, erasing and
 // highlighting, and the place of the two polygon passes in a full redraw.
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "shapes/ShapeFamily.h"
 
@@ -349,8 +350,8 @@ TEST(PolygonPaste, TransformsCarryTheTexture) {
     };
     for (const Case& k : cases) {
         PolygonCanvas c;
-        c.sc.ShowLayer[7] = 1, c.sc.SearchLayer[7] = 0;
-        c.sc.ShowLayer[5] = 1, c.sc.SearchLayer[5] = 1;
+        c.sc.Layers().ShowLayer[7] = 1, c.sc.Layers().SearchLayer[7] = 0;
+        c.sc.Layers().ShowLayer[5] = 1, c.sc.Layers().SearchLayer[5] = 1;
         TAPolygon* b = c.AddToBuffer(Cells({{0, 0}, {100, 0}, {100, 50}}));
         b->Name = "wing";
         b->PartFlags = kPartPolygonFlag | 0x20;

@@ -1,10 +1,12 @@
 // Snapping a clicked pixel to a search point: the categories of each finder, their order and
 // tie-breaks, ends, crossings, midpoints, circle division points, the grid, feet on lines, the
 // 10-pixel radius, visible and searchable shapes, and the current pointers the finders move.
+#include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
 #include "engine/Intersections.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
+#include "engine/ViewState.h"
 
 #include "shapes/ShapeFamily.h"
 #include "support/CanvasFixtures.h"
@@ -27,7 +29,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // A 400 x 300 pixel canvas at magnification 1 (y down): a click pixel is its own world point and
 // the snap radius is 10 world units. The paper frame lies far off unless a case moves it.
 struct TSnapCanvas : TPixelCanvasBase {
-    TSnapCanvas() : TPixelCanvasBase(400, 300) { sc.PaperFrame = {5000, 5000, 5100, 5100}; }
+    TSnapCanvas() : TPixelCanvasBase(400, 300) {
+        sc.DocumentSettings().PaperFrame = {5000, 5000, 5100, 5100};
+    }
 };
 
 void Line(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show = 1, int search = 1) {
@@ -87,9 +91,9 @@ void Picture(TScaleCanvas& sc, float x1, float y1, float x2, float y2, int show 
     sc.Images.Add(std::move(image));
 }
 void GridOf10(TScaleCanvas& sc) {
-    sc.Grid = true;
-    sc.Grid_x0 = sc.Grid_y0 = 0;
-    sc.Grid_dx = sc.Grid_dy = 10;
+    sc.View().Grid = true;
+    sc.View().Grid_x0 = sc.View().Grid_y0 = 0;
+    sc.View().Grid_dx = sc.View().Grid_dy = 10;
 }
 
 using TBuild = void (*)(TScaleCanvas&);
@@ -155,7 +159,7 @@ TEST(FindSearchPoint, CategoriesOrderAndTieBreaks) {
         {"grid off: no grid point",
          [](TScaleCanvas& sc) {
              GridOf10(sc);
-             sc.Grid = false;
+             sc.View().Grid = false;
          },
          13, 21, false},
         {"grid beats a point shape",
@@ -239,13 +243,13 @@ TEST(FindSearchPoint, CategoriesOrderAndTieBreaks) {
          128, 118, true, kEllipseCircleX, kEllipseCircleY, 0.05f},
         {"paper-frame corner with the frame off",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {100, 100, 300, 250};
+             sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
              sc.Waku = false;
          },
          104, 252, true, 100, 250},
         {"line end and paper-frame corner at equal distance: the end",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {100, 100, 300, 250};
+             sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
              Line(sc, 96, 98, 0, 0);
          },
          98, 99, true, 96, 98},
@@ -285,13 +289,13 @@ TEST(FindSearchPoint, TextAndPictureCornersAfterTheArcsBeforeThePaper) {
          103, 100, true, 100, 100},
         {"picture and paper corners at equal distance: the picture corner",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {100, 100, 300, 250};
+             sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
              Picture(sc, 94, 100, 20, 50);
          },
          97, 100, true, 94, 100},
         {"paper corner nearer than a picture corner",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {100, 100, 300, 250};
+             sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
              Picture(sc, 94, 100, 20, 50);
          },
          98, 100, true, 100, 100},
@@ -679,7 +683,7 @@ TEST(FindSearchPointByPriority, CategoriesOrderAndTieBreaks) {
          128, 118, true, kEllipseCircleX, kEllipseCircleY, 0.05f},
         {"corner of a sheet beside and above the paper",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {0, 0, 50, 40};
+             sc.DocumentSettings().PaperFrame = {0, 0, 50, 40};
          },
          103, 82, true, 100, 80},
         {"hidden shapes are never found; unsearchable ones are",
@@ -732,7 +736,7 @@ TEST(FindSearchPointByPriority, TextAndPictureCornersAfterTheArcsBeforeThePages)
          100, 100, true, 108, 100},
         {"picture corner outranks a nearer paper corner",
          [](TScaleCanvas& sc) {
-             sc.PaperFrame = {100, 100, 300, 250};
+             sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
              Picture(sc, 109, 100, 200, 200);
          },
          101, 100, true, 109, 100},
@@ -877,7 +881,7 @@ TEST(SnapCursors, FindersMoveOnlyTheCursorsOfTheirWalks) {
 TEST(SnapCursors, TextAndPictureCursorsFollowOnlyThePriorityWalk) {
     TSnapCanvas canvas;
     TScaleCanvas& sc = canvas.sc;
-    sc.PaperFrame = {100, 100, 300, 250};
+    sc.DocumentSettings().PaperFrame = {100, 100, 300, 250};
     Text(sc, 200, 200, 260, 220);
     Text(sc, 10, 10, 60, 30);
     Picture(sc, 20, 150, 60, 180);

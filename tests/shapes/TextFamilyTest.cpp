@@ -2,7 +2,9 @@
 // refusals of texts of no width, reads and deletions by position, picks by box containment,
 // selections by the four corners, pastes that re-measure the box, and the sums of texts and
 // named lines.
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "shapes/ShapeFamily.h"
 
@@ -23,14 +25,14 @@ constexpr TByte kVert = kVerticalFlag;
 // 3 without spacing, so that "ABCDE" (single bytes, half width each) measures 10 mm.
 struct TextCanvas : TPixelCanvasBase {
     TextCanvas() : TPixelCanvasBase(200, 150) {
-        sc.TextKindPen[1] = 3;
-        sc.TextKindWidth[1] = 40;
-        sc.TextKindHeight[1] = 50;
-        sc.TextKindSpace[1] = 0;
-        sc.TextKindPen[2] = 6;
-        sc.TextKindWidth[2] = 80;
-        sc.TextKindHeight[2] = 100;
-        sc.TextKindSpace[2] = 0;
+        sc.TextStyle().TextKindPen[1] = 3;
+        sc.TextStyle().TextKindWidth[1] = 40;
+        sc.TextStyle().TextKindHeight[1] = 50;
+        sc.TextStyle().TextKindSpace[1] = 0;
+        sc.TextStyle().TextKindPen[2] = 6;
+        sc.TextStyle().TextKindWidth[2] = 80;
+        sc.TextStyle().TextKindHeight[2] = 100;
+        sc.TextStyle().TextKindSpace[2] = 0;
         FillSurfaces(sc, sc.Palette[0]);
     }
     // A kind-1 text with its base point at (x, y); searchable, visible, layer 0 unless said.
@@ -124,7 +126,7 @@ TEST(TextAdd, TakesTheKindsColourAndSizesAndTheColoursPaletteEntry) {
     }
     // Colour 231 wraps to palette entry 1; a negative index is the canvas colour.
     TextCanvas t;
-    t.sc.TextKindPen[1] = 231;
+    t.sc.TextStyle().TextKindPen[1] = 231;
     EXPECT_EQ(t.Add(0, 0)->RGBColor, t.sc.Palette[1]);
     ASSERT_EQ(t.sc.AddText("A", 0, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 20, -1, 0, 4, 5, 0, 0, 0), 0);
     EXPECT_EQ(t.sc.CurrentText->RGBColor, t.sc.Color);
@@ -134,7 +136,7 @@ TEST(TextAdd, FlagsFollowPickUpTheBufferAndTheVerticalFlag) {
     for (const bool pickUp : {false, true}) {
         TextCanvas t;
         t.sc.PickUpFlg = pickUp;
-        const int index = t.sc.TextIndex;
+        const int index = t.sc.TextStyle().TextIndex;
         t.Add(0, 0);
         EXPECT_EQ(t.sc.CurrentText->Flags, pickUp ? kSel : 0) << "pick up " << pickUp;
         ASSERT_EQ(t.sc.AddText("AB", 0, "", 1, "", 1, 1, 0, 0, 0, 0, 0, 1, 3, 0, 4, 5, 0, 0, 0), 0);
@@ -142,7 +144,7 @@ TEST(TextAdd, FlagsFollowPickUpTheBufferAndTheVerticalFlag) {
         t.AddToBuffer(0, 0);
         EXPECT_EQ(t.sc.CurrentBufferText->Flags, kSel) << "pick up " << pickUp;
         // Only the adds to the drawing count.
-        EXPECT_EQ(t.sc.TextIndex, index + 2) << "pick up " << pickUp;
+        EXPECT_EQ(t.sc.TextStyle().TextIndex, index + 2) << "pick up " << pickUp;
         EXPECT_TRUE(t.sc.Modified);
     }
 }
@@ -163,7 +165,7 @@ TEST(TextAdd, TextsOfNoWidthOrNotFiniteAreRefusedAndChangeNothing) {
         TextCanvas t;
         TAText* kept = t.Add(1, 2, "KEEP");
         t.sc.Modified = false;
-        const int index = t.sc.TextIndex;
+        const int index = t.sc.TextStyle().TextIndex;
         EXPECT_EQ(
             t.sc.AddText(c.text, 0, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 3, c.angle, 4, 5, 0, c.x, 0),
             1)
@@ -184,7 +186,7 @@ TEST(TextAdd, TextsOfNoWidthOrNotFiniteAreRefusedAndChangeNothing) {
         EXPECT_TRUE(kept->Name.empty()) << c.name;
         EXPECT_EQ(t.sc.GetTextCount(), 1) << c.name;
         EXPECT_TRUE(t.sc.TextBuffer.Empty()) << c.name;
-        EXPECT_EQ(t.sc.TextIndex, index) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().TextIndex, index) << c.name;
         EXPECT_FALSE(t.sc.Modified) << c.name;
     }
 }
@@ -250,10 +252,10 @@ TEST(TextDelete, ByIndexFreesTheTextLowersTheCounterAndRefusesOutsidePositions) 
         t.Add(0, 0, "C");
         t.sc.FoundText = t.sc.GetText(c.position);
         t.sc.Modified = false;
-        const int index = t.sc.TextIndex;
+        const int index = t.sc.TextStyle().TextIndex;
         EXPECT_EQ(t.sc.DeleteTextByIndex(c.position), c.result) << c.name;
         EXPECT_EQ(t.sc.GetTextCount(), c.countAfter) << c.name;
-        EXPECT_EQ(t.sc.TextIndex, index - (c.result == 0 ? 1 : 0)) << c.name;
+        EXPECT_EQ(t.sc.TextStyle().TextIndex, index - (c.result == 0 ? 1 : 0)) << c.name;
         EXPECT_TRUE(t.sc.Modified) << c.name;
         if (c.result == 0) {
             EXPECT_EQ(t.sc.FoundText, nullptr) << c.name << ": no cursor dangles";
@@ -265,11 +267,11 @@ TEST(TextDelete, DeleteTextHandsTheRecordOverAndKeepsTheCounter) {
     TextCanvas t;
     TAText* a = t.Add(0, 0);
     t.sc.Modified = false;
-    const int index = t.sc.TextIndex;
+    const int index = t.sc.TextStyle().TextIndex;
     std::unique_ptr<TAText> taken = t.sc.DeleteText(a);
     EXPECT_EQ(taken.get(), a);
     EXPECT_EQ(t.sc.GetTextCount(), 0);
-    EXPECT_EQ(t.sc.TextIndex, index);
+    EXPECT_EQ(t.sc.TextStyle().TextIndex, index);
     EXPECT_TRUE(t.sc.Modified);
     EXPECT_EQ(t.sc.CurrentText, nullptr);
     t.sc.Modified = false;
@@ -302,14 +304,14 @@ TEST(TextPick, HitsByBoxContainmentTheFirstInListOrder) {
             t.Add(10, 20, "ABCDE", 0, 0, c.firstVisible ? 1 : 0, c.firstSearchable ? 1 : 0);
         TAText* second = t.Add(12, 20);
         TAText* texts[2] = {first, second};
-        t.sc.TextPosition = -7;
+        t.sc.TextStyle().TextPosition = -7;
         EXPECT_EQ(t.sc.PickText(c.x, c.y), c.picked) << c.name;
         if (c.picked) {
-            EXPECT_EQ(t.sc.TextPosition, c.position) << c.name;
+            EXPECT_EQ(t.sc.TextStyle().TextPosition, c.position) << c.name;
             EXPECT_EQ(texts[c.position]->Flags, kSel) << c.name;
             EXPECT_EQ(texts[1 - c.position]->Flags, 0) << c.name << ": only one toggled";
         } else {
-            EXPECT_EQ(t.sc.TextPosition, -7) << c.name;
+            EXPECT_EQ(t.sc.TextStyle().TextPosition, -7) << c.name;
         }
         EXPECT_EQ(t.sc.FindTextAt(c.x, c.y), c.found) << c.name;
         if (c.found) {
@@ -441,8 +443,8 @@ TEST(TextPaste, ScaleMovesTheBasePointAndReMeasuresTheBox) {
 
 TEST(TextPaste, ToLayerAndWithAttributes) {
     TextCanvas t;
-    t.sc.ShowLayer[4] = 1;
-    t.sc.SearchLayer[4] = 0;
+    t.sc.Layers().ShowLayer[4] = 1;
+    t.sc.Layers().SearchLayer[4] = 0;
     t.AddToBuffer(20, 30);
     ASSERT_EQ(t.sc.PasteTextBufferToLayer(4, 0, 0, 0, 0, 0, 1, 1), 0);
     EXPECT_EQ(t.sc.CurrentText->LAYAR, 4);
@@ -530,10 +532,10 @@ TEST(TextSums, NamedLinesTimesTheirGroupScale) {
     };
     for (const Case& c : cases) {
         TextCanvas t;
-        t.sc.GroupScaleKind = c.scaleKind;
-        t.sc.GroupScales[1] = 100;
-        t.sc.GroupScalesInt[1] = 50;
-        t.sc.GroupScales[2] = 0;
+        t.sc.Layers().GroupScaleKind = c.scaleKind;
+        t.sc.Layers().GroupScales[1] = 100;
+        t.sc.Layers().GroupScalesInt[1] = 50;
+        t.sc.Layers().GroupScales[2] = 0;
         ASSERT_EQ(t.sc.AddLine(1, 1, 0, 0, 6, 8, c.layer, 1, 1), 0);
         t.sc.CurrentLine->Name = "Wall";
         ASSERT_EQ(t.sc.AddLine(1, 1, 0, 0, 100, 0, c.layer, 1, 1), 0);

@@ -11,48 +11,26 @@
 constexpr float kA3Width = 420, kA3Height = 297;
 
 // Sizes the control and makes its window the control itself: magnification 1, y down.
-inline void ViewPixels(TScaleCanvas& sc, int width, int height) {
-    sc.SetControlSize(width, height);
-    sc.ResetView();
-}
+void ViewPixels(TScaleCanvas& sc, int width, int height);
 
-// Sizes the control and shows the whole A3 paper on it.
-inline TViewChange ViewA3Whole(TScaleCanvas& sc, int width, int height) {
-    sc.SetControlSize(width, height);
-    sc.ResetView();
-    return sc.SetViewWindow(0, 0, kA3Width, kA3Height);
-}
+// Sizes the control and puts the world origin in its middle at one pixel per millimetre, y up.
+void ViewCentredPixels(TScaleCanvas& sc, int width, int height);
+
+// Sizes the control and shows the whole A3 paper on it; true when the view took it.
+bool ViewA3Whole(TScaleCanvas& sc, int width, int height);
 
 // Magnifies a pixel view by zoom about its top left corner: world = pixels / zoom.
-inline void ZoomPixelView(TScaleCanvas& sc, double zoom) {
-    sc.XScale = sc.Fact = zoom;
-    sc.Wx2 = sc.Width / zoom;
-    sc.Wy2 = sc.Height / zoom;
-}
+void ZoomPixelView(TScaleCanvas& sc, double zoom);
 
 // Gives the back buffer the control's size and fills both surfaces with the colour.
-inline void FillSurfaces(TScaleCanvas& sc, TColor color) {
-    sc.BackBuffer.SetSize(sc.Width, sc.Height);
-    sc.BackBuffer.Fill(color);
-    sc.ControlSurface.Fill(color);
-}
+void FillSurfaces(TScaleCanvas& sc, TColor color);
 
 // A new, unmodified document on a pixel view; the surfaces are left as they are.
-inline void MakePixelCanvas(TScaleCanvas& sc, int width, int height) {
-    sc.NewDocument();
-    ViewPixels(sc, width, height);
-    sc.Modified = false;
-}
+void MakePixelCanvas(TScaleCanvas& sc, int width, int height);
 
 // A new, unmodified document showing the A3 paper whole, drawn through the line types (Real),
 // with both surfaces filled with the background.
-inline void MakeA3Canvas(TScaleCanvas& sc, int width, int height) {
-    sc.NewDocument();
-    EXPECT_EQ(ViewA3Whole(sc, width, height).Result, TViewResult::Changed);
-    sc.Real = true;
-    FillSurfaces(sc, sc.Palette[0]);
-    sc.Modified = false;
-}
+void MakeA3Canvas(TScaleCanvas& sc, int width, int height);
 
 // A canvas whose world coordinates equal its pixels, so pick distances in the tests read as
 // pixels.

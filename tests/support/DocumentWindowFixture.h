@@ -73,9 +73,7 @@ struct TDocumentWindowFixture {
         window->Commands = std::make_unique<TDocumentEngine>(*window);
         doc = CommandEngineOf(window.get());
         sc.NewDocument();
-        sc.SetControlSize(kWidth, kHeight);
-        sc.ResetView();
-        sc.SetViewWindow(-200, -150, 200, 150);
+        ViewCentredPixels(sc, kWidth, kHeight);
         sc.Real = true;
         sc.Waku = false;
         sc.Color = sc.Palette[0];

@@ -4,7 +4,10 @@
 #include "commands/draw/SnapPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
+#include "engine/LayerTables.h"
+#include "engine/ViewState.h"
 
 #include <cmath>
 
@@ -17,7 +20,7 @@ constexpr int kEraseColor = -1; // the background: erases on the control and in 
 float WorldX(const TCommandEngine& doc, const TClick& click, float& y) {
     float x = static_cast<float>(click.X);
     y = static_cast<float>(click.Y);
-    doc.SC.ScreenToWorld(x, y);
+    doc.SC.View().ScreenToWorld(x, y);
     return x;
 }
 
@@ -60,13 +63,16 @@ int CommitLine(TCommandEngine& doc, float sx, float sy, float ex, float ey) {
     const int style = ToolState().ArrowStyle;
     const int before = sc.Lines.Count();
     if (style == 1 || style == 3)
-        sc.AddArrowHeadAndDraw(sc.CurrentColor, sc.CurrentLineType, sx, sy, ex, ey, sc.CurrentLayer,
-                               1, 1);
+        sc.AddArrowHeadAndDraw(sc.DocumentSettings().CurrentColor,
+                               sc.DocumentSettings().CurrentLineType, sx, sy, ex, ey,
+                               sc.Layers().CurrentLayer, 1, 1);
     if (style == 2 || style == 3)
-        sc.AddArrowHeadAndDraw(sc.CurrentColor, sc.CurrentLineType, ex, ey, sx, sy, sc.CurrentLayer,
-                               1, 1);
-    const int result = sc.AddLineAndDraw(sc.CurrentColor, sc.CurrentLineType, sx, sy, ex, ey,
-                                         sc.CurrentLayer, 1, 1);
+        sc.AddArrowHeadAndDraw(sc.DocumentSettings().CurrentColor,
+                               sc.DocumentSettings().CurrentLineType, ex, ey, sx, sy,
+                               sc.Layers().CurrentLayer, 1, 1);
+    const int result =
+        sc.AddLineAndDraw(sc.DocumentSettings().CurrentColor, sc.DocumentSettings().CurrentLineType,
+                          sx, sy, ex, ey, sc.Layers().CurrentLayer, 1, 1);
     doc.CommittedLineCount = 0;
     for (int i = before; i < sc.Lines.Count(); ++i)
         if (TALine* line = sc.Lines[i];
@@ -147,7 +153,7 @@ void LockedEnd(const TDirectionLock& lock, float x1, float y1, float rx, float r
 }
 
 float FixedWorldLength(const TScaleCanvas& sc) {
-    const float scale = sc.CurrentScale > 0 ? sc.CurrentScale : 1.0f;
+    const float scale = sc.Layers().CurrentScale > 0 ? sc.Layers().CurrentScale : 1.0f;
     return ToolState().FixedLength / scale;
 }
 

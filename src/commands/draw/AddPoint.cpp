@@ -4,15 +4,20 @@
 #include "commands/draw/SnapPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFrame.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/ViewState.h"
 
 void AddPointClick(TCommandEngine& doc, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     TScaleCanvas& sc = doc.SC;
     float x = static_cast<float>(click.X), y = static_cast<float>(click.Y);
-    sc.ScreenToWorld(x, y);
+    sc.View().ScreenToWorld(x, y);
     if (click.Button == mbRight && !GetSnapPoint(doc, click, x, y)) return;
     sc.SetPenMode(pmCopy);
-    if (sc.AddPointAndDraw(sc.CurrentColor, sc.CurrentLayer, x, y, 1, 1) != 0) return;
+    if (sc.AddPointAndDraw(sc.DocumentSettings().CurrentColor, sc.Layers().CurrentLayer, x, y, 1,
+                           1) != 0)
+        return;
     doc.ShowStepPrompt();
     doc.SetEscEnabled(true);
     ++doc.PointCount;

@@ -5,6 +5,9 @@
 #include "commands/draw/SnapPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/ViewState.h"
 
 namespace {
 
@@ -64,8 +67,8 @@ void NextSegment(TCommandEngine& doc, const TClick& click, float rx, float ry) {
     sc.SetPenMode(pmCopy);
     // A refused segment (on the chain's end) counts nothing; the back-step stays on, since
     // what it would take back is unchanged.
-    if (sc.AddLineAndDraw(sc.CurrentColor, sc.CurrentLineType, doc.GX1, doc.GY1, doc.GX2, doc.GY2,
-                          sc.CurrentLayer, 1, 1) == 0)
+    if (sc.AddLineAndDraw(sc.DocumentSettings().CurrentColor, sc.DocumentSettings().CurrentLineType,
+                          doc.GX1, doc.GY1, doc.GX2, doc.GY2, sc.Layers().CurrentLayer, 1, 1) == 0)
         ++doc.PointCount;
     doc.SetEscEnabled(true);
     doc.GX1 = doc.GX2;
@@ -96,7 +99,7 @@ void TakeBackSegment(TCommandEngine& doc) {
 void AddPolyLineClick(TCommandEngine& doc, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     float x = static_cast<float>(click.X), y = static_cast<float>(click.Y);
-    doc.SC.ScreenToWorld(x, y);
+    doc.SC.View().ScreenToWorld(x, y);
     if (doc.CommandStep == 0)
         ChainStart(doc, click, x, y);
     else

@@ -4,6 +4,10 @@
 #include "document/ClickPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
@@ -33,7 +37,7 @@ void ShowStep(TCommandEngine& doc, int step) {
 // The angle and length locks of the frame applied to the next vertex after `from`.
 TFloatPoint Constrained(const TCommandEngine& doc, TFloatPoint from, TFloatPoint p) {
     const TToolState& t = ToolState();
-    const double scale = doc.SC.CurrentScale != 0 ? doc.SC.CurrentScale : 1.0;
+    const double scale = doc.SC.Layers().CurrentScale != 0 ? doc.SC.Layers().CurrentScale : 1.0;
     const double dx = p.X - from.X, dy = p.Y - from.Y;
     const double toRad = std::numbers::pi / 180.0;
     if (t.SetAngleButton.Down && t.AngleStep > 0) {
@@ -56,7 +60,7 @@ TFloatPoint Constrained(const TCommandEngine& doc, TFloatPoint from, TFloatPoint
 }
 
 bool AddVertexMarker(TCommandEngine& doc, TFloatPoint p) {
-    return doc.SC.AddMarkerAndDraw(kMarkerColor, doc.SC.CurrentLayer, p.X, p.Y, 1, 0) == 0;
+    return doc.SC.AddMarkerAndDraw(kMarkerColor, doc.SC.Layers().CurrentLayer, p.X, p.Y, 1, 0) == 0;
 }
 
 void FirstVertex(TCommandEngine& doc, const TClick& click, TFloatPoint p) {
@@ -149,8 +153,8 @@ void SelectRangeTexts(TCommandEngine& doc) {
     const float x1 = std::min(doc.GX1, doc.GX2), x2 = std::max(doc.GX1, doc.GX2);
     const float y1 = std::min(doc.GY1, doc.GY2), y2 = std::max(doc.GY1, doc.GY2);
     float px1 = x1, py1 = y1, px2 = x2, py2 = y2;
-    sc.WorldToScreen(px1, py1);
-    sc.WorldToScreen(px2, py2);
+    sc.View().WorldToScreen(px1, py1);
+    sc.View().WorldToScreen(px2, py2);
     sc.DeselectAll();
     // The pixel of the world minimum first, as the rectangle selections take their corners.
     sc.SelectTextsInRect(Truncated(px1), Truncated(py1), Truncated(px2), Truncated(py2));
@@ -251,7 +255,7 @@ void UndoWrittenSum(TCommandEngine& doc) {
 TMeasureStyle MeasureStyleOf(const TScaleCanvas& sc) {
     // The dimension style's integers: 0 thousands comma, 1 dimension ends, 2 length unit,
     // 3 decimal places, 5 area unit.
-    const auto& ints = sc.DimensionSettings.Ints;
+    const auto& ints = sc.DocumentSettings().DimensionSettings.Ints;
     TMeasureStyle style;
     style.ThousandsComma = ints[0] == 1;
     style.LengthInMetres = ints[2] == 1;
@@ -423,7 +427,7 @@ void EditPasteTextClick(TCommandEngine& doc, const TClick& click) {
     while (lines.size() > 1 && lines.back().empty())
         lines.pop_back();
     // One and a half character heights from one line's base to the next.
-    doc.SC.PasteTextLines(&lines, x, y, doc.SC.FontHeight * 1.5f);
+    doc.SC.PasteTextLines(&lines, x, y, doc.SC.TextStyle().FontHeight * 1.5f);
 }
 
 void RegisterMeasureCommands() {

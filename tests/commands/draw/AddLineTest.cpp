@@ -4,6 +4,7 @@
 #include "commands/draw/AddLine.h"
 #include "commands/draw/DrawCommands.h"
 #include "commands/draw/SnapPoints.h"
+#include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
 #include "support/DocumentWindowFixture.h"
 
@@ -181,7 +182,7 @@ TEST_F(AddLineTest, BackStepTakesBackExactlyTheLastCommit) {
         sc.ClearShapes();
         sc.AddLine(2, 1, -100, -100, -50, -100, 0, 1, 1); // older lines of the drawing
         sc.AddLine(2, 1, -100, -90, -50, -90, 0, 1, 1);
-        sc.DimensionSettings.Floats[3] = c.arrowAngle;
+        sc.DocumentSettings().DimensionSettings.Floats[3] = c.arrowAngle;
         Start(cmAddLine);
         tools.ArrowStyle = c.styleAtCommit;
         Left(0, 0);
@@ -205,7 +206,7 @@ TEST_F(AddLineTest, BackStepTakesBackExactlyTheLastCommit) {
         EXPECT_FLOAT_EQ(Line(sc.Lines.Count() - 1).X1, 0);
         EXPECT_FLOAT_EQ(Line(sc.Lines.Count() - 1).X2, -40);
     }
-    sc.DimensionSettings.Floats[3] = 15;
+    sc.DocumentSettings().DimensionSettings.Floats[3] = 15;
 }
 
 // The back-step at the second point drops the first one; a second Esc is not offered.

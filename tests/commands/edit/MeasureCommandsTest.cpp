@@ -1,6 +1,8 @@
 // The area, perimeter and text-sum commands driven by clicks on a real document window.
 #include "commands/edit/MeasureCommands.h"
 
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp932.h"
 #include "support/DocumentWindowFixture.h"
@@ -15,10 +17,10 @@ struct MeasureTest : TDocumentWindowFixture {
 
     // Area unit 0 mm2 / 1 m2, length unit 0 mm / 1 m, decimals, thousands comma.
     void SetStyle(int areaUnit, int lengthUnit, int decimals, int comma = 0) {
-        sc.DimensionSettings.Ints[5] = areaUnit;
-        sc.DimensionSettings.Ints[2] = lengthUnit;
-        sc.DimensionSettings.Ints[3] = decimals;
-        sc.DimensionSettings.Ints[0] = comma;
+        sc.DocumentSettings().DimensionSettings.Ints[5] = areaUnit;
+        sc.DocumentSettings().DimensionSettings.Ints[2] = lengthUnit;
+        sc.DocumentSettings().DimensionSettings.Ints[3] = decimals;
+        sc.DocumentSettings().DimensionSettings.Ints[0] = comma;
     }
     void AddLine(float x1, float y1, float x2, float y2) {
         sc.AddLine(7, 1, x1, y1, x2, y2, 0, 1, 1);
@@ -157,7 +159,7 @@ TEST(MeasureCommands, BackStepRemovesTheLastVertex) {
 TEST(MeasureCommands, LengthLockFixesTheNextVertex) {
     MeasureTest t;
     t.SetStyle(0, 0, 0);
-    t.sc.CurrentScale = 1;
+    t.sc.Layers().CurrentScale = 1;
     t.tools.SetLengthButton.Down = true;
     t.tools.FixedLength = 25;
     t.Start(cmGetSumLength);
@@ -189,7 +191,7 @@ TEST(TextSum, FullWidthTwelveAndFiveCopySeventeen) {
 
 TEST(TextSum, WrittenSumKeepsTheAnchorAndEscPutsTheOldTextBack) {
     MeasureTest t;
-    t.sc.DimensionSettings.Ints[3] = 1;
+    t.sc.DocumentSettings().DimensionSettings.Ints[3] = 1;
     t.AddText("\x82\x50\x82\x51", 10, 10);
     t.AddText("5", 10, -10);
     TAText* target = t.AddText("00", 100, 50);
