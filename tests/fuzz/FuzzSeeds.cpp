@@ -3,6 +3,7 @@
 // ".gzo" companion and a DXF file. Usage: fuzz_seeds <folder>; it makes the folders native,
 // shapes, jw, gzo and dxf in it.
 #include "FuzzSupport.h"
+#include "engine/LayerTables.h"
 #include "files/Dxfout.h"
 #include "files/Gzofile.h"
 #include "files/Jwcfile.h"
@@ -40,8 +41,8 @@ void AddEveryKind(TScaleCanvas& sc, bool buffer, bool polygons) {
         sc.AddPolygon(kSquare, 4, 5, 3, 2, 1, 7, 1, 1, "", 0, 0, 0);
         sc.AddImage("a.bmp", 1, 10, 50, 30, 20, 2, 1, 1);
     }
-    std::memcpy(sc.LayerNames[17].data(), "wall", 4);
-    std::memcpy(sc.GroupNames[1].data(), "plan", 4);
+    std::memcpy(sc.Layers().LayerNames[17].data(), "wall", 4);
+    std::memcpy(sc.Layers().GroupNames[1].data(), "plan", 4);
 }
 
 bool Check(bool ok, const char* what) {

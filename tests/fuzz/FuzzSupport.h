@@ -3,7 +3,9 @@
 // the check that a refused file left the canvas as it was.
 #pragma once
 
+#include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "platform/EscPoller.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -89,9 +91,9 @@ inline TShapeCounts CountShapes(const TScaleCanvas& sc) {
 // What the open command does after a read: the whole paper with a 3 mm margin in the window,
 // then the drawing drawn, so a file that reads but cannot be shown is found too.
 inline void ShowAsOpened(TScaleCanvas& sc) {
-    const TFloatRect paper = sc.PaperFrame;
-    sc.ResetView();
-    sc.SetViewWindow(paper.X1 - 3, paper.Y1 - 3, paper.X2 + 3, paper.Y2 + 3);
+    const TFloatRect paper = sc.DocumentSettings().PaperFrame;
+    sc.View().ResetView();
+    sc.View().SetViewWindow(paper.X1 - 3, paper.Y1 - 3, paper.X2 + 3, paper.Y2 + 3);
     sc.Redraw(true, true);
 }
 
