@@ -67,6 +67,9 @@ int TruncateToPixel(double v) {
 // taken into the period too.
 double ReducePhase(double phase, double period) {
     if (!std::isfinite(phase)) return 0;
+    // Within two periods the difference is exact and is what fmod gives (a phase of twice the
+    // period reduces to the period either way); a segment seldom carries the phase further.
+    if (phase > period && phase <= 2 * period) return phase - period;
     if (phase > period) {
         phase = std::fmod(phase, period);
         if (phase == 0) phase = period;
@@ -199,8 +202,11 @@ void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& p
     if (pattern.Plain) return PlainLine(marks, x1, y1, x2, y2);
     const double dx = double(x2) - x1, dy = double(y2) - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
-    // A segment needing too many periods is drawn plain.
-    if (length / pattern.Period > kMaxPeriods) return PlainLine(marks, x1, y1, x2, y2);
+    // A segment needing too many periods is drawn plain. The quotient is only worked out for
+    // a segment of more than half as many periods (the factor is a power of two, so the
+    // product is exact): below that it cannot round up past the limit.
+    if (length > kMaxPeriods / 2 * pattern.Period && length / pattern.Period > kMaxPeriods)
+        return PlainLine(marks, x1, y1, x2, y2);
     sc.Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count,
                            sc.Offset, pattern.Period);
 }
