@@ -62,16 +62,26 @@ int TruncateToPixel(double v) {
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
 }
 
+// fmod(x, y) for 0 < y < x < kShortRemainderReach y, at a fraction of the library call's cost
+// (a dotted arc reduces its phase on every segment). With q the whole number of periods in x,
+// x - q y is what fmod gives and is a double, so one fused multiply-add gets it exactly. The
+// rounded quotient may reach the next whole number when the true one lies just below it, which
+// the sign of the result shows; it never falls short.
+constexpr double kShortRemainderReach = 1 << 20;
+double ShortRemainder(double x, double y) {
+    const double q = std::floor(x / y);
+    const double r = std::fma(-q, y, x);
+    return r < 0 ? std::fma(-(q - 1), y, x) : r;
+}
+
 // The phase reduced into one period: a phase above the period loses whole periods (a phase equal
 // to the period stays and counts as the start of the next); a negative or non-finite one is
 // taken into the period too.
 double ReducePhase(double phase, double period) {
     if (!std::isfinite(phase)) return 0;
-    // Within two periods the difference is exact and is what fmod gives (a phase of twice the
-    // period reduces to the period either way); a segment seldom carries the phase further.
-    if (phase > period && phase <= 2 * period) return phase - period;
     if (phase > period) {
-        phase = std::fmod(phase, period);
+        phase = phase < kShortRemainderReach * period ? ShortRemainder(phase, period)
+                                                      : std::fmod(phase, period);
         if (phase == 0) phase = period;
     } else if (phase < 0) {
         phase = std::fmod(phase, period) + period;
