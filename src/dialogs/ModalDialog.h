@@ -3,6 +3,7 @@
 // key to the one number each form expects instead of the toolkit's own reject.
 #pragma once
 
+#include "platform/ModalOwner.h"
 #include "platform/ModalResult.h"
 
 #include <QDialog>
@@ -13,7 +14,10 @@ class TModalDialog : public QDialog {
     explicit TModalDialog(QWidget* owner, int closeResult = mrCancel);
 
     // Shows the form modally and gives its modal result.
-    int ShowModal() { return exec(); }
+    int ShowModal() {
+        TModalActivation activation(parentWidget() ? parentWidget() : ModalOwner());
+        return exec();
+    }
     // Ends the modal run with a result.
     void SetModalResult(int result) { done(result); }
     int CloseResult() const { return closeResult_; }

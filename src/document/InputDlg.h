@@ -5,6 +5,8 @@
 // item (EntryValues). Typing ".." enters ",", so a list is typed from the number pad alone.
 #pragma once
 
+#include "platform/ModalOwner.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QString>
@@ -48,7 +50,10 @@ class TInputDlg : public QDialog {
 
     // Takes the caller's settings (caption, width, presets, check box, initial text).
     void Apply(const TInputBarRequest& request);
-    int ShowModal() { return exec(); }
+    int ShowModal() {
+        TModalActivation activation(parentWidget() ? parentWidget() : ModalOwner());
+        return exec();
+    }
 
     QString InputText;
     QPoint ScreenPos;

@@ -1,6 +1,7 @@
 // The Qt file dialogs and the accessor of the dialogs in use.
 #include "platform/FileDialogs.h"
 #include "platform/Cp932.h"
+#include "platform/ModalOwner.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -23,7 +24,9 @@ QString CaseFreePattern(const QString& pattern) {
 }
 
 TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, Cp932ToQString(request.Folder));
+    QWidget* owner = ModalOwner();
+    TModalActivation activation(owner);
+    QFileDialog dialog(owner, request.Title, Cp932ToQString(request.Folder));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                        : request.Multiple              ? QFileDialog::ExistingFiles

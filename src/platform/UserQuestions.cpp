@@ -1,5 +1,6 @@
 // The Qt implementation of the user questions and the accessor of the one in use.
 #include "platform/UserQuestions.h"
+#include "platform/ModalOwner.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -25,7 +26,9 @@ QMessageBox::Icon IconOf(TMessageKind kind) {
 
 int Ask(const QString& caption, const QString& text, TMessageKind kind,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer) {
-    QMessageBox box(IconOf(kind), caption, text, buttons, QApplication::activeWindow());
+    QWidget* owner = ModalOwner();
+    TModalActivation activation(owner);
+    QMessageBox box(IconOf(kind), caption, text, buttons, owner);
     box.setEscapeButton(escapeAnswer);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -71,8 +74,10 @@ int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text
 std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const QString& prompt,
                                                   const QString& defaultText) {
     bool accepted = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                         QLineEdit::Normal, defaultText, &accepted);
+    QWidget* owner = ModalOwner();
+    TModalActivation activation(owner);
+    QString text =
+        QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &accepted);
     if (!accepted) return std::nullopt;
     return text;
 }
