@@ -226,9 +226,9 @@ template <class T, class F> void ForEachRecord(const TShapeList<T>& list, T*& cu
 }
 
 // A redraw pass: packs the list, then polls Esc before each record and draws those wanted.
-// 0, or -1 when Esc stopped it.
-// The records lie apart on the heap, so the one a few places ahead is fetched while this one is
-// drawn: otherwise the pass waits on memory at every record of a large drawing.
+// 0, or -1 when Esc stopped it. The records lie apart on the heap, so the one a few places
+// ahead is fetched while this one is drawn: otherwise the pass waits on memory at every record
+// of a large drawing.
 template <class T, class Wanted, class Draw>
 int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
     constexpr std::ptrdiff_t kFetchAhead = 4;
