@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/PolygonSpans.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,10 +21,26 @@ class TTint {
         // Each channel's sum stays within 255, so none carries into the next.
         return 0xFF000000u | (redBlue + addRedBlue_) | (green + addGreen_);
     }
+    // How the words are worked: the fastest way the processor offers, or one word at a time
+    // (what a processor without vector units gets; tests compare the two).
+    enum class TPath { Fastest, WordWise };
     // Every pixel word of the span tinted in place.
-    void Apply(std::span<std::uint32_t> pixels) const;
+    void Apply(std::span<std::uint32_t> pixels, TPath path = TPath::Fastest) const;
+    // The pixels of every span tinted in place, where pixel (x, y) of the spans is the word
+    // origin[y * stride + x].
+    void ApplySpans(std::uint32_t* origin, std::ptrdiff_t stride,
+                    std::span<const TPolygonSpans::TSpan> spans) const;
 
   private:
+    // The spans' pixels with AVX2 or word by word, span i + ahead fetched while span i is
+    // tinted.
+    void ApplyAvx2(std::uint32_t* origin, std::ptrdiff_t stride,
+                   std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const;
+    void ApplyWordWise(std::uint32_t* origin, std::ptrdiff_t stride,
+                       std::span<const TPolygonSpans::TSpan> spans, size_t ahead) const;
+    static void Prefetch(std::uint32_t* origin, std::ptrdiff_t stride,
+                         const TPolygonSpans::TSpan& span);
+
     std::uint32_t keep_;
     std::uint32_t addRedBlue_, addGreen_;
 };

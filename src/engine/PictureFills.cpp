@@ -105,12 +105,9 @@ void BlendPolygonSpans(TBitmap& bitmap, std::span<const TPoint> points, const TR
     }
     const TPixelBounds bounds{area.Left - origin.X, area.Top - origin.Y, area.Right - 1 - origin.X,
                               area.Bottom - 1 - origin.Y};
-    spans.Fill(filled, bounds, [&](int y, int x0, int x1) {
-        const int row = origin.Y + y, left = origin.X + x0;
-        // The next rows' pixels are fetched while this one is blended.
-        if (y + 2 <= bounds.Bottom) __builtin_prefetch(bitmap.Row(row + 2).data() + left, 1);
-        tint.Apply(bitmap.Row(row).subspan(size_t(left), size_t(x1 - x0 + 1)));
-    });
+    // One writable row detaches the bitmap once; the others are found by its stride.
+    std::uint32_t* const corner = bitmap.Row(origin.Y).data() + origin.X;
+    tint.ApplySpans(corner, bitmap.RowStride(), spans.Spans(filled, bounds));
 }
 
 // value mod size, taken into 0 .. size - 1.

@@ -4,6 +4,7 @@
 #include "engine/ScaleCanvas.h"
 
 #include "engine/PictureFills.h"
+#include "engine/ViewTransform.h"
 #include "platform/PictureFile.h"
 
 #include <algorithm>
@@ -73,18 +74,24 @@ void OutlineStep(TDrawCanvas& canvas, const std::vector<TPoint>& points, bool pa
 
 TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& polygon) const {
     TPolygonOnScreen on;
-    on.Points.reserve(polygon.Vertices.size());
+    // The view's transform taken once for all the vertices, in a loop that calls nothing, so
+    // its extended-precision values stay in registers from vertex to vertex.
+    const TScreenTransform transform(*this);
+    on.Points.resize(polygon.Vertices.size());
+    TPoint* const points = on.Points.data();
     float minX = polygon.Vertices[0].x, maxX = minX;
     float minY = polygon.Vertices[0].y, maxY = minY;
-    for (const PolyPoint& v : polygon.Vertices) {
-        on.Points.push_back(WorldToPixel(v.x, v.y));
+    for (size_t i = 0; i < polygon.Vertices.size(); ++i) {
+        const PolyPoint& v = polygon.Vertices[i];
+        points[i] = transform.Pixel(v.x, v.y);
         minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     }
     float lowX = minX, lowY = minY, highX = maxX, highY = maxY;
-    WorldToScreen(lowX, lowY);
-    WorldToScreen(highX, highY);
-    on.Box = {RoundToPixel(lowX), RoundToPixel(lowY), RoundToPixel(highX), RoundToPixel(highY)};
+    transform.Apply(lowX, lowY);
+    transform.Apply(highX, highY);
+    on.Box = {RoundToPixelOf(lowX), RoundToPixelOf(lowY), RoundToPixelOf(highX),
+              RoundToPixelOf(highY)};
     on.ScreenBox = {std::min(on.Box.Left, on.Box.Right), std::min(on.Box.Top, on.Box.Bottom),
                     std::max(on.Box.Left, on.Box.Right), std::max(on.Box.Top, on.Box.Bottom)};
     on.Tile = {0, 0, TruncatePixels(polygon.TextureWidth * std::fabs(Fact)),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -47,6 +48,9 @@ class TBitmap {
     // detaches the image from any copy sharing it.
     std::span<std::uint32_t> Row(int y);
     std::span<const std::uint32_t> Row(int y) const;
+    // Pixel words from the start of one row to the start of the next: a pass over many short
+    // runs takes one writable row and reaches the others from it.
+    std::ptrdiff_t RowStride() const { return image_.bytesPerLine() / 4; }
 
     QImage& Image() { return image_; }
     const QImage& Image() const { return image_; }

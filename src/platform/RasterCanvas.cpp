@@ -393,6 +393,10 @@ void TRasterCanvas::Composite() {
     const TRop brush = MakeRop(Pen.Mode, Brush.Color);
     const bool brushOn = Brush.Style != bsClear;
     const std::uint8_t* hatch = HatchOf(Brush.Style);
+    if (!hatch) {
+        CompositeSolid(pen, brushOn ? brush : TRop{~Word(0), 0}, brush);
+        return;
+    }
     for (int y = marked_.Top; y <= marked_.Bottom; ++y) {
         Word* row = bits + std::ptrdiff_t(y) * stride;
         std::uint8_t* marks = mask_.data() + std::ptrdiff_t(y) * maskStride_;
@@ -407,6 +411,39 @@ void TRasterCanvas::Composite() {
             else if (brushOn && HatchOn(hatch, x, y))
                 Apply(row[x], brush);
         }
+    }
+    marked_ = {};
+}
+
+// Without a hatch every mark stands for one raster operation: the marked box is composited
+// row by row through a table of the four, without a branch per pixel (no mark leaves the pixel
+// as it is), and the row's marks are then cleared at once.
+void TRasterCanvas::CompositeSolid(TRop pen, TRop brush, TRop gap) {
+    QImage& image = bitmap_.Image();
+    Word* bits = Bits(image);
+    const std::ptrdiff_t stride = Stride(image);
+    Word ands[4], xors[4];
+    ands[maskNone] = ~Word(0), xors[maskNone] = 0;
+    ands[maskBrush] = brush.And, xors[maskBrush] = brush.Xor;
+    ands[maskPen] = pen.And, xors[maskPen] = pen.Xor;
+    ands[maskGap] = gap.And, xors[maskGap] = gap.Xor;
+    const size_t width = size_t(marked_.Right - marked_.Left + 1);
+    for (int y = marked_.Top; y <= marked_.Bottom; ++y) {
+        Word* row = bits + std::ptrdiff_t(y) * stride + marked_.Left;
+        std::uint8_t* marks = mask_.data() + std::ptrdiff_t(y) * maskStride_ + marked_.Left;
+        for (size_t x = 0; x < width; ++x) {
+            const Word mark = marks[x];
+            const Word a = mark == maskNone    ? ands[maskNone]
+                           : mark == maskBrush ? ands[maskBrush]
+                           : mark == maskPen   ? ands[maskPen]
+                                               : ands[maskGap];
+            const Word b = mark == maskNone    ? xors[maskNone]
+                           : mark == maskBrush ? xors[maskBrush]
+                           : mark == maskPen   ? xors[maskPen]
+                                               : xors[maskGap];
+            row[x] = (row[x] & a) ^ b;
+        }
+        std::memset(marks, maskNone, width);
     }
     marked_ = {};
 }
@@ -511,6 +548,10 @@ void TRasterCanvas::MarkEllipse(int left, int top, int right, int bottom) {
 
 void TRasterCanvas::Polygon(std::span<const TPoint> points) {
     if (points.size() < 2) return;
+    if (PaintsOver()) {
+        PolygonPaintedOver(points);
+        return;
+    }
     Mask();
     if (Pen.Style != psClear) {
         if (WidePen()) {
@@ -525,10 +566,76 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points) {
     Composite();
 }
 
+// A mode that sets the pixel whatever lies below (copy, black, white, not copy), a thin pen and
+// a solid or clear brush: a pixel painted twice ends as painted last.
+bool TRasterCanvas::PaintsOver() const {
+    return MakeRop(Pen.Mode, 0).And == 0 && !WidePen() &&
+           (Brush.Style == bsSolid || Brush.Style == bsClear);
+}
+
+// With such a pen and brush the pixels the mask would give are painted straight, in an order
+// that leaves each as the mask has it: the inside first; then, for a patterned pen over a
+// solid brush, the gaps in the brush's colour; then the pen's pixels over both.
+void TRasterCanvas::PolygonPaintedOver(std::span<const TPoint> points) {
+    const TPixelBounds bounds = Bounds();
+    QImage& image = bitmap_.Image();
+    Word* bits = Bits(image);
+    const std::ptrdiff_t stride = Stride(image);
+    const bool brushOn = Brush.Style == bsSolid;
+    const Word brush = MakeRop(Pen.Mode, Brush.Color).Xor;
+    if (brushOn && points.size() >= 3)
+        for (const TPolygonSpans::TSpan span : polygonSpans_.Spans(points, bounds))
+            std::fill_n(bits + std::ptrdiff_t(span.Y) * stride + span.X0, span.X1 - span.X0 + 1,
+                        brush);
+    if (Pen.Style == psClear) return;
+    // Every edge walked as the mask's outline walks it, the pattern running on from edge to edge.
+    auto eachEdge = [&](auto&& walkEdge) {
+        std::int64_t dashPhase = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const TPoint from = points[i], to = points[i + 1 < points.size() ? i + 1 : 0];
+            TLineWalk walk;
+            if (PlanLine(from.X, from.Y, to.X, to.Y, bounds, walk)) walkEdge(walk, dashPhase);
+            dashPhase += walk.Steps;
+        }
+    };
+    const Word pen = MakeRop(Pen.Mode, Pen.Color).Xor;
+    if (Pen.Style == psSolid) {
+        eachEdge([&](const TLineWalk& walk, std::int64_t) {
+            WalkLine(bits, stride, walk, [pen](Word* p, std::int64_t) { *p = pen; });
+        });
+        return;
+    }
+    const TDash& dash = DashOf(Pen.Style);
+    if (brushOn)
+        eachEdge([&](const TLineWalk& walk, std::int64_t phase) {
+            WalkLine(bits, stride, walk, [&](Word* p, std::int64_t step) {
+                if (!DashOn(dash, phase + step)) *p = brush;
+            });
+        });
+    eachEdge([&](const TLineWalk& walk, std::int64_t phase) {
+        WalkLine(bits, stride, walk, [&](Word* p, std::int64_t step) {
+            if (DashOn(dash, phase + step)) *p = pen;
+        });
+    });
+}
+
 // Alternate filling sampled at pixel positions (TPolygonSpans).
 void TRasterCanvas::MarkPolygonFill(std::span<const TPoint> points) {
-    polygonSpans_.Fill(points, Bounds(),
-                       [this](int y, int x0, int x1) { MarkSpan(y, x0, x1, maskBrush); });
+    const std::span<const TPolygonSpans::TSpan> spans = polygonSpans_.Spans(points, Bounds());
+    if (spans.empty()) return;
+    // The spans lie within the bounds: each is marked without a test per pixel (a brush mark
+    // is the least mark, so the larger of the two keeps a pen or gap mark), and the marked box
+    // grows once by the spans' extent.
+    std::uint8_t* const mask = Mask();
+    int left = spans.front().X0, right = spans.front().X1;
+    for (const TPolygonSpans::TSpan span : spans) {
+        std::uint8_t* const row = mask + std::ptrdiff_t(span.Y) * maskStride_ + span.X0;
+        const size_t count = size_t(span.X1 - span.X0 + 1);
+        for (size_t x = 0; x < count; ++x)
+            row[x] = std::max(row[x], std::uint8_t(maskBrush));
+        left = std::min(left, span.X0), right = std::max(right, span.X1);
+    }
+    GrowMarked(left, spans.front().Y, right, spans.back().Y);
 }
 
 // ---- Brush-only fills (copy mode, as a pattern fill ignores the raster mode) ----

@@ -129,8 +129,11 @@ class TRasterCanvas : public TDrawCanvas {
     void MarkSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint8_t value);
     void MarkEllipse(int left, int top, int right, int bottom);
     void MarkPolygonFill(std::span<const TPoint> points);
+    bool PaintsOver() const;
+    void PolygonPaintedOver(std::span<const TPoint> points);
     void GrowMarked(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void Composite();
+    void CompositeSolid(TRop pen, TRop brush, TRop gap);
 
     void FillBrushSpanCopy(std::int64_t y, std::int64_t x0, std::int64_t x1);
     void Blit(const TRect& dest, const TBitmap& source, const TRect& sourceRect);

@@ -2,6 +2,7 @@
 // centre, quarter turns, white left transparent, the clipped and the whole-box forms agreeing,
 // pictures that cannot be painted, tiny tiles and huge boxes kept bounded, the translucent blend,
 // and textured polygons painted by the canvas.
+#include "engine/BMPP.h"
 #include "engine/PictureFills.h"
 #include "engine/ScaleCanvas.h"
 
@@ -447,6 +448,53 @@ TEST(TranslucentFill, RowBlendGivesThePixelsOfThePixelByPixelPath) {
         FillPolygonTranslucent(rowCanvas, k.points, k.alpha, color, k.rect);
         FillPolygonTranslucent(generalCanvas, k.points, k.alpha, color, k.rect);
         EXPECT_TRUE(row.Image() == general.Image()) << k.name;
+    }
+}
+
+// The blend on a raster target walks the polygon's spans and tints them in runs. Against the
+// word-by-word tint of every pixel the raster canvas's own fill of the polygon marks, the
+// pixels must agree: convex, concave and crossed outlines, slivers one pixel high, polygons cut
+// at the bitmap's edges, and each strength.
+TEST(TranslucentFill, SpanBlendTintsThePixelsTheCanvasFillMarks) {
+    constexpr int kWidth = 80, kHeight = 48;
+    struct Case {
+        const char* name;
+        std::vector<TPoint> points;
+    } const cases[] = {
+        {"convex", {{3, 2}, {70, 10}, {60, 45}, {8, 40}}},
+        {"concave", {{2, 2}, {75, 2}, {40, 20}, {75, 46}, {2, 46}}},
+        {"crossed", {{5, 5}, {70, 40}, {70, 5}, {5, 44}, {38, -3}}},
+        {"slivers", {{0, 0}, {79, 1}, {0, 2}, {79, 47}, {1, 47}}},
+        {"cut at the edges", {{-20, -10}, {100, 8}, {60, 70}, {-5, 60}}},
+    };
+    const int alphas[] = {0, 1, 128, 255};
+    const TColor color = RGBColor(30, 220, 140);
+    std::mt19937 random(17);
+    for (const Case& k : cases) {
+        TBitmap inside(kWidth, kHeight);
+        inside.Fill(kBlack);
+        TRasterCanvas marker(inside);
+        marker.Pen.Style = psClear;
+        marker.Brush = TBrush{bsSolid, kWhite};
+        marker.Polygon(k.points);
+        for (const int alpha : alphas) {
+            TBitmap blended(kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    blended.SetPixel(x, y, TColor(random() & 0xFFFFFF));
+            TBitmap expected = blended;
+            expected.Row(0); // its own pixels, not shared with blended's
+            if (alpha > 0) {
+                const TTint tint(alpha, color);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        if (inside.Pixel(x, y) == kWhite)
+                            expected.Row(y)[size_t(x)] = tint(expected.Row(y)[size_t(x)]);
+            }
+            TRasterCanvas canvas(blended);
+            FillPolygonTranslucent(canvas, k.points, alpha, color, {0, 0, kWidth, kHeight});
+            EXPECT_TRUE(blended.Image() == expected.Image()) << k.name << ", alpha " << alpha;
+        }
     }
 }
 

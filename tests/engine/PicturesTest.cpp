@@ -7,9 +7,14 @@
 #include "platform/RasterCanvas.h"
 #include "support/PictureFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -241,6 +246,46 @@ TEST(PictureRoutines, TintBlendsOverTheClippedRectangle) {
         bitmap.ClipRect(x, y, w, h);
         EXPECT_EQ((std::array{x, y, w, h}), (std::array{c.cx, c.cy, c.cw, c.ch}))
             << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
+// The tint works on runs of pixel words, eight at a time where the processor can and the last
+// few under a mask: runs of every length from none to beyond several blocks, starting anywhere,
+// give each channel (channel x (256 - alpha) >> 8) + (colour's channel x alpha >> 8) and leave
+// the words beside the run alone, the vector way and word by word.
+TEST(PictureRoutines, TintOfRunsOfEveryLengthIsTheChannelFormula) {
+    const TColor colour = RGBColor(200, 31, 255);
+    const int alphas[] = {0, 1, 77, 128, 255};
+    std::mt19937 random(3);
+    for (const int alpha : alphas) {
+        const TTint tint(alpha, colour);
+        const int keep = std::clamp(256 - alpha, 0, 255);
+        auto expected = [&](std::uint32_t p) {
+            auto channel = [&](int shift, int colourChannel) {
+                return std::uint32_t(((int(p >> shift) & 0xFF) * keep >> 8) +
+                                     (colourChannel * alpha >> 8))
+                       << shift;
+            };
+            return 0xFF000000u | channel(16, RedOf(colour)) | channel(8, GreenOf(colour)) |
+                   channel(0, BlueOf(colour));
+        };
+        for (int length = 0; length <= 40; ++length) {
+            const int start = length % 5;
+            std::vector<std::uint32_t> words(48);
+            for (std::uint32_t& w : words)
+                w = std::uint32_t(random());
+            for (const TTint::TPath path : {TTint::TPath::Fastest, TTint::TPath::WordWise}) {
+                std::vector<std::uint32_t> tinted = words;
+                tint.Apply(std::span(tinted).subspan(size_t(start), size_t(length)), path);
+                for (int i = 0; i < int(words.size()); ++i) {
+                    const bool inside = i >= start && i < start + length;
+                    ASSERT_EQ(tinted[size_t(i)],
+                              inside ? expected(words[size_t(i)]) : words[size_t(i)])
+                        << (path == TTint::TPath::Fastest ? "fastest" : "word-wise") << ", alpha "
+                        << alpha << ", run of " << length << ", word " << i;
+                }
+            }
+        }
     }
 }
 

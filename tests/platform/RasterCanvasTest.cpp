@@ -587,6 +587,49 @@ TEST(RasterCanvasShapes, PolygonFillLeavesOutRightAndBottomEdges) {
                                "......\n");
 }
 
+// In a mode that sets the pixel whatever lies below, a polygon is painted straight instead of
+// through the paint-once mask. On black, XOR paints what copy paints but goes through the mask:
+// the two must agree for every pen pattern over a solid or clear brush, for outlines that cross
+// themselves or run along each other, for polygons cut by the bitmap and by a clip rectangle.
+TEST(RasterCanvasShapes, PolygonPaintedStraightGivesThePixelsOfThePaintOnceMask) {
+    struct Shape {
+        const char* name;
+        std::vector<TPoint> points;
+        std::optional<TRect> clip;
+    } const shapes[] = {
+        {"convex", {{3, 2}, {36, 6}, {30, 35}, {5, 30}}, {}},
+        {"concave", {{2, 2}, {37, 2}, {20, 18}, {37, 37}, {2, 37}}, {}},
+        {"crossed star", {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}}, {}},
+        {"edges along each other", {{4, 4}, {34, 4}, {10, 4}, {10, 30}}, {}},
+        {"two points", {{3, 30}, {35, 8}}, {}},
+        {"cut by the bitmap", {{-15, -6}, {50, 10}, {25, 60}, {-4, 33}}, {}},
+        {"clipped", {{1, 1}, {38, 5}, {33, 38}, {3, 31}}, TRect{6, 4, 30, 27}},
+    };
+    const TPenStyle pens[] = {psSolid, psDot, psDashDot, psClear};
+    const TBrushStyle brushes[] = {bsSolid, bsClear};
+    for (const Shape& shape : shapes)
+        for (const TPenStyle pen : pens)
+            for (const TBrushStyle brush : brushes) {
+                TBitmap copied(40, 40), masked(40, 40);
+                copied.Fill(kBlack);
+                masked.Fill(kBlack);
+                TRasterCanvas copy(copied), xorOnBlack(masked);
+                for (TRasterCanvas* c : {&copy, &xorOnBlack}) {
+                    c->Pen.Style = pen;
+                    c->Pen.Color = 0x5A3C96;
+                    c->Brush = TBrush{brush, 0x1E90FF};
+                    if (shape.clip) c->SetClipRect(*shape.clip);
+                }
+                xorOnBlack.Pen.Mode = pmXor;
+                copy.Polygon(shape.points);
+                xorOnBlack.Polygon(shape.points);
+                EXPECT_TRUE(SameImage(copied, masked))
+                    << shape.name << ", pen " << pen << ", brush " << brush << "\n"
+                    << Picture(copied, kBlack) << "\n"
+                    << Picture(masked, kBlack);
+            }
+}
+
 TEST(RasterCanvasShapes, HatchBrushesAndRectFills) {
     struct Case {
         const char* name;
