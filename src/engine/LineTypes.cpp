@@ -63,13 +63,26 @@ int TruncateToPixel(double v) {
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
 }
 
+// fmod(x, y) for 0 < y < x < kShortRemainderReach y, at a fraction of the library call's cost
+// (a dotted arc reduces its phase on every segment). With q the whole number of periods in x,
+// x - q y is what fmod gives and is a double, so one fused multiply-add gets it exactly. The
+// rounded quotient may reach the next whole number when the true one lies just below it, which
+// the sign of the result shows; it never falls short.
+constexpr double kShortRemainderReach = 1 << 20;
+double ShortRemainder(double x, double y) {
+    const double q = std::floor(x / y);
+    const double r = std::fma(-q, y, x);
+    return r < 0 ? std::fma(-(q - 1), y, x) : r;
+}
+
 // The phase reduced into one period: a phase above the period loses whole periods (a phase equal
 // to the period stays and counts as the start of the next); a negative or non-finite one is
 // taken into the period too.
 double ReducePhase(double phase, double period) {
     if (!std::isfinite(phase)) return 0;
     if (phase > period) {
-        phase = std::fmod(phase, period);
+        phase = phase < kShortRemainderReach * period ? ShortRemainder(phase, period)
+                                                      : std::fmod(phase, period);
         if (phase == 0) phase = period;
     } else if (phase < 0) {
         phase = std::fmod(phase, period) + period;
@@ -201,8 +214,11 @@ void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& p
     if (pattern.Plain) return PlainLine(marks, x1, y1, x2, y2);
     const double dx = double(x2) - x1, dy = double(y2) - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
-    // A segment needing too many periods is drawn plain.
-    if (length / pattern.Period > kMaxPeriods) return PlainLine(marks, x1, y1, x2, y2);
+    // A segment needing too many periods is drawn plain. The quotient is only worked out for
+    // a segment of more than half as many periods (the factor is a power of two, so the
+    // product is exact): below that it cannot round up past the limit.
+    if (length > kMaxPeriods / 2 * pattern.Period && length / pattern.Period > kMaxPeriods)
+        return PlainLine(marks, x1, y1, x2, y2);
     sc.LinePattern().Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(),
                                          pattern.Count, sc.LinePattern().Offset, pattern.Period);
 }

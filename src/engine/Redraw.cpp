@@ -7,6 +7,7 @@
 #include "engine/ViewState.h"
 #include "platform/EscPoller.h"
 #include "platform/UserQuestions.h"
+#include "platform/VectorState.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -43,15 +44,22 @@ constexpr double kMinGridPixels = 2.0;
 constexpr float kMinGridStep = 0.001f;
 constexpr double kMillimetresPerInch = 25.4;
 
+// Each pass starts with the vector registers as our code expects them: a pass before may have
+// drawn through Qt (glyphs, pictures, wide pens), and the arcs' trigonometry is several times
+// slower after Qt's vector code.
 int RunFullPasses(TScaleCanvas& sc, TBitmap* bitmap) {
-    for (const TRedrawPass& pass : kRedrawPasses)
+    for (const TRedrawPass& pass : kRedrawPasses) {
+        ReleaseUpperVectorState();
         if ((sc.*pass.Full)(bitmap) < 0) return -1;
+    }
     return 0;
 }
 
 int RunLayerPasses(TScaleCanvas& sc, int layer) {
-    for (const TRedrawPass& pass : kRedrawPasses)
+    for (const TRedrawPass& pass : kRedrawPasses) {
+        ReleaseUpperVectorState();
         if ((sc.*pass.OfLayer)(layer) < 0) return -1;
+    }
     return 0;
 }
 

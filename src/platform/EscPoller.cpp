@@ -1,6 +1,8 @@
 // The Qt Esc poller: an application event filter, active only while the poller pumps.
 #include "platform/EscPoller.h"
 
+#include "platform/VectorState.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -74,6 +76,8 @@ bool TQtEscPoller::EscPressed() {
         filter_->pumping = true;
         QCoreApplication::processEvents();
         filter_->pumping = false;
+        // The events may have painted through Qt; the loop polling goes back to drawing.
+        ReleaseUpperVectorState();
     }
     const bool pressed = filter_->escSeen;
     filter_->escSeen = false;

@@ -77,14 +77,14 @@ inline void WalkLine(T* origin, std::ptrdiff_t stride, const TLineWalk& walk, Pl
     const std::int64_t decrement = walk.Decrement;
     std::int64_t error = walk.Error;
     const std::int64_t count = walk.Count;
+    // The minor step is taken by a mask rather than a branch: along a line of any slope it
+    // comes in no pattern a predictor learns, and a wrong guess costs more than the step.
     for (std::int64_t i = 0;;) {
         plot(p, walk.FirstStep + i);
         if (++i == count) break;
-        p += major;
         error += increment;
-        if (error > 0) {
-            p += minor;
-            error -= decrement;
-        }
+        const std::ptrdiff_t take = -std::ptrdiff_t(error > 0);
+        p += major + (minor & take);
+        error -= decrement & take;
     }
 }

@@ -218,13 +218,18 @@ template <class T, class F> void ForEachRecord(const TShapeList<T>& list, T*& cu
 }
 
 // A redraw pass: packs the list, then polls Esc before each record and draws those wanted.
-// 0, or -1 when Esc stopped it.
+// 0, or -1 when Esc stopped it. The records lie apart on the heap, so the one a few places
+// ahead is fetched while this one is drawn: otherwise the pass waits on memory at every record
+// of a large drawing.
 template <class T, class Wanted, class Draw>
 int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
+    constexpr std::ptrdiff_t kFetchAhead = 4;
     list.Pack();
-    for (const auto& slot : list) {
+    const auto last = list.end();
+    for (auto slot = list.begin(); slot != last; ++slot) {
+        if (last - slot > kFetchAhead) __builtin_prefetch(slot[kFetchAhead].get());
         if (sc.CheckEsc()) return kStopped;
-        T& record = *slot;
+        T& record = **slot;
         cursor = &record;
         if (wanted(record)) draw(record);
     }

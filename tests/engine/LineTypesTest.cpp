@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -139,6 +140,53 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
         EXPECT_DOUBLE_EQ(sc.LinePattern().Offset, c.offsetAfter) << c.name;
         for (const auto& s : target.Strokes)
             EXPECT_EQ(s.From.Y, 7) << c.name;
+    }
+}
+
+// A phase carried over several periods (a long chord of a dotted arc) is reduced exactly as
+// fmod reduces it, to the last bit, also a hair either side of a whole number of periods, where
+// a rounded quotient could miscount them; the marks and the phase carried on are those of the
+// reduced phase given directly.
+TEST(LineTypes, PhaseOfManyPeriodsReducesAsFmodDoes) {
+    struct Case {
+        const char* name;
+        TPatternSettings pattern;
+        double periods;
+    } const cases[] = {
+        {"dots, a fraction over two periods", {2, 1.5, 0, 0, 0.7, 1}, 2.37},
+        {"dots, many periods", {2, 1.5, 0, 0, 0.7, 1}, 913.61},
+        {"dashes, a third of a period over seven", {3, 0, 4.9, 0, 1.3, 1}, 7 + 1.0 / 3},
+        {"dash-dot-dot of tenths", {7, 0.3, 0, 2.1, 0.7, 1}, 40.9},
+        {"whole periods", {2, 1.5, 0, 0, 0.7, 1}, 64},
+        {"whole periods of tenths", {3, 0, 0.1, 0, 0.2, 1}, 3},
+        {"whole periods of tenths, many", {3, 0, 0.1, 0, 0.2, 1}, 70001},
+    };
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        TStrokeRecorder target;
+        Apply(sc, target, c.pattern);
+        const double period = LinePatternOf(sc, target).Period;
+        const double middle = period * c.periods;
+        for (const double phase :
+             {std::nextafter(middle, 0.0), middle, std::nextafter(middle, 1e9)}) {
+            double reduced = std::fmod(phase, period);
+            if (reduced == 0) reduced = period;
+            // A segment of no length carries on the reduced phase itself.
+            sc.LinePattern().Offset = phase;
+            sc.DrawStyledSegment(target, 5, 5, 5, 5);
+            EXPECT_EQ(sc.LinePattern().Offset, reduced) << c.name << ", phase " << phase;
+            std::vector<TStrokeRecorder::TStroke> strokes[2];
+            double after[2];
+            for (int given = 0; given < 2; ++given) {
+                target.Strokes.clear();
+                sc.LinePattern().Offset = given == 0 ? phase : reduced;
+                sc.DrawStyledSegment(target, 3, 4, 40, 25);
+                strokes[given] = target.Strokes;
+                after[given] = sc.LinePattern().Offset;
+            }
+            EXPECT_EQ(strokes[0], strokes[1]) << c.name << ", phase " << phase;
+            EXPECT_EQ(after[0], after[1]) << c.name << ", phase " << phase;
+        }
     }
 }
 
