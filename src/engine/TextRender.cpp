@@ -521,8 +521,11 @@ void TScaleCanvas::DrawTextChar(TDrawTarget target, std::string_view character,
     std::string_view name = face;
     if (vertical == 1) {
         if (!face.empty()) {
-            charFaceName_.assign("@");
-            charFaceName_.append(face);
+            // Sized first and filled by copy: GCC 12 takes assign-then-append for a possible
+            // overlap and warns.
+            charFaceName_.resize(face.size() + 1);
+            charFaceName_[0] = '@';
+            std::copy(face.begin(), face.end(), charFaceName_.begin() + 1);
             name = charFaceName_;
         }
         SetTargetTextAnchor(target, 2);
