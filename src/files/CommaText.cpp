@@ -79,7 +79,6 @@ size_t ScanUnquoted(std::string_view s, size_t i) {
 } // namespace
 
 void TFieldList::Split(std::string_view line) {
-    pieces_.clear();
     fields_.clear();
     buffer_.clear();
     if (line.empty()) {
@@ -94,29 +93,27 @@ void TFieldList::Split(std::string_view line) {
             bool doubled = false;
             const std::string_view raw = ScanQuoted(s, p, end, doubled);
             if (doubled) {
+                // Collapsed fields are never longer than the line, so with room for the whole
+                // line the buffer never moves and the views into it stay valid.
+                if (buffer_.capacity() < s.size()) buffer_.reserve(s.size());
                 const size_t begin = buffer_.size();
                 CollapseQuotes(raw, buffer_);
-                pieces_.push_back({true, begin, buffer_.size() - begin});
+                fields_.push_back(std::string_view(buffer_).substr(begin));
             } else {
-                pieces_.push_back({false, static_cast<size_t>(raw.data() - s.data()), raw.size()});
+                fields_.push_back(raw);
             }
             p = end;
         } else {
             const size_t end = ScanUnquoted(s, p);
-            pieces_.push_back({false, p, end - p});
+            fields_.push_back(s.substr(p, end - p));
             p = end;
         }
         p = SkipBlanks(s, p);
         if (p < s.size() && s[p] == ',') {
-            if (p + 1 == s.size()) pieces_.push_back({false, p + 1, 0});
+            if (p + 1 == s.size()) fields_.push_back(s.substr(p + 1, 0));
             p = SkipBlanks(s, p + 1);
         }
     }
-    fields_.reserve(pieces_.size());
-    for (const TPiece& piece : pieces_)
-        fields_.push_back(piece.InBuffer
-                              ? std::string_view(buffer_).substr(piece.Begin, piece.Length)
-                              : s.substr(piece.Begin, piece.Length));
 }
 
 std::string_view FirstField(std::string_view line, std::string& scratch) {

@@ -27,11 +27,8 @@ class TFieldList {
     std::string_view operator[](int index) const { return fields_[static_cast<size_t>(index)]; }
 
   private:
-    struct TPiece {
-        bool InBuffer;
-        size_t Begin, Length;
-    };
-    std::vector<TPiece> pieces_;
+    // One view per field (16 bytes), so a line of nothing but commas costs a bounded multiple
+    // of its own length.
     std::vector<std::string_view> fields_;
     std::string buffer_;
 };
