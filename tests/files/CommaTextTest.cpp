@@ -48,7 +48,7 @@ TEST(CommaText, SplitsByTheRule) {
         {"doubled quotes", "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
         {"empty quoted", "\"\",1", {"", "1"}},
         {"several collapsed fields in one line",
-         "\"a\"\"b\",\"c\"\"d\",\"\"\"\"\",e",
+         "\"a\"\"b\",\"c\"\"d\",\"\"\"\",e",
          {"a\"b", "c\"d", "\"", "e"}},
         {"unterminated quote runs to the end", "\"abc,def", {"abc,def"}},
         {"text after a closing quote is a field", "\"ab\"cd,e", {"ab", "cd", "e"}},
