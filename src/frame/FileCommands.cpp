@@ -201,6 +201,10 @@ QString NotReadableText(const TDocumentFormat& format, std::string_view path) {
         .arg(QString::fromUtf8(format.Name), PathText(path));
 }
 
+QString CannotReadText(std::string_view path) {
+    return QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
+}
+
 // Reads an existing file into the document by its row; the message of a failure in message.
 TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
                          const std::string& path, QString& message) {
@@ -211,14 +215,12 @@ TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
     try {
         const TReadResult result = format.Read(document, path, message);
         if (result == TReadResult::Refused) message.clear();
-        if (result == TReadResult::Failed && message.isEmpty())
-            message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
+        if (result == TReadResult::Failed && message.isEmpty()) message = CannotReadText(path);
         return result;
     } catch (const std::exception& error) {
-        message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。\n%2")
-                      .arg(PathText(path), QString::fromLocal8Bit(error.what()));
+        message = CannotReadText(path) + "\n" + QString::fromLocal8Bit(error.what());
     } catch (...) {
-        message = QStringLiteral("ファイル\n%1\nを読み込めませんでした。").arg(PathText(path));
+        message = CannotReadText(path);
     }
     return TReadResult::Failed;
 }
@@ -335,6 +337,11 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     auto document = std::make_unique<TMDIChild>();
     document->SetDocumentPath(path);
     const TDocumentFormat* format = DocumentFormatOf(path);
+    // A folder named like a drawing is no drawing, nor room for a new one of that name.
+    if (FolderExists(path)) {
+        ShowError(CannotReadText(path));
+        return nullptr;
+    }
     // A missing file, or one of a type the system does not read, is a new drawing of that name.
     if (format && FileExists(path)) {
         SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -220,6 +221,15 @@ TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice
     frame.OpenDocumentFile(PathOf("notes.txt"));
     EXPECT_EQ(Captions(frame),
               (std::vector<QString>{"NONAME1", "Plan.KST", "missing.KST", "notes.txt"}));
+
+    // A folder named like a drawing is neither read nor a new drawing: it is refused.
+    const std::string folderPath = PathOf("sub.dxf");
+    ASSERT_TRUE(QDir().mkpath(Cp932ToQString(folderPath)));
+    EXPECT_EQ(frame.OpenDocumentFile(folderPath), nullptr);
+    ASSERT_EQ(questions.Shown.size(), 3u);
+    EXPECT_EQ(questions.Shown[2].text,
+              "ファイル\n" + Cp932ToQString(folderPath) + "\nを読み込めませんでした。");
+    EXPECT_EQ(Captions(frame).size(), 4u);
 }
 
 TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
