@@ -11,24 +11,12 @@ program="$1"
 grab="$2"
 artifacts="$3"
 start_limit="${4:-30}"
-export QT_QPA_PLATFORM=xcb
 # Qt's own file dialog, whose name box takes typed keys, whatever the desktop.
 export QT_QPA_PLATFORMTHEME=generic
-data="$(mktemp -d)"
-export XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache"
-export XDG_RUNTIME_DIR="$data/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$artifacts"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/x-session.sh"
+mkdir -p "$artifacts"
 work="$data/work"
 mkdir -p "$work"
-cleanup() {
-    if [ -n "${pid:-}" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$data"
-}
-trap cleanup EXIT
 
 fail() {
     echo "save-on-x: $*" >&2
@@ -40,22 +28,6 @@ fail() {
     [ -f "$work/drawn.Kst" ] && cp "$work/drawn.Kst" "$artifacts/e2e-failure-drawn.Kst"
     "$grab" "$artifacts/e2e-failure.png" || true
     exit 1
-}
-
-# Waits until a window whose name matches the pattern exists; prints its id.
-wait_window() {
-    local pattern="$1" limit="$2" deadline id
-    deadline=$(($(date +%s) + limit))
-    while :; do
-        id=$(xdotool search --name "$pattern" 2>/dev/null | tail -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
-        (($(date +%s) < deadline)) || fail "no window \"$pattern\" within $limit s"
-        sleep 0.1
-    done
 }
 
 # An open popup menu is a visible window under the program's own name. (xdotool's search by

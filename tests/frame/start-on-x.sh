@@ -5,19 +5,7 @@
 set -euo pipefail
 program="$1"
 limit="${2:-2}"
-export QT_QPA_PLATFORM=xcb
-data="$(mktemp -d)"
-export XDG_DATA_HOME="$data"
-export XDG_RUNTIME_DIR="$data/run"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-cleanup() {
-    if [ -n "${pid:-}" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$data"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x-session.sh"
 
 start=$(date +%s.%N)
 "$program" &
