@@ -5,11 +5,6 @@
 
 #include <string_view>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartFuzzWorld(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static TScaleCanvas sc(200, 150);
     sc.NewDocument();

@@ -3,11 +3,6 @@
 #include "FuzzSupport.h"
 #include "files/Gzofile.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartFuzzWorld(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static TScaleCanvas sc(200, 150);
     static const std::string path = FuzzWorld().Path("fuzz.gzo");

@@ -17,11 +17,6 @@ bool ReadChecked(TScaleCanvas& sc, const std::string& path, Read read, const cha
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartFuzzWorld(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static TScaleCanvas sc(200, 150);
     static const std::string path = FuzzWorld().Path("fuzz.jwc");

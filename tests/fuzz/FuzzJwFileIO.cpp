@@ -3,11 +3,6 @@
 #include "FuzzSupport.h"
 #include "files/Fileio.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartFuzzWorld(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static const std::string path = FuzzWorld().Path("fuzz.jwc");
     WriteFuzzFile(path, data, size);

@@ -4,11 +4,6 @@
 #include "FuzzSupport.h"
 #include "files/Scalecanvasio.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartFuzzWorld(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static TScaleCanvas sc(200, 150);
     sc.NewDocument();
