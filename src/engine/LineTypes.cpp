@@ -205,22 +205,41 @@ TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas) {
     return out;
 }
 
-void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern, int x1,
-                      int y1, int x2, int y2) {
+TStyledRunKind BeginStyledRun(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern) {
     marks.Canvas().Pen.Style = psSolid;
-    if (pattern.Hidden) return;
-    if (pattern.Count == 0) return PlainLine(marks, x1, y1, x2, y2);
+    if (pattern.Hidden) return TStyledRunKind::Hidden;
+    if (pattern.Count == 0) return TStyledRunKind::Plain;
     sc.LinePattern().Total = pattern.Period;
-    if (pattern.Plain) return PlainLine(marks, x1, y1, x2, y2);
+    return pattern.Plain ? TStyledRunKind::Plain : TStyledRunKind::Patterned;
+}
+
+double AddPatternedSegment(TMarkBatch& marks, const TLinePattern& pattern, int x1, int y1, int x2,
+                           int y2, double offset) {
     const double dx = double(x2) - x1, dy = double(y2) - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
     // A segment needing too many periods is drawn plain. The quotient is only worked out for
     // a segment of more than half as many periods (the factor is a power of two, so the
     // product is exact): below that it cannot round up past the limit.
-    if (length > kMaxPeriods / 2 * pattern.Period && length / pattern.Period > kMaxPeriods)
+    if (length > kMaxPeriods / 2 * pattern.Period && length / pattern.Period > kMaxPeriods) {
+        PlainLine(marks, x1, y1, x2, y2);
+        return offset;
+    }
+    return RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count, offset,
+                      pattern.Period);
+}
+
+void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern, int x1,
+                      int y1, int x2, int y2) {
+    switch (BeginStyledRun(sc, marks, pattern)) {
+    case TStyledRunKind::Hidden:
+        return;
+    case TStyledRunKind::Plain:
         return PlainLine(marks, x1, y1, x2, y2);
-    sc.LinePattern().Offset = RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(),
-                                         pattern.Count, sc.LinePattern().Offset, pattern.Period);
+    case TStyledRunKind::Patterned:
+        sc.LinePattern().Offset =
+            AddPatternedSegment(marks, pattern, x1, y1, x2, y2, sc.LinePattern().Offset);
+        return;
+    }
 }
 
 void TScaleCanvas::DrawStyledSegment(TDrawCanvas& canvas, int x1, int y1, int x2, int y2) {

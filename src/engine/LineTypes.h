@@ -85,3 +85,15 @@ TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas);
 // added to the batch; the pattern's phase (Offset) runs on as there.
 void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern, int x1,
                       int y1, int x2, int y2);
+
+// AddStyledSegment split for a run of segments that reach the batch one after the other with
+// nothing drawn between them (the chords of an arc inside the window): what the line type alone
+// decides is settled once for the run, so that a plain line costs a MoveTo and a LineTo each.
+enum class TStyledRunKind { Hidden, Plain, Patterned };
+// What every segment of the run would do to the pen and the canvas's Total first, done once;
+// the run must then add at least one segment.
+TStyledRunKind BeginStyledRun(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern);
+// A segment of a Patterned run from the phase offset: returns the phase after it, which
+// AddStyledSegment would leave in Offset.
+double AddPatternedSegment(TMarkBatch& marks, const TLinePattern& pattern, int x1, int y1, int x2,
+                           int y2, double offset);

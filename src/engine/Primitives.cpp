@@ -258,29 +258,89 @@ void TScaleCanvas::DrawRect(float x1, float y1, float x2, float y2) {
 
 // --- Arcs ----------------------------------------------------------------------------------
 
+namespace {
+
+// The vertices of an arc from its start: each inner one turns the previous one by the step
+// instead of calling cos and sin for it (the redraw's dearest part); the drift over a turn stays
+// far below a float's resolution, and the last vertex, at end, is computed exactly.
+class TArcVertices {
+  public:
+    TArcVertices(float cx, float cy, float r, float flatness, double start, double end, double tilt,
+                 double step)
+        : cx_(cx), cy_(cy), r_(r), minor_(double(r) * flatness), end_(end), step_(step),
+          phi_(start), c_(std::cos(start)), s_(std::sin(start)), cosEnd_(std::cos(end)),
+          sinEnd_(std::sin(end)) {
+        const TCosSin& tilted = tiltCosSin.Of(tilt);
+        cosTilt_ = tilted.Cos, sinTilt_ = tilted.Sin;
+        const TCosSin& stepped = stepCosSin.Of(step);
+        cosStep_ = stepped.Cos, sinStep_ = stepped.Sin;
+    }
+    void First(float& x, float& y) const { Vertex(c_, s_, x, y); }
+    // The next vertex; false after the one at end.
+    bool Next(float& x, float& y) {
+        if (!(phi_ < end_)) return false;
+        if (phi_ + step_ < end_) {
+            phi_ += step_;
+            const double turned = c_ * cosStep_ - s_ * sinStep_;
+            s_ = s_ * cosStep_ + c_ * sinStep_;
+            c_ = turned;
+            Vertex(c_, s_, x, y);
+        } else {
+            phi_ = end_;
+            Vertex(cosEnd_, sinEnd_, x, y);
+        }
+        return true;
+    }
+
+  private:
+    void Vertex(double c, double s, float& x, float& y) const {
+        x = static_cast<float>(cx_ + r_ * c * cosTilt_ - minor_ * s * sinTilt_);
+        y = static_cast<float>(cy_ + r_ * c * sinTilt_ + minor_ * s * cosTilt_);
+    }
+
+    float cx_, cy_, r_;
+    double minor_, end_, step_, phi_, c_, s_, cosEnd_, sinEnd_;
+    double cosTilt_, sinTilt_, cosStep_, sinStep_;
+};
+
+// Whether every vertex of the arc lies inside the window, judged by the circle about the centre
+// through the ends of both axes, widened by far more than the error of a vertex worked out in
+// double (a float vertex then rounds to the window's side of each edge, edges being floats).
+bool ArcWithinWindow(const TABox& window, float cx, float cy, float r, float flatness) {
+    const double reach = std::max(std::abs(double(r)), std::abs(double(r) * flatness)) * 1.001 +
+                         1e-9 * (std::abs(double(cx)) + std::abs(double(cy)));
+    const double left = double(cx) - reach, right = double(cx) + reach;
+    const double low = double(cy) - reach, high = double(cy) + reach;
+    return (left > window.X1) && (right < window.X2) && (low > window.Y1) && (high < window.Y2);
+}
+
+// The chords after the first vertex (x, y) to the end of the arc, every one inside the window:
+// add(from, to) gets each chord's end pixels, a chord's first pixel the last one of the chord
+// before (the same vertex gives the same pixel). (x, y) is left at the last vertex.
+template <class AddChord>
+void ChordsWithinWindow(TArcVertices& vertices, const TScreenTransform& screen, float& x, float& y,
+                        AddChord&& add) {
+    TPoint from = screen.Pixel(x, y);
+    while (vertices.Next(x, y)) {
+        const TPoint to = screen.Pixel(x, y);
+        add(from, to);
+        from = to;
+    }
+}
+
+} // namespace
+
 // Chords from parameter start to end, step apart, the last one ending at end exactly; the
 // turtle pen is moved and drawn with, so the dash phase runs on through the chords.
 void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, float flatness,
                               double start, double end, double tilt, double step) {
-    const TCosSin& tilted = tiltCosSin.Of(tilt);
-    const double cosTilt = tilted.Cos, sinTilt = tilted.Sin;
-    const double minor = double(r) * flatness;
-    auto vertex = [&](double c, double s, float& x, float& y) {
-        x = static_cast<float>(cx + r * c * cosTilt - minor * s * sinTilt);
-        y = static_cast<float>(cy + r * c * sinTilt + minor * s * cosTilt);
-    };
-    double c = std::cos(start), s = std::sin(start);
+    TArcVertices vertices(cx, cy, r, flatness, start, end, tilt, step);
     float x, y;
-    vertex(c, s, x, y);
+    vertices.First(x, y);
     View().MoveTo(x, y);
     LinePattern().KeepDashPhase = 1;
     TDrawCanvas* canvas = TargetCanvas(target);
     const TABox window = WindowBox();
-    // The inner vertices turn the previous one by the step instead of calling cos and sin for
-    // each (the redraw's dearest part); the drift over a turn stays far below a float's
-    // resolution, and the last vertex is computed exactly.
-    const TCosSin& stepped = stepCosSin.Of(step);
-    const double cosStep = stepped.Cos, sinStep = stepped.Sin;
     // A chord wholly inside the window is drawn as DrawWindowLine draws it, with the transform
     // and the window test taken once for the arc, its first pixel the last one of the chord
     // before when that one was inside too (the same vertex gives the same pixel), and its marks
@@ -293,33 +353,50 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
         marks.emplace(*canvas);
         pattern = LinePatternOf(*this, *canvas);
     }
-    bool previousInside = false;
-    TPoint previousEnd;
-    for (double phi = start; phi < end;) {
-        if (phi + step < end) {
-            phi += step;
-            const double turned = c * cosStep - s * sinStep;
-            s = s * cosStep + c * sinStep;
-            c = turned;
-            vertex(c, s, x, y);
-        } else {
-            phi = end;
-            vertex(std::cos(phi), std::sin(phi), x, y);
+    if (marks && start < end && ArcWithinWindow(window, cx, cy, r, flatness)) {
+        // Most arcs lie wholly inside: no chord is tested or clipped, and what the line type
+        // decides is settled once for the arc.
+        TMarkBatch& batch = *marks;
+        switch (BeginStyledRun(*this, batch, pattern)) {
+        case TStyledRunKind::Hidden:
+            ChordsWithinWindow(vertices, screen, x, y, [](TPoint, TPoint) {});
+            break;
+        case TStyledRunKind::Plain:
+            ChordsWithinWindow(vertices, screen, x, y, [&](TPoint from, TPoint to) {
+                batch.MoveTo(from.X, from.Y);
+                batch.LineTo(to.X, to.Y);
+            });
+            break;
+        case TStyledRunKind::Patterned: {
+            // The phase runs on in a local: Offset is cleared when the arc ends.
+            double phase = LinePattern().Offset;
+            ChordsWithinWindow(vertices, screen, x, y, [&](TPoint from, TPoint to) {
+                phase = AddPatternedSegment(batch, pattern, from.X, from.Y, to.X, to.Y, phase);
+            });
+            break;
         }
-        const float fromX = static_cast<float>(View().Lpx), fromY = static_cast<float>(View().Lpy);
-        if (!marks || !InsideWindow(window, fromX, fromY) || !InsideWindow(window, x, y)) {
-            if (marks) marks->Finish();
-            DrawWindowLine(canvas, window, fromX, fromY, x, y);
-            previousInside = false;
-            continue;
         }
-        View().Lpx = x;
-        View().Lpy = y;
-        const TPoint from = previousInside ? previousEnd : screen.Pixel(fromX, fromY);
-        const TPoint to = screen.Pixel(x, y);
-        AddStyledSegment(*this, *marks, pattern, from.X, from.Y, to.X, to.Y);
-        previousInside = true;
-        previousEnd = to;
+        View().MoveTo(x, y);
+    } else {
+        bool previousInside = false;
+        TPoint previousEnd;
+        while (vertices.Next(x, y)) {
+            const float fromX = static_cast<float>(View().Lpx);
+            const float fromY = static_cast<float>(View().Lpy);
+            if (!marks || !InsideWindow(window, fromX, fromY) || !InsideWindow(window, x, y)) {
+                if (marks) marks->Finish();
+                DrawWindowLine(canvas, window, fromX, fromY, x, y);
+                previousInside = false;
+                continue;
+            }
+            View().Lpx = x;
+            View().Lpy = y;
+            const TPoint from = previousInside ? previousEnd : screen.Pixel(fromX, fromY);
+            const TPoint to = screen.Pixel(x, y);
+            AddStyledSegment(*this, *marks, pattern, from.X, from.Y, to.X, to.Y);
+            previousInside = true;
+            previousEnd = to;
+        }
     }
     if (marks) marks->Finish();
     LinePattern().KeepDashPhase = 0;
