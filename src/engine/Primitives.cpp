@@ -314,6 +314,13 @@ bool ArcWithinWindow(const TABox& window, float cx, float cy, float r, float fla
     return (left > window.X1) && (right < window.X2) && (low > window.Y1) && (high < window.Y2);
 }
 
+// Whether the segment lies wholly beyond one edge of the window box (taken the right way up):
+// the out-codes of its ends share a bit, so the clipper leaves nothing of it.
+bool BeyondOneEdge(const TABox& window, float x1, float y1, float x2, float y2) {
+    return (x1 < window.X1 && x2 < window.X1) || (x1 > window.X2 && x2 > window.X2) ||
+           (y1 < window.Y1 && y2 < window.Y1) || (y1 > window.Y2 && y2 > window.Y2);
+}
+
 // The chords after the first vertex (x, y) to the end of the arc, every one inside the window:
 // add(from, to) gets each chord's end pixels, a chord's first pixel the last one of the chord
 // before (the same vertex gives the same pixel). (x, y) is left at the last vertex.
@@ -383,6 +390,14 @@ void TScaleCanvas::DrawChords(TDrawTarget target, float cx, float cy, float r, f
         while (vertices.Next(x, y)) {
             const float fromX = static_cast<float>(View().Lpx);
             const float fromY = static_cast<float>(View().Lpy);
+            if (marks && BeyondOneEdge(window, fromX, fromY, x, y)) {
+                // Nothing of the chord is drawn, so the marks gathered so far can wait: a large
+                // arc reaching past the window has many such chords.
+                View().Lpx = x;
+                View().Lpy = y;
+                previousInside = false;
+                continue;
+            }
             if (!marks || !InsideWindow(window, fromX, fromY) || !InsideWindow(window, x, y)) {
                 if (marks) marks->Finish();
                 DrawWindowLine(canvas, window, fromX, fromY, x, y);
