@@ -57,10 +57,26 @@ constexpr int kHiddenLineType = 10;
 constexpr double kMaxPeriods = 1 << 22;
 
 // Device coordinates of the pattern are truncated toward zero, unlike the primitives' rounding.
+constexpr int kPixelLimit = 1 << 30;
 int TruncateToPixel(double v) {
-    constexpr double kLimit = 1 << 30;
+    constexpr double kLimit = kPixelLimit;
     if (!(v == v)) return 0;
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+// When no element of the pattern is negative every mark ends between the segment's ends (give
+// or take far less than a pixel), so for a segment whose ends lie within the pixel limit a
+// mark end truncated plainly is what TruncateToPixel gives, without its guards: they cost a
+// dotted arc much of its time.
+bool WithinPixelLimit(int x1, int y1, int x2, int y2) {
+    auto within = [](int v) { return v >= -kPixelLimit && v <= kPixelLimit; };
+    return within(x1) && within(y1) && within(x2) && within(y2);
+}
+template <bool Guarded> int TruncateMarkEnd(double v) {
+    if constexpr (Guarded)
+        return TruncateToPixel(v);
+    else
+        return static_cast<int>(v);
 }
 
 // fmod(x, y) for 0 < y < x < kShortRemainderReach y, at a fraction of the library call's cost
@@ -97,7 +113,9 @@ void PlainLine(TMarkBatch& marks, int x1, int y1, int x2, int y2) {
 }
 
 // Runs the pattern e[0..n) along the segment from phase offset; every mark is one LineTo and every
-// gap one MoveTo. Returns the phase for the next segment.
+// gap one MoveTo. Returns the phase for the next segment. Guarded: the ends may lie beyond the
+// pixel limit.
+template <bool Guarded>
 double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double length,
                   const double* e, int n, double offset, double period) {
     const double dx = double(x2) - x1, dy = double(y2) - y1;
@@ -127,8 +145,8 @@ double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double len
         // An element of no length ends where the one before did, at the same pixel.
         if (next != run || !endKnown) {
             run = next;
-            px = TruncateToPixel(x1 + run * c);
-            py = TruncateToPixel(y1 + run * s);
+            px = TruncateMarkEnd<Guarded>(x1 + run * c);
+            py = TruncateMarkEnd<Guarded>(y1 + run * s);
             endKnown = true;
         }
         if (k % 2 == 0)
@@ -197,6 +215,7 @@ TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas) {
         out.Elements[static_cast<size_t>(i)] =
             element.Factor * lengths[element.Of] - (element.LessPenWidth ? w : 0);
         out.Period += out.Elements[static_cast<size_t>(i)];
+        out.Advancing = out.Advancing && out.Elements[static_cast<size_t>(i)] >= 0;
     }
     // No gap and no short mark, or a pen so wide that the period vanishes: a plain line.
     const auto& e = out.Elements;
@@ -224,8 +243,11 @@ double AddPatternedSegment(TMarkBatch& marks, const TLinePattern& pattern, int x
         PlainLine(marks, x1, y1, x2, y2);
         return offset;
     }
-    return RunPattern(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count, offset,
-                      pattern.Period);
+    if (pattern.Advancing && WithinPixelLimit(x1, y1, x2, y2))
+        return RunPattern<false>(marks, x1, y1, x2, y2, length, pattern.Elements.data(),
+                                 pattern.Count, offset, pattern.Period);
+    return RunPattern<true>(marks, x1, y1, x2, y2, length, pattern.Elements.data(), pattern.Count,
+                            offset, pattern.Period);
 }
 
 void AddStyledSegment(TScaleCanvas& sc, TMarkBatch& marks, const TLinePattern& pattern, int x1,

@@ -78,6 +78,7 @@ struct TLinePattern {
     std::array<double, 6> Elements{};
     double Period = 0;
     bool Plain = false; // no gap and no short mark, or no period: drawn as a plain line
+    bool Advancing = true; // no element is negative (a wide pen can make short marks so)
 };
 TLinePattern LinePatternOf(const TScaleCanvas& sc, const TDrawCanvas& canvas);
 
