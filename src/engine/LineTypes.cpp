@@ -97,6 +97,10 @@ double ShortRemainder(double x, double y) {
 double ReducePhase(double phase, double period) {
     if (!std::isfinite(phase)) return 0;
     if (phase > period) {
+        // Below two periods one period comes off exactly (the operands are within a factor of
+        // two): what the remainder gives, without the division that would otherwise chain
+        // one segment's phase to the next.
+        if (phase < 2 * period) return phase - period;
         phase = phase < kShortRemainderReach * period ? ShortRemainder(phase, period)
                                                       : std::fmod(phase, period);
         if (phase == 0) phase = period;
@@ -118,8 +122,6 @@ void PlainLine(TMarkBatch& marks, int x1, int y1, int x2, int y2) {
 template <bool Guarded>
 double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double length,
                   const double* e, int n, double offset, double period) {
-    const double dx = double(x2) - x1, dy = double(y2) - y1;
-    const double c = length > 0 ? dx / length : 1, s = length > 0 ? dy / length : 0;
     const double reduced = ReducePhase(offset, period);
     double phase = reduced;
 
@@ -136,6 +138,7 @@ double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double len
     double rest = elementEnd - phase; // what is left of element k
     int px = x1, py = y1;             // the pixel at run, once an element has ended
     bool endKnown = false;
+    double c = 0, s = 0; // the segment's direction, worked out when the first element ends on it
     for (;;) {
         const double next = run + rest;
         if (next > length) {
@@ -144,6 +147,11 @@ double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double len
         }
         // An element of no length ends where the one before did, at the same pixel.
         if (next != run || !endKnown) {
+            if (!endKnown) {
+                // Most chords of a dashed arc end inside one mark and need no division.
+                const double dx = double(x2) - x1, dy = double(y2) - y1;
+                c = length > 0 ? dx / length : 1, s = length > 0 ? dy / length : 0;
+            }
             run = next;
             px = TruncateMarkEnd<Guarded>(x1 + run * c);
             py = TruncateMarkEnd<Guarded>(y1 + run * s);
