@@ -124,6 +124,13 @@ TEST(LineTypes, MarksAndPhaseOfHorizontalSegments) {
         {"negative period is plain", {2, 1.5, 0, 0, 0, 4}, 7, 0, 11, "[0,11]", 7},
         {"fractions truncate toward zero", {2, 2.5, 0, 0, 2.5, 1}, 0, 0, -10, "[0,-2][-5,-7]", 0},
         {"huge phase is reduced at once", {2, 3, 0, 0, 2, 1}, 1e300, 0, 3, "", -1},
+        {"a dot a wide pen makes negative runs back past the pixel limit and is held there",
+         {2, 1, 0, 0, 6, 5},
+         1,
+         1 << 30,
+         (1 << 30) - 10,
+         "[1073741822,1073741824][1073741819,1073741822][1073741816,1073741819]",
+         11},
     };
     for (const Case& c : cases) {
         TScaleCanvas sc;
