@@ -162,9 +162,13 @@ double RunPattern(TMarkBatch& canvas, int x1, int y1, int x2, int y2, double len
         else
             canvas.MoveTo(px, py);
         if (!(run < length)) return k + 1 == n ? 0 : elementEnd; // ends on an element's end
-        if (++k == n) k = 0, elementEnd = 0;
-        rest = e[k];
-        elementEnd += rest;
+        // A gap of no length (every gap while the space length is 0) is passed over: its pass
+        // would move to where the mark before ended, which changes nothing.
+        do {
+            if (++k == n) k = 0, elementEnd = 0;
+            rest = e[k];
+            elementEnd += rest;
+        } while (k % 2 == 1 && rest == 0);
     }
 }
 
