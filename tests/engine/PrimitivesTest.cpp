@@ -434,6 +434,32 @@ TEST(PrimitiveArcs, ArcPolygonWorkIsBoundedByWhatShows) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// An arc is drawn one way when it lies wholly inside the window and chord by chord, each tested
+// against the window, when its circle reaches past it: for chords that all lie inside both ways
+// give the same pixels, the dash phase running on alike.
+TEST(PrimitiveArcs, ArcReachingPastTheWindowDrawsAsOneInsideIt) {
+    for (int lineType : {1, 2, 3, 5, 9}) {
+        TPixelCanvas inside(100, 100), reaching(65, 65);
+        for (TPixelCanvas* pc : {&inside, &reaching}) {
+            pc->sc.LinePattern().Dot = 2;
+            pc->sc.LinePattern().Dash = 4;
+            pc->sc.LinePattern().Length = 6.5;
+            pc->sc.LinePattern().Space = 1.5;
+            pc->sc.SetPenStyle(lineType);
+            // The quarter from 180 to 270 degrees lies within 30..50; the circle reaches 70.
+            pc->sc.DrawArc(50, 50, 20, 1, 180, 270, 0);
+        }
+        int lit = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                lit += inside.Lit(x, y);
+                EXPECT_EQ(inside.Lit(x, y), x < 65 && y < 65 && reaching.Lit(x, y))
+                    << "line type " << lineType << " at " << x << ", " << y;
+            }
+        EXPECT_GT(lit, 5) << "line type " << lineType;
+    }
+}
+
 TEST(PrimitiveArcs, EllipseTiltAndFlatness) {
     TPixelCanvas pc(80, 80);
     pc.sc.DrawArc(40, 40, 30, 0.5f, 0, 90, 90);
