@@ -20,6 +20,9 @@ inline int RoundToPixelOf(double v) {
     // floor(v + 0.5) without a library call: this runs for every end of every line.
     const double shifted = v + 0.5;
     const auto truncated = static_cast<std::int64_t>(shifted);
+    // Truncation is the floor from zero up, where nearly every pixel lies; below, a value with
+    // a fraction is one more than its floor.
+    if (shifted >= 0) return static_cast<int>(truncated);
     return static_cast<int>(truncated - (static_cast<double>(truncated) > shifted ? 1 : 0));
 }
 
