@@ -1,9 +1,9 @@
 // Timings of the polygon passes: a full rebuild of a 1600 x 1000 back buffer at the fit view of
 // an A3 paper holding filled polygons of 4 to 20 vertices, brush-filled or blended; beside it Qt
 // filling the same screen polygons with an opaque or a translucent brush of the same colours.
+#include "PaperDrawing.h"
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
-#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,19 +20,13 @@
 
 namespace {
 
-constexpr int kWidth = 1600, kHeight = 1000;
-constexpr float kPaperWidth = 420, kPaperHeight = 297;
 constexpr float kMaxRadius = 10;
 
 // Star-shaped polygons of 4..20 vertices about random centres, radii 1..10 mm; blended ones
 // take a fill density of 128. One drawing per kind, made once from a fixed seed.
 std::unique_ptr<TScaleCanvas> PolygonDrawing(int polygons, bool blended) {
-    auto canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    auto canvas = NewPaperCanvas();
     TScaleCanvas& sc = *canvas;
-    sc.NewDocument();
-    sc.Real = true;
-    sc.View().ResetView();
-    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
     std::mt19937 random(20240612);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
     std::uniform_real_distribution<float> radius(1, kMaxRadius), unit(0, 1);

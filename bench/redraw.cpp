@@ -2,9 +2,8 @@
 // rebuild of a 1600 x 1000 back buffer at the fit view beside Qt drawing the same screen lines,
 // a pick at a point, a rectangle selection of a tenth of the paper, and the heap memory each
 // line takes; and the rebuild of arcs.
+#include "PaperDrawing.h"
 #include "SideBySide.h"
-#include "engine/ScaleCanvas.h"
-#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +21,6 @@
 
 namespace {
 
-constexpr int kWidth = 1600, kHeight = 1000;
-constexpr float kPaperWidth = 420, kPaperHeight = 297;
-constexpr float kMaxLineLength = 10;
-
 struct TDrawing {
     std::unique_ptr<TScaleCanvas> Canvas;
     double BytesPerLine = 0;
@@ -41,22 +36,10 @@ TDrawing& Drawing(int lines) {
     static std::map<int, TDrawing> drawings;
     TDrawing& d = drawings[lines];
     if (d.Canvas) return d;
-    d.Canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    d.Canvas = NewPaperCanvas();
     TScaleCanvas& sc = *d.Canvas;
-    sc.NewDocument();
-    sc.Real = true;
-    sc.View().ResetView();
-    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
-
-    std::mt19937 random(20240607);
-    std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
-    std::uniform_real_distribution<float> length(0.5f, kMaxLineLength), turn(0, 6.2831853f);
     const std::size_t before = HeapInUse();
-    for (int i = 0; i < lines; ++i) {
-        const float x1 = x(random), y1 = y(random), l = length(random), a = turn(random);
-        sc.AddLine(1 + i % 8, 1 + i % 3, x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a), 0, 1,
-                   1);
-    }
+    AddSeededLines(sc, lines);
     sc.GetLineCount(); // trims the list as a loaded drawing is
     d.BytesPerLine = double(HeapInUse() - before) / lines;
     return d;
@@ -128,12 +111,8 @@ void SelectTenth(benchmark::State& state) {
 // one in twenty up to 150 mm, so that every chord step of the arc primitive is met; a third are
 // full circles, one in five an ellipse, tilts and spans at random.
 std::unique_ptr<TScaleCanvas> ArcDrawing(int arcs) {
-    auto canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    auto canvas = NewPaperCanvas();
     TScaleCanvas& sc = *canvas;
-    sc.NewDocument();
-    sc.Real = true;
-    sc.View().ResetView();
-    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
     std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);

@@ -2,11 +2,10 @@
 // paper that the redraw benchmark uses: one right-click snap through the mouse protocol's snap
 // dispatch (the general search point, the on-line foot and the midpoint), and one rubber-band
 // update of the line command (erase at the old cursor, draw at the new one).
+#include "PaperDrawing.h"
 #include "document/CommandEngine.h"
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
-#include "engine/ScaleCanvas.h"
-#include "engine/ViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +15,6 @@
 #include <random>
 
 namespace {
-
-constexpr int kWidth = 1600, kHeight = 1000;
-constexpr float kPaperWidth = 420, kPaperHeight = 297;
-constexpr float kMaxLineLength = 10;
 
 // A window without widgets: the commands' host and the pointer's host do nothing.
 class TQuietHosts : public TCommandHost, public TPointerHost {
@@ -53,20 +48,9 @@ TWindow& Window(int lines) {
     static std::map<int, TWindow> windows;
     TWindow& w = windows[lines];
     if (w.Canvas) return w;
-    w.Canvas = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    w.Canvas = NewPaperCanvas();
     TScaleCanvas& sc = *w.Canvas;
-    sc.NewDocument();
-    sc.Real = true;
-    sc.View().ResetView();
-    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
-    std::mt19937 random(20240607);
-    std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
-    std::uniform_real_distribution<float> length(0.5f, kMaxLineLength), turn(0, 6.2831853f);
-    for (int i = 0; i < lines; ++i) {
-        const float x1 = x(random), y1 = y(random), l = length(random), a = turn(random);
-        sc.AddLine(1 + i % 8, 1 + i % 3, x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a), 0, 1,
-                   1);
-    }
+    AddSeededLines(sc, lines);
     sc.GetLineCount();
     sc.ControlSurface.Fill(sc.Palette[0]);
     w.Engine = std::make_unique<TCommandEngine>(sc, w.Hosts);

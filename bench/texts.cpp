@@ -1,6 +1,7 @@
 // Timing of the text pass: a full rebuild of a 1600 x 1000 back buffer at the fit view of an A3
 // paper holding short random texts, every character drawn with its own font; beside it Qt
 // drawing each text as one string in the same face, pixel size and weight.
+#include "PaperDrawing.h"
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
@@ -26,20 +27,13 @@
 
 namespace {
 
-constexpr int kWidth = 1600, kHeight = 1000;
-constexpr float kPaperWidth = 420, kPaperHeight = 297;
-
 // One drawing per size, made once from a fixed seed and shared by the runs.
 TScaleCanvas& Drawing(int texts) {
     static std::map<int, std::unique_ptr<TScaleCanvas>> drawings;
     std::unique_ptr<TScaleCanvas>& d = drawings[texts];
     if (d) return *d;
-    d = std::make_unique<TScaleCanvas>(kWidth, kHeight);
+    d = NewPaperCanvas();
     TScaleCanvas& sc = *d;
-    sc.NewDocument();
-    sc.Real = true;
-    sc.View().ResetView();
-    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
 
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> x(0, kPaperWidth), y(0, kPaperHeight);
