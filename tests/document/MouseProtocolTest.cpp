@@ -3,11 +3,8 @@
 // keys with the snap kind put back after every snap.
 #include "document/MouseProtocol.h"
 
-#include "document/CommandEngine.h"
-#include "document/ToolState.h"
 #include "engine/ViewState.h"
-#include "support/CanvasFixtures.h"
-#include "support/FakeCommandHost.h"
+#include "support/PointerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +13,6 @@
 #include <vector>
 
 namespace {
-
-class TFakePointerHost : public TPointerHost {
-  public:
-    std::map<int, QString> Status;
-    QString Hint;
-    int Cursor = crDefault;
-    int Grabs = 0, Releases = 0;
-    int SnapKindChanges = 0;
-    std::vector<int> Cursors;
-
-    void ShowStatus(int panel, const QString& text) override { Status[panel] = text; }
-    void SetCursorShape(int shape) override {
-        Cursor = shape;
-        Cursors.push_back(shape);
-    }
-    void ShowHint(const QString& text) override { Hint = text; }
-    void GrabMouse(bool grab) override { ++(grab ? Grabs : Releases); }
-    void SnapKindChanged() override { ++SnapKindChanges; }
-};
 
 // Clicks handed to the point mode; a right click snaps as a drawing command does.
 std::vector<TClick> clicks;
@@ -47,24 +25,9 @@ void RecordClick(TCommandEngine& engine, const TClick& click) {
         snapped = TFloatPoint{x, y};
 }
 
-// A 420 x 297 control showing the A3 paper at one pixel per millimetre: world (x, y) on pixel
-// (x, 297 - y).
-struct MouseFixture {
-    TScaleCanvas sc{int(kA3Width), int(kA3Height)};
-    TToolState tools;
-    TToolStateInstaller installer{tools};
-    TFakeCommandHost host;
-    TCommandEngine engine{sc, host};
-    TFakePointerHost pointer;
-    TMouseProtocol mouse{engine, pointer};
-
+// The point mode running on the A3 control.
+struct MouseFixture : TA3PointerFixture {
     MouseFixture() {
-        sc.NewDocument();
-        sc.Real = true;
-        sc.Waku = false;
-        ViewA3Whole(sc, int(kA3Width), int(kA3Height));
-        FillSurfaces(sc, sc.Palette[0]);
-        engine.Mouse = &mouse;
         clicks.clear();
         snapped.reset();
         ModeHandlers().SetClick(cmAddPoint, RecordClick);

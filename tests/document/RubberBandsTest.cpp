@@ -3,12 +3,8 @@
 // band's change to the ghost, and the ghost outputs.
 #include "document/RubberBands.h"
 
-#include "document/CommandEngine.h"
-#include "document/MouseProtocol.h"
-#include "document/ToolState.h"
 #include "engine/GeometryValues.h"
-#include "support/CanvasFixtures.h"
-#include "support/FakeCommandHost.h"
+#include "support/PointerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +13,8 @@
 
 namespace {
 
-class TQuietPointer : public TPointerHost {
-  public:
-    void ShowStatus(int, const QString&) override {}
-    void SetCursorShape(int) override {}
-    void ShowHint(const QString&) override {}
-    void GrabMouse(bool) override {}
-    void SnapKindChanged() override {}
-};
-
-struct BandFixture {
-    TScaleCanvas sc{int(kA3Width), int(kA3Height)};
-    TToolState tools;
-    TToolStateInstaller installer{tools};
-    TFakeCommandHost host;
-    TCommandEngine engine{sc, host};
-    TQuietPointer pointer;
-    TMouseProtocol mouse{engine, pointer};
+struct BandFixture : TA3PointerFixture {
     TRubberBands& bands = mouse.Bands;
-
-    BandFixture() {
-        sc.NewDocument();
-        sc.Real = true;
-        sc.Waku = false;
-        ViewA3Whole(sc, int(kA3Width), int(kA3Height));
-        FillSurfaces(sc, sc.Palette[0]);
-        engine.Mouse = &mouse;
-    }
 
     // The command state every band can read: two picked points, a range corner, a base point,
     // a measuring point, and a line and an arc in the work buffer for the ghosts.

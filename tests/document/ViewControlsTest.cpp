@@ -12,6 +12,7 @@
 #include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
+#include "support/PointerFixture.h"
 #include "support/ScriptedQuestions.h"
 
 #include <gtest/gtest.h>
@@ -25,32 +26,9 @@
 
 namespace {
 
-class TStatusPointer : public TPointerHost {
-  public:
-    std::map<int, QString> Status;
-    void ShowStatus(int panel, const QString& text) override { Status[panel] = text; }
-    void SetCursorShape(int) override {}
-    void ShowHint(const QString&) override {}
-    void GrabMouse(bool) override {}
-    void SnapKindChanged() override {}
-};
-
-struct ViewFixture {
-    TScaleCanvas sc{int(kA3Width), int(kA3Height)};
-    TToolState tools;
-    TToolStateInstaller installer{tools};
-    TFakeCommandHost host;
-    TCommandEngine engine{sc, host};
-    TStatusPointer pointer;
-    TMouseProtocol mouse{engine, pointer};
-
-    ViewFixture() {
-        sc.NewDocument();
-        sc.Waku = false;
-        ViewA3Whole(sc, int(kA3Width), int(kA3Height));
-        FillSurfaces(sc, sc.Palette[0]);
-        engine.Mouse = &mouse;
-    }
+// The canvas stays in the pixel mode it starts in.
+struct ViewFixture : TA3PointerFixture {
+    ViewFixture() : TA3PointerFixture(false) {}
     TViewWindow View() const { return CurrentView(sc); }
 };
 
