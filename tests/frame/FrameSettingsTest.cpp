@@ -7,12 +7,12 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QStatusBar>
@@ -21,14 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Pump(int milliseconds = 50) {
-    QElapsedTimer clock;
-    clock.start();
-    do
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    while (clock.elapsed() < milliseconds);
-}
 
 void ForgetSettings() {
     QFile::remove(QString::fromStdString(SettingsFilePath()));

@@ -10,12 +10,12 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
+#include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,14 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Pump(int milliseconds = 50) {
-    QElapsedTimer clock;
-    clock.start();
-    do
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    while (clock.elapsed() < milliseconds);
-}
 
 std::vector<QString> Captions(const TKsMainForm& frame) {
     std::vector<QString> captions;
