@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -72,6 +74,18 @@ void HideAllShapes(TScaleCanvas& sc) {
         for (const auto& record : list)
             if (record) record->Show = record->Search = 0;
     });
+}
+
+// A name typed over the current one in the input bar, in the drawing's code page; nothing when
+// the user cancels.
+std::optional<std::string> AskName(const QString& prompt, int editWidth, const QString& current) {
+    TInputBarRequest ask;
+    ask.Prompt = prompt;
+    ask.EditWidth = editWidth;
+    ask.Text = current;
+    const TInputBarAnswer answer = RunInputBar(ask);
+    if (!answer.Accepted()) return std::nullopt;
+    return QStringToCp932(answer.Text);
 }
 
 } // namespace
@@ -379,21 +393,15 @@ void TLayerBand::ScaleTextClick() {
 }
 
 void TLayerBand::GroupTextClick(int editWidth) {
-    TInputBarRequest ask;
-    ask.Prompt = QStringLiteral("グループ名を入力してください。[Ent]/[Esc]");
-    ask.EditWidth = editWidth;
-    ask.Text = GroupText;
-    const TInputBarAnswer answer = RunInputBar(ask);
-    if (answer.Accepted()) SetGroupName(QStringToCp932(answer.Text));
+    if (const auto name = AskName(QStringLiteral("グループ名を入力してください。[Ent]/[Esc]"),
+                                  editWidth, GroupText))
+        SetGroupName(*name);
 }
 
 void TLayerBand::LayarTextClick(int editWidth) {
-    TInputBarRequest ask;
-    ask.Prompt = QStringLiteral("レイヤ名を入力してください。[Ent]/[Esc]");
-    ask.EditWidth = editWidth;
-    ask.Text = LayarText;
-    const TInputBarAnswer answer = RunInputBar(ask);
-    if (answer.Accepted()) SetLayerName(QStringToCp932(answer.Text));
+    if (const auto name = AskName(QStringLiteral("レイヤ名を入力してください。[Ent]/[Esc]"),
+                                  editWidth, LayarText))
+        SetLayerName(*name);
 }
 
 void TLayerBand::SheetSizeTextClick() {
