@@ -14,10 +14,7 @@ class TModalDialog : public QDialog {
     explicit TModalDialog(QWidget* owner, int closeResult = mrCancel);
 
     // Shows the form modally and gives its modal result.
-    int ShowModal() {
-        TModalActivation activation(parentWidget() ? parentWidget() : ModalOwner());
-        return exec();
-    }
+    int ShowModal() { return ExecModal(*this); }
     // Ends the modal run with a result.
     void SetModalResult(int result) { done(result); }
     int CloseResult() const { return closeResult_; }

@@ -50,10 +50,7 @@ class TInputDlg : public QDialog {
 
     // Takes the caller's settings (caption, width, presets, check box, initial text).
     void Apply(const TInputBarRequest& request);
-    int ShowModal() {
-        TModalActivation activation(parentWidget() ? parentWidget() : ModalOwner());
-        return exec();
-    }
+    int ShowModal() { return ExecModal(*this); }
 
     QString InputText;
     QPoint ScreenPos;

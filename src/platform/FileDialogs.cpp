@@ -24,9 +24,7 @@ QString CaseFreePattern(const QString& pattern) {
 }
 
 TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QWidget* owner = ModalOwner();
-    TModalActivation activation(owner);
-    QFileDialog dialog(owner, request.Title, Cp932ToQString(request.Folder));
+    QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                        : request.Multiple              ? QFileDialog::ExistingFiles
@@ -51,7 +49,7 @@ TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode
                          });
     }
     TFileDialogResult result;
-    result.Accepted = dialog.exec() == QDialog::Accepted;
+    result.Accepted = ExecModal(dialog) == QDialog::Accepted;
     result.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (result.Accepted)
         for (const QString& file : dialog.selectedFiles())

@@ -2,6 +2,7 @@
 #include "platform/ModalOwner.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 
 QWidget* ModalOwner() {
@@ -16,4 +17,9 @@ TModalActivation::~TModalActivation() {
     QWidget* window = owner_->window();
     // A box opened from another modal dialog gives the activation back to that dialog.
     if (window->isVisible() && QApplication::activeWindow() != window) window->activateWindow();
+}
+
+int ExecModal(QDialog& dialog) {
+    TModalActivation activation(dialog.parentWidget() ? dialog.parentWidget() : ModalOwner());
+    return dialog.exec();
 }

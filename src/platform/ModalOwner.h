@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QDialog;
+
 // The active window, else the program's visible main window; null before any window is shown.
 QWidget* ModalOwner();
 
@@ -22,3 +24,7 @@ class TModalActivation {
   private:
     QPointer<QWidget> owner_;
 };
+
+// Runs the dialog modally and gives its result; when it ends, the activation goes back to the
+// dialog's parent, or without one to the window that was the owner when it opened.
+int ExecModal(QDialog& dialog);

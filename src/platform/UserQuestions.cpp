@@ -26,11 +26,9 @@ QMessageBox::Icon IconOf(TMessageKind kind) {
 
 int Ask(const QString& caption, const QString& text, TMessageKind kind,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer) {
-    QWidget* owner = ModalOwner();
-    TModalActivation activation(owner);
-    QMessageBox box(IconOf(kind), caption, text, buttons, owner);
+    QMessageBox box(IconOf(kind), caption, text, buttons, ModalOwner());
     box.setEscapeButton(escapeAnswer);
-    switch (box.exec()) {
+    switch (ExecModal(box)) {
     case QMessageBox::Yes:
         return mrYes;
     case QMessageBox::No:
