@@ -105,11 +105,13 @@ TColorSelectDlg::TColorSelectDlg(QWidget* owner) : TModalDialog(owner) {
     row->addWidget(Button1);
     layout->addLayout(row);
     connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    ChooseColor = [this](TColor current) -> std::optional<TColor> {
-        const QColor chosen = QColorDialog::getColor(ToQColor(current), this);
-        if (!chosen.isValid()) return std::nullopt;
-        return RGBColor(chosen.red(), chosen.green(), chosen.blue());
-    };
+    ChooseColor = [this](TColor current) { return AskColor(current, this); };
+}
+
+std::optional<TColor> AskColor(TColor current, QWidget* owner) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(current), owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return RGBColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
 void TColorSelectDlg::LoadPalette() {

@@ -50,3 +50,6 @@ class TColorSelectDlg : public TModalDialog {
     // "BGR=" and the six hexadecimal digits of a colour value, blue first.
     static QString ColorReadout(TColor color);
 };
+
+// The toolkit's colour dialog on a colour: the chosen one, or nothing when cancelled.
+std::optional<TColor> AskColor(TColor current, QWidget* owner);

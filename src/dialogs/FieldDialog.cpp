@@ -1,0 +1,245 @@
+// The value form: widgets built from the rows, the copies between rows and widgets, and the
+// checks of OK.
+#include "dialogs/FieldDialog.h"
+
+#include "dialogs/ColorSelectDlg.h"
+#include "platform/NumberText.h"
+#include "platform/UserQuestions.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSampleWidth = 48;
+constexpr int kSampleHeight = 20;
+
+// The caption as a message names the field: without its accelerator and closing colon.
+QString PlainCaption(const char* caption) {
+    QString text = QString::fromUtf8(caption);
+    const qsizetype accelerator = text.indexOf(QLatin1String("(&"));
+    if (accelerator >= 0) text.truncate(accelerator);
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString NumberText(double value) {
+    return QString::fromStdString(FloatToStr(value));
+}
+
+QWidget* MakeField(QWidget* parent, const TFieldSpec& field) {
+    const QString caption = QString::fromUtf8(field.Caption);
+    QWidget* widget = nullptr;
+    switch (field.Kind) {
+    case TFieldKind::Integer:
+    case TFieldKind::Float:
+    case TFieldKind::Text: {
+        auto* edit = new QLineEdit(parent);
+        if (field.Kind == TFieldKind::Text && field.Max > 0) edit->setMaxLength(int(field.Max));
+        widget = edit;
+        break;
+    }
+    case TFieldKind::Check:
+        widget = new QCheckBox(caption, parent);
+        break;
+    case TFieldKind::Radio: {
+        auto* box = new QGroupBox(caption, parent);
+        auto* column = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        int index = 0;
+        for (const char* choice : field.Choices) {
+            auto* button = new QRadioButton(QString::fromUtf8(choice), box);
+            button->setObjectName(QStringLiteral("%1_%2").arg(field.Name).arg(index));
+            group->addButton(button, index++);
+            column->addWidget(button);
+        }
+        widget = box;
+        break;
+    }
+    case TFieldKind::List: {
+        auto* list = new QComboBox(parent);
+        for (const char* choice : field.Choices)
+            list->addItem(QString::fromUtf8(choice));
+        widget = list;
+        break;
+    }
+    case TFieldKind::Color: {
+        auto* sample = new QPushButton(parent);
+        sample->setFixedSize(kSampleWidth, kSampleHeight);
+        sample->setAutoDefault(false);
+        widget = sample;
+        break;
+    }
+    }
+    widget->setObjectName(QString::fromLatin1(field.Name));
+    return widget;
+}
+
+QButtonGroup* RadioGroupOf(QWidget* widget) {
+    return widget->findChild<QButtonGroup*>();
+}
+
+} // namespace
+
+TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFieldSpec> fields,
+                           int closeResult)
+    : TModalDialog(owner, closeResult), fields_(std::move(fields)) {
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    for (size_t row = 0; row < fields_.size(); ++row) {
+        const TFieldSpec& field = fields_[row];
+        QWidget* widget = MakeField(this, field);
+        widgets_.push_back(widget);
+        // Check boxes and radio groups carry their caption themselves.
+        if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio)
+            form->addRow(widget);
+        else
+            form->addRow(QString::fromUtf8(field.Caption), widget);
+        if (field.Kind == TFieldKind::Color)
+            connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, row] {
+                if (!ChooseColor) return;
+                const TColor current = widgets_[row]->property("Color").value<TColor>();
+                if (const std::optional<TColor> chosen = ChooseColor(current))
+                    SetColor(row, *chosen);
+            });
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    ChooseColor = [this](TColor current) { return AskColor(current, this); };
+}
+
+void TFieldDialog::SetColor(size_t row, TColor color) {
+    QWidget* sample = widgets_[row];
+    sample->setProperty("Color", QVariant::fromValue(color));
+    sample->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                              .arg(QColor(RedOf(color), GreenOf(color), BlueOf(color)).name()));
+}
+
+void TFieldDialog::SetValues(const std::vector<TFieldValue>& values) {
+    for (size_t row = 0; row < fields_.size() && row < values.size(); ++row) {
+        QWidget* widget = widgets_[row];
+        const TFieldValue& value = values[row];
+        switch (fields_[row].Kind) {
+        case TFieldKind::Integer:
+            static_cast<QLineEdit*>(widget)->setText(QString::number(std::get<int>(value)));
+            break;
+        case TFieldKind::Float:
+        case TFieldKind::Text:
+            static_cast<QLineEdit*>(widget)->setText(std::get<QString>(value));
+            break;
+        case TFieldKind::Check:
+            static_cast<QCheckBox*>(widget)->setChecked(std::get<bool>(value));
+            break;
+        case TFieldKind::Radio:
+            if (QAbstractButton* button = RadioGroupOf(widget)->button(std::get<int>(value)))
+                button->setChecked(true);
+            break;
+        case TFieldKind::List:
+            static_cast<QComboBox*>(widget)->setCurrentIndex(std::get<int>(value));
+            break;
+        case TFieldKind::Color:
+            SetColor(row, std::get<TColor>(value));
+            break;
+        }
+    }
+}
+
+std::vector<TFieldValue> TFieldDialog::Values() const {
+    std::vector<TFieldValue> values;
+    values.reserve(fields_.size());
+    for (size_t row = 0; row < fields_.size(); ++row) {
+        QWidget* widget = widgets_[row];
+        switch (fields_[row].Kind) {
+        case TFieldKind::Integer:
+            values.emplace_back(
+                StrToIntDef(static_cast<QLineEdit*>(widget)->text().toStdString(), 0));
+            break;
+        case TFieldKind::Float:
+        case TFieldKind::Text:
+            values.emplace_back(static_cast<QLineEdit*>(widget)->text());
+            break;
+        case TFieldKind::Check:
+            values.emplace_back(static_cast<QCheckBox*>(widget)->isChecked());
+            break;
+        case TFieldKind::Radio:
+            values.emplace_back(RadioGroupOf(widget)->checkedId());
+            break;
+        case TFieldKind::List:
+            values.emplace_back(static_cast<QComboBox*>(widget)->currentIndex());
+            break;
+        case TFieldKind::Color:
+            values.emplace_back(widget->property("Color").value<TColor>());
+            break;
+        }
+    }
+    return values;
+}
+
+QWidget* TFieldDialog::Field(const char* name) const {
+    for (QWidget* widget : widgets_)
+        if (widget->objectName() == QLatin1String(name)) return widget;
+    return nullptr;
+}
+
+QString TFieldDialog::RangeRefusal(size_t row) const {
+    const TFieldSpec& field = fields_[row];
+    if (field.Kind != TFieldKind::Integer && field.Kind != TFieldKind::Float) return {};
+    const std::string text = static_cast<QLineEdit*>(widgets_[row])->text().trimmed().toStdString();
+    double value = 0;
+    bool read = false;
+    if (field.Kind == TFieldKind::Integer) {
+        int whole = 0;
+        read = TryStrToInt(text, whole);
+        value = whole;
+    } else {
+        read = TryStrToFloat(text, value);
+    }
+    const QString name = PlainCaption(field.Caption);
+    const bool ranged = field.Min != field.Max;
+    if (read && (!ranged || (value >= field.Min && value <= field.Max))) return {};
+    if (!ranged) return QStringLiteral("「%1」には数値を入力してください。").arg(name);
+    return QStringLiteral("「%1」には %2 から %3 までの数値を入力してください。")
+        .arg(name, NumberText(field.Min), NumberText(field.Max));
+}
+
+void TFieldDialog::OkClick() {
+    for (size_t row = 0; row < fields_.size(); ++row) {
+        const QString refusal = RangeRefusal(row);
+        if (refusal.isEmpty()) continue;
+        UserQuestions().ShowMessage(windowTitle(), refusal, TMessageKind::Warning);
+        widgets_[row]->setFocus();
+        static_cast<QLineEdit*>(widgets_[row])->selectAll();
+        return;
+    }
+    if (Validate) {
+        const QString refusal = Validate(Values());
+        if (!refusal.isEmpty()) {
+            UserQuestions().ShowMessage(windowTitle(), refusal, TMessageKind::Warning);
+            return;
+        }
+    }
+    SetModalResult(mrOk);
+}
