@@ -9,6 +9,7 @@
 #include "engine/TextState.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
+#include "support/ModeHandlersGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,7 @@ TEST(CommandEngine, ClickGoesToTheModesHandler) {
     static int clicks;
     static TClick last;
     clicks = 0;
+    TModeHandlersGuard handlers;
     ModeHandlers().SetClick(cmAddPoint, [](TCommandEngine& e, const TClick& c) {
         ++clicks;
         last = c;
@@ -204,7 +206,6 @@ TEST(CommandEngine, ClickGoesToTheModesHandler) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(ModeHandlers().HasClick(cmAddPoint));
     EXPECT_FALSE(ModeHandlers().HasClick(200));
-    ModeHandlers().SetClick(cmAddPoint, nullptr);
 }
 
 // --- Range selection --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "document/MouseProtocol.h"
 
 #include "engine/ViewState.h"
+#include "support/ModeHandlersGuard.h"
 #include "support/PointerFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,13 @@ void RecordClick(TCommandEngine& engine, const TClick& click) {
 
 // The point mode running on the A3 control.
 struct MouseFixture : TA3PointerFixture {
+    TModeHandlersGuard handlers;
     MouseFixture() {
         clicks.clear();
         snapped.reset();
         ModeHandlers().SetClick(cmAddPoint, RecordClick);
         engine.StartCommand(cmAddPoint);
     }
-    ~MouseFixture() { ModeHandlers().SetClick(cmAddPoint, nullptr); }
 
     TPoint Pixel(float x, float y) const { return sc.WorldToPixel(x, y); }
     void Down(int button, TPoint p, int shift = 0) { mouse.MouseDown({button, shift, p.X, p.Y}); }

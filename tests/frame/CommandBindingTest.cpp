@@ -10,6 +10,7 @@
 #include "frame/Main.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/ModeHandlersGuard.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedQuestions.h"
 
@@ -104,6 +105,7 @@ TClick lastClick;
 TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
     TScriptedQuestions questions;
     TIniFile(SettingsFilePath()).EraseSection("Child");
+    TModeHandlersGuard handlers;
     ModeHandlers().SetClick(cmAddPoint, [](TCommandEngine&, const TClick& click) {
         ++pointClicks;
         lastClick = click;
@@ -134,7 +136,6 @@ TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
         EXPECT_EQ(lastClick.X, 30);
         EXPECT_EQ(lastClick.Y, 40);
     }
-    ModeHandlers().SetClick(cmAddPoint, nullptr);
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST(MeasureRoutes, TextSumRangeClosedByEnterAndEscSteps) {
 // that step with its prompt, and the line it then draws has the measured length.
 TEST(MeasureRoutes, RulerDuringTheLineCommandHandsItTheLength) {
     TDocumentWindowFixture t;
+    TModeHandlersGuard handlers;
     RegisterDrawCommands();
     RegisterInterruptTools();
     t.sc.Layers().CurrentScale = 1;
@@ -105,7 +106,6 @@ TEST(MeasureRoutes, RulerDuringTheLineCommandHandsItTheLength) {
     ASSERT_EQ(t.sc.Lines.Count(), 2);
     const TALine& drawn = *t.sc.Lines[1];
     EXPECT_NEAR(std::hypot(drawn.X2 - drawn.X1, drawn.Y2 - drawn.Y1), 40, 1e-3);
-    ModeHandlers().Clear();
 }
 
 } // namespace

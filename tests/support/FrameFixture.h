@@ -7,6 +7,7 @@
 #include "frame/FrameContext.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
+#include "support/ModeHandlersGuard.h"
 #include "support/QtPrinters.h"
 
 #include <vector>
@@ -41,6 +42,7 @@ class TFakeFrameServices : public TFrameServices {
 inline void NoClick(TCommandEngine&, const TClick&) {}
 
 struct TFrameFixture : TA3Canvas {
+    TModeHandlersGuard handlers;
     TToolState tools;
     TToolStateInstaller installer{tools};
     TFrameControls controls;
@@ -55,7 +57,6 @@ struct TFrameFixture : TA3Canvas {
             for (int mode = 0; mode <= kLastCommandMode; ++mode)
                 ModeHandlers().SetClick(mode, NoClick);
     }
-    ~TFrameFixture() { ModeHandlers().Clear(); }
 
     bool Enabled(const char* name) const {
         const TControlState* s = controls.Find(name);
