@@ -6,11 +6,12 @@
 #include "files/NativeSections.h"
 #include "files/ParallelWork.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/PictureFile.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -230,7 +231,7 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
     message_.clear();
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) {
-        const bool exists = QFileInfo::exists(Cp932ToQString(path));
+        const bool exists = FileExists(path) || FolderExists(path);
         return Fail(kNotFound, DrawingReadCaption(),
                     exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
                            : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
