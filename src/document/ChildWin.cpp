@@ -37,7 +37,6 @@
 #include <initializer_list>
 #include <optional>
 
-TMDIChild::TJwcWriter TMDIChild::JwcWriter;
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
 TMDIChild::TLayerBarFactory TMDIChild::LayerBarFactory;
 
@@ -101,32 +100,10 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The extension with its dot, or empty.
-std::string ExtensionOf(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-bool SameExtension(const std::string& a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 QAction* FindFrameAction(std::string_view name) {
     TDocumentFrame* frame = DocumentFrame();
     return frame ? frame->FindAction(name) : nullptr;
 }
-
-// The hourglass for the life of the object, whatever way the work ends.
-struct TWaitCursor {
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // The overlay drawn over the presented back buffer, by command mode and step.
 enum class TOverlay {
@@ -498,21 +475,12 @@ bool TMDIChild::FormCloseQuery() {
     if (answer == mrNo) return true;
 
     TDocumentFrame* frame = DocumentFrame();
-    const std::string extension = ExtensionOf(Hint);
-    if (SameExtension(extension, ".jwc")) {
-        if (!SaveJwcFile(Hint)) return false;
-    } else if (!frame) {
-        return false; // nothing here can write the drawing
-    } else if (SameExtension(extension, ".KST") ||
-               SameExtension(extension, frame->AltDrawingExt())) {
-        frame->SaveDocument(*this);
-    } else {
-        frame->SaveDocumentAs(*this);
-    }
+    if (!frame) return false; // nothing here can write the drawing
+    frame->SaveOnClose(*this);
     // The window closes only when the drawing was written: a cancelled or failed save keeps it
     // open with its changes.
     if (SC.Modified) return false;
-    if (frame) frame->SetCurrentHistoryFile({});
+    frame->SetCurrentHistoryFile({});
     return true;
 }
 
@@ -623,7 +591,7 @@ void TMDIChild::SetMoveDistanceY(float value) {
     TIniFile(SettingsFilePath()).WriteFloat("App", "MY", value);
 }
 
-// --- Comments and the JW_CAD save --------------------------------------------------------------
+// --- Comments --------------------------------------------------------------
 
 void TMDIChild::SetDocumentComment(const std::string& text, int which) {
     if (text.empty() || (which != 1 && which != 2)) return;
@@ -633,42 +601,6 @@ void TMDIChild::SetDocumentComment(const std::string& text, int which) {
     field.fill('\0');
     std::copy_n(text.data(), length, field.data());
     SC.Modified = true;
-}
-
-bool TMDIChild::SaveJwcFile(const std::string& path) {
-    if (FileExists(path) && UserQuestions().AskYesNo("警告",
-                                                     "同名ファイル\n" + Cp932ToQString(path) +
-                                                         "が存在します。\n上書きしてよいですか？",
-                                                     TMessageKind::Warning) != mrYes) {
-        ShowStatus("【ファイルを保存終了】");
-        return false;
-    }
-    ShowStatus("【ファイルを保存しています】しばらくお待ちください...");
-    std::optional<TWaitCursor> wait(std::in_place);
-    if (SC.GetPolygonCount() > 0 &&
-        UserQuestions().AskYesNo("確認", "ポリゴンデータが存在します。\n線に変換しますか？",
-                                 TMessageKind::Confirmation) == mrYes) {
-        SC.ConvertPolygonsToLines();
-        RedrawAll();
-    }
-    bool picturesAsTexts = false;
-    if (SC.GetImageCount() > 0)
-        picturesAsTexts = UserQuestions().AskYesNo(
-                              "確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
-                              TMessageKind::Confirmation) == mrYes;
-    const bool written = JwcWriter && JwcWriter(SC, path, picturesAsTexts);
-    wait.reset();
-    ShowStatus("【ファイルを保存終了】");
-    if (!written) {
-        UserQuestions().ShowMessage(
-            "エラー", "ファイル\n" + Cp932ToQString(path) + "\nを保存できませんでした。",
-            TMessageKind::Error);
-        return false;
-    }
-    SC.Modified = false;
-    SetDocumentPath(path);
-    if (TDocumentFrame* frame = DocumentFrame()) frame->SetCurrentHistoryFile(path);
-    return true;
 }
 
 // --- Painting ----------------------------------------------------------------------------------

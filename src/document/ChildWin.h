@@ -106,19 +106,10 @@ class TMDIChild : public QWidget {
     void SetMoveDistanceX(float value);
     void SetMoveDistanceY(float value);
 
-    // --- Comments and the JW_CAD save --------------------------------------------------------
+    // --- Comments --------------------------------------------------------
     // Comment 1 or 2: the first 32 bytes (never half a double-byte character); an empty text
     // changes nothing. Marks the drawing modified.
     void SetDocumentComment(const std::string& text, int which);
-    // Saves the drawing as a JW_CAD drawing at path after the overwrite, polygon and picture
-    // questions. False when the user declined to overwrite or the file could not be written
-    // (told, and Modified stays set).
-    bool SaveJwcFile(const std::string& path);
-    // The JW_CAD writer: writes the drawing (and, unless the pictures went into texts, the
-    // picture companion file); false when a write failed. Installed by the file layer.
-    using TJwcWriter =
-        std::function<bool(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts)>;
-    static TJwcWriter JwcWriter;
 
     // --- Painting ------------------------------------------------------------------------------
     // The canvas's paint: a full redraw after a resize, else the back buffer and the overlay.

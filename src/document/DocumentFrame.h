@@ -32,17 +32,15 @@ class TDocumentFrame {
     virtual int LastCommandMode() const = 0;
     // True while the frame is being resized: paints only present the back buffer.
     virtual bool FrameResizing() const = 0;
-    // The second extension read and written as a native drawing file.
-    virtual std::string AltDrawingExt() const = 0;
 
     // Writes the active document as a native drawing file; with userSave off (autosave) no
     // progress is shown and neither Modified nor the recent-file list changes. False when the
     // drawing was not written (the frame has told the user why).
     virtual bool SaveActiveDrawing(const std::string& path, bool userSave) = 0;
-    // The frame's Save and Save As commands on this document; they clear Modified only when the
+    // The save of the close question: the writer of the document's format, in place or after
+    // the save dialog as the frame's format table says. Modified is cleared only when the
     // drawing was written.
-    virtual void SaveDocument(TMDIChild& document) = 0;
-    virtual void SaveDocumentAs(TMDIChild& document) = 0;
+    virtual void SaveOnClose(TMDIChild& document) = 0;
     // The recent-file list's current file; empty for none.
     virtual void SetCurrentHistoryFile(const std::string& path) = 0;
     // A document window is closing: the frame takes the focus and counts its documents again.

@@ -119,11 +119,7 @@ bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picture
     return false;
 }
 
-bool WriteJwc(TKsMainForm&, TMDIChild& document, const std::string& path) {
-    const bool written = document.SaveJwcFile(path);
-    document.InvalidateCanvas();
-    return written;
-}
+bool WriteJwc(TKsMainForm& frame, TMDIChild& document, const std::string& path);
 
 TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& message) {
     TDXFin reader(document.SC);
@@ -155,10 +151,10 @@ bool WriteDxf(TKsMainForm& frame, TMDIChild& document, const std::string& path) 
 }
 
 constexpr TDocumentFormat kFormats[] = {
-    {".KST", "Ks", ReadNative, WriteNative},
-    {".ABL", "Ks", ReadNative, WriteNative},
-    {".jwc", "JW_CAD", ReadJwc, WriteJwc},
-    {".dxf", "DXF", ReadDxf, WriteDxf},
+    {".KST", "Ks", ReadNative, WriteNative, true},
+    {".ABL", "Ks", ReadNative, WriteNative, true},
+    {".jwc", "JW_CAD", ReadJwc, WriteJwc, true},
+    {".dxf", "DXF", ReadDxf, WriteDxf, false},
 };
 
 // Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
@@ -270,6 +266,40 @@ bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& pat
     return frame.SaveDrawing(document, path, true);
 }
 
+// A JW_CAD drawing after its questions: overwrite, polygons into lines (the format has none),
+// pictures into picture texts or the companion file.
+bool WriteJwc(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+    constexpr char kSaveEnded[] = "【ファイルを保存終了】";
+    if (FileExists(path) && !AskOverwrite(path)) {
+        frame.SetStatusText(0, kSaveEnded);
+        return false;
+    }
+    TScaleCanvas& canvas = document.SC;
+    if (canvas.GetPolygonCount() > 0 &&
+        UserQuestions().AskYesNo("確認", "ポリゴンデータが存在します。\n線に変換しますか？",
+                                 TMessageKind::Confirmation) == mrYes) {
+        canvas.ConvertPolygonsToLines();
+        document.RedrawAll();
+    }
+    const bool picturesAsTexts =
+        canvas.GetImageCount() > 0 &&
+        UserQuestions().AskYesNo("確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
+                                 TMessageKind::Confirmation) == mrYes;
+    frame.SetStatusText(0, "【ファイルを保存しています】しばらくお待ちください...");
+    bool written = false;
+    {
+        TFrameBusy busy(frame);
+        written = WriteJwcDrawing(canvas, path, picturesAsTexts);
+    }
+    frame.SetStatusText(0, kSaveEnded);
+    if (!written) {
+        ShowError("ファイル\n" + PathText(path) + "\nを保存できませんでした。");
+        return false;
+    }
+    frame.SetCurrentHistoryFile(path);
+    return true;
+}
+
 } // namespace
 
 const TDocumentFormat* DocumentFormatOf(std::string_view path) {
@@ -277,6 +307,11 @@ const TDocumentFormat* DocumentFormatOf(std::string_view path) {
     for (const TDocumentFormat& format : kFormats)
         if (SameExtension(extension, format.Extension)) return &format;
     return nullptr;
+}
+
+bool SavesInPlaceOnClose(std::string_view path) {
+    const TDocumentFormat* format = DocumentFormatOf(path);
+    return format && format->Write && format->SavedInPlaceOnClose;
 }
 
 QString SaveDialogTypeChangeName(const QString& title, int index, const QString& name) {
@@ -574,6 +609,13 @@ void TKsMainForm::SaveDocument(TMDIChild& document) {
         SaveDocumentAs(document);
 }
 
+void TKsMainForm::SaveOnClose(TMDIChild& document) {
+    if (SavesInPlaceOnClose(document.Hint))
+        SaveDocumentFileOf(document, document.Hint);
+    else
+        SaveDocumentAs(document);
+}
+
 void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
     TFileDialogRequest request;
     request.Title = "名前をつけて保存";
@@ -646,7 +688,6 @@ void TKsMainForm::ReadActiveFigure(const std::string& path) {
 }
 
 void TKsMainForm::BindFileCommands() {
-    TMDIChild::JwcWriter = WriteJwcDrawing;
     BuildHistories();
     SetActionHandler("FileNew1", [this] {
         FileNew1Execute();

@@ -25,10 +25,15 @@ struct TDocumentFormat {
     TReadResult (*Read)(TMDIChild& document, const std::string& path, QString& message);
     // Writes the document after its own questions; true when the file was written.
     bool (*Write)(TKsMainForm& frame, TMDIChild& document, const std::string& path);
+    // The close question's save writes the file in place; otherwise it asks for a name first.
+    bool SavedInPlaceOnClose;
 };
 
 // The row of the path's extension, or null for an extension the system neither reads nor writes.
 const TDocumentFormat* DocumentFormatOf(std::string_view path);
+// Whether the close question saves the document of this path in place (its row says so) or
+// through the save dialog (any other row, or an extension without a row).
+bool SavesInPlaceOnClose(std::string_view path);
 
 // The filter of the open and save-as dialogs: 1 all files, 2 native, 3 JW_CAD, 4 DXF.
 inline constexpr char kDrawingFilter[] =

@@ -160,10 +160,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void SetLineSample(TColor back, TColor line, int lineType) override;
     int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
-    std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
-    void SaveDocument(TMDIChild& document) override;
-    void SaveDocumentAs(TMDIChild& document) override;
+    void SaveOnClose(TMDIChild& document) override;
+    // Save and Save As on a document; they clear Modified only when the drawing was written.
+    void SaveDocument(TMDIChild& document);
+    void SaveDocumentAs(TMDIChild& document);
     void SetCurrentHistoryFile(const std::string& path) override;
     void DocumentClosing(TMDIChild& document) override;
 

@@ -49,18 +49,13 @@ class TFakeFrame : public TDocumentFrame {
     }
     int LastCommandMode() const override { return nowMode; }
     bool FrameResizing() const override { return false; }
-    std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override {
         saves.push_back(path);
         EXPECT_FALSE(userSave);
         return saveWrites;
     }
-    void SaveDocument(TMDIChild& document) override {
+    void SaveOnClose(TMDIChild& document) override {
         calls.push_back("Save");
-        if (saveWrites) document.SC.Modified = false;
-    }
-    void SaveDocumentAs(TMDIChild& document) override {
-        calls.push_back("SaveAs");
         if (saveWrites) document.SC.Modified = false;
     }
     void SetCurrentHistoryFile(const std::string& path) override { history.push_back(path); }
@@ -286,10 +281,7 @@ TEST_F(ChildWinTest, CloseQuestion) {
         {"cancel", "a.KST", true, false, {mrCancel}, true, false, {}},
         {"no", "a.KST", true, false, {mrNo}, true, true, {}},
         {"yes, saved", "a.kst", true, false, {mrYes}, true, true, {"Save"}},
-        {"yes, save failed", "a.KST", true, false, {mrYes}, false, false, {"Save"}},
-        {"yes, second native extension", "a.abl", true, false, {mrYes}, true, true, {"Save"}},
-        {"yes, other extension", "NONAME1", true, false, {mrYes}, true, true, {"SaveAs"}},
-        {"yes, save as cancelled", "b.dxf", true, false, {mrYes}, false, false, {"SaveAs"}},
+        {"yes, save failed or cancelled", "b.dxf", true, false, {mrYes}, false, false, {"Save"}},
     };
     for (const Case& c : cases) {
         child->SetDocumentPath(c.path);
@@ -310,43 +302,6 @@ TEST_F(ChildWinTest, CloseQuestion) {
             EXPECT_EQ(frame.history, std::vector<std::string>{""}) << c.name;
         }
     }
-}
-
-TEST_F(ChildWinTest, JwcSaveReportsAFailedWriteAndKeepsTheChanges) {
-    QTemporaryDir folder;
-    const std::string path = QStringToCp932(folder.filePath("plan.jwc"));
-    child->SetDocumentPath(path);
-    child->SC.Modified = true;
-
-    TMDIChild::JwcWriter = nullptr; // no writer: nothing can be written
-    questions.Answers = {mrYes};
-    EXPECT_FALSE(child->FormCloseQuery());
-    EXPECT_TRUE(child->SC.Modified);
-    EXPECT_EQ(questions.Texts().back(),
-              "ファイル\n" + Cp932ToQString(path) + "\nを保存できませんでした。");
-    EXPECT_EQ(frame.status[0], "【ファイルを保存終了】");
-
-    std::vector<bool> asTexts;
-    TMDIChild::JwcWriter = [&](TScaleCanvas&, const std::string& target, bool pictures) {
-        asTexts.push_back(pictures);
-        QFile file(Cp932ToQString(target));
-        return file.open(QIODevice::WriteOnly);
-    };
-    EXPECT_TRUE(child->SaveJwcFile(path));
-    EXPECT_FALSE(child->SC.Modified);
-    EXPECT_EQ(frame.history.back(), path);
-    EXPECT_EQ(child->Caption(), "plan.jwc");
-
-    // The file exists now: declining to overwrite keeps everything as it is.
-    child->SC.Modified = true;
-    questions.Answers = {mrNo};
-    questions.Shown.clear();
-    EXPECT_FALSE(child->SaveJwcFile(path));
-    EXPECT_TRUE(child->SC.Modified);
-    EXPECT_EQ(questions.Texts().front(),
-              "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？");
-    EXPECT_EQ(asTexts.size(), 1u);
-    TMDIChild::JwcWriter = nullptr;
 }
 
 TEST_F(ChildWinTest, DocumentComments) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -318,6 +319,59 @@ TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {
     std::vector<TTestLine> lines;
     ASSERT_TRUE(ReadTestDrawing(path, lines));
     EXPECT_EQ(lines.size(), 1u);
+}
+
+// The close question writes a drawing in place when its format's row says so; any other name
+// goes through the save dialog.
+TEST(FileFormats, TheCloseQuestionSavesInPlaceByTheFormatTable) {
+    const struct {
+        const char* Path;
+        bool InPlace;
+    } cases[] = {
+        {"a.KST", true},  {"dir/a.kst", true}, {"a.abl", true},      {"plan.JWC", true},
+        {"b.dxf", false}, {"NONAME1", false},  {"notes.txt", false}, {"dir.KST/a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SavesInPlaceOnClose(c.Path), c.InPlace) << c.Path;
+}
+
+// The JW_CAD save of the close question: a failed write is told and keeps the window with its
+// changes, a declined overwrite changes nothing, a write lets the window go.
+TEST_F(FileCommandsTest, TheCloseQuestionSavesAJwcDrawingAfterItsQuestions) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+    const auto closeWindow = [&] { frame.MDIClient->subWindowList().front()->close(); };
+
+    const std::string missing = PathOf("no/such/plan.jwc");
+    document->SetDocumentPath(missing);
+    questions.Answers = {mrYes};
+    closeWindow();
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_TRUE(document->SC.Modified);
+    EXPECT_EQ(questions.Texts().back(),
+              "ファイル\n" + Cp932ToQString(missing) + "\nを保存できませんでした。");
+    EXPECT_EQ(frame.StatusText(0), "【ファイルを保存終了】");
+    ExpectUsable(frame, "failed write");
+
+    const std::string path = PathOf("plan.jwc");
+    QFile(Cp932ToQString(path)).open(QIODevice::WriteOnly);
+    document->SetDocumentPath(path);
+    questions.Shown.clear();
+    questions.Answers = {mrYes, mrNo};
+    closeWindow();
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_TRUE(document->SC.Modified);
+    ASSERT_EQ(questions.Shown.size(), 2u);
+    EXPECT_EQ(questions.Shown[1].text,
+              "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？");
+    EXPECT_EQ(QFileInfo(Cp932ToQString(path)).size(), 0);
+
+    questions.Answers = {mrYes, mrYes};
+    closeWindow();
+    EXPECT_TRUE(frame.Documents().empty());
+    EXPECT_GT(QFileInfo(Cp932ToQString(path)).size(), 0);
 }
 
 TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument) {

@@ -41,10 +41,8 @@ class TWindowTestFrame : public TDocumentFrame {
     void SetLineSample(TColor, TColor, int) override {}
     int LastCommandMode() const override { return cmIdle; }
     bool FrameResizing() const override { return false; }
-    std::string AltDrawingExt() const override { return ".ABL"; }
     bool SaveActiveDrawing(const std::string&, bool) override { return false; }
-    void SaveDocument(TMDIChild&) override {}
-    void SaveDocumentAs(TMDIChild&) override {}
+    void SaveOnClose(TMDIChild&) override {}
     void SetCurrentHistoryFile(const std::string&) override {}
     void DocumentClosing(TMDIChild&) override {}
 
