@@ -25,7 +25,6 @@ struct TButtonAction {
     const char* Action;
 };
 const TButtonAction kButtonActions[] = {
-    {"QuitButton", "ProcessQuitAction"},
     {"ENTButton", "ENTAction"},
     {"ReAreaButton", "ProcessReAreaAction"},
     {"ESCButton", "ESCAction"},

@@ -31,7 +31,7 @@ const std::map<std::string, std::string> kControlNames = {
     {"Offset", "ToolSetOffsetAction"},
     {"AreaTool", "AreaToolButton"},
     {"AreaMenu", "AreaSelectMenu"},
-    {"Quit", "QuitButton"},
+    {"Quit", "ProcessQuitAction"},
     {"ENT", "ENTButton"},
     {"ReArea", "ReAreaButton"},
     {"GetColor", "GetColorAction"},
