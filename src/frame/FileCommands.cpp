@@ -89,7 +89,7 @@ TReadResult ReadNative(TMDIChild& document, const std::string& path, QString& me
     return TReadResult::Failed;
 }
 
-bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& path);
+bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
 // A JW_CAD drawing, then on request its picture companion.
 TReadResult ReadJwc(TMDIChild& document, const std::string& path, QString& message) {
@@ -119,7 +119,7 @@ bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picture
     return false;
 }
 
-bool WriteJwc(TKsMainForm& frame, TMDIChild& document, const std::string& path);
+bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
 TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& message) {
     TDXFin reader(document.SC);
@@ -138,7 +138,7 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
 
 bool AskOverwrite(std::string_view path);
 
-bool WriteDxf(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
@@ -239,7 +239,7 @@ bool AskOverwrite(std::string_view path) {
                TMessageKind::Warning) == mrYes;
 }
 
-bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TScaleCanvas& canvas = document.SC;
     if (canvas.GetImageCount() + canvas.GetPolygonCount() > 0) {
@@ -252,10 +252,7 @@ bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& pat
         if (answer == mrYes) {
             frame.SetStatusText(0, "ファイルを保存中ですしばらくお待ちください");
             int copied = 0;
-            {
-                TFrameBusy busy(frame);
-                copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path);
-            }
+            frame.RunBusy([&] { copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path); });
             frame.SetStatusText(0, {});
             if (!copied)
                 UserQuestions().ShowMessage(
@@ -263,12 +260,12 @@ bool WriteNative(TKsMainForm& frame, TMDIChild& document, const std::string& pat
                     TMessageKind::Information);
         }
     }
-    return frame.SaveDrawing(document, path, true);
+    return frame.WriteNativeDrawing(document, path, true);
 }
 
 // A JW_CAD drawing after its questions: overwrite, polygons into lines (the format has none),
 // pictures into picture texts or the companion file.
-bool WriteJwc(TKsMainForm& frame, TMDIChild& document, const std::string& path) {
+bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     constexpr char kSaveEnded[] = "【ファイルを保存終了】";
     if (FileExists(path) && !AskOverwrite(path)) {
         frame.SetStatusText(0, kSaveEnded);
@@ -287,10 +284,7 @@ bool WriteJwc(TKsMainForm& frame, TMDIChild& document, const std::string& path) 
                                  TMessageKind::Confirmation) == mrYes;
     frame.SetStatusText(0, "【ファイルを保存しています】しばらくお待ちください...");
     bool written = false;
-    {
-        TFrameBusy busy(frame);
-        written = WriteJwcDrawing(canvas, path, picturesAsTexts);
-    }
+    frame.RunBusy([&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
     frame.SetStatusText(0, kSaveEnded);
     if (!written) {
         ShowError("ファイル\n" + PathText(path) + "\nを保存できませんでした。");
@@ -569,7 +563,12 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
     return document && SaveDrawing(*document, path, userSave);
 }
 
-bool TKsMainForm::SaveDocumentFileOf(TMDIChild& document, const std::string& path) {
+void TKsMainForm::RunBusy(const std::function<void()>& work) {
+    TFrameBusy busy(*this);
+    work();
+}
+
+bool TFileCommands::SaveAs(TMDIChild& document, const std::string& path) {
     const TDocumentFormat* format = DocumentFormatOf(path);
     if (!format || !format->Write) {
         // Nothing is written: say so, and the drawing stays modified.
@@ -579,44 +578,35 @@ bool TKsMainForm::SaveDocumentFileOf(TMDIChild& document, const std::string& pat
                                                      "保存できる形式は .KST .ABL です。")
                                           .arg(PathText(path));
         ShowError(text);
-        SaveFrameSettings();
+        frame_.SaveFrameSettings();
         return false;
     }
-    const bool written = format->Write(*this, document, path);
+    const bool written = format->Write(frame_, document, path);
     if (written) {
         document.SetDocumentPath(path);
         document.SC.Modified = false;
-        UpdateTitle();
+        frame_.UpdateTitle();
     }
     document.InvalidateCanvas();
-    SaveFrameSettings();
+    frame_.SaveFrameSettings();
     return written;
 }
 
-bool TKsMainForm::SaveDocumentFile(const std::string& path) {
-    TMDIChild* document = ActiveDocument();
-    if (!document) {
-        SaveFrameSettings();
-        return false;
-    }
-    return SaveDocumentFileOf(*document, path);
-}
-
-void TKsMainForm::SaveDocument(TMDIChild& document) {
+void TFileCommands::Save(TMDIChild& document) {
     if (!ExtensionOf(document.Hint).empty())
-        SaveDocumentFileOf(document, document.Hint);
+        SaveAs(document, document.Hint);
     else
-        SaveDocumentAs(document);
+        SaveWithDialog(document);
 }
 
-void TKsMainForm::SaveOnClose(TMDIChild& document) {
+void TFileCommands::SaveOnClose(TMDIChild& document) {
     if (SavesInPlaceOnClose(document.Hint))
-        SaveDocumentFileOf(document, document.Hint);
+        SaveAs(document, document.Hint);
     else
-        SaveDocumentAs(document);
+        SaveWithDialog(document);
 }
 
-void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
+void TFileCommands::SaveWithDialog(TMDIChild& document) {
     TFileDialogRequest request;
     request.Title = "名前をつけて保存";
     request.Filter = QString::fromUtf8(kDrawingFilter);
@@ -631,16 +621,16 @@ void TKsMainForm::SaveDocumentAs(TMDIChild& document) {
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted) return;
     SaveDefaultExt = DefaultExtOfFilterIndex(chosen.FilterIndex);
-    SaveDocumentFileOf(document, chosen.Files.front());
+    SaveAs(document, chosen.Files.front());
 }
 
 void TKsMainForm::FileSaveActionExecute() {
-    if (TMDIChild* document = ActiveDocument()) SaveDocument(*document);
+    if (TMDIChild* document = ActiveDocument()) Files.Save(*document);
     activateWindow();
 }
 
 void TKsMainForm::FileSaveAsActionExecute() {
-    if (TMDIChild* document = ActiveDocument()) SaveDocumentAs(*document);
+    if (TMDIChild* document = ActiveDocument()) Files.SaveWithDialog(*document);
     activateWindow();
 }
 

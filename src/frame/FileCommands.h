@@ -1,15 +1,34 @@
 // The frame's file commands: the readers and writers chosen by the file's extension (one table,
-// a row per extension), the open and save dialogs' filters, and the save dialog's renaming when
-// its file type changes. The commands themselves are members of TKsMainForm, defined in
-// FileCommands.cpp.
+// a row per extension), the open and save dialogs' filters, the save dialog's renaming when its
+// file type changes, and the saves (TFileCommands, a plain object on what it needs of the frame).
+// The opening commands are members of TKsMainForm, defined in FileCommands.cpp.
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
-class TKsMainForm;
 class TMDIChild;
+
+// What the saves need of the frame.
+class TFileCommandsHost {
+  public:
+    virtual ~TFileCommandsHost() = default;
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    // Runs work with the frame's menus and bars disabled and the hourglass shown; both come back
+    // however the work ends.
+    virtual void RunBusy(const std::function<void()>& work) = 0;
+    // The native writer with its progress; a user save clears Modified when written, makes the
+    // path the recent list's current file and tells a failure.
+    virtual bool WriteNativeDrawing(TMDIChild& document, const std::string& path,
+                                    bool userSave) = 0;
+    // The recent list's current file.
+    virtual void SetCurrentHistoryFile(const std::string& path) = 0;
+    // A document took a new name: the frame's title follows.
+    virtual void UpdateTitle() = 0;
+    virtual void SaveFrameSettings() = 0;
+};
 
 // What a reader made of an existing file.
 enum class TReadResult {
@@ -24,7 +43,7 @@ struct TDocumentFormat {
     // Reads the file into the new document's canvas; on failure leaves message set.
     TReadResult (*Read)(TMDIChild& document, const std::string& path, QString& message);
     // Writes the document after its own questions; true when the file was written.
-    bool (*Write)(TKsMainForm& frame, TMDIChild& document, const std::string& path);
+    bool (*Write)(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
     // The close question's save writes the file in place; otherwise it asks for a name first.
     bool SavedInPlaceOnClose;
 };
@@ -49,3 +68,25 @@ QString SaveDialogTypeChangeName(const QString& title, int index, const QString&
 int SaveFilterIndexOf(std::string_view path);
 // The default extension after a save-as with the filter index chosen (no dot).
 QString DefaultExtOfFilterIndex(int index);
+
+// Save, Save As and the close question's save of a document, each by the format table.
+class TFileCommands {
+  public:
+    explicit TFileCommands(TFileCommandsHost& frame) : frame_(frame) {}
+
+    // Writes the document under path by its extension; true when it was written (the document
+    // then has that name and is unmodified). An extension nothing writes is told.
+    bool SaveAs(TMDIChild& document, const std::string& path);
+    // Under its own name; a name without extension goes through the save dialog.
+    void Save(TMDIChild& document);
+    // The save dialog, then SaveAs; its file type gives the next default extension.
+    void SaveWithDialog(TMDIChild& document);
+    // The close question's save: in place where the format's row says so, else the dialog.
+    void SaveOnClose(TMDIChild& document);
+
+    // What the save dialog appends to a typed name without extension.
+    QString SaveDefaultExt = "Kst";
+
+  private:
+    TFileCommandsHost& frame_;
+};

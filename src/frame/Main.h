@@ -6,6 +6,7 @@
 
 #include "document/DocumentFrame.h"
 #include "engine/FloatRect.h"
+#include "frame/FileCommands.h"
 
 #include <QMainWindow>
 #include <array>
@@ -30,7 +31,7 @@ struct TFrameBounds {
     int WindowState = 0; // above 0: maximised
 };
 
-class TKsMainForm : public QMainWindow, public TDocumentFrame {
+class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileCommandsHost {
   public:
     // commandLine: the program's arguments (CP932), opened by the first idle pass.
     explicit TKsMainForm(std::vector<std::string> commandLine = {}, QWidget* parent = nullptr);
@@ -81,21 +82,16 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void FileOpen1Execute();
     void FileClose1Execute();
     void FileAllClose1Execute();
-    // Saves the active document under path by its extension; true when it was written.
-    bool SaveDocumentFile(const std::string& path);
     void FileSaveActionExecute();
     void FileSaveAsActionExecute();
-    // The document under path by its extension (the close question saves a window that need
-    // not be the active one); true when it was written.
-    bool SaveDocumentFileOf(TMDIChild& document, const std::string& path);
+    // The saves of a document by the format table.
+    TFileCommands Files{*this};
     // The native writer behind SaveActiveDrawing. A user save clears Modified when written,
     // makes the path current in the recent list and tells a failure; other saves (autosave,
     // snapshots) change neither and put a failure on the status bar.
     bool SaveDrawing(TMDIChild& document, const std::string& path, bool userSave);
     // The open and save dialogs' starting folder ([File] WorkDataIn).
     std::string WorkFolder;
-    // What the save dialog appends to a typed name without extension.
-    QString SaveDefaultExt = "Kst";
     // The recent drawings (History.ini, 9) and macro files (Macro.ini, 20).
     std::unique_ptr<TFileHistory> History;
     std::unique_ptr<TFileHistory> MacroHistory;
@@ -107,7 +103,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     std::string CopyJoinString;
     bool MDIBand = false;
     void LoadFrameSettings();
-    void SaveFrameSettings();
+    void SaveFrameSettings() override;
     // place: 1 docked left, 2 docked right (the default when the settings hold none).
     void LoadToolBar(QToolBar* bar, int place);
     void SaveToolBar(QToolBar* bar);
@@ -161,12 +157,16 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
-    void SaveOnClose(TMDIChild& document) override;
-    // Save and Save As on a document; they clear Modified only when the drawing was written.
-    void SaveDocument(TMDIChild& document);
-    void SaveDocumentAs(TMDIChild& document);
+    void SaveOnClose(TMDIChild& document) override { Files.SaveOnClose(document); }
     void SetCurrentHistoryFile(const std::string& path) override;
     void DocumentClosing(TMDIChild& document) override;
+
+    // --- The saves' side of the frame -----------------------------------------------------------
+    void RunBusy(const std::function<void()>& work) override;
+    bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
+        return SaveDrawing(document, path, userSave);
+    }
+    void UpdateTitle() override;
 
     QMdiArea* MDIClient = nullptr;
     QLabel* MessageLabel = nullptr;
@@ -185,7 +185,6 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame {
     void BuildStatusBar();
     void BindFrameCommands();
     void SubWindowActivated(QMdiSubWindow* window);
-    void UpdateTitle();
     void PaintLineSample();
     void BindFileCommands();
     void BindViewCommands();

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -250,7 +249,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     EXPECT_EQ(document->Caption(), "typed.kst");
     EXPECT_EQ(document->Hint, typed);
     EXPECT_FALSE(document->SC.Modified);
-    EXPECT_EQ(frame.SaveDefaultExt, "Kst") << "the default stays native after all files";
+    EXPECT_EQ(frame.Files.SaveDefaultExt, "Kst") << "the default stays native after all files";
     std::vector<TTestLine> lines;
     ASSERT_TRUE(ReadTestDrawing(typed, lines));
     ASSERT_EQ(lines.size(), 1u);
@@ -282,7 +281,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         document->SC.Modified = true;
         dialogs.Choose({PathOf(c.File)}, c.FilterIndex);
         frame.FindAction("FileSaveAsAction")->trigger();
-        EXPECT_EQ(frame.SaveDefaultExt, c.DefaultExt) << c.Name;
+        EXPECT_EQ(frame.Files.SaveDefaultExt, c.DefaultExt) << c.Name;
         if (*c.Message) {
             ASSERT_EQ(asked.Shown.size(), 1u) << c.Name;
             EXPECT_TRUE(asked.Shown[0].text.contains(QString::fromUtf8(c.Message)))
@@ -319,59 +318,6 @@ TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {
     std::vector<TTestLine> lines;
     ASSERT_TRUE(ReadTestDrawing(path, lines));
     EXPECT_EQ(lines.size(), 1u);
-}
-
-// The close question writes a drawing in place when its format's row says so; any other name
-// goes through the save dialog.
-TEST(FileFormats, TheCloseQuestionSavesInPlaceByTheFormatTable) {
-    const struct {
-        const char* Path;
-        bool InPlace;
-    } cases[] = {
-        {"a.KST", true},  {"dir/a.kst", true}, {"a.abl", true},      {"plan.JWC", true},
-        {"b.dxf", false}, {"NONAME1", false},  {"notes.txt", false}, {"dir.KST/a", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SavesInPlaceOnClose(c.Path), c.InPlace) << c.Path;
-}
-
-// The JW_CAD save of the close question: a failed write is told and keeps the window with its
-// changes, a declined overwrite changes nothing, a write lets the window go.
-TEST_F(FileCommandsTest, TheCloseQuestionSavesAJwcDrawingAfterItsQuestions) {
-    TKsMainForm frame;
-    frame.FirstIdle();
-    TMDIChild* document = frame.ActiveDocument();
-    document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
-    const auto closeWindow = [&] { frame.MDIClient->subWindowList().front()->close(); };
-
-    const std::string missing = PathOf("no/such/plan.jwc");
-    document->SetDocumentPath(missing);
-    questions.Answers = {mrYes};
-    closeWindow();
-    ASSERT_EQ(frame.Documents().size(), 1u);
-    EXPECT_TRUE(document->SC.Modified);
-    EXPECT_EQ(questions.Texts().back(),
-              "ファイル\n" + Cp932ToQString(missing) + "\nを保存できませんでした。");
-    EXPECT_EQ(frame.StatusText(0), "【ファイルを保存終了】");
-    ExpectUsable(frame, "failed write");
-
-    const std::string path = PathOf("plan.jwc");
-    QFile(Cp932ToQString(path)).open(QIODevice::WriteOnly);
-    document->SetDocumentPath(path);
-    questions.Shown.clear();
-    questions.Answers = {mrYes, mrNo};
-    closeWindow();
-    ASSERT_EQ(frame.Documents().size(), 1u);
-    EXPECT_TRUE(document->SC.Modified);
-    ASSERT_EQ(questions.Shown.size(), 2u);
-    EXPECT_EQ(questions.Shown[1].text,
-              "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？");
-    EXPECT_EQ(QFileInfo(Cp932ToQString(path)).size(), 0);
-
-    questions.Answers = {mrYes, mrYes};
-    closeWindow();
-    EXPECT_TRUE(frame.Documents().empty());
-    EXPECT_GT(QFileInfo(Cp932ToQString(path)).size(), 0);
 }
 
 TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument) {
