@@ -48,44 +48,26 @@ int RunSample(TSampleModel& model) {
 TEST(FieldDialog, ResultsEditsAndRefusals) {
     using C = TFieldDialogCase<TSampleModel>;
     using M = TSampleModel;
+    const QString copiesRange = "「部数」には 1 から 99 までの数値を入力してください。";
+    // clang-format off
     const std::vector<C> cases = {
         {"OK keeps the model", {}, TDialogEnd::Ok, 1},
         {"Cancel drops the edits", {{"CopiesEdit", "5"}}, TDialogEnd::Cancel, 2},
         {"Esc drops the edits", {{"TitleEdit", "x"}}, TDialogEnd::Esc, 2},
         {"close box drops the edits", {{"FrameCheck", "0"}}, TDialogEnd::CloseBox, 2},
         {"every kind edited",
-         {{"CopiesEdit", "12"},
-          {"ScaleEdit", " 2.50"},
-          {"TitleEdit", "section"},
-          {"FrameCheck", "0"},
-          {"CornerGroup", "2"},
-          {"PaperList", "1"},
+         {{"CopiesEdit", "12"}, {"ScaleEdit", " 2.50"}, {"TitleEdit", "section"},
+          {"FrameCheck", "0"}, {"CornerGroup", "2"}, {"PaperList", "1"},
           {"ColorSample", "0x00FF00"}},
-         TDialogEnd::Ok,
-         1,
-         {},
+         TDialogEnd::Ok, 1, {},
          [](M& m) { m = {12, " 2.50", "section", false, 2, 1, 0x00FF00}; }},
-        {"whole number out of range",
-         {{"CopiesEdit", "100"}},
-         TDialogEnd::Ok,
-         2,
-         "「部数」には 1 から 99 までの数値を入力してください。"},
-        {"no whole number",
-         {{"CopiesEdit", "2.5"}},
-         TDialogEnd::Ok,
-         2,
-         "「部数」には 1 から 99 までの数値を入力してください。"},
-        {"no number",
-         {{"ScaleEdit", "abc"}},
-         TDialogEnd::Ok,
-         2,
+        {"whole number out of range", {{"CopiesEdit", "100"}}, TDialogEnd::Ok, 2, copiesRange},
+        {"no whole number", {{"CopiesEdit", "2.5"}}, TDialogEnd::Ok, 2, copiesRange},
+        {"no number", {{"ScaleEdit", "abc"}}, TDialogEnd::Ok, 2,
          "「倍率」には 0.1 から 10 までの数値を入力してください。"},
-        {"refused by the model",
-         {{"TitleEdit", ""}},
-         TDialogEnd::Ok,
-         2,
-         "表題を入力してください。"},
+        {"refused by the model", {{"TitleEdit", ""}}, TDialogEnd::Ok, 2, "表題を入力してください。"},
     };
+    // clang-format on
     RunFieldDialogCases<TSampleModel>(TSampleModel{}, RunSample, cases);
 }
 
