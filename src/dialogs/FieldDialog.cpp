@@ -85,6 +85,11 @@ QWidget* MakeField(QWidget* parent, const TFieldSpec& field) {
     return widget;
 }
 
+// The text of a number's line edit without the blanks around it.
+std::string NumberTextOf(const QWidget* edit) {
+    return static_cast<const QLineEdit*>(edit)->text().trimmed().toStdString();
+}
+
 QButtonGroup* RadioGroupOf(QWidget* widget) {
     return widget->findChild<QButtonGroup*>();
 }
@@ -174,10 +179,11 @@ std::vector<TFieldValue> TFieldDialog::Values() const {
         QWidget* widget = widgets_[row];
         switch (fields_[row].Kind) {
         case TFieldKind::Integer:
-            values.emplace_back(
-                StrToIntDef(static_cast<QLineEdit*>(widget)->text().toStdString(), 0));
+            values.emplace_back(StrToIntDef(NumberTextOf(widget), 0));
             break;
-        case TFieldKind::Float:
+        case TFieldKind::Float: // blanks around a number mean nothing
+            values.emplace_back(static_cast<QLineEdit*>(widget)->text().trimmed());
+            break;
         case TFieldKind::Text:
             values.emplace_back(static_cast<QLineEdit*>(widget)->text());
             break;
@@ -207,7 +213,7 @@ QWidget* TFieldDialog::Field(const char* name) const {
 QString TFieldDialog::RangeRefusal(size_t row) const {
     const TFieldSpec& field = fields_[row];
     if (field.Kind != TFieldKind::Integer && field.Kind != TFieldKind::Float) return {};
-    const std::string text = static_cast<QLineEdit*>(widgets_[row])->text().trimmed().toStdString();
+    const std::string text = NumberTextOf(widgets_[row]);
     double value = 0;
     bool read = false;
     if (field.Kind == TFieldKind::Integer) {

@@ -22,7 +22,8 @@ class QPushButton;
 
 enum class TFieldKind {
     Integer, // a line edit holding a whole number within [Min, Max]
-    Float,   // a line edit; the model keeps the text as typed, which must read as a number in range
+    Float,   // a line edit; the model keeps the text as typed (blanks around it dropped), which
+             // must read as a number in range
     Text,    // a line edit; Max > 0 limits its length in characters
     Check,   // a check box carrying the caption
     Radio,   // a group box of radio buttons, one per choice; the value is the choice's index
