@@ -337,10 +337,11 @@ QString DefaultExtOfFilterIndex(int index) {
 
 // --- Opening ---------------------------------------------------------------------------------
 
-bool TKsMainForm::CheckNotOpen(const std::string& path) {
+bool TFileCommands::CheckNotOpen(const std::string& path) {
     // An empty path matches the frame, which holds none.
+    const std::vector<TMDIChild*>& documents = frame_.Documents();
     const bool open =
-        path.empty() || std::any_of(documents_.begin(), documents_.end(),
+        path.empty() || std::any_of(documents.begin(), documents.end(),
                                     [&path](TMDIChild* d) { return Cp932SameText(d->Hint, path); });
     if (!open) return true;
     UserQuestions().ShowMessage("確認",
@@ -350,18 +351,16 @@ bool TKsMainForm::CheckNotOpen(const std::string& path) {
     return false;
 }
 
-void TKsMainForm::ReplaceStartDrawing() {
-    TMDIChild* start = activeDocument_;
-    if (documents_.empty() || KeepStartDrawing || !start || start->Caption() != "NONAME1" ||
+void TFileCommands::ReplaceStartDrawing() {
+    TMDIChild* start = frame_.ActiveDocument();
+    if (frame_.Documents().empty() || KeepStartDrawing || !start || start->Caption() != "NONAME1" ||
         start->SC.Modified)
         return;
     KeepStartDrawing = true;
-    setFocus();
-    for (QMdiSubWindow* window : MDIClient->subWindowList())
-        if (window->widget() == start) window->close();
+    frame_.CloseDocument(*start);
 }
 
-TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
+TMDIChild* TFileCommands::Open(const std::string& path) {
     if (!CheckNotOpen(path)) return nullptr;
     auto document = std::make_unique<TMDIChild>();
     document->SetDocumentPath(path);
@@ -373,14 +372,11 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     }
     // A missing file, or one of a type the system does not read, is a new drawing of that name.
     if (format && FileExists(path)) {
-        SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");
+        frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");
         QString message;
-        TReadResult result;
-        {
-            TFrameBusy busy(*this);
-            result = ReadByFormat(*format, *document, path, message);
-        }
-        SetStatusText(0, {});
+        TReadResult result = TReadResult::Failed;
+        frame_.RunBusy([&] { result = ReadByFormat(*format, *document, path, message); });
+        frame_.SetStatusText(0, {});
         if (result != TReadResult::Read) {
             // No window of a file that could not be read: nothing half-read to save over it.
             document.reset();
@@ -394,6 +390,30 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     ShowWholePaper(document->SC);
 
     ReplaceStartDrawing();
+    TMDIChild& opened = frame_.ShowDocument(std::move(document));
+    WorkFolder = FolderOf(path);
+    frame_.DocumentOpened(opened);
+    return &opened;
+}
+
+TMDIChild* TFileCommands::New() {
+    ReplaceStartDrawing();
+    // The next number no open window holds: with NONAME1 closed beside NONAME2, the count alone
+    // would name NONAME2 again.
+    const std::vector<TMDIChild*>& documents = frame_.Documents();
+    size_t number = documents.size() + 1;
+    const auto taken = [&documents](const std::string& name) {
+        return std::any_of(documents.begin(), documents.end(),
+                           [&name](TMDIChild* d) { return Cp932SameText(d->Hint, name); });
+    };
+    while (taken("NONAME" + std::to_string(number)))
+        ++number;
+    return Open("NONAME" + std::to_string(number));
+}
+
+// --- The opening side of the frame -------------------------------------------------------------
+
+TMDIChild& TKsMainForm::ShowDocument(std::unique_ptr<TMDIChild> document) {
     TMDIChild* opened = document.release();
     const TChildSettings settings = opened->CreateParams();
     QMdiSubWindow* window = MDIClient->addSubWindow(opened);
@@ -411,32 +431,33 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
     // The keys go to the new drawing; a focus left in another window would make that one active
     // again as soon as a dialog closes.
     opened->Surface()->setFocus(Qt::OtherFocusReason);
+    return *opened;
+}
 
-    WorkFolder = FolderOf(path);
-    opened->RefreshToolState();
-    ShowWholePaper(opened->SC);
+void TKsMainForm::CloseDocument(TMDIChild& document) {
+    setFocus();
+    for (QMdiSubWindow* window : MDIClient->subWindowList())
+        if (window->widget() == &document) window->close();
+}
+
+void TKsMainForm::DocumentOpened(TMDIChild& document) {
+    document.RefreshToolState();
+    ShowWholePaper(document.SC);
     ApplyFastScreen();
     if (OpenBatchCount <= 0) StartLineCommand();
-    opened->SC.Modified = false;
+    document.SC.Modified = false;
     UpdateTitle();
-    return opened;
+}
+
+TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
+    return Files.Open(path);
 }
 
 TMDIChild* TKsMainForm::FileNew1Execute() {
-    ReplaceStartDrawing();
     QAction* fileNew = FindAction("FileNew1");
     fileNew->setEnabled(false);
     if (History) History->SetCurrentFile({});
-    // The next number no open window holds: with NONAME1 closed beside NONAME2, the count alone
-    // would name NONAME2 again.
-    size_t number = documents_.size() + 1;
-    const auto taken = [this](const std::string& name) {
-        return std::any_of(documents_.begin(), documents_.end(),
-                           [&name](TMDIChild* d) { return Cp932SameText(d->Hint, name); });
-    };
-    while (taken("NONAME" + std::to_string(number)))
-        ++number;
-    TMDIChild* document = OpenDocumentFile("NONAME" + std::to_string(number));
+    TMDIChild* document = Files.New();
     fileNew->setEnabled(true);
     return document;
 }
@@ -447,7 +468,7 @@ void TKsMainForm::FileOpen1Execute() {
     request.Title = "開く";
     request.Filter = QString::fromUtf8(kDrawingFilter);
     request.FilterIndex = 1;
-    request.Folder = WorkFolder;
+    request.Folder = Files.WorkFolder;
     request.Multiple = true;
     const TFileDialogResult chosen = FileDialogs().Open(request);
     if (!chosen.Accepted) return;

@@ -1,20 +1,32 @@
 // The frame's file commands: the readers and writers chosen by the file's extension (one table,
 // a row per extension), the open and save dialogs' filters, the save dialog's renaming when its
-// file type changes, and the saves (TFileCommands, a plain object on what it needs of the frame).
-// The opening commands are members of TKsMainForm, defined in FileCommands.cpp.
+// file type changes, and the opening and saving of documents (TFileCommands, a plain object on
+// what it needs of the frame). The frame's side of them (its menu commands, the windows of the
+// area) is defined in FileCommands.cpp too.
 #pragma once
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMDIChild;
 
-// What the saves need of the frame.
+// What the file commands need of the frame.
 class TFileCommandsHost {
   public:
     virtual ~TFileCommandsHost() = default;
+    // The open documents and the active one (null for none).
+    virtual const std::vector<TMDIChild*>& Documents() const = 0;
+    virtual TMDIChild* ActiveDocument() const = 0;
+    // Puts a read document into a new window of the area, shown and active.
+    virtual TMDIChild& ShowDocument(std::unique_ptr<TMDIChild> document) = 0;
+    // Closes a document's window (its close question runs).
+    virtual void CloseDocument(TMDIChild& document) = 0;
+    // A document window was opened: the frame's tools, line command and title follow it.
+    virtual void DocumentOpened(TMDIChild& document) = 0;
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // Runs work with the frame's menus and bars disabled and the hourglass shown; both come back
     // however the work ends.
@@ -69,10 +81,27 @@ int SaveFilterIndexOf(std::string_view path);
 // The default extension after a save-as with the filter index chosen (no dot).
 QString DefaultExtOfFilterIndex(int index);
 
-// Save, Save As and the close question's save of a document, each by the format table.
+// Opening a document by the format table, and its Save, Save As and the close question's save.
 class TFileCommands {
   public:
     explicit TFileCommands(TFileCommandsHost& frame) : frame_(frame) {}
+
+    // Opens the drawing at path in a new document window, its reader chosen by the extension; a
+    // missing file or an extension nothing reads is a new drawing of that name. Null when
+    // refused (already open, an empty path, a folder) or when the file could not be read: the
+    // user was told, and no window of it is left.
+    TMDIChild* Open(const std::string& path);
+    // A new empty drawing "NONAME" + the first free number from (open documents + 1).
+    TMDIChild* New();
+    // False, after the message, when a window already holds the path (case aside).
+    bool CheckNotOpen(const std::string& path);
+    // Closes the untouched start-up drawing "NONAME1", once per run.
+    void ReplaceStartDrawing();
+    // Until set, the start-up drawing stays (it is set when the start-up drawing was made).
+    bool KeepStartDrawing = true;
+    // The open and save dialogs' starting folder ([File] WorkDataIn); the folder of the latest
+    // drawing opened.
+    std::string WorkFolder;
 
     // Writes the document under path by its extension; true when it was written (the document
     // then has that name and is unmodified). An extension nothing writes is told.

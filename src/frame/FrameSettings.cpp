@@ -60,7 +60,7 @@ void TKsMainForm::LoadFrameSettings() {
     const TIniFile ini(SettingsFilePath());
     CopyStyle = ini.ReadBool("Edit", "CopyStyle", false);
     CopyJoinString = ini.ReadString("Edit", "CopyJoinString", "");
-    WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
+    Files.WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
 
     ToolPanelsShown = ini.ReadInteger("Panel", "ToolPanel", 1) != 0;
     SetChecked(*this, "ShowToolBarAction", ToolPanelsShown);
@@ -99,7 +99,7 @@ void TKsMainForm::LoadToolBar(QToolBar* bar, int place) {
 
 void TKsMainForm::SaveFrameSettings() {
     TIniFile ini(SettingsFilePath());
-    ini.WriteString("File", "WorkDataIn", WorkFolder);
+    ini.WriteString("File", "WorkDataIn", Files.WorkFolder);
     // Where a bar docks is kept with the bar itself.
     ini.WriteInteger("Panel", "Tool", 0);
     ini.WriteInteger("Panel", "ToolPanel", ToolPanelsShown ? 1 : 0);

@@ -285,7 +285,7 @@ void TKsMainForm::FirstIdle() {
         EnableActions(!documents_.empty());
         if (documents_.empty() && StartupPending) {
             StartupPending = false;
-            KeepStartDrawing = false;
+            Files.KeepStartDrawing = false;
             FileNew1Execute();
             EnableActions(!documents_.empty());
         }

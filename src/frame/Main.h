@@ -50,7 +50,6 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // --- State ---------------------------------------------------------------------------------
     std::vector<std::string> CommandLine;
     bool StartupPending = true;
-    bool KeepStartDrawing = true;
     int OpenBatchCount = 0;
     bool Resizing = false; // the frame is being resized: paints only present
     // The command logic: tool state, control states, dispatch, step routing and tool toggles
@@ -58,13 +57,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::unique_ptr<TFrameCommandBinding> Commands;
 
     // --- Documents -----------------------------------------------------------------------------
-    TMDIChild* ActiveDocument() const;
-    const std::vector<TMDIChild*>& Documents() const { return documents_; }
-    // Opens the drawing at path in a new document window, its reader chosen by the extension
-    // (FileCommands.cpp). Null when refused (already open, an empty path) or when the file could
-    // not be read: the user was told, and no window of it is left.
+    TMDIChild* ActiveDocument() const override;
+    const std::vector<TMDIChild*>& Documents() const override { return documents_; }
+    // Files.Open and Files.New as the frame's commands.
     TMDIChild* OpenDocumentFile(const std::string& path);
-    // A new empty drawing "NONAME" + the first free number from (open documents + 1).
     TMDIChild* FileNew1Execute();
     // The first idle pass: the command-line drawings, or "NONAME1" when none was taken.
     void FirstIdle();
@@ -75,23 +71,17 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 
     // --- File commands (FileCommands.cpp) ------------------------------------------------------
-    // False, after the message, when a window already holds the path (case aside).
-    bool CheckNotOpen(const std::string& path);
-    // Closes the untouched start-up drawing "NONAME1", once per run.
-    void ReplaceStartDrawing();
     void FileOpen1Execute();
     void FileClose1Execute();
     void FileAllClose1Execute();
     void FileSaveActionExecute();
     void FileSaveAsActionExecute();
-    // The saves of a document by the format table.
+    // Opening and saving documents by the format table.
     TFileCommands Files{*this};
     // The native writer behind SaveActiveDrawing. A user save clears Modified when written,
     // makes the path current in the recent list and tells a failure; other saves (autosave,
     // snapshots) change neither and put a failure on the status bar.
     bool SaveDrawing(TMDIChild& document, const std::string& path, bool userSave);
-    // The open and save dialogs' starting folder ([File] WorkDataIn).
-    std::string WorkFolder;
     // The recent drawings (History.ini, 9) and macro files (Macro.ini, 20).
     std::unique_ptr<TFileHistory> History;
     std::unique_ptr<TFileHistory> MacroHistory;
@@ -161,7 +151,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SetCurrentHistoryFile(const std::string& path) override;
     void DocumentClosing(TMDIChild& document) override;
 
-    // --- The saves' side of the frame -----------------------------------------------------------
+    // --- The file commands' side of the frame ---------------------------------------------------
+    TMDIChild& ShowDocument(std::unique_ptr<TMDIChild> document) override;
+    void CloseDocument(TMDIChild& document) override;
+    void DocumentOpened(TMDIChild& document) override;
     void RunBusy(const std::function<void()>& work) override;
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         return SaveDrawing(document, path, userSave);

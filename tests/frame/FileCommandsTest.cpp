@@ -69,7 +69,7 @@ TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
     ASSERT_EQ(document->SC.GetLineCount(), 1);
     EXPECT_FALSE(document->SC.Modified);
     EXPECT_EQ(frame.History->CurrentFile(), path);
-    EXPECT_EQ(frame.WorkFolder, QStringToCp932(folder.path()));
+    EXPECT_EQ(frame.Files.WorkFolder, QStringToCp932(folder.path()));
 
     ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
     EXPECT_TRUE(document->SC.Modified);
@@ -190,7 +190,7 @@ TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
     frame.FindAction("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME2", "NONAME3"}));
     EXPECT_TRUE(questions.Shown.empty());
-    EXPECT_EQ(frame.WorkFolder, "") << "a new drawing has no folder";
+    EXPECT_EQ(frame.Files.WorkFolder, "") << "a new drawing has no folder";
     TMDIChild* document = frame.ActiveDocument();
     EXPECT_EQ(document->SC.GetLineCount(), 0);
     EXPECT_EQ(document->SC.LinePattern().LineStyle, 1);

@@ -49,7 +49,7 @@ TEST_F(FrameSettingsTest, AFirstStartShowsEveryBarAndWritesItsPlaces) {
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar("SubCommandToolBar")), Qt::RightToolBarArea);
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar("CommandToolBar1")), Qt::LeftToolBarArea);
     EXPECT_TRUE(frame.FindAction("CommandToolBar1Action")->isChecked());
-    EXPECT_EQ(frame.WorkFolder, "") << "the start-up drawing has no folder";
+    EXPECT_EQ(frame.Files.WorkFolder, "") << "the start-up drawing has no folder";
 
     frame.SaveFrameSettings();
     const TIniFile ini(SettingsFilePath());

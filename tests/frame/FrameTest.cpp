@@ -62,7 +62,7 @@ TEST_F(FrameTest, StartedWithoutArgumentsShowsExactlyOneNoname1) {
     EXPECT_TRUE(frame.windowTitle().startsWith("Korvel Shaper"));
     EXPECT_TRUE(frame.windowTitle().contains("NONAME1"));
     EXPECT_FALSE(frame.StartupPending);
-    EXPECT_FALSE(frame.KeepStartDrawing);
+    EXPECT_FALSE(frame.Files.KeepStartDrawing);
 }
 
 TEST_F(FrameTest, MissingFileOpensANewDrawingUnderItsName) {
@@ -72,7 +72,7 @@ TEST_F(FrameTest, MissingFileOpensANewDrawingUnderItsName) {
     frame.FirstIdle();
     ASSERT_EQ(Captions(frame), std::vector<QString>{"new plan.KST"});
     EXPECT_EQ(frame.Documents().front()->Hint, base + "/new plan.KST");
-    EXPECT_TRUE(frame.KeepStartDrawing);
+    EXPECT_TRUE(frame.Files.KeepStartDrawing);
 }
 
 TEST_F(FrameTest, ArgumentsWithoutADrawingStillGiveNoname1) {

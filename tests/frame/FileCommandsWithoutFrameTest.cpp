@@ -1,23 +1,41 @@
-// The saves of the file commands as a plain object, on a document window without a frame: the
-// close question's choice between writing in place and the save dialog, and the JW_CAD save
-// with its questions.
+// The file commands as a plain object, with document windows but without a frame: opening by
+// the format table and the start-up drawing's replacement, the close question's choice between
+// writing in place and the save dialog, and the JW_CAD save with its questions.
 #include "document/ChildWin.h"
 #include "frame/FileCommands.h"
 #include "platform/Cp932.h"
+#include "support/DrawingFiles.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
 class TRecordingFrame : public TFileCommandsHost {
   public:
+    const std::vector<TMDIChild*>& Documents() const override { return documents; }
+    TMDIChild* ActiveDocument() const override {
+        return documents.empty() ? nullptr : documents.back();
+    }
+    TMDIChild& ShowDocument(std::unique_ptr<TMDIChild> document) override {
+        documents.push_back(document.get());
+        owned.push_back(std::move(document));
+        return *documents.back();
+    }
+    void CloseDocument(TMDIChild& document) override {
+        closed.push_back(document.Caption());
+        documents.erase(std::find(documents.begin(), documents.end(), &document));
+    }
+    void DocumentOpened(TMDIChild&) override { ++opened; }
     void SetStatusText(int panel, const QString& text) override { status[size_t(panel)] = text; }
     void RunBusy(const std::function<void()>& work) override {
         ++busyRuns;
@@ -34,11 +52,14 @@ class TRecordingFrame : public TFileCommandsHost {
     void SaveFrameSettings() override {}
 
     std::array<QString, 5> status;
-    int busyRuns = 0, titles = 0;
+    int busyRuns = 0, titles = 0, opened = 0;
     std::vector<std::string> nativeWrites, history;
+    std::vector<TMDIChild*> documents;
+    std::vector<QString> closed;
+    std::vector<std::unique_ptr<TMDIChild>> owned;
 };
 
-class FileSavesTest : public ::testing::Test {
+class FileCommandsWithoutFrame : public ::testing::Test {
   protected:
     std::string PathOf(const QString& name) const { return QStringToCp932(folder.filePath(name)); }
 
@@ -50,9 +71,55 @@ class FileSavesTest : public ::testing::Test {
     TMDIChild document;
 };
 
+// Each file opens by its row, or is refused with its message and leaves no window; the untouched
+// start-up drawing gives its place to the first drawing opened.
+TEST_F(FileCommandsWithoutFrame, OpensByTheFormatTable) {
+    const std::string good = PathOf("good.KST"), damaged = PathOf("damaged.KST");
+    ASSERT_TRUE(WriteTestDrawing(good, {{0, 0, 100, 50}}));
+    ASSERT_TRUE(WriteDamagedDrawing(damaged));
+    QDir(folder.path()).mkdir("folder.KST");
+    files.KeepStartDrawing = false;
+    ASSERT_NE(files.New(), nullptr);
+    ASSERT_EQ(frame.documents.size(), 1u);
+    EXPECT_EQ(frame.documents[0]->Caption(), "NONAME1");
+
+    const struct {
+        std::string Path;
+        const char* Message; // a part of the refusal; empty: opened
+        int Lines;
+    } cases[] = {
+        {good, "", 1},
+        {PathOf("GOOD.kst"), "すでに開いているファイル", 0},
+        {damaged, "damaged.KST", 0},
+        {PathOf("folder.KST"), "を読み込めませんでした。", 0},
+        {PathOf("missing.KST"), "", 0},
+    };
+    for (const auto& c : cases) {
+        TScriptedQuestions asked;
+        const size_t before = frame.documents.size();
+        TMDIChild* opened = files.Open(c.Path);
+        if (*c.Message) {
+            EXPECT_EQ(opened, nullptr) << c.Path;
+            EXPECT_EQ(frame.documents.size(), before) << c.Path;
+            ASSERT_EQ(asked.Shown.size(), 1u) << c.Path;
+            EXPECT_TRUE(asked.Shown[0].text.contains(QString::fromUtf8(c.Message)))
+                << asked.Shown[0].text.toStdString();
+            continue;
+        }
+        ASSERT_NE(opened, nullptr) << c.Path;
+        EXPECT_EQ(opened->Hint, c.Path);
+        EXPECT_EQ(opened->SC.GetLineCount(), c.Lines) << c.Path;
+        EXPECT_FALSE(opened->SC.Modified) << c.Path;
+        EXPECT_TRUE(asked.Shown.empty()) << c.Path;
+        EXPECT_EQ(files.WorkFolder, QStringToCp932(folder.path()));
+    }
+    EXPECT_EQ(frame.closed, std::vector<QString>{"NONAME1"}) << "replaced once";
+    EXPECT_EQ(frame.opened, 3);
+}
+
 // The close question writes a drawing in place when its format's row says so; any other name
 // goes through the save dialog (cancelled here: nothing written, the changes stay).
-TEST_F(FileSavesTest, TheCloseQuestionSavesInPlaceByTheFormatTable) {
+TEST_F(FileCommandsWithoutFrame, TheCloseQuestionSavesInPlaceByTheFormatTable) {
     const struct {
         const char* Name;
         bool InPlace;
@@ -75,7 +142,7 @@ TEST_F(FileSavesTest, TheCloseQuestionSavesInPlaceByTheFormatTable) {
 
 // The JW_CAD save: a failed write is told and keeps the changes, a declined overwrite changes
 // nothing, and a write gives the document its name and the recent list its file.
-TEST_F(FileSavesTest, AJwcDrawingIsSavedAfterItsQuestions) {
+TEST_F(FileCommandsWithoutFrame, AJwcDrawingIsSavedAfterItsQuestions) {
     document.SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
     const std::string missing = PathOf("no/such/plan.jwc");
     document.SetDocumentPath(missing);
