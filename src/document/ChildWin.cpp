@@ -13,7 +13,6 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 
@@ -21,7 +20,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -35,7 +33,6 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
-#include <optional>
 
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
 TMDIChild::TLayerBarFactory TMDIChild::LayerBarFactory;
