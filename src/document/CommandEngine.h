@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 #include <string_view>
 
 // What the engine needs of its window and the frame.
@@ -80,6 +81,12 @@ struct TRangeBox {
     float X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
 };
 
+// The hatching area: the range a hatching command covers and the origin of its pattern (X0, Y0),
+// world millimetres; the hatch macros read it.
+struct THatchArea : TFloatRect {
+    float X0 = 0, Y0 = 0;
+};
+
 // Capacity of the windows's scratch arrays of the multi-point commands.
 inline constexpr int kScratchCapacity = 51;
 
@@ -127,11 +134,15 @@ class TCommandEngine {
     std::array<TFloatPoint, kScratchCapacity> Points{}; // vertices of the area and perimeter
     float MeasureX1 = 0, MeasureY1 = 0, MeasureX2 = 0, MeasureY2 = 0;
     TALine PickedLine, PickedLine2; // lines or polygon edges the rulers and angles picked
-    TFloatRect Area;                // the range the range-add tool covered, world mm
+    THatchArea Area;                // the range the range-add tool covered, world mm
     TAText* PickedText = nullptr;   // the text the text sum wrote into (checked before use)
     TAText SavedText;               // its fields before, for the one-level undo
     int LastChangeKind = 0;         // 4 while that undo is possible
     bool NumericMoveDone = false;
+
+    // --- The macro mode ---------------------------------------------------------------------
+    int MacroKey = 0;      // the event the macro runs for: 0 click, 2 snapped click, 27 Esc
+    std::string MacroFile; // the macro file the mode runs again on every event
 
     // Starts mode at step 0: band points, range box and ghosts cleared, copy count 1, back-step
     // off and no points collected (the zoom window keeps both, so that the command it interrupts

@@ -1,0 +1,179 @@
+// TMacro: the interpreter of the macro language. One interpreter serves one run of a macro file
+// or text, or one recalculation of a drawing's formula texts, against one document window's
+// command engine (its canvas, its state, its host). This unit holds the tokenizer, the
+// expression grammar, the statement loop, the names and labels, the error exit and the run log;
+// the built-in functions are in MacroFunctions.cpp, the commands in MacroCommands.cpp.
+#pragma once
+
+#include "engine/ShapeRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCommandEngine;
+
+// Limits of a run.
+inline constexpr int kMacroMaxSteps = 320000;  // statement iterations of one run
+inline constexpr int kMacroMaxNames = 199;     // variables and labels together
+inline constexpr size_t kMacroTextBytes = 255; // a variable's text, a literal, a raw text
+inline constexpr size_t kMacroNameChars = 30;  // an identifier's significant characters
+inline constexpr int kMacroMaxNesting = 1000;  // nested expressions (parentheses, arguments)
+// The largest program text held; a larger file or text is reported in the log and not run.
+inline constexpr size_t kMacroMaxSource = 16u << 20;
+// Texts an expression builds (join, ins) are held up to this many bytes, so nested calls cannot
+// grow a value without bound; what a variable keeps is cut to kMacroTextBytes anyway.
+inline constexpr size_t kMacroValueBytes = 65535;
+
+// Token kinds.
+enum TMacroTokenKind : int {
+    mtEnd = 0,
+    mtVariable = 1,
+    mtNumber = 2,
+    mtText = 3,
+    mtFunction = 4,
+    mtComment = 5,
+    mtCommand = 6,
+    mtNewLine = 10,
+    mtRawText = 41, // the code of ')', so a raw token also passes a closing test
+};
+
+// The error exit: carries the message to the end of the current pass.
+class EMacroExit : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The log file of every run, in the program folder.
+inline constexpr char kMacroLogName[] = "macroerr.txt";
+// The value file of load_from_val / save_to_val, in the program folder.
+inline constexpr char kMacroValueFileName[] = "macro.val";
+
+class TMacro {
+  public:
+    explicit TMacro(TCommandEngine& document);
+    ~TMacro();
+    TMacro(const TMacro&) = delete;
+    TMacro& operator=(const TMacro&) = delete;
+
+    // Runs a macro file: -1 (with the exclamation beep) when it cannot be read, else 0, also
+    // when the run ended through the error exit.
+    int RunMacroFile(const std::string& path);
+    // Runs a program text held in memory (a file's bytes, the editor's text) as statements.
+    void RunMacroSource(std::string source);
+    // Evaluates a formula text: one expression, nothing after it but a comment. Statements,
+    // commands, deletions and the dialog functions are refused. The value as text (its text
+    // part when not blank, else its number in the general format), or nothing when the formula
+    // was refused or failed; the report is then in the log, under `label` when one is given.
+    std::optional<std::string> RunMacroText(std::string_view formula, std::string_view label = {});
+
+    // The log as written so far (CP932), and whether it reaches its file.
+    const std::string& LogText() const { return log_; }
+    bool Logging() const { return logging_; }
+
+    // --- What the functions and commands read the token stream with ---------------------------
+    struct varrec {
+        std::string Name; // a label's name ends in ':'
+        double Number = 0;
+        std::string Text;
+    };
+    std::vector<varrec> Vars;
+    std::string Source;
+    std::string TokenText;
+    int Ch = ' ';
+    int TokenKind = mtEnd;
+    size_t ReadPos = 0;
+    double Value = 0;
+    std::string ValueText;
+    bool RawTextNext = false;
+    TALine* CurLine = nullptr;
+    TAArc* CurArc = nullptr;
+    TAText* CurText = nullptr;
+    TAPoint* CurPoint = nullptr;
+    int StepCount = 0;
+    TCommandEngine& Document;
+    std::string MacroPath;
+    float PointX = 0, PointY = 0;
+
+    // The exclamation beep of a file that cannot be read (installed by the frame).
+    inline static void (*BeepSink)() = nullptr;
+
+    // True while a formula text is evaluated: only reads of the drawing are allowed.
+    bool FormulaRun() const { return formula_; }
+
+    void NextMacroToken();
+    void MacroCompare();
+    double MacroExpr();
+    std::string MacroTextExpr();
+    [[noreturn]] void MacroError(const std::string& message);
+    // The message given as UTF-8 source text, written to the log in CP932.
+    [[noreturn]] void MacroErrorText(const char* utf8Message);
+    int FindMacroName(const std::string& name, bool create);
+    // Writes bytes to the run log.
+    void WriteLog(std::string_view bytes);
+
+    // The built-in functions (MacroFunctions.cpp) and the commands (MacroCommands.cpp); the
+    // function or command named by TokenText is current.
+    void MacroFunction();
+    void MacroCommand();
+
+  private:
+    void ReadMacroChar();
+    void ReadComment();
+    void ReadNumber();
+    void ReadQuoted(bool raw);
+    void ReadName();
+    void MacroSum();
+    void MacroTerm();
+    void MacroFactor();
+    void ExecuteMacro();
+    void ScanMacroLabels();
+    void Statement();
+    void IfStatement();
+    void GotoStatement();
+    void InputStatement();
+    void AssignStatement();
+    void ClearSlots();
+    // Takes a program text as Source, slots emptied; false (reported) when it is too large.
+    bool LoadSource(std::string source);
+    // Runs one pass from the start of Source; an error exit ends it and is reported (false).
+    template <class Pass> bool RunPass(Pass pass);
+    void Report(const std::string& message);
+    void FlushLog();
+
+    std::string log_;
+    std::string logPath_;
+    std::string reportLabel_; // the line before a formula's report
+    bool logging_ = false;
+    bool formula_ = false;
+    int nesting_ = 0;
+};
+
+// The rounding helpers of the macro language, on 64-bit integers: a value whose scaled form
+// 64 bits cannot hold comes back unchanged.
+double RoundMacroDecimals(double x, int n);
+double RoundMacroDecimalsDown(double x, int n);
+double RoundMacroDecimalsUp(double x, int n);
+double RoundMacroSignificant(double x, int n);
+double RoundMacroSignificantDown(double x, int n);
+double RoundMacroSignificantUp(double x, int n);
+
+// Field n (from 1) of a comma text; empty for n below 1 or past the last field.
+std::string MacroCommaField(std::string_view text, int n);
+
+// The names of the built-in functions and of the commands, as the language spells them.
+std::span<const std::string_view> MacroFunctionNames();
+std::span<const std::string_view> MacroCommandNames();
+// Names and keywords compare without regard to ASCII case.
+bool SameMacroName(std::string_view a, std::string_view b);
+// The name in ASCII lower case, the key of the name tables.
+std::string LowerMacroName(std::string_view name);
+// Restarts the generator of `rand` (the program starts it at 1, so every start gives the same
+// sequence).
+void SeedMacroRandom(unsigned seed);
+// The token kind of an identifier: mtFunction, mtCommand or mtVariable (case ignored).
+int MacroNameKind(std::string_view name);
