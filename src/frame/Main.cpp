@@ -211,6 +211,7 @@ void TKsMainForm::BindFrameCommands() {
     BindFileCommands();
     BindViewCommands();
     BindSettingsCommands();
+    BindMacroCommands();
     SetActionHandler("FileExit1", [this] { close(); });
     SetActionHandler("WindowTileHorizontal1", [this] { WindowTileHorizontal1Execute(); });
     SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });

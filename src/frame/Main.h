@@ -130,6 +130,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void WindowTileVertical1Execute();
     void WindowCascade1Execute();
     void Help1ActionExecute();
+    // "計算": the formula texts of the active drawing show their values again.
+    void CalcActionExecute();
+    void Recalculate();
     // Another window (a dialog, another program) became active, or the frame did again.
     void ApplicationActivate();
     void ApplicationDeactivate();
@@ -182,6 +185,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BindFileCommands();
     void BindViewCommands();
     void BindSettingsCommands();
+    void BindMacroCommands();
     void BuildHistories();
     void ShowNoDocumentTexts();
     void StartLineCommand();

@@ -178,7 +178,8 @@ void TMacro::NextMacroToken() {
 }
 
 // A comment runs to the next '#' or line end, neither consumed; a backslash hides the next
-// character.
+// character. Reading one leaves the current value alone, so that a comment after an expression
+// ("a = 1 # one") does not take its value away.
 void TMacro::ReadComment() {
     TokenKind = mtComment;
     int count = 0;
@@ -189,8 +190,6 @@ void TMacro::ReadComment() {
         if (++count > 256) MacroError("TEXT must be less than 256");
         ReadMacroChar();
     }
-    Value = 0;
-    ValueText.clear();
 }
 
 // Digits and points; the value is read up to a second point, as the library conversion did.
@@ -261,13 +260,13 @@ void TMacro::MacroCompare() {
     MacroSum();
     while (TokenKind == '=' || TokenKind == '<' || TokenKind == '>') {
         const int op = TokenKind;
+        const double left = Value; // before the next token: a number token sets the value
         NextMacroToken();
         int relation = op; // '=', '<', '>', or 'n' (<>), 'l' (<=), 'g' (>=)
         if (op == '<' && TokenKind == '>') relation = 'n';
         else if (op == '<' && TokenKind == '=') relation = 'l';
         else if (op == '>' && TokenKind == '=') relation = 'g';
         if (relation != op) NextMacroToken();
-        const double left = Value;
         MacroSum();
         const double right = Value;
         bool holds = false;
@@ -290,8 +289,8 @@ void TMacro::MacroSum() {
     if (sign == '-') Value = -Value;
     while (TokenKind == '+' || TokenKind == '-') {
         const int op = TokenKind;
-        NextMacroToken();
         const double left = Value;
+        NextMacroToken();
         MacroTerm();
         Value = op == '+' ? left + Value : left - Value;
     }
@@ -301,8 +300,8 @@ void TMacro::MacroTerm() {
     MacroFactor();
     while (TokenKind == '*' || TokenKind == '/' || TokenKind == '%') {
         const int op = TokenKind;
-        NextMacroToken();
         const double left = Value;
+        NextMacroToken();
         MacroFactor();
         if (op == '*') Value = left * Value;
         else if (op == '/') {
@@ -321,9 +320,12 @@ void TMacro::MacroFactor() {
         ValueText = Vars[size_t(slot)].Text;
         return NextMacroToken();
     }
+    case mtComment: // a comment where a value should stand counts as 0 and no text
+        Value = 0;
+        ValueText.clear();
+        return NextMacroToken();
     case mtNumber:
-    case mtText:
-    case mtComment: return NextMacroToken();
+    case mtText: return NextMacroToken();
     case '(':
         NextMacroToken();
         MacroCompare();
