@@ -564,9 +564,11 @@ template <class T> void ShapeAccess(TMacro& m, std::string_view) {
     if (m.TokenKind != '.') return;
     m.RawTextNext = true;
     m.NextMacroToken();
-    const std::string member = m.ValueText;
+    // The raw token (kind ')') is the call's closing token. A member at a line end ends before
+    // the carriage return of a CR LF break, so that files written on Windows read their members.
+    std::string member = m.ValueText;
+    while (!member.empty() && member.back() == ' ') member.pop_back();
     if (shape) ShapeMember(m, *shape, member);
-    m.NextMacroToken();
 }
 
 // --- The table ---------------------------------------------------------------------------------
