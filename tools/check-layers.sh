@@ -7,7 +7,8 @@
 #            < frame
 # A test folder tests/X may include src/X and the folders below it, and tests/support. The shared
 # test support serves every test folder and may include from any level. The reader fuzzing
-# harnesses in tests/fuzz stand at the level of files.
+# harnesses in tests/fuzz stand at the level of files, the macro harness in tests/fuzz/macro at
+# the level of macro.
 #
 # Usage: tools/check-layers.sh [root]   (root defaults to the repository holding this script)
 # Prints one line per offending include and exits 1 when there is any, 0 otherwise.
@@ -46,6 +47,7 @@ list_includes | awk -F'\t' '
         level["dialogs/controls"] = 5
         level["frame"] = 6
         level["fuzz"] = 3
+        level["fuzz/macro"] = 5
         top = 6
         failures = 0
     }

@@ -375,8 +375,7 @@ void TMacro::ScanMacroLabels() {
 
 void TMacro::ExecuteMacro() {
     while (TokenKind != mtEnd) {
-        if (++StepCount > kMacroMaxSteps)
-            MacroErrorText("ループの最大回数は320000に制限しています");
+        if (++StepCount > MaxSteps) MacroErrorText("ループの最大回数は320000に制限しています");
         Statement();
     }
 }

@@ -95,6 +95,7 @@ class TMacro {
     TAText* CurText = nullptr;
     TAPoint* CurPoint = nullptr;
     int StepCount = 0;
+    int MaxSteps = kMacroMaxSteps; // lowered by the fuzzing harness only
     TCommandEngine& Document;
     std::string MacroPath;
     float PointX = 0, PointY = 0;
