@@ -1,7 +1,7 @@
 # Sourced by the scripts that run the program on a virtual X server: a fresh folder for the
 # program's data and settings ($data, removed on exit with the program $pid still running), and
-# wait_window. The sourcing script defines fail (message, then exit 1) before calling
-# wait_window.
+# wait_window, the menu waits and keys_to. The sourcing script defines fail (message, then
+# exit 1) before calling them.
 export QT_QPA_PLATFORM=xcb
 data="$(mktemp -d)"
 export XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache"
@@ -31,4 +31,46 @@ wait_window() {
         (($(date +%s) < deadline)) || fail "no window \"$pattern\" within $limit s"
         sleep 0.1
     done
+}
+
+# An open popup menu is a visible window under the program's own name. (xdotool's search by
+# name passes over such popups when asked for visible windows only, so the names of the visible
+# windows are read one by one.) wait_menu waits until one shows and prints its id;
+# wait_unmapped waits until that window no longer shows.
+visible_menus() {
+    local id
+    for id in $(xdotool search --onlyvisible --class . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = KorvelShaper ] && echo "$id"
+    done
+    return 0
+}
+wait_menu() {
+    local limit="$1" deadline id
+    deadline=$(($(date +%s) + limit))
+    while :; do
+        id=$(visible_menus | tail -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        (($(date +%s) < deadline)) || fail "no menu within $limit s"
+        sleep 0.1
+    done
+}
+wait_unmapped() {
+    local window="$1" limit="$2" deadline
+    deadline=$(($(date +%s) + limit))
+    while visible_menus | grep -x "$window" >/dev/null; do
+        (($(date +%s) < deadline)) || fail "the menu still shows after $limit s"
+        sleep 0.1
+    done
+}
+
+# Keys go to the window that has the input focus, as a user's keys do.
+keys_to() {
+    local window="$1"
+    shift
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.2
+    xdotool key --clearmodifiers "$@"
 }
