@@ -1,9 +1,9 @@
 // Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), and one
 // recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value.
+#include "macro/Macro.h"
 #include "PaperDrawing.h"
 #include "document/CommandEngine.h"
 #include "engine/ScaleCanvas.h"
-#include "macro/Macro.h"
 #include "macro/Recalculate.h"
 #include "platform/ProgramFolder.h"
 
@@ -57,7 +57,8 @@ void RecalculateFormulas(benchmark::State& state) {
     TCommandEngine engine(*sc, host);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 1; i <= count; ++i) sc->GetText(i)->TEXT = "?"; // every text rewritten
+        for (int i = 1; i <= count; ++i)
+            sc->GetText(i)->TEXT = "?"; // every text rewritten
         state.ResumeTiming();
         benchmark::DoNotOptimize(Recalculate(engine, 1));
     }

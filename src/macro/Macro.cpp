@@ -19,11 +19,19 @@
 
 namespace {
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLead(int c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+bool IsLetter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLead(int c) {
+    return IsLeadByte(static_cast<unsigned char>(c));
+}
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool IsKeyword(const TMacro& m, const char* word) {
     return m.TokenKind == mtVariable && SameMacroName(m.TokenText, word);
@@ -48,9 +56,13 @@ TMacro::TMacro(TCommandEngine& document) : Document(document) {
     logging_ = SaveFileBytes(logPath_, "");
 }
 
-TMacro::~TMacro() { FlushLog(); }
+TMacro::~TMacro() {
+    FlushLog();
+}
 
-void TMacro::WriteLog(std::string_view bytes) { log_.append(bytes); }
+void TMacro::WriteLog(std::string_view bytes) {
+    log_.append(bytes);
+}
 
 void TMacro::FlushLog() {
     if (logging_) logging_ = SaveFileBytes(logPath_, log_);
@@ -86,11 +98,14 @@ std::optional<std::string> TMacro::RunMacroText(std::string_view formula, std::s
     reportLabel_ = label;
     const bool loaded = LoadSource(std::string(formula));
     const bool ran = loaded && RunPass([this] {
-        MacroCompare();
-        while (TokenKind == mtComment || TokenKind == mtNewLine) NextMacroToken();
-        if (TokenKind != mtEnd) MacroErrorText("計算式には式を一つだけ書いてください");
-        if (!std::isfinite(Value)) MacroErrorText("計算結果が有限の数になりません");
-    });
+                         MacroCompare();
+                         while (TokenKind == mtComment || TokenKind == mtNewLine)
+                             NextMacroToken();
+                         if (TokenKind != mtEnd)
+                             MacroErrorText("計算式には式を一つだけ書いてください");
+                         if (!std::isfinite(Value))
+                             MacroErrorText("計算結果が有限の数になりません");
+                     });
     reportLabel_.clear();
     formula_ = false;
     if (!ran) return std::nullopt;
@@ -130,13 +145,19 @@ template <class Pass> bool TMacro::RunPass(Pass pass) {
     }
 }
 
-void TMacro::ClearSlots() { Vars.clear(); }
+void TMacro::ClearSlots() {
+    Vars.clear();
+}
 
 // --- The error exit and the log ----------------------------------------------------------------
 
-void TMacro::MacroError(const std::string& message) { throw EMacroExit(message); }
+void TMacro::MacroError(const std::string& message) {
+    throw EMacroExit(message);
+}
 
-void TMacro::MacroErrorText(const char* utf8Message) { MacroError(Cp932Literal(utf8Message)); }
+void TMacro::MacroErrorText(const char* utf8Message) {
+    MacroError(Cp932Literal(utf8Message));
+}
 
 void TMacro::Report(const std::string& message) {
     if (!reportLabel_.empty()) {
@@ -167,7 +188,8 @@ void TMacro::ReadMacroChar() {
 
 void TMacro::NextMacroToken() {
     TokenText.clear();
-    while (Ch == ' ') ReadMacroChar();
+    while (Ch == ' ')
+        ReadMacroChar();
     if (Ch == '#') return ReadComment();
     if (IsDigit(Ch)) return ReadNumber();
     if (Ch == '"') return ReadQuoted(false);
@@ -225,8 +247,10 @@ void TMacro::ReadQuoted(bool raw) {
         } else if (Ch == '\\') {
             ReadMacroChar();
             if (Ch == 0) break;
-            if (Ch == 'n') Ch = '\n';
-            else if (Ch == 't') Ch = '\t';
+            if (Ch == 'n')
+                Ch = '\n';
+            else if (Ch == 't')
+                Ch = '\t';
         }
         text += static_cast<char>(Ch);
         if (text.size() > kMacroTextBytes) MacroError("TEXT must be less than 256");
@@ -263,20 +287,35 @@ void TMacro::MacroCompare() {
         const double left = Value; // before the next token: a number token sets the value
         NextMacroToken();
         int relation = op; // '=', '<', '>', or 'n' (<>), 'l' (<=), 'g' (>=)
-        if (op == '<' && TokenKind == '>') relation = 'n';
-        else if (op == '<' && TokenKind == '=') relation = 'l';
-        else if (op == '>' && TokenKind == '=') relation = 'g';
+        if (op == '<' && TokenKind == '>')
+            relation = 'n';
+        else if (op == '<' && TokenKind == '=')
+            relation = 'l';
+        else if (op == '>' && TokenKind == '=')
+            relation = 'g';
         if (relation != op) NextMacroToken();
         MacroSum();
         const double right = Value;
         bool holds = false;
         switch (relation) {
-        case '=': holds = left == right; break;
-        case 'n': holds = left != right; break;
-        case '<': holds = left < right; break;
-        case 'l': holds = left <= right; break;
-        case '>': holds = left > right; break;
-        default: holds = left >= right; break;
+        case '=':
+            holds = left == right;
+            break;
+        case 'n':
+            holds = left != right;
+            break;
+        case '<':
+            holds = left < right;
+            break;
+        case 'l':
+            holds = left <= right;
+            break;
+        case '>':
+            holds = left > right;
+            break;
+        default:
+            holds = left >= right;
+            break;
         }
         Value = holds ? 1 : 0;
     }
@@ -303,17 +342,20 @@ void TMacro::MacroTerm() {
         const double left = Value;
         NextMacroToken();
         MacroFactor();
-        if (op == '*') Value = left * Value;
+        if (op == '*')
+            Value = left * Value;
         else if (op == '/') {
             if (Value == 0) MacroErrorText("０除算エラー");
             Value = left / Value;
-        } else Value = Value == 0 ? 0 : std::fmod(left, Value);
+        } else
+            Value = Value == 0 ? 0 : std::fmod(left, Value);
     }
 }
 
 void TMacro::MacroFactor() {
     switch (TokenKind) {
-    case mtFunction: return MacroFunction();
+    case mtFunction:
+        return MacroFunction();
     case mtVariable: {
         const int slot = FindMacroName(TokenText, true);
         Value = Vars[size_t(slot)].Number;
@@ -325,13 +367,15 @@ void TMacro::MacroFactor() {
         ValueText.clear();
         return NextMacroToken();
     case mtNumber:
-    case mtText: return NextMacroToken();
+    case mtText:
+        return NextMacroToken();
     case '(':
         NextMacroToken();
         MacroCompare();
         if (TokenKind != ')') MacroError("missing ')'");
         return NextMacroToken();
-    default: MacroError("Expression syntax error");
+    default:
+        MacroError("Expression syntax error");
     }
 }
 
@@ -397,12 +441,16 @@ void TMacro::Statement() {
         if (IsKeyword(*this, "if")) return IfStatement();
         if (IsKeyword(*this, "end")) MacroErrorText("正常終了\n");
         return AssignStatement();
-    case mtFunction: return MacroFunction();
-    case mtCommand: return MacroCommand();
+    case mtFunction:
+        return MacroFunction();
+    case mtCommand:
+        return MacroCommand();
     case mtComment:
     case ':':
-    case mtNewLine: return NextMacroToken();
-    default: MacroError(Cp932Literal("未定義構文エラー 'other'"));
+    case mtNewLine:
+        return NextMacroToken();
+    default:
+        MacroError(Cp932Literal("未定義構文エラー 'other'"));
     }
 }
 
@@ -421,7 +469,8 @@ void TMacro::IfStatement() {
     MacroCompare();
     if (!IsKeyword(*this, "then")) MacroErrorText("構文エラー'then'");
     if (Value == 0)
-        while (TokenKind != mtNewLine && TokenKind != mtEnd) NextMacroToken();
+        while (TokenKind != mtNewLine && TokenKind != mtEnd)
+            NextMacroToken();
     NextMacroToken();
 }
 
@@ -479,18 +528,36 @@ template <class ToInteger> double RoundSignificant(double x, int n, ToInteger to
     return std::isfinite(static_cast<double>(result)) ? static_cast<double>(result) : x;
 }
 
-long double HalfDown(long double v) { return std::ceil(v - 0.5L); }
-long double Down(long double v) { return std::floor(v); }
-long double Up(long double v) { return std::ceil(v); }
+long double HalfDown(long double v) {
+    return std::ceil(v - 0.5L);
+}
+long double Down(long double v) {
+    return std::floor(v);
+}
+long double Up(long double v) {
+    return std::ceil(v);
+}
 
 } // namespace
 
-double RoundMacroDecimals(double x, int n) { return RoundDecimals(x, n, HalfDown); }
-double RoundMacroDecimalsDown(double x, int n) { return RoundDecimals(x, n, Down); }
-double RoundMacroDecimalsUp(double x, int n) { return RoundDecimals(x, n, Up); }
-double RoundMacroSignificant(double x, int n) { return RoundSignificant(x, n, HalfDown); }
-double RoundMacroSignificantDown(double x, int n) { return RoundSignificant(x, n, Down); }
-double RoundMacroSignificantUp(double x, int n) { return RoundSignificant(x, n, Up); }
+double RoundMacroDecimals(double x, int n) {
+    return RoundDecimals(x, n, HalfDown);
+}
+double RoundMacroDecimalsDown(double x, int n) {
+    return RoundDecimals(x, n, Down);
+}
+double RoundMacroDecimalsUp(double x, int n) {
+    return RoundDecimals(x, n, Up);
+}
+double RoundMacroSignificant(double x, int n) {
+    return RoundSignificant(x, n, HalfDown);
+}
+double RoundMacroSignificantDown(double x, int n) {
+    return RoundSignificant(x, n, Down);
+}
+double RoundMacroSignificantUp(double x, int n) {
+    return RoundSignificant(x, n, Up);
+}
 
 std::string MacroCommaField(std::string_view text, int n) {
     if (n < 1 || text.empty()) return {};
@@ -500,13 +567,14 @@ std::string MacroCommaField(std::string_view text, int n) {
 }
 
 bool SameMacroName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string LowerMacroName(std::string_view name) {
     std::string lower(name);
-    for (char& c : lower) c = Lower(c);
+    for (char& c : lower)
+        c = Lower(c);
     return lower;
 }
 
@@ -514,8 +582,10 @@ int MacroNameKind(std::string_view name) {
     // Every identifier of a run is looked up here, so the two lists are one hash table.
     static const std::unordered_map<std::string, int> kinds = [] {
         std::unordered_map<std::string, int> table;
-        for (std::string_view n : MacroCommandNames()) table.emplace(LowerMacroName(n), mtCommand);
-        for (std::string_view n : MacroFunctionNames()) table[LowerMacroName(n)] = mtFunction;
+        for (std::string_view n : MacroCommandNames())
+            table.emplace(LowerMacroName(n), mtCommand);
+        for (std::string_view n : MacroFunctionNames())
+            table[LowerMacroName(n)] = mtFunction;
         return table;
     }();
     const auto found = kinds.find(LowerMacroName(name));

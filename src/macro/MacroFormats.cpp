@@ -42,12 +42,15 @@ std::string FirstCharacter(const std::string& text) {
     return text.substr(0, IsLeadByte(static_cast<unsigned char>(text[0])) ? 2 : 1);
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // How many times the letter repeats from position i (ASCII case ignored).
 size_t RunOf(std::string_view text, size_t i) {
     size_t n = 1;
-    while (i + n < text.size() && Lower(text[i + n]) == Lower(text[i])) ++n;
+    while (i + n < text.size() && Lower(text[i + n]) == Lower(text[i]))
+        ++n;
     return n;
 }
 
@@ -56,7 +59,8 @@ size_t CopyLiteral(std::string_view text, size_t i, std::string& out) {
     const char quote = text[i];
     size_t j = i + 1;
     while (j < text.size() && text[j] != quote) {
-        const size_t step = IsLeadByte(static_cast<unsigned char>(text[j])) && j + 1 < text.size() ? 2 : 1;
+        const size_t step =
+            IsLeadByte(static_cast<unsigned char>(text[j])) && j + 1 < text.size() ? 2 : 1;
         out.append(text.substr(j, step));
         j += step;
     }
@@ -75,7 +79,7 @@ std::string CutResult(std::string text) {
 const TEraRow* EraOf(int year, int month, int day) {
     const TEraRow* found = nullptr;
     for (const TEraRow& era : kEras) {
-        const bool started = year != era.Year    ? year > era.Year
+        const bool started = year != era.Year     ? year > era.Year
                              : month != era.Month ? month > era.Month
                                                   : day >= era.Day;
         if (started) found = &era;
@@ -104,24 +108,37 @@ std::string FormatMacroDate(std::string_view pattern, int year, int month, int d
         }
         const size_t n = RunOf(pattern, i);
         switch (Lower(c)) {
-        case 'y': out += n <= 2 ? Number(year % 100, 2) : Number(year, 4); break;
+        case 'y':
+            out += n <= 2 ? Number(year % 100, 2) : Number(year, 4);
+            break;
         case 'm':
-            if (n <= 2) out += Number(month, int(n));
-            else out += std::to_string(month) + Cp932Literal("月");
+            if (n <= 2)
+                out += Number(month, int(n));
+            else
+                out += std::to_string(month) + Cp932Literal("月");
             break;
         case 'd':
-            if (n <= 2) out += Number(day, int(n));
+            if (n <= 2)
+                out += Number(day, int(n));
             else {
                 const std::string name = Cp932Literal(kWeekdays[Weekday(year, month, day)]);
                 out += n == 3 ? name : name + Cp932Literal("曜日");
             }
             break;
-        case 'e': out += Number(eraYear, int(std::min<size_t>(n, 2))); break;
-        case 'g': out += n == 1 ? FirstCharacter(eraName) : eraName; break;
+        case 'e':
+            out += Number(eraYear, int(std::min<size_t>(n, 2)));
+            break;
+        case 'g':
+            out += n == 1 ? FirstCharacter(eraName) : eraName;
+            break;
         case 'h':
         case 'n':
-        case 's': out += Number(0, int(std::min<size_t>(n, 2))); break;
-        default: out.append(pattern.substr(i, n)); break;
+        case 's':
+            out += Number(0, int(std::min<size_t>(n, 2)));
+            break;
+        default:
+            out.append(pattern.substr(i, n));
+            break;
         }
         i += n;
     }
@@ -161,7 +178,8 @@ TFloatSection ParseSection(std::string_view text) {
             s.ExponentPlus = text[i + 1] == '+';
             i += 2;
             s.ExponentDigits = 0;
-            while (i < text.size() && text[i] == '0') ++s.ExponentDigits, ++i;
+            while (i < text.size() && text[i] == '0')
+                ++s.ExponentDigits, ++i;
             pending.clear();
         } else if (c == '0' || c == '#') {
             if (!seenPlace) s.Prefix += pending;
@@ -186,8 +204,10 @@ TFloatSection ParseSection(std::string_view text) {
             ++i;
         }
     }
-    if (seenPlace) s.Suffix = pending;
-    else s.Prefix = pending;
+    if (seenPlace)
+        s.Suffix = pending;
+    else
+        s.Prefix = pending;
     return s;
 }
 
@@ -211,7 +231,8 @@ std::string FormatSection(const TFloatSection& s, double magnitude, bool negativ
         const double limit = std::pow(10.0, places) - 0.5 * std::pow(10.0, -s.Decimals);
         if (magnitude >= limit) magnitude /= 10, ++exponent;
     }
-    std::vector<char> buffer(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", s.Decimals, magnitude)) + 1);
+    std::vector<char> buffer(
+        static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", s.Decimals, magnitude)) + 1);
     std::snprintf(buffer.data(), buffer.size(), "%.*f", s.Decimals, magnitude);
     std::string fixed(buffer.data());
     const size_t point = fixed.find('.');
@@ -229,8 +250,10 @@ std::string FormatSection(const TFloatSection& s, double magnitude, bool negativ
     if (!fraction.empty()) out += '.' + fraction;
     if (s.ExponentDigits >= 0) {
         out += s.ExponentLetter;
-        if (exponent < 0) out += '-';
-        else if (s.ExponentPlus) out += '+';
+        if (exponent < 0)
+            out += '-';
+        else if (s.ExponentPlus)
+            out += '+';
         out += Number(std::abs(exponent), std::max(1, s.ExponentDigits));
     }
     return out + s.Suffix;
@@ -264,7 +287,8 @@ std::string FormatMacroFloat(double x, std::string_view pattern) {
     const std::vector<std::string_view> sections = Sections(pattern);
     std::string_view section = sections[0];
     bool negative = x < 0;
-    if (x < 0 && sections.size() > 1 && !sections[1].empty()) section = sections[1], negative = false;
+    if (x < 0 && sections.size() > 1 && !sections[1].empty())
+        section = sections[1], negative = false;
     if (x == 0 && sections.size() > 2 && !sections[2].empty()) section = sections[2];
     return CutResult(FormatSection(ParseSection(section), std::fabs(x), negative));
 }

@@ -19,9 +19,9 @@
 
 #include <QString>
 #include <algorithm>
-#include <ctime>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <unordered_map>
 
 namespace {
@@ -60,7 +60,9 @@ std::string TextArgument(TMacro& m, std::string_view name, int n) {
 }
 
 // The plain form: without "(" the function does nothing and the call falls to the closing test.
-bool Opened(const TMacro& m) { return m.TokenKind == '('; }
+bool Opened(const TMacro& m) {
+    return m.TokenKind == '(';
+}
 // The drawing's functions insist on their "(".
 void RequireOpen(TMacro& m) {
     if (m.TokenKind != '(') m.MacroError("missing '('");
@@ -83,13 +85,15 @@ size_t CharLength(std::string_view s, size_t i) {
 }
 int CharCount(std::string_view s) {
     int n = 0;
-    for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++n;
+    for (size_t i = 0; i < s.size(); i += CharLength(s, i))
+        ++n;
     return n;
 }
 // The byte offset of character k (0-based); the end when k is past the last.
 size_t ByteOfChar(std::string_view s, int k) {
     size_t i = 0;
-    for (; k > 0 && i < s.size(); --k) i += CharLength(s, i);
+    for (; k > 0 && i < s.size(); --k)
+        i += CharLength(s, i);
     return i;
 }
 // Characters p (1-based, raised to 1) .. p+n-1 of s.
@@ -101,13 +105,17 @@ std::string CharCopy(std::string_view s, int p, int n) {
     return std::string(s.substr(from, to - from));
 }
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 // A text result that is "cut": at most 254 bytes, then blanks and control characters trimmed.
 std::string Cut(std::string_view s) {
     s = s.substr(0, Cp932CutLength(s, 254));
-    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsTrimmed(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back()))
+        s.remove_suffix(1);
     return std::string(s);
 }
 // A built text held to kMacroValueBytes.
@@ -146,12 +154,24 @@ unsigned& RandomState() {
 template <double (*F)(double)> void Plain(TMacro& m, std::string_view) {
     if (Opened(m)) m.Value = F(m.MacroExpr());
 }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
-double Atan(double x) { return std::atan(x); }
-double Abs(double x) { return std::fabs(x); }
-double Int(double x) { return RoundMacroDecimals(x, 0); }
+double Sin(double x) {
+    return std::sin(x);
+}
+double Cos(double x) {
+    return std::cos(x);
+}
+double Tan(double x) {
+    return std::tan(x);
+}
+double Atan(double x) {
+    return std::atan(x);
+}
+double Abs(double x) {
+    return std::fabs(x);
+}
+double Int(double x) {
+    return RoundMacroDecimals(x, 0);
+}
 
 // A function defined on part of the line: outside it the run ends with the range message.
 template <double (*F)(double), bool (*Inside)(double)>
@@ -161,14 +181,30 @@ void Ranged(TMacro& m, std::string_view name) {
     if (!Inside(x)) m.MacroError(std::string(name) + Cp932Literal("()の引数の範囲エラー"));
     m.Value = F(x);
 }
-bool UnitRange(double x) { return x >= -1 && x <= 1; }
-bool Positive(double x) { return x > 0; }
-bool NotNegative(double x) { return x >= 0; }
-double Asin(double x) { return std::asin(x); }
-double Acos(double x) { return std::acos(x); }
-double Ln(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sqrt(double x) { return std::sqrt(x); }
+bool UnitRange(double x) {
+    return x >= -1 && x <= 1;
+}
+bool Positive(double x) {
+    return x > 0;
+}
+bool NotNegative(double x) {
+    return x >= 0;
+}
+double Asin(double x) {
+    return std::asin(x);
+}
+double Acos(double x) {
+    return std::acos(x);
+}
+double Ln(double x) {
+    return std::log(x);
+}
+double Log10(double x) {
+    return std::log10(x);
+}
+double Sqrt(double x) {
+    return std::sqrt(x);
+}
 
 void Exp(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
@@ -203,8 +239,10 @@ void Val(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
     const std::string s = m.MacroTextExpr();
     std::string_view t = s;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
     m.Value = static_cast<double>(EvaluateExpression(t, kExpressionKey));
 }
 
@@ -337,12 +375,13 @@ void InputBoxFunction(TMacro& m, std::string_view name) {
 }
 void YesNo(TMacro& m, std::string_view name) {
     Argument(m, name, 1, true);
-    const int answer = UserQuestions().AskYesNo(QString::fromUtf8("確認"),
-                                                 Cp932ToQString(m.ValueText),
-                                                 TMessageKind::Confirmation);
+    const int answer = UserQuestions().AskYesNo(
+        QString::fromUtf8("確認"), Cp932ToQString(m.ValueText), TMessageKind::Confirmation);
     m.Value = answer == mrYes ? 1 : 0;
 }
-void OutputBox(TMacro& m, std::string_view name) { Argument(m, name, 1); }
+void OutputBox(TMacro& m, std::string_view name) {
+    Argument(m, name, 1);
+}
 void Today(TMacro& m, std::string_view name) {
     const std::string pattern = TextArgument(m, name, 1);
     const std::time_t now = std::time(nullptr);
@@ -366,7 +405,9 @@ void OpenBox(TMacro& m, std::string_view) {
     }
     m.ValueText = result.Files.front();
 }
-TIniFile ValueFile() { return TIniFile(ProgramFolder() + kMacroValueFileName); }
+TIniFile ValueFile() {
+    return TIniFile(ProgramFolder() + kMacroValueFileName);
+}
 void LoadFromVal(TMacro& m, std::string_view) {
     RequireOpenAny(m);
     const std::string key = m.MacroTextExpr();
@@ -382,7 +423,9 @@ void LoadFromText(TMacro& m, std::string_view) {
 
 // --- The drawing and the document window -------------------------------------------------------
 
-TScaleCanvas& Canvas(TMacro& m) { return m.Document.SC; }
+TScaleCanvas& Canvas(TMacro& m) {
+    return m.Document.SC;
+}
 
 template <int (TScaleCanvas::*Count)()> void ShapeCount(TMacro& m, std::string_view) {
     NoArguments(m);
@@ -406,7 +449,8 @@ void SumOf(TMacro& m, std::string_view) {
 // A name slot of the layer tables, up to its first zero byte.
 template <size_t N> std::string SlotName(const std::array<char, N>& slot) {
     size_t n = 0;
-    while (n < N && slot[n] != 0) ++n;
+    while (n < N && slot[n] != 0)
+        ++n;
     return std::string(slot.data(), n);
 }
 void LayerName(TMacro& m, std::string_view) {
@@ -449,7 +493,8 @@ void ByName(TMacro& m, std::string_view) {
 }
 double AreaValue(TMacro& m, std::string_view s) {
     const THatchArea& a = m.Document.Area;
-    return Named(s, {{"X1", a.X1}, {"Y1", a.Y1}, {"X2", a.X2}, {"Y2", a.Y2}, {"X0", a.X0}, {"Y0", a.Y0}});
+    return Named(
+        s, {{"X1", a.X1}, {"Y1", a.Y1}, {"X2", a.X2}, {"Y2", a.Y2}, {"X0", a.X0}, {"Y0", a.Y0}});
 }
 double PointValue(TMacro& m, std::string_view s) {
     return Named(s, {{"X", m.PointX}, {"Y", m.PointY}});
@@ -462,8 +507,13 @@ double ModeValue(TMacro& m, std::string_view s) {
     return SameMacroName(s, "MACRO") && m.Document.CommandMode == cmMacro ? 1 : 0;
 }
 double LineMembers(const TALine& l, std::string_view s) {
-    return Named(s, {{"X1", l.X1}, {"Y1", l.Y1}, {"X2", l.X2}, {"Y2", l.Y2}, {"COLOR", double(l.COLOR)},
-                     {"STYLE", double(l.STYLE)}, {"LAYAR", double(l.LAYAR)}});
+    return Named(s, {{"X1", l.X1},
+                     {"Y1", l.Y1},
+                     {"X2", l.X2},
+                     {"Y2", l.Y2},
+                     {"COLOR", double(l.COLOR)},
+                     {"STYLE", double(l.STYLE)},
+                     {"LAYAR", double(l.LAYAR)}});
 }
 // get_line: without a current line nothing is set.
 void GetLine(TMacro& m, std::string_view) {
@@ -491,18 +541,39 @@ template <bool Y> void HatchOrigin(TMacro& m, std::string_view) {
 // --- Shape access: LINE(i).m, ARC(i).m, TEXT(i).m, POINT(i).m -----------------------------------
 
 double ArcMembers(const TAArc& a, std::string_view s) {
-    return Named(s, {{"X", a.X}, {"Y", a.Y}, {"R", a.R}, {"SA", a.SA}, {"EA", a.EA}, {"TA", a.TA},
-                     {"SX", a.SX}, {"SY", a.SY}, {"EX", a.EX}, {"EY", a.EY}, {"COLOR", double(a.COLOR)},
-                     {"STYLE", double(a.STYLE)}, {"LAYAR", double(a.LAYAR)}});
+    return Named(s, {{"X", a.X},
+                     {"Y", a.Y},
+                     {"R", a.R},
+                     {"SA", a.SA},
+                     {"EA", a.EA},
+                     {"TA", a.TA},
+                     {"SX", a.SX},
+                     {"SY", a.SY},
+                     {"EX", a.EX},
+                     {"EY", a.EY},
+                     {"COLOR", double(a.COLOR)},
+                     {"STYLE", double(a.STYLE)},
+                     {"LAYAR", double(a.LAYAR)}});
 }
 double TextMembers(const TAText& t, std::string_view s) {
-    return Named(s, {{"X1", t.X1}, {"Y1", t.Y1}, {"X2", t.X2}, {"Y2", t.Y2}, {"X3", t.X3}, {"Y3", t.Y3},
-                     {"X4", t.X4}, {"Y4", t.Y4}, {"WIDTH", t.WIDTH}, {"HEIGHT", t.HEIGHT},
-                     {"DISTANCE", t.DISTANCE}, {"COLOR", double(t.COLOR)}, {"NO", double(t.NO)},
+    return Named(s, {{"X1", t.X1},
+                     {"Y1", t.Y1},
+                     {"X2", t.X2},
+                     {"Y2", t.Y2},
+                     {"X3", t.X3},
+                     {"Y3", t.Y3},
+                     {"X4", t.X4},
+                     {"Y4", t.Y4},
+                     {"WIDTH", t.WIDTH},
+                     {"HEIGHT", t.HEIGHT},
+                     {"DISTANCE", t.DISTANCE},
+                     {"COLOR", double(t.COLOR)},
+                     {"NO", double(t.NO)},
                      {"LAYAR", double(t.LAYAR)}});
 }
 double PointMembers(const TAPoint& p, std::string_view s) {
-    return Named(s, {{"X", p.X}, {"Y", p.Y}, {"COLOR", double(p.COLOR)}, {"LAYAR", double(p.LAYAR)}});
+    return Named(s,
+                 {{"X", p.X}, {"Y", p.Y}, {"COLOR", double(p.COLOR)}, {"LAYAR", double(p.LAYAR)}});
 }
 
 // What one kind gives the shape access: its getter, its cursor in the interpreter, its members,
@@ -567,7 +638,8 @@ template <class T> void ShapeAccess(TMacro& m, std::string_view) {
     // The raw token (kind ')') is the call's closing token. A member at a line end ends before
     // the carriage return of a CR LF break, so that files written on Windows read their members.
     std::string member = m.ValueText;
-    while (!member.empty() && member.back() == ' ') member.pop_back();
+    while (!member.empty() && member.back() == ' ')
+        member.pop_back();
     if (shape) ShapeMember(m, *shape, member);
 }
 
@@ -662,7 +734,8 @@ const TFunctionRow kFunctions[] = {
 const std::vector<std::string_view>& FunctionNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> list;
-        for (const TFunctionRow& row : kFunctions) list.push_back(row.Name);
+        for (const TFunctionRow& row : kFunctions)
+            list.push_back(row.Name);
         return list;
     }();
     return names;
@@ -671,7 +744,8 @@ const std::vector<std::string_view>& FunctionNames() {
 const TFunctionRow* FindFunction(std::string_view name) {
     static const std::unordered_map<std::string, const TFunctionRow*> rows = [] {
         std::unordered_map<std::string, const TFunctionRow*> table;
-        for (const TFunctionRow& row : kFunctions) table.emplace(LowerMacroName(row.Name), &row);
+        for (const TFunctionRow& row : kFunctions)
+            table.emplace(LowerMacroName(row.Name), &row);
         return table;
     }();
     const auto found = rows.find(LowerMacroName(name));
@@ -680,9 +754,13 @@ const TFunctionRow* FindFunction(std::string_view name) {
 
 } // namespace
 
-std::span<const std::string_view> MacroFunctionNames() { return FunctionNames(); }
+std::span<const std::string_view> MacroFunctionNames() {
+    return FunctionNames();
+}
 
-void SeedMacroRandom(unsigned seed) { RandomState() = seed; }
+void SeedMacroRandom(unsigned seed) {
+    RandomState() = seed;
+}
 
 void TMacro::MacroFunction() {
     const TFunctionRow* row = FindFunction(TokenText);

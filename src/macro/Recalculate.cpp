@@ -40,10 +40,14 @@ TRecalculation Recalculate(TCommandEngine& document, int passes) {
             }
             ++done.Failed;
             // A value the text cannot show (one of no width) is reported like a failing formula.
-            if (value) macro.WriteLog(label + '\n' + Cp932Literal("エラー:計算結果を文字に書けません") + '\n');
+            if (value)
+                macro.WriteLog(label + '\n' + Cp932Literal("エラー:計算結果を文字に書けません") +
+                               '\n');
         }
     }
     return done;
 }
 
-int ReCalcCount() { return TIniFile(SettingsFilePath()).ReadInteger("Calc", "ReCalcCount", 1); }
+int ReCalcCount() {
+    return TIniFile(SettingsFilePath()).ReadInteger("Calc", "ReCalcCount", 1);
+}

@@ -60,7 +60,8 @@ struct TErrorCase {
 
 TEST(MacroCore, ErrorsEndTheRunWithTheirMessage) {
     std::string manyNames;
-    for (int i = 0; i < 200; ++i) manyNames += "v" + std::to_string(i) + "=1\n";
+    for (int i = 0; i < 200; ++i)
+        manyNames += "v" + std::to_string(i) + "=1\n";
     // clang-format off
     const TErrorCase cases[] = {
         {"division by zero", "a=1\nb=a/0\nprint 9", "０除算エラー"},
@@ -178,7 +179,8 @@ TEST(MacroCore, AFileRunsWholeAndAMissingOneBeeps) {
 
     // Far beyond the old 9999-byte buffer: the last line still runs.
     std::string program;
-    while (program.size() < 30000) program += "# padding padding padding padding\n";
+    while (program.size() < 30000)
+        program += "# padding padding padding padding\n";
     program += "print 42\n";
     const std::string path = ProgramFolder() + "long.txt";
     ASSERT_TRUE(SaveFileBytes(path, program));

@@ -20,7 +20,8 @@ struct TFormulaCase {
 };
 
 void ExpectFormulas(TMacroFixture& f, std::initializer_list<TFormulaCase> cases) {
-    for (const TFormulaCase& c : cases) EXPECT_EQ(f.Formula(c.formula), c.value) << c.formula;
+    for (const TFormulaCase& c : cases)
+        EXPECT_EQ(f.Formula(c.formula), c.value) << c.formula;
 }
 
 TEST(MacroFunctions, Arithmetic) {
@@ -136,7 +137,8 @@ TEST(MacroFunctions, TextFunctionsStayWithinTheirLimits) {
     EXPECT_EQ(f.Formula(big).size(), 254u);
     // A cut never splits a double-byte character.
     std::string kana;
-    for (int i = 0; i < 127; ++i) kana += "あ";
+    for (int i = 0; i < 127; ++i)
+        kana += "あ";
     EXPECT_EQ(f.Formula("left(\" " + kana + "\", 200)"), kana.substr(0, 126 * 3));
 }
 

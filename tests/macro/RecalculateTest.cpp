@@ -15,14 +15,14 @@ namespace {
 
 // The formulas of the fixture drawing, one text each, in list order; every text shows "?".
 const char* const kFormulas[] = {
-    "1+2",                        // 1
-    "round(2/3, 2)",              // 2
-    "execute(\"xterm\")",         // 3
-    "clear_data_all()",           // 4
-    "LINE(1).DELETE",             // 5
-    "1/0",                        // 6
-    "val(get_text_text(8))+1",    // 7: reads text 8 as the pass before left it
-    "get_line_count()*5 # note",  // 8
+    "1+2",                       // 1
+    "round(2/3, 2)",             // 2
+    "execute(\"xterm\")",        // 3
+    "clear_data_all()",          // 4
+    "LINE(1).DELETE",            // 5
+    "1/0",                       // 6
+    "val(get_text_text(8))+1",   // 7: reads text 8 as the pass before left it
+    "get_line_count()*5 # note", // 8
 };
 
 void AddFormulaTexts(TScaleCanvas& sc) {
@@ -42,7 +42,8 @@ void AddFormulaTexts(TScaleCanvas& sc) {
 
 std::vector<std::string> Shown(TScaleCanvas& sc) {
     std::vector<std::string> texts;
-    for (int i = 1; i <= sc.GetTextCount(); ++i) texts.push_back(Cp932ToUtf8(sc.GetText(i)->TEXT));
+    for (int i = 1; i <= sc.GetTextCount(); ++i)
+        texts.push_back(Cp932ToUtf8(sc.GetText(i)->TEXT));
     return texts;
 }
 
@@ -68,8 +69,8 @@ struct RecalculateTest : ::testing::Test {
 TEST_F(RecalculateTest, SoundFormulasShowTheirValuesTheOthersKeepTheirTexts) {
     const TAText before = *f.sc.GetText(1);
     const TRecalculation done = Recalculate(f.engine, 1);
-    EXPECT_EQ(Shown(f.sc), (std::vector<std::string>{"3", "0.67", "?", "?", "?", "?", "1", "5",
-                                                       "plain"}));
+    EXPECT_EQ(Shown(f.sc),
+              (std::vector<std::string>{"3", "0.67", "?", "?", "?", "?", "1", "5", "plain"}));
     EXPECT_EQ(done.Rewritten, 4);
     EXPECT_EQ(done.Failed, 4);
     // Nothing else changed, started or asked.
@@ -85,11 +86,10 @@ TEST_F(RecalculateTest, SoundFormulasShowTheirValuesTheOthersKeepTheirTexts) {
     std::string log;
     ASSERT_TRUE(LoadFileBytes(ProgramFolder() + kMacroLogName, log));
     log = Cp932ToUtf8(log);
-    for (const char* expected :
-         {"文字3\nexecute\nエラー:Expression syntax error",
-          "文字4\nclear_data_all\nエラー:Expression syntax error",
-          "文字5\nLINE(1).DELETE\nエラー:計算式では図形を削除できません",
-          "文字6\n1/0\nエラー:０除算エラー"})
+    for (const char* expected : {"文字3\nexecute\nエラー:Expression syntax error",
+                                 "文字4\nclear_data_all\nエラー:Expression syntax error",
+                                 "文字5\nLINE(1).DELETE\nエラー:計算式では図形を削除できません",
+                                 "文字6\n1/0\nエラー:０除算エラー"})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
 }
 

@@ -34,8 +34,12 @@ class TCountingQuestions : public TUserQuestions {
 class TCountingDialogs : public TFileDialogs {
   public:
     int Opened = 0;
-    TFileDialogResult Open(const TFileDialogRequest&) override { return ++Opened, TFileDialogResult{}; }
-    TFileDialogResult Save(const TFileDialogRequest&) override { return ++Opened, TFileDialogResult{}; }
+    TFileDialogResult Open(const TFileDialogRequest&) override {
+        return ++Opened, TFileDialogResult{};
+    }
+    TFileDialogResult Save(const TFileDialogRequest&) override {
+        return ++Opened, TFileDialogResult{};
+    }
 };
 
 class TQuietHost : public TCommandHost {
@@ -68,7 +72,8 @@ TWorld& World() {
 std::string Fingerprint(TScaleCanvas& sc) {
     std::string print = std::to_string(sc.GetLineCount()) + "/" + std::to_string(sc.GetArcCount()) +
                         "/" + std::to_string(sc.GetPointCount()) + "/";
-    for (int i = 1; i <= sc.GetTextCount(); ++i) print += sc.GetText(i)->TEXT + "|";
+    for (int i = 1; i <= sc.GetTextCount(); ++i)
+        print += sc.GetText(i)->TEXT + "|";
     return print;
 }
 
