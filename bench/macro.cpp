@@ -2,6 +2,7 @@
 // recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value.
 #include "macro/Macro.h"
 #include "PaperDrawing.h"
+#include "QuietHosts.h"
 #include "document/CommandEngine.h"
 #include "engine/ScaleCanvas.h"
 #include "macro/Recalculate.h"
@@ -17,23 +18,9 @@
 
 namespace {
 
-class TQuietHost : public TCommandHost {
-  public:
-    void ShowPrompt(const QString&) override {}
-    void SetEscActionEnabled(bool) override {}
-    bool EscActionEnabled() const override { return false; }
-    void EnableRangeActions(bool) override {}
-    void EnableTransformActions(bool) override {}
-    void EnableFrameAction(std::string_view, bool) override {}
-    void SetCommandCaption(const QString&) override {}
-    void ResetMouseState() override {}
-    void DrawRubberBand() override {}
-    void RedrawAll() override {}
-};
-
 void LoopToTheCap(benchmark::State& state) {
     const auto sc = NewPaperCanvas();
-    TQuietHost host;
+    TQuietHosts host;
     TCommandEngine engine(*sc, host);
     TMacro macro(engine);
     for (auto _ : state) {
@@ -53,7 +40,7 @@ void RecalculateFormulas(benchmark::State& state) {
         text->Formula = "round(" + std::to_string(i) + " * 1.5 + sqrt(2), 2)";
         text->IsFormula = 1;
     }
-    TQuietHost host;
+    TQuietHosts host;
     TCommandEngine engine(*sc, host);
     for (auto _ : state) {
         state.PauseTiming();

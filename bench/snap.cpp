@@ -3,6 +3,7 @@
 // dispatch (the general search point, the on-line foot and the midpoint), and one rubber-band
 // update of the line command (erase at the old cursor, draw at the new one).
 #include "PaperDrawing.h"
+#include "QuietHosts.h"
 #include "document/CommandEngine.h"
 #include "document/MouseProtocol.h"
 #include "document/ToolState.h"
@@ -15,26 +16,6 @@
 #include <random>
 
 namespace {
-
-// A window without widgets: the commands' host and the pointer's host do nothing.
-class TQuietHosts : public TCommandHost, public TPointerHost {
-  public:
-    void ShowPrompt(const QString&) override {}
-    void SetEscActionEnabled(bool) override {}
-    bool EscActionEnabled() const override { return false; }
-    void EnableRangeActions(bool) override {}
-    void EnableTransformActions(bool) override {}
-    void EnableFrameAction(std::string_view, bool) override {}
-    void SetCommandCaption(const QString&) override {}
-    void ResetMouseState() override {}
-    void DrawRubberBand() override {}
-    void RedrawAll() override {}
-    void ShowStatus(int, const QString&) override {}
-    void SetCursorShape(int) override {}
-    void ShowHint(const QString&) override {}
-    void GrabMouse(bool) override {}
-    void SnapKindChanged() override {}
-};
 
 struct TWindow {
     std::unique_ptr<TScaleCanvas> Canvas;

@@ -7,6 +7,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "support/FakeCommandHost.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -40,20 +41,6 @@ class TCountingDialogs : public TFileDialogs {
     TFileDialogResult Save(const TFileDialogRequest&) override {
         return ++Opened, TFileDialogResult{};
     }
-};
-
-class TQuietHost : public TCommandHost {
-  public:
-    void ShowPrompt(const QString&) override {}
-    void SetEscActionEnabled(bool) override {}
-    bool EscActionEnabled() const override { return false; }
-    void EnableRangeActions(bool) override {}
-    void EnableTransformActions(bool) override {}
-    void EnableFrameAction(std::string_view, bool) override {}
-    void SetCommandCaption(const QString&) override {}
-    void ResetMouseState() override {}
-    void DrawRubberBand() override {}
-    void RedrawAll() override {}
 };
 
 struct TWorld {
@@ -99,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     sc.AddArc(1, 1, 5, 5, 3, 0, 90, 1, 0, 0, 1, 1);
     sc.AddPoint(1, 0, 2, 2, 1, 1);
     sc.AddText("abc", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 3, 3, 0, 20, 20);
-    TQuietHost host;
+    TFakeCommandHost host;
     TCommandEngine engine(sc, host);
     {
         TMacro macro(engine);
