@@ -3,7 +3,7 @@
 #
 # The order, lowest first (folders on one line share a level and may include each other):
 #   platform < engine < shapes < files < document
-#            < commands/draw, commands/edit, print, macro, dialogs (with dialogs/controls)
+#            < commands (with commands/draw, commands/edit), print, macro, dialogs (with dialogs/controls)
 #            < frame
 # A test folder tests/X may include src/X and the folders below it, and tests/support. The shared
 # test support serves every test folder and may include from any level. The reader fuzzing
@@ -39,6 +39,7 @@ list_includes | awk -F'\t' '
         level["shapes"] = 2
         level["files"] = 3
         level["document"] = 4
+        level["commands"] = 5
         level["commands/draw"] = 5
         level["commands/edit"] = 5
         level["print"] = 5

@@ -2,6 +2,8 @@
 // step with the frame's Esc action, and select in a range by the frame's range filter.
 #include "document/CommandEngine.h"
 
+#include "document/Command.h"
+#include "document/CommandKit.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
@@ -34,12 +36,49 @@ TClickHandler TModeHandlers::Click(int mode) const {
     return IsMode(mode) ? click_[mode] : nullptr;
 }
 
+void TModeHandlers::SetRows(std::span<const TCommandRow> rows) {
+    rows_ = rows.data();
+    rowCount_ = rows.size();
+}
+
+std::span<const TCommandRow> TModeHandlers::Rows() const {
+    return {rows_, rowCount_};
+}
+
+const TCommandRow* TModeHandlers::Row(int mode) const {
+    for (const TCommandRow& row : Rows())
+        if (row.Mode == mode) return &row;
+    return nullptr;
+}
+
+bool TModeHandlers::HasClick(int mode) const {
+    if (Click(mode)) return true;
+    const TCommandRow* row = Row(mode);
+    return row && row->Make;
+}
+
+void TModeHandlers::Clear() {
+    click_.fill(nullptr);
+    rows_ = nullptr;
+    rowCount_ = 0;
+}
+
+const TCommandRow& CommandRowOf(int mode) {
+    static const TCommandRow kNone;
+    const TCommandRow* row = ModeHandlers().Row(mode);
+    return row ? *row : kNone;
+}
+
 TModeHandlers& ModeHandlers() {
     static TModeHandlers handlers;
     return handlers;
 }
 
 // --- Starting, parking and restoring ---------------------------------------------------------
+
+TCommandEngine::TCommandEngine(TScaleCanvas& canvas, TCommandHost& host) : SC(canvas), Host(host) {}
+
+TCommandEngine::~TCommandEngine() = default;
 
 void TCommandEngine::StartCommand(int mode) {
     const TMode record(mode, 0);
@@ -53,6 +92,7 @@ void TCommandEngine::StartCommand(int mode) {
     if (!KeepsCommandProgress(mode)) {
         SetEscEnabled(false);
         PointCount = 0;
+        if (IsMode(mode)) commands_[mode].reset(); // a new run starts with a new object
     }
     ShowPrompt(record.Prompt);
 }
@@ -103,8 +143,42 @@ void TCommandEngine::UpdateBandPoints() {
     BandPoint2 = BandCursor = SC.WorldToPixel(GX2, GY2);
 }
 
+TCommand* TCommandEngine::Command() {
+    if (!IsMode(CommandMode)) return nullptr;
+    std::unique_ptr<TCommand>& command = commands_[CommandMode];
+    if (!command)
+        if (const TCommandRow* row = ModeHandlers().Row(CommandMode); row && row->Make)
+            command = row->Make();
+    return command.get();
+}
+
 void TCommandEngine::Click(const TClick& click) {
-    if (TClickHandler handler = ModeHandlers().Click(CommandMode)) handler(*this, click);
+    if (TCommand* command = Command()) {
+        TCommandKit kit(*this, ToolState(), &command->Journal);
+        command->Click(kit, click);
+    } else if (TClickHandler handler = ModeHandlers().Click(CommandMode)) {
+        handler(*this, click);
+    }
+}
+
+void TCommandEngine::RunStep(void (TCommand::*step)(TCommandKit& kit)) {
+    if (TCommand* command = Command()) {
+        TCommandKit kit(*this, ToolState(), &command->Journal);
+        (command->*step)(kit);
+    }
+}
+
+void TCommandEngine::Back() {
+    RunStep(&TCommand::Back);
+}
+void TCommandEngine::Finish() {
+    RunStep(&TCommand::Finish);
+}
+void TCommandEngine::Confirm() {
+    RunStep(&TCommand::Confirm);
+}
+void TCommandEngine::ReArea() {
+    RunStep(&TCommand::ReArea);
 }
 
 // --- Range selection -------------------------------------------------------------------------

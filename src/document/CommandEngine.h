@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <array>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,19 +62,31 @@ struct TClick {
 
 class TCommandEngine;
 class TMouseProtocol;
+class TCommand;
+class TCommandKit;
+struct TCommandRow;
 using TClickHandler = void (*)(TCommandEngine& engine, const TClick& click);
 
-// The click handler of each mode. The handlers belong to the commands (folders above this one),
-// so the frame registers them at start-up; a mode without one has no command built yet.
+// What runs each mode: the commands' registration rows (document/Command.h; the list belongs to
+// the commands, folders above this one, and is installed at start-up) and the click handlers of
+// the interrupting tools. A mode with neither has no command built yet.
 class TModeHandlers {
   public:
     void SetClick(int mode, TClickHandler handler);
     TClickHandler Click(int mode) const;
-    bool HasClick(int mode) const { return Click(mode) != nullptr; }
-    void Clear() { click_.fill(nullptr); }
+    // Installs the rows (not copied: they must outlive their use).
+    void SetRows(std::span<const TCommandRow> rows);
+    std::span<const TCommandRow> Rows() const;
+    // The row of a mode, or null.
+    const TCommandRow* Row(int mode) const;
+    // A click handler or a built command.
+    bool HasClick(int mode) const;
+    void Clear();
 
   private:
     std::array<TClickHandler, kCommandModeCount> click_{};
+    const TCommandRow* rows_ = nullptr;
+    size_t rowCount_ = 0;
 };
 TModeHandlers& ModeHandlers();
 
@@ -92,7 +106,8 @@ inline constexpr int kScratchCapacity = 51;
 
 class TCommandEngine {
   public:
-    TCommandEngine(TScaleCanvas& canvas, TCommandHost& host) : SC(canvas), Host(host) {}
+    TCommandEngine(TScaleCanvas& canvas, TCommandHost& host);
+    ~TCommandEngine();
     TCommandEngine(const TCommandEngine&) = delete;
     TCommandEngine& operator=(const TCommandEngine&) = delete;
 
@@ -115,12 +130,6 @@ class TCommandEngine {
     int CopyCount = 0;
     int PointCount = 0;               // points collected by a multi-point command
     float ChamferA = 0, ChamferB = 0; // the last chamfer legs, world millimetres
-
-    // --- What the drawing commands keep between clicks ----------------------------------------
-    // The lines the line commands' last commit added (arrowheads first, the main line last):
-    // their back-step removes exactly these.
-    std::array<TALine*, 5> CommittedLines{};
-    int CommittedLineCount = 0;
 
     // The save slot: one interrupted command, no stack.
     int SavedCommandMode = 0;
@@ -167,6 +176,21 @@ class TCommandEngine {
     void ShowStepPrompt();
     // BandPoint1 := (GX1, GY1) in pixels; BandPoint2 and BandCursor := (GX2, GY2) in pixels.
     void UpdateBandPoints();
-    // Hands a click to the current mode's handler; nothing when the mode has none.
+    // Hands a click to the current mode's command, or its click handler; nothing when it has
+    // neither.
     void Click(const TClick& click);
+    // The frame's steps for the running command: back-step, Quit, Enter's confirm, previous
+    // range. Nothing for a mode without a command object.
+    void Back();
+    void Finish();
+    void Confirm();
+    void ReArea();
+    // The running mode's command object, made when the command starts (or first asked for);
+    // null for a mode whose row has none.
+    TCommand* Command();
+
+  private:
+    void RunStep(void (TCommand::*step)(TCommandKit& kit));
+    // One object per mode, so that a command parked under an interrupting tool keeps its state.
+    std::array<std::unique_ptr<TCommand>, kCommandModeCount> commands_;
 };

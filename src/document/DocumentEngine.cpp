@@ -12,6 +12,7 @@
 std::function<void(const QString& text)> TDocumentEngine::CommandCaptionSink;
 std::function<void(std::string_view name, const QString& text)> TDocumentEngine::ActionCaptionSink;
 std::function<void()> TDocumentEngine::ToolStateSink;
+std::function<void(std::string_view name, bool enabled)> TDocumentEngine::ActionEnabledSink;
 
 TDocumentEngine::TDocumentEngine(TMDIChild& window)
     : Engine(window.SC, *this), Mouse(Engine, *this), window_(window) {
@@ -78,7 +79,7 @@ void TDocumentEngine::ShowPrompt(const QString& text) {
 }
 
 void TDocumentEngine::SetEscActionEnabled(bool enabled) {
-    window_.EnableFrameAction("ESCAction", enabled);
+    EnableFrameAction("ESCAction", enabled);
 }
 
 bool TDocumentEngine::EscActionEnabled() const {
@@ -88,17 +89,20 @@ bool TDocumentEngine::EscActionEnabled() const {
 
 void TDocumentEngine::EnableRangeActions(bool enabled) {
     for (const char* name : {"ProcessAreaAddAction", "ProcessAreaSubAction"})
-        window_.EnableFrameAction(name, enabled);
+        EnableFrameAction(name, enabled);
 }
 
 void TDocumentEngine::EnableTransformActions(bool enabled) {
     for (const char* name : {"ProcessRenzokuAction", "ToolSetXYAction", "ToolSetScaleAction",
                              "ToolSetRotateAction", "SetRotate90Button"})
-        window_.EnableFrameAction(name, enabled);
+        EnableFrameAction(name, enabled);
 }
 
 void TDocumentEngine::EnableFrameAction(std::string_view name, bool enabled) {
-    window_.EnableFrameAction(name, enabled);
+    if (ActionEnabledSink)
+        ActionEnabledSink(name, enabled);
+    else
+        window_.EnableFrameAction(name, enabled);
 }
 
 void TDocumentEngine::SetCommandCaption(const QString& text) {

@@ -25,6 +25,10 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost, public TP
     static std::function<void(const QString& text)> CommandCaptionSink;
     // Shows a caption on a frame action and the tool state on the frame; the frame installs it.
     static std::function<void(std::string_view name, const QString& text)> ActionCaptionSink;
+    // Enables or disables a frame action: the frame installs it and writes its control states,
+    // which only the frame copies onto its actions, so a running command's state is never undone
+    // by the next copy. Without one (a window with no frame binding) the action itself is set.
+    static std::function<void(std::string_view name, bool enabled)> ActionEnabledSink;
     // Shows the tool state on the frame again after a snap put the snap kind back.
     static std::function<void()> ToolStateSink;
 

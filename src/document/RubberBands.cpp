@@ -2,6 +2,7 @@
 #include "document/RubberBands.h"
 
 #include "document/CommandEngine.h"
+#include "document/DirectionLock.h"
 #include "document/Mode.h"
 #include "document/SnapConstraint.h"
 #include "document/ToolState.h"
@@ -23,7 +24,6 @@ constexpr TColor kBandBlack = 0x000000;
 constexpr int kExplicitColor = 999;
 constexpr int kGhostColor = 15;
 constexpr int kOwnLineType = 0;
-constexpr float kLineStep = 15;
 constexpr float kDoubleLineStep = 90;
 constexpr float kNoStep = 1e-6f;
 
@@ -88,12 +88,12 @@ TDirection SnappedDirection(const TBand& b, float step) {
     return {true, SnapAngle(b.CursorAngle(), b.Base(), step), length};
 }
 
+// The line commands' own lock, so that the band shows the direction the line then takes.
 TDirection LineDirection(const TBand& b) {
-    if (b.Tools.XButton.Down) return SnappedDirection(b, kLineStep);
-    if (b.Tools.SetAngleButton.Down && std::fabs(b.Tools.AngleStep) > kNoStep)
-        return SnappedDirection(b, b.Tools.AngleStep);
-    if (b.Tools.SetLengthButton.Down) return {true, b.CursorAngle(), b.FixedLength()};
-    return {false, b.CursorAngle(), b.CursorDistance()};
+    const TDirectionLock lock = LineDirectionLock(b.Tools, b.FixedLength(), false);
+    const float length = lock.FixedLength ? lock.Length : b.CursorDistance();
+    if (lock.Locked) return {true, LockedAngle(lock, b.CursorAngle()), length};
+    return {lock.FixedLength, b.CursorAngle(), length};
 }
 
 void DrawDirection(TBand& b, const TDirection& d) {

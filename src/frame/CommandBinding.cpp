@@ -137,6 +137,10 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
         return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
+    TDocumentEngine::ActionEnabledSink = [this](std::string_view name, bool enabled) {
+        Controls.SetEnabled(name, enabled);
+        ShowState();
+    };
     TDocumentEngine::ToolStateSink = [this] { ShowState(); };
     BindActions();
 }
@@ -148,6 +152,7 @@ TFrameCommandBinding::~TFrameCommandBinding() {
     TDocumentEngine::CommandCaptionSink = nullptr;
     TDocumentEngine::ActionCaptionSink = nullptr;
     TDocumentEngine::ToolStateSink = nullptr;
+    TDocumentEngine::ActionEnabledSink = nullptr;
 }
 
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {

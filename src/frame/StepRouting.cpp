@@ -1,38 +1,56 @@
 // The routing tables of Esc, Enter, Quit and previous range, and the four frame actions.
 #include "frame/StepRouting.h"
 
-#include "commands/draw/AddLine.h"
-#include "commands/draw/AddPoint.h"
-#include "commands/draw/AddPolyLine.h"
-#include "commands/edit/MeasureCommands.h"
 #include "document/InterruptTools.h"
+
+#include <vector>
 
 namespace {
 
-// Rows join these tables as their commands are built; until then the frame keeps the commands'
-// actions disabled, so no mode without a row can run.
-// clang-format off
-const TEscRoute kEscRoutes[] = {
-    {cmAddPoint, AddPointBack},
-    {cmAddLine, AddLineBack},
-    {cmAddPolyLine, AddPolyLineBack},
-    {cmAddCLine, AddLineBack},
+// The interrupting tools with a back-step; the commands' routes come from their rows.
+const TEscRoute kToolEscRoutes[] = {
     {cmShowZoom, ShowZoomBack},
     {cmToolSetGridX0Y0, ToolSetGridX0Y0Back},
-    {cmGetSumText, GetSumTextBack},
-    {cmGetArea, GetAreaBack},
-    {cmGetSumLength, GetAreaBack},
 };
-// clang-format on
-const TEnterRoute kEnterRoutes[] = {
-    {cmGetSumText, 2, TEnterAction::CloseRange, cmGetSumText},
+
+void CommandBack(TCommandEngine& doc) {
+    doc.Back();
+}
+void CommandFinish(TCommandEngine& doc) {
+    doc.Finish();
+}
+void CommandConfirm(TCommandEngine& doc) {
+    doc.Confirm();
+}
+void CommandReArea(TCommandEngine& doc) {
+    doc.ReArea();
+}
+
+// The program's routes, made again from the rows installed now.
+struct TProgramRoutes {
+    std::vector<TEscRoute> Esc;
+    std::vector<TEnterRoute> Enter;
+    std::vector<TQuitRoute> Quit;
+    std::vector<TReAreaRoute> ReArea;
+    TStepRoutes Routes;
+
+    void Make() {
+        Esc.assign(std::begin(kToolEscRoutes), std::end(kToolEscRoutes));
+        Enter.clear();
+        Quit.clear();
+        ReArea.clear();
+        for (const TCommandRow& row : ModeHandlers().Rows()) {
+            if (!row.Make) continue;
+            if (row.Back) Esc.push_back({row.Mode, CommandBack});
+            if (row.Enter != TEnterAction::None)
+                Enter.push_back({row.Mode, row.EnterStep, row.Enter, row.Mode, CommandConfirm});
+            if (row.QuitStep != kNoRouteStep)
+                Quit.push_back({row.Mode, row.QuitStep, CommandFinish});
+            if (row.ReArea) ReArea.push_back({row.Mode, CommandReArea});
+        }
+        Routes = {Esc, Enter, Quit, ReArea};
+    }
 };
-const TQuitRoute kQuitRoutes[] = {
-    {cmAddPolyLine, 1, AddPolyLineFinish},
-    {cmGetArea, 1, GetAreaFinish},
-    {cmGetSumLength, 1, GetSumLengthFinish},
-};
-const TStepRoutes kRoutes{kEscRoutes, kEnterRoutes, kQuitRoutes, {}};
 
 template <class Route> const Route* FindMode(std::span<const Route> routes, int mode) {
     for (const Route& r : routes)
@@ -55,6 +73,8 @@ void CloseRange(TCommandEngine& doc, int promptMode) {
 
 void RunEnter(TCommandEngine& doc, const TEnterRoute& route) {
     switch (route.Action) {
+    case TEnterAction::None:
+        break;
     case TEnterAction::CloseRange:
         CloseRange(doc, route.PromptMode);
         break;
@@ -76,7 +96,9 @@ void RunEnter(TCommandEngine& doc, const TEnterRoute& route) {
 } // namespace
 
 const TStepRoutes& StepRoutes() {
-    return kRoutes;
+    static TProgramRoutes routes;
+    routes.Make();
+    return routes.Routes;
 }
 
 void ESCActionExecute(TFrameContext& frame, const TStepRoutes& routes) {

@@ -1,8 +1,11 @@
 // The step routing of the frame's Esc, Enter, Quit and previous-range actions: each looks at the
 // active document's mode (and for some its step) and calls the command's own handler. The routes
-// are tables; a command adds its rows when it is built, and a mode without a row does nothing.
+// are tables: the program's are made from the installed command rows (a command's Back, QuitStep,
+// Enter and ReArea columns) and the back-steps of the interrupting tools; a mode without a route
+// does nothing.
 #pragma once
 
+#include "document/Command.h"
 #include "frame/FrameContext.h"
 
 #include <span>
@@ -15,14 +18,7 @@ struct TEscRoute {
     TStepHandler Back;
 };
 
-// What Enter does at a (mode, step).
-enum class TEnterAction {
-    CloseRange,              // step := 3 with TMode(PromptMode, 3), area actions off
-    CloseRangeAndTransforms, // the same, then the transform actions on
-    Confirm,                 // the command's confirm handler
-    ConfirmAtStep3,          // step := 3, the confirm handler, then the area actions off
-};
-
+// Enter at a (mode, step) does a TEnterAction (document/Command.h).
 struct TEnterRoute {
     int Mode;
     int Step;
@@ -50,7 +46,7 @@ struct TStepRoutes {
     std::span<const TReAreaRoute> ReArea;
 };
 
-// The routes of the commands built so far.
+// The routes of the installed command rows and of the interrupting tools.
 const TStepRoutes& StepRoutes();
 
 // Esc: one step back while the step has a back-step; the canvas's Esc polling is off meanwhile,

@@ -1,8 +1,7 @@
 // Program entry: one running program per user. A later start hands its drawing paths to the
 // running frame and ends; the first start builds the frame and runs until it closes.
 #include "frame/Main.h"
-#include "commands/draw/DrawCommands.h"
-#include "commands/edit/MeasureCommands.h"
+#include "commands/CommandList.h"
 #include "document/InterruptTools.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
@@ -50,10 +49,9 @@ int main(int argc, char** argv) {
     }
 
     InstallFontSubstitutions();
-    // The click handlers before the frame binds the actions of the built commands.
-    RegisterDrawCommands();
+    // The commands and the tools before the frame binds the actions of the built commands.
+    InstallCommandList();
     RegisterInterruptTools();
-    RegisterMeasureCommands();
     TKsMainForm frame(arguments);
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };

@@ -89,7 +89,8 @@ TEST(RubberBands, EveryBandDrawnTwiceLeavesTheControlAsItWas) {
     }
 }
 
-TEST(RubberBands, LineBandRunsInFifteenDegreeStepsFromTheBaseWithTheXLock) {
+// The band shows the direction the line command then takes: the base shifts only the rounding.
+TEST(RubberBands, LineBandRunsInFifteenDegreeStepsRoundedFromTheBaseWithTheXLock) {
     BandFixture f;
     f.tools.XButton.Down = true;
     f.tools.SetAngleButton.Checked = true; // the base counts while its action is ticked
@@ -98,8 +99,10 @@ TEST(RubberBands, LineBandRunsInFifteenDegreeStepsFromTheBaseWithTheXLock) {
     f.Mode(cmAddLine, 1);
     const double rad = 3.14159265358979 / 180;
     f.PaintAt(float(100 + 150 * std::cos(52 * rad)), float(100 + 150 * std::sin(52 * rad)));
-    // 52 degrees from the base is 42, nearest whole step 45: the band runs at 55 degrees.
+    // 52 degrees is 42 from the base, three whole steps: the band runs at 45 degrees, not 55.
     EXPECT_TRUE(
+        f.Marked(float(100 + 120 * std::cos(45 * rad)), float(100 + 120 * std::sin(45 * rad))));
+    EXPECT_FALSE(
         f.Marked(float(100 + 120 * std::cos(55 * rad)), float(100 + 120 * std::sin(55 * rad))));
     EXPECT_FALSE(
         f.Marked(float(100 + 120 * std::cos(52 * rad)), float(100 + 120 * std::sin(52 * rad))));

@@ -2,9 +2,10 @@
 // commands registered as the program registers them, commands are picked from their actions, the
 // mouse presses and releases on the document window's canvas, and Esc and Quit come from the
 // frame's actions. The drawing made is grabbed to a picture for people to look at.
-#include "commands/draw/DrawCommands.h"
+#include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/InterruptTools.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "frame/Main.h"
@@ -24,7 +25,8 @@ class DrawingByUserTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TIniFile(SettingsFilePath()).EraseSection("Child");
-        RegisterDrawCommands();
+        InstallCommandList();
+        RegisterInterruptTools();
         frame = std::make_unique<TKsMainForm>();
         frame->resize(900, 700);
         frame->show();
@@ -96,6 +98,24 @@ TEST_F(DrawingByUserTest, LineFromItsActionWithTheMouse) {
     EXPECT_EQ(engine->CommandStep, 1);
     EXPECT_EQ(sc.BackBuffer.Pixel(onSecond.X, onSecond.Y), sc.Palette[0]);
     EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);
+}
+
+// What a running command switches on stays on: the frame alone copies the action states onto its
+// actions, so another action's copy does not undo them. The text sum's range enables the range and
+// transform actions; a snap action triggered next must leave them enabled.
+TEST_F(DrawingByUserTest, RangeActionsOfTheTextSumStayEnabledThroughASnapAction) {
+    Pick("GetSumTextAction");
+    ASSERT_EQ(engine->CommandMode, cmGetSumText);
+    Click(Qt::LeftButton, {60, 60});
+    Click(Qt::LeftButton, {260, 200});
+    ASSERT_EQ(engine->CommandStep, 2);
+    const char* const kept[] = {"ProcessAreaAddAction", "ToolSetScaleAction"};
+    for (const char* name : kept)
+        EXPECT_TRUE(frame->FindAction(name)->isEnabled()) << name;
+    Pick("GetPointAction1");
+    for (const char* name : kept)
+        EXPECT_TRUE(frame->FindAction(name)->isEnabled()) << name << " after GetPointAction1";
+    EXPECT_EQ(engine->CommandStep, 2);
 }
 
 // A few lines, a polyline ended by Quit and points, all made through the commands and the mouse,

@@ -1,6 +1,6 @@
 // The measuring commands and the interrupting tools through the frame: the dispatch starts
 // them, the frame's Esc, Enter and Quit reach their handlers through the routes.
-#include "commands/draw/DrawCommands.h"
+#include "commands/CommandList.h"
 #include "commands/edit/MeasureCommands.h"
 #include "document/DocumentCommands.h"
 #include "document/InterruptTools.h"
@@ -23,7 +23,7 @@ struct MeasureFrame : TFrameFixture {
 
     MeasureFrame() : TFrameFixture(false) {
         RegisterInterruptTools();
-        RegisterMeasureCommands();
+        InstallCommandList();
         sc.Layers().CurrentScale = 1;
         sc.DocumentSettings().DimensionSettings.Ints[5] = 0; // areas in mm2
     }
@@ -87,7 +87,7 @@ TEST(MeasureRoutes, TextSumRangeClosedByEnterAndEscSteps) {
 TEST(MeasureRoutes, RulerDuringTheLineCommandHandsItTheLength) {
     TDocumentWindowFixture t;
     TModeHandlersGuard handlers;
-    RegisterDrawCommands();
+    InstallCommandList();
     RegisterInterruptTools();
     t.sc.Layers().CurrentScale = 1;
     t.sc.AddLine(7, 1, -100, -50, -60, -50, 0, 1, 1); // 40 long

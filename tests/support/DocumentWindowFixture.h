@@ -107,7 +107,13 @@ struct TDocumentWindowFixture {
         return n;
     }
     const TALine& Line(int i) { return *sc.Lines[i]; }
-    // What the frame's Esc does: the back-step, while the step offers one.
+    // What the frame's Esc does: the back-step, while the step offers one; a command's own or a
+    // tool's.
+    bool Esc() {
+        if (!doc->EscEnabled) return false;
+        doc->Back();
+        return true;
+    }
     template <class Back> bool Esc(Back back) {
         if (!doc->EscEnabled) return false;
         back(*doc);

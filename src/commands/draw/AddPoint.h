@@ -1,8 +1,11 @@
 // The point command (mode 15): every click adds a point shape, free or snapped; the back-step
-// removes this run's points, newest first.
+// takes this run's points back, newest first.
 #pragma once
 
-#include "document/CommandEngine.h"
+#include "document/Command.h"
 
-void AddPointClick(TCommandEngine& doc, const TClick& click);
-void AddPointBack(TCommandEngine& doc);
+class TAddPoint : public TCommand {
+  public:
+    void Click(TCommandKit& kit, const TClick& click) override;
+    void Back(TCommandKit& kit) override;
+};

@@ -2,6 +2,7 @@
 #include "commands/edit/MeasureCommands.h"
 
 #include "document/ClickPoints.h"
+#include "document/CommandKit.h"
 #include "document/DocumentCommands.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
@@ -25,88 +26,26 @@ constexpr int kEraseColor = 0;
 constexpr int kHighlightColor = 15;
 constexpr float kCloseDistance = 1e-6f;
 constexpr int kTextChanged = 4; // LastChangeKind after a sum was written into a text
-constexpr const char* kQuit = "ProcessQuitAction";
-
-void ShowStep(TCommandEngine& doc, int step) {
-    doc.CommandStep = step;
-    doc.ShowStepPrompt();
-}
 
 // --- Area and perimeter ---------------------------------------------------------------------
 
 // The angle and length locks of the frame applied to the next vertex after `from`.
-TFloatPoint Constrained(const TCommandEngine& doc, TFloatPoint from, TFloatPoint p) {
-    const TToolState& t = ToolState();
-    const double scale = doc.SC.Layers().CurrentScale != 0 ? doc.SC.Layers().CurrentScale : 1.0;
-    const double dx = p.X - from.X, dy = p.Y - from.Y;
-    const double toRad = std::numbers::pi / 180.0;
-    if (t.SetAngleButton.Down && t.AngleStep > 0) {
-        const double d = std::atan2(dy, dx) / toRad;
-        const double base = t.SetAngleButton.Checked ? t.BaseAngle : 0.0;
-        const double k = std::floor((d - base) / t.AngleStep + 0.5);
-        const double a = (base + k * t.AngleStep) * toRad;
-        double r = std::hypot(dx, dy) * std::cos(d * toRad - a);
-        if (t.SetLengthButton.Down) r = t.FixedLength / scale;
-        return {static_cast<float>(from.X + r * std::cos(a)),
-                static_cast<float>(from.Y + r * std::sin(a))};
-    }
-    if (t.SetLengthButton.Down) {
-        const double length = std::hypot(dx, dy);
-        if (length == 0) return p; // no direction to go in
-        const double r = t.FixedLength / scale / length;
-        return {static_cast<float>(from.X + dx * r), static_cast<float>(from.Y + dy * r)};
-    }
-    return p;
+TFloatPoint Constrained(const TCommandKit& kit, TFloatPoint from, TFloatPoint p) {
+    if (p.X == from.X && p.Y == from.Y) return p; // no direction to go in
+    TFloatPoint to;
+    LockedEnd(kit.AngleLock(), from.X, from.Y, p.X, p.Y, to.X, to.Y);
+    return to;
 }
 
 bool AddVertexMarker(TCommandEngine& doc, TFloatPoint p) {
     return doc.SC.AddMarkerAndDraw(kMarkerColor, doc.SC.Layers().CurrentLayer, p.X, p.Y, 1, 0) == 0;
 }
 
-void FirstVertex(TCommandEngine& doc, const TClick& click, TFloatPoint p) {
-    doc.BandCursor = {click.X, click.Y};
-    doc.Host.EnableFrameAction(kQuit, true);
-    doc.SC.ClearMarkers();
-    doc.GX1 = p.X;
-    doc.GY1 = p.Y;
-    doc.Points[0] = p;
-    const bool marked = AddVertexMarker(doc, p);
-    doc.PointCount = 1;
-    doc.SC.DeselectAll();
-    ShowStep(doc, 1);
-    if (marked) doc.SetEscEnabled(true);
-}
-
-void NextVertex(TCommandEngine& doc, TFloatPoint p) {
-    doc.Host.EnableFrameAction(kQuit, true);
-    p = Constrained(doc, {doc.GX1, doc.GY1}, p);
-    if (std::hypot(p.X - doc.Points[0].X, p.Y - doc.Points[0].Y) <= kCloseDistance) {
-        if (doc.CommandMode == cmGetArea)
-            GetAreaFinish(doc);
-        else
-            GetSumLengthFinish(doc);
-        return;
-    }
-    if (doc.PointCount >= kScratchCapacity) {
-        UserQuestions().ShowMessage(QString(), QStringLiteral("Count Over!"),
-                                    TMessageKind::Information);
-        return;
-    }
-    doc.Points[static_cast<size_t>(doc.PointCount)] = p;
-    doc.Host.DrawRubberBand();
-    if (AddVertexMarker(doc, p)) doc.SetEscEnabled(true);
-    ++doc.PointCount;
-    doc.GX1 = p.X;
-    doc.GY1 = p.Y;
-    doc.UpdateBandPoints();
-    doc.Host.DrawRubberBand();
-    ShowStep(doc, 1);
-}
-
 // The value, its unit and the question; the clipboard gets the number alone on Yes.
-void FinishMeasure(TCommandEngine& doc, bool area) {
-    doc.Host.DrawRubberBand();
-    ShowStep(doc, 2);
+void FinishMeasure(TCommandKit& kit, bool area) {
+    TCommandEngine& doc = kit.Doc;
+    kit.Band();
+    kit.GoTo(2);
     const int count = std::clamp(doc.PointCount, 0, kScratchCapacity);
     for (int i = 0; i < count; ++i)
         doc.SC.RedrawMarker(i, kEraseColor);
@@ -134,9 +73,9 @@ void FinishMeasure(TCommandEngine& doc, bool area) {
         mrYes) {
         SetClipboardText(s);
     } else {
-        ShowStep(doc, 0);
+        kit.GoTo(0);
     }
-    doc.Host.EnableFrameAction(kQuit, false);
+    kit.EnableQuit(false);
     doc.PointCount = 0;
     doc.SC.ClearMarkers();
 }
@@ -176,8 +115,7 @@ TFloatPoint AnchorPointOf(const TScaleCanvas& sc, const TAText& t, int anchor) {
 
 // The text's content becomes s; its box is measured again for s with the text's own sizes, at
 // the point of the old box the frame's base position names.
-void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s) {
-    const int anchor = ToolState().BasePos;
+void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s, int anchor) {
     const TFloatPoint at = AnchorPointOf(sc, t, anchor);
     const float width = sc.MeasureTextWidth(s, t.WIDTH, t.HEIGHT, t.DISTANCE, t.Angle);
     const TTextCorners box = sc.ComputeTextBox(anchor, at.X, at.Y, width, t.HEIGHT, t.Angle);
@@ -196,7 +134,8 @@ bool IsInTexts(TScaleCanvas& sc, const TAText* text) {
     return false;
 }
 
-void CopySum(TCommandEngine& doc) {
+void CopySum(TCommandKit& kit) {
+    TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = doc.SC;
     doc.LastChangeKind = 0;
     sc.ClearBuffers();
@@ -206,13 +145,13 @@ void CopySum(TCommandEngine& doc) {
     doc.ShowStatus(QStringLiteral("数値 ") + Cp932ToQString(s) +
                    QStringLiteral(" をクリップボードにコピーしました。"));
     sc.DeselectAll();
-    ShowStep(doc, 0);
-    doc.Host.DrawRubberBand();
+    kit.GoTo(0, false);
+    kit.Band();
     doc.EnableTransformActions(false);
-    doc.SetEscEnabled(false);
 }
 
-void WriteSum(TCommandEngine& doc, const TClick& click) {
+void WriteSum(TCommandKit& kit, const TClick& click) {
+    TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = doc.SC;
     if (!sc.FindTextAt(click.X, click.Y) || !sc.FoundText) return;
     TAText& text = *sc.FoundText;
@@ -222,7 +161,7 @@ void WriteSum(TCommandEngine& doc, const TClick& click) {
     const double sum = static_cast<double>(sc.SumSelectedTexts());
     const std::string s =
         FloatToStrF(sum, style.ThousandsComma ? ffNumber : ffFixed, 15, style.Decimals);
-    WriteIntoText(sc, text, s);
+    WriteIntoText(sc, text, s, kit.Tools.BasePos);
     doc.ShowStatus(QStringLiteral("数値 ") + Cp932ToQString(s) +
                    QStringLiteral(" でデータを変更しました。"));
     doc.SetEscEnabled(true);
@@ -230,9 +169,9 @@ void WriteSum(TCommandEngine& doc, const TClick& click) {
     sc.UnhighlightSelectedTexts();
     sc.RedrawText(&doc.SavedText, kEraseColor);
     sc.RedrawText(&text, text.COLOR);
-    ShowStep(doc, 0);
+    kit.GoTo(0);
     sc.DeselectAll();
-    doc.Host.DrawRubberBand();
+    kit.Band();
     doc.EnableTransformActions(false);
 }
 
@@ -284,75 +223,107 @@ double RingLength(const TFloatPoint* points, int count) {
     return length;
 }
 
-void GetAreaClick(TCommandEngine& doc, const TClick& click) {
-    if (click.Button != mbLeft && click.Button != mbRight) return;
-    if (doc.CommandStep == 2) {
-        EditPasteTextClick(doc, click);
-        doc.ShowStepPrompt();
+void TGetArea::FirstVertex(TCommandKit& kit, const TClick& click, TFloatPoint p) {
+    TCommandEngine& doc = kit.Doc;
+    doc.BandCursor = {click.X, click.Y};
+    kit.EnableQuit(true);
+    doc.SC.ClearMarkers();
+    doc.GX1 = p.X;
+    doc.GY1 = p.Y;
+    doc.Points[0] = p;
+    const bool marked = AddVertexMarker(doc, p);
+    doc.PointCount = 1;
+    doc.SC.DeselectAll();
+    kit.GoTo(1);
+    if (marked) doc.SetEscEnabled(true);
+}
+
+void TGetArea::NextVertex(TCommandKit& kit, TFloatPoint p) {
+    TCommandEngine& doc = kit.Doc;
+    kit.EnableQuit(true);
+    p = Constrained(kit, {doc.GX1, doc.GY1}, p);
+    if (std::hypot(p.X - doc.Points[0].X, p.Y - doc.Points[0].Y) <= kCloseDistance) {
+        Finish(kit);
         return;
     }
-    float x = 0, y = 0;
-    if (doc.CommandStep == 0) {
-        if (!PointOfClick(doc, click, x, y)) return;
-        FirstVertex(doc, click, {x, y});
-    } else if (doc.CommandStep == 1) {
-        if (click.Button == mbRight) {
-            if (!SnapOfClickFrom(doc, click, doc.GX1, doc.GY1, x, y)) return;
-        } else if (!PointOfClick(doc, click, x, y)) {
-            return;
-        }
-        NextVertex(doc, {x, y});
+    if (doc.PointCount >= kScratchCapacity) {
+        UserQuestions().ShowMessage(QString(), QStringLiteral("Count Over!"),
+                                    TMessageKind::Information);
+        return;
+    }
+    doc.Points[static_cast<size_t>(doc.PointCount)] = p;
+    kit.Band();
+    if (AddVertexMarker(doc, p)) doc.SetEscEnabled(true);
+    ++doc.PointCount;
+    doc.GX1 = p.X;
+    doc.GY1 = p.Y;
+    doc.UpdateBandPoints();
+    kit.Band();
+    kit.GoTo(1);
+}
+
+void TGetArea::Click(TCommandKit& kit, const TClick& click) {
+    TFloatPoint p;
+    switch (kit.Step()) {
+    case 0:
+        if (kit.Point(click, p)) FirstVertex(kit, click, p);
+        break;
+    case 1:
+        if (kit.PointFrom(click, {kit.Doc.GX1, kit.Doc.GY1}, p)) NextVertex(kit, p);
+        break;
+    case 2: // the value as a text at the click
+        if (click.Button != mbLeft && click.Button != mbRight) return;
+        EditPasteTextClick(kit.Doc, click);
+        kit.GoTo(2);
+        break;
+    default:
+        break;
     }
 }
 
-void GetAreaBack(TCommandEngine& doc) {
-    TScaleCanvas& sc = doc.SC;
-    if (doc.CommandStep <= 1 && doc.PointCount > 0) {
+void TGetArea::Back(TCommandKit& kit) {
+    TCommandEngine& doc = kit.Doc;
+    if (kit.Step() <= 1 && doc.PointCount > 0) {
         --doc.PointCount;
-        sc.RedrawMarker(doc.PointCount, kEraseColor);
-        sc.DeleteMarker(doc.PointCount);
-        ShowStep(doc, 1);
-        doc.Host.DrawRubberBand();
+        doc.SC.RedrawMarker(doc.PointCount, kEraseColor);
+        doc.SC.DeleteMarker(doc.PointCount);
+        kit.GoTo(1);
+        kit.Band();
         doc.SetEscEnabled(true);
         return;
     }
-    sc.ClearMarkers();
-    doc.Host.DrawRubberBand();
-    ShowStep(doc, 0);
+    doc.SC.ClearMarkers();
+    kit.Band();
+    kit.GoTo(0);
     doc.PointCount = 0;
     doc.SetEscEnabled(false);
 }
 
-void GetAreaFinish(TCommandEngine& doc) {
-    FinishMeasure(doc, true);
+void TGetArea::Finish(TCommandKit& kit) {
+    FinishMeasure(kit, !perimeter_);
 }
 
-void GetSumLengthFinish(TCommandEngine& doc) {
-    FinishMeasure(doc, false);
-}
-
-void GetSumTextClick(TCommandEngine& doc, const TClick& click) {
+void TGetSumText::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
+    TCommandEngine& doc = kit.Doc;
     doc.NumericMoveDone = false;
     doc.LastChangeKind = 0;
-    const TFloatPoint w = WorldOfClick(doc.SC, click);
-    switch (doc.CommandStep) {
+    const TFloatPoint w = kit.World(click);
+    switch (kit.Step()) {
     case 0:
         doc.BandCursor = {click.X, click.Y};
         doc.GX1 = w.X;
         doc.GY1 = w.Y;
-        ShowStep(doc, 1);
-        doc.SetEscEnabled(true);
+        kit.GoTo(1, true);
         if (click.Button == mbLeft) doc.EnableRangeActions(false);
         break;
     case 1:
-        doc.Host.DrawRubberBand();
+        kit.Band();
         doc.GX2 = w.X;
         doc.GY2 = w.Y;
         doc.UpdateBandPoints();
         SelectRangeTexts(doc);
-        ShowStep(doc, click.Button == mbRight ? 3 : 2);
-        doc.SetEscEnabled(true);
+        kit.GoTo(click.Button == mbRight ? 3 : 2, true);
         break;
     case 2:
         if (doc.SC.PickText(click.X, click.Y) && doc.SC.CurrentText)
@@ -360,41 +331,38 @@ void GetSumTextClick(TCommandEngine& doc, const TClick& click) {
         break;
     case 3:
         if (click.Button == mbLeft)
-            CopySum(doc);
+            CopySum(kit);
         else
-            WriteSum(doc, click);
+            WriteSum(kit, click);
         break;
     default:
         break;
     }
 }
 
-void GetSumTextBack(TCommandEngine& doc) {
-    switch (doc.CommandStep) {
+void TGetSumText::Back(TCommandKit& kit) {
+    TCommandEngine& doc = kit.Doc;
+    switch (kit.Step()) {
     case 0:
         UndoWrittenSum(doc);
         doc.LastChangeKind = 0;
-        ShowStep(doc, 0);
-        doc.Host.DrawRubberBand();
-        doc.SetEscEnabled(false);
+        kit.GoTo(0, false);
+        kit.Band();
         break;
     case 1:
-        doc.Host.DrawRubberBand();
-        ShowStep(doc, 0);
-        doc.SetEscEnabled(false);
+        kit.Band();
+        kit.GoTo(0, false);
         break;
     case 2:
         doc.Host.RedrawAll();
-        ShowStep(doc, 0);
-        doc.SetEscEnabled(false);
+        kit.GoTo(0, false);
         doc.EnableRangeActions(false);
         doc.EnableTransformActions(false);
         break;
     case 3:
         doc.SC.ClearBuffers();
-        doc.Host.DrawRubberBand();
-        ShowStep(doc, 2);
-        doc.SetEscEnabled(true);
+        kit.Band();
+        kit.GoTo(2, true);
         doc.EnableRangeActions(true);
         doc.EnableTransformActions(true);
         break;
@@ -428,10 +396,4 @@ void EditPasteTextClick(TCommandEngine& doc, const TClick& click) {
         lines.pop_back();
     // One and a half character heights from one line's base to the next.
     doc.SC.PasteTextLines(&lines, x, y, doc.SC.TextStyle().FontHeight * 1.5f);
-}
-
-void RegisterMeasureCommands() {
-    ModeHandlers().SetClick(cmGetArea, GetAreaClick);
-    ModeHandlers().SetClick(cmGetSumLength, GetAreaClick);
-    ModeHandlers().SetClick(cmGetSumText, GetSumTextClick);
 }

@@ -4,7 +4,7 @@
 // picked text with a one-level undo. Left button: free point; right button: snapped point.
 #pragma once
 
-#include "document/CommandEngine.h"
+#include "document/Command.h"
 
 #include <string>
 
@@ -21,16 +21,34 @@ TMeasureStyle MeasureStyleOf(const TScaleCanvas& sc);
 double RingArea(const TFloatPoint* points, int count);
 double RingLength(const TFloatPoint* points, int count);
 
-void GetAreaClick(TCommandEngine& doc, const TClick& click);
-void GetAreaBack(TCommandEngine& doc);
-void GetAreaFinish(TCommandEngine& doc);
-void GetSumLengthFinish(TCommandEngine& doc);
+// The area; Quit or a click on the first vertex closes the ring.
+class TGetArea : public TCommand {
+  public:
+    TGetArea() = default;
+    void Click(TCommandKit& kit, const TClick& click) override;
+    void Back(TCommandKit& kit) override;
+    void Finish(TCommandKit& kit) override;
 
-void GetSumTextClick(TCommandEngine& doc, const TClick& click);
-void GetSumTextBack(TCommandEngine& doc);
+  protected:
+    explicit TGetArea(bool perimeter) : perimeter_(perimeter) {}
+
+  private:
+    void FirstVertex(TCommandKit& kit, const TClick& click, TFloatPoint p);
+    void NextVertex(TCommandKit& kit, TFloatPoint p);
+    bool perimeter_ = false;
+};
+
+// The perimeter: the area's steps with the ring's length.
+class TGetSumLength : public TGetArea {
+  public:
+    TGetSumLength() : TGetArea(true) {}
+};
+
+class TGetSumText : public TCommand {
+  public:
+    void Click(TCommandKit& kit, const TClick& click) override;
+    void Back(TCommandKit& kit) override;
+};
 
 // Mode 71's click: the clipboard text written as texts, one per line, at the click point.
 void EditPasteTextClick(TCommandEngine& doc, const TClick& click);
-
-// Registers the click handlers of the measuring commands.
-void RegisterMeasureCommands();

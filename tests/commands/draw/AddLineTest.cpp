@@ -2,8 +2,8 @@
 // the fixed length, the centre line's mirrored end, arrowheads, the on-line constraint, and
 // back-steps that take back exactly what the last commit added.
 #include "commands/draw/AddLine.h"
-#include "commands/draw/DrawCommands.h"
-#include "commands/draw/SnapPoints.h"
+#include "commands/CommandList.h"
+#include "document/ClickPoints.h"
 #include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
 #include "support/DocumentWindowFixture.h"
@@ -17,7 +17,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 struct AddLineTest : TDocumentWindowFixture, ::testing::Test {
     AddLineTest() {
-        RegisterDrawCommands();
+        InstallCommandList();
         Start(cmAddLine);
     }
     ~AddLineTest() override { ModeHandlers().Clear(); }
@@ -193,7 +193,7 @@ TEST_F(AddLineTest, BackStepTakesBackExactlyTheLastCommit) {
         }
         EXPECT_GE(added, 1);
         tools.ArrowStyle = c.styleAtEsc;
-        ASSERT_TRUE(Esc(AddLineBack));
+        ASSERT_TRUE(Esc());
         ASSERT_EQ(sc.Lines.Count(), 2);
         EXPECT_FLOAT_EQ(Line(0).Y1, -100);
         EXPECT_FLOAT_EQ(Line(1).Y1, -90);
@@ -212,7 +212,7 @@ TEST_F(AddLineTest, BackStepTakesBackExactlyTheLastCommit) {
 // The back-step at the second point drops the first one; a second Esc is not offered.
 TEST_F(AddLineTest, BackStepAtTheSecondPointDropsTheFirst) {
     Left(0, 0);
-    ASSERT_TRUE(Esc(AddLineBack));
+    ASSERT_TRUE(Esc());
     EXPECT_EQ(doc->CommandStep, 0);
     EXPECT_FALSE(doc->EscEnabled);
     EXPECT_FALSE(frame.Enabled("ESCAction"));
@@ -265,7 +265,7 @@ TEST_F(AddLineTest, CommitDrawsAndBackStepErases) {
     const TPoint mid = Pixel(0, 0);
     EXPECT_NE(sc.BackBuffer.Pixel(mid.X, mid.Y), background);
     EXPECT_NE(sc.ControlSurface.Pixel(mid.X, mid.Y), background);
-    ASSERT_TRUE(Esc(AddLineBack));
+    ASSERT_TRUE(Esc());
     EXPECT_EQ(sc.BackBuffer.Pixel(mid.X, mid.Y), background);
     // The control shows the rubber band for a new second point where the line was; painted
     // again, it leaves the background.
@@ -286,10 +286,10 @@ TEST_F(AddLineTest, RubberBandLeavesNoTrace) {
         Move(50, 50);
         Move(40, 35);
         Left(40, 30);
-        ASSERT_TRUE(Esc(AddLineBack)); // the band again from the first point
+        ASSERT_TRUE(Esc()); // the band again from the first point
         Move(-60, 20);
         EXPECT_GT(ControlTraces(0, 0, 5), 0) << "the band shows";
-        ASSERT_TRUE(Esc(AddLineBack));
+        ASSERT_TRUE(Esc());
         EXPECT_EQ(ControlTraces(0, 0, 5), 0);
     }
 }

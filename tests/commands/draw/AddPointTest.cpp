@@ -1,7 +1,7 @@
 // The point command driven by clicks on a document window: one point per click, free or snapped,
 // and back-steps that remove this run's points newest first.
 #include "commands/draw/AddPoint.h"
-#include "commands/draw/DrawCommands.h"
+#include "commands/CommandList.h"
 #include "support/DocumentWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 struct AddPointTest : TDocumentWindowFixture, ::testing::Test {
     AddPointTest() {
-        RegisterDrawCommands();
+        InstallCommandList();
         Start(cmAddPoint);
     }
     ~AddPointTest() override { ModeHandlers().Clear(); }
@@ -27,13 +27,13 @@ TEST_F(AddPointTest, FiveClicksFiveBackSteps) {
     const TPoint p = Pixel(0, 20);
     EXPECT_NE(sc.BackBuffer.Pixel(p.X, p.Y), sc.Palette[0]);
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(Esc(AddPointBack)) << i;
+        ASSERT_TRUE(Esc()) << i;
         EXPECT_EQ(frame.prompt, TMode(cmAddPoint, 0).Prompt);
     }
     EXPECT_EQ(sc.Points.Count(), 1);
     EXPECT_FALSE(doc->EscEnabled);
     EXPECT_FALSE(frame.Enabled("ESCAction"));
-    EXPECT_FALSE(Esc(AddPointBack));
+    EXPECT_FALSE(Esc());
     EXPECT_EQ(sc.BackBuffer.Pixel(p.X, p.Y), sc.Palette[0]);
 }
 

@@ -1,7 +1,7 @@
 // The polyline command driven by clicks on a document window: the angle lock it starts with,
 // chains ended by Quit, and back-steps that walk back segment by segment into earlier chains.
 #include "commands/draw/AddPolyLine.h"
-#include "commands/draw/DrawCommands.h"
+#include "commands/CommandList.h"
 #include "support/DocumentWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 struct AddPolyLineTest : TDocumentWindowFixture, ::testing::Test {
     AddPolyLineTest() {
-        RegisterDrawCommands();
+        InstallCommandList();
         // As the polyline action leaves the tool state: the angle lock on, step 90, base 0.
         tools.SetAngleButton = {true, true};
         tools.AngleStep = 90;
@@ -21,7 +21,7 @@ struct AddPolyLineTest : TDocumentWindowFixture, ::testing::Test {
 
     void Quit() {
         ASSERT_EQ(doc->CommandStep, 1);
-        AddPolyLineFinish(*doc);
+        doc->Finish();
     }
     void ExpectSegment(int i, float x1, float y1, float x2, float y2) {
         ASSERT_LT(i, sc.Lines.Count());
@@ -69,8 +69,8 @@ TEST_F(AddPolyLineTest, QuitAndBackStepsAcrossChains) {
     EXPECT_EQ(frame.prompt, TMode(cmAddPolyLine, 0).Prompt);
     EXPECT_EQ(doc->PointCount, 4);
 
-    ASSERT_TRUE(Esc(AddPolyLineBack));
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
+    ASSERT_TRUE(Esc());
     ASSERT_EQ(sc.Lines.Count(), 2);
     EXPECT_EQ(doc->CommandStep, 1);
     EXPECT_EQ(frame.prompt, TMode(cmAddPolyLine, 1).Prompt);
@@ -82,20 +82,20 @@ TEST_F(AddPolyLineTest, QuitAndBackStepsAcrossChains) {
     ExpectSegment(2, 20, 0, 20, -40);
 
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Esc(AddPolyLineBack)) << i;
+        ASSERT_TRUE(Esc()) << i;
     EXPECT_EQ(sc.Lines.Count(), 0);
     EXPECT_EQ(doc->PointCount, 0);
     EXPECT_FLOAT_EQ(doc->GX1, -100); // back at the start of the first chain
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
     EXPECT_EQ(doc->CommandStep, 0);
-    EXPECT_FALSE(Esc(AddPolyLineBack));
+    EXPECT_FALSE(Esc());
 }
 
 // Esc right after the chain's first point cancels the chain and leaves the drawing alone.
 TEST_F(AddPolyLineTest, BackStepAfterTheFirstPointCancelsTheChain) {
     sc.AddLine(1, 1, -100, -100, -50, -100, 0, 1, 1);
     Left(0, 0);
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
     EXPECT_EQ(doc->CommandStep, 0);
     EXPECT_EQ(sc.Lines.Count(), 1);
     EXPECT_FALSE(doc->EscEnabled);
@@ -110,10 +110,10 @@ TEST_F(AddPolyLineTest, DoubleClickAddsNothingAndKeepsTheBackStep) {
     Left(30, 0);
     ASSERT_EQ(sc.Lines.Count(), 2);
     EXPECT_EQ(doc->PointCount, 1);
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
     ASSERT_EQ(sc.Lines.Count(), 1);
     EXPECT_FLOAT_EQ(Line(0).X1, -100);
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
     EXPECT_EQ(sc.Lines.Count(), 1);
     EXPECT_EQ(doc->CommandStep, 0);
 }
@@ -131,7 +131,7 @@ TEST_F(AddPolyLineTest, RubberBandLeavesNoTrace) {
     Move(-30, 70);
     ASSERT_EQ(sc.Lines.Count(), 2);
     EXPECT_GT(ControlTraces(0, 0, 5), 0) << "the band shows";
-    ASSERT_TRUE(Esc(AddPolyLineBack));
+    ASSERT_TRUE(Esc());
     Move(10, 80);
     Quit();
     EXPECT_EQ(sc.Lines.Count(), 1);

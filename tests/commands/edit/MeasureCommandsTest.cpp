@@ -1,6 +1,7 @@
 // The area, perimeter and text-sum commands driven by clicks on a real document window.
 #include "commands/edit/MeasureCommands.h"
 
+#include "commands/CommandList.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "platform/Clipboard.h"
@@ -12,7 +13,7 @@
 namespace {
 
 struct MeasureTest : TDocumentWindowFixture {
-    MeasureTest() { RegisterMeasureCommands(); }
+    MeasureTest() { InstallCommandList(); }
     ~MeasureTest() { ModeHandlers().Clear(); }
 
     // Area unit 0 mm2 / 1 m2, length unit 0 mm / 1 m, decimals, thousands comma.
@@ -77,10 +78,8 @@ TEST(MeasureCommands, AreaAndPerimeterOfClickedRings) {
         EXPECT_TRUE(t.frame.Enabled("ProcessQuitAction"));
         if (c.CloseOnFirst)
             t.Right(0, 0);
-        else if (c.Mode == cmGetArea)
-            GetAreaFinish(*t.doc);
         else
-            GetSumLengthFinish(*t.doc);
+            t.doc->Finish();
         ASSERT_EQ(t.questions.Shown.size(), 1u);
         EXPECT_EQ(t.Asked(), QString::fromUtf8(c.Question));
         // No: back to the first vertex, nothing collected, no markers left.
@@ -125,7 +124,7 @@ TEST(MeasureCommands, YesCopiesTheNumberAndTheNextClickWritesIt) {
     t.Start(cmGetArea);
     for (const TFloatPoint p : {TFloatPoint{0, 0}, {10, 0}, {10, 20}, {0, 20}})
         t.Left(p.X, p.Y);
-    GetAreaFinish(*t.doc);
+    t.doc->Finish();
     EXPECT_EQ(ClipboardText().value_or(""), "200");
     EXPECT_EQ(t.doc->CommandStep, 2);
     EXPECT_EQ(t.frame.Prompt(), TMode(cmGetArea, 2).Prompt);
@@ -134,7 +133,7 @@ TEST(MeasureCommands, YesCopiesTheNumberAndTheNextClickWritesIt) {
     EXPECT_EQ(t.sc.GetText(1)->TEXT, "200");
     EXPECT_EQ(t.doc->CommandStep, 2);
     // Esc leaves the writing step; nothing more is placed.
-    EXPECT_TRUE(t.Esc(GetAreaBack));
+    EXPECT_TRUE(t.Esc());
     EXPECT_EQ(t.doc->CommandStep, 0);
     EXPECT_EQ(t.sc.GetTextCount(), 1);
 }
@@ -144,14 +143,14 @@ TEST(MeasureCommands, BackStepRemovesTheLastVertex) {
     t.Start(cmGetSumLength);
     for (const TFloatPoint p : {TFloatPoint{0, 0}, {10, 0}, {10, 10}})
         t.Left(p.X, p.Y);
-    ASSERT_TRUE(t.Esc(GetAreaBack));
+    ASSERT_TRUE(t.Esc());
     EXPECT_EQ(t.doc->PointCount, 2);
     EXPECT_EQ(t.sc.Markers.Count(), 2);
     EXPECT_EQ(t.doc->CommandStep, 1);
-    t.Esc(GetAreaBack);
-    t.Esc(GetAreaBack);
+    t.Esc();
+    t.Esc();
     EXPECT_EQ(t.doc->PointCount, 0);
-    t.Esc(GetAreaBack); // no vertex left: back to the start
+    t.Esc(); // no vertex left: back to the start
     EXPECT_EQ(t.doc->CommandStep, 0);
     EXPECT_FALSE(t.doc->EscEnabled);
 }
@@ -208,7 +207,7 @@ TEST(TextSum, WrittenSumKeepsTheAnchorAndEscPutsTheOldTextBack) {
     EXPECT_GT(target->X4, before.X4); // wider for the longer content
     EXPECT_EQ(t.frame.StatusText(0), QStringLiteral("数値 17.0 でデータを変更しました。"));
     EXPECT_EQ(t.doc->CommandStep, 0);
-    ASSERT_TRUE(t.Esc(GetSumTextBack));
+    ASSERT_TRUE(t.Esc());
     EXPECT_EQ(target->TEXT, "00");
     EXPECT_FLOAT_EQ(target->X4, before.X4);
     EXPECT_FALSE(t.doc->EscEnabled);
@@ -226,7 +225,7 @@ TEST(TextSum, UndoOfAWrittenSumLastsUntilTheNextClickAndSkipsADeletedText) {
         ASSERT_EQ(target->TEXT, "5");
         t.Left(-60, -60); // the next range starts: the undo is gone
         t.doc->CommandStep = 0;
-        t.Esc(GetSumTextBack);
+        t.Esc();
         EXPECT_EQ(target->TEXT, "5");
     }
     {
@@ -238,7 +237,7 @@ TEST(TextSum, UndoOfAWrittenSumLastsUntilTheNextClickAndSkipsADeletedText) {
         t.Right(50, 50);
         t.ClickText(mbRight, *target);
         t.sc.DeleteText(target).reset(); // gone before the Esc
-        EXPECT_TRUE(t.Esc(GetSumTextBack));
+        EXPECT_TRUE(t.Esc());
         EXPECT_EQ(t.sc.GetTextCount(), 1);
     }
 }

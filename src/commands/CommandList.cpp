@@ -1,0 +1,53 @@
+// The command list.
+#include "commands/CommandList.h"
+
+#include "commands/draw/AddLine.h"
+#include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolyLine.h"
+#include "commands/edit/MeasureCommands.h"
+
+namespace {
+
+using L = TLengthKind;
+using A = TAngleKind;
+using S = TScaleKind;
+using D = TDistanceKind;
+
+// clang-format off
+const TCommandRow kCommandRows[] = {
+    {.Mode = cmProcessCopy, .Distance = D::Displacement},
+    {.Mode = cmProcessMove, .Distance = D::Displacement},
+    {.Mode = cmProcessMentori, .Length = L::Chamfer},
+    {.Mode = cmAddOffsetLine, .Length = L::Offset},
+    {.Mode = cmAddPoint, .Make = MakeCommand<TAddPoint>, .Back = true},
+    {.Mode = cmAddLine, .Make = MakeCommand<TAddLine>, .Back = true},
+    {.Mode = cmAddPolyLine, .Make = MakeCommand<TAddPolyLine>, .Back = true, .QuitStep = 1},
+    {.Mode = cmAddCLine, .Make = MakeCommand<TAddCLine>, .Back = true},
+    {.Mode = cmAddRectangle, .Length = L::WidthHeight},
+    {.Mode = cmAddCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddArc, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
+    {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
+    {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
+    {.Mode = cmProcessParame, .Distance = D::Displacement},
+    {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRange},
+    {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
+    {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
+    {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
+    {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
+    {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
+    {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},
+    {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TCommandRow> CommandList() {
+    return kCommandRows;
+}
+
+void InstallCommandList() {
+    ModeHandlers().SetRows(kCommandRows);
+}

@@ -1,0 +1,164 @@
+// The command kit.
+#include "document/CommandKit.h"
+
+#include "document/ClickPoints.h"
+#include "document/DocumentCommands.h"
+#include "document/ToolState.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "engine/TextState.h"
+
+namespace {
+
+constexpr int kMarkColor = 15;
+constexpr const char* kQuitAction = "ProcessQuitAction";
+
+bool IsLeftOrRight(const TClick& click) {
+    return click.Button == mbLeft || click.Button == mbRight;
+}
+
+} // namespace
+
+TCommandKit::TCommandKit(TCommandEngine& doc, TToolState& tools, TCommitJournal* journal)
+    : Doc(doc), SC(doc.SC), Tools(tools), journal_(journal) {}
+
+// --- Steps -------------------------------------------------------------------------------------
+
+void TCommandKit::GoTo(int step) {
+    Doc.CommandStep = step;
+    Doc.ShowStepPrompt();
+}
+
+void TCommandKit::GoTo(int step, bool back) {
+    GoTo(step);
+    Doc.SetEscEnabled(back);
+}
+
+void TCommandKit::EnableQuit(bool enabled) {
+    Doc.Host.EnableFrameAction(kQuitAction, enabled);
+}
+
+// --- Points --------------------------------------------------------------------------------------
+
+TFloatPoint TCommandKit::World(const TClick& click) const {
+    return WorldOfClick(SC, click);
+}
+
+bool TCommandKit::Point(const TClick& click, TFloatPoint& p) {
+    if (!IsLeftOrRight(click)) return false;
+    return PointOfClick(Doc, click, p.X, p.Y);
+}
+
+bool TCommandKit::PointConstrained(const TClick& click, TFloatPoint& p) {
+    if (!IsLeftOrRight(click)) return false;
+    p = World(click);
+    return click.Button == mbLeft || ConstrainedSnapOfClick(Doc, click, p.X, p.Y);
+}
+
+bool TCommandKit::PointFrom(const TClick& click, TFloatPoint base, TFloatPoint& p) {
+    if (!IsLeftOrRight(click)) return false;
+    p = World(click);
+    return click.Button == mbLeft || SnapOfClickFrom(Doc, click, base.X, base.Y, p.X, p.Y);
+}
+
+bool TCommandKit::HasConstraint() const {
+    return ::HasConstraint(Doc);
+}
+void TCommandKit::ClearConstraint() {
+    ::ClearConstraint(Doc);
+}
+void TCommandKit::ApplyConstraint(float& x, float& y) const {
+    ::ApplyConstraint(Doc, x, y);
+}
+void TCommandKit::CancelMidSnap() {
+    ::CancelMidSnap(Doc);
+}
+
+void TCommandKit::AnchorBand(TPoint pixel) {
+    Doc.BandPoint1 = Doc.BandPoint2 = Doc.BandCursor = pixel;
+}
+
+// --- Locks ---------------------------------------------------------------------------------------
+
+TDirectionLock TCommandKit::LineLock(bool projection) const {
+    return LineDirectionLock(Tools, FixedWorldLength(Tools, SC), projection);
+}
+
+TDirectionLock TCommandKit::AngleLock() const {
+    return AngleDirectionLock(Tools, FixedWorldLength(Tools, SC));
+}
+
+// --- Shapes --------------------------------------------------------------------------------------
+
+void TCommandKit::BeginCommit() {
+    if (journal_) journal_->Begin();
+}
+
+bool TCommandKit::AddLine(float x1, float y1, float x2, float y2) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Lines.Count();
+    const int result = SC.AddLineAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                         SC.Layers().CurrentLayer, 1, 1);
+    if (journal_) journal_->RecordLines(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::AddArrowHead(float x1, float y1, float x2, float y2) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Lines.Count();
+    const int result = SC.AddArrowHeadAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                              SC.Layers().CurrentLayer, 1, 1);
+    if (journal_) journal_->RecordLines(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::AddArc(float x, float y, float r, float start, float end, float flatness,
+                         float tilt) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Arcs.Count();
+    const int result = SC.AddArcAndDraw(d.CurrentColor, d.CurrentLineType, x, y, r, start, end,
+                                        flatness, tilt, SC.Layers().CurrentLayer, 1, 1);
+    if (journal_) journal_->RecordArcs(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::AddPoint(float x, float y) {
+    const int before = SC.Points.Count();
+    const int result = SC.AddPointAndDraw(SC.DocumentSettings().CurrentColor,
+                                          SC.Layers().CurrentLayer, x, y, 1, 1);
+    if (journal_) journal_->RecordPoints(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::AddText(const std::string& body, float x, float y, float angle) {
+    int color = 0;
+    float width = 0, height = 0, spacing = 0;
+    const int kind = SC.TextStyle().TextNo;
+    SC.GetTextKind(kind, color, width, height, spacing);
+    const int before = SC.Texts.Count();
+    const int result = SC.AddTextAndDraw(
+        body, Tools.BasePos, std::string(), Tools.VerticalText ? 1 : 0, std::string(), 1, 1,
+        SC.Layers().CurrentLayer, Tools.TextBold, Tools.TextItalic, Tools.TextUnderline,
+        Tools.TextStrikeOut, kind, color, angle, width, height, spacing, x, y);
+    if (journal_) journal_->RecordTexts(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::AddPolygon(std::span<const PolyPoint> vertices, int count) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Polygons.Count();
+    const int result = SC.AddPolygonAndDraw(vertices, count, d.CurrentColor, d.CurrentLineType,
+                                            d.CurrentBrushColor, d.CurrentBrushStyle,
+                                            SC.Layers().CurrentLayer, 1, 1, std::string(), 0, 0, 0);
+    if (journal_) journal_->RecordPolygons(SC, before);
+    return result == 0;
+}
+
+bool TCommandKit::TakeBack() {
+    return journal_ && journal_->TakeBack(SC);
+}
+
+void TCommandKit::Mark(float x, float y) {
+    SC.SetPenColor(kMarkColor, 0);
+    SC.DrawSquareMark(x, y);
+}

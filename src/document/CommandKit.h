@@ -1,0 +1,78 @@
+// The command kit: what a command object works with at a click or a step. It carries the window's
+// engine, its canvas, the tool state handed in (the engine passes the installed one; tests their
+// own) and the command's commit journal, and gives the pieces every command needs once: the world
+// point and the picked point of a click, the direction lock, adding shapes with the current
+// attributes (drawn, and recorded in the journal), and moving to a step.
+#pragma once
+
+#include "document/CommandEngine.h"
+#include "document/CommitJournal.h"
+#include "document/DirectionLock.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+struct TToolState;
+
+class TCommandKit {
+  public:
+    TCommandKit(TCommandEngine& doc, TToolState& tools, TCommitJournal* journal = nullptr);
+
+    TCommandEngine& Doc;
+    TScaleCanvas& SC;
+    TToolState& Tools;
+
+    // --- Steps ----------------------------------------------------------------------------------
+    int Step() const { return Doc.CommandStep; }
+    // Moves to the step and shows its prompt; with `back` also sets the back-step flag.
+    void GoTo(int step);
+    void GoTo(int step, bool back);
+    // Paints the step's rubber band in NOT-XOR (a second call erases it).
+    void Band() { Doc.Host.DrawRubberBand(); }
+    // Enabled of the frame's Quit action (ProcessQuitAction).
+    void EnableQuit(bool enabled);
+
+    // --- Points of a click --------------------------------------------------------------------
+    TFloatPoint World(const TClick& click) const;
+    // Left: the world point; right: the snapped point. False when the snap found nothing.
+    bool Point(const TClick& click, TFloatPoint& p);
+    // As Point, but the right button's on-line kind records the constraint instead (p is then the
+    // click's world point).
+    bool PointConstrained(const TClick& click, TFloatPoint& p);
+    // As Point, but the right button's on-line kind takes the foot seen from `base`.
+    bool PointFrom(const TClick& click, TFloatPoint base, TFloatPoint& p);
+    bool HasConstraint() const;
+    void ClearConstraint();
+    void ApplyConstraint(float& x, float& y) const;
+    void CancelMidSnap();
+    // The rubber band's anchors (BandPoint1, BandPoint2, BandCursor) on a pixel.
+    void AnchorBand(TPoint pixel);
+
+    // --- Direction locks ------------------------------------------------------------------------
+    TDirectionLock LineLock(bool projection) const;
+    TDirectionLock AngleLock() const;
+
+    // --- Shapes with the current colour, line type and layer: drawn, and recorded ---------------
+    // Opens a new commit of the journal; the adds that follow belong to it.
+    void BeginCommit();
+    // Each gives true when the shape was added.
+    bool AddLine(float x1, float y1, float x2, float y2);
+    // Two lines at (x1, y1) pointing away from (x2, y2), of the dimension settings' arrow.
+    bool AddArrowHead(float x1, float y1, float x2, float y2);
+    bool AddArc(float x, float y, float r, float start, float end, float flatness, float tilt);
+    bool AddPoint(float x, float y);
+    // A text of the current text kind at the tool state's anchor, style and direction.
+    bool AddText(const std::string& body, float x, float y, float angle);
+    // A polygon with the current brush.
+    bool AddPolygon(std::span<const PolyPoint> vertices, int count);
+    // Takes the journal's newest commit back; false when there was none.
+    bool TakeBack();
+    TCommitJournal* Journal() const { return journal_; }
+
+    // The square mark of a picked point (colour 15).
+    void Mark(float x, float y);
+
+  private:
+    TCommitJournal* journal_;
+};

@@ -1,0 +1,104 @@
+// The shapes of a command's commits and their taking back.
+#include "document/CommitJournal.h"
+
+namespace {
+
+constexpr int kEraseColor = -1; // the background: erases on the control and in the back buffer
+
+// The record's position in its list, searched from the newest; -1 when it has left the list.
+template <class T> int IndexIn(const TShapeList<T>& list, const void* shape) {
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (list[i] == shape) return i;
+    return -1;
+}
+
+template <class T, class F> void RecordNew(const TShapeList<T>& list, int before, F&& record) {
+    for (int i = std::max(before, 0); i < list.Count(); ++i)
+        if (const T* shape = list[i]) record(shape);
+}
+
+void TakeBackEntry(TScaleCanvas& sc, const TCommitJournal::TEntry& e) {
+    using K = TCommitJournal::TKind;
+    switch (e.Kind) {
+    case K::Line:
+        if (const int i = IndexIn(sc.Lines, e.Shape); i >= 0) {
+            sc.RedrawLine(sc.Lines[i], kEraseColor);
+            sc.DeleteLine(sc.Lines[i]);
+        }
+        break;
+    case K::Arc:
+        if (const int i = IndexIn(sc.Arcs, e.Shape); i >= 0) {
+            sc.RedrawArc(sc.Arcs[i], kEraseColor);
+            sc.DeleteArc(sc.Arcs[i]);
+        }
+        break;
+    case K::Point:
+        if (const int i = IndexIn(sc.Points, e.Shape); i >= 0) {
+            sc.RedrawPoint(sc.Points[i], kEraseColor);
+            sc.DeletePoint(sc.Points[i]);
+        }
+        break;
+    case K::Text:
+        if (const int i = IndexIn(sc.Texts, e.Shape); i >= 0) {
+            sc.RedrawText(sc.Texts[i], kEraseColor);
+            sc.DeleteText(sc.Texts[i]);
+        }
+        break;
+    case K::Polygon: // erased by its removal
+        if (const int i = IndexIn(sc.Polygons, e.Shape); i >= 0) sc.DeletePolygon(sc.Polygons[i]);
+        break;
+    }
+}
+
+} // namespace
+
+void TCommitJournal::Begin() {
+    if (commits_.empty() || !commits_.back().empty()) commits_.emplace_back();
+}
+
+void TCommitJournal::Record(TKind kind, const void* shape) {
+    if (commits_.empty()) commits_.emplace_back();
+    commits_.back().push_back({kind, shape});
+}
+
+void TCommitJournal::RecordLines(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Lines, before, [&](const void* s) { Record(TKind::Line, s); });
+}
+void TCommitJournal::RecordArcs(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Arcs, before, [&](const void* s) { Record(TKind::Arc, s); });
+}
+void TCommitJournal::RecordPoints(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Points, before, [&](const void* s) { Record(TKind::Point, s); });
+}
+void TCommitJournal::RecordTexts(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Texts, before, [&](const void* s) { Record(TKind::Text, s); });
+}
+void TCommitJournal::RecordPolygons(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Polygons, before, [&](const void* s) { Record(TKind::Polygon, s); });
+}
+
+bool TCommitJournal::Empty() const {
+    for (const std::vector<TEntry>& commit : commits_)
+        if (!commit.empty()) return false;
+    return true;
+}
+
+const TALine* TCommitJournal::NewestLine(const TScaleCanvas& sc) const {
+    if (commits_.empty()) return nullptr;
+    const std::vector<TEntry>& commit = commits_.back();
+    for (auto e = commit.rbegin(); e != commit.rend(); ++e)
+        if (e->Kind == TKind::Line)
+            if (const int i = IndexIn(sc.Lines, e->Shape); i >= 0) return sc.Lines[i];
+    return nullptr;
+}
+
+bool TCommitJournal::TakeBack(TScaleCanvas& sc) {
+    while (!commits_.empty() && commits_.back().empty())
+        commits_.pop_back();
+    if (commits_.empty()) return false;
+    const std::vector<TEntry> commit = std::move(commits_.back());
+    commits_.pop_back();
+    for (auto e = commit.rbegin(); e != commit.rend(); ++e)
+        TakeBackEntry(sc, *e);
+    return true;
+}
