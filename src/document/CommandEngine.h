@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/Mode.h"
+#include "document/SnapshotUndo.h"
 #include "engine/ScaleCanvas.h"
 
 #include <QString>
@@ -113,6 +114,8 @@ class TCommandEngine {
 
     TScaleCanvas& SC;
     TCommandHost& Host;
+    // The window's snapshot files; the editing commands write one before they change anything.
+    TSnapshotUndo Snapshots{SC, Host};
     // The window's mouse protocol: the snap dispatch (GetSnapPoint ...), the constraint and the
     // rubber band's inputs. Null in an engine that runs without a window.
     TMouseProtocol* Mouse = nullptr;

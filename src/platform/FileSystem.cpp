@@ -68,6 +68,11 @@ bool FolderExists(std::string_view path) {
     return !resolved.isEmpty() && QFileInfo(resolved).isDir();
 }
 
+bool RemoveFile(std::string_view path) {
+    const QString resolved = Cp932ToQString(ResolveFilePath(path));
+    return resolved.isEmpty() || QFile::remove(resolved) || !QFileInfo::exists(resolved);
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
     struct stat first, second;
     return StatOf(FileSystemName(a), first) && StatOf(FileSystemName(b), second) &&

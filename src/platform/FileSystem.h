@@ -14,6 +14,8 @@ bool CopyFileReplacing(std::string_view source, std::string_view target);
 // Creates the folder and every missing parent; true when it is a folder afterwards.
 bool MakeFolders(std::string_view folder);
 bool FolderExists(std::string_view path); // an existing folder, after ResolveFilePath
+// Removes a file; true when no file of that name is left.
+bool RemoveFile(std::string_view path);
 // True when both name existing files and they are the same file (the same device and inode),
 // whatever their spelling, links or case.
 bool SameFile(std::string_view a, std::string_view b);

@@ -2,11 +2,13 @@
 // (handlers that record their calls), and the routes of the commands built so far.
 #include "frame/StepRouting.h"
 
+#include "commands/CommandList.h"
 #include "frame/CommandDispatch.h"
 #include "support/FrameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,9 +189,19 @@ TEST(StepRouting, NothingWithoutADocument) {
     EXPECT_EQ(f.host.BandDraws, 0);
 }
 
-// The routes of the program: every routed mode is one whose command is started by a dispatch
-// row, so no route waits for a command that cannot run.
+// The routes of the program, made from the command list: every routed mode is one whose command
+// is started by a dispatch row, so no route waits for a command that cannot run; and every built
+// command's back-step has its Esc route.
 TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
+    InstallCommandList();
+    std::vector<int> escModes;
+    for (const TEscRoute& r : StepRoutes().Esc)
+        escModes.push_back(r.Mode);
+    for (const TCommandRow& row : CommandList())
+        if (row.Make && row.Back) {
+            EXPECT_NE(std::find(escModes.begin(), escModes.end(), row.Mode), escModes.end())
+                << "mode " << row.Mode;
+        }
     std::vector<int> modes;
     for (const TEscRoute& r : StepRoutes().Esc)
         modes.push_back(r.Mode);
@@ -205,6 +217,7 @@ TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
             dispatched |= row.Mode == mode;
         EXPECT_TRUE(dispatched) << "mode " << mode;
     }
+    ModeHandlers().Clear();
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+// The command list against the mode table: one row per mode in mode order, every route column of
+// a built command on a step its mode has, every row saying something.
+#include "commands/CommandList.h"
+
+#include "document/Mode.h"
+#include "document/ToolState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool HasStep(int mode, int step) {
+    return TMode(mode, step).PromptNumber != 0;
+}
+
+TEST(CommandList, EveryRowAgreesWithTheModeTable) {
+    int previous = -1;
+    for (const TCommandRow& row : CommandList()) {
+        SCOPED_TRACE(row.Mode);
+        EXPECT_GT(row.Mode, previous) << "one row per mode, in mode order";
+        previous = row.Mode;
+        ASSERT_LE(row.Mode, kLastCommandMode);
+        const bool routed = row.Back || row.QuitStep != kNoRouteStep ||
+                            row.Enter != TEnterAction::None || row.ReArea;
+        if (!row.Make) {
+            EXPECT_FALSE(routed) << "routes only for a built command";
+            const TCommandRow plain{};
+            EXPECT_TRUE(row.Length != plain.Length || row.Angle != plain.Angle ||
+                        row.Scale != plain.Scale || row.Distance != plain.Distance)
+                << "a row without a command carries a kind";
+            continue;
+        }
+        EXPECT_TRUE(row.Make() != nullptr);
+        EXPECT_TRUE(HasStep(row.Mode, 0));
+        EXPECT_TRUE(row.Back) << "every built command steps back";
+        EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
+        for (int step : {row.QuitStep, row.EnterStep})
+            EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
+    }
+}
+
+TEST(CommandList, InstalledRowsMakeTheCommandsAndOnlyThose) {
+    InstallCommandList();
+    EXPECT_TRUE(ModeHandlers().HasClick(cmAddLine));
+    EXPECT_FALSE(ModeHandlers().HasClick(cmAddCircle)); // a kinds-only row
+    EXPECT_EQ(CommandRowOf(cmAddCircle).Length, TLengthKind::Radius);
+    EXPECT_EQ(CommandRowOf(cmIdle).Length, TLengthKind::Length); // no row: the defaults
+    ModeHandlers().Clear();
+    EXPECT_FALSE(ModeHandlers().HasClick(cmAddLine));
+}
+
+} // namespace
