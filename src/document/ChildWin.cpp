@@ -2,6 +2,7 @@
 // the JW_CAD save dialogue, and the painting of canvas, overlay and rulers.
 #include "document/ChildWin.h"
 #include "document/DocumentFrame.h"
+#include "document/Mode.h"
 #include "document/Rulers.h"
 #include "document/ViewControls.h"
 #include "engine/DocumentSettings.h"
@@ -119,16 +120,25 @@ struct TOverlayRow {
     TOverlay Draw;
 };
 const TOverlayRow kOverlayRows[] = {
-    {{2}, 0, 0, TOverlay::PrintFrame},
-    {{5, 6, 7, 45, 50, 51, 55, 64}, 2, 3, TOverlay::Highlight},
-    {{9, 10, 11, 12, 14, 24, 25, 57, 60, 62, 68, 85, 86}, 1, INT_MAX, TOverlay::HighlightSolid},
-    {{59}, 2, INT_MAX, TOverlay::HighlightSolid},
-    {{37}, 2, INT_MAX, TOverlay::StretchEnds},
-    {{49}, 2, INT_MAX, TOverlay::CutCopyEnds},
-    {{54}, 1, INT_MAX, TOverlay::BufferPreview},
-    {{73}, 1, 2, TOverlay::BufferPreviewAndMarkers},
-    {{84}, 1, 2, TOverlay::Markers},
-    {{46, 47}, INT_MIN, INT_MAX, TOverlay::Markers},
+    {{cmFilePrint}, 0, 0, TOverlay::PrintFrame},
+    {{cmProcessCopy, cmProcessMove, cmProcessChange, cmGetSumText, cmFileSaveZukei, cmProcessP2L,
+      cmProcessKill, cmProcessCopy2},
+     2,
+     3,
+     TOverlay::Highlight},
+    {{cmProcessDelete, cmProcessDelArea, cmProcessElastic, cmProcessMentori, cmProcessVTrim,
+      cmAddText, cmProcessTextEdit, cmAddDoubleLine, cmProcessHachi, cmAddSunpou, cmEditCopyText,
+      cmProcessPolyJoin, cmProcessPolyCut},
+     1,
+     INT_MAX,
+     TOverlay::HighlightSolid},
+    {{cmProcessSenHenkei}, 2, INT_MAX, TOverlay::HighlightSolid},
+    {{cmProcessParame}, 2, INT_MAX, TOverlay::StretchEnds},
+    {{cmProcessCutCopy}, 2, INT_MAX, TOverlay::CutCopyEnds},
+    {{cmProcessKillArea}, 1, INT_MAX, TOverlay::BufferPreview},
+    {{cmAddPolygon2}, 1, 2, TOverlay::BufferPreviewAndMarkers},
+    {{cmProcessPolyEdit}, 1, 2, TOverlay::Markers},
+    {{cmGetArea, cmGetSumLength}, INT_MIN, INT_MAX, TOverlay::Markers},
 };
 
 const TOverlayRow* OverlayRowOf(int mode) {

@@ -94,3 +94,6 @@ struct TCommandRow {
 // The row of a mode among the installed ones (ModeHandlers().Rows()); a mode without one has the
 // default kinds and no routes.
 const TCommandRow& CommandRowOf(int mode);
+// The name of a length kind in the length action's caption and the entry's prompt: "長さ",
+// "半径", "幅,高", "面取り", "ｵﾌｾｯﾄ".
+QString LengthKindName(TLengthKind kind);

@@ -63,11 +63,6 @@ void TModeHandlers::Clear() {
     rowCount_ = 0;
 }
 
-const TCommandRow& CommandRowOf(int mode) {
-    static const TCommandRow kNone;
-    const TCommandRow* row = ModeHandlers().Row(mode);
-    return row ? *row : kNone;
-}
 
 TModeHandlers& ModeHandlers() {
     static TModeHandlers handlers;

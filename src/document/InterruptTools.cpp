@@ -1,6 +1,8 @@
 // The interrupting tools of the document window.
 #include "document/InterruptTools.h"
 
+#include "document/Command.h"
+
 #include "document/ClickPoints.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFrame.h"
@@ -63,27 +65,6 @@ void SetMeasureStart(TCommandEngine& doc, float x, float y) {
 
 bool IsLeftOrRight(const TClick& click) {
     return click.Button == mbLeft || click.Button == mbRight;
-}
-
-QString LengthLabel(int mode) {
-    switch (mode) {
-    case cmAddOffsetLine:
-        return QStringLiteral("ｵﾌｾｯﾄ");
-    case cmProcessMentori:
-    case cmAddMenPolyLine:
-        return QStringLiteral("面取り");
-    case cmAddCircle:
-    case cmAddArc:
-    case cmAddTakaku:
-    case cmAddPolygonCircle:
-        return QStringLiteral("半径");
-    case cmAddRectangle:
-    case cmAddPolygonArc:
-    case cmAddPolygonBox:
-        return QStringLiteral("幅,高");
-    default:
-        return QStringLiteral("長さ");
-    }
 }
 
 // The dimension command takes a measured angle as the answer to its direction step.
@@ -194,24 +175,20 @@ void ShowZoomClick(TCommandEngine& doc, const TClick& click) {
 void ApplyMeasuredLength(TCommandEngine& doc, double v) {
     if (!(v > 0)) return;
     TToolState& t = ToolState();
-    const int mode = doc.SavedCommandMode;
+    const TLengthKind kind = CommandRowOf(doc.SavedCommandMode).Length;
     const QString f = Text(FloatToStrF(v, ffFixed, 7, 3));
     const float value = static_cast<float>(v);
-    QString caption;
-    if (mode == cmProcessMentori || mode == cmAddMenPolyLine) {
+    QString values = f;
+    if (kind == TLengthKind::Chamfer || kind == TLengthKind::Corner) {
         t.ChamferA = t.ChamferB = value;
-        caption = LengthLabel(mode) + "（" + f + "）";
-    } else if (mode == cmAddOffsetLine) {
+    } else if (kind == TLengthKind::Offset) {
         t.OffsetDistance = value;
-        caption = LengthLabel(mode) + "（" + f + "）";
     } else {
         t.FixedLength = t.FixedWidth = t.FixedHeight = value;
-        caption = mode == cmAddRectangle || mode == cmAddPolygonBox
-                      ? LengthLabel(mode) + "（" + f + "," + f + "）"
-                      : LengthLabel(mode) + "（" + f + "）";
+        if (kind == TLengthKind::WidthHeight) values = f + "," + f;
     }
     t.SetLengthButton.Down = t.SetLengthButton.Checked = true;
-    doc.Host.SetActionCaption("ToolSetLengthAction", caption);
+    doc.Host.SetActionCaption("ToolSetLengthAction", LengthKindName(kind) + "（" + values + "）");
 }
 
 void GetLengthClick(TCommandEngine& doc, const TClick& click) {

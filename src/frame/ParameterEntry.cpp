@@ -1,6 +1,8 @@
-// The entries by typing: one table row per mode group for the texts, one apply step per entry.
+// The entries by typing: the texts and fields by the kinds of the running command's row, one apply
+// step per entry.
 #include "frame/ParameterEntry.h"
 
+#include "document/Command.h"
 #include "document/InputDlg.h"
 #include "document/Mode.h"
 #include "document/NumericDisplacement.h"
@@ -11,7 +13,6 @@
 #include "platform/UserQuestions.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -30,20 +31,13 @@ const QString kAngleTail = QStringLiteral("基準角度[度」") + kEnterTail;
 const QString kDimensionPrompt =
     QStringLiteral("引き出し線の[ 基準点 ]を指定してください。<L>任意点 <R>検索点");
 
-bool In(int mode, std::initializer_list<int> modes) {
-    for (int m : modes)
-        if (m == mode) return true;
-    return false;
+// The kinds the running command's row gives its entries.
+const TCommandRow& RowOf(const TCommandEngine& doc) {
+    return CommandRowOf(doc.CommandMode);
 }
 
-bool IsRoundMode(int mode) { // circles, arcs, regular polygons, circle polygons
-    return In(mode, {cmAddCircle, cmAddArc, cmAddTakaku, cmAddPolygonCircle});
-}
-bool IsCornerMode(int mode) { // the R-polylines
-    return In(mode, {cmAddMenPolyLine, cmAddMenPolyLine2});
-}
-bool IsCopyFamily(int mode) {
-    return In(mode, {cmProcessCopy, cmProcessMove, cmProcessParame, cmProcessCutCopy});
+bool IsChamfer(TLengthKind kind) {
+    return kind == TLengthKind::Chamfer || kind == TLengthKind::Corner;
 }
 
 QString General(double value) {
@@ -98,33 +92,30 @@ std::optional<std::vector<double>> AskValues(TCommandEngine& doc, const TInputBa
 
 // --- Length -----------------------------------------------------------------------------------
 
-QString LengthName(int mode) {
-    if (mode == cmAddOffsetLine) return QStringLiteral("ｵﾌｾｯﾄ");
-    if (mode == cmProcessMentori || IsCornerMode(mode)) return QStringLiteral("面取り");
-    if (IsRoundMode(mode)) return QStringLiteral("半径");
-    if (In(mode, {cmAddRectangle, cmAddPolygonArc, cmAddPolygonBox}))
-        return QStringLiteral("幅,高");
-    return QStringLiteral("長さ");
-}
-
-TInputBarRequest LengthRequest(const TCommandEngine& doc, int mode) {
+TInputBarRequest LengthRequest(const TCommandEngine& doc, TLengthKind kind) {
     const TToolState& t = ToolState();
     TInputBarRequest ask;
-    ask.Prompt = QStringLiteral("基準") + LengthName(mode) + kLengthTail;
-    if (mode == cmAddOffsetLine) {
+    ask.Prompt = QStringLiteral("基準") + LengthKindName(kind) + kLengthTail;
+    switch (kind) {
+    case TLengthKind::Offset:
         ask.Prompt = QStringLiteral("基準ｵﾌｾｯﾄ[mm」") + kEnterTail;
         ask.Text = General(doc.SC.DocumentSettings().OffsetDistance);
         ask.ShowPresets = true;
         for (size_t i = 0; i < 5; ++i)
             ask.Presets[i] = General(doc.SC.DocumentSettings().OffsetPresets[i]);
-    } else if (mode == cmProcessMentori) {
+        break;
+    case TLengthKind::Chamfer:
         ask.Text = Joined(ValueText(t.ChamferA), ValueText(t.ChamferB));
-    } else if (IsCornerMode(mode)) {
+        break;
+    case TLengthKind::Corner:
         ask.Text = ValueText(t.ChamferA);
-    } else if (In(mode, {cmAddRectangle, cmAddPolygonArc, cmAddPolygonBox})) {
+        break;
+    case TLengthKind::WidthHeight:
         ask.Text = Joined(ValueText(t.FixedWidth), ValueText(t.FixedHeight));
-    } else {
+        break;
+    default:
         ask.Text = ValueText(t.FixedWidth);
+        break;
     }
     return ask;
 }
@@ -142,56 +133,62 @@ void UpdateOffsetPresets(TScaleCanvas& sc, float x) {
     sc.DocumentSettings().OffsetDistance = x;
 }
 
-void ApplyLength(TFrameContext& f, TCommandEngine& doc, int mode, const std::vector<double>& v) {
+void ApplyLength(TFrameContext& f, TCommandEngine& doc, TLengthKind kind,
+                 const std::vector<double>& v) {
     TToolState& t = ToolState();
-    const QString name = LengthName(mode);
-    if (mode == cmProcessMentori || IsCornerMode(mode)) {
+    const QString name = LengthKindName(kind);
+    if (IsChamfer(kind)) {
         t.ChamferA = First(v);
         t.ChamferB = Second(v);
         f.Controls.SetCaption(kLength, Caption(name, v));
-    } else if (mode == cmAddOffsetLine) {
+    } else if (kind == TLengthKind::Offset) {
         t.OffsetDistance = First(v);
         UpdateOffsetPresets(doc.SC, First(v));
         f.Controls.SetCaption(kLength, Caption(name, v, false));
     } else {
         t.FixedLength = t.FixedWidth = First(v);
         t.FixedHeight = Second(v);
-        f.Controls.SetCaption(kLength, Caption(name, v, !IsRoundMode(mode)));
+        f.Controls.SetCaption(kLength, Caption(name, v, kind != TLengthKind::Radius));
     }
     Press(t.SetLengthButton, true);
 }
 
 // --- Angle ------------------------------------------------------------------------------------
 
-TInputBarRequest AngleRequest(int mode) {
+TInputBarRequest AngleRequest(TAngleKind kind) {
     const TToolState& t = ToolState();
     TInputBarRequest ask;
     ask.ShowPresets = true;
     ask.Prompt = kAngleTail;
-    if (In(mode, {cmAddCircle, cmAddArc, cmAddPolygonCircle})) {
+    switch (kind) {
+    case TAngleKind::StartEnd:
         ask.Text = Joined(ValueText(t.StartAngle), ValueText(t.EndAngle));
         ask.Prompt = QStringLiteral("始角，終角[度」") + kEnterTail;
-    } else if (mode == cmAddTakaku) {
+        break;
+    case TAngleKind::Sides:
         ask.Text = QString::number(t.PolygonSides);
         ask.Prompt = QStringLiteral("ﾎﾟﾘｺﾞﾝ（多角形）の辺数") + kEnterTail;
         ask.Presets = {"3", "4", "5", "6", "7"};
-    } else if (IsCornerMode(mode)) {
+        break;
+    case TAngleKind::Corner:
         ask.Text = QStringLiteral("0.000");
-    } else {
+        break;
+    case TAngleKind::Angle:
         ask.Text = ValueText(t.StartAngle);
+        break;
     }
     return ask;
 }
 
-void ApplyAngle(TFrameContext& f, int mode, const std::vector<double>& v) {
+void ApplyAngle(TFrameContext& f, TAngleKind kind, const std::vector<double>& v) {
     TToolState& t = ToolState();
-    if (mode == cmAddTakaku) {
+    if (kind == TAngleKind::Sides) {
         // The value truncates, the caption rounds.
         t.PolygonSides = static_cast<int>(std::trunc(v[0]));
         f.Controls.SetCaption(kAngle, QStringLiteral("辺数（") +
                                           QString::fromStdString(FloatToStrF(v[0], ffFixed, 2, 0)) +
                                           "）");
-    } else if (IsCornerMode(mode)) {
+    } else if (kind == TAngleKind::Corner) {
         t.BaseAngle = t.CornerAngle = First(v);
         f.Controls.SetCaption(kAngle, Caption(QStringLiteral("角度"), v, false));
     } else {
@@ -202,9 +199,9 @@ void ApplyAngle(TFrameContext& f, int mode, const std::vector<double>& v) {
     Press(t.SetAngleButton, true);
 }
 
-void CancelAngle(TFrameContext& f, int mode) {
+void CancelAngle(TFrameContext& f, TAngleKind kind) {
     TToolState& t = ToolState();
-    if (mode == cmAddTakaku) {
+    if (kind == TAngleKind::Sides) {
         t.PolygonSides = 3;
         f.Controls.SetCaption(kAngle, QStringLiteral("辺数(3)"));
         return;
@@ -231,14 +228,14 @@ void ToolSetLengthActionExecute(TFrameContext& f) {
     TToolState& t = ToolState();
     TCommandEngine* doc = BeginToggleEntry(f, t.SetLengthButton);
     if (!doc) return;
-    const int mode = doc->CommandMode;
-    const auto values = AskValues(*doc, LengthRequest(*doc, mode));
+    const TLengthKind kind = RowOf(*doc).Length;
+    const auto values = AskValues(*doc, LengthRequest(*doc, kind));
     if (!values) {
         t.ChamferA = t.ChamferB = t.FixedLength = t.FixedWidth = t.FixedHeight = 0;
         t.OffsetDistance = 0;
-        f.Controls.SetCaption(kLength, LengthName(mode));
+        f.Controls.SetCaption(kLength, LengthKindName(kind));
     } else if (!values->empty() && !AllZero(*values)) {
-        ApplyLength(f, *doc, mode, *values);
+        ApplyLength(f, *doc, kind, *values);
     }
     doc->Host.DrawRubberBand();
 }
@@ -247,13 +244,13 @@ void ToolSetAngleActionExecute(TFrameContext& f) {
     TToolState& t = ToolState();
     TCommandEngine* doc = BeginToggleEntry(f, t.SetAngleButton);
     if (!doc) return;
-    const int mode = doc->CommandMode;
-    const auto values = AskValues(*doc, AngleRequest(mode));
+    const TAngleKind kind = RowOf(*doc).Angle;
+    const auto values = AskValues(*doc, AngleRequest(kind));
     if (!values)
-        CancelAngle(f, mode);
+        CancelAngle(f, kind);
     else if (!values->empty())
-        ApplyAngle(f, mode, *values);
-    if (mode == cmAddSunpou) { // the dimension goes on from its leader's base point
+        ApplyAngle(f, kind, *values);
+    if (doc->CommandMode == cmAddSunpou) { // the dimension goes on from its leader's base point
         doc->CommandStep = 1;
         doc->ShowPrompt(kDimensionPrompt);
     }
@@ -264,12 +261,13 @@ void ToolSetScaleActionExecute(TFrameContext& f) {
     TToolState& t = ToolState();
     TCommandEngine* doc = BeginToggleEntry(f, t.SetScaleButton);
     if (!doc) return;
-    const int mode = doc->CommandMode;
-    const bool pictures = mode == cmProcessBrushBMPPaint;
-    const QString name = IsRoundMode(mode) ? QStringLiteral("扁平率") : QStringLiteral("倍率");
+    const TScaleKind kind = RowOf(*doc).Scale;
+    const bool pictures = kind == TScaleKind::Pictures;
+    const bool flatness = kind == TScaleKind::Flatness;
+    const QString name = flatness ? QStringLiteral("扁平率") : QStringLiteral("倍率");
     TInputBarRequest ask;
     ask.Prompt = name + QStringLiteral("[倍]") + kEnterTail;
-    if (IsRoundMode(mode)) {
+    if (flatness) {
         ask.Text = ScaleValueText(t.ScaleX);
     } else if (pictures) {
         ask.Text = Joined(PictureScaleText(t.PictureScaleX), PictureScaleText(t.PictureScaleY));
@@ -325,13 +323,14 @@ void ToolSetXYActionExecute(TFrameContext& f) {
     TToolState& t = ToolState();
     TCommandEngine* doc = BeginToggleEntry(f, t.SetDisButton);
     if (!doc) return;
-    const int mode = doc->CommandMode;
-    const QString name = mode == cmAddDoubleLine ? QStringLiteral("ｵﾌｾｯﾄ") : QStringLiteral("距離");
+    const TDistanceKind kind = RowOf(*doc).Distance;
+    const QString name =
+        kind == TDistanceKind::DoubleLine ? QStringLiteral("ｵﾌｾｯﾄ") : QStringLiteral("距離");
     TInputBarRequest ask;
     ask.Prompt = name + QStringLiteral("（⊿ｘ,⊿ｙ)[mm]") + kEnterTail;
-    if (mode == cmAddDoubleLine) {
+    if (kind == TDistanceKind::DoubleLine) {
         ask.Text = Joined(ValueText(t.DoubleLineWidth1), ValueText(t.DoubleLineWidth2));
-    } else if (IsCopyFamily(mode)) {
+    } else if (kind == TDistanceKind::Displacement) {
         const auto [x, y] = f.Services.MoveDistance();
         ask.Text = Joined(ValueText(x), ValueText(y));
     } else {
@@ -344,11 +343,11 @@ void ToolSetXYActionExecute(TFrameContext& f) {
     } else if (!values->empty() && !AllZero(*values)) {
         const std::vector<double>& v = *values;
         f.Controls.SetCaption(kDistance, Caption(name, v));
-        if (mode == cmAddDoubleLine) {
+        if (kind == TDistanceKind::DoubleLine) {
             t.DoubleLineWidth1 = First(v);
             t.DoubleLineWidth2 = Second(v);
             Press(t.SetDisButton, true);
-        } else if (IsCopyFamily(mode)) {
+        } else if (kind == TDistanceKind::Displacement) {
             // Applied at once to the running command, which remembers it; no fixed value stays.
             f.Services.SetMoveDistance(First(v), Second(v));
             Press(t.SetDisButton, false);

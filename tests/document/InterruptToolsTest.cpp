@@ -2,6 +2,8 @@
 // command, measures or changes what it is for, and gives the command back as it was.
 #include "document/InterruptTools.h"
 
+#include "document/Command.h"
+
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/TextState.h"
@@ -130,12 +132,22 @@ struct TRulerCase {
 };
 // clang-format on
 
+// The length kinds the rulers read from the waiting command's row, as the command list gives them.
+const TCommandRow kLengthRows[] = {
+    {.Mode = cmProcessMentori, .Length = TLengthKind::Chamfer},
+    {.Mode = cmAddOffsetLine, .Length = TLengthKind::Offset},
+    {.Mode = cmAddRectangle, .Length = TLengthKind::WidthHeight},
+    {.Mode = cmAddCircle, .Length = TLengthKind::Radius},
+    {.Mode = cmAddMenPolyLine2, .Length = TLengthKind::Corner},
+};
+
 TEST(InterruptTools, RulersHandTheLengthToTheWaitingCommand) {
     // clang-format off
     const TRulerCase cases[] = {
         {"one-point ruler truncates", cmAddLine, cmGetLength, 12.3456f, "長さ（12.345）", 12.345f, 3, 100},
         {"two-point ruler rounds", cmAddLine, cmGetLength2, 12.3456f, "長さ（12.346）", 12.346f, 3, 100},
         {"chamfer takes both legs", cmProcessMentori, cmGetLength, 12.3456f, "面取り（12.345）", 100, 12.345f, 100},
+        {"R-polyline takes its corner size", cmAddMenPolyLine2, cmGetLength, 12.3456f, "面取り（12.345）", 100, 12.345f, 100},
         {"offset takes the distance", cmAddOffsetLine, cmGetLength, 40, "ｵﾌｾｯﾄ（40.000）", 100, 3, 40},
         {"rectangle takes width and height", cmAddRectangle, cmGetLength, 40, "幅,高（40.000,40.000）", 40, 3, 100},
         {"circle takes the radius", cmAddCircle, cmGetLength, 40, "半径（40.000）", 40, 3, 100},
@@ -144,6 +156,7 @@ TEST(InterruptTools, RulersHandTheLengthToTheWaitingCommand) {
     for (const TRulerCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ToolTest t;
+        ModeHandlers().SetRows(kLengthRows);
         t.AddLine(0, 0, c.Length, 0);
         t.WaitIn(c.Waiting);
         t.StartTool(c.Tool);

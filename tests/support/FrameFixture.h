@@ -1,8 +1,10 @@
 // The frame's plain command logic over fakes: a tool state, the control states, scripted frame
-// services and one document (a real A3 canvas with a fake window) as the active document. Every
-// mode gets a click handler, so every command counts as built unless a test says otherwise.
+// services and one document (a real A3 canvas with a fake window) as the active document. The
+// program's command list is installed (the entries read its kinds), and every mode gets a click
+// handler, so every command counts as built unless a test says otherwise.
 #pragma once
 
+#include "commands/CommandList.h"
 #include "document/ToolState.h"
 #include "frame/FrameContext.h"
 #include "support/CanvasFixtures.h"
@@ -53,6 +55,7 @@ struct TFrameFixture : TA3Canvas {
 
     explicit TFrameFixture(bool everyCommandBuilt = true) {
         ModeHandlers().Clear();
+        InstallCommandList();
         if (everyCommandBuilt)
             for (int mode = 0; mode <= kLastCommandMode; ++mode)
                 ModeHandlers().SetClick(mode, NoClick);
