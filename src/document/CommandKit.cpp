@@ -78,6 +78,24 @@ void TCommandKit::AnchorBand(TPoint pixel) {
     Doc.BandPoint1 = Doc.BandPoint2 = Doc.BandCursor = pixel;
 }
 
+bool TCommandKit::TakeStartPoint(const TClick& click, TFloatPoint& q) {
+    ClearConstraint();
+    if (!PointConstrained(click, q)) return false;
+    AnchorBand(click.Button == mbLeft ? TPoint{click.X, click.Y} : SC.WorldToPixel(q.X, q.Y));
+    Doc.GX1 = Doc.GX2 = q.X;
+    Doc.GY1 = Doc.GY2 = q.Y;
+    return true;
+}
+
+void TCommandKit::WaitForEnd(TFloatPoint q) {
+    Doc.CommandStep = 1;
+    if (Tools.SetLengthButton.Down) {
+        Mark(q.X, q.Y);
+        Band();
+    }
+    GoTo(1, true);
+}
+
 // --- Locks ---------------------------------------------------------------------------------------
 
 TDirectionLock TCommandKit::LineLock(bool projection) const {
@@ -94,40 +112,42 @@ void TCommandKit::BeginCommit() {
     if (journal_) journal_->Begin();
 }
 
+bool TCommandKit::Recorded(int result, int before,
+                           void (TCommitJournal::*record)(const TScaleCanvas&, int)) {
+    if (journal_) (journal_->*record)(SC, before);
+    return result == 0;
+}
+
 bool TCommandKit::AddLine(float x1, float y1, float x2, float y2) {
     const TDocumentSettings& d = SC.DocumentSettings();
     const int before = SC.Lines.Count();
-    const int result = SC.AddLineAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
-                                         SC.Layers().CurrentLayer, 1, 1);
-    if (journal_) journal_->RecordLines(SC, before);
-    return result == 0;
+    return Recorded(SC.AddLineAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                      SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordLines);
 }
 
 bool TCommandKit::AddArrowHead(float x1, float y1, float x2, float y2) {
     const TDocumentSettings& d = SC.DocumentSettings();
     const int before = SC.Lines.Count();
-    const int result = SC.AddArrowHeadAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
-                                              SC.Layers().CurrentLayer, 1, 1);
-    if (journal_) journal_->RecordLines(SC, before);
-    return result == 0;
+    return Recorded(SC.AddArrowHeadAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                           SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordLines);
 }
 
 bool TCommandKit::AddArc(float x, float y, float r, float start, float end, float flatness,
                          float tilt) {
     const TDocumentSettings& d = SC.DocumentSettings();
     const int before = SC.Arcs.Count();
-    const int result = SC.AddArcAndDraw(d.CurrentColor, d.CurrentLineType, x, y, r, start, end,
-                                        flatness, tilt, SC.Layers().CurrentLayer, 1, 1);
-    if (journal_) journal_->RecordArcs(SC, before);
-    return result == 0;
+    return Recorded(SC.AddArcAndDraw(d.CurrentColor, d.CurrentLineType, x, y, r, start, end,
+                                     flatness, tilt, SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordArcs);
 }
 
 bool TCommandKit::AddPoint(float x, float y) {
     const int before = SC.Points.Count();
-    const int result = SC.AddPointAndDraw(SC.DocumentSettings().CurrentColor,
-                                          SC.Layers().CurrentLayer, x, y, 1, 1);
-    if (journal_) journal_->RecordPoints(SC, before);
-    return result == 0;
+    return Recorded(SC.AddPointAndDraw(SC.DocumentSettings().CurrentColor, SC.Layers().CurrentLayer,
+                                       x, y, 1, 1),
+                    before, &TCommitJournal::RecordPoints);
 }
 
 bool TCommandKit::AddText(const std::string& body, float x, float y, float angle) {
@@ -136,22 +156,21 @@ bool TCommandKit::AddText(const std::string& body, float x, float y, float angle
     const int kind = SC.TextStyle().TextNo;
     SC.GetTextKind(kind, color, width, height, spacing);
     const int before = SC.Texts.Count();
-    const int result = SC.AddTextAndDraw(
-        body, Tools.BasePos, std::string(), Tools.VerticalText ? 1 : 0, std::string(), 1, 1,
-        SC.Layers().CurrentLayer, Tools.TextBold, Tools.TextItalic, Tools.TextUnderline,
-        Tools.TextStrikeOut, kind, color, angle, width, height, spacing, x, y);
-    if (journal_) journal_->RecordTexts(SC, before);
-    return result == 0;
+    return Recorded(SC.AddTextAndDraw(body, Tools.BasePos, std::string(),
+                                      Tools.VerticalText ? 1 : 0, std::string(), 1, 1,
+                                      SC.Layers().CurrentLayer, Tools.TextBold, Tools.TextItalic,
+                                      Tools.TextUnderline, Tools.TextStrikeOut, kind, color, angle,
+                                      width, height, spacing, x, y),
+                    before, &TCommitJournal::RecordTexts);
 }
 
 bool TCommandKit::AddPolygon(std::span<const PolyPoint> vertices, int count) {
     const TDocumentSettings& d = SC.DocumentSettings();
     const int before = SC.Polygons.Count();
-    const int result = SC.AddPolygonAndDraw(vertices, count, d.CurrentColor, d.CurrentLineType,
-                                            d.CurrentBrushColor, d.CurrentBrushStyle,
-                                            SC.Layers().CurrentLayer, 1, 1, std::string(), 0, 0, 0);
-    if (journal_) journal_->RecordPolygons(SC, before);
-    return result == 0;
+    return Recorded(SC.AddPolygonAndDraw(vertices, count, d.CurrentColor, d.CurrentLineType,
+                                         d.CurrentBrushColor, d.CurrentBrushStyle,
+                                         SC.Layers().CurrentLayer, 1, 1, std::string(), 0, 0, 0),
+                    before, &TCommitJournal::RecordPolygons);
 }
 
 bool TCommandKit::TakeBack() {

@@ -48,6 +48,13 @@ class TCommandKit {
     void CancelMidSnap();
     // The rubber band's anchors (BandPoint1, BandPoint2, BandCursor) on a pixel.
     void AnchorBand(TPoint pixel);
+    // The first point of a segment: free, snapped or (right button, on-line kind) a recorded
+    // constraint; the band anchored on it and (GX1, GY1) = (GX2, GY2) = q. False when the snap
+    // found nothing.
+    bool TakeStartPoint(const TClick& click, TFloatPoint& q);
+    // Step 1 with its prompt and back-step, waiting for the segment's end from q; a fixed length
+    // shows its preview at once (the mouse's first move erases it).
+    void WaitForEnd(TFloatPoint q);
 
     // --- Direction locks ------------------------------------------------------------------------
     TDirectionLock LineLock(bool projection) const;
@@ -74,5 +81,7 @@ class TCommandKit {
     void Mark(float x, float y);
 
   private:
+    // Records into the journal what a list gained by an add; true when the add succeeded.
+    bool Recorded(int result, int before, void (TCommitJournal::*record)(const TScaleCanvas&, int));
     TCommitJournal* journal_;
 };

@@ -17,35 +17,40 @@ template <class T, class F> void RecordNew(const TShapeList<T>& list, int before
         if (const T* shape = list[i]) record(shape);
 }
 
+// Erases and removes the record when it is still in its list.
+template <class T, class F> void TakeBackFrom(TShapeList<T>& list, const void* shape, F&& remove) {
+    if (const int i = IndexIn(list, shape); i >= 0) remove(list[i]);
+}
+
 void TakeBackEntry(TScaleCanvas& sc, const TCommitJournal::TEntry& e) {
     using K = TCommitJournal::TKind;
     switch (e.Kind) {
     case K::Line:
-        if (const int i = IndexIn(sc.Lines, e.Shape); i >= 0) {
-            sc.RedrawLine(sc.Lines[i], kEraseColor);
-            sc.DeleteLine(sc.Lines[i]);
-        }
+        TakeBackFrom(sc.Lines, e.Shape, [&](TALine* r) {
+            sc.RedrawLine(r, kEraseColor);
+            sc.DeleteLine(r);
+        });
         break;
     case K::Arc:
-        if (const int i = IndexIn(sc.Arcs, e.Shape); i >= 0) {
-            sc.RedrawArc(sc.Arcs[i], kEraseColor);
-            sc.DeleteArc(sc.Arcs[i]);
-        }
+        TakeBackFrom(sc.Arcs, e.Shape, [&](TAArc* r) {
+            sc.RedrawArc(r, kEraseColor);
+            sc.DeleteArc(r);
+        });
         break;
     case K::Point:
-        if (const int i = IndexIn(sc.Points, e.Shape); i >= 0) {
-            sc.RedrawPoint(sc.Points[i], kEraseColor);
-            sc.DeletePoint(sc.Points[i]);
-        }
+        TakeBackFrom(sc.Points, e.Shape, [&](TAPoint* r) {
+            sc.RedrawPoint(r, kEraseColor);
+            sc.DeletePoint(r);
+        });
         break;
     case K::Text:
-        if (const int i = IndexIn(sc.Texts, e.Shape); i >= 0) {
-            sc.RedrawText(sc.Texts[i], kEraseColor);
-            sc.DeleteText(sc.Texts[i]);
-        }
+        TakeBackFrom(sc.Texts, e.Shape, [&](TAText* r) {
+            sc.RedrawText(r, kEraseColor);
+            sc.DeleteText(r);
+        });
         break;
     case K::Polygon: // erased by its removal
-        if (const int i = IndexIn(sc.Polygons, e.Shape); i >= 0) sc.DeletePolygon(sc.Polygons[i]);
+        TakeBackFrom(sc.Polygons, e.Shape, [&](TAPolygon* r) { sc.DeletePolygon(r); });
         break;
     }
 }

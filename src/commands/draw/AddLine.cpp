@@ -7,22 +7,10 @@
 
 // Step 0: the first point, free or snapped; a constrained snap records its line or arc instead.
 void TAddLine::TakeFirstPoint(TCommandKit& kit, const TClick& click) {
-    TCommandEngine& doc = kit.Doc;
-    kit.ClearConstraint();
     TFloatPoint q;
-    if (!kit.PointConstrained(click, q)) return;
-    kit.AnchorBand(click.Button == mbLeft ? TPoint{click.X, click.Y}
-                                          : kit.SC.WorldToPixel(q.X, q.Y));
-    doc.GX1 = doc.GX2 = q.X;
-    doc.GY1 = doc.GY2 = q.Y;
+    if (!kit.TakeStartPoint(click, q)) return;
     if (centre_ || !kit.HasConstraint()) kit.Mark(q.X, q.Y);
-    doc.CommandStep = 1;
-    // A fixed length shows its preview before the mouse moves; the mouse's first move erases it.
-    if (kit.Tools.SetLengthButton.Down) {
-        kit.Mark(q.X, q.Y);
-        kit.Band();
-    }
-    kit.GoTo(1, true);
+    kit.WaitForEnd(q);
 }
 
 // Step 1: the second point, the lock, the commit; the command waits for the next first point.

@@ -6,22 +6,11 @@
 #include "document/ToolState.h"
 
 void TAddPolyLine::ChainStart(TCommandKit& kit, const TClick& click) {
-    TCommandEngine& doc = kit.Doc;
-    kit.ClearConstraint();
     TFloatPoint q;
-    if (!kit.PointConstrained(click, q)) return;
-    kit.AnchorBand(click.Button == mbLeft ? TPoint{click.X, click.Y}
-                                          : kit.SC.WorldToPixel(q.X, q.Y));
+    if (!kit.TakeStartPoint(click, q)) return;
     kit.EnableQuit(true);
-    doc.GX1 = doc.GX2 = q.X;
-    doc.GY1 = doc.GY2 = q.Y;
     kit.Mark(q.X, q.Y);
-    doc.CommandStep = 1;
-    if (kit.Tools.SetLengthButton.Down) {
-        kit.Mark(q.X, q.Y);
-        kit.Band();
-    }
-    kit.GoTo(1, true);
+    kit.WaitForEnd(q);
 }
 
 void TAddPolyLine::NextSegment(TCommandKit& kit, const TClick& click) {

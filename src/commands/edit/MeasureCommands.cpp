@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -50,21 +49,14 @@ void FinishMeasure(TCommandKit& kit, bool area) {
     for (int i = 0; i < count; ++i)
         doc.SC.RedrawMarker(i, kEraseColor);
     const TMeasureStyle style = MeasureStyleOf(doc.SC);
-    double value = area ? RingArea(doc.Points.data(), count) : RingLength(doc.Points.data(), count);
-    QString unit;
-    if (area) {
-        unit = QStringLiteral("mm2");
-        if (style.AreaInSquareMetres) {
-            value *= 1e-6;
-            unit = QStringLiteral("ｍ2");
-        }
-    } else {
-        unit = QStringLiteral("mm");
-        if (style.LengthInMetres) {
-            value *= 0.001;
-            unit = QStringLiteral("ｍ");
-        }
-    }
+    const bool metres = area ? style.AreaInSquareMetres : style.LengthInMetres;
+    const double value =
+        (area ? RingArea(doc.Points.data(), count) : RingLength(doc.Points.data(), count)) *
+        (!metres ? 1
+         : area  ? 1e-6
+                 : 0.001);
+    const QString unit = area ? (metres ? QStringLiteral("ｍ2") : QStringLiteral("mm2"))
+                              : (metres ? QStringLiteral("ｍ") : QStringLiteral("mm"));
     const std::string s = FloatToStrF(value, ffFixed, 15, style.Decimals);
     const QString text = (area ? QStringLiteral("面積は、") : QStringLiteral("周長は、")) +
                          QString::fromStdString(s) + QStringLiteral(" ") + unit +
