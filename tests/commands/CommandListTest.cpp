@@ -4,6 +4,7 @@
 
 #include "document/Mode.h"
 #include "document/ToolState.h"
+#include "support/ModeHandlersGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
 }
 
 TEST(CommandList, InstalledRowsMakeTheCommandsAndOnlyThose) {
+    TModeHandlersGuard handlers;
     InstallCommandList();
     EXPECT_TRUE(ModeHandlers().HasClick(cmAddLine));
     EXPECT_FALSE(ModeHandlers().HasClick(cmAddCircle)); // a kinds-only row

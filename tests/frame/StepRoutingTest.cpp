@@ -5,6 +5,7 @@
 #include "commands/CommandList.h"
 #include "frame/CommandDispatch.h"
 #include "support/FrameFixture.h"
+#include "support/ModeHandlersGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,7 @@ TEST(StepRouting, NothingWithoutADocument) {
 // is started by a dispatch row, so no route waits for a command that cannot run; and every built
 // command's back-step has its Esc route.
 TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
+    TModeHandlersGuard handlers;
     InstallCommandList();
     std::vector<int> escModes;
     for (const TEscRoute& r : StepRoutes().Esc)
@@ -217,7 +219,6 @@ TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
             dispatched |= row.Mode == mode;
         EXPECT_TRUE(dispatched) << "mode " << mode;
     }
-    ModeHandlers().Clear();
 }
 
 } // namespace
