@@ -35,6 +35,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
+    {.Mode = cmAddSunpou, .StepAfterAngle = 1},
     {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
     {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
     {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},

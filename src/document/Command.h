@@ -89,6 +89,9 @@ struct TCommandRow {
     int EnterStep = kNoRouteStep; // Enter does Enter at this step
     TEnterAction Enter = TEnterAction::None;
     bool ReArea = false; // previous range reaches ReArea at step 0
+    // The step the command goes on at once an angle is typed or measured (the dimension takes it
+    // as the answer to its direction step).
+    int StepAfterAngle = kNoRouteStep;
 };
 
 // The row of a mode among the installed ones (ModeHandlers().Rows()); a mode without one has the

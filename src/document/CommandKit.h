@@ -75,7 +75,6 @@ class TCommandKit {
     bool AddPolygon(std::span<const PolyPoint> vertices, int count);
     // Takes the journal's newest commit back; false when there was none.
     bool TakeBack();
-    TCommitJournal* Journal() const { return journal_; }
 
     // The square mark of a picked point (colour 15).
     void Mark(float x, float y);

@@ -67,11 +67,11 @@ bool IsLeftOrRight(const TClick& click) {
     return click.Button == mbLeft || click.Button == mbRight;
 }
 
-// The dimension command takes a measured angle as the answer to its direction step.
+// A command may take a measured angle as the answer to a step (the dimension's direction).
 void ResumeAfterAngle(TCommandEngine& doc) {
     doc.ResumeCommand();
-    if (doc.SavedCommandMode == cmAddSunpou) {
-        doc.CommandStep = 1;
+    if (const int step = CommandRowOf(doc.CommandMode).StepAfterAngle; step != kNoRouteStep) {
+        doc.CommandStep = step;
         doc.ShowStepPrompt();
     }
     doc.Host.DrawRubberBand();

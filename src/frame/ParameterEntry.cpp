@@ -28,8 +28,6 @@ constexpr const char* kGrid = "ToolSetGridAction";
 const QString kEnterTail = QStringLiteral("を指定して[Ent]/[Esc]");
 const QString kLengthTail = QStringLiteral("[mm」又はXY方向の長さ(dx,dy)[mm]") + kEnterTail;
 const QString kAngleTail = QStringLiteral("基準角度[度」") + kEnterTail;
-const QString kDimensionPrompt =
-    QStringLiteral("引き出し線の[ 基準点 ]を指定してください。<L>任意点 <R>検索点");
 
 // The kinds the running command's row gives its entries.
 const TCommandRow& RowOf(const TCommandEngine& doc) {
@@ -250,9 +248,9 @@ void ToolSetAngleActionExecute(TFrameContext& f) {
         CancelAngle(f, kind);
     else if (!values->empty())
         ApplyAngle(f, kind, *values);
-    if (doc->CommandMode == cmAddSunpou) { // the dimension goes on from its leader's base point
-        doc->CommandStep = 1;
-        doc->ShowPrompt(kDimensionPrompt);
+    if (const int step = RowOf(*doc).StepAfterAngle; step != kNoRouteStep) {
+        doc->CommandStep = step;
+        doc->ShowStepPrompt();
     }
     doc->Host.DrawRubberBand();
 }

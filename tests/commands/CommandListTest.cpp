@@ -27,7 +27,8 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
             EXPECT_FALSE(routed) << "routes only for a built command";
             const TCommandRow plain{};
             EXPECT_TRUE(row.Length != plain.Length || row.Angle != plain.Angle ||
-                        row.Scale != plain.Scale || row.Distance != plain.Distance)
+                        row.Scale != plain.Scale || row.Distance != plain.Distance ||
+                        row.StepAfterAngle != plain.StepAfterAngle)
                 << "a row without a command carries a kind";
             continue;
         }
@@ -35,7 +36,7 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
         EXPECT_TRUE(HasStep(row.Mode, 0));
         EXPECT_TRUE(row.Back) << "every built command steps back";
         EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
-        for (int step : {row.QuitStep, row.EnterStep})
+        for (int step : {row.QuitStep, row.EnterStep, row.StepAfterAngle})
             EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
     }
 }

@@ -206,6 +206,8 @@ TEST(InterruptTools, TwoPointRulerIgnoresASnapThatFindsNothing) {
 TEST(InterruptTools, AnglesGoToTheBaseAngleOrTheRotation) {
     {
         ToolTest t; // a line at 30 degrees answers the dimension's direction step
+        const TCommandRow rows[] = {{.Mode = cmAddSunpou, .StepAfterAngle = 1}};
+        ModeHandlers().SetRows(rows);
         t.AddLine(0, 0, 34.641f, 20);
         t.WaitIn(cmAddSunpou, 0);
         t.StartTool(cmGetAngle);

@@ -37,6 +37,20 @@ TEST_F(AddPointTest, FiveClicksFiveBackSteps) {
     EXPECT_EQ(sc.BackBuffer.Pixel(p.X, p.Y), sc.Palette[0]);
 }
 
+// A back-step takes back the point its click added, not the newest point of the drawing: a point
+// that came in since (a paste, a macro) stays, and a point of the run deleted since is passed over.
+TEST_F(AddPointTest, BackStepsTakeBackOnlyThisRunsPoints) {
+    Left(-80, 20);
+    Left(-40, 20);
+    sc.AddPoint(1, 0, 100, 100, 1, 1); // not the command's
+    sc.DeletePoint(sc.Points[0]);      // the run's first point, gone meanwhile
+    ASSERT_TRUE(Esc());
+    ASSERT_TRUE(Esc());
+    ASSERT_EQ(sc.Points.Count(), 1);
+    EXPECT_FLOAT_EQ(sc.Points[0]->X, 100);
+    EXPECT_FALSE(Esc());
+}
+
 // A right click on a point's search point adds a second point on it; a right click on nothing
 // adds nothing.
 TEST_F(AddPointTest, SnappedPoints) {

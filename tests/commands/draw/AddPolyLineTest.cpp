@@ -138,4 +138,18 @@ TEST_F(AddPolyLineTest, RubberBandLeavesNoTrace) {
     EXPECT_EQ(ControlTraces(0, 0, 5), 0);
 }
 
+// A back-step takes back the segment its click added: a line drawn since by other means stays,
+// and the chain's end goes back to the start of the taken-back segment.
+TEST_F(AddPolyLineTest, BackStepTakesBackItsOwnSegmentOnly) {
+    Left(0, 0);
+    Left(50, 0);
+    sc.AddLine(1, 1, -100, -100, -90, -100, 0, 1, 1); // not the command's, and the newest
+    ASSERT_TRUE(Esc());
+    ASSERT_EQ(sc.Lines.Count(), 1);
+    EXPECT_FLOAT_EQ(Line(0).X1, -100);
+    EXPECT_EQ(doc->CommandStep, 1);
+    EXPECT_FLOAT_EQ(doc->GX1, 0);
+    EXPECT_FLOAT_EQ(doc->GY1, 0);
+}
+
 } // namespace
