@@ -199,12 +199,28 @@ bool DxfCircularArc(const TDxfAffine& t, double cx, double cy, double r, double 
     return DxfArcOfMatrix(t.A * r, t.B * r, t.C * r, t.D * r, x, y, start, end, full, arc);
 }
 
-bool DxfEllipseArc(const TDxfAffine& t, double cx, double cy, double mx, double my, double ratio,
-                   double start, double end, bool upsideDown, TDxfArc& arc) {
-    // Minor axis = ratio x (extrusion x major): to the left of the major axis seen from above,
-    // to its right when the extrusion points down.
-    const double k = upsideDown ? -ratio : ratio;
-    const double nx = -my * k, ny = mx * k;
+TDxfAffine DxfObjectPlane(const std::array<double, 3>& n, double z) {
+    // The object x axis is the world's y or z axis crossed with the extrusion, whichever is
+    // further from it; the object y axis completes the right-handed frame.
+    const bool nearPole = std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64;
+    std::array<double, 3> ax =
+        nearPole ? std::array<double, 3>{n[2], 0, -n[0]} : std::array<double, 3>{-n[1], n[0], 0};
+    const double length = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+    if (!(length > 0)) return {};
+    for (double& v : ax)
+        v /= length;
+    const std::array<double, 3> ay = {n[1] * ax[2] - n[2] * ax[1], n[2] * ax[0] - n[0] * ax[2],
+                                      n[0] * ax[1] - n[1] * ax[0]};
+    return {ax[0], ay[0], ax[1], ay[1], z * n[0], z * n[1]};
+}
+
+bool DxfEllipseArc(const TDxfAffine& t, double cx, double cy, const std::array<double, 3>& major,
+                   double ratio, double start, double end, const std::array<double, 3>& extrusion,
+                   TDxfArc& arc) {
+    // Minor axis = ratio x (extrusion x major), of which the drawing takes x and y.
+    const std::array<double, 3>& n = extrusion;
+    const double mx = major[0], my = major[1], mz = major[2];
+    const double nx = ratio * (n[1] * mz - n[2] * my), ny = ratio * (n[2] * mx - n[0] * mz);
     const double a = t.A * mx + t.B * my, c = t.C * mx + t.D * my;
     const double b = t.A * nx + t.B * ny, d = t.C * nx + t.D * ny;
     const auto [x, y] = t.Apply(cx, cy);
@@ -527,50 +543,68 @@ void TDxfShapeSink::Text(const TDxfStyle& style, const TDxfText& text) {
         Extend(corner.X, corner.Y);
 }
 
+namespace {
+
+// The chords a bulged segment is outlined with in a polygon, as the canvas outlines arcs.
+int BulgeSteps(double bulge) {
+    const double sweep = 4 * std::atan(bulge);
+    return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / kDegree / kChordStepDegrees)),
+                      1, 64);
+}
+
+// A closed polyline whose segments are all arcs of one circle that together turn once round it.
+bool IsWholeCircle(const std::vector<TDxfVertex>& vertices) {
+    const size_t n = vertices.size();
+    double turn = 0;
+    TDxfArc first;
+    for (size_t i = 0; i < n; ++i) {
+        const TDxfArc arc = DxfBulgeArc(vertices[i], vertices[(i + 1) % n]);
+        if (i == 0) first = arc;
+        const double tolerance = 1e-9 * std::max(1.0, first.R);
+        if (std::fabs(arc.X - first.X) > tolerance || std::fabs(arc.Y - first.Y) > tolerance ||
+            std::fabs(arc.R - first.R) > tolerance)
+            return false;
+        turn += 4 * std::atan(vertices[i].Bulge);
+    }
+    return std::fabs(std::fabs(turn) - 2 * std::numbers::pi) < 1e-9;
+}
+
+} // namespace
+
+long long DxfPolylinePoints(const std::vector<TDxfVertex>& vertices, bool closed) {
+    const size_t n = vertices.size();
+    const size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
+    long long points = closed ? 0 : 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const TDxfVertex& v = vertices[i];
+        points += IsStraight(v, vertices[(i + 1) % n]) ? 1 : BulgeSteps(v.Bulge);
+    }
+    return points;
+}
+
 void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
                              const std::vector<TDxfVertex>& vertices, bool closed) {
     const size_t n = vertices.size();
-    if (closed && n >= 3) {
-        std::vector<PolyPoint> outline;
-        outline.reserve(n);
-        bool finite = true;
-        auto add = [&](double x, double y) {
-            const auto [wx, wy] = t.Apply(x, y);
-            finite = finite && Finite(wx) && Finite(wy);
-            outline.push_back({static_cast<float>(wx), static_cast<float>(wy), 0});
-        };
-        for (size_t i = 0; i < n; ++i) {
-            const TDxfVertex& v = vertices[i];
-            add(v.X, v.Y);
-            const TDxfVertex& next = vertices[(i + 1) % n];
-            if (IsStraight(v, next)) continue;
-            // The arc's inner points, one per chord step, as the canvas outlines arcs.
-            const TDxfArc arc = DxfBulgeArc(v, next);
-            const double sweep = 4 * std::atan(v.Bulge);
-            const int steps = std::clamp(
-                static_cast<int>(std::ceil(std::fabs(sweep) / kDegree / kChordStepDegrees)), 1, 64);
-            const double from = std::atan2(v.Y - arc.Y, v.X - arc.X);
-            for (int k = 1; k < steps; ++k) {
-                const double a = from + sweep * k / steps;
-                add(arc.X + arc.R * std::cos(a), arc.Y + arc.R * std::sin(a));
-            }
-        }
-        if (!finite) {
-            ++skipped_;
-            return;
-        }
-        // A closed polyline is an outline: no fill, which would cover what lies under it.
-        if (sc_.AddPolygon(outline, static_cast<int>(outline.size()), style.Color, style.LineType,
-                           0, kDxfNoFill, CanvasLayer(style), 1, 1, std::string(), 0, 0, 0) != 0)
-            return;
-        ++polygons_;
-        for (const PolyPoint& p : outline)
-            Extend(p.x, p.y);
+    bool allArcs = n >= 2;
+    for (size_t i = 0; i < n && allArcs; ++i)
+        allArcs = !IsStraight(vertices[i], vertices[(i + 1) % n]);
+    if (closed && allArcs && IsWholeCircle(vertices)) {
+        // A round hole written as two half circles, or any turn of arcs of one circle.
+        const TDxfArc local = DxfBulgeArc(vertices[0], vertices[1]);
+        TDxfArc arc;
+        const bool made = DxfCircularArc(t, local.X, local.Y, local.R, 0, 360, true, arc);
+        Arc(style, made, arc);
         return;
     }
-    for (size_t i = 0; i + 1 < n; ++i) {
+    if (closed && n >= 3 && !allArcs) {
+        ClosedOutline(style, t, vertices);
+        return;
+    }
+    // Segment by segment; a closed polyline keeps its closing segment.
+    const size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
+    for (size_t i = 0; i < segments; ++i) {
         const TDxfVertex& v = vertices[i];
-        const TDxfVertex& next = vertices[i + 1];
+        const TDxfVertex& next = vertices[(i + 1) % n];
         if (IsStraight(v, next)) {
             const auto [x1, y1] = t.Apply(v.X, v.Y);
             const auto [x2, y2] = t.Apply(next.X, next.Y);
@@ -583,4 +617,43 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
             DxfCircularArc(t, local.X, local.Y, local.R, local.SA, local.EA, false, arc);
         Arc(style, made, arc);
     }
+}
+
+void TDxfShapeSink::ClosedOutline(const TDxfStyle& style, const TDxfAffine& t,
+                                  const std::vector<TDxfVertex>& vertices) {
+    const size_t n = vertices.size();
+    std::vector<PolyPoint> outline;
+    outline.reserve(static_cast<size_t>(DxfPolylinePoints(vertices, true)));
+    bool finite = true;
+    auto add = [&](double x, double y) {
+        const auto [wx, wy] = t.Apply(x, y);
+        finite = finite && Finite(wx) && Finite(wy);
+        outline.push_back({static_cast<float>(wx), static_cast<float>(wy), 0});
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const TDxfVertex& v = vertices[i];
+        add(v.X, v.Y);
+        const TDxfVertex& next = vertices[(i + 1) % n];
+        if (IsStraight(v, next)) continue;
+        // The arc's inner points, one per chord step.
+        const TDxfArc arc = DxfBulgeArc(v, next);
+        const double sweep = 4 * std::atan(v.Bulge);
+        const int steps = BulgeSteps(v.Bulge);
+        const double from = std::atan2(v.Y - arc.Y, v.X - arc.X);
+        for (int k = 1; k < steps; ++k) {
+            const double a = from + sweep * k / steps;
+            add(arc.X + arc.R * std::cos(a), arc.Y + arc.R * std::sin(a));
+        }
+    }
+    if (!finite) {
+        ++skipped_;
+        return;
+    }
+    // A closed polyline is an outline: no fill, which would cover what lies under it.
+    if (sc_.AddPolygon(outline, static_cast<int>(outline.size()), style.Color, style.LineType, 0,
+                       kDxfNoFill, CanvasLayer(style), 1, 1, std::string(), 0, 0, 0) != 0)
+        return;
+    ++polygons_;
+    for (const PolyPoint& p : outline)
+        Extend(p.x, p.y);
 }

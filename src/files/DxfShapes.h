@@ -67,12 +67,21 @@ bool DxfArcOfMatrix(double a, double b, double c, double d, double cx, double cy
 // A circle or circular arc (angles in degrees) mapped by t.
 bool DxfCircularArc(const TDxfAffine& t, double cx, double cy, double r, double start, double end,
                     bool full, TDxfArc& arc);
-// An ELLIPSE: centre, major axis end relative to it, minor/major ratio, parameters in radians;
-// upsideDown for the extrusion (0, 0, -1), which runs the parameter the other way.
-bool DxfEllipseArc(const TDxfAffine& t, double cx, double cy, double mx, double my, double ratio,
-                   double start, double end, bool upsideDown, TDxfArc& arc);
+// The map of object coordinates of an entity with the (unit) extrusion direction n, at the
+// height z above its plane, to the drawing's plane: the arbitrary axis rule gives the object x
+// and y axes in the world, and the drawing takes their world x and y (a plane seen at an
+// angle is projected onto the drawing).
+TDxfAffine DxfObjectPlane(const std::array<double, 3>& n, double z);
+// An ELLIPSE: centre, major axis end relative to it (world coordinates), minor/major ratio,
+// parameters in radians; the minor axis lies ratio x (extrusion x major) from the centre.
+bool DxfEllipseArc(const TDxfAffine& t, double cx, double cy, const std::array<double, 3>& major,
+                   double ratio, double start, double end, const std::array<double, 3>& extrusion,
+                   TDxfArc& arc);
 // The circular arc a polyline segment with a bulge makes between two points, in their plane.
 TDxfArc DxfBulgeArc(const TDxfVertex& from, const TDxfVertex& to);
+
+// The points a polyline makes on the canvas: its vertices and the chord points of its bulges.
+long long DxfPolylinePoints(const std::vector<TDxfVertex>& vertices, bool closed);
 
 // Text anchors (0 top-left .. 8 centre) of TEXT's alignment groups 72 and 73 and of MTEXT's
 // attachment point (71).
@@ -123,8 +132,10 @@ class TDxfShapeSink {
     void Point(const TDxfStyle& style, double x, double y);
     void Arc(const TDxfStyle& style, bool made, const TDxfArc& arc);
     void Text(const TDxfStyle& style, const TDxfText& text);
-    // An open polyline becomes lines and arcs; a closed one of 3 vertices or more an unfilled
-    // polygon whose bulges are replaced by chords of 5.625 degrees.
+    // An open polyline becomes lines and arcs. A closed one keeps its closing segment: all of
+    // arcs it becomes those arcs (one full circle when they turn once round one circle); of 3
+    // vertices or more otherwise an unfilled polygon whose bulges are replaced by chords of
+    // 5.625 degrees; of 2 vertices its two segments.
     void Polyline(const TDxfStyle& style, const TDxfAffine& t,
                   const std::vector<TDxfVertex>& vertices, bool closed);
 
@@ -141,6 +152,8 @@ class TDxfShapeSink {
     double MaxY() const { return maxY_; }
 
   private:
+    void ClosedOutline(const TDxfStyle& style, const TDxfAffine& t,
+                       const std::vector<TDxfVertex>& vertices);
     void Extend(double x, double y);
     static int CanvasLayer(const TDxfStyle& style);
 

@@ -50,7 +50,11 @@ struct TEntity {
     int Layer = -1;   // position in the layer list
     int LineType = 1; // the canvas's line type
     int Color = kDxfByLayer;
-    bool Mirrored = false; // stored in object coordinates seen from below: x runs the other way
+    // The extrusion direction (normalised) and the height above the object plane (group 30, or
+    // 38 of a LWPOLYLINE): entities kept in object coordinates lie in the plane it gives.
+    std::array<double, 3> Extrusion{0, 0, 1};
+    double Z = 0;
+    double MajorZ = 0; // ELLIPSE: the z of the major axis end
     bool PaperSpace = false;
     std::array<double, 4> X{}, Y{}; // groups 10..13 and 20..23
     bool HasDirection = false;      // MTEXT 11/21 given
@@ -60,6 +64,7 @@ struct TEntity {
     std::string Block; // the block named by an INSERT or a DIMENSION
     std::vector<TDxfVertex> Vertices;
     std::vector<TEntity> Attribs;
+    long long Points = 1; // what the shapes of the entity hold, for the expansion budget
 };
 
 struct TBlock {
@@ -87,10 +92,21 @@ std::string NameKey(std::string_view name) {
 }
 
 // The parsed file.
+// The drawing extents a file gives.
+struct TDxfExtents {
+    bool HasMin = false, HasMax = false;
+    double Min[2] = {0, 0}, Max[2] = {0, 0};
+};
+
 struct TDxfFile {
     bool Utf8 = false; // R2007 and later keep their texts in UTF-8
-    bool HasExtMin = false, HasExtMax = false;
-    double ExtMin[2] = {0, 0}, ExtMax[2] = {0, 0};
+    // Older files keep their texts in the code page $DWGCODEPAGE names; empty for CP932.
+    const char* CodePage = nullptr;
+    // Characters of that code page that CP932 lacks, read as '?'.
+    mutable size_t Replaced = 0;
+    // The extents of the HEADER section, and those a damaged file gives after it: the header's
+    // win.
+    TDxfExtents Extents, StrayExtents;
     std::vector<TLayer> Layers;
     std::unordered_map<std::string, int> LayerIndex;
     std::unordered_map<std::string, int> LineTypePosition;
@@ -116,6 +132,8 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw) {
     plain.reserve(raw.size());
     for (char c : raw)
         if (static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
+    // Another code page becomes CP932 first; the escapes are ASCII and pass unchanged.
+    if (!file.Utf8 && file.CodePage) plain = CodePageToCp932(plain, file.CodePage, file.Replaced);
     if (!escaped) {
         if (!file.Utf8) return plain;
         bool ascii = std::all_of(plain.begin(), plain.end(),
@@ -160,6 +178,35 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw) {
     return Utf8ToCp932(out);
 }
 
+// The iconv name of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as
+// CP932, as files without the variable are).
+const char* CodePageCharset(std::string_view name) {
+    struct TCodePage {
+        std::string_view Name;
+        const char* Charset;
+    };
+    static constexpr std::array<TCodePage, 13> kCodePages = {{
+        {"ANSI_874", "CP874"},
+        {"ANSI_936", "CP936"},
+        {"ANSI_949", "CP949"},
+        {"ANSI_950", "CP950"},
+        {"ANSI_1250", "CP1250"},
+        {"ANSI_1251", "CP1251"},
+        {"ANSI_1252", "CP1252"},
+        {"ANSI_1253", "CP1253"},
+        {"ANSI_1254", "CP1254"},
+        {"ANSI_1255", "CP1255"},
+        {"ANSI_1256", "CP1256"},
+        {"ANSI_1257", "CP1257"},
+        {"ANSI_1258", "CP1258"},
+    }};
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    for (const TCodePage& page : kCodePages)
+        if (SameName(page.Name, name)) return page.Charset;
+    return nullptr;
+}
+
 // --- Parsing -------------------------------------------------------------------------------
 
 class TParser {
@@ -169,6 +216,7 @@ class TParser {
 
   private:
     void Header();
+    void ExtentGroup(std::string_view& variable, TDxfExtents& into);
     void Tables();
     void Blocks();
     void EntitiesOf(std::vector<TEntity>& into, bool inBlock);
@@ -220,8 +268,14 @@ int TParser::LineTypeOf(std::string_view rawName) const {
 }
 
 void TParser::Run() {
+    // Header variables a damaged file, or one of another CAD library, puts outside HEADER.
+    std::string_view stray;
     while (reader_.Next(g_)) {
-        if (g_.Code != 0) continue; // stray groups between sections
+        if (g_.Code != 0) {
+            ExtentGroup(stray, file_.StrayExtents);
+            continue;
+        }
+        stray = {};
         if (g_.Value == "EOF") return;
         if (!SameName(g_.Value, "SECTION")) continue;
         if (!reader_.Next(g_)) throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
@@ -236,8 +290,10 @@ void TParser::Run() {
             EntitiesOf(file_.Entities, false);
         else {
             // Any other section is passed over up to its end.
-            while (reader_.Next(g_))
+            while (reader_.Next(g_)) {
                 if (g_.Code == 0 && SameName(g_.Value, "ENDSEC")) break;
+                ExtentGroup(stray, file_.StrayExtents);
+            }
             if (g_.Code != 0 || !SameName(g_.Value, "ENDSEC"))
                 throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
         }
@@ -251,25 +307,37 @@ void TParser::Header() {
             if (SameName(g_.Value, "ENDSEC")) return;
             continue;
         }
-        if (g_.Code == 9) {
-            variable = g_.Value;
-            continue;
-        }
         if (SameName(variable, "$ACADVER") && g_.Code == 1) {
             // AC1021 (R2007) and later: texts are UTF-8.
             std::string_view v = g_.Value;
             while (!v.empty() && v.back() == ' ')
                 v.remove_suffix(1);
             file_.Utf8 = v.size() >= 6 && v.substr(0, 2) == "AC" && v.substr(2) >= "1021";
-        } else if (SameName(variable, "$EXTMIN") && (g_.Code == 10 || g_.Code == 20)) {
-            file_.ExtMin[g_.Code == 10 ? 0 : 1] = TDxfGroupReader::Real(g_);
-            file_.HasExtMin = true;
-        } else if (SameName(variable, "$EXTMAX") && (g_.Code == 10 || g_.Code == 20)) {
-            file_.ExtMax[g_.Code == 10 ? 0 : 1] = TDxfGroupReader::Real(g_);
-            file_.HasExtMax = true;
+        } else if (SameName(variable, "$DWGCODEPAGE") && g_.Code == 3) {
+            file_.CodePage = CodePageCharset(g_.Value);
+        } else {
+            ExtentGroup(variable, file_.Extents);
         }
     }
     throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
+}
+
+// A group of the extents variables, wherever it stands; a "9" group names the variable the
+// groups after it belong to.
+void TParser::ExtentGroup(std::string_view& variable, TDxfExtents& into) {
+    if (g_.Code == 9) {
+        variable = g_.Value;
+        return;
+    }
+    if (g_.Code != 10 && g_.Code != 20) return;
+    const size_t axis = g_.Code == 10 ? 0 : 1;
+    if (SameName(variable, "$EXTMIN")) {
+        into.Min[axis] = TDxfGroupReader::Real(g_);
+        into.HasMin = true;
+    } else if (SameName(variable, "$EXTMAX")) {
+        into.Max[axis] = TDxfGroupReader::Real(g_);
+        into.HasMax = true;
+    }
 }
 
 void TParser::Tables() {
@@ -388,6 +456,9 @@ bool TParser::ReadEntity(std::string_view name, TEntity& e) {
     EntityGroups(e);
     if (e.Kind == TKind::Polyline) Vertices(e);
     if (e.Kind == TKind::Insert) Attributes(e);
+    if (e.Kind == TKind::Line) e.Points = 2;
+    if (e.Kind == TKind::LwPolyline || e.Kind == TKind::Polyline)
+        e.Points = std::max(DxfPolylinePoints(e.Vertices, (e.I70 & 1) != 0), 1LL);
     return true;
 }
 
@@ -396,6 +467,7 @@ void TParser::EntityGroups(TEntity& e) {
     const bool lw = e.Kind == TKind::LwPolyline;
     const bool mtext = e.Kind == TKind::MText;
     double extrusionZ = 1, extrusionX = 0, extrusionY = 0;
+    double elevation = 0;
     std::string text;
     std::string textTail; // MTEXT: group 1 follows the groups 3
     while (!reader_.AtRecordEnd()) {
@@ -448,6 +520,15 @@ void TParser::EntityGroups(TEntity& e) {
         case 22:
         case 23:
             e.Y[static_cast<size_t>(code - 20)] = TDxfGroupReader::Real(g_);
+            break;
+        case 30:
+            e.Z = TDxfGroupReader::Real(g_);
+            break;
+        case 31:
+            e.MajorZ = TDxfGroupReader::Real(g_);
+            break;
+        case 38:
+            elevation = TDxfGroupReader::Real(g_);
             break;
         case 40:
             e.F40 = TDxfGroupReader::Real(g_);
@@ -516,9 +597,12 @@ void TParser::EntityGroups(TEntity& e) {
         }
     }
     if (e.Layer < 0) e.Layer = LayerOf("0"); // an entity that names no layer is on layer "0"
-    // Only the extrusion straight down is read: its object x axis is the world's -x.
-    e.Mirrored =
-        extrusionZ < 0 && std::fabs(extrusionX) < 1.0 / 64 && std::fabs(extrusionY) < 1.0 / 64;
+    const double length =
+        std::sqrt(extrusionX * extrusionX + extrusionY * extrusionY + extrusionZ * extrusionZ);
+    // No direction at all, or none that is a number, is the default one.
+    if (length > 0 && std::isfinite(length))
+        e.Extrusion = {extrusionX / length, extrusionY / length, extrusionZ / length};
+    if (lw) e.Z = elevation;
     if (mtext) text += textTail;
     if (e.Kind == TKind::Text || e.Kind == TKind::MText || e.Kind == TKind::Attrib)
         e.Text = DecodeText(file_, text);
@@ -574,6 +658,18 @@ void TParser::Attributes(TEntity& insert) {
 
 // --- Shapes --------------------------------------------------------------------------------
 
+// The map of an entity's own coordinates to the drawing's plane, after t. Lines, points,
+// ellipses, MTEXT and 3-D polylines are in world coordinates; the other entities lie in the
+// plane of their extrusion.
+TDxfAffine ObjectToWorld(const TDxfAffine& t, const TEntity& e) {
+    const bool world = e.Kind == TKind::Line || e.Kind == TKind::Point ||
+                       e.Kind == TKind::Ellipse || e.Kind == TKind::MText ||
+                       (e.Kind == TKind::Polyline && (e.I70 & 8) != 0);
+    const std::array<double, 3>& n = e.Extrusion;
+    if (world || (n[0] == 0 && n[1] == 0 && n[2] == 1)) return t;
+    return t * DxfObjectPlane(n, e.Z);
+}
+
 // What a block reference hands to the entities of its block.
 struct TInherited {
     int Layer = -1; // the reference's layer, for entities on layer "0"; -1 in model space
@@ -603,9 +699,13 @@ class TBuilder {
     void Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
     void Polyline(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
     TDxfStyle StyleOf(const TEntity& e, const TInherited& from) const;
-    bool Spend(int depth) {
+    // Entities of model space are bounded by the file's size; what blocks add is counted in
+    // the points it makes (a placement counts one), since one bulged polyline placed a million
+    // times would otherwise fill any memory.
+    bool Spend(int depth, long long points = 1) {
         if (depth == 0) return true;
-        if (++expanded_ > budget_) {
+        expanded_ += points;
+        if (expanded_ > budget_) {
             OverBudget = true;
             return false;
         }
@@ -651,11 +751,11 @@ void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& f
         if (!e.Block.empty()) Block(e.Block, t, {style.Layer, style.Aci}, depth + 1);
         return;
     }
-    if (!Spend(depth)) return;
+    if (!Spend(depth, e.Points)) return;
     const TDxfStyle style = StyleOf(e, from);
-    // Entities kept in object coordinates see the world mirrored in x when their extrusion
-    // points down.
-    const TDxfAffine local = e.Mirrored ? t * TDxfAffine::MirrorX() : t;
+    // Entities kept in object coordinates (circles, arcs, texts, 2-D polylines) lie in the plane
+    // of their extrusion; lines, points and ellipses are in world coordinates.
+    const TDxfAffine local = ObjectToWorld(t, e);
     switch (e.Kind) {
     case TKind::Line: {
         const auto [x1, y1] = t.Apply(e.X[0], e.Y[0]);
@@ -682,8 +782,8 @@ void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& f
     }
     case TKind::Ellipse: {
         TDxfArc arc;
-        const bool made =
-            DxfEllipseArc(t, e.X[0], e.Y[0], e.X[1], e.Y[1], e.F40, e.F41, e.F42, e.Mirrored, arc);
+        const bool made = DxfEllipseArc(t, e.X[0], e.Y[0], {e.X[1], e.Y[1], e.MajorZ}, e.F40, e.F41,
+                                        e.F42, e.Extrusion, arc);
         sink_.Arc(style, made, arc);
         break;
     }
@@ -744,7 +844,7 @@ void TBuilder::Insert(const TEntity& e, const TDxfAffine& t, const TInherited& f
         Entity(attrib, t, from, depth);
     const int columns = std::max(e.I70, 1);
     const int rows = std::max(e.I71, 1);
-    const TDxfAffine base = e.Mirrored ? t * TDxfAffine::MirrorX() : t;
+    const TDxfAffine base = ObjectToWorld(t, e);
     auto block = file_.Blocks.find(e.Block);
     if (block == file_.Blocks.end()) return;
     for (int row = 0; row < rows && !OverBudget; ++row)
@@ -849,8 +949,18 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
         Finish(-1, QStringLiteral("%1 は大きすぎて読み込めません。").arg(shownName));
         return -1;
     }
-    if (file.Layers.empty() && file.Entities.empty() && file.Blocks.empty() && !file.HasExtMin &&
-        !file.HasExtMax && bytes.find("SECTION") == std::string_view::npos) {
+    // The header's values win over those outside it, one variable at a time.
+    TDxfExtents extents = file.Extents;
+    if (!extents.HasMin && file.StrayExtents.HasMin) {
+        extents.HasMin = true;
+        std::copy_n(file.StrayExtents.Min, 2, extents.Min);
+    }
+    if (!extents.HasMax && file.StrayExtents.HasMax) {
+        extents.HasMax = true;
+        std::copy_n(file.StrayExtents.Max, 2, extents.Max);
+    }
+    if (file.Layers.empty() && file.Entities.empty() && file.Blocks.empty() && !extents.HasMin &&
+        !extents.HasMax && bytes.find("SECTION") == std::string_view::npos) {
         Finish(-1, DamageMessage(shownName, TDxfFormatError(TDxfDamage::NotDxf, 1)));
         return -1;
     }
@@ -864,19 +974,19 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
         return names;
     }());
     TDxfShapeSink sink(canvas_);
-    TBuilder builder(canvas_, file, sink, MaxExpandedShapes);
+    TBuilder builder(canvas_, file, sink, MaxExpandedPoints);
     builder.Model();
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
 
     // Extents a program wrote as "nothing measured" (±1e20) or left out give way to the
     // extents of the shapes read.
     const bool extentsSet =
-        file.HasExtMin && file.HasExtMax && std::fabs(file.ExtMin[0]) < kUnsetExtent &&
-        std::fabs(file.ExtMin[1]) < kUnsetExtent && std::fabs(file.ExtMax[0]) < kUnsetExtent &&
-        std::fabs(file.ExtMax[1]) < kUnsetExtent && file.ExtMax[0] > file.ExtMin[0] &&
-        file.ExtMax[1] > file.ExtMin[1];
+        extents.HasMin && extents.HasMax && std::fabs(extents.Min[0]) < kUnsetExtent &&
+        std::fabs(extents.Min[1]) < kUnsetExtent && std::fabs(extents.Max[0]) < kUnsetExtent &&
+        std::fabs(extents.Max[1]) < kUnsetExtent && extents.Max[0] > extents.Min[0] &&
+        extents.Max[1] > extents.Min[1];
     if (extentsSet)
-        DxfSetPaper(canvas_, file.ExtMin[0], file.ExtMin[1], file.ExtMax[0], file.ExtMax[1]);
+        DxfSetPaper(canvas_, extents.Min[0], extents.Min[1], extents.Max[0], extents.Max[1]);
     else if (sink.HasExtent())
         DxfSetPaper(canvas_, sink.MinX(), sink.MinY(), sink.MaxX(), sink.MaxY());
 
@@ -892,6 +1002,9 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
         notice += QStringLiteral("ブロックの展開で図形が多くなりすぎるため、途中から省きました。");
     if (sink.Skipped() > 0)
         notice += QStringLiteral("座標が大きすぎる図形 %1 個を省きました。").arg(sink.Skipped());
+    if (file.Replaced > 0)
+        notice += QStringLiteral("CP932 にない文字 %1 個を「?」に置き換えました。")
+                      .arg(static_cast<qulonglong>(file.Replaced));
     if (!notice.isEmpty()) notice = shownName + QStringLiteral(" : ") + notice;
     Finish(0, notice);
     return 0;

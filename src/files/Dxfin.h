@@ -35,10 +35,11 @@ class TDXFin {
     const TDxfCounts& Counts() const { return counts_; }
 
     bool ShowMessages = true;
-    // Block placements and the shapes they add, in all; beyond it the expansion stops with a notice
-    // (an array of 32767 x 32767 references, or blocks nested a hundredfold at each level,
-    // would otherwise never end).
-    long long MaxExpandedShapes = 2'000'000;
+    // Block placements and the points of the shapes they add (a line two, a polyline its
+    // vertices and chord points, any other shape one), in all; beyond it the expansion stops
+    // with a notice (an array of 32767 x 32767 references, blocks nested a hundredfold at each
+    // level, or a bulged polyline placed a million times would otherwise never end).
+    long long MaxExpandedPoints = 4'000'000;
 
   private:
     void Finish(int result, const QString& message);

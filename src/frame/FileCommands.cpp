@@ -131,8 +131,7 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
     // What was left out is worth a word, once the frame is back.
     if (!reader.Message().isEmpty())
         UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
-    const TFloatRect paper = document.SC.DocumentSettings().PaperFrame;
-    SetPaperSizeByHeight(document.SC, int(paper.Y2));
+    // The reader chose the smallest sheet that holds the frame; the window shows it as it is.
     return TReadResult::Read;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -55,9 +56,21 @@ size_t Utf16BadUnit(const char* in, size_t left) {
     return 2;
 }
 
-// One conversion; each unit that does not convert becomes `replacement`.
+// A character of a single-byte code page is one byte.
+size_t SingleByteBadUnit(const char*, size_t) {
+    return 1;
+}
+
+// The double-byte code pages (GBK, UHC, Big5) lead a pair with 0x81..0xFE.
+size_t DoubleByteBadUnit(const char* in, size_t left) {
+    return left >= 2 && static_cast<unsigned char>(in[0]) >= 0x81 ? 2 : 1;
+}
+
+// One conversion; each unit that does not convert becomes `replacement`, counted in *replaced
+// when given.
 std::string Convert(TConverter& converter, std::string_view in,
-                    size_t (*badUnit)(const char*, size_t), std::string_view replacement) {
+                    size_t (*badUnit)(const char*, size_t), std::string_view replacement,
+                    size_t* replaced = nullptr) {
     iconv_t cd = converter.Handle();
     std::string out(in.size() * 2 + 16, '\0');
     char* inPtr = const_cast<char*>(in.data());
@@ -83,6 +96,7 @@ std::string Convert(TConverter& converter, std::string_view in,
         grow(replacement.size());
         out.replace(used, replacement.size(), replacement);
         used += replacement.size();
+        if (replaced) ++*replaced;
         cd = converter.Handle();
     }
     out.resize(used);
@@ -129,6 +143,24 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 std::string Cp932ToUtf8(std::string_view bytes) {
     return Cp932ToQString(bytes).toUtf8().toStdString();
+}
+
+std::string CodePageToCp932(std::string_view bytes, const char* charset, size_t& replaced) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    // A file's texts all come in one code page: one descriptor per thread and code page.
+    struct TCached {
+        std::string Charset;
+        std::unique_ptr<TConverter> Converter;
+    };
+    thread_local TCached cached;
+    if (!cached.Converter || cached.Charset != charset) {
+        cached.Converter = std::make_unique<TConverter>("CP932", charset);
+        cached.Charset = charset;
+    }
+    const std::string_view name(charset);
+    const bool doubleByte = name == "CP936" || name == "CP949" || name == "CP950";
+    return Convert(*cached.Converter, bytes, doubleByte ? DoubleByteBadUnit : SingleByteBadUnit,
+                   "?", &replaced);
 }
 
 std::string Cp932Literal(const char* utf8) {

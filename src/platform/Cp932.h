@@ -20,6 +20,10 @@ std::string QStringToCp932(const QString& text);
 std::string Utf8ToCp932(std::string_view utf8);
 // Model bytes as UTF-8, for text that is assembled in UTF-8 and converted back.
 std::string Cp932ToUtf8(std::string_view bytes);
+// Text of another code page, named as iconv names it ("CP1252", "CP936" ...), as model bytes:
+// a character CP932 lacks, or bytes that are no character, become '?', each counted in
+// replaced. Throws std::runtime_error for a code page iconv does not know.
+std::string CodePageToCp932(std::string_view bytes, const char* charset, size_t& replaced);
 // A Japanese literal of the UTF-8 source (a default font name, a section text) as model bytes.
 std::string Cp932Literal(const char* utf8);
 

@@ -1,10 +1,14 @@
 // The DXF reader on real files written by other programs: each sample opens with the shapes
-// its model space and expanded blocks give, and the binary one is refused with a message.
+// its model space and expanded blocks give, on the smallest sheet that holds it, and is written
+// back into a file ezdxf audits clean; the binary one is refused with a message.
 #include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
+#include "files/Dxfout.h"
+#include "files/EzdxfAudit.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,27 +35,29 @@ std::string SamplePath(const char* name) {
 struct TSample {
     const char* File;
     int Lines, Arcs, Texts, Points, Polygons;
+    int Paper; // the smallest sheet that holds the frame
 };
 
 // Expected shapes per file, counted by tests/files/dxf_counts.py with ezdxf 0.18 (Debian
 // python3-ezdxf), which expands INSERTs (arrays and ATTRIBs) and DIMENSIONs through their
-// blocks itself: lines = LINE and straight segments of open polylines, arcs = ARC, CIRCLE,
-// ELLIPSE and bulge segments of open polylines, texts = TEXT, MTEXT and visible ATTRIB with a
-// text, polygons = closed polylines of 3 vertices or more; model space only.
+// blocks itself: lines = LINE and straight segments of polylines, arcs = ARC, CIRCLE,
+// ELLIPSE and bulge segments of polylines (a closed one keeps its closing segment), texts = TEXT,
+// MTEXT and visible ATTRIB with a text, polygons = closed polylines of 3 vertices or more not all
+// of arcs; model space only.
 constexpr TSample kSamples[] = {
-    {"ezdxf__AC1003_LINE_Example.dxf", 13, 9, 0, 0, 0},
-    {"ezdxf__ASCII_R12.dxf", 2, 0, 1, 0, 0},
-    {"ezdxf__Leica_Disto_S910_R12.dxf", 10, 0, 11, 11, 0},
-    {"ezdxf__POLI-ALL210_12.DXF", 28, 15, 0, 0, 10},
-    {"ezdxf__colors_R2018.dxf", 0, 18, 30, 0, 20},
-    {"ezdxf__hatches_1_R2018.dxf", 14, 6, 0, 0, 12},
-    {"ezdxf__recover01_damaged.dxf", 1441, 0, 18, 0, 0},
-    {"ezdxf__small_r13.dxf", 13, 0, 0, 0, 3},
-    {"ezdxf__text_alignments_R2004.dxf", 10, 32, 16, 0, 0},
-    {"jscad__acad2017_2Dellipses.dxf", 22, 3, 0, 0, 2},
-    {"jscad__acad2017_emptyR12.dxf", 22, 0, 0, 0, 2},
-    {"jscad__bjnortier_ellipticalarcs_R2007.dxf", 0, 9, 0, 0, 0},
-    {"jscad__bjnortier_entities_R2010.dxf", 158, 35, 76, 152, 31},
+    {"ezdxf__AC1003_LINE_Example.dxf", 13, 9, 0, 0, 0, 4},
+    {"ezdxf__ASCII_R12.dxf", 2, 0, 1, 0, 0, 4},
+    {"ezdxf__Leica_Disto_S910_R12.dxf", 10, 0, 11, 11, 0, 4},
+    {"ezdxf__POLI-ALL210_12.DXF", 30, 29, 0, 0, 6, 4},
+    {"ezdxf__colors_R2018.dxf", 0, 18, 30, 0, 20, 4},
+    {"ezdxf__hatches_1_R2018.dxf", 14, 6, 0, 0, 12, 4},
+    {"ezdxf__recover01_damaged.dxf", 1441, 0, 18, 0, 0, 0},
+    {"ezdxf__small_r13.dxf", 13, 0, 0, 0, 3, 4},
+    {"ezdxf__text_alignments_R2004.dxf", 10, 32, 16, 0, 0, 4},
+    {"jscad__acad2017_2Dellipses.dxf", 22, 3, 0, 0, 2, 4},
+    {"jscad__acad2017_emptyR12.dxf", 22, 0, 0, 0, 2, 4},
+    {"jscad__bjnortier_ellipticalarcs_R2007.dxf", 0, 9, 0, 0, 0, 1},
+    {"jscad__bjnortier_entities_R2010.dxf", 158, 35, 76, 152, 31, 8},
 };
 
 TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
@@ -69,9 +75,29 @@ TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
         EXPECT_EQ(sc.GetPointCount(), sample.Points);
         EXPECT_EQ(sc.GetPolygonCount(), sample.Polygons);
         EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
+        EXPECT_EQ(sc.DocumentSettings().PaperSize, sample.Paper);
         // The paper frame holds something, whatever the file said of its extents.
         EXPECT_LT(sc.DocumentSettings().PaperFrame.X1, sc.DocumentSettings().PaperFrame.X2);
         EXPECT_LT(sc.DocumentSettings().PaperFrame.Y1, sc.DocumentSettings().PaperFrame.Y2);
+    }
+}
+
+// What the writer makes of each sample, ezdxf audits without errors or fixes and finds the same
+// shapes in.
+TEST(DxfSamples, EachFileWrittenBackPassesEzdxfsAuditWithTheSameShapes) {
+    SKIP_WITHOUT_SAMPLES();
+    const QString python = PythonWithEzdxf();
+    if (python.isEmpty()) GTEST_SKIP() << "python3 with ezdxf (Debian python3-ezdxf) is missing";
+    QTemporaryDir dir;
+    for (const TSample& sample : kSamples) {
+        SCOPED_TRACE(sample.File);
+        TScriptedQuestions questions;
+        TScaleCanvas sc;
+        sc.NewDocument();
+        ASSERT_EQ(TDXFin(sc).ReadDxf(SamplePath(sample.File)), 0);
+        const QString path = dir.filePath(QString::fromUtf8(sample.File));
+        ASSERT_EQ(TDXFout(sc).WriteDxf(path.toStdString()), 0);
+        ExpectCleanAuditWithCounts(python, path, sc);
     }
 }
 

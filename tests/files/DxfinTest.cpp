@@ -45,10 +45,10 @@ struct TRead {
     TScaleCanvas Sc;
     int Result = 0;
     QString Message;
-    explicit TRead(const std::string& bytes, long long budget = 2'000'000) {
+    explicit TRead(const std::string& bytes, long long budget = 4'000'000) {
         Sc.NewDocument();
         TDXFin reader(Sc);
-        reader.MaxExpandedShapes = budget;
+        reader.MaxExpandedPoints = budget;
         Result = reader.ReadDxfBytes(bytes, "fixture.dxf");
         Message = reader.Message();
     }
@@ -486,8 +486,8 @@ TEST(DxfIn, SelfInsertingAndEndlessBlocksStopWithANotice) {
                    Entities("0 INSERT|2 A|70 32767|71 32767|44 1|45 1"),
                1000);
     EXPECT_EQ(huge.Result, 0);
-    // Each placement counts as well as each shape it adds.
-    EXPECT_EQ(huge.Sc.GetLineCount(), 500);
+    // Each placement counts one point as well as the two of each line it adds.
+    EXPECT_EQ(huge.Sc.GetLineCount(), 333);
     EXPECT_TRUE(huge.Message.contains(QStringLiteral("途中から省きました")));
 
     // Placements of an empty block count too: the same array of nothing ends as well.

@@ -8,13 +8,12 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "files/Dxfin.h"
+#include "files/EzdxfAudit.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -183,18 +182,6 @@ TEST(DxfOut, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(bytes, writer.DxfBytes());
 }
 
-// The first interpreter that has ezdxf, or empty.
-QString PythonWithEzdxf() {
-    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return python;
-    }
-    return {};
-}
-
 TEST(DxfOut, EzdxfOpensTheFileWithoutAuditErrorsAndFindsTheSameEntities) {
     const QString python = PythonWithEzdxf();
     if (python.isEmpty()) GTEST_SKIP() << "python3 with ezdxf (Debian python3-ezdxf) is missing";
@@ -204,21 +191,7 @@ TEST(DxfOut, EzdxfOpensTheFileWithoutAuditErrorsAndFindsTheSameEntities) {
     const QString path = dir.path() + QStringLiteral("/drawing.dxf");
     ASSERT_EQ(TDXFout(sc).WriteDxf(path.toStdString()), 0);
 
-    QProcess audit;
-    audit.start(python, {QStringLiteral(KS_TEST_SOURCE_DIR "/files/dxf_audit.py"), path});
-    ASSERT_TRUE(audit.waitForFinished(120000));
-    const QString report = QString::fromUtf8(audit.readAllStandardError());
-    ASSERT_EQ(audit.exitCode(), 0) << report.toStdString();
-    const QStringList numbers =
-        QString::fromUtf8(audit.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    ASSERT_EQ(numbers.size(), 7) << report.toStdString();
-    EXPECT_EQ(numbers[0].toInt(), 0) << "audit errors\n" << report.toStdString();
-    EXPECT_EQ(numbers[1].toInt(), 0) << "audit fixes\n" << report.toStdString();
-    EXPECT_EQ(numbers[2].toInt(), sc.GetLineCount());
-    EXPECT_EQ(numbers[3].toInt(), sc.GetArcCount());
-    EXPECT_EQ(numbers[4].toInt(), sc.GetTextCount());
-    EXPECT_EQ(numbers[5].toInt(), sc.GetPointCount());
-    EXPECT_EQ(numbers[6].toInt(), sc.GetPolygonCount());
+    ExpectCleanAuditWithCounts(python, path, sc);
 }
 
 } // namespace

@@ -2,22 +2,43 @@
 # Counts what a DXF file's model space gives as the drawing's shapes, independently of the
 # system's reader: INSERTs (with their column and row arrays and ATTRIBs) and DIMENSIONs are
 # expanded through their blocks by ezdxf, then each entity is counted as the reader turns it
-# into shapes: lines (LINE, straight segments of open polylines), arcs (ARC, CIRCLE, ELLIPSE,
-# bulge segments of open polylines), texts (TEXT, MTEXT, visible ATTRIB with text), points and
-# polygons (closed polylines of 3 vertices or more).
+# into shapes: lines (LINE, straight segments of polylines), arcs (ARC, CIRCLE, ELLIPSE,
+# bulge segments of polylines), texts (TEXT, MTEXT, visible ATTRIB with text), points and
+# polygons (closed polylines of 3 vertices or more not all of arcs); a closed polyline keeps its
+# closing segment.
 # Usage: dxf_counts.py FILE...   prints "lines arcs texts points polygons FILE" per file.
 import sys
 
+import math
+
 import ezdxf
 from ezdxf import recover
+from ezdxf.math import bulge_to_arc
+
+
+def is_whole_circle(points):
+    """Closed, all arcs of one circle that turn once round it."""
+    arcs = [bulge_to_arc(a[:2], b[:2], a[2])
+            for a, b in zip(points, points[1:] + points[:1])]
+    centre, _, _, radius = arcs[0]
+    same = all(abs(c[0] - centre[0]) < 1e-9 * max(1, radius)
+               and abs(c[1] - centre[1]) < 1e-9 * max(1, radius)
+               and abs(r - radius) < 1e-9 * max(1, radius) for c, _, _, r in arcs)
+    turn = sum(4 * math.atan(a[2]) for a in points)
+    return same and abs(abs(turn) - 2 * math.pi) < 1e-9
 
 
 def polyline_parts(points, closed):
-    """(lines, arcs, polygons) for vertices given as (x, y, bulge)."""
+    """(lines, arcs, polygons) for vertices given as (x, y, bulge). A closed polyline keeps
+    its closing segment: all of arcs it gives those arcs (one circle when they make one), of
+    3 vertices or more otherwise a polygon."""
+    segments = points if closed else points[:-1]
+    if closed and len(points) >= 2 and all(a[2] for a in segments):
+        return (0, 1, 0) if is_whole_circle(points) else (0, len(points), 0)
     if closed and len(points) >= 3:
         return 0, 0, 1
     lines = arcs = 0
-    for a in points[:-1]:
+    for a in segments:
         if a[2]:
             arcs += 1
         else:
