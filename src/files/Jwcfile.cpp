@@ -222,6 +222,7 @@ bool Load(TScaleCanvas& canvas, const std::string& path, TJwFile& f, TJwResult& 
 struct TWriteNotes {
     int ClampedAttributes = 0;
     int Polygons = 0;
+    int Unsavable = 0; // shapes with a coordinate the reader would refuse, once scaled
 };
 
 TByte ClampedByte(int value, bool& clamped) {
@@ -310,14 +311,24 @@ struct TRecordWriter {
     double Scale;
     TWriteNotes& Notes;
     float S(float v) const { return static_cast<float>(v * Scale); }
+    void Check(float a, float b, float c, float d) {
+        Notes.Unsavable +=
+            !(JwUsableValue(a) && JwUsableValue(b) && JwUsableValue(c) && JwUsableValue(d));
+    }
 
     void Lines(std::string& out, const TShapeList<TALine>& list) {
         for (const auto& l : list) {
             if (!l) continue;
             bool clamped = false;
-            PutLineRecord(out,
-                          {S(l->X1), S(l->Y1), S(l->X2), S(l->Y2), ClampedByte(l->STYLE, clamped),
-                           ClampedByte(l->COLOR, clamped), LayerByte(l->LAYAR)});
+            const TJwLineRecord r{S(l->X1),
+                                  S(l->Y1),
+                                  S(l->X2),
+                                  S(l->Y2),
+                                  ClampedByte(l->STYLE, clamped),
+                                  ClampedByte(l->COLOR, clamped),
+                                  LayerByte(l->LAYAR)};
+            Check(r.X1, r.Y1, r.X2, r.Y2);
+            PutLineRecord(out, r);
             Notes.ClampedAttributes += clamped;
         }
     }
@@ -325,7 +336,9 @@ struct TRecordWriter {
         for (const auto& a : list) {
             if (!a) continue;
             bool clamped = false;
-            PutArcRecord(out, ArcRecord(*a, Scale, clamped));
+            const TJwArcRecord r = ArcRecord(*a, Scale, clamped);
+            Check(r.X, r.Y, r.R, 0);
+            PutArcRecord(out, r);
             Notes.ClampedAttributes += clamped;
         }
     }
@@ -333,8 +346,10 @@ struct TRecordWriter {
         for (const auto& p : list) {
             if (!p) continue;
             bool clamped = false;
-            PutPointRecord(out,
-                           {S(p->X), S(p->Y), LayerByte(p->LAYAR), ClampedByte(p->COLOR, clamped)});
+            const TJwPointRecord r{S(p->X), S(p->Y), LayerByte(p->LAYAR),
+                                   ClampedByte(p->COLOR, clamped)};
+            Check(r.X, r.Y, 0, 0);
+            PutPointRecord(out, r);
             Notes.ClampedAttributes += clamped;
         }
     }
@@ -351,6 +366,7 @@ struct TRecordWriter {
                                   static_cast<TByte>(t->NO & 0xFF),
                                   LayerByte(t->LAYAR),
                                   static_cast<TByte>(t->Flags & kVerticalFlag)};
+            Check(r.X1, r.Y1, r.X2, r.Y2);
             PutTextRecord(out, r, segment << 16 | offsets[i++]);
         }
     }
@@ -399,6 +415,14 @@ QString WarningOf(const TWriteNotes& notes) {
 
 bool StoreFile(const std::string& path, std::string_view bytes) {
     return SaveFileBytes(path, bytes);
+}
+
+// The format holds coordinates up to 1e30 file units (paper millimetres over the paper
+// factor, or times the figure's scale): a file with larger ones would never open again.
+QString UnsavableMessage(int shapes) {
+    return QStringLiteral("座標が大きすぎてJW_CADファイルに書けない要素が %1 個あるため、保存できま"
+                          "せんでした。")
+        .arg(shapes);
 }
 
 QString NotSavedMessage() {
@@ -569,6 +593,10 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     for (const auto& name : canvas.Layers().GroupNames)
         PutBlock(out, name);
 
+    if (notes.Unsavable > 0) {
+        canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
+        return Fail(UnsavableMessage(notes.Unsavable));
+    }
     if (!StoreFile(path, out)) {
         canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
         return Fail(NotSavedMessage());
@@ -621,6 +649,7 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
     records.Points(out, canvas.PointBuffer);
     records.Texts(out, canvas.TextBuffer, offsets, 0);
     out += area;
+    if (notes.Unsavable > 0) return Fail(UnsavableMessage(notes.Unsavable));
     if (!StoreFile(path, out)) return Fail(NotSavedMessage());
     canvas.JwHeaderState().JwReserved = reserved;
     std::memcpy(canvas.JwHeaderState().JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);

@@ -11,7 +11,8 @@
 
 const std::string_view kJwDrawingHeaderF = "jw_cad(c)data.......a.f.m...............";
 const std::string_view kJwDrawingHeader = "jw_cad(c)data.......a...m...............";
-const std::string_view kJwFigureHeader = "jw_cad(c)sym............................";
+// Figure files end their header with a zero byte, where drawings have '.'.
+const std::string_view kJwFigureHeader("jw_cad(c)sym...........................\0", 40);
 
 namespace {
 
@@ -51,13 +52,8 @@ class TByteReader {
     size_t at_ = 0;
 };
 
-// A coordinate the canvas can hold once scaled: finite and within 1e30, so that no paper
-// factor (at most a few thousand) takes it beyond the float range.
-bool Usable(float v) {
-    return std::fabs(v) <= 1e30f;
-}
 bool Finite(float a, float b, float c, float d) {
-    return Usable(a) && Usable(b) && Usable(c) && Usable(d);
+    return JwUsableValue(a) && JwUsableValue(b) && JwUsableValue(c) && JwUsableValue(d);
 }
 
 // A count token: a decimal number from 0 up to what the bytes left could hold.
@@ -260,6 +256,10 @@ bool ParseDrawing(TByteReader& in, TJwFile& f, QString& message) {
 }
 
 } // namespace
+
+bool JwUsableValue(float v) {
+    return std::fabs(v) <= 1e30f;
+}
 
 std::string_view HeaderLineText(std::string_view field) {
     return field.substr(0, field.find_first_of(std::string_view("\0\n", 2)));

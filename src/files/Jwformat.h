@@ -44,7 +44,8 @@ inline constexpr size_t kJwMaxStringArea = 65535;
 // The longest string a reader takes; a text the writer stores must be shorter.
 inline constexpr size_t kJwMaxStringBytes = 1000;
 
-// The 40-byte headers: variant 2 carries 'f' in byte 22. Byte 39 is '.', as JW_CAD writes it.
+// The 40-byte headers: variant 2 carries 'f' in byte 22. Byte 39 is '.' in drawings and 0 in
+// figures, as JW_CAD writes them.
 extern const std::string_view kJwDrawingHeaderF;
 extern const std::string_view kJwDrawingHeader;
 extern const std::string_view kJwFigureHeader;
@@ -53,6 +54,10 @@ inline constexpr std::string_view kJwFigureMagic = "jw_cad(c)sym";
 
 enum class TJwKind { Drawing, Figure };
 
+// A coordinate the readers take: finite and within 1e30 file units, so that no paper factor (at
+// most a few thousand) takes it beyond the float range once scaled. The writers refuse a drawing
+// with any other.
+bool JwUsableValue(float v);
 // The text of a header line: its bytes up to the first zero byte or line feed.
 std::string_view HeaderLineText(std::string_view field);
 // The tokens of a header line split at ',' as the standard tokenizer splits them: consecutive

@@ -153,7 +153,7 @@ TEST(DxfIn, ArraysNestingAttributesAndDimensionsAreExpanded) {
 struct TMirrorCase {
     const char* Name;
     const char* Groups;
-    float X; // the shape's first x
+    float X = 0; // the shape's first x
 };
 
 // Entities in object coordinates with the extrusion (0, 0, -1) run x the other way; world
@@ -192,6 +192,81 @@ TEST(DxfIn, ObjectCoordinatesSeenFromBelowAreMirroredInX) {
     EXPECT_NEAR(a->SY, 1, 1e-5);
     EXPECT_NEAR(a->EX, -1, 1e-5);
     EXPECT_NEAR(a->EY, 0, 1e-5);
+}
+
+float FirstY(TScaleCanvas& sc) {
+    if (sc.GetLineCount() > 0) return sc.GetLine(1)->Y1;
+    if (sc.GetArcCount() > 0) return sc.GetArc(1)->Y;
+    if (sc.GetTextCount() > 0) return sc.GetText(1)->Y1;
+    return NAN;
+}
+
+// Any other extrusion puts the object plane where the arbitrary axis rule says (the expected
+// points as ezdxf's OCS gives them), projected onto the drawing.
+TEST(DxfIn, ObjectCoordinatesOfATiltedPlaneAreProjectedOntoTheDrawing) {
+    // (0, 0.6, 0.8): object x is world -x, object y is (0, -0.8, 0.6); (5, 1) at height 2 lies
+    // at world (-5, 0.4, 2.2).
+    constexpr TMirrorCase kTilted[] = {
+        {"lwpolyline", "0 LWPOLYLINE|90 2|70 0|38 2|10 5|20 1|10 6|20 1|210 0|220 0.6|230 0.8"},
+        {"polyline",
+         "0 POLYLINE|66 1|70 0|30 2|210 0|220 0.6|230 0.8|0 VERTEX|10 5|20 1|0 VERTEX|10 6|20 1|"
+         "0 SEQEND"},
+        {"circle", "0 CIRCLE|10 5|20 1|30 2|40 1|210 0|220 0.6|230 0.8"},
+        {"text", "0 TEXT|10 5|20 1|30 2|1 T|210 0|220 0.6|230 0.8"},
+        {"insert", "0 INSERT|2 B|10 5|20 1|30 2|210 0|220 3|230 4"}, // normalised
+    };
+    for (const TMirrorCase& c : kTilted) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Groups(std::string(kBlockB)) + Entities(c.Groups));
+        EXPECT_NEAR(FirstX(r.Sc), -5, 1e-4);
+        EXPECT_NEAR(FirstY(r.Sc), 0.4, 1e-4);
+    }
+    // The tilted circle is seen as an ellipse; one seen edge-on, as a line of its diameter.
+    TRead tilted(Entities("0 CIRCLE|10 5|20 1|30 2|40 1|210 0|220 0.6|230 0.8"));
+    EXPECT_NEAR(tilted.Sc.GetArc(1)->R, 1, 1e-5);
+    EXPECT_NEAR(tilted.Sc.GetArc(1)->Flatness, 0.8, 1e-5);
+    TRead edgeOn(Entities("0 CIRCLE|10 5|20 1|30 7|40 1|210 1|220 0|230 0"));
+    EXPECT_NEAR(edgeOn.Sc.GetArc(1)->X, 7, 1e-5);
+    EXPECT_NEAR(edgeOn.Sc.GetArc(1)->Y, 5, 1e-5);
+    EXPECT_NEAR(edgeOn.Sc.GetArc(1)->Flatness, 0, 1e-5);
+}
+
+struct TClosedCase {
+    const char* Name;
+    const char* Groups;
+    int Lines, Arcs, Polygons;
+};
+
+// A closed polyline keeps its closing segment, whatever its vertices.
+constexpr TClosedCase kClosedCases[] = {
+    {"round hole", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 -1|10 10|20 0|42 -1", 0, 1, 0},
+    {"two straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|10 10|20 0", 2, 0, 0},
+    {"half and straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 1|10 10|20 0", 1, 1, 0},
+    {"two arcs of other circles", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 1|10 10|20 0|42 0.5", 0, 2,
+     0},
+    {"old style", "0 POLYLINE|66 1|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 SEQEND", 2, 0, 0},
+    {"three arcs", "0 LWPOLYLINE|90 3|70 1|10 0|20 0|42 0.5|10 10|20 0|42 0.5|10 5|20 9|42 0.5", 0,
+     3, 0},
+    {"triangle", "0 LWPOLYLINE|90 3|70 1|10 0|20 0|10 10|20 0|10 5|20 9", 0, 0, 1},
+};
+
+TEST(DxfIn, ClosedPolylinesKeepTheirClosingSegment) {
+    for (const TClosedCase& c : kClosedCases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Entities(c.Groups));
+        EXPECT_EQ(r.Sc.GetLineCount(), c.Lines);
+        EXPECT_EQ(r.Sc.GetArcCount(), c.Arcs);
+        EXPECT_EQ(r.Sc.GetPolygonCount(), c.Polygons);
+    }
+    // The round hole is the whole circle through both vertices.
+    TRead hole(Entities(kClosedCases[0].Groups));
+    const TAArc* circle = hole.Sc.GetArc(1);
+    EXPECT_NEAR(circle->X, 5, 1e-5);
+    EXPECT_NEAR(circle->Y, 0, 1e-5);
+    EXPECT_NEAR(circle->R, 5, 1e-5);
+    // Both halves: the frame reaches round the whole circle.
+    EXPECT_FLOAT_EQ(hole.Sc.DocumentSettings().PaperFrame.Y1, -5);
+    EXPECT_FLOAT_EQ(hole.Sc.DocumentSettings().PaperFrame.Y2, 5);
 }
 
 TEST(DxfIn, BulgesBecomeArcsOrChordsOfAPolygon) {
@@ -309,6 +384,9 @@ TEST(DxfIn, PaperFrameComesFromTheExtentsOrTheShapes) {
                                      "9 $EXTMAX|10 -1e+20|20 -1e+20|0 ENDSEC|");
     const std::string set = Groups("0 SECTION|2 HEADER|9 $EXTMIN|10 -10|20 -5|"
                                    "9 $EXTMAX|10 800|20 500|0 ENDSEC|");
+    const std::string stray = Groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1009|0 ENDSEC|"
+                                     "9 $EXTMIN|10 -10|20 -5|9 $EXTMAX|10 800|20 500|");
+    const std::string stray2 = Groups("9 $EXTMIN|10 0|20 0|9 $EXTMAX|10 1000|20 1000|");
     const TPaperCase cases[] = {
         {"no header", "", "0 LINE|10 0|20 0|11 500|21 100", {0, 0, 500, 100}, 2},
         {"unset extents", unset, "0 LINE|10 0|20 0|11 500|21 100", {0, 0, 500, 100}, 2},
@@ -329,6 +407,10 @@ TEST(DxfIn, PaperFrameComesFromTheExtentsOrTheShapes) {
          4},
         {"huge", "", "0 LINE|10 0|20 0|11 3e9|21 3e9", {0, 0, 3e9f, 3e9f}, 9},
         {"set extents", set, "0 LINE|10 0|20 0|11 1|21 1", {-10, -5, 800, 500}, 1},
+        // Extents after the header's end: read where they stand; the header's own win.
+        {"extents after ENDSEC", stray, "0 LINE|10 0|20 0|11 1|21 1", {-10, -5, 800, 500}, 1},
+        {"header wins", set + stray2, "0 LINE|10 0|20 0|11 1|21 1", {-10, -5, 800, 500}, 1},
+        {"top edge beyond int", "", "0 LINE|10 0|20 0|11 10|21 3e9", {0, 0, 10, 3e9f}, 9},
     };
     for (const TPaperCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -391,6 +473,31 @@ TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     TRead old(Entities("0 TEXT|10 0|20 0|1 " + bytes + " \\U+00B1"));
     ASSERT_EQ(old.Sc.GetTextCount(), 1);
     EXPECT_EQ(old.Sc.GetText(1)->TEXT, bytes + " " + Cp932Literal("±"));
+}
+
+// Files before R2007 name their code page; what CP932 lacks becomes '?' and is counted.
+TEST(DxfIn, TextsOfOtherCodePagesAreConvertedToTheModelsBytes) {
+    auto header = [](const char* page) {
+        return Groups(std::string("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $DWGCODEPAGE|3 ") +
+                      page + "|0 ENDSEC|");
+    };
+    // Cyrillic and signs that CP932 holds, in a text and a layer name.
+    TRead cyrillic(header("ANSI_1251") + Entities("0 TEXT|8 \xC6|10 0|20 0|1 \xC6\xB1"));
+    ASSERT_EQ(cyrillic.Sc.GetTextCount(), 1);
+    EXPECT_EQ(cyrillic.Sc.GetText(1)->TEXT, Cp932Literal("Ж±"));
+    EXPECT_EQ(std::string(cyrillic.Sc.Layers().LayerNames[0].data()), Cp932Literal("Ж"));
+    EXPECT_TRUE(cyrillic.Message.isEmpty()) << cyrillic.Message.toStdString();
+    // Umlauts CP932 lacks: three '?' and a word on them.
+    TRead latin(header("ansi_1252") + Entities("0 TEXT|10 0|20 0|1 A\xC4\xDC\xD6\xB0"));
+    ASSERT_EQ(latin.Sc.GetTextCount(), 1);
+    EXPECT_EQ(latin.Sc.GetText(1)->TEXT, "A???" + Cp932Literal("°"));
+    EXPECT_TRUE(latin.Message.contains(QStringLiteral("CP932 にない文字 3 個")))
+        << latin.Message.toStdString();
+    // ANSI_932 and names not known are read as CP932.
+    for (const char* page : {"ANSI_932", "DOS437"}) {
+        TRead same(header(page) + Entities("0 TEXT|10 0|20 0|1 \x82\xA0"));
+        EXPECT_EQ(same.Sc.GetText(1)->TEXT, Cp932Literal("あ")) << page;
+    }
 }
 
 TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
@@ -489,6 +596,17 @@ TEST(DxfIn, SelfInsertingAndEndlessBlocksStopWithANotice) {
     // Each placement counts one point as well as the two of each line it adds.
     EXPECT_EQ(huge.Sc.GetLineCount(), 333);
     EXPECT_TRUE(huge.Message.contains(QStringLiteral("途中から省きました")));
+
+    // A bulged polyline counts the points it makes: a million placements of one stop at the
+    // budget of points, with the notice.
+    TRead bulged(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 P|"
+                        "0 LWPOLYLINE|90 3|70 1|10 0|20 0|42 1|10 10|20 0|10 10|20 10|"
+                        "0 ENDBLK|0 ENDSEC|") +
+                     Entities("0 INSERT|2 P|70 1000|71 1000|44 20|45 20"),
+                 35'000);
+    EXPECT_EQ(bulged.Result, 0);
+    EXPECT_EQ(bulged.Sc.GetPolygonCount(), 1000); // 1 + 34 points each
+    EXPECT_TRUE(bulged.Message.contains(QStringLiteral("途中から省きました")));
 
     // Placements of an empty block count too: the same array of nothing ends as well.
     TRead empty(Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 E|0 ENDBLK|0 ENDSEC|") +

@@ -12,7 +12,9 @@
 #include "files/PaperCodes.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QFile>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -208,7 +210,9 @@ TEST(JwRead, FigureWrittenAtItsScaleAndReadBackMultiplied) {
     ASSERT_TRUE(WriteJwFigure(sc, path, 1.5f, 2.5f, 100, 100).Ok());
     const std::string bytes = FileBytes(path);
     EXPECT_EQ(bytes.substr(0, 12), "jw_cad(c)sym");
-    EXPECT_EQ(bytes[39], '.');
+    EXPECT_EQ(bytes[38], '.');
+    EXPECT_EQ(bytes[39], '\0'); // figures end their header with 0, drawings with '.'
+    EXPECT_EQ(std::memcmp(sc.JwHeaderState().JwHeader.data(), bytes.data(), 40), 0);
     EXPECT_EQ(bytes[199], '\n');
     EXPECT_EQ(HeaderLineOf(bytes, 0), "1,1,1,1,1.5,2.5,2,4,50");
     EXPECT_EQ(bytes[399], '\n');
@@ -586,6 +590,17 @@ TEST(JwWrite, RefusalsWarningsAndFailedSaves) {
              sc.AddPolygon(square, 4, 1, 1, 2, 0, 0, 1, 1, "", 256, 256, 0);
          },
          0, true, "ポリゴン 1 個", true},
+        // The reader takes coordinates up to 1e30 file units: about 5.7e29 mm on A4 and 8.1e29
+        // on A3 at 518 divisions.
+        {"a coordinate the format cannot hold",
+         [](TScaleCanvas& sc, const std::string&) {
+             sc.AddLine(1, 1, 0, 0, 10, 10, 0, 1, 1);
+             sc.AddPoint(1, 0, 9e29f, 0, 1, 1);
+         },
+         -1, false, "書けない要素が 1 個", false},
+        {"large coordinates the format holds",
+         [](TScaleCanvas& sc, const std::string&) { sc.AddPoint(1, 0, 5e29f, -5e29f, 1, 1); }, 0,
+         false, "", true},
         {"colours and line types outside 1..9",
          [](TScaleCanvas& sc, const std::string&) {
              sc.AddLine(0, 1, 0, 0, 1, 1, 0, 1, 1);
@@ -628,6 +643,15 @@ TEST(JwWrite, RefusalsWarningsAndFailedSaves) {
     EXPECT_TRUE(sc.Modified);
     sc.DiscardBuffers();
     EXPECT_EQ(WriteJwFigure(sc, path, 0, 0, 1, 1).Code, -1) << "an empty work buffer";
+    // A figure is written times its scale: 1e29 mm at 1/50 is beyond the format.
+    questions.Shown.clear();
+    sc.Layers().CurrentScale = 50;
+    sc.AddLineToBuffer(1, 1, 0, 0, 1e29f, 0, 0, 1, 1);
+    const std::string figure = folder.Path("big.jwk");
+    EXPECT_EQ(WriteJwFigure(sc, figure, 0, 0, 1, 1).Code, -1);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("座標が大きすぎて")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(figure)));
 }
 
 TEST(JwWrite, ArcAnglesAndLongEllipses) {

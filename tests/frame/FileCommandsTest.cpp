@@ -2,6 +2,7 @@
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -91,6 +92,43 @@ TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
     EXPECT_EQ(again->SC.GetLine(2)->X2, 50.0f);
     EXPECT_EQ(again->SC.GetLine(2)->Y2, 60.0f);
     EXPECT_FALSE(again->SC.Modified);
+}
+
+// A DXF opens on the smallest sheet that holds its frame, as the reader chose it: the open
+// command keeps it, whatever the frame's top edge, even one beyond any whole number.
+TEST_F(FileCommandsTest, OpenedDxfKeepsTheSheetTheReaderChose) {
+    auto dxf = [](const std::string& extMax) {
+        return "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n10\n0\n20\n0\n9\n$EXTMAX\n" + extMax +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"
+               "0\nENDSEC\n0\nEOF\n";
+    };
+    const std::string samples = std::string(KS_SHARED_DATA_DIR) + "/dxf/";
+    const struct {
+        std::string Path;
+        std::string Bytes; // written to Path when given
+        int Paper;
+    } cases[] = {
+        {PathOf("a4.dxf"), dxf("10\n200\n20\n150\n"), 4},
+        {PathOf("a0.dxf"), dxf("10\n1100\n20\n800\n"), 0},
+        {PathOf("tall.dxf"), dxf("10\n10\n20\n3e9\n"), 9},
+        {samples + "ezdxf__AC1003_LINE_Example.dxf", "", 4},
+        {samples + "jscad__bjnortier_ellipticalarcs_R2007.dxf", "", 1},
+    };
+    TKsMainForm frame;
+    frame.FirstIdle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        if (!c.Bytes.empty()) {
+            QFile file(Cp932ToQString(c.Path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Bytes.data(), static_cast<qint64>(c.Bytes.size()));
+        } else if (!QFile::exists(Cp932ToQString(c.Path))) {
+            continue; // a checkout without the samples
+        }
+        TMDIChild* document = frame.OpenDocumentFile(c.Path);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->SC.DocumentSettings().PaperSize, c.Paper);
+    }
 }
 
 // Every road into a document, each given a good drawing, a damaged one and one of a type that
