@@ -14,11 +14,17 @@ inline bool IsSeparatorBlank(unsigned char c) {
     return c >= 1 && c <= 32;
 }
 
-// The position after the character at i: a lead byte takes the byte after it along (when
-// there is one that is not zero), as the pair-aware scans of the platform did.
+// The position after the character at i: a lead byte takes the byte after it along when that
+// can end a pair, so a lone lead byte never swallows the quote, comma or blank after it.
 inline size_t NextChar(std::string_view s, size_t i) {
-    if (IsLeadByte(ByteAt(s, i)) && i + 1 < s.size() && s[i + 1] != '\0') return i + 2;
+    if (IsLeadByte(ByteAt(s, i)) && i + 1 < s.size() && IsTrailByte(ByteAt(s, i + 1))) return i + 2;
     return i + 1;
+}
+
+// A lead byte without its trail byte, which the fields give as '?': read as it stands, it would
+// pair with whatever a writer puts after it.
+inline bool IsLoneLead(std::string_view s, size_t i) {
+    return IsLeadByte(ByteAt(s, i)) && NextChar(s, i) == i + 1;
 }
 
 // The line up to its first zero byte.
@@ -34,16 +40,17 @@ size_t SkipBlanks(std::string_view s, size_t i) {
 }
 
 // A quoted field starting at the quote at i. Sets `end` past the closing quote (or to the end
-// of the line when there is none) and `doubled` when the field holds doubled quotes. Returns
-// the field's bytes between the quotes, doubled quotes still doubled.
-std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& doubled) {
+// of the line when there is none) and `rewrite` when the field holds doubled quotes or lone
+// lead bytes. Returns the field's bytes between the quotes, as they stand.
+std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& rewrite) {
     const size_t begin = i + 1;
     size_t p = begin;
-    doubled = false;
+    rewrite = false;
     while (p < s.size()) {
+        if (IsLoneLead(s, p)) rewrite = true;
         if (s[p] == '"') {
             if (p + 1 < s.size() && s[p + 1] == '"') {
-                doubled = true;
+                rewrite = true;
                 p += 2;
                 continue;
             }
@@ -56,23 +63,30 @@ std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& dou
     return s.substr(begin);
 }
 
-// The bytes of a quoted field with every doubled quote collapsed. The scan steps over pairs
-// as ScanQuoted did, so it meets the same quotes.
-void CollapseQuotes(std::string_view raw, std::string& out) {
+// The bytes of a field with every doubled quote collapsed (quoted fields) and every lone lead
+// byte as '?'; never longer than the raw bytes. The scan steps over pairs as the field's scan
+// did, so it meets the same quotes.
+void RewriteField(std::string_view raw, bool quoted, std::string& out) {
     size_t p = 0;
     while (p < raw.size()) {
         const size_t next = NextChar(raw, p);
-        out.append(raw.substr(p, next - p));
-        if (raw[p] == '"' && next == p + 1 && p + 1 < raw.size() && raw[p + 1] == '"')
+        if (IsLoneLead(raw, p))
+            out += '?';
+        else
+            out.append(raw.substr(p, next - p));
+        if (quoted && raw[p] == '"' && p + 1 < raw.size() && raw[p + 1] == '"')
             p += 2;
         else
             p = next;
     }
 }
 
-size_t ScanUnquoted(std::string_view s, size_t i) {
-    while (i < s.size() && ByteAt(s, i) > ' ' && s[i] != ',')
+size_t ScanUnquoted(std::string_view s, size_t i, bool& rewrite) {
+    rewrite = false;
+    while (i < s.size() && ByteAt(s, i) > ' ' && s[i] != ',') {
+        if (IsLoneLead(s, i)) rewrite = true;
         i = NextChar(s, i);
+    }
     return i;
 }
 
@@ -86,28 +100,24 @@ void TFieldList::Split(std::string_view line) {
         return;
     }
     const std::string_view s = UpToZero(line);
+    // Rewritten fields are never longer than the line, so with room for the whole line the
+    // buffer never moves and the views into it stay valid.
+    auto rewritten = [&](std::string_view raw, bool quoted) {
+        if (buffer_.capacity() < s.size()) buffer_.reserve(s.size());
+        const size_t begin = buffer_.size();
+        RewriteField(raw, quoted, buffer_);
+        return std::string_view(buffer_).substr(begin);
+    };
     size_t p = SkipBlanks(s, 0);
     while (p < s.size()) {
-        if (s[p] == '"') {
-            size_t end = p;
-            bool doubled = false;
-            const std::string_view raw = ScanQuoted(s, p, end, doubled);
-            if (doubled) {
-                // Collapsed fields are never longer than the line, so with room for the whole
-                // line the buffer never moves and the views into it stay valid.
-                if (buffer_.capacity() < s.size()) buffer_.reserve(s.size());
-                const size_t begin = buffer_.size();
-                CollapseQuotes(raw, buffer_);
-                fields_.push_back(std::string_view(buffer_).substr(begin));
-            } else {
-                fields_.push_back(raw);
-            }
-            p = end;
-        } else {
-            const size_t end = ScanUnquoted(s, p);
-            fields_.push_back(s.substr(p, end - p));
-            p = end;
-        }
+        const bool quoted = s[p] == '"';
+        size_t end = p;
+        bool rewrite = false;
+        const std::string_view raw =
+            quoted ? ScanQuoted(s, p, end, rewrite) : s.substr(p, ScanUnquoted(s, p, rewrite) - p);
+        if (!quoted) end = p + raw.size();
+        fields_.push_back(rewrite ? rewritten(raw, quoted) : raw);
+        p = end;
         p = SkipBlanks(s, p);
         if (p < s.size() && s[p] == ',') {
             if (p + 1 == s.size()) fields_.push_back(s.substr(p + 1, 0));
@@ -120,13 +130,14 @@ std::string_view FirstField(std::string_view line, std::string& scratch) {
     const std::string_view s = UpToZero(line);
     const size_t p = SkipBlanks(s, 0);
     if (p >= s.size()) return {};
-    if (s[p] != '"') return s.substr(p, ScanUnquoted(s, p) - p);
+    const bool quoted = s[p] == '"';
     size_t end = p;
-    bool doubled = false;
-    const std::string_view raw = ScanQuoted(s, p, end, doubled);
-    if (!doubled) return raw;
+    bool rewrite = false;
+    const std::string_view raw =
+        quoted ? ScanQuoted(s, p, end, rewrite) : s.substr(p, ScanUnquoted(s, p, rewrite) - p);
+    if (!rewrite) return raw;
     scratch.clear();
-    CollapseQuotes(raw, scratch);
+    RewriteField(raw, quoted, scratch);
     return scratch;
 }
 

@@ -18,7 +18,9 @@ class TFieldList {
     // the end); any other field runs up to a comma or a byte below '!'; after a field, bytes
     // 1..32 are skipped and one comma with the bytes 1..32 after it; a comma that ends the line
     // adds an empty last field. A zero byte ends the line. An empty line holds one empty field,
-    // as the readers have always seen it.
+    // as the readers have always seen it. A lead byte pairs only with a byte that can end a
+    // pair; a lone one comes back as '?', so no quote, comma or blank is ever swallowed and a
+    // text written back reads the same.
     void Split(std::string_view line);
 
     int Count() const { return static_cast<int>(fields_.size()); }

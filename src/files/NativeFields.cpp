@@ -252,7 +252,9 @@ float FieldExpressionFloat(std::string_view field) {
 
 std::uint32_t FieldColor(std::string_view field) {
     int value = 0;
-    if (TryStrToInt(field, value)) return static_cast<std::uint32_t>(value);
+    // A colour is 24 bits of RGB: a negative number (-1, $FFFFFFFF) keeps its low 24 bits, so
+    // that what is read is written back as a number this reads again.
+    if (TryStrToInt(field, value)) return static_cast<std::uint32_t>(value) & 0xFFFFFFu;
     for (const TColorName& color : kColorNames)
         if (Cp932SameText(field, color.Name)) return color.Value;
     throw EConvertError("'" + Quote(field) + "' は色ではありません");

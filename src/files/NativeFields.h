@@ -30,5 +30,6 @@ int FieldIntOr(std::string_view field, int fallback);
 long double FieldExpression(std::string_view field);
 // A float field read as an expression, kept within the range of a 32-bit float (0 beyond it).
 float FieldExpressionFloat(std::string_view field);
-// A colour: a decimal number, a hexadecimal number after "$", or a colour name (clRed ...).
+// A colour: a decimal number, a hexadecimal number after "$", or a colour name (clRed ...);
+// of a number only its low 24 bits.
 std::uint32_t FieldColor(std::string_view field);

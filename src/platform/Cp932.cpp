@@ -29,10 +29,6 @@ class TConverter {
     iconv_t cd_;
 };
 
-bool IsTrailByte(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
 // How many input bytes an unconvertible unit spans. A lead byte swallows its trail only when
 // that is a possible trail byte, so an ASCII character after a stray lead byte stays visible.
 size_t Cp932BadUnit(const char* in, size_t left) {

@@ -11,6 +11,12 @@ inline bool IsLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// True for a byte that may end a double-byte pair (0x40-0x7E, 0x80-0xFC): never a control
+// byte, blank, quote or comma.
+inline bool IsTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
 // Bytes to Unicode; a byte sequence that does not convert shows as U+FFFD.
 QString Cp932ToQString(std::string_view bytes);
 // Unicode to bytes; a character CP932 cannot hold becomes '?'.

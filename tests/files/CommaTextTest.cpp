@@ -28,7 +28,7 @@ using TFields = std::vector<std::string>;
 
 TEST(CommaText, SplitsByTheRule) {
     // "\x83\x5c" is a double-byte character whose second byte is a backslash, "\x82\xa0" one
-    // whose second byte is above '!'; "\x81\x2c" a lead byte that takes a comma along.
+    // whose second byte is above '!'.
     struct TCase {
         const char* name;
         std::string line;
@@ -59,7 +59,11 @@ TEST(CommaText, SplitsByTheRule) {
         {"zero byte ends the line", std::string("a,b\0,c", 6), {"a", "b"}},
         {"double-byte pair stepped over", "\x83\x5c,\x82\xa0", {"\x83\x5c", "\x82\xa0"}},
         {"quote in a name kept", "a\"b,c", {"a\"b", "c"}},
-        {"lead byte takes a comma along", "\x81,b", {"\x81,b"}},
+        // A lone lead byte takes nothing along and reads as '?'.
+        {"lone lead byte before a comma", "\x81,b", {"?", "b"}},
+        {"lone lead byte before the closing quote", "\"ab\x82\",c", {"ab?", "c"}},
+        {"lone lead byte before a doubled quote", "\"\x82\"\"\",c", {"?\"", "c"}},
+        {"lone lead byte at the end", "a b\x82", {"a", "b?"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Split(c.line), c.fields) << c.name;
@@ -99,6 +103,24 @@ TEST(CommaText, NamesAndQuotedTextsComeBackWhole) {
         EXPECT_EQ(fields[1], name) << "quoted form of " << line;
         EXPECT_EQ(fields[2], "end");
     }
+    // A text that ends in a lone lead byte reads back with '?' for it, and again so after every
+    // later save: the fields after it keep their places.
+    for (std::string text : {std::string("ab\x82"), std::string("\x82"), std::string("a\x82 b")}) {
+        for (int save = 0; save < 2; ++save) {
+            std::string line;
+            AppendNameField(line, text);
+            line += ',';
+            AppendQuoted(line, text);
+            line += ",end";
+            const TFields fields = Split(line);
+            ASSERT_EQ(fields.size(), 3u) << line;
+            EXPECT_EQ(fields[0], fields[1]) << line;
+            EXPECT_EQ(fields[2], "end");
+            text = fields[1];
+        }
+        EXPECT_EQ(text.find('\x82'), std::string::npos);
+    }
+
     std::string plain;
     AppendNameField(plain, "abc");
     EXPECT_EQ(plain, "abc"); // names that need no quotes are written as before

@@ -296,6 +296,14 @@ TEST(NativeFile, ReaderTolerance) {
              EXPECT_EQ(sc.TextStyle().TextKindPen[0], 0);
              EXPECT_EQ(sc.TextStyle().TextKindPen[1], 5);
          }},
+        {"palette numbers keep their 24 colour bits, so they are written back readable",
+         Section("PALETTE", "-1,$FFFFFFFF,$1123456,-16777216\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.Palette[0], 0xFFFFFFu);
+             EXPECT_EQ(sc.Palette[1], 0xFFFFFFu);
+             EXPECT_EQ(sc.Palette[2], 0x123456u);
+             EXPECT_EQ(sc.Palette[3], 0u);
+         }},
         {"several header lines apply in turn", Section("EDIT", "3\r\n4\r\n"),
          [](TScaleCanvas& sc) { EXPECT_EQ(sc.Layers().ExclusiveMode, 4); }},
         {"layer names: empty clears, long ones are cut whole characters",
