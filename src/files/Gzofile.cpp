@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -63,14 +62,18 @@ std::vector<std::string> CommaFields(std::string_view s) {
     return fields;
 }
 
-// A number field: a plain decimal number, or else an expression the evaluator makes a number of.
-std::optional<double> NumberField(const std::string& field) {
+// The largest corner coordinate, in file units, the companion carries: no paper factor takes
+// it beyond the float range.
+constexpr double kCornerLimit = 1e30;
+
+// A number field: a plain decimal number, or else an expression the evaluator makes a number of;
+// a field that is neither counts as 0.
+double NumberField(const std::string& field) {
     char* end = nullptr;
     const double value = std::strtod(field.c_str(), &end);
     if (end != field.c_str() && *end == '\0' && std::isfinite(value)) return value;
     const double evaluated = static_cast<double>(EvaluateExpression(field, kExpressionKey));
-    if (evaluated != 0) return evaluated;
-    return std::nullopt;
+    return std::isfinite(evaluated) ? evaluated : 0;
 }
 
 // One picture of the companion, the values carried over from the line before.
@@ -84,17 +87,28 @@ bool ReadCompanionLine(const std::vector<std::string>& f, TCompanionPicture& p) 
     if (f.size() < 4) return false;
     double* corners[4] = {&p.X1, &p.Y1, &p.X2, &p.Y2};
     for (size_t i = 0; i < 4; ++i) {
-        const auto value = NumberField(f[i]);
-        if (!value || std::fabs(*value) > 1e30) return false;
-        *corners[i] = *value;
+        const double value = NumberField(f[i]);
+        if (std::fabs(value) > kCornerLimit) return false;
+        *corners[i] = value;
     }
     if (f.size() > 4) p.FileName = f[4];
     int* ints[4] = {&p.Mode, &p.Layer, &p.Visible, &p.Searchable};
     for (size_t i = 5; i < f.size() && i < 9; ++i) {
-        const auto value = NumberField(f[i]);
-        if (!value || std::fabs(*value) > 1e9) return false;
-        *ints[i - 5] = static_cast<int>(std::floor(*value + 0.5));
+        const double value = NumberField(f[i]);
+        if (std::fabs(value) > 1e9) return false;
+        *ints[i - 5] = static_cast<int>(std::floor(value + 0.5));
     }
+    return true;
+}
+
+// A corner in file units as the reader takes it back. A corner read at the limit comes back a
+// little beyond it through the float the canvas keeps; that rounding is taken off. False for a
+// corner truly beyond the limit.
+bool CornerValue(float millimetres, double factor, double& value) {
+    value = millimetres / factor;
+    if (std::fabs(value) <= kCornerLimit) return true;
+    if (!(std::fabs(value) <= kCornerLimit * (1 + 1e-6))) return false;
+    value = std::copysign(kCornerLimit, value);
     return true;
 }
 
@@ -130,10 +144,15 @@ TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath)
     std::string out;
     for (const auto& g : canvas.Images) {
         if (!g) continue;
-        out += FixedText(g->X1 / f) + ',' + FixedText(g->Y1 / f) + ',' + FixedText(g->X2 / f) +
-               ',' + FixedText(g->Y2 / f) + ',' + QuotedName(g->FileName) + ',' +
-               std::to_string(g->Mode) + ',' + std::to_string(g->LAYAR) + ',' +
-               (g->Show ? "1" : "0") + ',' + (g->Search ? "1" : "0") + '\n';
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!CornerValue(g->X1, f, x1) || !CornerValue(g->Y1, f, y1) ||
+            !CornerValue(g->X2, f, x2) || !CornerValue(g->Y2, f, y2))
+            return Fail(QStringLiteral("座標が大きすぎる画像があるため、補助ファイル(.gzo)を保存で"
+                                       "きませんでした。"));
+        out += FixedText(x1) + ',' + FixedText(y1) + ',' + FixedText(x2) + ',' + FixedText(y2) +
+               ',' + QuotedName(g->FileName) + ',' + std::to_string(g->Mode) + ',' +
+               std::to_string(g->LAYAR) + ',' + (g->Show ? "1" : "0") + ',' +
+               (g->Search ? "1" : "0") + '\n';
     }
     if (!SaveFileBytes(JwCompanionPath(drawingPath), out))
         return Fail(QStringLiteral("補助ファイル(.gzo)を保存できませんでした。"));

@@ -111,7 +111,8 @@ TEST(JwPictures, CompanionLines) {
         {"four numbers keep the line before", "1,2,3,4,\"p.bmp\",1,5,1,0\n5,6,7,8\n", 0, 2},
         {"start values", "1,2,3,4\n", 0, 1},
         {"blank and indented lines skipped", "\n  1,2,3,4\r\n1,2,3,4,\"x, y.bmp\"\r\n", 0, 1},
-        {"a field that is no number", "1,2,x,4,\"p.bmp\"\n", -1, 0},
+        {"a field that is no number counts as 0", "1,2,x,4,\"p.bmp\",y\n", 0, 1},
+        {"a corner beyond 1e30", "1,2,-2e30,4\n", -1, 0},
         {"three numbers", "1,2,3\n", -1, 0},
         {"a zero byte", std::string("1,2,3,4\n\0", 9), -1, 0},
         {"random bytes", "\x81\xfe\x12\x80,,\x01\n\xff\xff", -1, 0},
@@ -138,6 +139,34 @@ TEST(JwPictures, CompanionLines) {
     EXPECT_EQ(g.LAYAR, 5);
     EXPECT_EQ(g.Search, 0);
     EXPECT_NEAR(g.X1, 5 * 420 / 518.0, 1e-4);
+    PutFileBytes(path, "1,2,x,4,\"p.bmp\",y\n");
+    ASSERT_TRUE(ReadJwImageFile(sc, path).Ok());
+    EXPECT_EQ(sc.GetImage(3)->X2, 0);
+    EXPECT_EQ(sc.GetImage(3)->Mode, 0);
+}
+
+// A corner read at the limit comes back through the canvas's float a little beyond it; the
+// companion written from it reads again, corner at the limit. One truly beyond is refused with a
+// message.
+TEST(JwPictures, CompanionAtTheLimitIsWrittenBackReadable) {
+    TJwFolder folder;
+    const std::string path = folder.Path("c.gzo");
+    PutFileBytes(path, "1e30,-1e30,0,0,\"p.bmp\"\n");
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    ASSERT_TRUE(ReadJwImageFile(sc, path).Ok());
+    const std::string drawing = folder.Path("again.jwc");
+    ASSERT_TRUE(WriteJwImageFile(sc, drawing).Ok());
+    TScaleCanvas back;
+    back.NewDocument();
+    ASSERT_TRUE(ReadJwImageFile(back, folder.Path("again.gzo")).Ok());
+    ExpectSamePictures(sc, back, "at the limit");
+
+    sc.AddImage("far.bmp", 0, 0, 0, 3e30f, 1, 0, 1, 1);
+    EXPECT_EQ(WriteJwImageFile(sc, drawing).Code, -1);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(questions.Shown[0].text.contains(QStringLiteral("座標が大きすぎる")));
 }
 
 TEST(JwPictures, CompanionThatCannotBeWrittenKeepsTheDrawingModified) {
