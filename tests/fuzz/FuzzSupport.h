@@ -119,3 +119,33 @@ inline void ExpectUntouched(const TShapeCounts& before, const TScaleCanvas& sc, 
     }
     ExpectTold(what);
 }
+
+// Fails the run with a word on what went wrong.
+[[noreturn]] inline void FuzzFault(const char* what, const char* fault) {
+    std::fprintf(stderr, "%s: %s\n", what, fault);
+    std::abort();
+}
+
+// A round trip of one format, from a drawing its reader accepted: the writer writes it (or
+// refuses it with a message), the reader accepts what the writer made, and a second round gives
+// the same shapes as the first (the format keeps what it carries; keepsAll when that is every
+// shape, so that the first read is kept too). write(canvas) writes the harness's file and read
+// (canvas) reads it; both give false on failure.
+template <class Write, class Read>
+void ExpectRoundTrip(TScaleCanvas& first, Write write, Read read, bool keepsAll, const char* what) {
+    static TScaleCanvas second(200, 150), third(200, 150);
+    ForgetMessages();
+    if (!write(first)) {
+        ExpectTold(what);
+        return;
+    }
+    second.NewDocument();
+    if (!read(second)) FuzzFault(what, "the reader refused what the writer wrote");
+    if (keepsAll && !(CountShapes(first) == CountShapes(second)))
+        FuzzFault(what, "the drawing read back lost or gained shapes");
+    if (!write(second)) FuzzFault(what, "the writer refused what it wrote before");
+    third.NewDocument();
+    if (!read(third)) FuzzFault(what, "the reader refused the second writing");
+    if (!(CountShapes(second) == CountShapes(third)))
+        FuzzFault(what, "the second round changed the drawing");
+}
