@@ -12,7 +12,6 @@
 #include "files/Dxfout.h"
 #include "files/Gzofile.h"
 #include "files/Jwcfile.h"
-#include "files/PaperCodes.h"
 #include "files/Scalecanvasio.h"
 #include "frame/CommandBinding.h"
 #include "frame/CommandDispatch.h"

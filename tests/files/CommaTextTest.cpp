@@ -78,6 +78,16 @@ TEST(CommaText, FirstFieldAgreesWithTheSplit) {
     }
 }
 
+// The text written as a name and as a quoted text, then "end", split again.
+TFields WrittenBothWays(const std::string& text) {
+    std::string line;
+    AppendNameField(line, text);
+    line += ',';
+    AppendQuoted(line, text);
+    line += ",end";
+    return Split(line);
+}
+
 TEST(CommaText, NamesAndQuotedTextsComeBackWhole) {
     const std::string names[] = {
         "plain",
@@ -92,33 +102,24 @@ TEST(CommaText, NamesAndQuotedTextsComeBackWhole) {
         std::string("tab\there"),
     };
     for (const std::string& name : names) {
-        std::string line;
-        AppendNameField(line, name);
-        line += ',';
-        AppendQuoted(line, name);
-        line += ",end";
-        const TFields fields = Split(line);
-        ASSERT_EQ(fields.size(), 3u) << line;
-        EXPECT_EQ(fields[0], name) << "name form of " << line;
-        EXPECT_EQ(fields[1], name) << "quoted form of " << line;
+        const TFields fields = WrittenBothWays(name);
+        ASSERT_EQ(fields.size(), 3u) << name;
+        EXPECT_EQ(fields[0], name) << "name form of " << name;
+        EXPECT_EQ(fields[1], name) << "quoted form of " << name;
         EXPECT_EQ(fields[2], "end");
     }
-    // A text that ends in a lone lead byte reads back with '?' for it, and again so after every
-    // later save: the fields after it keep their places.
-    for (std::string text : {std::string("ab\x82"), std::string("\x82"), std::string("a\x82 b")}) {
-        for (int save = 0; save < 2; ++save) {
-            std::string line;
-            AppendNameField(line, text);
-            line += ',';
-            AppendQuoted(line, text);
-            line += ",end";
-            const TFields fields = Split(line);
-            ASSERT_EQ(fields.size(), 3u) << line;
-            EXPECT_EQ(fields[0], fields[1]) << line;
+    // A text that ends in a lone lead byte reads back with '?' for it, and so again after
+    // every later save: the fields after it keep their places.
+    const std::pair<std::string, std::string> lone[] = {
+        {"ab\x82", "ab?"}, {"\x82", "?"}, {"a\x82 b", "a? b"}};
+    for (const auto& [text, read] : lone) {
+        for (const std::string& written : {text, read}) {
+            const TFields fields = WrittenBothWays(written);
+            ASSERT_EQ(fields.size(), 3u) << written;
+            EXPECT_EQ(fields[0], read) << "name form of " << written;
+            EXPECT_EQ(fields[1], read) << "quoted form of " << written;
             EXPECT_EQ(fields[2], "end");
-            text = fields[1];
         }
-        EXPECT_EQ(text.find('\x82'), std::string::npos);
     }
 
     std::string plain;
