@@ -102,8 +102,9 @@ struct TDxfFile {
     bool Utf8 = false; // R2007 and later keep their texts in UTF-8
     // Older files keep their texts in the code page $DWGCODEPAGE names; empty for CP932.
     const char* CodePage = nullptr;
-    // Characters of that code page that CP932 lacks, read as '?'.
-    mutable size_t Replaced = 0;
+    // Characters of that code page that CP932 lacks, read as '?', in the texts and layer names
+    // the drawing keeps.
+    size_t Replaced = 0;
     // The extents of the HEADER section, and those a damaged file gives after it: the header's
     // win.
     TDxfExtents Extents, StrayExtents;
@@ -121,7 +122,8 @@ struct TDxfFile {
 
 // Model bytes of a file's text: UTF-8 converted for the versions that use it, control
 // characters dropped, \U+XXXX escapes turned into the characters they name.
-std::string DecodeText(const TDxfFile& file, std::string_view raw) {
+// Characters of another code page that CP932 lacks are counted in *replaced when given.
+std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* replaced = nullptr) {
     bool escaped = false;
     for (size_t i = 0; i + 7 <= raw.size(); ++i)
         if (raw[i] == '\\' && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+') {
@@ -133,7 +135,11 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw) {
     for (char c : raw)
         if (static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
     // Another code page becomes CP932 first; the escapes are ASCII and pass unchanged.
-    if (!file.Utf8 && file.CodePage) plain = CodePageToCp932(plain, file.CodePage, file.Replaced);
+    if (!file.Utf8 && file.CodePage) {
+        size_t lacking = 0;
+        plain = CodePageToCp932(plain, file.CodePage, lacking);
+        if (replaced) *replaced += lacking;
+    }
     if (!escaped) {
         if (!file.Utf8) return plain;
         bool ascii = std::all_of(plain.begin(), plain.end(),
@@ -227,7 +233,10 @@ class TParser {
     void SkipRecord();
     int LayerOf(std::string_view rawName);
     int LineTypeOf(std::string_view rawName) const;
-    std::string Name(std::string_view raw) const { return DecodeText(file_, raw); }
+    // A name as the drawing keeps it; replaced counts what its code page had and CP932 lacks.
+    std::string Name(std::string_view raw, size_t* replaced = nullptr) const {
+        return DecodeText(file_, raw, replaced);
+    }
 
     TDxfGroupReader reader_;
     TDxfFile& file_;
@@ -241,7 +250,8 @@ void TParser::SkipRecord() {
 
 int TParser::LayerOf(std::string_view rawName) {
     if (file_.LastLayer >= 0 && rawName == file_.LastLayerName) return file_.LastLayer;
-    const std::string name = Name(rawName);
+    size_t replaced = 0;
+    const std::string name = Name(rawName, &replaced);
     const std::string key = NameKey(name);
     auto found = file_.LayerIndex.find(key);
     int index = 0;
@@ -249,6 +259,7 @@ int TParser::LayerOf(std::string_view rawName) {
         index = found->second;
     } else {
         // A layer the table lacks is appended to it, as if it had been listed.
+        file_.Replaced += replaced;
         index = static_cast<int>(file_.Layers.size());
         file_.Layers.push_back({name, 7});
         file_.LayerIndex.emplace(key, index);
@@ -350,10 +361,12 @@ void TParser::Tables() {
         std::string name;
         bool named = false;
         int aci = 7;
+        size_t replaced = 0;
         while (!reader_.AtRecordEnd()) {
             reader_.Next(g_);
             if (g_.Code == 2) {
-                name = Name(g_.Value);
+                replaced = 0;
+                name = Name(g_.Value, &replaced);
                 named = true;
             } else if (g_.Code == 62 && layer) {
                 aci = TDxfGroupReader::Integer(g_);
@@ -366,6 +379,7 @@ void TParser::Tables() {
         if (layer) {
             // A name listed twice keeps its first place.
             if (file_.LayerIndex.count(key)) continue;
+            file_.Replaced += replaced;
             aci = aci >= -255 && aci <= 255 ? std::abs(aci) : 7;
             file_.LayerIndex.emplace(key, static_cast<int>(file_.Layers.size()));
             file_.Layers.push_back({name, aci >= 1 && aci <= 255 ? aci : 7});
@@ -605,7 +619,7 @@ void TParser::EntityGroups(TEntity& e) {
     if (lw) e.Z = elevation;
     if (mtext) text += textTail;
     if (e.Kind == TKind::Text || e.Kind == TKind::MText || e.Kind == TKind::Attrib)
-        e.Text = DecodeText(file_, text);
+        e.Text = DecodeText(file_, text, &file_.Replaced);
 }
 
 // The VERTEX records of a POLYLINE, up to its SEQEND.

@@ -487,11 +487,15 @@ TEST(DxfIn, TextsOfOtherCodePagesAreConvertedToTheModelsBytes) {
     EXPECT_EQ(cyrillic.Sc.GetText(1)->TEXT, Cp932Literal("Ж±"));
     EXPECT_EQ(std::string(cyrillic.Sc.Layers().LayerNames[0].data()), Cp932Literal("Ж"));
     EXPECT_TRUE(cyrillic.Message.isEmpty()) << cyrillic.Message.toStdString();
-    // Umlauts CP932 lacks: three '?' and a word on them.
-    TRead latin(header("ansi_1252") + Entities("0 TEXT|10 0|20 0|1 A\xC4\xDC\xD6\xB0"));
+    // Umlauts CP932 lacks: '?', and a word on how many the drawing holds (the three of the
+    // text and the one of the layer name, however often the layer is named).
+    TRead latin(header("ansi_1252") +
+                Entities("0 TEXT|8 \xC4|10 0|20 0|1 A\xC4\xDC\xD6\xB0|0 LINE|8 0|11 1|"
+                         "0 LINE|8 \xC4|11 1"));
     ASSERT_EQ(latin.Sc.GetTextCount(), 1);
     EXPECT_EQ(latin.Sc.GetText(1)->TEXT, "A???" + Cp932Literal("°"));
-    EXPECT_TRUE(latin.Message.contains(QStringLiteral("CP932 にない文字 3 個")))
+    EXPECT_EQ(std::string(latin.Sc.Layers().LayerNames[0].data()), "?");
+    EXPECT_TRUE(latin.Message.contains(QStringLiteral("CP932 にない文字 4 個")))
         << latin.Message.toStdString();
     // ANSI_932 and names not known are read as CP932.
     for (const char* page : {"ANSI_932", "DOS437"}) {
