@@ -3,6 +3,7 @@
 #include "macro/Macro.h"
 
 #include "document/CommandEngine.h"
+#include "document/LayerBand.h"
 #include "files/CommaText.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -58,6 +60,12 @@ TMacro::TMacro(TCommandEngine& document) : Document(document) {
 
 TMacro::~TMacro() {
     FlushLog();
+}
+
+TLayerBand& TMacro::Band() {
+    if (Window) return Window->Band();
+    if (!ownBand_) ownBand_ = std::make_unique<TLayerBand>(Document.SC);
+    return *ownBand_;
 }
 
 void TMacro::WriteLog(std::string_view bytes) {
@@ -564,6 +572,14 @@ std::string MacroCommaField(std::string_view text, int n) {
     TFieldList fields;
     fields.Split(text);
     return fields.Has(n - 1) ? std::string(fields[n - 1]) : std::string();
+}
+
+int MacroTruncated(double value) {
+    if (std::isnan(value)) return 0;
+    const double t = std::trunc(value);
+    if (t <= double(INT_MIN)) return INT_MIN;
+    if (t >= double(INT_MAX)) return INT_MAX;
+    return static_cast<int>(t);
 }
 
 bool SameMacroName(std::string_view a, std::string_view b) {

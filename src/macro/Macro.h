@@ -8,6 +8,7 @@
 #include "engine/ShapeRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,6 +17,27 @@
 #include <vector>
 
 class TCommandEngine;
+class TLayerBand;
+class TScaleCanvas;
+
+// What the commands reach of the document window and the frame beyond the command engine: the
+// group and layer band, the autosave timer, the other open drawings and the frame's text-style
+// toggles. The frame gives one to every run; a run without one (tests, the fuzzing harness)
+// works on a band of its own over the canvas and leaves the rest alone.
+class TMacroWindow {
+  public:
+    virtual ~TMacroWindow() = default;
+    virtual TLayerBand& Band() = 0;
+    // The autosave interval in milliseconds; 0 stops autosave.
+    virtual void SetSaveTimer(int milliseconds) = 0;
+    // The canvases of every open document window (this one among them).
+    virtual std::vector<TScaleCanvas*> OpenDrawings() = 0;
+    // The frame's bold, italic, underline and strike toggles for new texts.
+    struct TTextToggles {
+        bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    };
+    virtual TTextToggles TextToggles() const = 0;
+};
 
 // Limits of a run.
 inline constexpr int kMacroMaxSteps = 320000;  // statement iterations of one run
@@ -99,6 +121,10 @@ class TMacro {
     TCommandEngine& Document;
     std::string MacroPath;
     float PointX = 0, PointY = 0;
+    // The window and frame the commands reach; null runs on a band of the run's own.
+    TMacroWindow* Window = nullptr;
+    // The band the commands change: the window's, else one of the run's own over the canvas.
+    TLayerBand& Band();
 
     // The exclamation beep of a file that cannot be read (installed by the frame).
     inline static void (*BeepSink)() = nullptr;
@@ -146,6 +172,7 @@ class TMacro {
     void Report(const std::string& message);
     void FlushLog();
 
+    std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;
     std::string logPath_;
     std::string reportLabel_; // the line before a formula's report
@@ -162,6 +189,9 @@ double RoundMacroDecimalsUp(double x, int n);
 double RoundMacroSignificant(double x, int n);
 double RoundMacroSignificantDown(double x, int n);
 double RoundMacroSignificantUp(double x, int n);
+
+// A number truncated toward zero into an int; what an int cannot hold is clamped, NaN is 0.
+int MacroTruncated(double value);
 
 // Field n (from 1) of a comma text; empty for n below 1 or past the last field.
 std::string MacroCommaField(std::string_view text, int n);

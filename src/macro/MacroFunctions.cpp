@@ -30,15 +30,6 @@ using TBody = void (*)(TMacro& m, std::string_view name);
 
 // --- Call forms ----------------------------------------------------------------------------
 
-// A number truncated toward zero into an int; what an int cannot hold is clamped, NaN is 0.
-int Truncated(double value) {
-    if (std::isnan(value)) return 0;
-    const double t = std::trunc(value);
-    if (t <= double(INT_MIN)) return INT_MIN;
-    if (t >= double(INT_MAX)) return INT_MAX;
-    return static_cast<int>(t);
-}
-
 // Argument n of a function whose argument errors are numbered: "(" before the first, "," before
 // each further one.
 void Argument(TMacro& m, std::string_view name, int n, bool oneArgument = false) {
@@ -249,7 +240,7 @@ void Val(TMacro& m, std::string_view) {
 template <double (*Round)(double, int)> void Rounding(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
     const double x = m.MacroExpr();
-    const int n = m.TokenKind == ',' ? Truncated(m.MacroExpr()) : 0;
+    const int n = m.TokenKind == ',' ? MacroTruncated(m.MacroExpr()) : 0;
     m.Value = Round(x, n);
 }
 
@@ -263,30 +254,30 @@ void Str(TMacro& m, std::string_view) {
 }
 void Left(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
-    m.ValueText = Cut(CharCopy(s, 1, Truncated(NumberArgument(m, name, 2))));
+    m.ValueText = Cut(CharCopy(s, 1, MacroTruncated(NumberArgument(m, name, 2))));
 }
 void Right(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
-    const int n = Truncated(NumberArgument(m, name, 2));
+    const int n = MacroTruncated(NumberArgument(m, name, 2));
     const int count = CharCount(s);
     m.ValueText = Cut(n >= count ? s : CharCopy(s, count - n + 1, n));
 }
 void Mid(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
-    const int p = Truncated(NumberArgument(m, name, 2));
-    m.ValueText = Cut(CharCopy(s, p, Truncated(NumberArgument(m, name, 3))));
+    const int p = MacroTruncated(NumberArgument(m, name, 2));
+    m.ValueText = Cut(CharCopy(s, p, MacroTruncated(NumberArgument(m, name, 3))));
 }
 void Ins(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
     const std::string t = TextArgument(m, name, 2);
-    const int p = std::max(1, Truncated(NumberArgument(m, name, 3)));
+    const int p = std::max(1, MacroTruncated(NumberArgument(m, name, 3)));
     s.insert(ByteOfChar(s, p - 1), t);
     m.ValueText = Held(std::move(s));
 }
 void Del(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
-    const int p = Truncated(NumberArgument(m, name, 2));
-    const int n = Truncated(NumberArgument(m, name, 3));
+    const int p = MacroTruncated(NumberArgument(m, name, 2));
+    const int n = MacroTruncated(NumberArgument(m, name, 3));
     if (p >= 1 && p <= CharCount(s) && n > 0) {
         const size_t from = ByteOfChar(s, p - 1);
         s.erase(from, ByteOfChar(std::string_view(s).substr(from), n));
@@ -322,7 +313,7 @@ void Comp(TMacro& m, std::string_view name) {
 }
 void CommaTextPos(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
-    const int n = Truncated(NumberArgument(m, name, 2));
+    const int n = MacroTruncated(NumberArgument(m, name, 2));
     m.ValueText = MacroCommaField(s, n);
     m.Value = 0;
 }
@@ -344,7 +335,7 @@ void Format(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
     const double x = m.MacroExpr();
     const std::string pattern = m.TokenKind == ',' ? m.MacroTextExpr() : std::string();
-    const int width = m.TokenKind == ',' ? Truncated(m.MacroExpr()) : 0;
+    const int width = m.TokenKind == ',' ? MacroTruncated(m.MacroExpr()) : 0;
     std::string text = FormatMacroFloat(x, pattern);
     const size_t padded = static_cast<size_t>(std::clamp(width, 0, 255));
     if (text.size() < padded) text.insert(0, padded - text.size(), ' ');
@@ -433,7 +424,7 @@ template <int (TScaleCanvas::*Count)()> void ShapeCount(TMacro& m, std::string_v
 }
 void GetTextText(TMacro& m, std::string_view) {
     RequireOpen(m);
-    const TAText* text = Canvas(m).GetText(Truncated(m.MacroExpr()));
+    const TAText* text = Canvas(m).GetText(MacroTruncated(m.MacroExpr()));
     const std::string_view body = text ? std::string_view(text->TEXT) : std::string_view();
     m.ValueText = std::string(body.substr(0, Cp932CutLength(body, 256)));
 }
@@ -629,7 +620,7 @@ template <class T> void ShapeMember(TMacro& m, T& shape, const std::string& memb
 template <class T> void ShapeAccess(TMacro& m, std::string_view) {
     using A = TShapeAccess<T>;
     RequireOpen(m);
-    T* shape = A::Get(Canvas(m), Truncated(m.MacroExpr()));
+    T* shape = A::Get(Canvas(m), MacroTruncated(m.MacroExpr()));
     A::Cursor(m) = shape;
     m.NextMacroToken();
     if (m.TokenKind != '.') return;

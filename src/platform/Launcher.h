@@ -7,3 +7,12 @@
 // Starts a command line (program and arguments, quoted as a shell would) detached. False when
 // the line is empty or the program cannot be started.
 bool StartDetachedCommand(const QString& commandLine);
+
+// Opens one file the user chose to run (never a command line): an executable file starts
+// detached without arguments, anything else opens with the desktop's handler for its type.
+// Nothing is waited for or reported.
+void OpenPathWithDesktop(const QString& path);
+// Installs a stand-in that receives the paths instead (tests); nullptr goes back to the desktop.
+// Returns the previous one.
+using TPathOpener = void (*)(const QString& path);
+TPathOpener SetPathOpener(TPathOpener opener);

@@ -89,7 +89,7 @@ TEST(MacroCore, ErrorsEndTheRunWithTheirMessage) {
              for (int i = 0; i < 1001; ++i) s += "abs(";
              return s + "1" + std::string(1001, ')');
          }(), "式の入れ子が深すぎます（1000段まで）"},
-        {"commands wait for their issue", "add_line(0, 0, 1, 1)", "このコマンドはまだ使えません: add_line"},
+        {"a command is no factor", "a = add_line(0, 0, 1, 1)", "Expression syntax error"},
     };
     // clang-format on
     for (const TErrorCase& c : cases) {

@@ -5,6 +5,7 @@
 #include "engine/ScaleCanvas.h"
 #include "macro/Macro.h"
 #include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 #include "support/FakeCommandHost.h"
@@ -43,6 +44,12 @@ class TCountingDialogs : public TFileDialogs {
     }
 };
 
+// Paths a program hands to the desktop: counted, never opened.
+int& PathsOpened() {
+    static int count = 0;
+    return count;
+}
+
 struct TWorld {
     QApplication* App = nullptr;
     QTemporaryDir* Folder = nullptr;
@@ -74,6 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     SetProgramFolder(world.Folder->path());
     SetUserQuestions(&world.Questions);
     SetFileDialogs(&world.Dialogs);
+    SetPathOpener([](const QString&) { ++PathsOpened(); });
     return 0;
 }
 
@@ -95,11 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     const std::string before = Fingerprint(sc);
     const int asked = world.Questions.Asked, opened = world.Dialogs.Opened;
+    const int started = PathsOpened();
     TMacro macro(engine);
     macro.RunMacroText(bytes);
     if (Fingerprint(sc) != before || world.Questions.Asked != asked ||
-        world.Dialogs.Opened != opened) {
-        std::fprintf(stderr, "a formula changed the drawing or asked the user\n");
+        world.Dialogs.Opened != opened || PathsOpened() != started) {
+        std::fprintf(stderr, "a formula changed the drawing, asked the user or started a file\n");
         std::abort();
     }
     return 0;
