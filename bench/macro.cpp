@@ -1,5 +1,6 @@
-// Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), and one
-// recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value.
+// Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), one
+// recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value, and a
+// file of 100 000 add_line statements (about 3 MB) run onto the paper, drawing included.
 #include "macro/Macro.h"
 #include "PaperDrawing.h"
 #include "QuietHosts.h"
@@ -7,6 +8,7 @@
 #include "engine/ScaleCanvas.h"
 #include "macro/Recalculate.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +54,33 @@ void RecalculateFormulas(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+void AddLinesFromAFile(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::string program;
+    for (int i = 0; i < count; ++i)
+        program += "add_line(" + std::to_string(i % 400) + ".25, " + std::to_string(i % 280) +
+                   ".5, " + std::to_string((i * 7) % 400) + ".75, " +
+                   std::to_string((i * 3) % 280) + ".125)\n";
+    const std::string path = ProgramFolder() + "lines.txt";
+    SaveFileBytes(path, program);
+    const auto sc = NewPaperCanvas();
+    TQuietHosts host;
+    TCommandEngine engine(*sc, host);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sc->ClearShapes();
+        state.ResumeTiming();
+        TMacro macro(engine);
+        macro.RunMacroFile(path);
+        benchmark::DoNotOptimize(sc->GetLineCount());
+    }
+    state.counters["bytes"] = double(program.size());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
+BENCHMARK(AddLinesFromAFile)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoopToTheCap)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecalculateFormulas)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

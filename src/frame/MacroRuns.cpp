@@ -1,16 +1,106 @@
-// The frame's macro commands: the recalculation of the active drawing's formula texts.
+// The frame's macro commands: running macro files on the active drawing (the file command, the
+// recent-macro list, and the hatching and macro-mode commands through ExecuteMacroFile) and the
+// recalculation of the active drawing's formula texts.
 #include "frame/Main.h"
 
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/ToolState.h"
+#include "frame/CommandBinding.h"
+#include "frame/CommandDispatch.h"
+#include "frame/FileHistory.h"
 #include "macro/Macro.h"
 #include "macro/Recalculate.h"
+#include "platform/FileDialogs.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
+
+namespace {
+
+// What a run reaches of its document window and of the frame.
+class TFrameMacroWindow : public TMacroWindow {
+  public:
+    TFrameMacroWindow(TKsMainForm& frame, TMDIChild& document)
+        : frame_(frame), document_(document) {}
+    TLayerBand& Band() override { return document_.Layers; }
+    void SetSaveTimer(int milliseconds) override {
+        // An interval of 0 would fire without pause: 0 stops autosave.
+        if (milliseconds == 0)
+            document_.Timer1.stop();
+        else
+            document_.Timer1.setInterval(milliseconds);
+    }
+    std::vector<TScaleCanvas*> OpenDrawings() override {
+        std::vector<TScaleCanvas*> drawings;
+        for (TMDIChild* document : frame_.Documents())
+            drawings.push_back(&document->SC);
+        return drawings;
+    }
+    TTextToggles TextToggles() const override {
+        const TToolState& t = ToolState();
+        return {t.TextBold, t.TextItalic, t.TextUnderline, t.TextStrikeOut};
+    }
+
+  private:
+    TKsMainForm& frame_;
+    TMDIChild& document_;
+};
+
+// The last four characters are ".txt", without regard to case.
+bool IsMacroFileName(const std::string& path) {
+    return path.size() >= 4 &&
+           SameMacroName(std::string_view(path).substr(path.size() - 4), ".txt");
+}
+
+} // namespace
 
 void TKsMainForm::BindMacroCommands() {
     TMacro::BeepSink = [] { QApplication::beep(); };
     SetActionHandler("CalcAction", [this] { CalcActionExecute(); });
+    SetActionHandler("ToolOpenMacroFileAction", [this] { ToolOpenMacroFileActionExecute(); });
+    MacroFileClick = [this](const std::string& path) { RunRecentMacro(path); };
+}
+
+void TKsMainForm::ExecuteMacroFile(const std::string& path) {
+    TMDIChild* document = ActiveDocument();
+    TCommandEngine* engine = CommandEngineOf(document);
+    if (!engine) return;
+    if (Commands) ResetToolUI(Commands->Context);
+    {
+        TFrameMacroWindow window(*this, *document);
+        TMacro macro(*engine);
+        macro.Window = &window;
+        macro.RunMacroFile(path);
+    }
+    document->RefreshToolState();
+    document->SC.Modified = true;
+}
+
+void TKsMainForm::RunRecentMacro(const std::string& path) {
+    TCommandEngine* engine = CommandEngineOf(ActiveDocument());
+    if (!engine) return;
+    engine->CommandStep = 0;
+    ExecuteMacroFile(path);
+}
+
+void TKsMainForm::ToolOpenMacroFileActionExecute() {
+    TFileDialogRequest request;
+    request.Folder = ProgramFolder();
+    request.Filter = QString::fromUtf8("コマンドファイル(*.txt)|*.txt");
+    request.Multiple = true;
+    const TFileDialogResult chosen = FileDialogs().Open(request);
+    if (!chosen.Accepted) return;
+    for (const std::string& file : chosen.Files) {
+        if (!IsMacroFileName(file)) continue;
+        if (MacroHistory) MacroHistory->SetCurrentFile(file);
+        if (TCommandEngine* engine = CommandEngineOf(ActiveDocument())) {
+            engine->CommandStep = 0;
+            ExecuteMacroFile(file);
+        }
+    }
+    // No macro stays current: the last one run goes to the top of the list.
+    if (MacroHistory) MacroHistory->SetCurrentFile({});
 }
 
 void TKsMainForm::Recalculate() {

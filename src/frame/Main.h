@@ -133,6 +133,13 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // "計算": the formula texts of the active drawing show their values again.
     void CalcActionExecute();
     void Recalculate();
+    // Runs a macro file on the active document (the hatching and the macro mode run theirs
+    // through it), then shows the pen the macro left and marks the drawing modified.
+    void ExecuteMacroFile(const std::string& path);
+    // A click on the recent-macro list: the file runs from step 0.
+    void RunRecentMacro(const std::string& path);
+    // "実行...": macro files chosen (".txt" only), each made current in the recent list and run.
+    void ToolOpenMacroFileActionExecute();
     // Another window (a dialog, another program) became active, or the frame did again.
     void ApplicationActivate();
     void ApplicationDeactivate();

@@ -191,12 +191,18 @@ void SetScale(TMacro& m) {
     m.Band().SetGroupScale(group, x);
     m.Band().ShowGroupScale(group);
 }
+// The band rescales a group's shapes from the scale in force, which is the current group's: for
+// every other group that would change the size of its shapes, so while a group's scale is stored
+// the scale in force is that group's own. The current group's is in force again afterwards.
 void SetScaleAll(TMacro& m) {
+    TLayerTables& t = Canvas(m).Layers();
     for (int group = 0; group < 16; ++group) {
         const double x = Number(m);
+        const auto g = static_cast<size_t>(group);
+        t.CurrentScale = t.GroupScaleKind == 2 ? t.GroupScales[g] : float(t.GroupScalesInt[g]);
         m.Band().SetGroupScale(group, x < 1e-6 ? 1.0 : x);
     }
-    m.Band().ShowGroupScale(Canvas(m).Layers().CurrentGroup);
+    m.Band().ShowGroupScale(t.CurrentGroup);
 }
 void SetPaper(TMacro& m) {
     SetPaperSize(Canvas(m), Integer(m));

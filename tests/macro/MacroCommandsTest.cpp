@@ -174,10 +174,19 @@ TEST(MacroCommands, SettingsTakeOnlyValuesInTheirRange) {
              EXPECT_EQ(f.sc.Layers().CurrentGroup, 2);
              EXPECT_EQ(f.sc.Layers().CurrentLayer, 2 * 16 + 5);
          }},
-        {"set_scale_all(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0)", "",
+        // Every group's shapes keep their real size, whichever group is current.
+        {"add_line(0, 0, 50, 0)\nset_group(2)\nset_scale(50)\nadd_line(0, 0, 500, 0)\n"
+         "set_scale_all(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0)",
+         "",
          [](auto& f) {
-             EXPECT_EQ(f.sc.Layers().GroupScales[1], 2);
-             EXPECT_EQ(f.sc.Layers().GroupScales[15], 1);
+             const TLayerTables& t = f.sc.Layers();
+             const float scale1 = t.GroupScaleKind == 2 ? t.GroupScales[1] : t.GroupScalesInt[1];
+             const float scale15 = t.GroupScaleKind == 2 ? t.GroupScales[15] : t.GroupScalesInt[15];
+             EXPECT_EQ(scale1, 2);
+             EXPECT_EQ(scale15, 1);
+             EXPECT_FLOAT_EQ(Line(f, 1).X2, 50);
+             EXPECT_FLOAT_EQ(Line(f, 2).X2, 500.0f / 3);
+             EXPECT_EQ(t.CurrentScale, 3);
          }},
         {"set_paper(2)\nset_arc_detail(0.5)\nset_tab_space(4)\nset_tab_space(100000)\n"
          "set_metafile_color()",

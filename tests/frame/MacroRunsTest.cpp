@@ -1,0 +1,96 @@
+// The frame's macro runs: "実行..." with several files (".txt" only) and the recent-macro list,
+// a click on that list, and what a run leaves on the frame and the drawing.
+#include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
+#include "frame/FileHistory.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MacroRunsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { QFile::remove(ProgramFolderPath() + "/Macro.ini"); }
+    std::string Write(const char* name, const std::string& program) {
+        const std::string path = QStringToCp932(folder.filePath(name));
+        EXPECT_TRUE(SaveFileBytes(path, program));
+        return path;
+    }
+    QTemporaryDir folder;
+    TScriptedQuestions questions;
+    TScriptedFileDialogs dialogs;
+};
+
+TEST_F(MacroRunsTest, ChosenTextFilesRunInOrderAndJoinTheRecentList) {
+    const std::string a = Write("a.txt", "add_line(0, 0, 10, 0)\nset_pen_color_no(4)");
+    const std::string b = Write("b.TXT", "add_line(0, 0, 20, 0)\nset_level(5)");
+    const std::string c = Write("c.dat", "add_line(0, 0, 30, 0)");
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    TCommandEngine* engine = CommandEngineOf(document);
+    engine->CommandStep = 3;
+    dialogs.Choose({a, c, b});
+    frame.FindAction("ToolOpenMacroFileAction")->trigger();
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Filter, QString::fromUtf8("コマンドファイル(*.txt)|*.txt"));
+    EXPECT_EQ(dialogs.Requests[0].Folder, ProgramFolder());
+    EXPECT_TRUE(dialogs.Requests[0].Multiple);
+    // a and b ran, c was skipped and is not listed; the last one run heads the list.
+    ASSERT_EQ(document->SC.GetLineCount(), 2);
+    EXPECT_EQ(document->SC.GetLine(2)->X2, 20);
+    EXPECT_EQ(document->SC.DocumentSettings().CurrentColor, 4);
+    EXPECT_EQ(engine->CommandStep, 5);
+    EXPECT_TRUE(document->SC.Modified);
+    EXPECT_EQ(frame.MacroHistory->Files(), (std::vector<std::string>{b, a}));
+    EXPECT_TRUE(frame.MacroHistory->CurrentFile().empty());
+
+    // A click on the list runs that file from step 0 and keeps the list's order.
+    const std::string stepper = Write("step.txt", "s = get_level()\nadd_line(0, 0, 40 + s, 0)");
+    dialogs.Choose({stepper});
+    frame.FindAction("ToolOpenMacroFileAction")->trigger();
+    engine->CommandStep = 7;
+    ASSERT_FALSE(frame.MacroHistory->Items().empty());
+    frame.MacroHistory->Items().front()->trigger();
+    EXPECT_EQ(document->SC.GetLine(document->SC.GetLineCount())->X2, 40);
+    EXPECT_EQ(frame.MacroHistory->Files().front(), stepper);
+
+    // A file that cannot be read still marks the drawing modified.
+    document->SC.Modified = false;
+    frame.ExecuteMacroFile(QStringToCp932(folder.filePath("missing.txt")));
+    EXPECT_TRUE(document->SC.Modified);
+}
+
+TEST_F(MacroRunsTest, ARunReachesTheWindowAndTheOtherDrawings) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* first = frame.ActiveDocument();
+    first->SC.AddText("old", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0, 10, 10);
+    frame.FileNew1Execute();
+    TMDIChild* second = frame.ActiveDocument();
+    ASSERT_NE(first, second);
+    second->SC.AddText("old", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0, 10, 10);
+    second->Timer1.start(1000);
+    frame.ExecuteMacroFile(Write("all.txt", "rep_text_text_all_files(\"old\", \"new\", 1)\n"
+                                            "set_group(4)\nset_save_timer(2)"));
+    EXPECT_EQ(first->SC.GetText(1)->TEXT, "new");
+    EXPECT_EQ(second->SC.GetText(1)->TEXT, "new");
+    EXPECT_EQ(second->SC.Layers().CurrentGroup, 4);
+    EXPECT_EQ(second->Timer1.interval(), 120000);
+    frame.ExecuteMacroFile(Write("stop.txt", "set_save_timer(0)"));
+    EXPECT_FALSE(second->Timer1.isActive());
+}
+
+} // namespace
