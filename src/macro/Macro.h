@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TCommandEngine;
@@ -206,5 +207,26 @@ std::string LowerMacroName(std::string_view name);
 // Restarts the generator of `rand` (the program starts it at 1, so every start gives the same
 // sequence).
 void SeedMacroRandom(unsigned seed);
+// A table of named rows (the functions, the commands): the names in order, and the row of a
+// name without regard to case.
+template <class Row> class TMacroRows {
+  public:
+    explicit TMacroRows(std::span<const Row> rows) {
+        for (const Row& row : rows) {
+            names_.push_back(row.Name);
+            byName_.emplace(LowerMacroName(row.Name), &row);
+        }
+    }
+    std::span<const std::string_view> Names() const { return names_; }
+    const Row* Find(std::string_view name) const {
+        const auto found = byName_.find(LowerMacroName(name));
+        return found == byName_.end() ? nullptr : found->second;
+    }
+
+  private:
+    std::vector<std::string_view> names_;
+    std::unordered_map<std::string, const Row*> byName_;
+};
+
 // The token kind of an identifier: mtFunction, mtCommand or mtVariable (case ignored).
 int MacroNameKind(std::string_view name);

@@ -78,13 +78,10 @@ void Message(const char* utf8) {
 
 // --- Selection, flags and modes -------------------------------------------------------------
 
-void PickupStart(TMacro& m) {
+// pickup_start, pickup_end, set_metafile_mono, set_metafile_color: a flag of the canvas.
+template <bool TScaleCanvas::*Flag, bool On> void SetFlag(TMacro& m) {
     NoArguments(m);
-    Canvas(m).PickUpFlg = true;
-}
-void PickupEnd(TMacro& m) {
-    NoArguments(m);
-    Canvas(m).PickUpFlg = false;
+    Canvas(m).*Flag = On;
 }
 void PickupOff(TMacro& m) {
     NoArguments(m);
@@ -215,14 +212,6 @@ void SetArcDetail(TMacro& m) {
 void SetTabSpace(TMacro& m) {
     const int n = Integer(m);
     if (n >= 0 && n <= 255) Canvas(m).TextStyle().TabSpace = n;
-}
-void SetMetafileMono(TMacro& m) {
-    NoArguments(m);
-    Canvas(m).Mono = true;
-}
-void SetMetafileColor(TMacro& m) {
-    NoArguments(m);
-    Canvas(m).Mono = false;
 }
 void SetGroupName(TMacro& m) {
     m.Band().SetGroupName(Text(m));
@@ -594,8 +583,8 @@ const TCommandRow kCommands[] = {
     {"set_text_no", SetTextNo},
     {"set_pen_color_no", SetPenColorNo},
     {"set_pen_kind_no", SetPenKindNo},
-    {"set_metafile_mono", SetMetafileMono},
-    {"set_metafile_color", SetMetafileColor},
+    {"set_metafile_mono", SetFlag<&TScaleCanvas::Mono, true>},
+    {"set_metafile_color", SetFlag<&TScaleCanvas::Mono, false>},
     {"clear_group_name_all", ClearGroupNameAll},
     {"clear_layar_name_all", ClearLayarNameAll},
     {"set_group_name", SetGroupName},
@@ -614,43 +603,27 @@ const TCommandRow kCommands[] = {
     {"set_tab_space", SetTabSpace},
     {"execute", Execute},
     {"del_pickup_list", DelPickupList},
-    {"pickup_start", PickupStart},
-    {"pickup_end", PickupEnd},
+    {"pickup_start", SetFlag<&TScaleCanvas::PickUpFlg, true>},
+    {"pickup_end", SetFlag<&TScaleCanvas::PickUpFlg, false>},
     {"pickup_off", PickupOff},
     {"esc_off", EscOff},
     {"esc_on", EscOn},
 };
 // clang-format on
 
-const std::vector<std::string_view>& CommandNames() {
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> list;
-        for (const TCommandRow& row : kCommands)
-            list.push_back(row.Name);
-        return list;
-    }();
-    return names;
-}
-
-const TCommandRow* FindCommand(std::string_view name) {
-    static const std::unordered_map<std::string, const TCommandRow*> rows = [] {
-        std::unordered_map<std::string, const TCommandRow*> table;
-        for (const TCommandRow& row : kCommands)
-            table.emplace(LowerMacroName(row.Name), &row);
-        return table;
-    }();
-    const auto found = rows.find(LowerMacroName(name));
-    return found == rows.end() ? nullptr : found->second;
+const TMacroRows<TCommandRow>& Rows() {
+    static const TMacroRows<TCommandRow> rows(kCommands);
+    return rows;
 }
 
 } // namespace
 
 std::span<const std::string_view> MacroCommandNames() {
-    return CommandNames();
+    return Rows().Names();
 }
 
 void TMacro::MacroCommand() {
-    const TCommandRow* row = FindCommand(TokenText);
+    const TCommandRow* row = Rows().Find(TokenText);
     if (!row || FormulaRun()) MacroError(Cp932Literal("未定義構文エラー 'other'"));
     NextMacroToken();
     if (TokenKind != '(') MacroErrorText(row->OpenError);

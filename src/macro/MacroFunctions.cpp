@@ -722,31 +722,15 @@ const TFunctionRow kFunctions[] = {
 };
 // clang-format on
 
-const std::vector<std::string_view>& FunctionNames() {
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> list;
-        for (const TFunctionRow& row : kFunctions)
-            list.push_back(row.Name);
-        return list;
-    }();
-    return names;
-}
-
-const TFunctionRow* FindFunction(std::string_view name) {
-    static const std::unordered_map<std::string, const TFunctionRow*> rows = [] {
-        std::unordered_map<std::string, const TFunctionRow*> table;
-        for (const TFunctionRow& row : kFunctions)
-            table.emplace(LowerMacroName(row.Name), &row);
-        return table;
-    }();
-    const auto found = rows.find(LowerMacroName(name));
-    return found == rows.end() ? nullptr : found->second;
+const TMacroRows<TFunctionRow>& Rows() {
+    static const TMacroRows<TFunctionRow> rows(kFunctions);
+    return rows;
 }
 
 } // namespace
 
 std::span<const std::string_view> MacroFunctionNames() {
-    return FunctionNames();
+    return Rows().Names();
 }
 
 void SeedMacroRandom(unsigned seed) {
@@ -754,7 +738,7 @@ void SeedMacroRandom(unsigned seed) {
 }
 
 void TMacro::MacroFunction() {
-    const TFunctionRow* row = FindFunction(TokenText);
+    const TFunctionRow* row = Rows().Find(TokenText);
     if (!row) MacroError("Expression syntax error");
     if (FormulaRun() && row->Asks) MacroErrorText("計算式では使えない関数です");
     NextMacroToken();
