@@ -4,6 +4,8 @@
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
+#include "commands/draw/MacroMode.h"
+#include "commands/draw/PointHatch.h"
 #include "commands/edit/MeasureCommands.h"
 
 namespace {
@@ -35,7 +37,9 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
+    {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},
+    {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
     {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
     {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
     {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},

@@ -155,6 +155,7 @@ class TCommandEngine {
     // --- The macro mode ---------------------------------------------------------------------
     int MacroKey = 0;      // the event the macro runs for: 0 click, 2 snapped click, 27 Esc
     std::string MacroFile; // the macro file the mode runs again on every event
+    std::string HatchFile; // the hatch macro file chosen last (both hatching modes)
 
     // Starts mode at step 0: band points, range box and ghosts cleared, copy count 1, back-step
     // off and no points collected (the zoom window keeps both, so that the command it interrupts

@@ -60,6 +60,10 @@ void TKsMainForm::BindMacroCommands() {
     SetActionHandler("CalcAction", [this] { CalcActionExecute(); });
     SetActionHandler("ToolOpenMacroFileAction", [this] { ToolOpenMacroFileActionExecute(); });
     MacroFileClick = [this](const std::string& path) { RunRecentMacro(path); };
+    // The hatching and the macro mode run their files as the frame runs the user's.
+    SetMacroFileRunner([](TCommandEngine&, const std::string& path) {
+        if (KsMainForm) KsMainForm->ExecuteMacroFile(path);
+    });
 }
 
 void TKsMainForm::ExecuteMacroFile(const std::string& path) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -572,6 +573,23 @@ std::string MacroCommaField(std::string_view text, int n) {
     TFieldList fields;
     fields.Split(text);
     return fields.Has(n - 1) ? std::string(fields[n - 1]) : std::string();
+}
+
+namespace {
+TMacroFileRunner& InstalledRunner() {
+    static TMacroFileRunner runner = nullptr;
+    return runner;
+}
+} // namespace
+
+TMacroFileRunner SetMacroFileRunner(TMacroFileRunner runner) {
+    return std::exchange(InstalledRunner(), runner);
+}
+
+void RunMacroFileOn(TCommandEngine& document, const std::string& path) {
+    if (TMacroFileRunner runner = InstalledRunner()) return runner(document, path);
+    TMacro macro(document);
+    macro.RunMacroFile(path);
 }
 
 int MacroTruncated(double value) {

@@ -207,6 +207,13 @@ std::string LowerMacroName(std::string_view name);
 // Restarts the generator of `rand` (the program starts it at 1, so every start gives the same
 // sequence).
 void SeedMacroRandom(unsigned seed);
+// Runs a macro file on a document window's engine as the frame runs the files the user starts
+// (ExecuteMacroFile: a fresh interpreter, then the pen shown and the drawing marked modified);
+// the frame installs that runner. Without one, a plain run of a fresh interpreter.
+using TMacroFileRunner = void (*)(TCommandEngine& document, const std::string& path);
+TMacroFileRunner SetMacroFileRunner(TMacroFileRunner runner);
+void RunMacroFileOn(TCommandEngine& document, const std::string& path);
+
 // A table of named rows (the functions, the commands): the names in order, and the row of a
 // name without regard to case.
 template <class Row> class TMacroRows {

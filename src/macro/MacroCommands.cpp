@@ -545,14 +545,14 @@ void Mirror(TMacro& m) {
 
 // --- The table ---------------------------------------------------------------------------------
 
-struct TCommandRow {
+struct TMacroCommandRow {
     std::string_view Name;
     TBody Body;
     const char* OpenError = "'('が必要です"; // when the name is not followed by "("
 };
 
 // clang-format off
-const TCommandRow kCommands[] = {
+const TMacroCommandRow kCommands[] = {
     {"transe", Transe},
     {"rotate", Rotate},
     {"scale", Scale},
@@ -611,8 +611,8 @@ const TCommandRow kCommands[] = {
 };
 // clang-format on
 
-const TMacroRows<TCommandRow>& Rows() {
-    static const TMacroRows<TCommandRow> rows(kCommands);
+const TMacroRows<TMacroCommandRow>& Rows() {
+    static const TMacroRows<TMacroCommandRow> rows(kCommands);
     return rows;
 }
 
@@ -623,7 +623,7 @@ std::span<const std::string_view> MacroCommandNames() {
 }
 
 void TMacro::MacroCommand() {
-    const TCommandRow* row = Rows().Find(TokenText);
+    const TMacroCommandRow* row = Rows().Find(TokenText);
     if (!row || FormulaRun()) MacroError(Cp932Literal("未定義構文エラー 'other'"));
     NextMacroToken();
     if (TokenKind != '(') MacroErrorText(row->OpenError);
