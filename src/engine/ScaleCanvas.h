@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -536,6 +537,12 @@ class TScaleCanvas {
     // The file a stored picture name stands for: a name beginning "./" lies in DocumentFolder
     // (which ends with a separator); any other name is used as it stands.
     std::string PictureFilePath(std::string_view fileName) const;
+    // Whether a texture or picture file is there, asked of the file system once per name and
+    // remembered, also when it is missing, so that a redraw touches no file system (a missing
+    // name costs a search of its folders). Forgotten when the shapes are cleared and when the
+    // cache is rebuilt, which reading a drawing does.
+    bool PictureFileThere(const std::string& path);
+    void ForgetPictureLookups() { pictureLookups_.clear(); }
 
   public:
     // --- Line family -------------------------------------------------------------------------
@@ -1132,6 +1139,7 @@ class TScaleCanvas {
     void PreviewImages(int penMode, bool stretched, const TPlacement& place);
 
     std::vector<std::unique_ptr<TDecodedPicture>> decodedPictures_;
+    std::unordered_map<std::string, bool> pictureLookups_; // by the path asked for
     TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
     std::uint64_t pictureUses_ = 0;
     std::int64_t pictureDecodes_ = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -414,6 +415,22 @@ TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
     ASSERT_NE(cell, nullptr);
     EXPECT_GT(RedOf(cell->Pixel(10, 64)), 200);   // stretched whole: left half red
     EXPECT_GT(BlueOf(cell->Pixel(118, 64)), 200); // right half blue
+}
+
+// A redraw asks the file system nothing: whether a texture is there is remembered, also when
+// it is missing, until the picture cache is rebuilt (as reading a drawing does) or the shapes
+// are cleared.
+TEST_F(PictureCache, TextureLookupsAreRememberedUntilTheCacheIsRebuilt) {
+    const std::string late = folder.Path() + "late.bmp";
+    EXPECT_FALSE(sc.PictureFileThere(late));
+    folder.Bmp("late.bmp", TwoColourBitmap(4, 4, kRed, kRed));
+    EXPECT_FALSE(sc.PictureFileThere(late)) << "a missing file is remembered";
+    sc.SetUseImageList(sc.UseImageList);
+    EXPECT_TRUE(sc.PictureFileThere(late)) << "a rebuilt cache looks again";
+    ASSERT_EQ(std::remove(late.c_str()), 0);
+    EXPECT_TRUE(sc.PictureFileThere(late)) << "a found file is remembered";
+    sc.ClearShapes();
+    EXPECT_FALSE(sc.PictureFileThere(late)) << "cleared shapes look again";
 }
 
 TEST(PictureFilePath, DotSlashNamesLieInTheDocumentFolder) {
