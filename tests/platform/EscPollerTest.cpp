@@ -73,6 +73,25 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
     EXPECT_EQ(widget.keys, 1);
 }
 
+// Esc bound to a shortcut reaches a window first as its shortcut override: the poller notes it
+// there and takes the override, so that no shortcut fires in the middle of the loop.
+TEST(EscPoller, QtPollerNotesEscBeforeItsShortcutFires) {
+    TQtEscPoller poller;
+    TInputCounter widget;
+    EXPECT_FALSE(poller.EscPressed());
+    QThread::msleep(25); // past the pump interval
+    auto* over = new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    over->ignore(); // as the shortcut map sends it
+    QApplication::postEvent(&widget, over);
+    bool pressed = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!pressed && waited.elapsed() < 2000)
+        pressed = poller.EscPressed();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(poller.EscPressed()); // one press is reported once
+}
+
 TEST(EscPoller, PollsBetweenPumpsAreCheap) {
     // A redraw polls before every shape: a million polls must not each pump the event queue
     // (that would take seconds). The bound is loose so that a busy machine cannot fail it; the
