@@ -93,7 +93,18 @@ class TDxfText {
     unsigned next_ = 0x100;
 };
 
-// The header and a layer table of kLayers layers.
+// A door: its leaf and its swing.
+void DoorBlock(TDxfText& d) {
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
+    d.Real(10, 0), d.Real(20, 0);
+    d.Line(0, 0, 0, 0, 900);
+    d.Entity("ARC", 0, "AcDbCircle");
+    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
+    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
+    d.Group(0, "ENDBLK");
+}
+
+// The header, a layer table of kLayers layers and the door's block, first of the blocks.
 void StartPlan(TDxfText& d) {
     d.Group(0, "SECTION"), d.Group(2, "HEADER");
     d.Group(9, "$ACADVER"), d.Group(1, "AC1015");
@@ -108,6 +119,18 @@ void StartPlan(TDxfText& d) {
         d.Group(70, "0"), d.Group(62, std::to_string(1 + layer % 255)), d.Group(6, "Continuous");
     }
     d.Group(0, "ENDTAB"), d.Group(0, "ENDSEC");
+    d.Group(0, "SECTION"), d.Group(2, "BLOCKS");
+    DoorBlock(d);
+}
+
+// Rooms in rows of 40 until the file holds kTargetBytes, each of random size from the seed.
+template <class Room> void ForEachRoom(TDxfText& d, unsigned seed, Room&& addRoom) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> size(2500, 6000);
+    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
+        const double w = size(random), h = size(random);
+        addRoom(room, room % kLayers, (room % 40) * 6500.0, (room / 40) * 6500.0, w, h);
+    }
 }
 
 const std::string& PlanFile() {
@@ -115,15 +138,7 @@ const std::string& PlanFile() {
     if (!bytes.empty()) return bytes;
     TDxfText d;
     StartPlan(d);
-    d.Group(0, "SECTION"), d.Group(2, "BLOCKS");
-    // A door: its leaf and its swing; a table with four chairs.
-    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
-    d.Real(10, 0), d.Real(20, 0);
-    d.Line(0, 0, 0, 0, 900);
-    d.Entity("ARC", 0, "AcDbCircle");
-    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
-    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
-    d.Group(0, "ENDBLK");
+    // A table with four chairs.
     d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "TABLE4"), d.Group(70, "0");
     d.Real(10, 0), d.Real(20, 0);
     d.Line(0, 0, 0, 1200, 0), d.Line(0, 1200, 0, 1200, 800);
@@ -135,12 +150,7 @@ const std::string& PlanFile() {
     d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
 
     d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
-    std::mt19937 random(1512);
-    std::uniform_real_distribution<double> size(2500, 6000);
-    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
-        const int layer = room % kLayers;
-        const double x = (room % 40) * 6500.0, y = (room / 40) * 6500.0;
-        const double w = size(random), h = size(random);
+    ForEachRoom(d, 1512, [&](int room, int layer, double x, double y, double w, double h) {
         d.Line(layer, x, y, x + w, y);
         d.Line(layer, x + w, y, x + w, y + h);
         d.Line(layer, x + w, y + h, x, y + h);
@@ -163,7 +173,7 @@ const std::string& PlanFile() {
             d.Group(2, "TABLE4"), d.Real(10, x + 500), d.Real(20, y + 1000);
             d.Group(70, "3"), d.Real(44, 1500);
         }
-    }
+    });
     d.Group(0, "ENDSEC"), d.Group(0, "EOF");
     bytes = std::move(d.out);
     return bytes;
@@ -178,14 +188,6 @@ const std::string& RealStylePlanFile() {
     if (!bytes.empty()) return bytes;
     TDxfText d;
     StartPlan(d);
-    d.Group(0, "SECTION"), d.Group(2, "BLOCKS");
-    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
-    d.Real(10, 0), d.Real(20, 0);
-    d.Line(0, 0, 0, 0, 900);
-    d.Entity("ARC", 0, "AcDbCircle");
-    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
-    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
-    d.Group(0, "ENDBLK");
     d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "CHAIR"), d.Group(70, "0");
     d.Real(10, 0), d.Real(20, 0);
     const double seat[4][2] = {{0, 0}, {450, 0}, {450, 450}, {0, 450}};
@@ -202,12 +204,7 @@ const std::string& RealStylePlanFile() {
     d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
 
     d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
-    std::mt19937 random(1513);
-    std::uniform_real_distribution<double> size(2500, 6000);
-    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
-        const int layer = room % kLayers;
-        const double x = (room % 40) * 6500.0, y = (room / 40) * 6500.0;
-        const double w = size(random), h = size(random);
+    ForEachRoom(d, 1513, [&](int room, int layer, double x, double y, double w, double h) {
         const double walls[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
         d.Outline(layer, walls, 4);
         d.Hatch((layer + 1) % kLayers, x + 100, y + 100, w - 200, h - 200);
@@ -220,7 +217,7 @@ const std::string& RealStylePlanFile() {
         d.Group(66, "1"), d.Group(2, "DESK"), d.Real(10, x + 600), d.Real(20, y + 1200);
         d.Attribute("ATTRIB", (layer + 4) % kLayers, "NO", std::to_string(room), x + 700, y + 1300);
         d.Group(0, "SEQEND"), d.Group(5, "0"), d.Group(100, "AcDbEntity"), d.Group(8, "0");
-    }
+    });
     d.Group(0, "ENDSEC"), d.Group(0, "EOF");
     bytes = std::move(d.out);
     return bytes;

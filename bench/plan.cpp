@@ -3,8 +3,10 @@
 // fit view of the A3 paper; beside each, Qt drawing the same screen shapes in the same run (one
 // drawText per text in the same faces and sizes, drawPolygon with the same brushes). The plan's
 // size is the first argument, 1 000 000 shapes unless KS_PLAN_SHAPES says otherwise.
+#include "GuiMain.h"
 #include "PaperDrawing.h"
 #include "PlanDrawing.h"
+#include "ScreenTexts.h"
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
@@ -17,7 +19,6 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -61,13 +62,6 @@ TScaleCanvas& Plan(unsigned kinds) {
 }
 
 // What Qt is given: the shapes in pixels with their colours, in the canvas's pass order.
-struct TScreenText {
-    QPoint At;
-    double Angle;
-    int Font; // index into Fonts
-    QRgb Pen;
-    QString Text;
-};
 struct TScreenPolygon {
     QPolygon Points;
     QBrush Brush;
@@ -77,8 +71,7 @@ struct TScreenPlan {
     std::vector<std::pair<QLine, QRgb>> Lines;
     std::vector<std::pair<QRect, std::pair<int, int>>> Arcs; // box, start and span in 1/16°
     std::vector<QRgb> ArcPens;
-    std::vector<QFont> Fonts;
-    std::vector<TScreenText> Texts;
+    TScreenTexts Texts;
     std::vector<std::pair<QPoint, QRgb>> Points;
 };
 
@@ -106,19 +99,20 @@ void AddScreenTexts(TScaleCanvas& sc, TScreenPlan& out) {
         const TAText& t = *slot;
         const int pixels = int(std::floor(std::abs(sc.View().Fact) * t.HEIGHT));
         const bool bold = t.TEXT.starts_with("<B>");
-        auto [at, added] = fontIndex.try_emplace({t.Font, pixels, bold}, int(out.Fonts.size()));
+        auto [at, added] =
+            fontIndex.try_emplace({t.Font, pixels, bold}, int(out.Texts.Fonts.size()));
         if (added) {
             QFont font = FontOfFace(t.Font);
             font.setPixelSize(std::max(1, pixels));
             font.setWeight(bold ? QFont::Bold : QFont::Normal);
             font.setStyleStrategy(QFont::NoAntialias);
-            out.Fonts.push_back(font);
+            out.Texts.Fonts.push_back(font);
         }
         std::string body = t.TEXT;
         if (bold) body = body.substr(3, body.size() - 7);
         const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
-        out.Texts.push_back({QPoint(p.X, p.Y), double(t.Angle), at->second, PaletteRgb(sc, t.COLOR),
-                             Cp932ToQString(body)});
+        out.Texts.Texts.push_back({QPoint(p.X, p.Y), double(t.Angle), at->second,
+                                   PaletteRgb(sc, t.COLOR), Cp932ToQString(body)});
     }
 }
 
@@ -176,14 +170,7 @@ void DrawWithQPainter(QImage& image, const TScreenPlan& plan) {
         painter.setPen(QColor::fromRgb(plan.ArcPens[i]));
         painter.drawArc(plan.Arcs[i].first, plan.Arcs[i].second.first, plan.Arcs[i].second.second);
     }
-    for (const TScreenText& text : plan.Texts) {
-        painter.resetTransform();
-        painter.translate(text.At);
-        painter.rotate(-text.Angle);
-        painter.setFont(plan.Fonts[size_t(text.Font)]);
-        painter.setPen(QColor::fromRgb(text.Pen));
-        painter.drawText(QPoint(0, 0), text.Text);
-    }
+    DrawScreenTexts(painter, plan.Texts);
     // A point is marked by a small filled circle.
     painter.resetTransform();
     for (const auto& [point, pen] : plan.Points) {
@@ -218,11 +205,5 @@ BENCHMARK(RedrawPlan)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Glyphs need the font database of a GUI application; no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }
