@@ -349,6 +349,20 @@ std::string_view TScaleCanvas::ToFullWidth(std::string_view text) {
     return text.substr(0, Cp932CutLength(text, 2));
 }
 
+std::pair<std::string_view, double> TScaleCanvas::SpreadRun(std::string_view run, float width,
+                                                             float spacing, size_t maxBytes) {
+    const auto [withoutLeaders, kept] = SplitLeaders(run);
+    if (kept == FindTrailingLeaders(run).Characters) return {run, spacing};
+    const std::string_view drawn =
+        withoutLeaders.substr(0, Cp932CutLength(withoutLeaders, maxBytes));
+    const double total = MeasureRunWidth(run, width, spacing);
+    const TMarkerFreeRun a = WithoutMarkers(drawn);
+    if (a.Characters <= 1) return {drawn, 0.0};
+    const double last = a.LastIsDoubleByte ? width : width / 2.0;
+    const double before = double(a.Bytes - (a.LastIsDoubleByte ? 2 : 1)) * width / 2.0;
+    return {drawn, (total - last - before) / (a.Characters - 1)};
+}
+
 // ---- Runs ----
 
 void TScaleCanvas::DrawTextRunToLayerBitmap(std::string_view run, std::string_view face, float x,
