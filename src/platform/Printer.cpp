@@ -27,17 +27,18 @@ void Report(const QString& text) {
 } // namespace
 
 TDeviceCaps DeviceCapsOf(const QPageLayout& layout, int resolution) {
+    // From millimetres, not through Qt's whole points, so that A4 is 4961 dots at 600 dpi.
+    const auto dots = [resolution](double mm) { return int(std::lround(mm / 25.4 * resolution)); };
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
     TDeviceCaps caps;
     caps.LogPixelsX = caps.LogPixelsY = resolution;
-    const QRect full = layout.fullRectPixels(resolution);
-    const QRect paint = layout.paintRectPixels(resolution);
-    caps.PhysicalWidth = full.width();
-    caps.PhysicalHeight = full.height();
-    caps.PhysicalOffsetX = paint.left();
-    caps.PhysicalOffsetY = paint.top();
-    const QRectF paintMm = layout.paintRect(QPageLayout::Millimeter);
-    caps.HorzSize = int(std::floor(paintMm.width() + 1e-9));
-    caps.VertSize = int(std::floor(paintMm.height() + 1e-9));
+    caps.PhysicalWidth = dots(full.width());
+    caps.PhysicalHeight = dots(full.height());
+    caps.PhysicalOffsetX = dots(paint.left());
+    caps.PhysicalOffsetY = dots(paint.top());
+    caps.HorzSize = int(std::floor(paint.width() + 1e-9));
+    caps.VertSize = int(std::floor(paint.height() + 1e-9));
     return caps;
 }
 
