@@ -179,7 +179,7 @@ TEST_F(VectorPrintTest, FillsColoursAndWhatNeverPrints) {
     ASSERT_EQ(pages.size(), 1u);
     const QImage& page = pages[0];
     const int left = Dots(5), right = Dots(5 + 100), bottom = Dots(282),
-              top = Dots(282 - 277 * 0.5);
+              top = Dots(282 - 276 * 0.5);
     for (const auto& [x, y] : {std::pair{left + 1, bottom - 2}, {right - 2, top + 2},
                               {right - 2, bottom - 2}, {left + 1, top + 2}})
         EXPECT_TRUE(Red(page, x, y)) << x << "," << y;
