@@ -5,6 +5,9 @@
 #include "engine/Polygon.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "engine/ViewState.h"
+#include "platform/Cp932.h"
 #include "platform/PictureFile.h"
 #include "print/VectorPrint.h"
 
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -205,6 +209,81 @@ TEST_F(VectorPrintTest, FillsColoursAndWhatNeverPrints) {
     const auto grouped = Print("fills-grouped");
     ASSERT_EQ(grouped.size(), 1u);
     EXPECT_TRUE(Red(grouped[0], Dots(5 + 0.5 * 150), Dots(282 - 0.5 * 210)));
+}
+
+// A page of every kind of shape, printed and drawn on the screen at the same 100 dots per inch:
+// the black lines, arcs and points of the one lie on the other's (the print's round caps and
+// the screen's one-pixel lines differ by a pixel or two). Turned a quarter, the drawing's x runs
+// down the sheet from the printable area's top-left corner.
+TEST_F(VectorPrintTest, APrintedPageMatchesTheScreenAndTurns) {
+    dpi = 100;
+    Line(110, 60, 290, 60);
+    Line(110, 70, 290, 300);
+    for (const auto& [x, r, flatness, tilt] :
+         {std::tuple{150.0f, 20.0f, 1.0f, 0.0f}, {230, 25, 0.5f, 30}})
+        sc.Arcs.Add(std::make_unique<TAArc>(
+            TAArc{{}, x, 250, r, flatness, 0, 0, tilt, 0, 0, 0, 0, 1, 1, 0}));
+    for (int k = 0; k < 5; ++k) {
+        auto p = std::make_unique<TAPoint>();
+        p->X = 120 + 10 * k, p->Y = 100, p->COLOR = 1;
+        sc.Points.Add(std::move(p));
+    }
+    auto text = std::make_unique<TAText>();
+    text->X1 = 120, text->Y1 = 150, text->WIDTH = 6, text->HEIGHT = 6, text->NO = 1;
+    text->COLOR = kRedIndex;
+    text->TEXT = Cp932Literal("KorvelShaper 印刷 <U>下線</U>");
+    sc.Texts.Add(std::move(text));
+    sc.TextStyle().TextKindPen[1] = kRedIndex; // red on the screen too: only black is compared
+    Picture(200, 140, 260, 110);
+
+    const auto pages = Print("sample-page");
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage& printed = pages[0];
+
+    // The screen: the printable area's 200 x 277 mm at 100 dots per inch.
+    sc.Real = true;
+    const int w = Dots(200), h = Dots(277);
+    sc.SetControlSize(w, h);
+    sc.View().ResetView();
+    sc.View().SetViewWindow(100, 50, 300, 327);
+    FillSurfaces(sc, 0xFFFFFF);
+    ASSERT_EQ(sc.Redraw(true, false), 0);
+    sc.BackBuffer.Image().save(QString(KS_ARTIFACTS_DIR) + "/print-sample-page-screen.png");
+    const QImage& screen = sc.BackBuffer.Image();
+    const int ox = Dots(5), oy = Dots(5);
+    auto near = [](const QImage& image, int x, int y, int dx, int dy) {
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) {
+                const int px = x + dx + i, py = y + dy + j;
+                if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                    Dark(image, px, py))
+                    return true;
+            }
+        return false;
+    };
+    int screenDark = 0, screenMatched = 0, printDark = 0, printMatched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (Dark(screen, x, y)) ++screenDark, screenMatched += near(printed, x, y, ox, oy);
+            if (Dark(printed, x + ox, y + oy))
+                ++printDark, printMatched += near(screen, x, y, 0, 0);
+        }
+    EXPECT_GT(screenDark, 1000);
+    // The points differ most: four screen pixels against discs of four printer dots.
+    EXPECT_GT(screenMatched, screenDark * 95 / 100);
+    EXPECT_GT(printMatched, printDark * 95 / 100);
+
+    // Turned: the circle's centre (50 mm right of the origin, 200 mm above it) lies 200 mm
+    // across and 50 mm down from the printable area's top-left corner (the sheet is not turned
+    // here, so its right half is cut off).
+    sc.PrintSettings().PRotate = true;
+    const auto turned = Print("sample-page-turned");
+    ASSERT_EQ(turned.size(), 1u);
+    const int cx = Dots(5 + 200), cy = Dots(5 + 50);
+    EXPECT_TRUE(near(turned[0], cx, cy + Dots(20), 0, 0));
+    EXPECT_TRUE(near(turned[0], cx - Dots(20), cy, 0, 0));
+    EXPECT_FALSE(near(turned[0], cx, cy, 0, 0));
+    EXPECT_FALSE(sc.PrintSettings().PRotate);
 }
 
 // A dashed line crossing the region's left edge starts its pattern there, with a mark.
