@@ -41,7 +41,10 @@ class TMarkRecorder : public TVectorCanvas, public TPrintPage {
     void NewPage() override {}
 };
 
+// A3 landscape without margins, as the benchmark prints the whole paper.
 void A3At600(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
     printer.setPageSize(QPageSize(QPageSize::A3));
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -54,11 +57,17 @@ TVectorPrintJob WholePaper() {
     return job;
 }
 
-void PrintLines(benchmark::State& state) {
+// The redraw benchmark's lines with 0.1 mm pens, the countdown off.
+std::unique_ptr<TScaleCanvas> LinesToPrint(int lines) {
     auto sc = NewPaperCanvas();
-    AddSeededLines(*sc, int(state.range(0)));
+    AddSeededLines(*sc, lines);
     sc->PenWidths.fill(0.1f);
     sc->Count = false;
+    return sc;
+}
+
+void PrintLines(benchmark::State& state) {
+    auto sc = LinesToPrint(int(state.range(0)));
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/lines.pdf";
     for (auto _ : state) {
@@ -73,15 +82,10 @@ void PrintLines(benchmark::State& state) {
 }
 
 void QtBaseline(benchmark::State& state) {
-    auto sc = NewPaperCanvas();
-    AddSeededLines(*sc, int(state.range(0)));
-    sc->PenWidths.fill(0.1f);
-    sc->Count = false;
+    auto sc = LinesToPrint(int(state.range(0)));
     TMarkRecorder marks;
     {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setResolution(600);
         A3At600(printer);
         marks.PageCaps = DeviceCapsOf(printer.pageLayout(), 600);
     }
@@ -92,16 +96,15 @@ void QtBaseline(benchmark::State& state) {
     const QTransform mapping(m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setResolution(600);
         A3At600(printer);
         printer.setOutputFileName(pdf);
         QPainter painter(&printer);
         painter.setWorldTransform(mapping);
         for (const TMarkRecorder::TBatch& batch : marks.Batches) {
             const TColor c = batch.Pen.Color;
-            painter.setPen(QPen(QColor(RedOf(c), GreenOf(c), BlueOf(c)), std::max(1, batch.Pen.Width),
-                                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(QColor(RedOf(c), GreenOf(c), BlueOf(c)),
+                                std::max(1, batch.Pen.Width), Qt::SolidLine, Qt::RoundCap,
+                                Qt::RoundJoin));
             painter.drawLines(marks.Lines.data() + batch.First, int(batch.Count));
         }
     }

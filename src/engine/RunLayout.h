@@ -14,8 +14,8 @@
 // (x, y) on, width being a double-byte character's advance and spacing the gap after each one.
 // upwardY: world y grows upwards (the view's DirY), so the angle turns counter-clockwise.
 template <class Draw>
-void WalkRun(std::string_view run, double x, double y, double width, double height,
-             double spacing, double angle, bool upwardY, Draw&& draw) {
+void WalkRun(std::string_view run, double x, double y, double width, double height, double spacing,
+             double angle, bool upwardY, Draw&& draw) {
     const double theta = angle * std::numbers::pi / 180.0;
     const double stepX = std::cos(theta), stepY = upwardY ? std::sin(theta) : -std::sin(theta);
     double dx = 0, cy = y;

@@ -513,7 +513,7 @@ class TScaleCanvas {
     // characters spread so that the last one ends where the leaders would have ended; a run of
     // one character gets no spacing; any other run is drawn whole with its own spacing.
     static std::pair<std::string_view, double> SpreadRun(std::string_view run, float width,
-                                                          float spacing, size_t maxBytes);
+                                                         float spacing, size_t maxBytes);
 
   private:
     struct TTextTarget;

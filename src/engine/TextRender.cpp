@@ -351,7 +351,7 @@ std::string_view TScaleCanvas::ToFullWidth(std::string_view text) {
 }
 
 std::pair<std::string_view, double> TScaleCanvas::SpreadRun(std::string_view run, float width,
-                                                             float spacing, size_t maxBytes) {
+                                                            float spacing, size_t maxBytes) {
     const auto [withoutLeaders, kept] = SplitLeaders(run);
     if (kept == FindTrailingLeaders(run).Characters) return {run, spacing};
     const std::string_view drawn =

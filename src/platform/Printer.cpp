@@ -72,8 +72,7 @@ bool TPrinter::BeginDoc() {
     }
     queue_ = toPdf ? QString() : printer_->printerName();
     // The spool file lies beside the PDF, so that the end of the job is a rename.
-    const QString folder =
-        toPdf ? QFileInfo(pdfFile_).absolutePath() : QDir::tempPath();
+    const QString folder = toPdf ? QFileInfo(pdfFile_).absolutePath() : QDir::tempPath();
     spool_ = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.ks-print-XXXXXX.pdf"));
     if (!spool_->open()) {
         spool_.reset();
@@ -130,13 +129,17 @@ bool TPrinter::EndDoc() {
         std::filesystem::rename(QFile::encodeName(spooled).toStdString(),
                                 QFile::encodeName(pdfFile_).toStdString(), error);
         done = !error;
-        if (!done) Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。").arg(pdfFile_));
+        if (!done)
+            Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。").arg(pdfFile_));
     } else {
-        const QStringList arguments{QStringLiteral("-d"), queue_, QStringLiteral("-t"),
-                                    Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title,
-                                    QStringLiteral("--"), spooled};
+        const QStringList arguments{
+            QStringLiteral("-d"), queue_,
+            QStringLiteral("-t"), Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title,
+            QStringLiteral("--"), spooled};
         done = QProcess::execute(QStringLiteral("lp"), arguments) == 0;
-        if (!done) Report(QStringLiteral("印刷を完了できません。\nプリンタ %1 に送れません。").arg(queue_));
+        if (!done)
+            Report(
+                QStringLiteral("印刷を完了できません。\nプリンタ %1 に送れません。").arg(queue_));
     }
     spool_.reset(); // removes the spool file unless it was renamed
     return done;

@@ -22,44 +22,19 @@ QColor QColorOf(TColor c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// Qt's styles in the order of TBrushStyle and TPenStyle.
+constexpr Qt::BrushStyle kQtBrushStyles[] = {
+    Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+    Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+constexpr Qt::PenStyle kQtPenStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                         Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+
 Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
-    switch (style) {
-    case bsSolid:
-        return Qt::SolidPattern;
-    case bsClear:
-        return Qt::NoBrush;
-    case bsHorizontal:
-        return Qt::HorPattern;
-    case bsVertical:
-        return Qt::VerPattern;
-    case bsFDiagonal:
-        return Qt::FDiagPattern;
-    case bsBDiagonal:
-        return Qt::BDiagPattern;
-    case bsCross:
-        return Qt::CrossPattern;
-    case bsDiagCross:
-        return Qt::DiagCrossPattern;
-    }
-    return Qt::SolidPattern;
+    return style >= bsSolid && style <= bsDiagCross ? kQtBrushStyles[style] : Qt::SolidPattern;
 }
 
 Qt::PenStyle QtPenStyle(TPenStyle style) {
-    switch (style) {
-    case psSolid:
-        return Qt::SolidLine;
-    case psDash:
-        return Qt::DashLine;
-    case psDot:
-        return Qt::DotLine;
-    case psDashDot:
-        return Qt::DashDotLine;
-    case psDashDotDot:
-        return Qt::DashDotDotLine;
-    case psClear:
-        return Qt::NoPen;
-    }
-    return Qt::SolidLine;
+    return style >= psSolid && style <= psClear ? kQtPenStyles[style] : Qt::SolidLine;
 }
 
 QRectF RectOf(int left, int top, int right, int bottom) {
@@ -104,8 +79,8 @@ void TVectorCanvas::SetPainter(QPainter* painter) {
 
 void TVectorCanvas::SetMapping(const TVectorMapping& mapping) {
     mapping_ = mapping;
-    transform_ = QTransform(mapping.M11, mapping.M12, mapping.M21, mapping.M22, mapping.Dx,
-                            mapping.Dy);
+    transform_ =
+        QTransform(mapping.M11, mapping.M12, mapping.M21, mapping.M22, mapping.Dx, mapping.Dy);
     logicalSpace_ = false;
     clipSet_.reset(); // a clip is given in logical units
 }
@@ -266,7 +241,8 @@ void TVectorCanvas::TextOut(int x, int y, const std::string& text) {
     UseClip();
     // The mapping's own scale and turn: the glyphs keep the size of their logical units and
     // stand upright on the page whatever the mapping mirrors.
-    const double scale = std::sqrt(std::abs(mapping_.M11 * mapping_.M22 - mapping_.M12 * mapping_.M21));
+    const double scale =
+        std::sqrt(std::abs(mapping_.M11 * mapping_.M22 - mapping_.M12 * mapping_.M21));
     const double mappingTurn = std::atan2(-mapping_.M12, mapping_.M11) * 180 / std::numbers::pi;
     const QPointF at = transform_.map(QPointF(x, y));
 
@@ -354,9 +330,9 @@ void TVectorCanvas::FillPolygonInRect(std::span<const TPoint> points, const TRec
     UseLogicalSpace();
     UseClip();
     painter_->save();
-    painter_->setClipRect(RectOf(rect.Left, rect.Top, rect.Right, rect.Bottom),
-                          Qt::IntersectClip);
-    painter_->fillPath(PolygonPath(points), QBrush(QColorOf(brush.Color), QtBrushStyle(brush.Style)));
+    painter_->setClipRect(RectOf(rect.Left, rect.Top, rect.Right, rect.Bottom), Qt::IntersectClip);
+    painter_->fillPath(PolygonPath(points),
+                       QBrush(QColorOf(brush.Color), QtBrushStyle(brush.Style)));
     painter_->restore();
 }
 
@@ -377,8 +353,7 @@ void TVectorCanvas::FillPolygonWithTile(std::span<const TPoint> points, const TR
                -double(std::max(1, tileHeight)) / std::max(1, image.height()));
     brush.setTransform(tile);
     painter_->save();
-    painter_->setClipRect(RectOf(rect.Left, rect.Top, rect.Right, rect.Bottom),
-                          Qt::IntersectClip);
+    painter_->setClipRect(RectOf(rect.Left, rect.Top, rect.Right, rect.Bottom), Qt::IntersectClip);
     painter_->fillPath(PolygonPath(points), brush);
     painter_->restore();
 }

@@ -101,7 +101,8 @@ void DrawChar(const TTextJob& job, std::string_view character, std::string_view 
         font.Width = -FloorToInt(advance * 0.5 * 100 * p.PrintDotsPerMMX / kScreenPpi);
     }
     double turn = (!exporting && job.Flags.NegateAngle) ? -angle : angle;
-    const bool turnedVertical = vertical == 1 && rules.TurnVerticalPlainFace && (exporting || !atFace);
+    const bool turnedVertical =
+        vertical == 1 && rules.TurnVerticalPlainFace && (exporting || !atFace);
     if (turnedVertical) turn += 90;
     font.Escapement = FloorToInt(turn * 10 + 0.5) % 3600;
     font.Weight = sc.TextStyle().FontWeight;
@@ -135,7 +136,8 @@ void DrawRunLines(const TTextJob& job, const TTextCorners& box, float width) {
     if (text.FontUnderline == 0 && text.FontStrikeOut == 0) return;
     TDrawCanvas& canvas = job.Canvas;
     if (job.Flags.ColourMode == 1) canvas.Pen.Color = PaletteColour(sc, text.FontColor);
-    canvas.Pen.Width = FloorToInt(width * 0.1 * 100 * sc.PrintSettings().PrintDotsPerMMX / kScreenPpi);
+    canvas.Pen.Width =
+        FloorToInt(width * 0.1 * 100 * sc.PrintSettings().PrintDotsPerMMX / kScreenPpi);
     canvas.Pen.Style = psSolid;
     sc.LinePattern().LineStyle = 1;
     sc.LinePattern().Offset = 0;

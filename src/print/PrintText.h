@@ -37,7 +37,7 @@ void DrawTextToPrintTile(TScaleCanvas& sc, TDrawCanvas& tile, std::string_view t
                          float spacing, float angle, int vertical, const TPrintTextFlags& flags);
 // The text as one run on an export canvas through the export transform, black when mono;
 // underline and strikeout belong to the font there, and the turtle pen stays.
-void DrawTextToExportCanvas(TScaleCanvas& sc, TDrawCanvas& canvas, const TExportTransform& transform,
-                            bool mono, std::string_view text, std::string_view face, float x,
-                            float y, float width, float height, float spacing, float angle,
-                            int vertical);
+void DrawTextToExportCanvas(TScaleCanvas& sc, TDrawCanvas& canvas,
+                            const TExportTransform& transform, bool mono, std::string_view text,
+                            std::string_view face, float x, float y, float width, float height,
+                            float spacing, float angle, int vertical);

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kHatchLineType = 9;  // never printed
+constexpr int kHatchLineType = 9;   // never printed
 constexpr int kHiddenLineType = 10; // never drawn
 constexpr int kFillCells = 8;       // cells per side of the region a polygon fill is split into
 // An arc never takes more chords than this, whatever its radius at the printer's resolution.
@@ -56,13 +56,21 @@ int LineTypeOf(int style) {
 
 const std::string& Label(int which) {
     static const std::array<std::string, 8> labels{
-        Cp932Literal("ポリゴン"), Cp932Literal("線"), Cp932Literal("部位ポリゴン"),
+        Cp932Literal("ポリゴン"), Cp932Literal("線"),   Cp932Literal("部位ポリゴン"),
         Cp932Literal("画像"),     Cp932Literal("線分"), Cp932Literal("円弧"),
         Cp932Literal("文字"),     Cp932Literal("点")};
     return labels[size_t(which)];
 }
-enum { kPolygonLabel, kLineLabel, kPartLabel, kPictureLabel, kSegmentLabel, kArcLabel, kTextLabel,
-       kPointLabel };
+enum {
+    kPolygonLabel,
+    kLineLabel,
+    kPartLabel,
+    kPictureLabel,
+    kSegmentLabel,
+    kArcLabel,
+    kTextLabel,
+    kPointLabel
+};
 
 // The texture picture of the fills in hand, decoded once for all the cells of a polygon.
 struct TTextureInHand {
@@ -110,8 +118,16 @@ class TPassRunner {
 
     // False when Esc stopped a pass.
     bool Run() {
-        return Polygons(false) && HatchLines() && Polygons(true) && Pictures() && Lines() &&
-               Arcs() && Texts() && Points();
+        const int polygons = sc_.GetPolygonCount();
+        const TElementCounts& n = sc_.JwHeaderState().ElementCounts;
+        return Pass(polygons, &TScaleCanvas::GetPolygon, &TPassRunner::PatternPolygon) &&
+               Pass(n.Lines, &TScaleCanvas::GetLine, &TPassRunner::HatchLine) &&
+               Pass(polygons, &TScaleCanvas::GetPolygon, &TPassRunner::PartPolygon) &&
+               Pass(n.Images, &TScaleCanvas::GetImage, &TPassRunner::Picture) &&
+               Pass(n.Lines, &TScaleCanvas::GetLine, &TPassRunner::Line) &&
+               Pass(n.Arcs, &TScaleCanvas::GetArc, &TPassRunner::Arc) &&
+               Pass(n.Texts, &TScaleCanvas::GetText, &TPassRunner::Text) &&
+               Pass(n.Points, &TScaleCanvas::GetPoint, &TPassRunner::Point);
     }
 
   private:
@@ -127,14 +143,26 @@ class TPassRunner {
         sc_.ShowDataCount(Label(label), Single() ? index : 0);
     }
 
-    bool Polygons(bool part);
-    bool HatchLines();
-    bool Pictures();
-    bool Lines();
-    bool Arcs();
-    bool Texts();
-    bool Points();
-    void DrawPicture(const TAGazou& image);
+    // Each element of a list from 1 to count, Esc polled before each; false when it stopped.
+    template <class Record>
+    bool Pass(int count, Record* (TScaleCanvas::*get)(int),
+              void (TPassRunner::*draw)(const Record&, int)) {
+        for (int i = 1; i <= count; ++i) {
+            if (sc_.CheckEsc()) return false;
+            if (const Record* record = (sc_.*get)(i)) (this->*draw)(*record, i);
+        }
+        return true;
+    }
+    // The passes' elements, each with its 1-based index.
+    void PatternPolygon(const TAPolygon& p, int) { Polygon(p, false); }
+    void PartPolygon(const TAPolygon& p, int) { Polygon(p, true); }
+    void Polygon(const TAPolygon& p, bool part);
+    void HatchLine(const TALine& l, int i);
+    void Picture(const TAGazou& image, int);
+    void Line(const TALine& l, int i);
+    void Arc(const TAArc& a, int);
+    void Text(const TAText& t, int);
+    void Point(const TAPoint& p, int);
     std::array<int, kFillCells + 1> CellEdges(float from, float to, double dotsPerMm) const;
 
     TScaleCanvas& sc_;
@@ -161,100 +189,76 @@ std::array<int, kFillCells + 1> TPassRunner::CellEdges(float from, float to,
     return edges;
 }
 
-bool TPassRunner::Polygons(bool part) {
+void TPassRunner::Polygon(const TAPolygon& p, bool part) {
     const TBrush screenBrush = sc_.ControlCanvas().Brush;
-    const int count = sc_.GetPolygonCount();
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TAPolygon* p = sc_.GetPolygon(i);
-        if (p == nullptr || p->Show != 1 || ((p->PartFlags & kPartPolygonFlag) != 0) != part ||
-            !InGroup(p->LAYAR) || !PolygonMeetsBox(*p, region_))
-            continue;
-        if (!part) canvas_.Brush = screenBrush;
-        if (colour_) {
-            VectorPrintPenColor(sc_, canvas_, p->LColor, 0);
-            VectorPrintBrushColor(sc_, canvas_, p->BColor, 0);
+    if (p.Show != 1 || ((p.PartFlags & kPartPolygonFlag) != 0) != part || !InGroup(p.LAYAR) ||
+        !PolygonMeetsBox(p, region_))
+        return;
+    if (!part) canvas_.Brush = screenBrush;
+    if (colour_) {
+        VectorPrintPenColor(sc_, canvas_, p.LColor, 0);
+        VectorPrintBrushColor(sc_, canvas_, p.BColor, 0);
+    }
+    canvas_.Pen.Width = PenDots(p.LColor);
+    VectorPrintBrushStyle(canvas_, p.BStyle);
+    sc_.LinePattern().LineStyle = LineTypeOf(p.LStyle);
+
+    // The working copy at the magnification, with the source's fill kind, so that a hatch
+    // fill prints hatched.
+    TAPolygon copy;
+    copy.Vertices.reserve(p.Vertices.size());
+    for (const PolyPoint& v : p.Vertices)
+        copy.AddVertex(v.x * m_, v.y * m_);
+    copy.LColor = p.LColor;
+    copy.LStyle = p.LStyle;
+    copy.BColor = p.BColor;
+    copy.BStyle = p.BStyle;
+    copy.TextureFile = p.TextureFile;
+    copy.TextureWidth = p.TextureWidth;
+    copy.TextureHeight = p.TextureHeight;
+    copy.TextureAngle = p.TextureAngle;
+    copy.PartFlags = p.PartFlags & (kPartPolygonFlag | kSecondKindFlag);
+    copy.BAlpha = p.BAlpha;
+
+    const auto columns = CellEdges(region_.X1, region_.X2, dpmX_);
+    const auto rows = CellEdges(region_.Y1, region_.Y2, dpmY_);
+    for (int row = 0; row < kFillCells; ++row)
+        for (int column = 0; column < kFillCells; ++column) {
+            const TRect cell{columns[size_t(column)], rows[size_t(row)],
+                             columns[size_t(column) + 1], rows[size_t(row) + 1]};
+            PrintFillPolygon(sc_, canvas_, copy, cell, m_);
         }
-        canvas_.Pen.Width = PenDots(p->LColor);
-        VectorPrintBrushStyle(canvas_, p->BStyle);
-        sc_.LinePattern().LineStyle = LineTypeOf(p->LStyle);
 
-        // The working copy at the magnification, with the source's fill kind, so that a hatch
-        // fill prints hatched.
-        TAPolygon copy;
-        copy.Vertices.reserve(p->Vertices.size());
-        for (const PolyPoint& v : p->Vertices)
-            copy.AddVertex(v.x * m_, v.y * m_);
-        copy.LColor = p->LColor;
-        copy.LStyle = p->LStyle;
-        copy.BColor = p->BColor;
-        copy.BStyle = p->BStyle;
-        copy.TextureFile = p->TextureFile;
-        copy.TextureWidth = p->TextureWidth;
-        copy.TextureHeight = p->TextureHeight;
-        copy.TextureAngle = p->TextureAngle;
-        copy.PartFlags = p->PartFlags & (kPartPolygonFlag | kSecondKindFlag);
-        copy.BAlpha = p->BAlpha;
-
-        const auto columns = CellEdges(region_.X1, region_.X2, dpmX_);
-        const auto rows = CellEdges(region_.Y1, region_.Y2, dpmY_);
-        for (int row = 0; row < kFillCells; ++row)
-            for (int column = 0; column < kFillCells; ++column) {
-                const TRect cell{columns[size_t(column)], rows[size_t(row)],
-                                 columns[size_t(column) + 1], rows[size_t(row) + 1]};
-                PrintFillPolygon(sc_, canvas_, copy, cell, m_);
-            }
-
-        if (!part && LineTypeOf(copy.LStyle) != kHatchLineType) {
-            const int n = copy.Count();
-            for (int k = 0; k < n; ++k) {
-                const PolyPoint& a = copy.Vertices[size_t(k)];
-                const PolyPoint& b = copy.Vertices[size_t((k + 1) % n)];
-                PenColour(copy.LColor);
-                canvas_.Pen.Width = PenDots(copy.LColor);
-                sc_.LinePattern().LineStyle = LineTypeOf(copy.LStyle);
-                canvas_.Pen.Mode = pmCopy;
-                VectorPrintLine(sc_, canvas_, a.x, a.y, b.x, b.y);
-            }
+    if (!part && LineTypeOf(copy.LStyle) != kHatchLineType) {
+        const int n = copy.Count();
+        for (int k = 0; k < n; ++k) {
+            const PolyPoint& a = copy.Vertices[size_t(k)];
+            const PolyPoint& b = copy.Vertices[size_t((k + 1) % n)];
+            PenColour(copy.LColor);
+            canvas_.Pen.Width = PenDots(copy.LColor);
+            sc_.LinePattern().LineStyle = LineTypeOf(copy.LStyle);
+            canvas_.Pen.Mode = pmCopy;
+            VectorPrintLine(sc_, canvas_, a.x, a.y, b.x, b.y);
         }
-        Counted(part ? kPartLabel : kPolygonLabel);
     }
-    return true;
+    Counted(part ? kPartLabel : kPolygonLabel);
 }
 
-bool TPassRunner::HatchLines() {
-    const int count = sc_.JwHeaderState().ElementCounts.Lines;
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TALine* l = sc_.GetLine(i);
-        if (l == nullptr || (l->Flags & kHatchFlag) == 0 || l->Show != 1 || !InGroup(l->LAYAR))
-            continue;
-        const int type = LineTypeOf(l->STYLE);
-        if (type == kHatchLineType || type == kHiddenLineType || !LineMayMeetBox(*l, region_))
-            continue;
-        PenColour(l->COLOR);
-        canvas_.Pen.Width = PenDots(l->COLOR);
-        sc_.LinePattern().LineStyle = type;
-        canvas_.Pen.Mode = pmCopy;
-        VectorPrintLine(sc_, canvas_, l->X1 * m_, l->Y1 * m_, l->X2 * m_, l->Y2 * m_);
-        Counted(kLineLabel, i);
-    }
-    return true;
+void TPassRunner::HatchLine(const TALine& l, int i) {
+    if ((l.Flags & kHatchFlag) == 0 || l.Show != 1 || !InGroup(l.LAYAR)) return;
+    const int type = LineTypeOf(l.STYLE);
+    if (type == kHatchLineType || type == kHiddenLineType || !LineMayMeetBox(l, region_)) return;
+    PenColour(l.COLOR);
+    canvas_.Pen.Width = PenDots(l.COLOR);
+    sc_.LinePattern().LineStyle = type;
+    canvas_.Pen.Mode = pmCopy;
+    VectorPrintLine(sc_, canvas_, l.X1 * m_, l.Y1 * m_, l.X2 * m_, l.Y2 * m_);
+    Counted(kLineLabel, i);
 }
 
-bool TPassRunner::Pictures() {
-    const int count = sc_.JwHeaderState().ElementCounts.Images;
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TAGazou* image = sc_.GetImage(i);
-        // A hidden picture stays off the sheet as it stays off the screen.
-        if (image == nullptr || image->Show != 1 || !InGroup(image->LAYAR)) continue;
-        DrawPicture(*image);
-    }
-    return true;
-}
-
-void TPassRunner::DrawPicture(const TAGazou& image) {
+void TPassRunner::Picture(const TAGazou& image, int) {
+    // A hidden picture stays off the sheet as it stays off the screen.
+    if (image.Show != 1 || !InGroup(image.LAYAR)) return;
     const std::string path = sc_.PictureFilePath(image.FileName);
     const TPictureKind kind = PictureKindOf(path);
     if ((kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) || !FileExists(path)) return;
@@ -275,112 +279,82 @@ void TPassRunner::DrawPicture(const TAGazou& image) {
         else
             x2 = float(x1 + std::abs(y2 - y1) * w / h);
     }
-    canvas_.StretchDraw({Nearest(x1 * dpmY_), Nearest(y1 * dpmY_), Nearest(x2 * dpmY_),
-                         Nearest(y2 * dpmY_)},
-                        picture);
+    canvas_.StretchDraw(
+        {Nearest(x1 * dpmY_), Nearest(y1 * dpmY_), Nearest(x2 * dpmY_), Nearest(y2 * dpmY_)},
+        picture);
     Counted(kPictureLabel);
 }
 
-bool TPassRunner::Lines() {
-    const int count = sc_.JwHeaderState().ElementCounts.Lines;
+void TPassRunner::Line(const TALine& l, int i) {
+    if ((l.Flags & kHatchFlag) != 0 || l.Show != 1 || !InGroup(l.LAYAR)) return;
+    const int type = LineTypeOf(l.STYLE);
+    if (type == kHatchLineType || type == kHiddenLineType) return;
+    const TALine* drawn = &l;
     TALine clipped;
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TALine* l = sc_.GetLine(i);
-        if (l == nullptr || (l->Flags & kHatchFlag) != 0 || l->Show != 1 || !InGroup(l->LAYAR))
-            continue;
-        const int type = LineTypeOf(l->STYLE);
-        if (type == kHatchLineType || type == kHiddenLineType) continue;
-        const TALine* drawn = l;
-        if (Single()) {
-            // Only the part inside the region is sent, its pattern starting at the region's edge.
-            if (l->LAYAR > 255 || !ClipLineToBox(region_, *l, clipped)) continue;
-            drawn = &clipped;
-        } else if (!LineMayMeetBox(*l, region_)) {
-            continue;
-        }
-        PenColour(l->COLOR);
-        canvas_.Pen.Width = PenDots(l->COLOR);
-        sc_.LinePattern().LineStyle = type;
-        canvas_.Pen.Mode = pmCopy;
-        VectorPrintLine(sc_, canvas_, drawn->X1 * m_, drawn->Y1 * m_, drawn->X2 * m_,
-                        drawn->Y2 * m_);
-        Counted(Single() ? kSegmentLabel : kLineLabel, i);
+    if (Single()) {
+        // Only the part inside the region is sent, its pattern starting at the region's edge.
+        if (l.LAYAR > 255 || !ClipLineToBox(region_, l, clipped)) return;
+        drawn = &clipped;
+    } else if (!LineMayMeetBox(l, region_)) {
+        return;
     }
-    return true;
+    PenColour(l.COLOR);
+    canvas_.Pen.Width = PenDots(l.COLOR);
+    sc_.LinePattern().LineStyle = type;
+    canvas_.Pen.Mode = pmCopy;
+    VectorPrintLine(sc_, canvas_, drawn->X1 * m_, drawn->Y1 * m_, drawn->X2 * m_, drawn->Y2 * m_);
+    Counted(Single() ? kSegmentLabel : kLineLabel, i);
 }
 
-bool TPassRunner::Arcs() {
-    const int count = sc_.JwHeaderState().ElementCounts.Arcs;
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TAArc* a = sc_.GetArc(i);
-        if (a == nullptr || a->STYLE == kHatchLineType || a->Show != 1 || !InGroup(a->LAYAR))
-            continue;
-        PenColour(a->COLOR);
-        canvas_.Pen.Width = PenDots(a->COLOR);
-        float start = a->SA, end = a->EA, tilt = a->TA;
-        sc_.LinePattern().LineStyle = a->STYLE;
-        if (tilt != 0 && a->Flatness == 1) {
-            start += tilt;
-            end += tilt;
-            tilt = 0;
-        }
-        canvas_.Pen.Mode = pmCopy;
-        if (a->STYLE <= 1)
-            VectorPrintArc(sc_, canvas_, a->X * m_, a->Y * m_, a->R * m_, a->Flatness, start, end,
-                           tilt);
-        else
-            VectorPrintArcPolyline(sc_, canvas_, a->X * m_, a->Y * m_, a->R * m_, a->Flatness,
-                                   start, end, tilt);
-        Counted(kArcLabel);
+void TPassRunner::Arc(const TAArc& a, int) {
+    if (a.STYLE == kHatchLineType || a.Show != 1 || !InGroup(a.LAYAR)) return;
+    PenColour(a.COLOR);
+    canvas_.Pen.Width = PenDots(a.COLOR);
+    float start = a.SA, end = a.EA, tilt = a.TA;
+    sc_.LinePattern().LineStyle = a.STYLE;
+    if (tilt != 0 && a.Flatness == 1) {
+        start += tilt;
+        end += tilt;
+        tilt = 0;
     }
-    return true;
+    canvas_.Pen.Mode = pmCopy;
+    if (a.STYLE <= 1)
+        VectorPrintArc(sc_, canvas_, a.X * m_, a.Y * m_, a.R * m_, a.Flatness, start, end, tilt);
+    else
+        VectorPrintArcPolyline(sc_, canvas_, a.X * m_, a.Y * m_, a.R * m_, a.Flatness, start, end,
+                               tilt);
+    Counted(kArcLabel);
 }
 
-bool TPassRunner::Texts() {
-    const int count = sc_.JwHeaderState().ElementCounts.Texts;
-    const TPrintTextFlags flags{job_.ColourMode, job_.TextAngleFlag != 0,
-                                job_.TextBackground != 0};
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TAText* t = sc_.GetText(i);
-        if (t == nullptr || t->Show != 1 || !InGroup(t->LAYAR)) continue;
-        float angle = float(t->Angle);
-        while (angle < 0)
-            angle += 360;
-        angle = std::fmod(angle, 360.0f);
-        if (colour_) sc_.TextStyle().FontColor = t->COLOR;
-        sc_.SetFontStyle(t->Bold, t->Italic, t->Underline, t->StrikeOut);
-        const auto& fonts = sc_.TextStyle().TextKindFont;
-        const std::string_view face =
-            t->NO >= 0 && size_t(t->NO) < fonts.size() ? std::string_view(fonts[size_t(t->NO)])
-                                                        : std::string_view();
-        DrawTextToPrinter(sc_, canvas_, t->TEXT, face, t->X1 * m_, t->Y1 * m_, t->WIDTH * m_,
-                          t->HEIGHT * m_, t->DISTANCE * m_, angle,
-                          (t->Flags & kVerticalFlag) != 0 ? 1 : 0, flags);
-        Counted(kTextLabel);
-    }
-    return true;
+void TPassRunner::Text(const TAText& t, int) {
+    const TPrintTextFlags flags{job_.ColourMode, job_.TextAngleFlag != 0, job_.TextBackground != 0};
+    if (t.Show != 1 || !InGroup(t.LAYAR)) return;
+    float angle = float(t.Angle);
+    while (angle < 0)
+        angle += 360;
+    angle = std::fmod(angle, 360.0f);
+    if (colour_) sc_.TextStyle().FontColor = t.COLOR;
+    sc_.SetFontStyle(t.Bold, t.Italic, t.Underline, t.StrikeOut);
+    const auto& fonts = sc_.TextStyle().TextKindFont;
+    const std::string_view face = t.NO >= 0 && size_t(t.NO) < fonts.size()
+                                      ? std::string_view(fonts[size_t(t.NO)])
+                                      : std::string_view();
+    DrawTextToPrinter(sc_, canvas_, t.TEXT, face, t.X1 * m_, t.Y1 * m_, t.WIDTH * m_, t.HEIGHT * m_,
+                      t.DISTANCE * m_, angle, (t.Flags & kVerticalFlag) != 0 ? 1 : 0, flags);
+    Counted(kTextLabel);
 }
 
-bool TPassRunner::Points() {
-    const int count = sc_.JwHeaderState().ElementCounts.Points;
-    for (int i = 1; i <= count; ++i) {
-        if (sc_.CheckEsc()) return false;
-        const TAPoint* p = sc_.GetPoint(i);
-        if (p == nullptr || p->Show != 1 || !InGroup(p->LAYAR)) continue;
-        const TColor colour = sc_.Palette[size_t(PaletteIndex(p->COLOR))];
-        if (colour_) canvas_.Pen.Color = colour;
-        canvas_.Pen.Style = psSolid;
-        canvas_.Pen.Width = 1;
-        canvas_.Brush = {bsSolid, colour};
-        const int cx = Nearest(p->X * m_ * dpmX_), cy = Nearest(p->Y * m_ * dpmY_);
-        for (int r = sc_.PrintSettings().PrintPointRadius; r >= 2; --r)
-            canvas_.Ellipse(cx - r, cy - r, cx + r, cy + r);
-        Counted(kPointLabel);
-    }
-    return true;
+void TPassRunner::Point(const TAPoint& p, int) {
+    if (p.Show != 1 || !InGroup(p.LAYAR)) return;
+    const TColor colour = sc_.Palette[size_t(PaletteIndex(p.COLOR))];
+    if (colour_) canvas_.Pen.Color = colour;
+    canvas_.Pen.Style = psSolid;
+    canvas_.Pen.Width = 1;
+    canvas_.Brush = {bsSolid, colour};
+    const int cx = Nearest(p.X * m_ * dpmX_), cy = Nearest(p.Y * m_ * dpmY_);
+    for (int r = sc_.PrintSettings().PrintPointRadius; r >= 2; --r)
+        canvas_.Ellipse(cx - r, cy - r, cx + r, cy + r);
+    Counted(kPointLabel);
 }
 
 // Angles in radians, the start within 0..2 pi and the end beyond it.
@@ -436,7 +410,8 @@ void VectorPrintArc(TScaleCanvas& sc, TVectorCanvas& canvas, float cx, float cy,
         return VectorPrintArcPolyline(sc, canvas, cx, cy, r, flatness, start, end, tilt);
     canvas.Arc(left, top, right, bottom, Nearest((cx + r * std::cos(s)) * dx),
                Nearest((cy + r * flatness * std::sin(s)) * dy),
-               Nearest((cx + r * std::cos(e)) * dx), Nearest((cy + r * flatness * std::sin(e)) * dy));
+               Nearest((cx + r * std::cos(e)) * dx),
+               Nearest((cy + r * flatness * std::sin(e)) * dy));
 }
 
 void VectorPrintArcPolyline(TScaleCanvas& sc, TDrawCanvas& canvas, float cx, float cy, float r,
@@ -476,7 +451,9 @@ void VectorPrintPenColor(TScaleCanvas& sc, TDrawCanvas& canvas, int index, TColo
 }
 
 void VectorPrintBrushColor(TScaleCanvas& sc, TDrawCanvas& canvas, int index, TColor rgb) {
-    canvas.Brush.Color = index < 0 ? sc.Color : index == 999 ? rgb : sc.Palette[size_t(index % 230)];
+    canvas.Brush.Color = index < 0      ? sc.Color
+                         : index == 999 ? rgb
+                                        : sc.Palette[size_t(index % 230)];
 }
 
 void VectorPrintBrushStyle(TDrawCanvas& canvas, int kind) {
@@ -507,9 +484,8 @@ void PrintFillPolygon(TScaleCanvas& sc, TVectorCanvas& canvas, const TAPolygon& 
 
     if (polygon.TextureFile.empty()) {
         if (polygon.BStyle < 0) return;
-        const TColor colour = polygon.BColor >= 1
-                                  ? sc.Palette[size_t(PaletteIndex(polygon.BColor))]
-                                  : TColor(0xFFFFFF);
+        const TColor colour = polygon.BColor >= 1 ? sc.Palette[size_t(PaletteIndex(polygon.BColor))]
+                                                  : TColor(0xFFFFFF);
         canvas.FillPolygonInRect(points, fill,
                                  {TScaleCanvas::BrushStyleOfFillKind(polygon.BStyle % 8), colour});
         return;

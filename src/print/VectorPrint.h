@@ -11,14 +11,14 @@ class TScaleCanvas;
 class TAPolygon;
 
 struct TVectorPrintJob {
-    int ColourMode = 1;        // 1 colour; otherwise black pens and fonts (pictures, fills kept)
-    TByte TextAngleFlag = 0;   // the print texts' turn is negated
-    float Magnification = 1;   // paper mm per world mm, 0 < m <= 2
-    float PaperHeight = 0;     // mm: the sheet's extent along the drawing's y axis
-    float OriginX = 0;         // world mm: the lower-left corner of the printable area
+    int ColourMode = 1;      // 1 colour; otherwise black pens and fonts (pictures, fills kept)
+    TByte TextAngleFlag = 0; // the print texts' turn is negated
+    float Magnification = 1; // paper mm per world mm, 0 < m <= 2
+    float PaperHeight = 0;   // mm: the sheet's extent along the drawing's y axis
+    float OriginX = 0;       // world mm: the lower-left corner of the printable area
     float OriginY = 0;
-    TByte TextBackground = 0;  // texts on white cells
-    TABox Region;              // world rectangle printed
+    TByte TextBackground = 0; // texts on white cells
+    TABox Region;             // world rectangle printed
     int FirstGroup = 0, LastGroup = 15;
     bool PagePerGroup = false; // each group from first to last on a sheet of its own
 };

@@ -1,11 +1,13 @@
 // The print and export text renderers on a canvas that records what reaches it.
+#include "print/PrintText.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "platform/Cp932.h"
-#include "print/PrintText.h"
 
 #include "support/CanvasFixtures.h"
+
+#include "support/NullCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 namespace {
 
 // Every glyph and mark with the canvas state it was drawn in.
-class TRecordingCanvas : public TDrawCanvas {
+class TRecordingCanvas : public TNullCanvas {
   public:
     struct TGlyph {
         TPoint At;
@@ -35,20 +37,9 @@ class TRecordingCanvas : public TDrawCanvas {
         Marks.push_back({penPos_, {x, y}, Pen});
         penPos_ = {x, y};
     }
-    void Polyline(std::span<const TPoint>) override {}
-    void Polygon(std::span<const TPoint>) override {}
-    void Rectangle(int, int, int, int) override {}
-    void Ellipse(int, int, int, int) override {}
-    void FillRect(const TRect&) override {}
-    void FrameRect(const TRect&) override {}
     void TextOut(int x, int y, const std::string& text) override {
         Glyphs.push_back({{x, y}, text, Font, TextAlign, Brush});
     }
-    TColor Pixel(int, int) const override { return 0; }
-    void SetPixel(int, int, TColor) override {}
-    void Draw(int, int, const TBitmap&) override {}
-    void StretchDraw(const TRect&, const TBitmap&) override {}
-    void CopyRect(const TRect&, const TBitmap&, const TRect&) override {}
 };
 
 class PrintTextTest : public ::testing::Test {
@@ -89,7 +80,7 @@ TEST_F(PrintTextTest, TargetsDifferInTagsSizesAndPlaces) {
     EXPECT_EQ(page.Glyphs[0].Font.Weight, 0);
     EXPECT_EQ(page.Glyphs[1].Font.Weight, 700);
     EXPECT_EQ(page.Glyphs[0].Font.Height, -24); // 3 mm at 200 dpi
-    EXPECT_EQ(page.Glyphs[0].Font.Width, -6); // a half-width advance of 1.5 mm
+    EXPECT_EQ(page.Glyphs[0].Font.Width, -6);   // a half-width advance of 1.5 mm
     EXPECT_EQ(page.Glyphs[0].At, (TPoint{79, 157}));
     EXPECT_EQ(page.Glyphs[0].Align, TA_LEFT + TA_BOTTOM);
     EXPECT_EQ(page.Glyphs[1].At.X, 91); // one half-width advance on, no spacing between runs

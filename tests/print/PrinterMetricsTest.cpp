@@ -1,7 +1,7 @@
 // Printer metrics from a device's capabilities, and the countdown of a print.
+#include "print/PrinterMetrics.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
-#include "print/PrinterMetrics.h"
 
 #include <QPageLayout>
 

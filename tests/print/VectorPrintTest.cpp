@@ -1,5 +1,6 @@
 // The vector print back-end printed to PDF on A4 at 600 dots per inch (margins 5 mm at the top
 // and sides, 15 mm at the bottom) and read back with pdftoppm, one pixel per printer dot.
+#include "print/VectorPrint.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
 #include "engine/Polygon.h"
@@ -9,7 +10,6 @@
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/PictureFile.h"
-#include "print/VectorPrint.h"
 
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -40,7 +40,7 @@ class VectorPrintTest : public ::testing::Test {
     VectorPrintTest() : sc(400, 300) {
         MakePixelCanvas(sc, 400, 300);
         sc.PenWidths.fill(0.15f); // 3 dots at 600 dpi
-        sc.Palette[1] = 0; // black
+        sc.Palette[1] = 0;        // black
         sc.Palette[kRedIndex] = kRed;
         sc.DocumentSettings().DocumentDot = 1;
         sc.DocumentSettings().DocumentDash = 3;
@@ -95,17 +95,18 @@ class VectorPrintTest : public ::testing::Test {
         EXPECT_EQ(PrintVector(sc, printer, job), expected);
         EXPECT_TRUE(printer.EndDoc());
         const QString stem = dir.path() + "/" + name;
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-aa", "no", "-aaVector", "no",
-                                                 "-png", pdf, stem}),
+        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-aa", "no",
+                                                 "-aaVector", "no", "-png", pdf, stem}),
                   0);
         std::vector<QImage> pages;
-        for (const QString& file : QDir(dir.path()).entryList({name + "-*.png"}, QDir::Files,
-                                                                QDir::Name))
+        for (const QString& file :
+             QDir(dir.path()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
             pages.push_back(QImage(dir.path() + "/" + file));
         QDir().mkpath(KS_ARTIFACTS_DIR);
         if (!pages.empty())
             pages.front()
-                .scaled(pages.front().size() * 150 / dpi, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .scaled(pages.front().size() * 150 / dpi, Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation)
                 .save(QString(KS_ARTIFACTS_DIR) + "/print-" + name + ".png");
         return pages;
     }
@@ -157,8 +158,8 @@ TEST_F(VectorPrintTest, LinesLandFromTheOriginAtTheMagnification) {
         const QImage& page = pages[0];
         const int row = Dots(282 - 10 * m);
         const auto [first, last] = DarkSpan(page, row);
-        EXPECT_NEAR(first, Dots(5) - 1, 2);          // round cap: half the pen before
-        EXPECT_NEAR(last, Dots(5 + 10 * m) + 1, 2);  // and after
+        EXPECT_NEAR(first, Dots(5) - 1, 2);         // round cap: half the pen before
+        EXPECT_NEAR(last, Dots(5 + 10 * m) + 1, 2); // and after
         EXPECT_EQ(DarkRows(page, Dots(5 + 5 * m), row - 10, row + 10), 3);
     }
 }
@@ -184,8 +185,10 @@ TEST_F(VectorPrintTest, FillsColoursAndWhatNeverPrints) {
     const QImage& page = pages[0];
     const int left = Dots(5), right = Dots(5 + 100), bottom = Dots(282),
               top = Dots(282 - 276 * 0.5);
-    for (const auto& [x, y] : {std::pair{left + 1, bottom - 2}, {right - 2, top + 2},
-                              {right - 2, bottom - 2}, {left + 1, top + 2}})
+    for (const auto& [x, y] : {std::pair{left + 1, bottom - 2},
+                               {right - 2, top + 2},
+                               {right - 2, bottom - 2},
+                               {left + 1, top + 2}})
         EXPECT_TRUE(Red(page, x, y)) << x << "," << y;
     // The hatch: rows with a mark near the middle column and rows without.
     int hatchDark = 0, hatchLight = 0;
