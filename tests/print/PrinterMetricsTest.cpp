@@ -2,8 +2,10 @@
 #include "print/PrinterMetrics.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "files/Jwcfile.h"
 
 #include <QPageLayout>
+#include <QTemporaryDir>
 
 #include "support/CanvasFixtures.h"
 
@@ -98,6 +100,21 @@ TEST_F(CountdownTest, CountsEveryElementPaintsAtThePollsPaceAndErasesAtZero) {
     sc.ShowDataCount("line");
     EXPECT_EQ(sc.DataCount, 0);
     EXPECT_EQ(RedPixels(), 0);
+}
+
+// The JW_CAD drawing writer counts each record it writes off the countdown, painting nothing.
+TEST_F(CountdownTest, TheJwWriterStepsTheCount) {
+    for (int i = 0; i < 3; ++i)
+        sc.AddLine(1, 1, 0, float(i), 10, float(i), 0, 1, 1);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/count.jwc").toStdString();
+    WriteJwDrawing(sc, path);
+    EXPECT_EQ(sc.DataCount, 0);
+    EXPECT_EQ(RedPixels(), 0);
+    sc.Count = false;
+    sc.DataCount = 7;
+    WriteJwDrawing(sc, path);
+    EXPECT_EQ(sc.DataCount, 3); // set to its total, never counted off
 }
 
 } // namespace
