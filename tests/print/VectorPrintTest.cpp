@@ -171,8 +171,16 @@ TEST_F(VectorPrintTest, FillsColoursAndWhatNeverPrints) {
     job.Magnification = 0.5f;
     job.ColourMode = 0;
     job.Region.Y2 = 326; // 3260 dots high: 8 cells of 407 would leave 4 dots at the top
-    Box(100, 50, 300, 327, 1, kRedIndex);   // solid over the whole region
-    Box(120, 100, 140, 120, 6, 1);          // a horizontal hatch on it
+    Box(100, 50, 300, 327, 1, kRedIndex);                // solid over the whole region
+    Box(120, 100, 140, 120, 6, 1);                       // a horizontal hatch on it
+    TAPolygon* textured = Box(160, 100, 180, 120, 1, 1); // a blue picture tiled over it
+    {
+        TBitmap blue(4, 4);
+        blue.Image().fill(Qt::blue);
+        ASSERT_TRUE(WriteBmpFile((dir.path() + "/blue.bmp").toStdString(), blue));
+    }
+    textured->TextureFile = "./blue.bmp";
+    textured->TextureWidth = textured->TextureHeight = 5;
     Line(100, 200, 300, 200, 1, kRedIndex); // black in black mode
     Picture(200, 150, 220, 130);
     for (const int style : {9, 10})
@@ -200,6 +208,9 @@ TEST_F(VectorPrintTest, FillsColoursAndWhatNeverPrints) {
     }
     EXPECT_GT(hatchDark, 0);
     EXPECT_GT(hatchLight, 0);
+    const QRgb tiled = page.pixel(Dots(5 + 0.5 * 70), Dots(282 - 0.5 * 60));
+    EXPECT_TRUE(qBlue(tiled) > 240 && qRed(tiled) < 20 && qGreen(tiled) < 20) << std::hex << tiled;
+    EXPECT_TRUE(Red(page, Dots(5 + 0.5 * 70), Dots(282 - 0.5 * 75)));
     EXPECT_EQ(page.pixel(Dots(5 + 0.5 * 150), Dots(282 - 0.5 * 150)), qRgb(0, 0, 0));
     EXPECT_TRUE(Red(page, Dots(5 + 0.5 * 105), Dots(282 - 0.5 * 90)));
     for (const double y : {259.0, 260.0, 240.0})
