@@ -242,6 +242,15 @@ class TScaleCanvas {
     void SetArcDetail(float value) { ArcDetail = value >= 1.0f ? value : 1.0f; }
     int DataCount = 0;
 
+    // --- Print countdown -----------------------------------------------------------------------
+    // While Count is set, each call counts one element off DataCount. ShowDataCount also shows
+    // "残り：　<count> [出力データ]<label><index>" in the control's top-left corner, at most
+    // once per kCountdownInterval (painting it for every element would cost more than the
+    // print), and takes it away when the count reaches 0. An index of 0 is not shown.
+    static constexpr long long kCountdownIntervalNs = 20'000'000;
+    void ShowDataCount(std::string_view label, int index = 0);
+    void StepDataCount();
+
     // --- Pens, line types and drawing primitives ----------------------------------------------
     // The three targets a shape is drawn on: the control's surface, the bitmap of a one-layer
     // render (LayerBitmap) and a bitmap the caller gives (as a rule BackBuffer). Each target
@@ -368,6 +377,7 @@ class TScaleCanvas {
                     double end, double tilt, double step);
 
     TRasterCanvas controlCanvas_{ControlSurface};
+    long long countdownShownNs_ = -1; // when the countdown was last painted
     TRasterCanvas backBufferCanvas_{BackBuffer};
     TBitmapCanvas layerCanvas_;
     std::array<TBitmapCanvas, 8> givenCanvases_; // most recently used first
@@ -499,6 +509,12 @@ class TScaleCanvas {
     // The full-width form of a single-byte character, as two bytes; other text is given back
     // cut to two bytes.
     static std::string_view ToFullWidth(std::string_view text);
+    // What of a run is drawn and the spacing its characters take: a run ending in leaders
+    // (after at least two other characters) is drawn without them, cut to maxBytes, its
+    // characters spread so that the last one ends where the leaders would have ended; a run of
+    // one character gets no spacing; any other run is drawn whole with its own spacing.
+    static std::pair<std::string_view, double> SpreadRun(std::string_view run, float width,
+                                                         float spacing, size_t maxBytes);
 
   private:
     struct TTextTarget;
