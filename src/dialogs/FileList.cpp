@@ -118,9 +118,9 @@ int TFileList::Compare(const TListedFile& a, const TListedFile& b, int kind) {
 
 void TFileList::Sort(int kind) {
     SortKind = kind;
-    std::stable_sort(Items.begin(), Items.end(), [kind](const TListedFile& a, const TListedFile& b) {
-        return Compare(a, b, kind) < 0;
-    });
+    std::stable_sort(
+        Items.begin(), Items.end(),
+        [kind](const TListedFile& a, const TListedFile& b) { return Compare(a, b, kind) < 0; });
 }
 
 bool TFileList::Rename(size_t index, const std::string& newName, QString& message) const {

@@ -12,9 +12,9 @@
 
 // The sort key of one listed entry.
 struct TSortData {
-    std::string Extension;     // with its dot; "" when the name has none
-    std::uint64_t Size = 0;    // bytes
-    double Date = 0;           // last write, local time, days since 1899-12-30
+    std::string Extension;  // with its dot; "" when the name has none
+    std::uint64_t Size = 0; // bytes
+    double Date = 0;        // last write, local time, days since 1899-12-30
     std::uint32_t Attributes = 0;
     bool IsFolder() const;
 };

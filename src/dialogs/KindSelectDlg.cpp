@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 QString LineKindLabel(int kind) {
     static const char* const kLabels[9] = {
         "実　　　線", "点　　　線", "破　線　１", "破　線　２", "一点鎖線１",

@@ -72,8 +72,8 @@ TThumbnail TThumbnailMaker::Picture(const std::string& path) {
     TThumbnail t;
     TBitmap picture;
     try {
-        picture = PictureKindOf(path) == TPictureKind::Jpeg ? ReadJpegFile(path, 8)
-                                                            : ReadBmpFile(path);
+        picture =
+            PictureKindOf(path) == TPictureKind::Jpeg ? ReadJpegFile(path, 8) : ReadBmpFile(path);
     } catch (const std::exception&) {
         return t; // a picture the loader refuses keeps its item's icon
     }

@@ -30,7 +30,7 @@ using TPalette = std::array<TColor, 256>;
 TRect PictureThumbRect(int width, int height);
 
 struct TThumbnail {
-    bool Made = false;   // false: the file gave no picture; its item keeps its icon
+    bool Made = false; // false: the file gave no picture; its item keeps its icon
     TBitmap Image{kThumbSize, kThumbSize};
     TRect Filled{0, 0, kThumbSize, kThumbSize}; // the rest is not the picture's
     std::string Comment1, Comment2;             // of a JW_CAD file

@@ -79,8 +79,8 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
                              QStringLiteral("表示・並べ替え"));
     SpeedButton1 = MakeButton(this, "SpeedButton1", QStringLiteral("決定"), QStringLiteral("決定"));
     SpeedButton1->setStyleSheet(QStringLiteral("color: blue"));
-    SpeedButton2 = MakeButton(this, "SpeedButton2", QStringLiteral("×"),
-                              QStringLiteral("キャンセル"));
+    SpeedButton2 =
+        MakeButton(this, "SpeedButton2", QStringLiteral("×"), QStringLiteral("キャンセル"));
     SpeedButton2->setStyleSheet(QStringLiteral("font-weight: bold; color: black"));
     bar->addWidget(ToolButton1);
     bar->addSeparator();
@@ -102,12 +102,13 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
     ReportView->setObjectName(QStringLiteral("ReportView"));
     ReportView->setRootIsDecorated(false);
     ReportView->setUniformRowHeights(true);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView),
-                                    static_cast<QAbstractItemView*>(ReportView)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(ReportView)}) {
         view->setModel(model_);
         view->setToolTip(QStringLiteral("関連づけられていれば実行できます。"));
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
@@ -116,8 +117,15 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
                 [this] { PrioritiseVisible(); });
     }
-    // Both views share one selection.
+    // Both views share one selection, and the item a key moves to (arrows, type-ahead) is the
+    // one chosen.
     ReportView->setSelectionModel(ListView->selectionModel());
+    connect(ListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && !filling_)
+                    ListView->selectionModel()->select(
+                        current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            });
     for (const auto& [column, width] : {std::pair{0, 200}, {1, 80}, {2, 140}, {3, 200}, {4, 200}})
         ReportView->setColumnWidth(column, width);
     model_->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -221,8 +229,8 @@ void TViewForm::SetListColor(TColor color) {
     const QColor background(RedOf(color), GreenOf(color), BlueOf(color));
     const TColor inverse = 0xFFFFFF - color;
     const QColor text(RedOf(inverse), GreenOf(inverse), BlueOf(inverse));
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView),
-                                    static_cast<QAbstractItemView*>(ReportView)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(ReportView)}) {
         QPalette palette = view->palette();
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Text, text);
@@ -267,8 +275,8 @@ void TViewForm::FillModel() {
     for (size_t i = 0; i < List.Items.size(); ++i) {
         const TListedFile& f = List.Items[i];
         QList<QStandardItem*> row;
-        auto* name = new QStandardItem(f.Data.IsFolder() ? folderIcon : fileIcon,
-                                       Cp932ToQString(f.Name));
+        auto* name =
+            new QStandardItem(f.Data.IsFolder() ? folderIcon : fileIcon, Cp932ToQString(f.Name));
         name->setData(static_cast<qulonglong>(i), kDataRole);
         row << name;
         auto* size = new QStandardItem(SizeText(f.Data.Size));
@@ -314,8 +322,8 @@ void TViewForm::ShowIcon(int row) {
     if (view_ == bvBigIcon && found != thumbnails_.end())
         item->setIcon(found->second);
     else
-        item->setIcon(style()->standardIcon(f.Data.IsFolder() ? QStyle::SP_DirIcon
-                                                              : QStyle::SP_FileIcon));
+        item->setIcon(
+            style()->standardIcon(f.Data.IsFolder() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
     item->setText(Cp932ToQString(f.Name));
     model_->item(row, 3)->setText(Cp932ToQString(f.Comment1));
     model_->item(row, 4)->setText(Cp932ToQString(f.Comment2));
@@ -442,13 +450,13 @@ void TViewForm::MenuFoldClick() {
 }
 
 void TViewForm::SpeedButton1Click() {
-    const QModelIndexList selected = ListView->selectionModel()->selectedRows();
+    const QModelIndexList selected = ListView->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
         UserQuestions().ShowMessage(windowTitle(), QStringLiteral("選択されていません"),
                                     TMessageKind::Information);
         return;
     }
-    const size_t index = selected.front().data(kDataRole).toULongLong();
+    const size_t index = model_->index(selected.front().row(), 0).data(kDataRole).toULongLong();
     if (index >= List.Items.size()) return SetModalResult(mrCancel);
     FileName = List.PathOf(index);
     SetModalResult(mrYes);
@@ -461,7 +469,16 @@ void TViewForm::showEvent(QShowEvent* event) {
     CmRefreshView();
 }
 
+bool TViewForm::Renaming() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (ListView->viewport()->isAncestorOf(focus) ||
+                     ReportView->viewport()->isAncestorOf(focus));
+}
+
 void TViewForm::keyPressEvent(QKeyEvent* event) {
+    // The rename's editor lets its Enter pass on once it has taken the name: it ends the
+    // rename, nothing more.
+    if (Renaming()) return event->accept();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -82,6 +82,8 @@ class TViewForm : public TModalDialog {
     void ShowIcon(int row);
     void ItemEdited(QStandardItem* item);
     QAbstractItemView* CurrentView() const;
+    // True while the editor of a rename has the keys.
+    bool Renaming() const;
     void BuildMenu();
 
     QRect showRect_;

@@ -224,8 +224,7 @@ void TKsMainForm::BindFrameCommands() {
     });
     for (const char* name :
          {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
-          "WindowTileHorizontal1",
-          "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+          "WindowTileHorizontal1", "WindowTileVertical1", "WindowCascade1", "FileClose1"})
         FindAction(name)->setEnabled(true);
 }
 

@@ -1,7 +1,7 @@
-// The open and save dialogs and the folder picker. The system asks for a file through TFileDialogs, so tests can
-// script the choice; the program uses the desktop's dialog (Qt's own where the desktop has none).
-// Filters are given in the system's form, "caption|pattern|caption|pattern", with 1-based
-// indexes; patterns match without regard to case. Paths come back as CP932 bytes.
+// The open and save dialogs and the folder picker. The system asks for a file through TFileDialogs,
+// so tests can script the choice; the program uses the desktop's dialog (Qt's own where the desktop
+// has none). Filters are given in the system's form, "caption|pattern|caption|pattern", with
+// 1-based indexes; patterns match without regard to case. Paths come back as CP932 bytes.
 #pragma once
 
 #include <QString>

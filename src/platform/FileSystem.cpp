@@ -146,8 +146,8 @@ bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::str
     }
     // RENAME_NOREPLACE makes the test and the rename one step, so no file that appears meanwhile
     // is lost.
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return true;
     error = ErrorText(errno);
     return false;

@@ -47,7 +47,7 @@ TEST(FileList, FiltersByExtensionWithoutRegardToCase) {
     struct TCase {
         const char* Name;
         bool Bmp, Jwc; // expected with only .bmp, only .jwc enabled
-    } const cases[] = {{"A.BMP", true, false},     {"b.bmp", true, false},
+    } const cases[] = {{"A.BMP", true, false},      {"b.bmp", true, false},
                        {"c.bmp.txt", false, false}, {"noextension", false, false},
                        {"maps.jwc", false, true},   {"PLAN.JWC", false, true},
                        {".bmp", true, false},       {"x.jwk", false, false}};
@@ -125,7 +125,10 @@ TEST(FileList, ColumnTexts) {
     struct TCase {
         std::uint64_t Size;
         const char* Text;
-    } const cases[] = {{0, ""}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+    } const cases[] = {{0, ""},
+                       {999, "999"},
+                       {1000, "1,000"},
+                       {1234567, "1,234,567"},
                        {5368709120ull, "5,368,709,120"}};
     for (const TCase& c : cases)
         EXPECT_EQ(SizeText(c.Size), QString::fromUtf8(c.Text)) << c.Size;

@@ -9,6 +9,7 @@
 #include "dialogs/OrAndCancelDlg.h"
 #include "dialogs/ProgBarDlg.h"
 #include "dialogs/WindowUtilities.h"
+#include "dialogs/controls/FloatLabel.h"
 
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"

@@ -2,6 +2,7 @@
 // path, size, time and palette, and the workers that drop what a newer listing supersedes.
 #include "dialogs/Thumbnails.h"
 
+#include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
 #include "files/Scalecanvasio.h"
@@ -63,7 +64,7 @@ TEST(Thumbnails, PictureSitsTopLeftWithItsLongerSide100) {
     struct TCase {
         int Width, Height;
         TRect Filled;
-    } const cases[] = {{50, 200, {0, 0, 25, 100}},  {200, 50, {0, 0, 100, 25}},
+    } const cases[] = {{50, 200, {0, 0, 25, 100}},   {200, 50, {0, 0, 100, 25}},
                        {300, 300, {0, 0, 100, 100}}, {0, 10, {0, 0, 100, 100}},
                        {3, 1000, {0, 0, 0, 100}},    {640, 480, {0, 0, 100, 75}}};
     for (const TCase& c : cases)
@@ -152,7 +153,8 @@ TEST(Thumbnails, WorkersMakeTheLatestListingOnly) {
     auto jobs = [&](size_t count) {
         std::vector<TThumbnailJob> list;
         for (size_t i = 0; i < count; ++i)
-            list.push_back({i, i % 2 ? TThumbnailKind::JwDrawing : TThumbnailKind::NativeDrawing,
+            list.push_back({i,
+                            i % 2 ? TThumbnailKind::JwDrawing : TThumbnailKind::NativeDrawing,
                             {folder.Path(i % 2 ? "plan.jwc" : "plan.KST"), i, 1, 0}});
         return list;
     };

@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <cstring>
 #include <functional>
@@ -167,9 +169,13 @@ TEST(Viewer, KeysDecideCancelSearchAndRename) {
             b.Form.SetView(view);
             c.Keys(b);
             EXPECT_EQ(b.Form.isVisible() ? 0 : b.Form.result(), c.Result) << name;
-            if (c.Result == mrYes) EXPECT_EQ(b.Form.FileName, folder.Slash() + c.Chosen) << name;
+            if (c.Result == mrYes) {
+                EXPECT_EQ(b.Form.FileName, folder.Slash() + c.Chosen) << name;
+            }
             ASSERT_EQ(questions.Shown.size(), c.Message[0] ? 1u : 0u) << name;
-            if (c.Message[0]) EXPECT_EQ(questions.Shown[0].text, QString::fromUtf8(c.Message));
+            if (c.Message[0]) {
+                EXPECT_EQ(questions.Shown[0].text, QString::fromUtf8(c.Message)) << name;
+            }
             b.Form.hide();
         }
     }
@@ -197,7 +203,8 @@ TEST(Viewer, RenameOntoAnExistingFileIsRefused) {
     b.Key(Qt::Key_Return);
     Pump(100);
     ASSERT_EQ(questions.Shown.size(), 1u);
-    EXPECT_TRUE(questions.Shown[0].text.startsWith(QStringLiteral("ファイルの変換に失敗しました。")));
+    EXPECT_TRUE(
+        questions.Shown[0].text.startsWith(QStringLiteral("ファイルの変換に失敗しました。")));
     EXPECT_TRUE(folder.Has("plan.jwc"));
     EXPECT_GE(b.Form.RowOf("plan.jwc"), 0) << "listed again as the folder is";
 }

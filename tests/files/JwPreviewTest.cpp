@@ -80,9 +80,10 @@ TEST(JwPreview, PaperCodeChoosesScaleAndWindow) {
     struct TCase {
         const char* Name;
         int Code;
-        double Width;  // scale numerator
-        int WindowOf;  // paper whose window shows
-    } const cases[] = {{"A0", 0, 1189, 0}, {"A3", 3, 420, 3}, {"3A", 9, 2523, 4}, {"2A", 8, 1682, 4}};
+        double Width; // scale numerator
+        int WindowOf; // paper whose window shows
+    } const cases[] = {
+        {"A0", 0, 1189, 0}, {"A3", 3, 420, 3}, {"3A", 9, 2523, 4}, {"2A", 8, 1682, 4}};
     TScriptedQuestions questions;
     TJwFolder folder;
     for (const TCase& c : cases) {
@@ -118,7 +119,9 @@ TEST(JwPreview, HeaderDecidesFigureAndItsView) {
         const char* Name;
         const char* Scale;
         double Side; // of the square window
-    } const cases[] = {{"scale 2", "2", 50}, {"scale 0", "0", 100}, {"scale nan", "nan", 100},
+    } const cases[] = {{"scale 2", "2", 50},
+                       {"scale 0", "0", 100},
+                       {"scale nan", "nan", 100},
                        {"scale inf", "inf", 100}};
     for (const TCase& c : cases) {
         std::string bytes = FileBytes(path);

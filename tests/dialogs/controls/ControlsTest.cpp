@@ -70,8 +70,8 @@ TEST(FloatLabel, SegmentsOfEveryLineTypeReadFromPixels) {
         TFloatLabel label(nullptr);
         label.SetShowTriangle(false);
         label.SetLineStyle(c.Style);
-        EXPECT_EQ(LineRuns(label, c.Width), c.Runs) << "line type " << c.Style << ", " << c.Width
-                                                    << " px";
+        EXPECT_EQ(LineRuns(label, c.Width), c.Runs)
+            << "line type " << c.Style << ", " << c.Width << " px";
     }
 }
 
