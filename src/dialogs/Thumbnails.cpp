@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::string_view kCacheMagic = "KSTHUMB1";
+constexpr size_t kMemoryEntries = 4096;
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
     for (const char c : bytes) {
@@ -159,6 +160,8 @@ const TThumbnail* TThumbnailCache::Find(const TThumbnailKey& key) const {
 }
 
 void TThumbnailCache::Keep(const TThumbnailKey& key, const TThumbnail& thumbnail) {
+    // About 40 kB each: a long session starts again from the files rather than grow without end.
+    if (memory_.size() >= kMemoryEntries) memory_.clear();
     memory_.insert_or_assign(key.Text(), thumbnail);
 }
 

@@ -29,6 +29,12 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1; // the row's place in TFileList::Items
 
+// One cache for every browser of the run, so that a browser opened again shows at once.
+TThumbnailCache& SharedCache() {
+    static TThumbnailCache cache(ThumbnailCacheFolder());
+    return cache;
+}
+
 TFileBrowserRunner& Runner() {
     static TFileBrowserRunner runner;
     return runner;
@@ -162,7 +168,7 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
-    cache_ = std::make_unique<TThumbnailCache>(ThumbnailCacheFolder());
+    cache_ = &SharedCache();
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
     workers_ = std::make_unique<TThumbnailWorkers>(*cache_, threads, [this] {
         // One notice at a time: the UI thread takes every result waiting when it runs.
@@ -179,7 +185,7 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
 }
 
 TViewForm::~TViewForm() {
-    workers_.reset(); // the threads end before the cache and the form go
+    workers_.reset(); // the threads end before the form goes
 }
 
 void TViewForm::BuildMenu() {
@@ -467,6 +473,7 @@ void TViewForm::showEvent(QShowEvent* event) {
     TModalDialog::showEvent(event);
     // Shown, the form lists its folder with the filters now in force.
     CmRefreshView();
+    CurrentView()->setFocus();
 }
 
 bool TViewForm::Renaming() const {
@@ -495,6 +502,15 @@ void TViewForm::keyPressEvent(QKeyEvent* event) {
 bool TViewForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == ListView || watched == ReportView)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The view menu from the keyboard, at the current item.
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            auto* view = static_cast<QAbstractItemView*>(watched);
+            const QRect item = view->visualRect(view->currentIndex());
+            const QPoint at = item.isValid() ? item.center() : QPoint(8, 8);
+            ViewPopup->popup(view->viewport()->mapToGlobal(at));
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
             key->key() == Qt::Key_Escape) {
             keyPressEvent(key);

@@ -93,7 +93,7 @@ class TViewForm : public TModalDialog {
     QActionGroup* viewGroup_ = nullptr;
     QActionGroup* sortGroup_ = nullptr;
     bool filling_ = false;
-    std::unique_ptr<TThumbnailCache> cache_;
+    TThumbnailCache* cache_ = nullptr; // shared by the browsers of the run
     std::unique_ptr<TThumbnailWorkers> workers_;
     std::atomic<bool> noticePosted_{false};
     unsigned listing_ = 0;

@@ -74,6 +74,25 @@ class TPreviewAdder {
     std::string font_;
 };
 
+// The records in the order the file holds them: a drawing's texts before its points, a
+// figure's after them.
+void AddRecords(TScaleCanvas& canvas, const TJwFile& f, double scale) {
+    TPreviewAdder add(canvas, scale);
+    const bool textsFirst = f.Kind == TJwKind::Drawing;
+    for (const auto& r : f.Lines)
+        add.Line(r);
+    for (const auto& r : f.Arcs)
+        add.Arc(r);
+    if (textsFirst)
+        for (const auto& r : f.Texts)
+            add.Text(r);
+    for (const auto& r : f.Points)
+        add.Point(r);
+    if (!textsFirst)
+        for (const auto& r : f.Texts)
+            add.Text(r);
+}
+
 void ReadDrawing(TScaleCanvas& canvas, const TJwFile& f) {
     const auto& tokens = f.Tokens[0];
     const int paper = static_cast<int>(TokenInteger(tokens, 11));
@@ -91,15 +110,7 @@ void ReadDrawing(TScaleCanvas& canvas, const TJwFile& f) {
     }
     ShowPaper(canvas, paper);
 
-    TPreviewAdder add(canvas, scale);
-    for (const auto& r : f.Lines)
-        add.Line(r);
-    for (const auto& r : f.Arcs)
-        add.Arc(r);
-    for (const auto& r : f.Texts)
-        add.Text(r);
-    for (const auto& r : f.Points)
-        add.Point(r);
+    AddRecords(canvas, f, scale);
 }
 
 void ReadFigure(TScaleCanvas& canvas, const TJwFile& f) {
@@ -112,15 +123,7 @@ void ReadFigure(TScaleCanvas& canvas, const TJwFile& f) {
     canvas.View().ResetView();
     canvas.View().SetViewWindow(-a / s, -b / s, (100 - a) / s, (100 - b) / s);
 
-    TPreviewAdder add(canvas, 1);
-    for (const auto& r : f.Lines)
-        add.Line(r);
-    for (const auto& r : f.Arcs)
-        add.Arc(r);
-    for (const auto& r : f.Points)
-        add.Point(r);
-    for (const auto& r : f.Texts)
-        add.Text(r);
+    AddRecords(canvas, f, 1);
     // The figure's origin.
     canvas.AddArc(16, 1, 0, 0, static_cast<float>(100 / s * 0.02), 0, 360, 1, 0, 0, 1, 1);
 }

@@ -1,8 +1,8 @@
 // The line sample: the segment table, the paint on a raster canvas and the widget around it.
 #include "dialogs/controls/FloatLabel.h"
 
+#include "dialogs/controls/RasterPaint.h"
 #include "platform/Cp932.h"
-#include "platform/RasterCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,11 +153,7 @@ void TFloatLabel::DrawHoverFrame(TDrawCanvas& c, const TRect& r, TColor first,
 }
 
 void TFloatLabel::paintEvent(QPaintEvent*) {
-    TBitmap bitmap(width(), height());
-    TRasterCanvas canvas(bitmap);
-    Paint(canvas, {0, 0, width(), height()});
-    QPainter painter(this);
-    painter.drawImage(0, 0, bitmap.Image());
+    PaintOnRaster(*this);
 }
 
 void TFloatLabel::enterEvent(QEnterEvent* event) {

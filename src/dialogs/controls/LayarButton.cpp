@@ -1,9 +1,9 @@
 // The group or layer button: its states, its press and its painting by the state table.
 #include "dialogs/controls/LayarButton.h"
 
+#include "dialogs/controls/RasterPaint.h"
 #include "document/LayerBand.h"
 #include "platform/Cp932.h"
-#include "platform/RasterCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,11 +106,7 @@ void TLayarButton::Paint(TDrawCanvas& c, const TRect& r) const {
 }
 
 void TLayarButton::paintEvent(QPaintEvent*) {
-    TBitmap bitmap(width(), height());
-    TRasterCanvas canvas(bitmap);
-    Paint(canvas, {0, 0, width(), height()});
-    QPainter painter(this);
-    painter.drawImage(0, 0, bitmap.Image());
+    PaintOnRaster(*this);
 }
 
 void TLayarButton::mousePressEvent(QMouseEvent* event) {
