@@ -449,9 +449,9 @@ TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
             requests.push_back(request);
             return answer;
         });
+    ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", "/start/here"));
     TKsMainForm frame;
     frame.FirstIdle();
-    frame.WorkFolder = "/start/here";
     QAction* action = frame.FindAction("FileOpenAction");
     ASSERT_TRUE(action->isEnabled());
     EXPECT_EQ(action->text(), QStringLiteral("もうひとつの開く(&F)..."));

@@ -17,7 +17,7 @@ void Draw(TScaleCanvas& sc, int variant) {
     sc.NewDocument();
     for (int i = 0; i < 10; ++i)
         sc.AddLine(1 + (i + variant) % 8, 1, 20, 20 + 25.0f * i, 400,
-                   270 - 25.0f * i * variant % 250, 0, 1, 1);
+                   270.0f - float(25 * i * variant % 250), 0, 1, 1);
     sc.AddArc(2 + variant, 1, 210, 150, 60.0f + 20 * variant, 0, 360, 1, 0, 0, 1, 1);
 }
 
