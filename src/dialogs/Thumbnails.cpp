@@ -65,6 +65,8 @@ TThumbnailMaker::TThumbnailMaker() : canvas_(std::make_unique<TScaleCanvas>()) {
     canvas_->SetControlSize(kThumbSize, kThumbSize);
     canvas_->Real = true;
     canvas_->NoSearchShapeColor = 8;
+    // A worker has no keyboard: the Esc poll belongs to the user-interface thread.
+    canvas_->ESCOK = false;
 }
 
 TThumbnailMaker::~TThumbnailMaker() = default;

@@ -160,6 +160,8 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
     statusLayout->addWidget(StatusPanel1, 1);
     layout->addWidget(status);
 
+    fileIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
+    folderIcon_ = style()->standardIcon(QStyle::SP_DirIcon);
     BuildMenu();
     ToolButton2->setMenu(ViewPopup);
     ToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
@@ -276,13 +278,13 @@ void TViewForm::FillModel() {
         return current.isValid() ? List.Items[size_t(current.row())].Name : std::string();
     }();
     model_->setRowCount(0);
-    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    // The rows go in unseen, then the views lay them out once: a row at a time, a folder of a
+    // few hundred files would take the views' layout as many times.
+    model_->blockSignals(true);
     for (size_t i = 0; i < List.Items.size(); ++i) {
         const TListedFile& f = List.Items[i];
         QList<QStandardItem*> row;
-        auto* name =
-            new QStandardItem(f.Data.IsFolder() ? folderIcon : fileIcon, Cp932ToQString(f.Name));
+        auto* name = new QStandardItem(IconOf(f), Cp932ToQString(f.Name));
         name->setData(static_cast<qulonglong>(i), kDataRole);
         row << name;
         auto* size = new QStandardItem(SizeText(f.Data.Size));
@@ -294,8 +296,8 @@ void TViewForm::FillModel() {
             row[c]->setEditable(false);
         model_->appendRow(row);
     }
-    for (int r = 0; r < model_->rowCount(); ++r)
-        ShowIcon(r);
+    model_->blockSignals(false);
+    emit model_->layoutChanged();
     filling_ = false;
     const int again = RowOf(selected);
     if (again >= 0) SelectRow(again);
@@ -320,16 +322,18 @@ bool TViewForm::HasThumbnail(int row) const {
 }
 
 // The thumbnail shows in the large-icon view; the other views show the type icon.
+QIcon TViewForm::IconOf(const TListedFile& f) const {
+    if (view_ == bvBigIcon)
+        if (const auto found = thumbnails_.find(f.Name); found != thumbnails_.end())
+            return found->second;
+    return f.Data.IsFolder() ? folderIcon_ : fileIcon_;
+}
+
 void TViewForm::ShowIcon(int row) {
     const TListedFile& f = List.Items[size_t(row)];
-    const auto found = thumbnails_.find(f.Name);
     filling_ = true;
     QStandardItem* item = model_->item(row, 0);
-    if (view_ == bvBigIcon && found != thumbnails_.end())
-        item->setIcon(found->second);
-    else
-        item->setIcon(
-            style()->standardIcon(f.Data.IsFolder() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    item->setIcon(IconOf(f));
     item->setText(Cp932ToQString(f.Name));
     model_->item(row, 3)->setText(Cp932ToQString(f.Comment1));
     model_->item(row, 4)->setText(Cp932ToQString(f.Comment2));

@@ -8,6 +8,7 @@
 #include "dialogs/ModalDialog.h"
 #include "dialogs/Thumbnails.h"
 
+#include <QIcon>
 #include <QRect>
 #include <atomic>
 #include <functional>
@@ -80,6 +81,7 @@ class TViewForm : public TModalDialog {
     void StartThumbnails();
     void PrioritiseVisible();
     void ShowIcon(int row);
+    QIcon IconOf(const TListedFile& file) const;
     void ItemEdited(QStandardItem* item);
     QAbstractItemView* CurrentView() const;
     // True while the editor of a rename has the keys.
@@ -98,6 +100,7 @@ class TViewForm : public TModalDialog {
     std::atomic<bool> noticePosted_{false};
     unsigned listing_ = 0;
     std::unordered_map<std::string, QIcon> thumbnails_; // by file name, of the current listing
+    QIcon fileIcon_, folderIcon_;                       // the stand-ins of the shell's icons
 };
 
 // One entry for every caller: the types to list, the folder, the view and the palette in; the
