@@ -9,6 +9,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1; // the row's place in TFileList::Items
+constexpr int kShowMilliseconds = 15;       // thumbnails shown in one go at most
 
 // One cache for every browser of the run, so that a browser opened again shows at once.
 TThumbnailCache& SharedCache() {
@@ -357,6 +360,7 @@ void TViewForm::StartThumbnails() {
         }
         jobs.push_back(std::move(job));
     }
+    arrived_.clear();
     listing_ = workers_->Start(std::move(jobs), Palette);
     PrioritiseVisible();
 }
@@ -373,8 +377,14 @@ void TViewForm::PrioritiseVisible() {
 }
 
 void TViewForm::TakeThumbnails() {
-    for (TThumbnailResult& r : workers_->TakeResults()) {
-        if (r.Listing != listing_) continue;
+    for (TThumbnailResult& r : workers_->TakeResults())
+        if (r.Listing == listing_) arrived_.push_back(std::move(r));
+    // A few at a time, so that the list keeps answering while many arrive together.
+    QElapsedTimer clock;
+    clock.start();
+    while (!arrived_.empty() && clock.elapsed() < kShowMilliseconds) {
+        TThumbnailResult r = std::move(arrived_.front());
+        arrived_.pop_front();
         cache_->Keep(r.Key, r.Thumbnail);
         if (r.Index >= List.Items.size() || List.PathOf(r.Index) != r.Key.Path) continue;
         TListedFile& f = List.Items[r.Index];
@@ -383,10 +393,11 @@ void TViewForm::TakeThumbnails() {
         if (r.Thumbnail.Made) thumbnails_[f.Name] = ThumbnailIcon(r.Thumbnail);
         ShowIcon(int(r.Index));
     }
+    if (!arrived_.empty()) QTimer::singleShot(0, this, [this] { TakeThumbnails(); });
 }
 
 bool TViewForm::ThumbnailsPending() const {
-    return workers_->Busy();
+    return workers_->Busy() || !arrived_.empty();
 }
 
 QAbstractItemView* TViewForm::CurrentView() const {

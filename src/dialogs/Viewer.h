@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QRect>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -99,6 +100,7 @@ class TViewForm : public TModalDialog {
     std::unique_ptr<TThumbnailWorkers> workers_;
     std::atomic<bool> noticePosted_{false};
     unsigned listing_ = 0;
+    std::deque<TThumbnailResult> arrived_;              // taken from the workers, not shown yet
     std::unordered_map<std::string, QIcon> thumbnails_; // by file name, of the current listing
     QIcon fileIcon_, folderIcon_;                       // the stand-ins of the shell's icons
 };
