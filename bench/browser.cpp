@@ -2,7 +2,7 @@
 // how soon the list shows, how soon the first screen of thumbnails shows from cold, how long all
 // 500 take cold, how soon they all show again from the cache (a new browser: the memory cache;
 // after the run's memory is gone: the cache files), and the longest the user-interface thread
-// was busy in one go. Run by hand: bench_browser [folder count].
+// was busy in one go (KS_BENCH_TRACE=1 lists every stretch over 30 ms). Run by hand.
 #include "dialogs/Viewer.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -88,6 +89,9 @@ TRun Browse(const std::string& folder) {
         busy.start();
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         run.LongestBusyMs = std::max(run.LongestBusyMs, busy.nsecsElapsed() / 1e6);
+        if (busy.nsecsElapsed() > 30e6 && getenv("KS_BENCH_TRACE"))
+            std::printf("  busy %.1f ms at %.1f ms\n", busy.nsecsElapsed() / 1e6,
+                        clock.nsecsElapsed() / 1e6);
         if (run.FirstScreenMs == 0 && shown(0, screen))
             run.FirstScreenMs = clock.nsecsElapsed() / 1e6;
     }
