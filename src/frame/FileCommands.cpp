@@ -695,7 +695,7 @@ void TKsMainForm::FileOpenActionExecute() {
     TFileBrowserRequest request;
     request.Jwc = request.Kst = true;
     request.Detail = true;
-    request.Folder = WorkFolder;
+    request.Folder = Files.WorkFolder;
     request.Palette = kDefaultPalette;
     ReadSettingsPalette(request.Palette);
     request.Area = frameGeometry();
@@ -707,8 +707,9 @@ void TKsMainForm::FileOpenActionExecute() {
             if (OpenDocumentFile(chosen.FileName) && History)
                 History->SetCurrentFile(chosen.FileName);
             // Kept as the open dialog keeps it, without the trailing separator.
-            WorkFolder = chosen.Folder;
-            if (WorkFolder.size() > 1 && WorkFolder.back() == '/') WorkFolder.pop_back();
+            std::string& folder = Files.WorkFolder;
+            folder = chosen.Folder;
+            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
             SaveFrameSettings();
         } else {
             UserQuestions().ShowMessage(windowTitle(),

@@ -468,14 +468,14 @@ TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
     answer = {true, PathOf("notes.txt"), QStringToCp932(folder.path()) + "/"};
     action->trigger();
     ASSERT_EQ(questions.Texts(), std::vector<QString>{"開けるファイルではありません"});
-    EXPECT_EQ(frame.WorkFolder, "/start/here");
+    EXPECT_EQ(frame.Files.WorkFolder, "/start/here");
 
     answer = {true, path, QStringToCp932(folder.path()) + "/"};
     action->trigger();
     ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
     EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 1);
     EXPECT_EQ(frame.History->CurrentFile(), path);
-    EXPECT_EQ(frame.WorkFolder, QStringToCp932(folder.path()));
+    EXPECT_EQ(frame.Files.WorkFolder, QStringToCp932(folder.path()));
     ExpectUsable(frame, "after the browser");
     SetFileBrowserRunner(previous);
 }
