@@ -3,6 +3,7 @@
 // 500 take cold, how soon they all show again from the cache (a new browser: the memory cache;
 // after the run's memory is gone: the cache files), and the longest the user-interface thread
 // was busy in one go (KS_BENCH_TRACE=1 lists every stretch over 30 ms). Run by hand.
+#include "SilentQuestions.h"
 #include "dialogs/Viewer.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
@@ -23,16 +24,6 @@ namespace {
 
 constexpr int kDrawings = 500;
 constexpr int kShapes = 2000;
-
-class TSilentQuestions : public TUserQuestions {
-  public:
-    void ShowMessage(const QString&, const QString&, TMessageKind) override {}
-    int AskYesNo(const QString&, const QString&, TMessageKind) override { return mrYes; }
-    int AskYesNoCancel(const QString&, const QString&, TMessageKind) override { return mrYes; }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString& d) override {
-        return d;
-    }
-};
 
 void WriteDrawings(const std::string& folder) {
     std::mt19937 random(20261212);

@@ -69,6 +69,34 @@ QIcon ThumbnailIcon(const TThumbnail& t) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The view menu's radio items, in the order of their numbers: object name and caption.
+using TMenuRows = std::array<std::pair<const char*, const char*>, 4>;
+constexpr TMenuRows kViewItems = {{
+    {"MBigIcon", "大きいアイコン(&G)"},
+    {"MSmallIcon", "小さいアイコン(&M)"},
+    {"MList", "一覧(&L)"},
+    {"MReport", "詳細(&D)"},
+}};
+constexpr TMenuRows kSortItems = {{
+    {"MSortByName", "名前順(&N)"},
+    {"MSortByExt", "拡張子順(&E)"},
+    {"MSortBySize", "サイズ(&S)"},
+    {"MSortByDate", "日付(&D)"},
+}};
+
+// One group of radio items in the menu; choosing item i runs chosen(i).
+QActionGroup* AddRadioItems(QMenu* menu, const TMenuRows& rows, std::function<void(int)> chosen) {
+    auto* group = new QActionGroup(menu);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        QAction* action = menu->addAction(QString::fromUtf8(rows[size_t(i)].second));
+        action->setObjectName(QString::fromLatin1(rows[size_t(i)].first));
+        action->setCheckable(true);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, menu, [chosen, i] { chosen(i); });
+    }
+    return group;
+}
+
 } // namespace
 
 TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
@@ -198,20 +226,7 @@ void TViewForm::BuildMenu() {
     ViewPopup->setObjectName(QStringLiteral("ViewPopup"));
     QMenu* show = ViewPopup->addMenu(QStringLiteral("表示(&V)"));
     show->setObjectName(QStringLiteral("Show2"));
-    viewGroup_ = new QActionGroup(this);
-    const std::array<std::pair<const char*, const char*>, 4> views = {{
-        {"MBigIcon", "大きいアイコン(&G)"},
-        {"MSmallIcon", "小さいアイコン(&M)"},
-        {"MList", "一覧(&L)"},
-        {"MReport", "詳細(&D)"},
-    }};
-    for (int i = 0; i < 4; ++i) {
-        QAction* action = show->addAction(QString::fromUtf8(views[size_t(i)].second));
-        action->setObjectName(QString::fromLatin1(views[size_t(i)].first));
-        action->setCheckable(true);
-        viewGroup_->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { SetView(i); });
-    }
+    viewGroup_ = AddRadioItems(show, kViewItems, [this](int i) { SetView(i); });
     show->addSeparator();
     QAction* refresh = show->addAction(QStringLiteral("最新の情報に更新(&R)"));
     refresh->setObjectName(QStringLiteral("R3"));
@@ -219,21 +234,8 @@ void TViewForm::BuildMenu() {
 
     QMenu* sort = ViewPopup->addMenu(QStringLiteral("並び替え(&S)"));
     sort->setObjectName(QStringLiteral("S1"));
-    sortGroup_ = new QActionGroup(this);
-    const std::array<std::pair<const char*, const char*>, 4> sorts = {{
-        {"MSortByName", "名前順(&N)"},
-        {"MSortByExt", "拡張子順(&E)"},
-        {"MSortBySize", "サイズ(&S)"},
-        {"MSortByDate", "日付(&D)"},
-    }};
-    for (int i = 0; i < 4; ++i) {
-        QAction* action = sort->addAction(QString::fromUtf8(sorts[size_t(i)].second));
-        action->setObjectName(QString::fromLatin1(sorts[size_t(i)].first));
-        action->setCheckable(true);
-        action->setChecked(i == 0);
-        sortGroup_->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { CmSort(i); });
-    }
+    sortGroup_ = AddRadioItems(sort, kSortItems, [this](int i) { CmSort(i); });
+    sortGroup_->actions().front()->setChecked(true);
 }
 
 void TViewForm::SetListColor(TColor color) {

@@ -24,14 +24,6 @@ fail() {
     exit 1
 }
 
-keys_to() {
-    local window="$1"
-    shift
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.2
-    xdotool key --clearmodifiers "$@"
-}
-
 "$writer" "$drawings" || fail "the drawings could not be written"
 # The open dialog's folder is the drawings' folder.
 mkdir -p "$XDG_DATA_HOME/KorvelShaper"
