@@ -34,8 +34,8 @@ class TFileDialogs {
     virtual TFileDialogResult Open(const TFileDialogRequest& request) = 0;
     virtual TFileDialogResult Save(const TFileDialogRequest& request) = 0;
     // A folder: Title and the starting Folder of the request; the chosen folder is Files[0].
-    // Paths of any length.
-    virtual TFileDialogResult ChooseFolder(const TFileDialogRequest& request) = 0;
+    // Paths of any length. Dialogs that have no folder picker cancel.
+    virtual TFileDialogResult ChooseFolder(const TFileDialogRequest& /*request*/) { return {}; }
 };
 
 // The dialogs in use: the installed ones, else the Qt ones.
