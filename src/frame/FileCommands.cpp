@@ -2,7 +2,9 @@
 // drawing, closing, save, save as and the native writer that the autosave and the undo
 // snapshots share.
 #include "frame/FileCommands.h"
+#include "dialogs/ColorSelectDlg.h"
 #include "dialogs/ProgBarDlg.h"
+#include "dialogs/Viewer.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
@@ -688,6 +690,39 @@ void TKsMainForm::BuildHistories() {
         true);
 }
 
+void TKsMainForm::FileOpenActionExecute() {
+    LoadFrameSettings();
+    TFileBrowserRequest request;
+    request.Jwc = request.Kst = true;
+    request.Detail = true;
+    request.Folder = Files.WorkFolder;
+    request.Palette = kDefaultPalette;
+    ReadSettingsPalette(request.Palette);
+    request.Area = frameGeometry();
+    const TFileBrowserResult chosen = BrowseForFile(request);
+    if (chosen.Chosen) {
+        const std::string_view extension = ExtensionOf(chosen.FileName);
+        if (SameExtension(extension, ".jwc") || SameExtension(extension, ".kst") ||
+            SameExtension(extension, ".abl")) {
+            if (OpenDocumentFile(chosen.FileName) && History)
+                History->SetCurrentFile(chosen.FileName);
+            // Kept as the open dialog keeps it, without the trailing separator.
+            std::string& folder = Files.WorkFolder;
+            folder = chosen.Folder;
+            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            SaveFrameSettings();
+        } else {
+            UserQuestions().ShowMessage(windowTitle(),
+                                        QStringLiteral("開けるファイルではありません"),
+                                        TMessageKind::Warning);
+        }
+    }
+    FindAction("FileNew1")->setEnabled(true);
+    EnableActions(!documents_.empty());
+    if (QAction* setUp = FindAction("SetUpAction")) setUp->setEnabled(HasHandler("SetUpAction"));
+    activateWindow();
+}
+
 void TKsMainForm::ReadActiveFigure(const std::string& path) {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
@@ -705,6 +740,7 @@ void TKsMainForm::BindFileCommands() {
             setUp->setEnabled(HasHandler("SetUpAction"));
     });
     SetActionHandler("FileOpen1", [this] { FileOpen1Execute(); });
+    SetActionHandler("FileOpenAction", [this] { FileOpenActionExecute(); });
     SetActionHandler("FileClose1", [this] { FileClose1Execute(); });
     SetActionHandler("FileAllClose1", [this] { FileAllClose1Execute(); });
     SetActionHandler("FileSaveAction", [this] { FileSaveActionExecute(); });

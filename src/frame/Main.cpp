@@ -2,6 +2,7 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
@@ -166,7 +167,7 @@ void TKsMainForm::BuildBars() {
     }
 
     // The line sample sits with the line-style tools.
-    LineStyleButton = new QLabel(this);
+    LineStyleButton = new TFloatLabel(this);
     LineStyleButton->setObjectName("LineStyleButton");
     LineStyleButton->setFixedSize(48, 20);
     toolBars_.at("ToolBar11")->insertWidget(FindAction("ESCAction"), LineStyleButton);
@@ -222,8 +223,8 @@ void TKsMainForm::BindFrameCommands() {
         if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
     });
     for (const char* name :
-         {"FileNew1", "FileOpen1", "FileExit1", "Help1Action", "WindowTileHorizontal1",
-          "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+         {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
+          "WindowTileHorizontal1", "WindowTileVertical1", "WindowCascade1", "FileClose1"})
         FindAction(name)->setEnabled(true);
 }
 
@@ -455,18 +456,9 @@ void TKsMainForm::SetLineSample(TColor back, TColor line, int lineType) {
 }
 
 void TKsMainForm::PaintLineSample() {
-    QPixmap sample(LineStyleButton->size());
-    sample.fill(QColor(RedOf(sampleBack_), GreenOf(sampleBack_), BlueOf(sampleBack_)));
-    QPainter painter(&sample);
-    QPen pen(QColor(RedOf(sampleLine_), GreenOf(sampleLine_), BlueOf(sampleLine_)));
-    // Types 0 and 1 are solid, 10 is not drawn; the others show as dashes.
-    pen.setStyle(sampleLineType_ <= 1    ? Qt::SolidLine
-                 : sampleLineType_ == 10 ? Qt::NoPen
-                                         : Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawLine(4, sample.height() / 2, sample.width() - 4, sample.height() / 2);
-    painter.end();
-    LineStyleButton->setPixmap(sample);
+    LineStyleButton->SetBackColor(sampleBack_);
+    LineStyleButton->SetLineColor(sampleLine_);
+    LineStyleButton->SetLineStyle(sampleLineType_);
 }
 
 // --- Events --------------------------------------------------------------------------------------

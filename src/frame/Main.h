@@ -22,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class TFileHistory;
+class TFloatLabel;
 class TMDIChild;
 class TFrameCommandBinding;
 
@@ -72,6 +73,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
 
     // --- File commands (FileCommands.cpp) ------------------------------------------------------
     void FileOpen1Execute();
+    // The file browser over the frame: a .jwc or native drawing chosen there opens.
+    void FileOpenActionExecute();
     void FileClose1Execute();
     void FileAllClose1Execute();
     void FileSaveActionExecute();
@@ -167,7 +170,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     QMdiArea* MDIClient = nullptr;
     QLabel* MessageLabel = nullptr;
     QLabel* NowCommandText = nullptr;
-    QLabel* LineStyleButton = nullptr;
+    TFloatLabel* LineStyleButton = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

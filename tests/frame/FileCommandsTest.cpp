@@ -1,6 +1,7 @@
 // The file commands of the frame: opening on every road, the reader by extension, damaged files,
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
+#include "dialogs/Viewer.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
@@ -437,3 +438,44 @@ TEST_F(FileCommandsTest, TheRecentListKeepsItsOrderAcrossStarts) {
 }
 
 } // namespace
+
+TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
+    const std::string path = PathOf("house.KST");
+    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}}));
+    std::vector<TFileBrowserRequest> requests;
+    TFileBrowserResult answer;
+    const TFileBrowserRunner previous =
+        SetFileBrowserRunner([&](const TFileBrowserRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", "/start/here"));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    QAction* action = frame.FindAction("FileOpenAction");
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QStringLiteral("もうひとつの開く(&F)..."));
+
+    // Cancelled: nothing opens, the folder stays.
+    action->trigger();
+    ASSERT_EQ(requests.size(), 1u);
+    const TFileBrowserRequest& asked = requests[0];
+    EXPECT_TRUE(asked.Jwc && asked.Kst && asked.Detail);
+    EXPECT_FALSE(asked.Bmp || asked.Jpg || asked.Jwk || asked.Abl);
+    EXPECT_EQ(asked.Folder, "/start/here");
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+
+    answer = {true, PathOf("notes.txt"), QStringToCp932(folder.path()) + "/"};
+    action->trigger();
+    ASSERT_EQ(questions.Texts(), std::vector<QString>{"開けるファイルではありません"});
+    EXPECT_EQ(frame.Files.WorkFolder, "/start/here");
+
+    answer = {true, path, QStringToCp932(folder.path()) + "/"};
+    action->trigger();
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
+    EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 1);
+    EXPECT_EQ(frame.History->CurrentFile(), path);
+    EXPECT_EQ(frame.Files.WorkFolder, QStringToCp932(folder.path()));
+    ExpectUsable(frame, "after the browser");
+    SetFileBrowserRunner(previous);
+}

@@ -1,6 +1,7 @@
 // The frame: the first drawing, the action registry and its enabling, handed-over and dropped
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
@@ -311,3 +312,22 @@ TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
 }
 
 } // namespace
+
+TEST_F(FrameTest, LineStyleButtonShowsTheCurrentColourAndLineType) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    frame.SetLineSample(0xFFFFFF, RGBColor(255, 0, 0), 5);
+    Pump(100);
+    TFloatLabel& sample = *frame.LineStyleButton;
+    EXPECT_EQ(sample.LineStyle(), 5);
+    const QImage picture = sample.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/line-style-button.png"));
+    const qreal ratio = picture.devicePixelRatio();
+    auto at = [&](int x) { return PixelToColor(picture.pixel(int(x * ratio), int(10 * ratio))); };
+    // Line type 5 from its segment table: a dash from 4 to 14, a gap, a dot at 17.
+    EXPECT_EQ(at(8), RGBColor(255, 0, 0));
+    EXPECT_EQ(at(15), 0xFFFFFFu);
+    EXPECT_EQ(at(17), RGBColor(255, 0, 0));
+}
