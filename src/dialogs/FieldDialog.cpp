@@ -15,7 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <map>
+#include <string_view>
 
 namespace {
 
@@ -96,22 +100,24 @@ QButtonGroup* RadioGroupOf(QWidget* widget) {
 
 } // namespace
 
-TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFieldSpec> fields,
+TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<TFieldSpec> fields,
                            int closeResult)
     : TModalDialog(owner, closeResult), fields_(std::move(fields)) {
-    setWindowTitle(title);
+    setWindowTitle(form.Title);
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    std::map<std::string_view, QFormLayout*> pages;
+    QFormLayout* plain = nullptr;
     for (size_t row = 0; row < fields_.size(); ++row) {
         const TFieldSpec& field = fields_[row];
-        QWidget* widget = MakeField(this, field);
+        QFormLayout*& rows = field.Page ? pages[field.Page] : plain;
+        if (!rows) rows = AddFormArea(layout, field.Page);
+        QWidget* widget = MakeField(rows->parentWidget(), field);
         widgets_.push_back(widget);
         // Check boxes and radio groups carry their caption themselves.
         if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio)
-            form->addRow(widget);
+            rows->addRow(widget);
         else
-            form->addRow(QString::fromUtf8(field.Caption), widget);
+            rows->addRow(QString::fromUtf8(field.Caption), widget);
         if (field.Kind == TFieldKind::Color)
             connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, row] {
                 if (!ChooseColor) return;
@@ -120,12 +126,13 @@ TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFi
                     SetColor(row, *chosen);
             });
     }
+    if (Pages) Pages->setCurrentIndex(form.Page);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(form.OkCaption, this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(form.CancelCaption, this);
     CancelBtn->setObjectName("CancelBtn");
     CancelBtn->setAutoDefault(false);
     buttons->addWidget(OKBtn);
@@ -134,6 +141,22 @@ TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFi
     connect(OKBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     ChooseColor = [this](TColor current) { return AskColor(current, this); };
+}
+
+QFormLayout* TFieldDialog::AddFormArea(QVBoxLayout* layout, const char* page) {
+    if (!page) {
+        auto* rows = new QFormLayout;
+        layout->addLayout(rows);
+        return rows;
+    }
+    if (!Pages) {
+        Pages = new QTabWidget(this);
+        Pages->setObjectName("Pages");
+        layout->addWidget(Pages);
+    }
+    auto* sheet = new QWidget(Pages);
+    Pages->addTab(sheet, QString::fromUtf8(page));
+    return new QFormLayout(sheet);
 }
 
 void TFieldDialog::SetColor(size_t row, TColor color) {
@@ -236,6 +259,7 @@ void TFieldDialog::OkClick() {
         const QString refusal = RangeRefusal(row);
         if (refusal.isEmpty()) continue;
         UserQuestions().ShowMessage(windowTitle(), refusal, TMessageKind::Warning);
+        if (Pages) Pages->setCurrentWidget(widgets_[row]->parentWidget());
         widgets_[row]->setFocus();
         static_cast<QLineEdit*>(widgets_[row])->selectAll();
         return;

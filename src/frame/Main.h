@@ -93,6 +93,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::string CopyJoinString;
     bool MDIBand = false;
     void LoadFrameSettings();
+    // The text-copy keys of [Edit] alone, which the options write.
+    void LoadEditSettings();
     void SaveFrameSettings() override;
     // place: 1 docked left, 2 docked right (the default when the settings hold none).
     void LoadToolBar(QToolBar* bar, int place);
@@ -110,6 +112,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // only while the tool panels are shown.
     void ApplyToolBarVisibility();
     bool ToolPanelsShown = true;
+
+    // --- Document tools (DocumentTools.cpp) -----------------------------------------------------
+    // The options at the page of the menu item (TSetUpPage) on the active drawing; then the
+    // frame takes the settings the dialog wrote.
+    void SetUpOptionMenuClick(int page);
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();
@@ -186,6 +193,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BindViewCommands();
     void BindSettingsCommands();
     void BindMacroCommands();
+    void BindDocumentTools();
     void BuildHistories();
     void ShowNoDocumentTexts();
     void StartLineCommand();

@@ -1,5 +1,7 @@
 // The frame's settings and bars, the recent-file list's menu block, and the view commands.
+#include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -8,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
+#include "support/FieldDialogCases.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -246,6 +249,41 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     frame.FindAction("ShowWindowNext")->trigger();
     Pump();
     EXPECT_EQ(frame.ActiveDocument(), document);
+    document->SC.Modified = false;
+}
+
+// The option menu items open the options at their page; the frame then takes the text-copy keys
+// the dialog wrote, and a changed dimension style marks the drawing modified.
+TEST_F(FrameSettingsTest, OptionMenuItemsOpenTheirPage) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SC.Modified = false;
+    QMenu* settings = frame.findChild<QMenu*>("Set1");
+    ASSERT_NE(settings, nullptr);
+    QAction* calc = nullptr;
+    for (QAction* item : settings->actions())
+        if (item->text() == QStringLiteral("計算方法(&C)")) calc = item;
+    ASSERT_NE(calc, nullptr);
+    int shownPage = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownPage = dialog->Pages->currentIndex();
+        field_dialog_cases::Enter(*dialog, "CBEdit1", "1");
+        field_dialog_cases::Enter(*dialog, "Edit1", "+");
+        field_dialog_cases::Enter(*dialog, "MeasureKANMA", "1");
+        dialog->OKBtn->click();
+    });
+    calc->trigger();
+    EXPECT_EQ(shownPage, kSetUpCalcPage);
+    EXPECT_TRUE(frame.CopyStyle);
+    EXPECT_EQ(frame.CopyJoinString, "+");
+    EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
+    EXPECT_TRUE(document->SC.Modified);
+    EXPECT_FALSE(frame.FindAction("ESCAction")->isEnabled());
     document->SC.Modified = false;
 }
 
