@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,8 +109,13 @@ TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<T
     auto* layout = new QVBoxLayout(this);
     std::map<std::string_view, QFormLayout*> pages;
     QFormLayout* plain = nullptr;
+    std::map<int, int> columnLines;
     for (size_t row = 0; row < fields_.size(); ++row) {
         const TFieldSpec& field = fields_[row];
+        if (field.Column >= 0) {
+            widgets_.push_back(AddGridField(layout, field, ++columnLines[field.Column]));
+            continue;
+        }
         QFormLayout*& rows = field.Page ? pages[field.Page] : plain;
         if (!rows) rows = AddFormArea(layout, field.Page);
         QWidget* widget = MakeField(rows->parentWidget(), field);
@@ -141,6 +148,19 @@ TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<T
     connect(OKBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     ChooseColor = [this](TColor current) { return AskColor(current, this); };
+    if (form.Decorate) form.Decorate(*this);
+}
+
+QWidget* TFieldDialog::AddGridField(QVBoxLayout* layout, const TFieldSpec& field, int line) {
+    if (!Grid) {
+        Grid = new QGridLayout;
+        layout->insertLayout(0, Grid);
+    }
+    if (line == 1)
+        Grid->addWidget(new QLabel(QString::fromUtf8(field.Caption), this), 0, field.Column);
+    QWidget* widget = MakeField(this, field);
+    Grid->addWidget(widget, line, field.Column);
+    return widget;
 }
 
 QFormLayout* TFieldDialog::AddFormArea(QVBoxLayout* layout, const char* page) {

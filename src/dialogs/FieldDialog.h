@@ -19,6 +19,7 @@
 #include <vector>
 
 class QFormLayout;
+class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
 class QTabWidget;
@@ -46,16 +47,23 @@ struct TFieldSpec {
     // The caption of the tab the field stands on (UTF-8); a form whose rows name pages shows one
     // tab per page in the order they first appear. Null: the form has no tabs.
     const char* Page = nullptr;
+    // The column of the grid the field stands in (>= 0), below the earlier fields of that
+    // column; the caption of a column's first field is its heading. -1: a line of its own.
+    int Column = -1;
 };
 
 // How the form looks besides its fields: the title, the tab shown first and the captions of
 // its two buttons.
+class TFieldDialog;
 struct TFieldForm {
     TFieldForm(QString title, int page = 0) : Title(std::move(title)), Page(page) {}
     QString Title;
     int Page;
     QString OkCaption = QStringLiteral("OK");
     QString CancelCaption = QStringLiteral("キャンセル");
+    // Runs once the fields stand, for what a form has besides its fields (buttons that act on
+    // the fields, labels); it may add widgets to the grid.
+    std::function<void(TFieldDialog&)> Decorate;
 };
 
 // A row of a model's table: the field and how it reads and writes the model.
@@ -94,10 +102,14 @@ class TFieldDialog : public TModalDialog {
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     QTabWidget* Pages = nullptr; // null when no row names a page
+    // The grid of the fields with a column; line 0 holds the headings. Null when none has one.
+    QGridLayout* Grid = nullptr;
 
   private:
     // The form layout of the plain area (page null) or of a new tab.
     QFormLayout* AddFormArea(QVBoxLayout* layout, const char* page);
+    // A field of the grid at its line (1 the first) of its column.
+    QWidget* AddGridField(QVBoxLayout* layout, const TFieldSpec& field, int line);
     void OkClick();
     // The message when a row's widget holds a value outside its row; empty when it is kept.
     QString RangeRefusal(size_t row) const;

@@ -117,6 +117,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // The options at the page of the menu item (TSetUpPage) on the active drawing; then the
     // frame takes the settings the dialog wrote.
     void SetUpOptionMenuClick(int page);
+    // The text kinds of the active drawing ("文字-", Ctrl+3); OK makes the chosen kind current.
+    void ToolTemplateActionExecute();
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();

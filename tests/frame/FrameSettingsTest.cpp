@@ -2,6 +2,7 @@
 #include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
+#include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -284,6 +285,35 @@ TEST_F(FrameSettingsTest, OptionMenuItemsOpenTheirPage) {
     EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
     EXPECT_TRUE(document->SC.Modified);
     EXPECT_FALSE(frame.FindAction("ESCAction")->isEnabled());
+    document->SC.Modified = false;
+}
+
+// "文字-" opens the text kinds below its button; OK makes the chosen kind current and a changed
+// table marks the drawing modified.
+TEST_F(FrameSettingsTest, TextTemplateMakesItsKindCurrent) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SC.Modified = false;
+    QWidget* button =
+        frame.ToolBar("ToolBar11")->widgetForAction(frame.FindAction("ToolTemplateAction"));
+    ASSERT_NE(button, nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->pos();
+        field_dialog_cases::Enter(*dialog, "RightEdit27", "8.5");
+        QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
+        dialog->OKBtn->click();
+    });
+    frame.FindAction("ToolTemplateAction")->trigger();
+    EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
+    EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
+    EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
 }
 
