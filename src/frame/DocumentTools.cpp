@@ -1,10 +1,12 @@
-// The frame's tools on the active drawing that open one dialog each: the options and the text
-// kinds.
+// The frame's tools on the active drawing that open one dialog each: the options, the text
+// kinds and the document comments.
 #include "dialogs/MojiDlg.h"
+#include "dialogs/PropertyDlg.h"
 #include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
 #include "engine/TextState.h"
 #include "frame/Main.h"
+#include "platform/Cp932.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -39,7 +41,18 @@ void TKsMainForm::ToolTemplateActionExecute() {
     document->SCPaint();
 }
 
+void TKsMainForm::FilePropertyActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    TPropertyDlg comments;
+    comments.LoadComments(document->SC);
+    if (ShowPropertyDlg(comments, this) != mrOk) return;
+    document->SetDocumentComment(QStringToCp932(comments.fComment1), 1);
+    document->SetDocumentComment(QStringToCp932(comments.fComment2), 2);
+}
+
 void TKsMainForm::BindDocumentTools() {
+    SetActionHandler("FilePropertyAction", [this] { FilePropertyActionExecute(); });
     SetActionHandler("ToolTemplateAction", [this] { ToolTemplateActionExecute(); });
     SetActionHandler("SetUpEditAction", [this] { SetUpOptionMenuClick(kSetUpEditPage); });
     SetActionHandler("SetUpCalcAction", [this] { SetUpOptionMenuClick(kSetUpCalcPage); });

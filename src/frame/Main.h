@@ -119,6 +119,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SetUpOptionMenuClick(int page);
     // The text kinds of the active drawing ("文字-", Ctrl+3); OK makes the chosen kind current.
     void ToolTemplateActionExecute();
+    // The two comments of the active drawing ("プロパティ(&G)", Ctrl+G).
+    void FilePropertyActionExecute();
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();

@@ -2,6 +2,7 @@
 #include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "frame/FileHistory.h"
@@ -313,6 +314,26 @@ TEST_F(FrameSettingsTest, TextTemplateMakesItsKindCurrent) {
     EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
     EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
     EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
+    EXPECT_TRUE(document->SC.Modified);
+    document->SC.Modified = false;
+}
+
+// "プロパティ(&G)" edits the drawing's comments; OK stores them and marks the drawing modified.
+TEST_F(FrameSettingsTest, FilePropertyEditsTheComments) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SC.Modified = false;
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        field_dialog_cases::Enter(*dialog, "fComment1", "改訂2");
+        dialog->OKBtn->click();
+    });
+    frame.FindAction("FilePropertyAction")->trigger();
+    EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
     EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
 }
