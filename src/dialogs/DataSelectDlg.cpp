@@ -1,6 +1,9 @@
 // The attribute choice: five check boxes over the five flags.
 #include "dialogs/DataSelectDlg.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+
 namespace {
 
 using D = TDataSelectDlg;
@@ -19,8 +22,13 @@ const TFieldRow<D> kRows[] = {
 int ShowDataSelectDlg(TDataSelectDlg& flags, QWidget* owner) {
     TDataSelectDlg shown;
     shown.ChangeColor = true; // the form's own choice
-    const int result =
-        RunFieldDialog(TFieldForm(QStringLiteral("オブジェクトの選択")), shown, kRows, owner);
+    TFieldForm form(QStringLiteral("オブジェクトの選択"));
+    form.Decorate = [](TFieldDialog& dialog) {
+        auto* note = new QLabel(QStringLiteral("書き込み種類に変更されます"), &dialog);
+        note->setObjectName("Label1");
+        static_cast<QBoxLayout*>(dialog.layout())->insertWidget(0, note);
+    };
+    const int result = RunFieldDialog(form, shown, kRows, owner);
     if (result == mrOk) flags = shown;
     return result;
 }

@@ -10,6 +10,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 
+#include <QFormLayout>
+#include <QLabel>
+#include <QTabWidget>
+
 #include <array>
 #include <utility>
 
@@ -123,8 +127,13 @@ std::span<const TFieldRow<TSetUpValues>> SetUpRows() {
 }
 
 int ShowSetUpDlg(TSetUpValues& values, int page, QWidget* owner) {
-    return RunFieldDialog(TFieldForm(QStringLiteral("オプション"), page), values, SetUpRows(),
-                          owner);
+    TFieldForm form(QStringLiteral("オプション"), page);
+    form.Decorate = [](TFieldDialog& dialog) {
+        auto* rows = static_cast<QFormLayout*>(dialog.Pages->widget(kSetUpMeasurePage)->layout());
+        rows->addRow(new QLabel(
+            QStringLiteral("数値はすべて図寸法で入力してください。単位は mm です。"), &dialog));
+    };
+    return RunFieldDialog(form, values, SetUpRows(), owner);
 }
 
 int RunSetUpDlg(TScaleCanvas& sc, int page, QWidget* owner) {

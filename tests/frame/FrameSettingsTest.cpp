@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 void ForgetSettings() {
@@ -254,16 +256,34 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     document->SC.Modified = false;
 }
 
+// The frame's tools on the drawing a first start opens.
+class DocumentToolsTest : public FrameSettingsTest {
+  protected:
+    void SetUp() override {
+        FrameSettingsTest::SetUp();
+        owned_ = std::make_unique<TKsMainForm>();
+        owned_->show();
+        owned_->FirstIdle();
+        document = owned_->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        document->SC.Modified = false;
+    }
+    void TearDown() override {
+        if (document) document->SC.Modified = false; // no question on closing
+        owned_.reset();
+        FrameSettingsTest::TearDown();
+    }
+    TKsMainForm& Frame() { return *owned_; }
+    TMDIChild* document = nullptr;
+
+  private:
+    std::unique_ptr<TKsMainForm> owned_;
+};
+
 // The option menu items open the options at their page; the frame then takes the text-copy keys
 // the dialog wrote, and a changed dimension style marks the drawing modified.
-TEST_F(FrameSettingsTest, OptionMenuItemsOpenTheirPage) {
-    TKsMainForm frame;
-    frame.show();
-    frame.FirstIdle();
-    TMDIChild* document = frame.ActiveDocument();
-    ASSERT_NE(document, nullptr);
-    document->SC.Modified = false;
-    QMenu* settings = frame.findChild<QMenu*>("Set1");
+TEST_F(DocumentToolsTest, OptionMenuItemsOpenTheirPage) {
+    QMenu* settings = Frame().findChild<QMenu*>("Set1");
     ASSERT_NE(settings, nullptr);
     QAction* calc = nullptr;
     for (QAction* item : settings->actions())
@@ -281,25 +301,19 @@ TEST_F(FrameSettingsTest, OptionMenuItemsOpenTheirPage) {
     });
     calc->trigger();
     EXPECT_EQ(shownPage, kSetUpCalcPage);
-    EXPECT_TRUE(frame.CopyStyle);
-    EXPECT_EQ(frame.CopyJoinString, "+");
+    EXPECT_TRUE(Frame().CopyStyle);
+    EXPECT_EQ(Frame().CopyJoinString, "+");
     EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
     EXPECT_TRUE(document->SC.Modified);
-    EXPECT_FALSE(frame.FindAction("ESCAction")->isEnabled());
+    EXPECT_FALSE(Frame().FindAction("ESCAction")->isEnabled());
     document->SC.Modified = false;
 }
 
 // "文字-" opens the text kinds below its button; OK makes the chosen kind current and a changed
 // table marks the drawing modified.
-TEST_F(FrameSettingsTest, TextTemplateMakesItsKindCurrent) {
-    TKsMainForm frame;
-    frame.show();
-    frame.FirstIdle();
-    TMDIChild* document = frame.ActiveDocument();
-    ASSERT_NE(document, nullptr);
-    document->SC.Modified = false;
+TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
     QWidget* button =
-        frame.ToolBar("ToolBar11")->widgetForAction(frame.FindAction("ToolTemplateAction"));
+        Frame().ToolBar("ToolBar11")->widgetForAction(Frame().FindAction("ToolTemplateAction"));
     ASSERT_NE(button, nullptr);
     QPoint shownAt;
     QTimer::singleShot(0, [&] {
@@ -310,7 +324,7 @@ TEST_F(FrameSettingsTest, TextTemplateMakesItsKindCurrent) {
         QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
         dialog->OKBtn->click();
     });
-    frame.FindAction("ToolTemplateAction")->trigger();
+    Frame().FindAction("ToolTemplateAction")->trigger();
     EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
     EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
     EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
@@ -319,20 +333,14 @@ TEST_F(FrameSettingsTest, TextTemplateMakesItsKindCurrent) {
 }
 
 // "プロパティ(&G)" edits the drawing's comments; OK stores them and marks the drawing modified.
-TEST_F(FrameSettingsTest, FilePropertyEditsTheComments) {
-    TKsMainForm frame;
-    frame.show();
-    frame.FirstIdle();
-    TMDIChild* document = frame.ActiveDocument();
-    ASSERT_NE(document, nullptr);
-    document->SC.Modified = false;
+TEST_F(DocumentToolsTest, FilePropertyEditsTheComments) {
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         field_dialog_cases::Enter(*dialog, "fComment1", "改訂2");
         dialog->OKBtn->click();
     });
-    frame.FindAction("FilePropertyAction")->trigger();
+    Frame().FindAction("FilePropertyAction")->trigger();
     EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
     EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
