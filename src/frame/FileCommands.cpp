@@ -736,8 +736,6 @@ void TKsMainForm::BindFileCommands() {
     SetActionHandler("FileNew1", [this] {
         FileNew1Execute();
         EnableActions(!documents_.empty());
-        if (QAction* setUp = FindAction("SetUpAction"))
-            setUp->setEnabled(HasHandler("SetUpAction"));
     });
     SetActionHandler("FileOpen1", [this] { FileOpen1Execute(); });
     SetActionHandler("FileOpenAction", [this] { FileOpenActionExecute(); });

@@ -56,10 +56,15 @@ void FloatBar(QToolBar& bar, int left, int top) {
 
 } // namespace
 
-void TKsMainForm::LoadFrameSettings() {
+void TKsMainForm::LoadEditSettings() {
     const TIniFile ini(SettingsFilePath());
     CopyStyle = ini.ReadBool("Edit", "CopyStyle", false);
     CopyJoinString = ini.ReadString("Edit", "CopyJoinString", "");
+}
+
+void TKsMainForm::LoadFrameSettings() {
+    LoadEditSettings();
+    const TIniFile ini(SettingsFilePath());
     Files.WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
 
     ToolPanelsShown = ini.ReadInteger("Panel", "ToolPanel", 1) != 0;

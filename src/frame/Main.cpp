@@ -213,6 +213,7 @@ void TKsMainForm::BindFrameCommands() {
     BindViewCommands();
     BindSettingsCommands();
     BindMacroCommands();
+    BindDocumentTools();
     SetActionHandler("FileExit1", [this] { close(); });
     SetActionHandler("WindowTileHorizontal1", [this] { WindowTileHorizontal1Execute(); });
     SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });

@@ -96,6 +96,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::string CopyJoinString;
     bool MDIBand = false;
     void LoadFrameSettings();
+    // The text-copy keys of [Edit] alone, which the options write.
+    void LoadEditSettings();
     void SaveFrameSettings() override;
     // place: 1 docked left, 2 docked right (the default when the settings hold none).
     void LoadToolBar(QToolBar* bar, int place);
@@ -113,6 +115,15 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // only while the tool panels are shown.
     void ApplyToolBarVisibility();
     bool ToolPanelsShown = true;
+
+    // --- Document tools (DocumentTools.cpp) -----------------------------------------------------
+    // The options at the page of the menu item (TSetUpPage) on the active drawing; then the
+    // frame takes the settings the dialog wrote.
+    void SetUpOptionMenuClick(int page);
+    // The text kinds of the active drawing ("文字-", Ctrl+3); OK makes the chosen kind current.
+    void ToolTemplateActionExecute();
+    // The two comments of the active drawing ("プロパティ(&G)", Ctrl+G).
+    void FilePropertyActionExecute();
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();
@@ -189,6 +200,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BindViewCommands();
     void BindSettingsCommands();
     void BindMacroCommands();
+    void BindDocumentTools();
     void BuildHistories();
     void ShowNoDocumentTexts();
     void StartLineCommand();

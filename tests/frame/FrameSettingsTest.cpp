@@ -1,5 +1,9 @@
 // The frame's settings and bars, the recent-file list's menu block, and the view commands.
+#include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -8,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
+#include "support/FieldDialogCases.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -19,6 +24,8 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -246,6 +253,96 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     frame.FindAction("ShowWindowNext")->trigger();
     Pump();
     EXPECT_EQ(frame.ActiveDocument(), document);
+    document->SC.Modified = false;
+}
+
+// The frame's tools on the drawing a first start opens.
+class DocumentToolsTest : public FrameSettingsTest {
+  protected:
+    void SetUp() override {
+        FrameSettingsTest::SetUp();
+        owned_ = std::make_unique<TKsMainForm>();
+        owned_->show();
+        owned_->FirstIdle();
+        document = owned_->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        document->SC.Modified = false;
+    }
+    void TearDown() override {
+        if (document) document->SC.Modified = false; // no question on closing
+        owned_.reset();
+        FrameSettingsTest::TearDown();
+    }
+    TKsMainForm& Frame() { return *owned_; }
+    TMDIChild* document = nullptr;
+
+  private:
+    std::unique_ptr<TKsMainForm> owned_;
+};
+
+// The option menu items open the options at their page; the frame then takes the text-copy keys
+// the dialog wrote, and a changed dimension style marks the drawing modified.
+TEST_F(DocumentToolsTest, OptionMenuItemsOpenTheirPage) {
+    QMenu* settings = Frame().findChild<QMenu*>("Set1");
+    ASSERT_NE(settings, nullptr);
+    QAction* calc = nullptr;
+    for (QAction* item : settings->actions())
+        if (item->text() == QStringLiteral("計算方法(&C)")) calc = item;
+    ASSERT_NE(calc, nullptr);
+    int shownPage = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownPage = dialog->Pages->currentIndex();
+        field_dialog_cases::Enter(*dialog, "CBEdit1", "1");
+        field_dialog_cases::Enter(*dialog, "Edit1", "+");
+        field_dialog_cases::Enter(*dialog, "MeasureKANMA", "1");
+        dialog->OKBtn->click();
+    });
+    calc->trigger();
+    EXPECT_EQ(shownPage, kSetUpCalcPage);
+    EXPECT_TRUE(Frame().CopyStyle);
+    EXPECT_EQ(Frame().CopyJoinString, "+");
+    EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
+    EXPECT_TRUE(document->SC.Modified);
+    EXPECT_FALSE(Frame().FindAction("ESCAction")->isEnabled());
+    document->SC.Modified = false;
+}
+
+// "文字-" opens the text kinds below its button; OK makes the chosen kind current and a changed
+// table marks the drawing modified.
+TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
+    QWidget* button =
+        Frame().ToolBar("ToolBar11")->widgetForAction(Frame().FindAction("ToolTemplateAction"));
+    ASSERT_NE(button, nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->pos();
+        field_dialog_cases::Enter(*dialog, "RightEdit27", "8.5");
+        QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
+        dialog->OKBtn->click();
+    });
+    Frame().FindAction("ToolTemplateAction")->trigger();
+    EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
+    EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
+    EXPECT_TRUE(document->SC.Modified);
+    document->SC.Modified = false;
+}
+
+// "プロパティ(&G)" edits the drawing's comments; OK stores them and marks the drawing modified.
+TEST_F(DocumentToolsTest, FilePropertyEditsTheComments) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        field_dialog_cases::Enter(*dialog, "fComment1", "改訂2");
+        dialog->OKBtn->click();
+    });
+    Frame().FindAction("FilePropertyAction")->trigger();
+    EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
+    EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
 }
 

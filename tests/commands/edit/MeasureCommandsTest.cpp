@@ -18,10 +18,11 @@ struct MeasureTest : TDocumentWindowFixture {
 
     // Area unit 0 mm2 / 1 m2, length unit 0 mm / 1 m, decimals, thousands comma.
     void SetStyle(int areaUnit, int lengthUnit, int decimals, int comma = 0) {
-        sc.DocumentSettings().DimensionSettings.Ints[5] = areaUnit;
-        sc.DocumentSettings().DimensionSettings.Ints[2] = lengthUnit;
-        sc.DocumentSettings().DimensionSettings.Ints[3] = decimals;
-        sc.DocumentSettings().DimensionSettings.Ints[0] = comma;
+        auto& ints = sc.DocumentSettings().DimensionSettings.Ints;
+        ints[kDimAreaUnit] = areaUnit;
+        ints[kDimLengthUnit] = lengthUnit;
+        ints[kDimDecimals] = decimals;
+        ints[kDimComma] = comma;
     }
     void AddLine(float x1, float y1, float x2, float y2) {
         sc.AddLine(7, 1, x1, y1, x2, y2, 0, 1, 1);
@@ -190,7 +191,7 @@ TEST(TextSum, FullWidthTwelveAndFiveCopySeventeen) {
 
 TEST(TextSum, WrittenSumKeepsTheAnchorAndEscPutsTheOldTextBack) {
     MeasureTest t;
-    t.sc.DocumentSettings().DimensionSettings.Ints[3] = 1;
+    t.sc.DocumentSettings().DimensionSettings.Ints[kDimDecimals] = 1;
     t.AddText("\x82\x50\x82\x51", 10, 10);
     t.AddText("5", 10, -10);
     TAText* target = t.AddText("00", 100, 50);
