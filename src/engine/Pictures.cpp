@@ -28,6 +28,8 @@ TBitmap ReadCellPicture(const std::string& path, int cellWidth, int cellHeight) 
     }
     case TPictureKind::Bmp:
         return ReadBmpFile(path);
+    case TPictureKind::Emf:
+        return ReadMetafileFile(path);
     default:
         throw EPictureError("not a cached picture kind");
     }
@@ -60,8 +62,7 @@ std::string TScaleCanvas::PictureFilePath(std::string_view fileName) const {
 }
 
 int TScaleCanvas::LoadPictureIntoImageList(std::string_view fileName) {
-    const TPictureKind kind = PictureKindOf(fileName);
-    if (kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) return -1;
+    if (!IsBitmapPictureKind(PictureKindOf(fileName))) return -1;
     try {
         return ImageList.Add(
             ReadCellPicture(PictureFilePath(fileName), ImageCellWidth, ImageCellHeight));
