@@ -251,9 +251,9 @@ TEST_F(ChildWinTest, ActivationHandsTheWindowTheFramesTools) {
     EXPECT_FALSE(frame.FindAction("UndoAction")->isEnabled());
     EXPECT_EQ(frame.FindAction("UndoAction")->text(), "元に戻る(&U)");
     EXPECT_TRUE(child->Timer1.isActive());
-    EXPECT_EQ(frame.FindAction("ToolTemplateAction")->text(), "文字-0");
+    EXPECT_EQ(frame.FindAction("ToolTemplateAction")->text(), "文字-3") << "a new drawing's kind";
     EXPECT_TRUE(
-        frame.FindAction("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo0-PEN"));
+        frame.FindAction("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo3-PEN"));
     EXPECT_TRUE(frame.FindAction("FastScreenAction")->isChecked());
 
     QTest::mouseClick(child->Surface(), Qt::RightButton, Qt::ShiftModifier, QPoint(7, 9));

@@ -597,7 +597,7 @@ TEST_F(TexturedPolygonFillTest, MissingOrTinyTextureDrawsNoTexture) {
         float tileMM;
     } const cases[] = {
         {"missing file", "/no/such/folder/tile.bmp", 20},
-        {"metafile without records", folder.Bytes("pic.emf", MetafileHeader(1000, 1000)), 20},
+        {"not a picture kind", folder.Bytes("tile.png", "png"), 20},
     };
     for (const Case& k : cases) {
         SetUp();

@@ -27,5 +27,5 @@ xdotool key Return
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' 10)
 # The frame active again after the message.
 wait_focus "$frame" 10
-"$grab" "$artifacts/bad-file-2-frame.png""
+"$grab" "$artifacts/bad-file-2-frame.png"
 echo "message answered, frame active with NONAME1"
