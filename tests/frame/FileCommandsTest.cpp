@@ -370,7 +370,7 @@ TEST_F(FileCommandsTest, SavingOverADxfNamesWhatItsReadLeftOut) {
     questions.Shown.clear();
 
     questions.Answers = {mrNo};
-    EXPECT_FALSE(frame.SaveDocumentFile(path));
+    EXPECT_FALSE(frame.Files.SaveAs(*document, path));
     ASSERT_EQ(questions.Shown.size(), 1u);
     const QString asked = questions.Shown[0].text;
     for (const char* part : {"HATCH 2 個", "SPLINE 1 個", "LINE 1 個", "上書きすると失われます"})
@@ -380,10 +380,10 @@ TEST_F(FileCommandsTest, SavingOverADxfNamesWhatItsReadLeftOut) {
     EXPECT_TRUE(document->SC.Modified);
 
     questions.Answers = {mrYes};
-    EXPECT_TRUE(frame.SaveDocumentFile(path));
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
     EXPECT_FALSE(contents().contains("HATCH"));
     questions.Answers = {mrYes};
-    EXPECT_TRUE(frame.SaveDocumentFile(path));
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
     ASSERT_EQ(questions.Shown.size(), 3u);
     EXPECT_FALSE(questions.Shown[2].text.contains("HATCH")) << "the plain overwrite question";
 }
