@@ -28,6 +28,8 @@ TBitmap ReadCellPicture(const std::string& path, int cellWidth, int cellHeight) 
     }
     case TPictureKind::Bmp:
         return ReadBmpFile(path);
+    case TPictureKind::Emf:
+        return ReadMetafileFile(path);
     default:
         throw EPictureError("not a cached picture kind");
     }
@@ -66,8 +68,7 @@ bool TScaleCanvas::PictureFileThere(const std::string& path) {
 }
 
 int TScaleCanvas::LoadPictureIntoImageList(std::string_view fileName) {
-    const TPictureKind kind = PictureKindOf(fileName);
-    if (kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) return -1;
+    if (!IsBitmapPictureKind(PictureKindOf(fileName))) return -1;
     try {
         return ImageList.Add(
             ReadCellPicture(PictureFilePath(fileName), ImageCellWidth, ImageCellHeight));

@@ -1344,6 +1344,10 @@ class TScaleCanvas {
     // exists, and 0, after a message, when it cannot be made (or drawingPath is empty); nothing
     // is copied then. Modified is not set: the save that follows writes the new references.
     int CopyPictureFiles(const std::string& documentFolder, const std::string& drawingPath);
+    // Whether CopyPictureFiles would find a file to copy: some polygon's texture or placed
+    // picture names a file that exists (found as CopyPictureFiles finds it, documentFolder
+    // becoming the current folder).
+    bool HasPictureFiles(const std::string& documentFolder) const;
 
   private:
     struct TPictureCollection;

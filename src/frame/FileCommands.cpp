@@ -129,6 +129,8 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
         message = reader.Message();
         return TReadResult::Failed;
     }
+    document.DxfSourcePath = path;
+    document.DxfUnread = reader.Unread();
     // What was left out is worth a word, once the frame is back.
     if (!reader.Message().isEmpty())
         UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
@@ -138,11 +140,31 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
 
 bool AskOverwrite(std::string_view path);
 
+// Writing over the DXF file the drawing came from loses the entities its read left out: the
+// overwrite question names them by kind and count (No, the default, keeps the file).
+bool AskOverwriteDroppingUnread(std::string_view path, const TDxfUnread& unread) {
+    QString kinds;
+    for (const auto& [name, count] : unread)
+        kinds += QStringLiteral("　%1 %2 個\n").arg(Cp932ToQString(name)).arg(count);
+    return UserQuestions().AskYesNo(
+               "警告",
+               "同名ファイル\n" + PathText(path) +
+                   "が存在します。\nこのファイルの読み込まれなかった図形\n" + kinds +
+                   "は保存されず、上書きすると失われます。\n上書きしてよいですか？",
+               TMessageKind::Warning) == mrYes;
+}
+
 bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
-    if (FileExists(path) && !AskOverwrite(path)) return false;
+    const bool overSource =
+        !document.DxfUnread.empty() && Cp932SameText(path, document.DxfSourcePath);
+    if (FileExists(path) &&
+        !(overSource ? AskOverwriteDroppingUnread(path, document.DxfUnread) : AskOverwrite(path)))
+        return false;
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
     const bool written = writer.WriteDxf(path) == 0;
+    // The file now holds what the drawing holds.
+    if (written && overSource) document.DxfUnread.clear();
     // A failed write is told and leaves the drawing modified.
     if (!written)
         UserQuestions().ShowMessage(DxfWriteCaption(), writer.Message(), TMessageKind::Error);
@@ -242,7 +264,8 @@ bool AskOverwrite(std::string_view path) {
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TScaleCanvas& canvas = document.SC;
-    if (canvas.GetImageCount() + canvas.GetPolygonCount() > 0) {
+    // Only a picture or texture file that exists makes the folder worth asking about.
+    if (canvas.HasPictureFiles(FolderOf(document.Hint))) {
         const std::string folder = TScaleCanvas::PictureFolderOf(path);
         const int answer = UserQuestions().AskYesNo(
             "確認",

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,8 +66,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     TMDIChild* FileNew1Execute();
     // The first idle pass: the command-line drawings, or "NONAME1" when none was taken.
     void FirstIdle();
-    // A path handed over by a later start, and its request to come to the front.
+    // A path handed over by a later start, and its request to come to the front. The path waits
+    // in a queue: the paths open from the event loop one at a time, never while a modal box is
+    // open, so a message raised by one never runs inside the socket's read nor under another.
     void ReceivePath(const std::string& path);
+    size_t PendingHandOvers() const { return handedOver_.size(); }
     void RaiseFrame();
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
@@ -115,6 +119,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // only while the tool panels are shown.
     void ApplyToolBarVisibility();
     bool ToolPanelsShown = true;
+    // The left tool panel aligned right ([Panel] Tool), as loaded and saved again.
+    bool ToolPanel1Right = false;
 
     // --- Document tools (DocumentTools.cpp) -----------------------------------------------------
     // The options at the page of the menu item (TSetUpPage) on the active drawing; then the
@@ -210,6 +216,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void RemoveOwnAutosave(TMDIChild& document);
     // The stored places of the command bars, read by LoadToolBar.
     std::map<std::string, bool, std::less<>> barVisible_;
+    // Opens the next handed-over path when nothing modal is open, and schedules the rest.
+    void OpenHandedOver();
+    std::deque<std::string> handedOver_;
+    bool handingOver_ = false;
     // Autosave files this run wrote, removed when their document closes normally.
     std::vector<std::string> autosavesWritten_;
 

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
+#include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -147,7 +148,10 @@ TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
              frame.FirstIdle();
          }},
         {"later start",
-         [](TKsMainForm& frame, const std::string& path) { frame.ReceivePath(path); }},
+         [](TKsMainForm& frame, const std::string& path) {
+             frame.ReceivePath(path);
+             Pump(); // hand-overs open from the event loop
+         }},
         {"dropped",
          [](TKsMainForm& frame, const std::string& path) { frame.OpenDroppedFiles({path}); }},
         {"open dialog",
@@ -337,6 +341,52 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         }
         ExpectUsable(frame, c.Name);
     }
+}
+
+// A DXF whose read left entities out is not written over without a word: the question names them
+// by kind and count, and No (the default) leaves the file as it was. Once written, it holds all
+// the drawing holds and a later save asks the plain question.
+TEST_F(FileCommandsTest, SavingOverADxfNamesWhatItsReadLeftOut) {
+    const std::string path = PathOf("site.dxf");
+    const QByteArray original = "0\nSECTION\n2\nENTITIES\n"
+                                "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+                                "0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nSPLINE\n8\n0\n"
+                                "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                                "0\nENDSEC\n0\nEOF\n";
+    const auto contents = [&path] {
+        QFile file(Cp932ToQString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(Cp932ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.OpenDocumentFile(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SC.GetLineCount(), 1);
+    document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+    questions.Shown.clear();
+
+    questions.Answers = {mrNo};
+    EXPECT_FALSE(frame.Files.SaveAs(*document, path));
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    const QString asked = questions.Shown[0].text;
+    for (const char* part : {"HATCH 2 個", "SPLINE 1 個", "LINE 1 個", "上書きすると失われます"})
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(part))) << part << ": " << asked.toStdString();
+    EXPECT_EQ(questions.Shown[0].type, TQuestionType::YesNo);
+    EXPECT_EQ(contents(), original);
+    EXPECT_TRUE(document->SC.Modified);
+
+    questions.Answers = {mrYes};
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
+    EXPECT_FALSE(contents().contains("HATCH"));
+    questions.Answers = {mrYes};
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
+    ASSERT_EQ(questions.Shown.size(), 3u);
+    EXPECT_FALSE(questions.Shown[2].text.contains("HATCH")) << "the plain overwrite question";
 }
 
 TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {

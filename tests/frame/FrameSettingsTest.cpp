@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -73,6 +74,7 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
         TIniFile ini(SettingsFilePath());
         ini.WriteInteger("Panel", "ToolPanel", 0);
         ini.WriteInteger("Panel", "FunctionBar", 0);
+        ini.WriteInteger("Panel", "Tool", 1); // the left panel aligned right
         ini.WriteBool("ToolBar\\CommandToolBar1", "Docking1", false);
         ini.WriteBool("ToolBar\\CommandToolBar1", "Docking2", false);
         ini.WriteInteger("ToolBar\\CommandToolBar1", "Left", 300);
@@ -110,6 +112,8 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
     frame.SaveFrameSettings();
     EXPECT_FALSE(
         TIniFile(SettingsFilePath()).ReadBool("ToolBar\\CommandToolBar2", "Visible", true));
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar("CommandToolBar2")), Qt::RightToolBarArea);
+    EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Panel", "Tool", -1), 1) << "kept";
 }
 
 TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
@@ -129,8 +133,12 @@ TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
         frame.SaveToBarPosActionExecute();
     }
     const TIniFile barPos(ProgramFolder() + "BarPos.ini");
-    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band0ID", -1), 2);
+    // Six bands in their design IDs; the two text style bands, which have no bar, last.
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band0ID", -1), 4);
     EXPECT_TRUE(barPos.ReadBool("TopPanel", "Band1Break", false));
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band4ID", -1), 1);
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band5ID", -1), 2);
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band5Width", -1), 200);
 
     TKsMainForm frame;
     frame.show();
@@ -175,6 +183,10 @@ TEST_F(FrameSettingsTest, RecentListBlockInItsMenu) {
         history.SetCurrentFile("/plans/new.KST");
         EXPECT_EQ(history.Files().front(), "/plans/P3.kst");
         EXPECT_EQ(history.CurrentFile(), "/plans/new.KST");
+        // Written at the change, not only at the end: a crash loses nothing.
+        ASSERT_TRUE(LoadTextFile(file, lines));
+        EXPECT_EQ(lines.front(), "/plans/new.KST");
+        EXPECT_EQ(lines.size(), 9u);
     }
     ASSERT_TRUE(LoadTextFile(file, lines));
     EXPECT_EQ(lines.front(), "/plans/new.KST") << "the file in use heads the saved list";
@@ -238,9 +250,16 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     QApplication::sendEvent(document->Surface(), &wheel);
     EXPECT_NEAR(canvas.View().Wx2 - canvas.View().Wx1, width * 0.8 * 1.2, width * 1e-3);
 
+    // The zoom factor shown follows every change of the view and the active drawing.
+    const auto shownFactor = [&frame] {
+        return "×" + QString::number(-frame.ActiveDocument()->SC.View().Fact, 'g', 4);
+    };
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the wheel";
     frame.FindAction("ShowDefaultlAction")->trigger();
     EXPECT_NEAR(canvas.View().Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
     EXPECT_FALSE(canvas.Modified);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the whole paper";
+    frame.FindAction("ShowZoomInAction")->trigger();
 
     // One window: next does nothing; two: it switches.
     frame.FindAction("ShowWindowNext")->trigger();
@@ -250,9 +269,20 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     Pump();
     TMDIChild* second = frame.ActiveDocument();
     ASSERT_NE(second, document);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the new drawing's";
     frame.FindAction("ShowWindowNext")->trigger();
     Pump();
     EXPECT_EQ(frame.ActiveDocument(), document);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the zoomed drawing's again";
+    // The panels of fixed width hold their longest texts.
+    for (int panel : {2, 3}) {
+        auto* label = frame.findChild<QLabel*>(QString("StatusPanel%1").arg(panel));
+        ASSERT_NE(label, nullptr);
+        label->setText(panel == 2 ? "×0.0001234" : "99999 ms...");
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << panel;
+    }
     document->SC.Modified = false;
 }
 
