@@ -1,8 +1,9 @@
 // Timing of the DXF reader on a realistic 15 MB ASCII file, written here as CAD programs write
 // them (AutoCAD 2000 form with handles and subclass markers): a floor plan of rooms, each with
 // four walls, a door placed as a block reference, a room name, a column circle and a window
-// polyline, spread over 50 layers; furniture blocks are placed in rows. Reports MB/s and the
-// peak memory of the process.
+// polyline, spread over 50 layers; furniture blocks are placed in rows. Beside it a plan of the
+// same size in the make of real drawings: hatched floors, LWPOLYLINE walls and furniture blocks
+// nested once with attributes. Reports MB/s and the peak memory of the process.
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
 #include "platform/TextFile.h"
@@ -51,16 +52,60 @@ class TDxfText {
         Real(10, x1), Real(20, y1), Real(30, 0);
         Real(11, x2), Real(21, y2), Real(31, 0);
     }
+    void Attribute(const char* kind, int layer, const char* tag, const std::string& value, double x,
+                   double y) {
+        Entity(kind, layer, "AcDbText");
+        Real(10, x), Real(20, y), Real(30, 0), Real(40, 200);
+        Group(1, value);
+        Group(100, kind[3] == 'R' ? "AcDbAttribute" : "AcDbAttributeDefinition");
+        if (kind[3] == 'D') Group(3, tag); // the prompt
+        Group(2, tag), Group(70, "0");
+    }
+    // A closed LWPOLYLINE through the corners.
+    void Outline(int layer, const double (*corners)[2], int count) {
+        Entity("LWPOLYLINE", layer, "AcDbPolyline");
+        Group(90, std::to_string(count)), Group(70, "1"), Real(43, 0);
+        for (int i = 0; i < count; ++i)
+            Real(10, corners[i][0]), Real(20, corners[i][1]);
+    }
+    // A patterned hatch of the rectangle, as a CAD program stores it: boundary edges, the
+    // pattern's definition lines and a seed point.
+    void Hatch(int layer, double x, double y, double w, double h) {
+        Entity("HATCH", layer, "AcDbHatch");
+        Real(10, 0), Real(20, 0), Real(30, 0), Real(210, 0), Real(220, 0), Real(230, 1);
+        Group(2, "ANSI31"), Group(70, "0"), Group(71, "1"), Group(91, "1");
+        Group(92, "1"), Group(93, "4");
+        const double c[5][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+        for (int i = 0; i < 4; ++i) {
+            Group(72, "1");
+            Real(10, c[i][0]), Real(20, c[i][1]), Real(11, c[i + 1][0]), Real(21, c[i + 1][1]);
+        }
+        Group(97, "1"), Group(330, "2A");
+        Group(75, "1"), Group(76, "1"), Real(52, 0), Real(41, 50), Group(77, "0");
+        Group(78, "1");
+        Real(53, 45), Real(43, 0), Real(44, 0), Real(45, -2.245064), Real(46, 2.245064);
+        Group(79, "0");
+        Real(47, 15.5), Group(98, "1"), Real(10, x + w / 2), Real(20, y + h / 2);
+    }
     std::string out;
 
   private:
     unsigned next_ = 0x100;
 };
 
-const std::string& PlanFile() {
-    static std::string bytes;
-    if (!bytes.empty()) return bytes;
-    TDxfText d;
+// A door: its leaf and its swing.
+void DoorBlock(TDxfText& d) {
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
+    d.Real(10, 0), d.Real(20, 0);
+    d.Line(0, 0, 0, 0, 900);
+    d.Entity("ARC", 0, "AcDbCircle");
+    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
+    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
+    d.Group(0, "ENDBLK");
+}
+
+// The header, a layer table of kLayers layers and the door's block, first of the blocks.
+void StartPlan(TDxfText& d) {
     d.Group(0, "SECTION"), d.Group(2, "HEADER");
     d.Group(9, "$ACADVER"), d.Group(1, "AC1015");
     d.Group(9, "$EXTMIN"), d.Real(10, 0), d.Real(20, 0);
@@ -74,16 +119,26 @@ const std::string& PlanFile() {
         d.Group(70, "0"), d.Group(62, std::to_string(1 + layer % 255)), d.Group(6, "Continuous");
     }
     d.Group(0, "ENDTAB"), d.Group(0, "ENDSEC");
-
     d.Group(0, "SECTION"), d.Group(2, "BLOCKS");
-    // A door: its leaf and its swing; a table with four chairs.
-    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DOOR"), d.Group(70, "0");
-    d.Real(10, 0), d.Real(20, 0);
-    d.Line(0, 0, 0, 0, 900);
-    d.Entity("ARC", 0, "AcDbCircle");
-    d.Real(10, 0), d.Real(20, 0), d.Real(40, 900);
-    d.Group(100, "AcDbArc"), d.Real(50, 0), d.Real(51, 90);
-    d.Group(0, "ENDBLK");
+    DoorBlock(d);
+}
+
+// Rooms in rows of 40 until the file holds kTargetBytes, each of random size from the seed.
+template <class Room> void ForEachRoom(TDxfText& d, unsigned seed, Room&& addRoom) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> size(2500, 6000);
+    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
+        const double w = size(random), h = size(random);
+        addRoom(room, room % kLayers, (room % 40) * 6500.0, (room / 40) * 6500.0, w, h);
+    }
+}
+
+const std::string& PlanFile() {
+    static std::string bytes;
+    if (!bytes.empty()) return bytes;
+    TDxfText d;
+    StartPlan(d);
+    // A table with four chairs.
     d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "TABLE4"), d.Group(70, "0");
     d.Real(10, 0), d.Real(20, 0);
     d.Line(0, 0, 0, 1200, 0), d.Line(0, 1200, 0, 1200, 800);
@@ -95,12 +150,7 @@ const std::string& PlanFile() {
     d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
 
     d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
-    std::mt19937 random(1512);
-    std::uniform_real_distribution<double> size(2500, 6000);
-    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
-        const int layer = room % kLayers;
-        const double x = (room % 40) * 6500.0, y = (room / 40) * 6500.0;
-        const double w = size(random), h = size(random);
+    ForEachRoom(d, 1512, [&](int room, int layer, double x, double y, double w, double h) {
         d.Line(layer, x, y, x + w, y);
         d.Line(layer, x + w, y, x + w, y + h);
         d.Line(layer, x + w, y + h, x, y + h);
@@ -123,16 +173,59 @@ const std::string& PlanFile() {
             d.Group(2, "TABLE4"), d.Real(10, x + 500), d.Real(20, y + 1000);
             d.Group(70, "3"), d.Real(44, 1500);
         }
-    }
+    });
     d.Group(0, "ENDSEC"), d.Group(0, "EOF");
     bytes = std::move(d.out);
     return bytes;
 }
 
-void ReadDxfPlan(benchmark::State& state) {
+// A plan as real drawings come: per room its walls as a closed LWPOLYLINE, its floor hatched,
+// its name as a TEXT, a door and a furniture group inserted; the group is a block holding a
+// desk, a chair inserted into it (blocks nested once) and an attribute, whose value every
+// insert gives.
+const std::string& RealStylePlanFile() {
+    static std::string bytes;
+    if (!bytes.empty()) return bytes;
+    TDxfText d;
+    StartPlan(d);
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "CHAIR"), d.Group(70, "0");
+    d.Real(10, 0), d.Real(20, 0);
+    const double seat[4][2] = {{0, 0}, {450, 0}, {450, 450}, {0, 450}};
+    d.Outline(0, seat, 4);
+    d.Line(0, 0, 450, 450, 450);
+    d.Group(0, "ENDBLK");
+    d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "DESK"), d.Group(70, "2");
+    d.Real(10, 0), d.Real(20, 0);
+    const double top[4][2] = {{0, 0}, {1400, 0}, {1400, 700}, {0, 700}};
+    d.Outline(0, top, 4);
+    d.Entity("INSERT", 0, "AcDbBlockReference");
+    d.Group(2, "CHAIR"), d.Real(10, 475), d.Real(20, -500);
+    d.Attribute("ATTDEF", 0, "NO", "000", 100, 100);
+    d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
+
+    d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
+    ForEachRoom(d, 1513, [&](int room, int layer, double x, double y, double w, double h) {
+        const double walls[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        d.Outline(layer, walls, 4);
+        d.Hatch((layer + 1) % kLayers, x + 100, y + 100, w - 200, h - 200);
+        d.Entity("TEXT", (layer + 2) % kLayers, "AcDbText");
+        d.Real(10, x + w / 2), d.Real(20, y + h / 2), d.Real(40, 250);
+        d.Group(1, "ROOM " + std::to_string(room)), d.Group(100, "AcDbText");
+        d.Entity("INSERT", (layer + 3) % kLayers, "AcDbBlockReference");
+        d.Group(2, "DOOR"), d.Real(10, x + 300), d.Real(20, y), d.Real(50, room % 4 * 90.0);
+        d.Entity("INSERT", (layer + 4) % kLayers, "AcDbBlockReference");
+        d.Group(66, "1"), d.Group(2, "DESK"), d.Real(10, x + 600), d.Real(20, y + 1200);
+        d.Attribute("ATTRIB", (layer + 4) % kLayers, "NO", std::to_string(room), x + 700, y + 1300);
+        d.Group(0, "SEQEND"), d.Group(5, "0"), d.Group(100, "AcDbEntity"), d.Group(8, "0");
+    });
+    d.Group(0, "ENDSEC"), d.Group(0, "EOF");
+    bytes = std::move(d.out);
+    return bytes;
+}
+
+void ReadDxf(benchmark::State& state, const std::string& bytes) {
     QTemporaryDir dir;
     const std::string path = QDir(dir.path()).filePath("plan.dxf").toStdString();
-    const std::string& bytes = PlanFile();
     if (!SaveFileBytes(path, bytes)) {
         state.SkipWithError("cannot write the plan");
         return;
@@ -162,6 +255,14 @@ void ReadDxfPlan(benchmark::State& state) {
 
 } // namespace
 
+void ReadDxfPlan(benchmark::State& state) {
+    ReadDxf(state, PlanFile());
+}
+void ReadRealStyleDxfPlan(benchmark::State& state) {
+    ReadDxf(state, RealStylePlanFile());
+}
+
 BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadRealStyleDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

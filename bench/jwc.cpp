@@ -1,6 +1,7 @@
 // Timings of the JW_CAD drawing file: a 200 000-shape A3 drawing (lines, arcs, texts, points)
 // written through the file replacement and read back as the document, in MB/s of file, with
 // the process's peak memory.
+#include "SilentQuestions.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
 #include "platform/Cp932.h"
@@ -17,17 +18,6 @@
 namespace {
 
 constexpr int kShapes = 200'000;
-
-// Answers every question silently, so a message would not stop the run.
-class TSilentQuestions : public TUserQuestions {
-  public:
-    void ShowMessage(const QString&, const QString&, TMessageKind) override {}
-    int AskYesNo(const QString&, const QString&, TMessageKind) override { return mrYes; }
-    int AskYesNoCancel(const QString&, const QString&, TMessageKind) override { return mrYes; }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString& d) override {
-        return d;
-    }
-};
 
 // Half lines, a quarter arcs, a twentieth short texts (their strings stay within the 65535
 // bytes a file can address), the rest points, from a fixed seed.

@@ -1,7 +1,9 @@
 // Timing of the text pass: a full rebuild of a 1600 x 1000 back buffer at the fit view of an A3
 // paper holding short random texts, every character drawn with its own font; beside it Qt
 // drawing each text as one string in the same face, pixel size and weight.
+#include "GuiMain.h"
 #include "PaperDrawing.h"
+#include "ScreenTexts.h"
 #include "SideBySide.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
@@ -12,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -52,20 +53,6 @@ TScaleCanvas& Drawing(int texts) {
     return sc;
 }
 
-// A text as Qt is given it: the screen point of its base, its turn, font, colour and string.
-struct TScreenText {
-    QPoint At;
-    double Angle;
-    int Font; // index into the fonts
-    QRgb Pen;
-    QString Text;
-};
-
-struct TScreenTexts {
-    std::vector<QFont> Fonts;
-    std::vector<TScreenText> Texts;
-};
-
 // The face of the canvas's own texts at the pixel size of each text's kind, plain or bold and
 // without antialiasing, as the canvas makes its fonts.
 TScreenTexts ScreenTexts(TScaleCanvas& sc) {
@@ -97,14 +84,7 @@ TScreenTexts ScreenTexts(TScaleCanvas& sc) {
 void DrawWithQPainter(QImage& image, const TScreenTexts& texts) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (const TScreenText& text : texts.Texts) {
-        painter.resetTransform();
-        painter.translate(text.At);
-        painter.rotate(-text.Angle);
-        painter.setFont(texts.Fonts[size_t(text.Font)]);
-        painter.setPen(QColor::fromRgb(text.Pen));
-        painter.drawText(QPoint(0, 0), text.Text);
-    }
+    DrawScreenTexts(painter, texts);
 }
 
 void RebuildTexts(benchmark::State& state) {
@@ -122,11 +102,5 @@ void RebuildTexts(benchmark::State& state) {
 BENCHMARK(RebuildTexts)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Glyphs need the font database of a GUI application; no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

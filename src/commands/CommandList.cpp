@@ -32,7 +32,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
     {.Mode = cmProcessParame, .Distance = D::Displacement},
-    {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRange},
+    {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},

@@ -114,10 +114,10 @@ std::optional<TColor> AskColor(TColor current, QWidget* owner) {
     return RGBColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
-void TColorSelectDlg::LoadPalette() {
+void ReadSettingsPalette(std::array<TColor, 256>& colors) {
     const TIniFile ini(SettingsFilePath());
     for (int n = 0; n < 256; ++n) {
-        TColor& entry = Colors[static_cast<size_t>(n)];
+        TColor& entry = colors[static_cast<size_t>(n)];
         entry = static_cast<TColor>(
             ini.ReadInteger(kPaletteSection, PenColorKey(n), static_cast<int>(entry)));
     }

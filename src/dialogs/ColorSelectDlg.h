@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+// Entries of "Pallete"/"PenColor<n>" of the settings file into colors; a missing key keeps the
+// entry.
+void ReadSettingsPalette(std::array<TColor, 256>& colors);
+
 class TColorSelectDlg : public TModalDialog {
   public:
     static constexpr int kCellsDrawn = 232;
@@ -26,8 +30,7 @@ class TColorSelectDlg : public TModalDialog {
     TColor SelectedColor = 0xFFFFFF;
     int SelectedIndex = 0;
 
-    // Entries of "Pallete"/"PenColor<n>" of the settings file; a missing key keeps the entry.
-    void LoadPalette();
+    void LoadPalette() { ReadSettingsPalette(Colors); }
     void SavePalette();
 
     // The colour chooser a right click opens: the new colour, or nothing when cancelled. The

@@ -10,12 +10,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <map>
+#include <string_view>
 
 namespace {
 
@@ -96,22 +102,29 @@ QButtonGroup* RadioGroupOf(QWidget* widget) {
 
 } // namespace
 
-TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFieldSpec> fields,
+TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<TFieldSpec> fields,
                            int closeResult)
     : TModalDialog(owner, closeResult), fields_(std::move(fields)) {
-    setWindowTitle(title);
+    setWindowTitle(form.Title);
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    std::map<std::string_view, QFormLayout*> pages;
+    QFormLayout* plain = nullptr;
+    std::map<int, int> columnLines;
     for (size_t row = 0; row < fields_.size(); ++row) {
         const TFieldSpec& field = fields_[row];
-        QWidget* widget = MakeField(this, field);
+        if (field.Column >= 0) {
+            widgets_.push_back(AddGridField(layout, field, ++columnLines[field.Column]));
+            continue;
+        }
+        QFormLayout*& rows = field.Page ? pages[field.Page] : plain;
+        if (!rows) rows = AddFormArea(layout, field.Page);
+        QWidget* widget = MakeField(rows->parentWidget(), field);
         widgets_.push_back(widget);
         // Check boxes and radio groups carry their caption themselves.
         if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio)
-            form->addRow(widget);
+            rows->addRow(widget);
         else
-            form->addRow(QString::fromUtf8(field.Caption), widget);
+            rows->addRow(QString::fromUtf8(field.Caption), widget);
         if (field.Kind == TFieldKind::Color)
             connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, row] {
                 if (!ChooseColor) return;
@@ -120,12 +133,13 @@ TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFi
                     SetColor(row, *chosen);
             });
     }
+    if (Pages) Pages->setCurrentIndex(form.Page);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(form.OkCaption, this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(form.CancelCaption, this);
     CancelBtn->setObjectName("CancelBtn");
     CancelBtn->setAutoDefault(false);
     buttons->addWidget(OKBtn);
@@ -134,6 +148,35 @@ TFieldDialog::TFieldDialog(QWidget* owner, const QString& title, std::vector<TFi
     connect(OKBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     ChooseColor = [this](TColor current) { return AskColor(current, this); };
+    if (form.Decorate) form.Decorate(*this);
+}
+
+QWidget* TFieldDialog::AddGridField(QVBoxLayout* layout, const TFieldSpec& field, int line) {
+    if (!Grid) {
+        Grid = new QGridLayout;
+        layout->insertLayout(0, Grid);
+    }
+    if (line == 1)
+        Grid->addWidget(new QLabel(QString::fromUtf8(field.Caption), this), 0, field.Column);
+    QWidget* widget = MakeField(this, field);
+    Grid->addWidget(widget, line, field.Column);
+    return widget;
+}
+
+QFormLayout* TFieldDialog::AddFormArea(QVBoxLayout* layout, const char* page) {
+    if (!page) {
+        auto* rows = new QFormLayout;
+        layout->addLayout(rows);
+        return rows;
+    }
+    if (!Pages) {
+        Pages = new QTabWidget(this);
+        Pages->setObjectName("Pages");
+        layout->addWidget(Pages);
+    }
+    auto* sheet = new QWidget(Pages);
+    Pages->addTab(sheet, QString::fromUtf8(page));
+    return new QFormLayout(sheet);
 }
 
 void TFieldDialog::SetColor(size_t row, TColor color) {
@@ -236,6 +279,7 @@ void TFieldDialog::OkClick() {
         const QString refusal = RangeRefusal(row);
         if (refusal.isEmpty()) continue;
         UserQuestions().ShowMessage(windowTitle(), refusal, TMessageKind::Warning);
+        if (Pages) Pages->setCurrentWidget(widgets_[row]->parentWidget());
         widgets_[row]->setFocus();
         static_cast<QLineEdit*>(widgets_[row])->selectAll();
         return;

@@ -18,7 +18,11 @@
 #include <variant>
 #include <vector>
 
+class QFormLayout;
+class QGridLayout;
 class QPushButton;
+class QVBoxLayout;
+class QTabWidget;
 
 enum class TFieldKind {
     Integer, // a line edit holding a whole number within [Min, Max]
@@ -40,6 +44,26 @@ struct TFieldSpec {
     TFieldKind Kind;
     double Min = 0, Max = 0; // Integer, Float: the accepted range (Min == Max: any number)
     std::vector<const char*> Choices = {}; // Radio, List (UTF-8)
+    // The caption of the tab the field stands on (UTF-8); a form whose rows name pages shows one
+    // tab per page in the order they first appear. Null: the form has no tabs.
+    const char* Page = nullptr;
+    // The column of the grid the field stands in (>= 0), below the earlier fields of that
+    // column; the caption of a column's first field is its heading. -1: a line of its own.
+    int Column = -1;
+};
+
+// How the form looks besides its fields: the title, the tab shown first and the captions of
+// its two buttons.
+class TFieldDialog;
+struct TFieldForm {
+    TFieldForm(QString title, int page = 0) : Title(std::move(title)), Page(page) {}
+    QString Title;
+    int Page;
+    QString OkCaption = QStringLiteral("OK");
+    QString CancelCaption = QStringLiteral("キャンセル");
+    // Runs once the fields stand, for what a form has besides its fields (buttons that act on
+    // the fields, labels); it may add widgets to the grid.
+    std::function<void(TFieldDialog&)> Decorate;
 };
 
 // A row of a model's table: the field and how it reads and writes the model.
@@ -59,8 +83,9 @@ template <class Model, class T> TFieldRow<Model> FieldOf(TFieldSpec spec, T Mode
 
 class TFieldDialog : public TModalDialog {
   public:
-    // The fields in the order of the rows, then OK ("OKBtn") and Cancel ("CancelBtn").
-    TFieldDialog(QWidget* owner, const QString& title, std::vector<TFieldSpec> fields,
+    // The fields in the order of the rows (on the tabs "Pages" when they name pages), then OK
+    // ("OKBtn") and Cancel ("CancelBtn").
+    TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<TFieldSpec> fields,
                  int closeResult = mrCancel);
 
     void SetValues(const std::vector<TFieldValue>& values);
@@ -76,8 +101,15 @@ class TFieldDialog : public TModalDialog {
 
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    QTabWidget* Pages = nullptr; // null when no row names a page
+    // The grid of the fields with a column; line 0 holds the headings. Null when none has one.
+    QGridLayout* Grid = nullptr;
 
   private:
+    // The form layout of the plain area (page null) or of a new tab.
+    QFormLayout* AddFormArea(QVBoxLayout* layout, const char* page);
+    // A field of the grid at its line (1 the first) of its column.
+    QWidget* AddGridField(QVBoxLayout* layout, const TFieldSpec& field, int line);
     void OkClick();
     // The message when a row's widget holds a value outside its row; empty when it is kept.
     QString RangeRefusal(size_t row) const;
@@ -90,7 +122,7 @@ class TFieldDialog : public TModalDialog {
 // Runs the form of a model's rows: OK with accepted values writes them into model. Gives the
 // modal result (1 OK, 2 Cancel, Esc and the close box).
 template <class Model>
-int RunFieldDialog(const QString& title, Model& model,
+int RunFieldDialog(const TFieldForm& form, Model& model,
                    std::span<const TFieldRow<std::type_identity_t<Model>>> rows,
                    QWidget* owner = ModalOwner()) {
     std::vector<TFieldSpec> fields;
@@ -99,7 +131,7 @@ int RunFieldDialog(const QString& title, Model& model,
         fields.push_back(row.Spec);
         values.push_back(row.Get(model));
     }
-    TFieldDialog dialog(owner, title, std::move(fields));
+    TFieldDialog dialog(owner, form, std::move(fields));
     dialog.SetValues(values);
     Model edited = model;
     dialog.Validate = [&](const std::vector<TFieldValue>& typed) {

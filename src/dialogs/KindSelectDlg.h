@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TFloatLabel;
 
 class TKindSelectDlg : public TModalDialog {
   public:
@@ -16,7 +17,7 @@ class TKindSelectDlg : public TModalDialog {
 
     int SelectedKind = 0;
     // FloatLabel1..9: the samples of line kinds 1..9 (index 0 is kind 1); Label1..9 beside them.
-    std::array<QWidget*, 9> FloatLabels{};
+    std::array<TFloatLabel*, 9> FloatLabels{};
     std::array<QLabel*, 9> Labels{};
     QPushButton* Button1;
 

@@ -40,8 +40,8 @@ QString Digit(int i) {
     return QString::number(i, 16).toUpper();
 }
 
-QColor MarkColour(bool marked) {
-    return marked ? QColor(0xFF, 0x00, 0xFF) : QColor(Qt::black);
+TColor MarkColour(bool marked) {
+    return marked ? RGBColor(0xFF, 0x00, 0xFF) : RGBColor(0, 0, 0);
 }
 
 } // namespace
@@ -141,10 +141,10 @@ void TLayerBar::Refresh() {
     LayarText->setText(band.LayarText.isEmpty() ? QStringLiteral(" ") : band.LayarText);
     for (int i = 0; i < 16; ++i) {
         G[size_t(i)]->SetState(band.GroupButtons[size_t(i)]);
-        G[size_t(i)]->SetCaptionColor(MarkColour(band.GroupMarked[size_t(i)]));
+        G[size_t(i)]->SetFontColor(MarkColour(band.GroupMarked[size_t(i)]));
         G[size_t(i)]->setToolTip(TipOf(band.GroupHint));
         L[size_t(i)]->SetState(band.LayerButtons[size_t(i)]);
-        L[size_t(i)]->SetCaptionColor(MarkColour(band.LayerMarked[size_t(i)]));
+        L[size_t(i)]->SetFontColor(MarkColour(band.LayerMarked[size_t(i)]));
         L[size_t(i)]->setToolTip(TipOf(band.LayerHint));
     }
     GAll->setToolTip(TipOf(band.GroupHint));

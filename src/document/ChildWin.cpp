@@ -226,8 +226,8 @@ TChildSettings ReadChildSettings() {
 
 TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    SC.NewDocument();
-    // The canvas's values as the document window sets them.
+    // The window's own starting values come first; the new document then sets what it owns
+    // (the text kind 3 and its sizes among them) over them.
     SC.Color = 0;
     SC.LinePattern().Length = 30;
     SC.LinePattern().Dot = 3;
@@ -242,6 +242,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.View().Grid_dy = 10;
     SC.SetArcDetail(1);
     SC.NoSearchShapeColor = 8;
+    SC.NewDocument();
     SC.View().ResetView();
 
     Timer1.setInterval(10 * kMillisecondsPerMinute);
@@ -463,6 +464,7 @@ void TMDIChild::FormActivate() {
     inputConnected_ = true;
     scrollBar1_->setEnabled(true);
     scrollBar2_->setEnabled(true);
+    ShowZoomFactor();
 }
 
 void TMDIChild::FormDeactivate() {
@@ -619,6 +621,14 @@ void TMDIChild::SyncGridSwitch() {
 void TMDIChild::ShowPaint(int milliseconds) {
     if (TDocumentFrame* frame = DocumentFrame())
         frame->SetStatusText(3, QString::number(milliseconds) + " ms...");
+    // Every change of the view (steps, the zoom box, the whole paper) ends in a paint; the
+    // panel shows the active drawing's.
+    if (inputConnected_) ShowZoomFactor();
+}
+
+void TMDIChild::ShowZoomFactor() {
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetStatusText(2, "×" + QString::number(-SC.View().Fact, 'g', 4));
 }
 
 void TMDIChild::SCPaint() {

@@ -8,6 +8,7 @@
 #include "document/DocumentCommands.h"
 #include "document/LayerBand.h"
 #include "engine/ScaleCanvas.h"
+#include "files/Dxfin.h"
 
 #include <QString>
 #include <QTimer>
@@ -57,6 +58,10 @@ class TMDIChild : public QWidget {
     std::string Hint;
     void SetDocumentPath(const std::string& path);
     QString Caption() const { return windowTitle(); }
+    // The DXF file the drawing was read from and the entities that read left out: writing over
+    // that file would lose them, so the frame asks first.
+    std::string DxfSourcePath;
+    TDxfUnread DxfUnread;
 
     // The command engine that runs in this window (installed by the command layer; may be
     // null, when clicks do nothing and the mode is 0).
@@ -145,6 +150,8 @@ class TMDIChild : public QWidget {
     const TBitmap& TopRuler() const { return topRuler_; }
     const TBitmap& LeftRuler() const { return leftRuler_; }
     QString SheetSizeText() const;
+    // The view's zoom factor ("×" and the magnification) in the frame's status panel 2.
+    void ShowZoomFactor();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -62,6 +62,9 @@ bool LoadPictureToGraphic(const std::string& fileName, TBitmap& bitmap, const TR
     case TPictureKind::Bmp:
         picture = ReadBmpFile(fileName);
         break;
+    case TPictureKind::Emf:
+        picture = ReadMetafileFile(fileName);
+        break;
     default:
         return false;
     }

@@ -14,8 +14,8 @@
 bool GetPictureSizeMM(const std::string& fileName, float& widthMM, float& heightMM);
 
 // A preview of the picture stretched into rect of bitmap, which first becomes |width| x |height|
-// of rect (1 x 1 when either is below 1). ".jpg" is decoded at one eighth of its size. Any other
-// kind, ".emf" included (there is no metafile renderer), gives false and leaves bitmap as it is.
+// of rect (1 x 1 when either is below 1). ".jpg" is decoded at one eighth of its size; ".bmp"
+// and ".emf" are read whole. Any other kind gives false and leaves bitmap as it is.
 // A file that cannot be read throws EPictureError.
 bool LoadPictureToGraphic(const std::string& fileName, TBitmap& bitmap, const TRect& rect);
 

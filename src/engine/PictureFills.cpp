@@ -177,13 +177,8 @@ void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, con
 // The picture of a texture file, decoded once for the whole polygon; none for a kind this
 // program cannot render. Throws EPictureError for a file that cannot be read.
 std::optional<TBitmap> TexturePicture(const std::string& fileName) {
-    switch (PictureKindOf(fileName)) {
-    case TPictureKind::Jpeg:
-    case TPictureKind::Bmp:
-        return ReadPictureFile(fileName);
-    default: // ".emf" has no renderer here; any other kind is not a picture
-        return std::nullopt;
-    }
+    if (!IsBitmapPictureKind(PictureKindOf(fileName))) return std::nullopt;
+    return ReadPictureFile(fileName);
 }
 
 // The texture of a file over want: the file is read only when some of the polygon can show.

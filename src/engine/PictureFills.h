@@ -16,9 +16,9 @@
 // - tile: (0, 0, tw, th), one picture tile; a side below 1 counts as 1.
 // - angle: the turn of the whole pattern in degrees.
 // - transparent: pure white (0xFFFFFF) texture pixels leave the target as it was.
-// The picture is stretched over the tile by nearest neighbour, as StretchDraw does. Only ".jpg"
-// and ".bmp" files are read: any other kind, ".emf" included (there is no metafile renderer),
-// and a cell index outside the image list paint nothing. A file that cannot be read throws
+// The picture is stretched over the tile by nearest neighbour, as StretchDraw does. Only ".jpg",
+// ".bmp" and ".emf" files are read: any other kind and a cell index outside the image list paint
+// nothing. A file that cannot be read throws
 // EPictureError before anything is painted. The work is one sample per painted pixel whatever
 // the tile size, and never more than the part of the box the target can show.
 

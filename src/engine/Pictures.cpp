@@ -28,6 +28,8 @@ TBitmap ReadCellPicture(const std::string& path, int cellWidth, int cellHeight) 
     }
     case TPictureKind::Bmp:
         return ReadBmpFile(path);
+    case TPictureKind::Emf:
+        return ReadMetafileFile(path);
     default:
         throw EPictureError("not a cached picture kind");
     }
@@ -38,7 +40,7 @@ template <class Record>
 void AssignCell(TScaleCanvas& sc, Record& record, const std::string& name,
                 std::vector<std::string>& loaded) {
     record.ImageIndex = -1;
-    if (name.empty() || !FileExists(sc.PictureFilePath(name))) return;
+    if (name.empty() || !sc.PictureFileThere(sc.PictureFilePath(name))) return;
     for (size_t i = 0; i < loaded.size(); ++i) {
         if (Cp932SameText(loaded[i], name)) {
             record.ImageIndex = static_cast<int>(i);
@@ -59,9 +61,14 @@ std::string TScaleCanvas::PictureFilePath(std::string_view fileName) const {
     return std::string(fileName);
 }
 
+bool TScaleCanvas::PictureFileThere(const std::string& path) {
+    const auto [at, added] = pictureLookups_.try_emplace(path, false);
+    if (added) at->second = FileExists(path);
+    return at->second;
+}
+
 int TScaleCanvas::LoadPictureIntoImageList(std::string_view fileName) {
-    const TPictureKind kind = PictureKindOf(fileName);
-    if (kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) return -1;
+    if (!IsBitmapPictureKind(PictureKindOf(fileName))) return -1;
     try {
         return ImageList.Add(
             ReadCellPicture(PictureFilePath(fileName), ImageCellWidth, ImageCellHeight));
@@ -75,6 +82,7 @@ int TScaleCanvas::LoadPictureIntoImageList(std::string_view fileName) {
 void TScaleCanvas::SetUseImageList(bool value) {
     UseImageList = value;
     ImageList.Clear();
+    ForgetPictureLookups();
     Polygons.Pack();
     Images.Pack();
     if (!value) {

@@ -173,7 +173,7 @@ void TScaleCanvas::DrawPolygonToBitmap(TBitmap* bitmap, const TAPolygon& polygon
         FillUntexturedPolygon(*canvas, polygon, on);
         return;
     }
-    if (!FileExists(fill.File)) return;
+    if (!PictureFileThere(fill.File)) return;
     FillTexturedPolygon(*canvas, on, fill);
     OutlineStep(*canvas, on.Points, part);
 }
@@ -187,7 +187,7 @@ void TScaleCanvas::DrawPolygonToLayerBitmap(const TAPolygon& polygon) {
         return;
     }
     // The name is taken as it stands: a "./" name resolves from the current folder.
-    if (!FileExists(polygon.TextureFile)) return;
+    if (!PictureFileThere(polygon.TextureFile)) return;
     TTextureFill fill;
     fill.WholeBox = true;
     fill.Transparent = IsPartPolygon(polygon);
@@ -211,7 +211,7 @@ void TScaleCanvas::DrawPolygon(const TAPolygon& polygon) {
     }
     const bool part = IsPartPolygon(polygon);
     // The name is taken as it stands and the cache is not looked at.
-    if (FileExists(polygon.TextureFile)) {
+    if (PictureFileThere(polygon.TextureFile)) {
         TTextureFill fill;
         fill.Clip = Intersection(on.ScreenBox, ControlClipBox());
         fill.Transparent = part;

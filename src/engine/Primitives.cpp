@@ -36,13 +36,15 @@ double ArcStep(double radiusPixels) {
     return degrees * kPi / 180;
 }
 
-// The finest step between a polygon's vertices worth drawing on an arc of that radius (pixels):
-// a chord that leaves the arc by less than a quarter pixel (sagitta r * step^2 / 8) looks as the
-// arc does, so finer ones only cost time; and no turn takes more than kMaxChordsPerTurn, which
-// bounds the work for radii far beyond the screen.
+// No turn of a polygon takes more than kMaxChordsPerTurn chords, which bounds the work for radii
+// far beyond the screen.
 constexpr double kMaxChordsPerTurn = 65536;
-double FinestVisibleStep(double radiusPixels) {
-    return std::max(std::sqrt(2 / radiusPixels), kTwoPi / kMaxChordsPerTurn);
+
+// The finest step between the vertices of a regular polygon of that radius (pixels) that can
+// still show: a chord of at least one pixel. A polygon of fewer sides keeps every one of them.
+double ShortestChordStep(double radiusPixels) {
+    if (radiusPixels <= 0.5) return kTwoPi;
+    return std::max(2 * std::asin(0.5 / radiusPixels), kTwoPi / kMaxChordsPerTurn);
 }
 
 // The arc's parameter range made increasing from a start in [0, 2 pi]: whole turns are taken off
@@ -455,6 +457,6 @@ void TScaleCanvas::DrawArcPolygon(int n, float cx, float cy, float r, float flat
     NormaliseArcRange(s, e, true);
     const double radiusPixels =
         std::max(std::abs(double(r)), std::abs(double(r) * flatness)) * std::abs(View().Fact);
-    const double step = std::max(kTwoPi / n, FinestVisibleStep(radiusPixels));
+    const double step = std::max(kTwoPi / n, ShortestChordStep(radiusPixels));
     DrawChords(ControlTarget(), cx, cy, r, flatness, s, e, tilt * kPi / 180, step);
 }

@@ -16,4 +16,10 @@ struct TPrintSettings {
     float ImagePrintDPI = 200;
     int PrintLineSetting = 4;
     TFloatPoint PrintFramePos;
+    // Printer dots per millimetre of the print being made: the back-ends place shapes by
+    // DotsPerMmX and DotsPerMmY, the print text renderers size glyphs by PrintDotsPerMMX and
+    // PrintDotsPerMMY.
+    double DotsPerMmX = 0, DotsPerMmY = 0;
+    double PrintDotsPerMMX = 0, PrintDotsPerMMY = 0;
+    int PrintPointRadius = 4; // dots; a printed point is discs of this radius down to 2
 };

@@ -197,6 +197,7 @@ void TScaleCanvas::ClearShapes() {
     Texts.Clear();
     Images.Clear();
     Polygons.Clear();
+    ForgetPictureLookups();
 }
 
 void TScaleCanvas::DiscardBuffers() {

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -241,6 +242,15 @@ class TScaleCanvas {
     void SetArcDetail(float value) { ArcDetail = value >= 1.0f ? value : 1.0f; }
     int DataCount = 0;
 
+    // --- Print countdown -----------------------------------------------------------------------
+    // While Count is set, each call counts one element off DataCount. ShowDataCount also shows
+    // "残り：　<count> [出力データ]<label><index>" in the control's top-left corner, at most
+    // once per kCountdownInterval (painting it for every element would cost more than the
+    // print), and takes it away when the count reaches 0. An index of 0 is not shown.
+    static constexpr long long kCountdownIntervalNs = 20'000'000;
+    void ShowDataCount(std::string_view label, int index = 0);
+    void StepDataCount();
+
     // --- Pens, line types and drawing primitives ----------------------------------------------
     // The three targets a shape is drawn on: the control's surface, the bitmap of a one-layer
     // render (LayerBitmap) and a bitmap the caller gives (as a rule BackBuffer). Each target
@@ -367,6 +377,7 @@ class TScaleCanvas {
                     double end, double tilt, double step);
 
     TRasterCanvas controlCanvas_{ControlSurface};
+    long long countdownShownNs_ = -1; // when the countdown was last painted
     TRasterCanvas backBufferCanvas_{BackBuffer};
     TBitmapCanvas layerCanvas_;
     std::array<TBitmapCanvas, 8> givenCanvases_; // most recently used first
@@ -498,6 +509,12 @@ class TScaleCanvas {
     // The full-width form of a single-byte character, as two bytes; other text is given back
     // cut to two bytes.
     static std::string_view ToFullWidth(std::string_view text);
+    // What of a run is drawn and the spacing its characters take: a run ending in leaders
+    // (after at least two other characters) is drawn without them, cut to maxBytes, its
+    // characters spread so that the last one ends where the leaders would have ended; a run of
+    // one character gets no spacing; any other run is drawn whole with its own spacing.
+    static std::pair<std::string_view, double> SpreadRun(std::string_view run, float width,
+                                                         float spacing, size_t maxBytes);
 
   private:
     struct TTextTarget;
@@ -536,6 +553,12 @@ class TScaleCanvas {
     // The file a stored picture name stands for: a name beginning "./" lies in DocumentFolder
     // (which ends with a separator); any other name is used as it stands.
     std::string PictureFilePath(std::string_view fileName) const;
+    // Whether a texture or picture file is there, asked of the file system once per name and
+    // remembered, also when it is missing, so that a redraw touches no file system (a missing
+    // name costs a search of its folders). Forgotten when the shapes are cleared and when the
+    // cache is rebuilt, which reading a drawing does.
+    bool PictureFileThere(const std::string& path);
+    void ForgetPictureLookups() { pictureLookups_.clear(); }
 
   public:
     // --- Line family -------------------------------------------------------------------------
@@ -1132,6 +1155,7 @@ class TScaleCanvas {
     void PreviewImages(int penMode, bool stretched, const TPlacement& place);
 
     std::vector<std::unique_ptr<TDecodedPicture>> decodedPictures_;
+    std::unordered_map<std::string, bool> pictureLookups_; // by the path asked for
     TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
     std::uint64_t pictureUses_ = 0;
     std::int64_t pictureDecodes_ = 0;
@@ -1320,6 +1344,10 @@ class TScaleCanvas {
     // exists, and 0, after a message, when it cannot be made (or drawingPath is empty); nothing
     // is copied then. Modified is not set: the save that follows writes the new references.
     int CopyPictureFiles(const std::string& documentFolder, const std::string& drawingPath);
+    // Whether CopyPictureFiles would find a file to copy: some polygon's texture or placed
+    // picture names a file that exists (found as CopyPictureFiles finds it, documentFolder
+    // becoming the current folder).
+    bool HasPictureFiles(const std::string& documentFolder) const;
 
   private:
     struct TPictureCollection;

@@ -4,6 +4,7 @@
 // from the view. The measures of the box itself are in TextBoxes.cpp.
 #include "engine/Expression.h"
 #include "engine/LineStyleState.h"
+#include "engine/RunLayout.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "engine/Transforms.h"
@@ -349,6 +350,20 @@ std::string_view TScaleCanvas::ToFullWidth(std::string_view text) {
     return text.substr(0, Cp932CutLength(text, 2));
 }
 
+std::pair<std::string_view, double> TScaleCanvas::SpreadRun(std::string_view run, float width,
+                                                            float spacing, size_t maxBytes) {
+    const auto [withoutLeaders, kept] = SplitLeaders(run);
+    if (kept == FindTrailingLeaders(run).Characters) return {run, spacing};
+    const std::string_view drawn =
+        withoutLeaders.substr(0, Cp932CutLength(withoutLeaders, maxBytes));
+    const double total = MeasureRunWidth(run, width, spacing);
+    const TMarkerFreeRun a = WithoutMarkers(drawn);
+    if (a.Characters <= 1) return {drawn, 0.0};
+    const double last = a.LastIsDoubleByte ? width : width / 2.0;
+    const double before = double(a.Bytes - (a.LastIsDoubleByte ? 2 : 1)) * width / 2.0;
+    return {drawn, (total - last - before) / (a.Characters - 1)};
+}
+
 // ---- Runs ----
 
 void TScaleCanvas::DrawTextRunToLayerBitmap(std::string_view run, std::string_view face, float x,
@@ -383,26 +398,10 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
         !std::isfinite(spacing) || !std::isfinite(angle))
         return;
     if (to.AlsoControl) SetBitmapPenMode(to.Target.Given, pmCopy);
-    const double theta = angle * std::numbers::pi / 180.0;
 
     // A run ending in leaders is drawn without them, its characters spread so that the last
     // one ends where the leaders would have ended; a run of one character gets no spacing.
-    std::string_view drawn = run;
-    double sp = spacing;
-    const auto [withoutLeaders, kept] = SplitLeaders(run);
-    const TLeaderSplit counts = FindTrailingLeaders(run);
-    if (kept != counts.Characters) {
-        drawn = withoutLeaders.substr(0, Cp932CutLength(withoutLeaders, kLongestSpreadRun));
-        const double total = MeasureRunWidth(run, width, spacing);
-        const TMarkerFreeRun a = WithoutMarkers(drawn);
-        if (a.Characters <= 1) {
-            sp = 0;
-        } else {
-            const double last = a.LastIsDoubleByte ? width : width / 2.0;
-            const double before = double(a.Bytes - (a.LastIsDoubleByte ? 2 : 1)) * width / 2.0;
-            sp = (total - last - before) / (a.Characters - 1);
-        }
-    }
+    const auto [drawn, sp] = SpreadRun(run, width, spacing, kLongestSpreadRun);
 
     // Nothing but glyphs reaches the target until the run's lines: it may keep its state.
     struct TTextRunBracket {
@@ -418,47 +417,11 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
     };
     std::optional<TTextRunBracket> bracket(std::in_place, TargetCanvas(to.Target));
 
-    const double stepX = std::cos(theta), stepY = View().DirY ? std::sin(theta) : -std::sin(theta);
-    double dx = 0, cy = y;
-    int marker = 0; // 1 after "^", 2 after "^u", 3 after "^d"
-    for (size_t i = 0; i < drawn.size();) {
-        const size_t length = CharLength(drawn, i);
-        const std::string_view character = drawn.substr(i, length);
-        i += length;
-        double advance = width, factor = 1, raise = 0;
-        if (IsLeadByte(static_cast<unsigned char>(character[0]))) {
-            marker = 0;
-        } else {
-            const char c = character[0];
-            // A "^" after a marker starts a new marker rather than being drawn, as the box's
-            // measure takes it: what is drawn never reaches beyond the box.
-            if (c == '^' && marker != 1) {
-                marker = 1;
-                continue;
-            }
-            if ((c == 'u' || c == 'd') && marker == 1) {
-                marker = c == 'u' ? 2 : 3;
-                continue;
-            }
-            advance = width / 2.0;
-            if (marker == 2) {
-                factor = 0.5;
-                raise = height / 2.0;
-            } else {
-                if (marker == 3) factor = 0.5;
-                marker = 0;
-            }
-        }
-        float px = static_cast<float>(x + dx), py = static_cast<float>(cy + raise);
-        if (marker == 2) {
-            RotatePoint(px, py, static_cast<float>(x + dx), static_cast<float>(cy), angle);
-            marker = 0;
-        }
-        DrawTextChar(to.Target, character, face, px, py, static_cast<float>(advance),
-                     static_cast<float>(height * factor), angle, vertical);
-        dx += stepX * (advance + sp);
-        cy += stepY * (advance + sp);
-    }
+    WalkRun(drawn, x, y, width, height, sp, angle, View().DirY,
+            [&](std::string_view character, float px, float py, double advance, double h) {
+                DrawTextChar(to.Target, character, face, px, py, static_cast<float>(advance),
+                             static_cast<float>(h), angle, vertical);
+            });
 
     bracket.reset();
 

@@ -113,6 +113,8 @@ struct TDxfFile {
     std::unordered_map<std::string, int> LineTypePosition;
     std::unordered_map<std::string, TBlock> Blocks;
     std::vector<TEntity> Entities;
+    // Entities of model and paper space that were not read, by their name.
+    TDxfUnread Unread;
     // The last layer looked up: consecutive entities mostly share it.
     std::string LastLayerName;
     int LastLayer = -1;
@@ -231,6 +233,7 @@ class TParser {
     void Vertices(TEntity& polyline);
     void Attributes(TEntity& insert);
     void SkipRecord();
+    void CountUnread(std::string_view name);
     int LayerOf(std::string_view rawName);
     int LineTypeOf(std::string_view rawName) const;
     // A name as the drawing keeps it; replaced counts what its code page had and CP932 lacks.
@@ -242,6 +245,13 @@ class TParser {
     TDxfFile& file_;
     TDxfGroup g_;
 };
+
+void TParser::CountUnread(std::string_view name) {
+    if (auto found = file_.Unread.find(name); found != file_.Unread.end())
+        ++found->second;
+    else
+        file_.Unread.emplace(name, 1);
+}
 
 void TParser::SkipRecord() {
     while (!reader_.AtRecordEnd())
@@ -430,11 +440,16 @@ void TParser::EntitiesOf(std::vector<TEntity>& into, bool inBlock) {
             return;
         }
         TEntity e;
-        if (!ReadEntity(g_.Value, e)) {
+        const std::string_view name = g_.Value; // a view into the file's bytes
+        if (!ReadEntity(name, e)) {
+            if (!inBlock) CountUnread(name);
             SkipRecord();
             continue;
         }
-        if (inBlock || !e.PaperSpace) into.push_back(std::move(e));
+        if (inBlock || !e.PaperSpace)
+            into.push_back(std::move(e));
+        else
+            CountUnread(name);
     }
     // A file cut off inside a section; an ENTITIES section that simply runs to the end of a
     // file without EOF is read as far as it goes only when no record was left open.
@@ -948,6 +963,7 @@ int TDXFin::ReadDxf(const std::string& path) {
 
 int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
     counts_ = {};
+    unread_.clear();
     const QString shownName = FileNameOf(name);
     TDxfFile file;
     try {
@@ -991,6 +1007,7 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
     TBuilder builder(canvas_, file, sink, MaxExpandedPoints);
     builder.Model();
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
+    unread_ = std::move(file.Unread);
 
     // Extents a program wrote as "nothing measured" (±1e20) or left out give way to the
     // extents of the shapes read.

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ class TScaleCanvas;
 struct TDxfCounts {
     int Lines = 0, Arcs = 0, Texts = 0, Points = 0, Polygons = 0;
 };
+
+// Entities of a file's model and paper space the reader does not take (kinds it does not know,
+// and paper space), counted by entity name: what writing the drawing back would not keep.
+using TDxfUnread = std::map<std::string, int, std::less<>>;
 
 class TDXFin {
   public:
@@ -33,6 +38,7 @@ class TDXFin {
 
     const QString& Message() const { return message_; }
     const TDxfCounts& Counts() const { return counts_; }
+    const TDxfUnread& Unread() const { return unread_; }
 
     bool ShowMessages = true;
     // Block placements and the points of the shapes they add (a line two, a polyline its
@@ -47,6 +53,7 @@ class TDXFin {
     TScaleCanvas& canvas_;
     QString message_;
     TDxfCounts counts_;
+    TDxfUnread unread_;
 };
 
 // Caption of the reader's messages.

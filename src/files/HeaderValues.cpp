@@ -71,20 +71,24 @@ THead2Slots Head2Slots(TScaleCanvas& c) {
     }};
 }
 
-// The dimension style: four floats, then the six ints of the file (the seventh int of the
-// settings, the area unit at index 5, is not in the file), then the kept values.
+// The dimension style: four floats, then the six ints of the file (the area unit is not in the
+// file), then the kept values.
 THead3Slots Head3Slots(TScaleCanvas& c) {
     TJwHeaderValues& v = c.JwHeaderState().JwValues;
     auto& f = c.DocumentSettings().DimensionSettings.Floats;
     auto& d = c.DocumentSettings().DimensionSettings.Ints;
     auto& k = v.Head3Floats;
     auto& t = v.Head3Tail;
+    // clang-format off
     return {{
-        R(f[0]), R(f[1]), R(f[2]),           R(f[3]),           I(d[0]),           I(d[1]), I(d[2]),
-        I(d[3]), I(d[4]), I(d[6]),           R(k[0]),           R(k[1]),           R(k[2]), R(k[3]),
-        R(k[4]), R(k[5]), T(v.Head3Ints[0]), I(v.Head3Ints[1]), I(v.Head3Ints[2]), R(t[0]), R(t[1]),
-        R(t[2]), R(t[3]), R(t[4]),           R(t[5]),           R(t[6]),           R(t[7]), R(t[8]),
+        R(f[0]), R(f[1]), R(f[2]), R(f[3]),
+        I(d[kDimKeptInt1]), I(d[kDimComma]), I(d[kDimKeptInt2]), I(d[kDimArrowEnds]),
+        I(d[kDimLengthUnit]), I(d[kDimDecimals]),
+        R(k[0]), R(k[1]), R(k[2]), R(k[3]), R(k[4]), R(k[5]),
+        T(v.Head3Ints[0]), I(v.Head3Ints[1]), I(v.Head3Ints[2]),
+        R(t[0]), R(t[1]), R(t[2]), R(t[3]), R(t[4]), R(t[5]), R(t[6]), R(t[7]), R(t[8]),
     }};
+    // clang-format on
 }
 
 THead4Slots Head4Slots(TScaleCanvas& c) {

@@ -310,10 +310,14 @@ TJwArcRecord ArcRecord(TAArc& a, double scale, bool& clamped) {
 struct TRecordWriter {
     double Scale;
     TWriteNotes& Notes;
+    TScaleCanvas* Countdown = nullptr; // the drawing writer counts its records off
     float S(float v) const { return static_cast<float>(v * Scale); }
     void Check(float a, float b, float c, float d) {
         Notes.Unsavable +=
             !(JwUsableValue(a) && JwUsableValue(b) && JwUsableValue(c) && JwUsableValue(d));
+    }
+    void Written() const {
+        if (Countdown) Countdown->StepDataCount();
     }
 
     void Lines(std::string& out, const TShapeList<TALine>& list) {
@@ -330,6 +334,7 @@ struct TRecordWriter {
             Check(r.X1, r.Y1, r.X2, r.Y2);
             PutLineRecord(out, r);
             Notes.ClampedAttributes += clamped;
+            Written();
         }
     }
     void Arcs(std::string& out, TShapeList<TAArc>& list) {
@@ -340,6 +345,7 @@ struct TRecordWriter {
             Check(r.X, r.Y, r.R, 0);
             PutArcRecord(out, r);
             Notes.ClampedAttributes += clamped;
+            Written();
         }
     }
     void Points(std::string& out, const TShapeList<TAPoint>& list) {
@@ -351,6 +357,7 @@ struct TRecordWriter {
             Check(r.X, r.Y, 0, 0);
             PutPointRecord(out, r);
             Notes.ClampedAttributes += clamped;
+            Written();
         }
     }
     void Texts(std::string& out, const TShapeList<TAText>& list,
@@ -368,6 +375,7 @@ struct TRecordWriter {
                                   static_cast<TByte>(t->Flags & kVerticalFlag)};
             Check(r.X1, r.Y1, r.X2, r.Y2);
             PutTextRecord(out, r, segment << 16 | offsets[i++]);
+            Written();
         }
     }
 };
@@ -582,7 +590,8 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     PutBytes(out, canvas.Layers().ShowLayer);
     PutBytes(out, canvas.Layers().WriteLayer);
 
-    TRecordWriter records{1.0 / factor, notes};
+    TRecordWriter records{1.0 / factor, notes, &canvas};
+    canvas.DataCount = n.Lines + n.Arcs + n.Texts + n.Points;
     records.Lines(out, canvas.Lines);
     records.Arcs(out, canvas.Arcs);
     records.Texts(out, canvas.Texts, offsets, kJwSegment);

@@ -183,6 +183,19 @@ void ReadPalette(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
     }
 }
 
+// The area unit of measures, a section of its own after the others (readers that do not know a
+// section skip it): 0 mm2, anything else m2. A drawing without it means m2.
+void WriteAreaUnit(std::string& line, TScaleCanvas& c) {
+    AppendInt(line, c.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit] == 0 ? 0 : 1);
+}
+void ReadAreaUnit(const TFieldList& f, TScaleCanvas&, THeaderChanges& changes) {
+    if (!f.Has(0)) return;
+    const int unit = FieldInt(f[0]) == 0 ? 0 : 1;
+    changes.Add([unit](TScaleCanvas& c) {
+        c.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit] = unit;
+    });
+}
+
 // Group scales: the float scales (kind 2) in the float form, which writes whole scales as
 // whole numbers as before and keeps the fraction of others; else the int16 scales. Read as
 // floats into the float scales, which then hold (kind 2), also from a short line.
@@ -242,11 +255,13 @@ void ReadFonts(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
     }
 }
 
+constexpr size_t kSectionCount = 21;
+
 using L = TLayerTables;
 using T = TTextState;
 using J = TJwHeaderState;
 // In writing and reading order.
-constexpr std::array<TSection, 20> kSections = {{
+constexpr std::array<TSection, kSectionCount> kSections = {{
     {"EDIT", WriteInt<&L::ExclusiveMode>, ReadInt<&L::ExclusiveMode>},
     {"COMMENT1", WriteComment<&J::Comment1>, ReadComment<&J::Comment1>},
     {"COMMENT2", WriteComment<&J::Comment2>, ReadComment<&J::Comment2>},
@@ -267,15 +282,17 @@ constexpr std::array<TSection, 20> kSections = {{
     {"LAYARNAME", WriteNames<&L::LayerNames>, ReadNames<&L::LayerNames>},
     {"FONTNAME", WriteFonts, ReadFonts},
     {"PALETTE", WritePalette, ReadPalette},
+    {"AREAUNIT", WriteAreaUnit, ReadAreaUnit},
 }};
 
-constexpr std::array<const char*, 20> TagsOf(const std::array<TSection, 20>& sections) {
-    std::array<const char*, 20> tags{};
+constexpr std::array<const char*, kSectionCount>
+TagsOf(const std::array<TSection, kSectionCount>& sections) {
+    std::array<const char*, kSectionCount> tags{};
     for (size_t i = 0; i < sections.size(); ++i)
         tags[i] = sections[i].Tag;
     return tags;
 }
-constexpr std::array<const char*, 20> kTags = TagsOf(kSections);
+constexpr std::array<const char*, kSectionCount> kTags = TagsOf(kSections);
 
 } // namespace
 
@@ -309,6 +326,9 @@ void WriteDrawingHeader(std::string& out, TScaleCanvas& canvas) {
 void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderChanges& changes,
                         int& line) {
     TFieldList fields;
+    // A drawing without its own area unit measures areas in m2.
+    changes.Add(
+        [](TScaleCanvas& c) { c.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit] = 1; });
     for (const TSection& section : kSections) {
         for (int index : ClosedSectionLines(file, section.Tag, line)) {
             line = index;

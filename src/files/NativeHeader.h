@@ -1,4 +1,4 @@
-// The 20 header sections of the native drawing file: every document setting of a drawing, one
+// The 21 header sections of the native drawing file: every document setting of a drawing, one
 // data line per section. One table of sections drives the writer and the reader; the numeric
 // header values (HEAD2, HEAD3, HEAD4) are the slot tables the JW_CAD header lines share
 // (HeaderValues.h), written here in the native forms.
@@ -32,11 +32,11 @@ class THeaderChanges {
 // The tags in writing order.
 std::span<const char* const> HeaderSectionTags();
 
-// The identification line's text and the 20 sections, each as start tag, data line, end tag;
+// The identification line's text and the 21 sections, each as start tag, data line, end tag;
 // the element counts are refreshed first.
 void WriteDrawingHeader(std::string& out, TScaleCanvas& canvas);
 
-// Converts the data lines of the 20 sections into changes, in reading order, ending with the
+// Converts the data lines of the 21 sections into changes, in reading order, ending with the
 // copy of the five layer-state tables into the saved states. A field that is not the number
 // its place asks for throws EConvertError; `line` is then the 0-based number of its line.
 void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderChanges& changes,

@@ -1,6 +1,6 @@
 // TScaleCanvasIO: the native drawing file (.KST, also .ABL) of one canvas, and the same format
 // under other names for the undo snapshots, the autosave files and the file browser's
-// thumbnails. The file is CP932 text: the identification line "Korvel Shaper ", 20 header
+// thumbnails. The file is CP932 text: the identification line "Korvel Shaper ", 21 header
 // sections and the element sections, lines ending in CR LF.
 //
 // A caller makes one object per operation: construct, one read or write, destroy.
@@ -30,7 +30,7 @@ class TFileProgress {
 
 // The kinds of ReadDrawingSection.
 enum TDrawingSection : int {
-    dsHeader = 1, // the 20 header sections, then the layer states copied into the saved ones
+    dsHeader = 1, // the 21 header sections, then the layer states copied into the saved ones
     dsLines = 2,
     dsArcs = 3,
     dsTexts = 4,

@@ -127,7 +127,10 @@ constexpr TActionRow kActions[] = {
     {"ToolSetGridAction", "グリッド", "", "Set1", "", N},
     {"ToolSetGridX0Y0Action", "グリッド原点", "", "Set1", "", 0},
     {"SetTimerAction", "自動保存の設定", "", "Set1", "", N},
-    {"SetUpAction", "オプション", "", "Set1", "", 0},
+    // The options, each item opening the dialog at its page.
+    {"SetUpEditAction", "文字編集(&E)", "", "Set1", "", N},
+    {"SetUpCalcAction", "計算方法(&C)", "", "Set1", "", 0},
+    {"SetUpMeasureAction", "寸法線と数値型式(&S)", "", "Set1", "", 0},
     // Tool parameters (the function bar)
     {"ToolSetLengthAction", "長さ", "", "", "ToolBar1", 0},
     {"ToolSetAngleAction", "角度", "", "", "ToolBar1", C},

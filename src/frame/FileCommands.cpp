@@ -2,7 +2,9 @@
 // drawing, closing, save, save as and the native writer that the autosave and the undo
 // snapshots share.
 #include "frame/FileCommands.h"
+#include "dialogs/ColorSelectDlg.h"
 #include "dialogs/ProgBarDlg.h"
+#include "dialogs/Viewer.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
@@ -127,6 +129,8 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
         message = reader.Message();
         return TReadResult::Failed;
     }
+    document.DxfSourcePath = path;
+    document.DxfUnread = reader.Unread();
     // What was left out is worth a word, once the frame is back.
     if (!reader.Message().isEmpty())
         UserQuestions().ShowMessage(DxfReadCaption(), reader.Message(), TMessageKind::Information);
@@ -136,11 +140,31 @@ TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& messa
 
 bool AskOverwrite(std::string_view path);
 
+// Writing over the DXF file the drawing came from loses the entities its read left out: the
+// overwrite question names them by kind and count (No, the default, keeps the file).
+bool AskOverwriteDroppingUnread(std::string_view path, const TDxfUnread& unread) {
+    QString kinds;
+    for (const auto& [name, count] : unread)
+        kinds += QStringLiteral("　%1 %2 個\n").arg(Cp932ToQString(name)).arg(count);
+    return UserQuestions().AskYesNo(
+               "警告",
+               "同名ファイル\n" + PathText(path) +
+                   "が存在します。\nこのファイルの読み込まれなかった図形\n" + kinds +
+                   "は保存されず、上書きすると失われます。\n上書きしてよいですか？",
+               TMessageKind::Warning) == mrYes;
+}
+
 bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
-    if (FileExists(path) && !AskOverwrite(path)) return false;
+    const bool overSource =
+        !document.DxfUnread.empty() && Cp932SameText(path, document.DxfSourcePath);
+    if (FileExists(path) &&
+        !(overSource ? AskOverwriteDroppingUnread(path, document.DxfUnread) : AskOverwrite(path)))
+        return false;
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
     const bool written = writer.WriteDxf(path) == 0;
+    // The file now holds what the drawing holds.
+    if (written && overSource) document.DxfUnread.clear();
     // A failed write is told and leaves the drawing modified.
     if (!written)
         UserQuestions().ShowMessage(DxfWriteCaption(), writer.Message(), TMessageKind::Error);
@@ -240,7 +264,8 @@ bool AskOverwrite(std::string_view path) {
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TScaleCanvas& canvas = document.SC;
-    if (canvas.GetImageCount() + canvas.GetPolygonCount() > 0) {
+    // Only a picture or texture file that exists makes the folder worth asking about.
+    if (canvas.HasPictureFiles(FolderOf(document.Hint))) {
         const std::string folder = TScaleCanvas::PictureFolderOf(path);
         const int answer = UserQuestions().AskYesNo(
             "確認",
@@ -688,6 +713,39 @@ void TKsMainForm::BuildHistories() {
         true);
 }
 
+void TKsMainForm::FileOpenActionExecute() {
+    LoadFrameSettings();
+    TFileBrowserRequest request;
+    request.Jwc = request.Kst = true;
+    request.Detail = true;
+    request.Folder = Files.WorkFolder;
+    request.Palette = kDefaultPalette;
+    ReadSettingsPalette(request.Palette);
+    request.Area = frameGeometry();
+    const TFileBrowserResult chosen = BrowseForFile(request);
+    if (chosen.Chosen) {
+        const std::string_view extension = ExtensionOf(chosen.FileName);
+        if (SameExtension(extension, ".jwc") || SameExtension(extension, ".kst") ||
+            SameExtension(extension, ".abl")) {
+            if (OpenDocumentFile(chosen.FileName) && History)
+                History->SetCurrentFile(chosen.FileName);
+            // Kept as the open dialog keeps it, without the trailing separator.
+            std::string& folder = Files.WorkFolder;
+            folder = chosen.Folder;
+            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            SaveFrameSettings();
+        } else {
+            UserQuestions().ShowMessage(windowTitle(),
+                                        QStringLiteral("開けるファイルではありません"),
+                                        TMessageKind::Warning);
+        }
+    }
+    FindAction("FileNew1")->setEnabled(true);
+    EnableActions(!documents_.empty());
+    if (QAction* setUp = FindAction("SetUpAction")) setUp->setEnabled(HasHandler("SetUpAction"));
+    activateWindow();
+}
+
 void TKsMainForm::ReadActiveFigure(const std::string& path) {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
@@ -701,10 +759,9 @@ void TKsMainForm::BindFileCommands() {
     SetActionHandler("FileNew1", [this] {
         FileNew1Execute();
         EnableActions(!documents_.empty());
-        if (QAction* setUp = FindAction("SetUpAction"))
-            setUp->setEnabled(HasHandler("SetUpAction"));
     });
     SetActionHandler("FileOpen1", [this] { FileOpen1Execute(); });
+    SetActionHandler("FileOpenAction", [this] { FileOpenActionExecute(); });
     SetActionHandler("FileClose1", [this] { FileClose1Execute(); });
     SetActionHandler("FileAllClose1", [this] { FileAllClose1Execute(); });
     SetActionHandler("FileSaveAction", [this] { FileSaveActionExecute(); });

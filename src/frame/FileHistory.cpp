@@ -20,20 +20,29 @@ TFileHistory::TFileHistory(int maximumCount, std::string listFile, QMenu* menu, 
 }
 
 TFileHistory::~TFileHistory() {
-    // As SetCurrentFile({}) without touching the menu, which may be going too.
-    if (!current_.empty()) files_.insert(files_.begin(), current_);
-    current_.clear();
-    if (files_.size() > maximumCount_) files_.resize(maximumCount_);
     Save();
 }
 
+std::vector<std::string> TFileHistory::SavedLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(files_.size() + 1);
+    if (!current_.empty()) lines.push_back(current_);
+    lines.insert(lines.end(), files_.begin(), files_.end());
+    if (lines.size() > maximumCount_) lines.resize(maximumCount_);
+    return lines;
+}
+
 bool TFileHistory::Save() {
-    if (SaveTextFile(listFile_, files_)) return true;
-    UserQuestions().ShowMessage("エラー", "履歴を保存できません", TMessageKind::Error);
+    if (SaveTextFile(listFile_, SavedLines())) return true;
+    // A folder that cannot be written stays so: one message, not one per opened drawing.
+    if (!saveFailureShown_)
+        UserQuestions().ShowMessage("エラー", "履歴を保存できません", TMessageKind::Error);
+    saveFailureShown_ = true;
     return false;
 }
 
 void TFileHistory::SetCurrentFile(const std::string& path) {
+    const std::vector<std::string> before = SavedLines();
     if (!current_.empty()) files_.insert(files_.begin(), current_);
     if (!path.empty()) {
         const auto it = std::find_if(files_.begin(), files_.end(), [&path](const std::string& f) {
@@ -43,6 +52,7 @@ void TFileHistory::SetCurrentFile(const std::string& path) {
     }
     current_ = path;
     Rebuild();
+    if (SavedLines() != before) Save();
 }
 
 QString TFileHistory::Caption(size_t j) const {

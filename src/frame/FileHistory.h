@@ -20,16 +20,18 @@ class TFileHistory {
     // menu after anchor; nameOnly shows the file names without folder and extension.
     TFileHistory(int maximumCount, std::string listFile, QMenu* menu, QAction* anchor, TClick click,
                  bool nameOnly);
-    // Gives up the current file (it goes to the top) and saves the list.
+    // Saves the list (it is saved at every change already).
     ~TFileHistory();
     TFileHistory(const TFileHistory&) = delete;
     TFileHistory& operator=(const TFileHistory&) = delete;
 
     // Makes path the current file: the previous current file goes to the top of the list and
     // path leaves the list (compared without regard to case). An empty path only gives up the
-    // current file.
+    // current file. The list file is written at once when this changes what it holds, so that
+    // a program that ends abruptly loses none of it.
     void SetCurrentFile(const std::string& path);
-    // Writes the list to its file; false (after the message) when it cannot be written.
+    // Writes the list to its file, the current file on top, through the file-replace save; false
+    // when it cannot be written (the message is shown the first time only).
     bool Save();
 
     const std::vector<std::string>& Files() const { return files_; }
@@ -40,6 +42,8 @@ class TFileHistory {
     QString Caption(size_t j) const;
 
   private:
+    // What the list file holds: the current file, then the list, to the maximum count.
+    std::vector<std::string> SavedLines() const;
     void Rebuild();
     void Clicked(QAction* item);
 
@@ -53,4 +57,5 @@ class TFileHistory {
     TClick click_;
     bool nameOnly_;
     std::vector<QAction*> items_;
+    bool saveFailureShown_ = false;
 };

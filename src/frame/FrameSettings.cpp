@@ -28,8 +28,13 @@ constexpr TCommandBarRow kCommandBars[] = {
     {"CommandToolBar2", "CommandToolBar2Action", 1},
 };
 
-// The bands of the top row in their design order; a band's ID is its index here.
-constexpr const char* kTopBands[] = {"ToolBar0", "ToolBar11", "ToolBar1", "CommandPanel"};
+// The six bands of the top row in their design order; a band's ID is its index here. The text
+// style bars "ToolBar12" and "ToolBar2" are not built: their IDs keep their places, so that a
+// band file names every band as it always did.
+constexpr const char* kTopBands[] = {"ToolBar0",  "ToolBar12", "ToolBar2",
+                                     "ToolBar11", "ToolBar1",  "CommandPanel"};
+// The width the band file gives a band it stores without a bar.
+constexpr int kDefaultBandWidth = 200;
 constexpr int kTopBandCount = int(std::size(kTopBands));
 constexpr char kBarPosFileName[] = "BarPos.ini";
 constexpr char kFunctionBar[] = "ToolBar1";
@@ -56,10 +61,15 @@ void FloatBar(QToolBar& bar, int left, int top) {
 
 } // namespace
 
-void TKsMainForm::LoadFrameSettings() {
+void TKsMainForm::LoadEditSettings() {
     const TIniFile ini(SettingsFilePath());
     CopyStyle = ini.ReadBool("Edit", "CopyStyle", false);
     CopyJoinString = ini.ReadString("Edit", "CopyJoinString", "");
+}
+
+void TKsMainForm::LoadFrameSettings() {
+    LoadEditSettings();
+    const TIniFile ini(SettingsFilePath());
     Files.WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
 
     ToolPanelsShown = ini.ReadInteger("Panel", "ToolPanel", 1) != 0;
@@ -86,10 +96,10 @@ void TKsMainForm::LoadToolBar(QToolBar* bar, int place) {
     const int top = ini.ReadInteger(section, "Top", bar->y());
     const int left = ini.ReadInteger(section, "Left", bar->x());
     // The left panel aligned right ([Panel] Tool) puts its bars on the right.
-    const bool panel1Right = ini.ReadInteger("Panel", "Tool", 0) != 0;
+    ToolPanel1Right = ini.ReadInteger("Panel", "Tool", 0) != 0;
     if (docking1 || docking2) {
         if (bar->isWindow()) bar->setWindowFlags(Qt::Widget);
-        const bool right = docking1 ? panel1Right : true;
+        const bool right = docking1 ? ToolPanel1Right : true;
         addToolBar(right ? Qt::RightToolBarArea : Qt::LeftToolBarArea, bar);
     } else {
         FloatBar(*bar, left, top);
@@ -100,8 +110,8 @@ void TKsMainForm::LoadToolBar(QToolBar* bar, int place) {
 void TKsMainForm::SaveFrameSettings() {
     TIniFile ini(SettingsFilePath());
     ini.WriteString("File", "WorkDataIn", Files.WorkFolder);
-    // Where a bar docks is kept with the bar itself.
-    ini.WriteInteger("Panel", "Tool", 0);
+    // The side of the left tool panel, as it was loaded: nothing here moves it.
+    ini.WriteInteger("Panel", "Tool", ToolPanel1Right ? 1 : 0);
     ini.WriteInteger("Panel", "ToolPanel", ToolPanelsShown ? 1 : 0);
     const QToolBar* function = ToolBar(kFunctionBar);
     ini.WriteInteger("Panel", "FunctionBar", function && !function->isHidden() ? 1 : 0);
@@ -180,17 +190,19 @@ void TKsMainForm::SaveToBarPosActionExecute() {
     };
     std::vector<TBand> bands;
     for (int id = 0; id < kTopBandCount; ++id)
-        if (QToolBar* bar = ToolBar(kTopBands[id])) bands.push_back({id, bar});
-    // The order on screen: row by row, left to right.
+        bands.push_back({id, ToolBar(kTopBands[id])});
+    // The order on screen: row by row, left to right; the bands without a bar last.
     std::stable_sort(bands.begin(), bands.end(), [](const TBand& a, const TBand& b) {
+        if (!a.Bar || !b.Bar) return a.Bar && !b.Bar;
         return a.Bar->y() != b.Bar->y() ? a.Bar->y() < b.Bar->y() : a.Bar->x() < b.Bar->x();
     });
     TIniFile ini(ProgramFolder() + kBarPosFileName);
     for (size_t i = 0; i < bands.size(); ++i) {
         const std::string band = "Band" + std::to_string(i);
-        const bool rowStart = i == 0 || bands[i].Bar->y() != bands[i - 1].Bar->y();
+        const QToolBar* bar = bands[i].Bar;
+        const bool rowStart = bar && (i == 0 || bar->y() != bands[i - 1].Bar->y());
         ini.WriteInteger("TopPanel", band + "ID", bands[i].Id);
-        ini.WriteInteger("TopPanel", band + "Width", bands[i].Bar->width());
+        ini.WriteInteger("TopPanel", band + "Width", bar ? bar->width() : kDefaultBandWidth);
         ini.WriteBool("TopPanel", band + "Break", rowStart);
     }
 }

@@ -2,6 +2,7 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
@@ -44,6 +45,10 @@ namespace {
 
 constexpr char kFrameTitle[] = "Korvel Shaper";
 constexpr int kStatusPanelWidths[5] = {360, 300, 50, 50, 35};
+// The longest texts of the panels of a fixed width: the zoom factor and the paint time.
+const QString kStatusPanelSamples[5] = {"", "", "×0.0001234", "99999 ms...", ""};
+// How often a waiting hand-over looks again whether the modal box before it has closed.
+constexpr int kHandOverRetryMs = 100;
 
 // The name prefixes of the actions that need a document.
 constexpr std::string_view kDocumentActionPrefixes[] = {
@@ -62,6 +67,13 @@ const TActionRow* RowOf(std::string_view name) {
     return nullptr;
 }
 
+// The path spelled as on disk; one that does not exist (yet) stays as given and opens as a new
+// drawing of that name, as on the command line.
+std::string OpenablePath(const std::string& path) {
+    std::string expanded = ExpandLongPath(path);
+    return expanded.empty() ? path : expanded;
+}
+
 TMDIChild* ChildOf(QMdiSubWindow* window) {
     return window ? dynamic_cast<TMDIChild*>(window->widget()) : nullptr;
 }
@@ -76,8 +88,10 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     setWindowTitle(kFrameTitle);
 
     bounds_ = ReadBounds();
-    setGeometry(bounds_.Left, bounds_.Top, std::max(bounds_.Width, 100),
-                std::max(bounds_.Height, 100));
+    // Left and Top are the window's outer corner, its title bar included; the size is the
+    // inside's, as closeEvent stores them.
+    move(bounds_.Left, bounds_.Top);
+    resize(std::max(bounds_.Width, 100), std::max(bounds_.Height, 100));
 
     MDIClient = new QMdiArea(this);
     MDIClient->setObjectName("MDIClient");
@@ -166,7 +180,7 @@ void TKsMainForm::BuildBars() {
     }
 
     // The line sample sits with the line-style tools.
-    LineStyleButton = new QLabel(this);
+    LineStyleButton = new TFloatLabel(this);
     LineStyleButton->setObjectName("LineStyleButton");
     LineStyleButton->setFixedSize(48, 20);
     toolBars_.at("ToolBar11")->insertWidget(FindAction("ESCAction"), LineStyleButton);
@@ -200,7 +214,10 @@ void TKsMainForm::BuildStatusBar() {
             panel->setMinimumWidth(80);
             bar->addWidget(panel, 1);
         } else {
-            panel->setFixedWidth(kStatusPanelWidths[i]);
+            // Wide enough for the longest text the panel shows in this font.
+            const int needed = panel->fontMetrics().horizontalAdvance(kStatusPanelSamples[i]) +
+                               2 * panel->frameWidth() + 2 * panel->margin() + 6;
+            panel->setFixedWidth(std::max(kStatusPanelWidths[i], needed));
             bar->addWidget(panel);
         }
         statusPanels_[i] = panel;
@@ -212,6 +229,7 @@ void TKsMainForm::BindFrameCommands() {
     BindViewCommands();
     BindSettingsCommands();
     BindMacroCommands();
+    BindDocumentTools();
     SetActionHandler("FileExit1", [this] { close(); });
     SetActionHandler("WindowTileHorizontal1", [this] { WindowTileHorizontal1Execute(); });
     SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });
@@ -222,8 +240,8 @@ void TKsMainForm::BindFrameCommands() {
         if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
     });
     for (const char* name :
-         {"FileNew1", "FileOpen1", "FileExit1", "Help1Action", "WindowTileHorizontal1",
-          "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+         {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
+          "WindowTileHorizontal1", "WindowTileVertical1", "WindowCascade1", "FileClose1"})
         FindAction(name)->setEnabled(true);
 }
 
@@ -295,10 +313,26 @@ void TKsMainForm::FirstIdle() {
 
 void TKsMainForm::ReceivePath(const std::string& path) {
     if (IsDrawingFileName(path)) {
-        OpenDocumentFile(ExpandLongPath(path));
-        EnableActions(!documents_.empty());
+        handedOver_.push_back(path);
+        QTimer::singleShot(0, this, [this] { OpenHandedOver(); });
     }
     if (isMinimized()) showNormal();
+}
+
+void TKsMainForm::OpenHandedOver() {
+    if (handingOver_ || handedOver_.empty()) return;
+    // A box or dialog is open (perhaps one the last hand-over raised): try again once it closed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kHandOverRetryMs, this, [this] { OpenHandedOver(); });
+        return;
+    }
+    const std::string path = std::move(handedOver_.front());
+    handedOver_.pop_front();
+    handingOver_ = true;
+    OpenDocumentFile(OpenablePath(path));
+    handingOver_ = false;
+    EnableActions(!documents_.empty());
+    if (!handedOver_.empty()) QTimer::singleShot(0, this, [this] { OpenHandedOver(); });
 }
 
 void TKsMainForm::RaiseFrame() {
@@ -309,7 +343,7 @@ void TKsMainForm::RaiseFrame() {
 
 void TKsMainForm::OpenDroppedFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
-        if (IsDrawingFileName(path)) OpenDocumentFile(ExpandLongPath(path));
+        if (IsDrawingFileName(path)) OpenDocumentFile(OpenablePath(path));
     EnableActions(!documents_.empty());
 }
 
@@ -376,9 +410,30 @@ void TKsMainForm::WindowTileVertical1Execute() {
 }
 
 void TKsMainForm::WindowCascade1Execute() {
-    for (QMdiSubWindow* window : MDIClient->subWindowList())
-        if (window->isMaximized()) window->showNormal();
-    MDIClient->cascadeSubWindows();
+    // Each window a title bar's height below and right of the one before, every window of one
+    // usable size (three quarters of the area at least); the steps start over at the top left
+    // when the next would leave the area.
+    QList<QMdiSubWindow*> windows = MDIClient->subWindowList();
+    windows.removeIf([](QMdiSubWindow* w) { return !w->isVisible() || w->isMinimized(); });
+    if (windows.isEmpty()) return;
+    // The active window ends on top, in the last place.
+    if (QMdiSubWindow* active = MDIClient->activeSubWindow(); windows.removeOne(active))
+        windows.append(active);
+    for (QMdiSubWindow* window : windows)
+        window->showNormal();
+    const QSize area = MDIClient->viewport()->size();
+    const int step = std::max(windows.front()->height() - windows.front()->widget()->height(), 8);
+    const int count = int(windows.size());
+    const QSize size(std::max(area.width() - (count - 1) * step, area.width() * 3 / 4),
+                     std::max(area.height() - (count - 1) * step, area.height() * 3 / 4));
+    const int room =
+        std::max(std::min(area.width() - size.width(), area.height() - size.height()), 0) / step +
+        1;
+    for (int i = 0; i < count; ++i) {
+        const int offset = (i % room) * step;
+        windows[i]->setGeometry(offset, offset, size.width(), size.height());
+        windows[i]->raise();
+    }
 }
 
 void TKsMainForm::Help1ActionExecute() {
@@ -455,18 +510,9 @@ void TKsMainForm::SetLineSample(TColor back, TColor line, int lineType) {
 }
 
 void TKsMainForm::PaintLineSample() {
-    QPixmap sample(LineStyleButton->size());
-    sample.fill(QColor(RedOf(sampleBack_), GreenOf(sampleBack_), BlueOf(sampleBack_)));
-    QPainter painter(&sample);
-    QPen pen(QColor(RedOf(sampleLine_), GreenOf(sampleLine_), BlueOf(sampleLine_)));
-    // Types 0 and 1 are solid, 10 is not drawn; the others show as dashes.
-    pen.setStyle(sampleLineType_ <= 1    ? Qt::SolidLine
-                 : sampleLineType_ == 10 ? Qt::NoPen
-                                         : Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawLine(4, sample.height() / 2, sample.width() - 4, sample.height() / 2);
-    painter.end();
-    LineStyleButton->setPixmap(sample);
+    LineStyleButton->SetBackColor(sampleBack_);
+    LineStyleButton->SetLineColor(sampleLine_);
+    LineStyleButton->SetLineStyle(sampleLineType_);
 }
 
 // --- Events --------------------------------------------------------------------------------------
@@ -476,9 +522,12 @@ void TKsMainForm::closeEvent(QCloseEvent* event) {
     MDIClient->closeAllSubWindows();
     if (!MDIClient->subWindowList().isEmpty()) return event->ignore();
     TIniFile ini(SettingsFilePath());
+    // The outer corner (as move places it) and the inside's size (as resize sets it) of the
+    // window as it is when neither maximised nor minimised; the border is the same either way.
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    ini.WriteInteger("Form", "Left", normal.left());
-    ini.WriteInteger("Form", "Top", normal.top());
+    const QPoint border = geometry().topLeft() - pos();
+    ini.WriteInteger("Form", "Left", normal.left() - border.x());
+    ini.WriteInteger("Form", "Top", normal.top() - border.y());
     ini.WriteInteger("Form", "Width", normal.width());
     ini.WriteInteger("Form", "Height", normal.height());
     ini.WriteInteger("Form", "WindowState", isMaximized() ? 2 : isMinimized() ? 1 : 0);

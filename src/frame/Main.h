@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class TFileHistory;
+class TFloatLabel;
 class TMDIChild;
 class TFrameCommandBinding;
 
@@ -64,14 +66,19 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     TMDIChild* FileNew1Execute();
     // The first idle pass: the command-line drawings, or "NONAME1" when none was taken.
     void FirstIdle();
-    // A path handed over by a later start, and its request to come to the front.
+    // A path handed over by a later start, and its request to come to the front. The path waits
+    // in a queue: the paths open from the event loop one at a time, never while a modal box is
+    // open, so a message raised by one never runs inside the socket's read nor under another.
     void ReceivePath(const std::string& path);
+    size_t PendingHandOvers() const { return handedOver_.size(); }
     void RaiseFrame();
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 
     // --- File commands (FileCommands.cpp) ------------------------------------------------------
     void FileOpen1Execute();
+    // The file browser over the frame: a .jwc or native drawing chosen there opens.
+    void FileOpenActionExecute();
     void FileClose1Execute();
     void FileAllClose1Execute();
     void FileSaveActionExecute();
@@ -93,6 +100,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::string CopyJoinString;
     bool MDIBand = false;
     void LoadFrameSettings();
+    // The text-copy keys of [Edit] alone, which the options write.
+    void LoadEditSettings();
     void SaveFrameSettings() override;
     // place: 1 docked left, 2 docked right (the default when the settings hold none).
     void LoadToolBar(QToolBar* bar, int place);
@@ -110,6 +119,17 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // only while the tool panels are shown.
     void ApplyToolBarVisibility();
     bool ToolPanelsShown = true;
+    // The left tool panel aligned right ([Panel] Tool), as loaded and saved again.
+    bool ToolPanel1Right = false;
+
+    // --- Document tools (DocumentTools.cpp) -----------------------------------------------------
+    // The options at the page of the menu item (TSetUpPage) on the active drawing; then the
+    // frame takes the settings the dialog wrote.
+    void SetUpOptionMenuClick(int page);
+    // The text kinds of the active drawing ("文字-", Ctrl+3); OK makes the chosen kind current.
+    void ToolTemplateActionExecute();
+    // The two comments of the active drawing ("プロパティ(&G)", Ctrl+G).
+    void FilePropertyActionExecute();
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();
@@ -174,7 +194,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     QMdiArea* MDIClient = nullptr;
     QLabel* MessageLabel = nullptr;
     QLabel* NowCommandText = nullptr;
-    QLabel* LineStyleButton = nullptr;
+    TFloatLabel* LineStyleButton = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -193,6 +213,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BindViewCommands();
     void BindSettingsCommands();
     void BindMacroCommands();
+    void BindDocumentTools();
     void BuildHistories();
     void ShowNoDocumentTexts();
     void StartLineCommand();
@@ -202,6 +223,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void RemoveOwnAutosave(TMDIChild& document);
     // The stored places of the command bars, read by LoadToolBar.
     std::map<std::string, bool, std::less<>> barVisible_;
+    // Opens the next handed-over path when nothing modal is open, and schedules the rest.
+    void OpenHandedOver();
+    std::deque<std::string> handedOver_;
+    bool handingOver_ = false;
     // Autosave files this run wrote, removed when their document closes normally.
     std::vector<std::string> autosavesWritten_;
 

@@ -99,7 +99,7 @@ void TKsMainForm::ShowMoveActionExecute(int tag) {
             canvas.View().SetViewWindow(x1, y1, x2, y2);
             RedrawWithBand(*document);
         }
-        SetStatusText(2, "×" + QString::number(-canvas.View().Fact, 'g', 4));
+        document->ShowZoomFactor();
     }
     QApplication::processEvents();
     const bool enable = ActiveDocument() != nullptr;
@@ -134,9 +134,12 @@ QRect ScreenOf(const QWidget& frame) {
     return screen ? screen->geometry() : QRect(0, 0, 800, 600);
 }
 
+// left and top are the outer corner (as x() and y() read it), the size the inside's (as
+// width() and height() read it): what is read back and set again stays where it was.
 void PlaceFrame(QWidget& frame, int left, int top, int width, int height) {
     if (frame.isMaximized()) frame.showNormal();
-    frame.setGeometry(left, top, width, height);
+    frame.move(left, top);
+    frame.resize(width, height);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Fonts.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     }
 
     InstallFontSubstitutions();
+    const std::unique_ptr<QTranslator> qtJapanese = InstallQtJapanese();
     // The commands and the tools before the frame binds the actions of the built commands.
     InstallCommandList();
     RegisterInterruptTools();

@@ -53,9 +53,13 @@ class TQtEscPoller::TFilter : public QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!pumping || !IsUserInput(event->type())) return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            escSeen = true;
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) escSeen = true;
+        // A key bound to a shortcut (Esc is the frame's) comes first as its override: taken
+        // here, it fires no shortcut in the middle of a loop, and the key press that follows
+        // is dropped as well.
+        if (event->type() == QEvent::ShortcutOverride) event->accept();
         return true;
     }
 };

@@ -91,3 +91,13 @@ TFileDialogResult TQtFileDialogs::Open(const TFileDialogRequest& request) {
 TFileDialogResult TQtFileDialogs::Save(const TFileDialogRequest& request) {
     return Run(request, QFileDialog::AcceptSave);
 }
+
+TFileDialogResult TQtFileDialogs::ChooseFolder(const TFileDialogRequest& request) {
+    QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    TFileDialogResult result;
+    result.Accepted = ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (result.Accepted) result.Files.push_back(QStringToCp932(dialog.selectedFiles().first()));
+    return result;
+}

@@ -1,7 +1,7 @@
-// The open and save dialogs. The system asks for a file through TFileDialogs, so tests can
-// script the choice; the program uses the desktop's dialog (Qt's own where the desktop has none).
-// Filters are given in the system's form, "caption|pattern|caption|pattern", with 1-based
-// indexes; patterns match without regard to case. Paths come back as CP932 bytes.
+// The open and save dialogs and the folder picker. The system asks for a file through TFileDialogs,
+// so tests can script the choice; the program uses the desktop's dialog (Qt's own where the desktop
+// has none). Filters are given in the system's form, "caption|pattern|caption|pattern", with
+// 1-based indexes; patterns match without regard to case. Paths come back as CP932 bytes.
 #pragma once
 
 #include <QString>
@@ -33,6 +33,9 @@ class TFileDialogs {
     virtual ~TFileDialogs() = default;
     virtual TFileDialogResult Open(const TFileDialogRequest& request) = 0;
     virtual TFileDialogResult Save(const TFileDialogRequest& request) = 0;
+    // A folder: Title and the starting Folder of the request; the chosen folder is Files[0].
+    // Paths of any length. Dialogs that have no folder picker cancel.
+    virtual TFileDialogResult ChooseFolder(const TFileDialogRequest& /*request*/) { return {}; }
 };
 
 // The dialogs in use: the installed ones, else the Qt ones.
@@ -46,6 +49,7 @@ class TQtFileDialogs : public TFileDialogs {
   public:
     TFileDialogResult Open(const TFileDialogRequest& request) override;
     TFileDialogResult Save(const TFileDialogRequest& request) override;
+    TFileDialogResult ChooseFolder(const TFileDialogRequest& request) override;
 };
 
 // The system's filter as Qt name filters, each pattern matching without regard to case

@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,4 +92,63 @@ std::string AbsoluteFilePath(std::string_view path) {
     const QString resolved = Cp932ToQString(ResolveFilePath(path));
     return resolved.isEmpty() ? std::string()
                               : QStringToCp932(QFileInfo(resolved).absoluteFilePath());
+}
+
+namespace {
+
+std::string ErrorText(int code) {
+    return QStringToCp932(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+// Local time in days since 1899-12-30, the day count the file lists keep.
+double LocalDayCount(const struct timespec& time) {
+    struct tm local {};
+    const time_t seconds = time.tv_sec;
+    localtime_r(&seconds, &local);
+    const double utcDays = (static_cast<double>(seconds) + time.tv_nsec * 1e-9) / 86400.0;
+    return utcDays + static_cast<double>(local.tm_gmtoff) / 86400.0 + 25569.0;
+}
+
+} // namespace
+
+bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entries,
+                       std::string& error) {
+    entries.clear();
+    const QByteArray name = FileSystemName(folder);
+    DIR* dir = name.isEmpty() ? nullptr : ::opendir(name.constData());
+    if (!dir) {
+        error = ErrorText(name.isEmpty() ? ENOENT : errno);
+        return false;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        struct stat status {};
+        if (::fstatat(dirFd, entry->d_name, &status, 0) != 0) continue; // gone or a broken link
+        TFolderEntry e;
+        e.Name = QStringToCp932(QFile::decodeName(QByteArray(entry->d_name)));
+        e.Attributes = S_ISDIR(status.st_mode) ? kFolderAttribute : 0;
+        e.Size = S_ISDIR(status.st_mode) ? 0 : static_cast<unsigned long long>(status.st_size);
+        e.Date = LocalDayCount(status.st_mtim);
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::string& error) {
+    const QByteArray source = FileSystemName(from);
+    const QByteArray target = QFile::encodeName(Cp932ToQString(std::string(to)));
+    if (source.isEmpty() || target.isEmpty()) {
+        error = ErrorText(ENOENT);
+        return false;
+    }
+    // RENAME_NOREPLACE makes the test and the rename one step, so no file that appears meanwhile
+    // is lost.
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return true;
+    error = ErrorText(errno);
+    return false;
 }

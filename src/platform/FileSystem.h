@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Copies source over target, replacing a file of that name: the bytes go to a temporary file
 // beside the target (every read, write, the flush and the close checked), which is then renamed
@@ -23,3 +24,21 @@ bool SameFile(std::string_view a, std::string_view b);
 bool SetCurrentFolder(std::string_view folder);
 // The path made absolute against the current folder, after ResolveFilePath; empty stays empty.
 std::string AbsoluteFilePath(std::string_view path);
+
+// One entry of a folder as a file list shows it: the name (CP932), the size in bytes, the last
+// write time in local time as a day count (days since 1899-12-30, the fraction the time of day)
+// and the attribute bits (kFolderAttribute for a folder).
+inline constexpr unsigned kFolderAttribute = 0x10;
+struct TFolderEntry {
+    std::string Name;
+    unsigned long long Size = 0;
+    double Date = 0;
+    unsigned Attributes = 0;
+};
+// Every entry of the folder but "." and "..", in no particular order. False, with the system's
+// text for the error, when the folder cannot be read.
+bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entries,
+                       std::string& error);
+// Renames a file or folder; never replaces an existing one. False with the system's text for the
+// error (an existing target gives the text of EEXIST).
+bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::string& error);

@@ -1,6 +1,7 @@
 // JPEG decoding and encoding through the IJG 6 API of libjpeg-turbo, straight to and from the
-// 0xFFRRGGBB words of the bitmap; BMP through Qt after our own check of the header against the
-// file's length; the metafile header; the case-insensitive path lookup; the screen resolution.
+// 0xFFRRGGBB words of the bitmap (CMYK pictures turned into RGB); metafiles through SVG; BMP
+// through Qt after our own check of the header against the file's length; the metafile header; the
+// case-insensitive path lookup; the screen resolution.
 #include "platform/PictureFile.h"
 
 #include "platform/Cp932.h"
@@ -13,16 +14,20 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include <emf2svg.h>
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -82,6 +87,18 @@ void InstallErrorManager(TJpegError& error) {
     error.Message[0] = '\0';
 }
 
+// One row of CMYK pixels turned into RGB words in place. Adobe's programs, which write the
+// Adobe marker, store the channels inverted (255 no ink); others store the ink itself.
+void CmykRowToRgb(unsigned char* row, int width, bool inverted) {
+    auto* pixels = reinterpret_cast<QRgb*>(row);
+    for (int x = 0; x < width; ++x) {
+        const unsigned char* p = row + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        pixels[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
+
 // Decodes into out (when given) or only measures; false with message set on any failure.
 bool RunJpegDecode(const std::string_view bytes, int denominator, TBitmap* out, TPictureSize* size,
                    char* message) {
@@ -101,7 +118,10 @@ bool RunJpegDecode(const std::string_view bytes, int denominator, TBitmap* out, 
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(denominator);
-    info.out_color_space = kPixelSpace;
+    // libjpeg converts no four-channel picture to RGB: the CMYK words are decoded into the
+    // bitmap's rows as they are and turned into RGB there.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : kPixelSpace;
     jpeg_calc_output_dimensions(&info);
     const std::int64_t width = info.output_width, height = info.output_height;
     const char* refusal = nullptr;
@@ -129,6 +149,7 @@ bool RunJpegDecode(const std::string_view bytes, int denominator, TBitmap* out, 
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk) CmykRowToRgb(row, int(width), info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -223,6 +244,21 @@ std::int32_t ReadI32(std::string_view b, size_t at) {
 }
 std::uint16_t ReadU16(std::string_view b, size_t at) {
     return qFromLittleEndian<quint16>(b.data() + at);
+}
+
+// The frame of an enhanced metafile header: the EMR_HEADER record, then bounds, frame
+// (hundredths of a millimetre) and " EMF". Throws EPictureError.
+constexpr qint64 kMetafileHeaderBytes = 44;
+TMetafileSize MetafileFrame(std::string_view b) {
+    if (b.size() < size_t(kMetafileHeaderBytes) || ReadU32(b, 0) != 1 ||
+        ReadU32(b, 40) != 0x464D4520)
+        throw EPictureError("not an enhanced metafile");
+    // The frame's corners are untrusted: their difference may not even fit an int.
+    const std::int64_t width = std::int64_t(ReadI32(b, 32)) - ReadI32(b, 24);
+    const std::int64_t height = std::int64_t(ReadI32(b, 36)) - ReadI32(b, 28);
+    if (width <= 0 || height <= 0 || width > kMaxMetafileFrame || height > kMaxMetafileFrame)
+        throw EPictureError("implausible metafile frame");
+    return {int(width), int(height)};
 }
 
 // The BMP header checked against the limits and, for uncompressed pixels, against the length
@@ -370,9 +406,15 @@ TBitmap ReadPictureFile(const std::string& path) {
         return ReadJpegFile(path);
     case TPictureKind::Bmp:
         return ReadBmpFile(path);
+    case TPictureKind::Emf:
+        return ReadMetafileFile(path);
     default:
         Fail(path, "not a picture kind that can be read as a bitmap");
     }
+}
+
+bool IsBitmapPictureKind(TPictureKind kind) {
+    return kind == TPictureKind::Jpeg || kind == TPictureKind::Bmp || kind == TPictureKind::Emf;
 }
 
 std::string ReadPictureBytes(const std::string& path) {
@@ -392,17 +434,59 @@ TMetafileSize ReadMetafileSize(const std::string& path) {
     const QFileInfo info(ResolveQPath(path));
     QFile file(info.filePath());
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) Fail(path, "cannot open the file");
-    const QByteArray header = file.read(44);
-    const std::string_view b(header.constData(), size_t(header.size()));
-    // EMR_HEADER record, then bounds, frame (hundredths of a millimetre) and " EMF".
-    if (b.size() < 44 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != 0x464D4520)
-        Fail(path, "not an enhanced metafile");
-    // The frame's corners are untrusted: their difference may not even fit an int.
-    const std::int64_t width = std::int64_t(ReadI32(b, 32)) - ReadI32(b, 24);
-    const std::int64_t height = std::int64_t(ReadI32(b, 36)) - ReadI32(b, 28);
-    if (width <= 0 || height <= 0 || width > kMaxMetafileFrame || height > kMaxMetafileFrame)
-        Fail(path, "implausible metafile frame");
-    return {int(width), int(height)};
+    const QByteArray header = file.read(kMetafileHeaderBytes);
+    try {
+        return MetafileFrame(std::string_view(header.constData(), size_t(header.size())));
+    } catch (const EPictureError& e) {
+        Fail(path, e.what());
+    }
+}
+
+TBitmap DecodeMetafile(std::string_view bytes) {
+    const TMetafileSize frame = MetafileFrame(bytes);
+    // Hundredths of a millimetre at the screen's resolution, within the picture limits.
+    const TScreenResolution dpi = ScreenResolution();
+    const double width = frame.MMWidth / 2540.0 * dpi.X, height = frame.MMHeight / 2540.0 * dpi.Y;
+    const double fit = std::min({1.0, kMaxPictureSide / width, kMaxPictureSide / height,
+                                 std::sqrt(double(kMaxPicturePixels) / (width * height))});
+    const int w = std::max(1, int(width * fit)), h = std::max(1, int(height * fit));
+
+    // No name space: the converter would keep the prefix it makes for one.
+    generatorOptions options{};
+    options.nameSpace = nullptr;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    options.imgWidth = w;
+    options.imgHeight = h;
+    std::string contents(bytes); // the converter takes its input as writable
+    char* svg = nullptr;
+    size_t length = 0;
+    // The converter stops at a damaged record and says so; what it wrote until then is no
+    // whole picture.
+    const bool converted = emf2svg(contents.data(), contents.size(), &svg, &length, &options) != 0;
+    const QByteArray document(svg ? svg : "", svg ? qsizetype(length) : 0);
+    std::free(svg);
+    if (!converted || document.isEmpty()) throw EPictureError("damaged metafile");
+    QSvgRenderer renderer(document);
+    if (!renderer.isValid()) throw EPictureError("metafile cannot be drawn");
+
+    TBitmap picture;
+    QImage& image = picture.Image();
+    image = QImage(w, h, QImage::Format_RGB32);
+    if (image.isNull()) throw EPictureError("out of memory");
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, w, h));
+    return picture;
+}
+
+TBitmap ReadMetafileFile(const std::string& path) {
+    const std::string bytes = ReadPictureBytes(path);
+    try {
+        return DecodeMetafile(bytes);
+    } catch (const EPictureError& e) {
+        Fail(path, e.what());
+    }
 }
 
 bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality) {

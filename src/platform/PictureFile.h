@@ -1,6 +1,7 @@
-// Picture files: JPEG through libjpeg, BMP through Qt's reader after a check of its header, the
-// size of an enhanced metafile from its header (there is no metafile renderer). Every bitmap
-// read is a 24-bit TBitmap. Paths are model paths (CP932), resolved by ResolveFilePath.
+// Picture files: JPEG through libjpeg (CMYK ones turned into RGB), BMP through Qt's reader after
+// a check of its header, enhanced metafiles turned into SVG by libemf2svg and drawn by Qt SVG.
+// Every bitmap read is a 24-bit TBitmap. Paths are model paths (CP932), resolved by
+// ResolveFilePath.
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -42,8 +43,10 @@ TBitmap ReadBmpFile(const std::string& path);
 // The bytes of a picture file, refusing anything but a regular file of at most
 // kMaxPictureFileBytes. Throws EPictureError.
 std::string ReadPictureBytes(const std::string& path);
-// ".jpg" or ".bmp" by the path's extension; any other kind throws EPictureError.
+// ".jpg", ".bmp" or ".emf" by the path's extension; any other kind throws EPictureError.
 TBitmap ReadPictureFile(const std::string& path);
+// The kinds ReadPictureFile reads.
+bool IsBitmapPictureKind(TPictureKind kind);
 
 // The frame of an enhanced metafile in hundredths of a millimetre, from its header. A frame that
 // is empty, turned inside out or wider or higher than kMaxMetafileFrame (100 m) is refused.
@@ -53,6 +56,11 @@ struct TMetafileSize {
     int MMHeight = 0;
 };
 TMetafileSize ReadMetafileSize(const std::string& path); // throws EPictureError
+// An enhanced metafile drawn on white at its frame's size at the screen's resolution (scaled
+// down, keeping its shape, to the picture limits). Throws EPictureError for a header that is no
+// metafile's and for contents that cannot be converted or drawn.
+TBitmap DecodeMetafile(std::string_view bytes);
+TBitmap ReadMetafileFile(const std::string& path);
 
 // Writers: false when anything failed, and the old file is then untouched.
 bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality = 90);

@@ -36,3 +36,14 @@ std::string SettingsFilePath() {
 void SetProgramFolder(const QString& folder) {
     OverrideFolder() = folder;
 }
+
+std::string UserCacheFolder() {
+    QString folder = OverrideFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                 QStringLiteral("/KorvelShaper");
+    else
+        folder += QStringLiteral("/cache");
+    QDir().mkpath(folder);
+    return QStringToCp932(QDir::cleanPath(folder)) + "/";
+}

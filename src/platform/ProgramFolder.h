@@ -16,6 +16,11 @@ QString ProgramFolderPath();
 // ProgramFolder() + kSettingsFileName.
 std::string SettingsFilePath();
 
+// The per-user cache folder (files the program can make again, such as thumbnails), with a
+// trailing '/', created when asked for: $XDG_CACHE_HOME/KorvelShaper, or "cache" in the program
+// folder while that is pointed elsewhere.
+std::string UserCacheFolder();
+
 // Points the program folder elsewhere (tests use a fresh temporary folder); an empty path goes
 // back to the per-user default.
 void SetProgramFolder(const QString& folder);

@@ -397,20 +397,27 @@ void TRasterCanvas::Composite() {
         CompositeSolid(pen, brushOn ? brush : TRop{~Word(0), 0}, brush);
         return;
     }
+    // With a hatch a brush mark paints only where the pattern is on: the table takes the
+    // pattern's bit beside the mark, so that the row goes without a branch per pixel.
+    Word ands[8], xors[8];
+    const TRop keep{~Word(0), 0};
+    for (int on = 0; on < 2; ++on) {
+        const TRop* ops[4] = {&keep, brushOn && on ? &brush : &keep, &pen, &brush};
+        for (int mark = 0; mark < 4; ++mark)
+            ands[on << 2 | mark] = ops[mark]->And, xors[on << 2 | mark] = ops[mark]->Xor;
+    }
+    const size_t width = size_t(marked_.Right - marked_.Left + 1);
     for (int y = marked_.Top; y <= marked_.Bottom; ++y) {
-        Word* row = bits + std::ptrdiff_t(y) * stride;
-        std::uint8_t* marks = mask_.data() + std::ptrdiff_t(y) * maskStride_;
-        for (int x = marked_.Left; x <= marked_.Right; ++x) {
-            const std::uint8_t mark = marks[x];
-            if (mark == maskNone) continue;
-            marks[x] = maskNone;
-            if (mark == maskPen)
-                Apply(row[x], pen);
-            else if (mark == maskGap)
-                Apply(row[x], brush);
-            else if (brushOn && HatchOn(hatch, x, y))
-                Apply(row[x], brush);
+        Word* row = bits + std::ptrdiff_t(y) * stride + marked_.Left;
+        std::uint8_t* marks = mask_.data() + std::ptrdiff_t(y) * maskStride_ + marked_.Left;
+        const unsigned pattern = hatch[y & 7];
+        for (size_t i = 0; i < width; ++i) {
+            const size_t x = size_t(marked_.Left) + i;
+            const unsigned on = (pattern >> (7 - (x & 7))) & 1;
+            const unsigned index = on << 2 | marks[i];
+            row[i] = (row[i] & ands[index]) ^ xors[index];
         }
+        std::memset(marks, maskNone, width);
     }
     marked_ = {};
 }
@@ -724,14 +731,24 @@ TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
     const int pixels = std::max(1, GlyphPixels(Font.Height));
     // GDI takes weight 0 as the face's normal weight.
     const int weight = Font.Weight <= 0 ? 400 : std::min(Font.Weight, 1000);
-    for (TFontCache& c : fontCaches_)
-        if (c.Valid && c.Pixels == pixels && c.Weight == weight && c.Italic == Font.Italic &&
-            c.Underline == Font.Underline && c.StrikeOut == Font.StrikeOut && c.Name == Font.Name)
-            return c;
-    TFontCache& c = fontCaches_[nextFontCache_];
-    nextFontCache_ = (nextFontCache_ + 1) % fontCaches_.size();
-    c.Glyphs.clear();
-    c.Masks.clear();
+    auto same = [&](const TFontCache& c) {
+        return c.Pixels == pixels && c.Weight == weight && c.Italic == Font.Italic &&
+               c.Underline == Font.Underline && c.StrikeOut == Font.StrikeOut &&
+               c.Name == Font.Name;
+    };
+    if (lastFont_ && same(*lastFont_)) return *lastFont_;
+    for (const auto& kept : fontCaches_)
+        if (same(*kept)) return *(lastFont_ = kept.get());
+    if (fontCaches_.size() < kMostFonts) {
+        lastFont_ = fontCaches_.emplace_back(std::make_unique<TFontCache>()).get();
+    } else {
+        lastFont_ = fontCaches_[nextFontCache_].get();
+        nextFontCache_ = (nextFontCache_ + 1) % fontCaches_.size();
+    }
+    TFontCache& c = *lastFont_;
+    for (auto& block : c.Glyphs)
+        block.reset();
+    c.MaskCount = 0;
     c.Name = Font.Name;
     c.Pixels = pixels;
     c.Weight = weight;
@@ -751,17 +768,23 @@ TRasterCanvas::TFontCache& TRasterCanvas::FontCache() {
     // The half-width unit of a fixed-pitch Japanese face is half its ideographic space.
     c.HalfAdvance = metrics.horizontalAdvance(QChar(0x3000)) / 2;
     if (!(c.HalfAdvance > 0)) c.HalfAdvance = std::max(1.0, metrics.averageCharWidth());
-    c.Valid = true;
     return c;
 }
 
-const TRasterCanvas::TGlyph& TRasterCanvas::GlyphOf(TFontCache& cache, const std::string& text) {
-    auto [at, added] = cache.Glyphs.try_emplace(GlyphKey(text));
-    if (added) {
-        at->second.Text = Cp932ToQString(text);
-        at->second.Advance = QFontMetricsF(cache.Font).horizontalAdvance(at->second.Text);
+TRasterCanvas::TGlyphEntry& TRasterCanvas::TFontCache::Entry(std::uint16_t key) {
+    std::unique_ptr<TGlyphBlock>& block = Glyphs[key >> 8];
+    if (!block) block = std::make_unique<TGlyphBlock>();
+    return (*block)[key & 0xFF];
+}
+
+TRasterCanvas::TGlyphEntry& TRasterCanvas::GlyphOf(TFontCache& cache, const std::string& text) {
+    TGlyphEntry& entry = cache.Entry(GlyphKey(text));
+    if (!entry.Known) {
+        entry.Glyph.Text = Cp932ToQString(text);
+        entry.Glyph.Advance = QFontMetricsF(cache.Font).horizontalAdvance(entry.Glyph.Text);
+        entry.Known = true;
     }
-    return at->second;
+    return entry;
 }
 
 void TRasterCanvas::BeginTextRun() {
@@ -780,11 +803,12 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     // per font; a NUL byte would not survive the key, so such strings are not kept.
     TGlyph longer;
     const bool cached = text.size() <= 2 && text[0] != 0 && (text.size() < 2 || text[1] != 0);
+    TGlyphEntry* entry = cached ? &GlyphOf(cache, text) : nullptr;
     if (!cached) {
         longer.Text = Cp932ToQString(text);
         longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
     }
-    const TGlyph& glyph = cached ? GlyphOf(cache, text) : longer;
+    const TGlyph& glyph = cached ? entry->Glyph : longer;
     const double stretch = Font.Width != 0 ? GlyphPixels(Font.Width) / cache.HalfAdvance : 1.0;
     const TTextLayout layout{
         &cache, &glyph.Text, glyph.Advance, stretch, glyph.Advance * stretch, cache.CellHeight};
@@ -800,7 +824,7 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     // draws a glyph near the clip's edge otherwise, so only a glyph whose whole scratch image
     // would lie inside takes the mask.
     if (cached && Brush.Style != bsSolid) {
-        const TGlyphMask& mask = MaskOf(cache, GlyphKey(text), layout);
+        const TGlyphMask& mask = MaskOf(cache, *entry, layout);
         const std::int64_t margin = mask.Margin;
         if (mask.Usable && x - margin >= bounds.Left && x + margin <= bounds.Right &&
             y - margin >= bounds.Top && y + margin <= bounds.Bottom)
@@ -866,13 +890,21 @@ void TRasterCanvas::PaintText(QPainter& painter, int x, int y, const TTextLayout
 // The glyph is painted in white on black in the middle of a scratch image reaching twice as
 // far as the cell can, and its lit pixels kept as runs. A glyph that lights a pixel in any
 // other colour, or reaches the scratch image's edge, is not kept.
-const TRasterCanvas::TGlyphMask& TRasterCanvas::MaskOf(TFontCache& cache, std::uint16_t glyph,
+const TRasterCanvas::TGlyphMask& TRasterCanvas::MaskOf(TFontCache& cache, TGlyphEntry& glyph,
                                                        const TTextLayout& layout) {
-    const TGlyphMaskKey key{glyph, Font.Width != 0 ? GlyphPixels(Font.Width) : 0, Font.Escapement,
+    const TGlyphVariant key{Font.Width != 0 ? GlyphPixels(Font.Width) : 0, Font.Escapement,
                             TextAlign};
-    if (auto known = cache.Masks.find(key); known != cache.Masks.end()) return known->second;
-    if (cache.Masks.size() >= kMostMasks) cache.Masks.clear();
-    TGlyphMask& mask = cache.Masks[key];
+    for (const auto& [variant, kept] : glyph.Masks)
+        if (variant == key) return kept;
+    if (cache.MaskCount >= kMostMasks) {
+        for (auto& block : cache.Glyphs)
+            if (block)
+                for (TGlyphEntry& e : *block)
+                    e.Masks.clear();
+        cache.MaskCount = 0;
+    }
+    ++cache.MaskCount;
+    TGlyphMask& mask = glyph.Masks.emplace_back(key, TGlyphMask{}).second;
     const double reach = 2 * (layout.CellWidth + layout.CellHeight) + 4;
     if (!(reach <= kLargestMaskReach)) return mask;
     const int middle = int(std::ceil(reach));

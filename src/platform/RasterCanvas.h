@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -71,27 +70,28 @@ class TRasterCanvas : public TDrawCanvas {
         int Margin = 0; // how far the scratch image reached from the output point
     };
     // What else decides a glyph's pixels in its font: the stretch, the turn and the alignment.
-    struct TGlyphMaskKey {
-        std::uint16_t Glyph;
+    struct TGlyphVariant {
         int Width, Escapement, Align;
-        friend bool operator==(const TGlyphMaskKey&, const TGlyphMaskKey&) = default;
+        friend bool operator==(const TGlyphVariant&, const TGlyphVariant&) = default;
     };
-    struct TGlyphMaskHash {
-        size_t operator()(const TGlyphMaskKey& k) const {
-            return std::hash<std::uint64_t>()(
-                std::uint64_t(k.Glyph) << 48 ^ std::uint64_t(std::uint32_t(k.Escapement)) << 16 ^
-                std::uint64_t(std::uint32_t(k.Width)) << 4 ^ std::uint64_t(std::uint32_t(k.Align)));
-        }
+    // A glyph of a font: its string once converted, and its masks, one per variant (a drawing
+    // turns and stretches a glyph in a few ways at most).
+    struct TGlyphEntry {
+        bool Known = false;
+        TGlyph Glyph;
+        std::vector<std::pair<TGlyphVariant, TGlyphMask>> Masks;
     };
+    // The glyphs of a font are reached by their bytes, first then second, without a search.
+    using TGlyphBlock = std::array<TGlyphEntry, 256>;
     struct TFontCache {
-        bool Valid = false;
         std::string Name;
         int Pixels = 0, Weight = 0;
         bool Italic = false, Underline = false, StrikeOut = false;
         QFont Font;
         double Ascent = 0, CellHeight = 0, HalfAdvance = 1;
-        std::unordered_map<std::uint16_t, TGlyph> Glyphs; // by the bytes of the glyph
-        std::unordered_map<TGlyphMaskKey, TGlyphMask, TGlyphMaskHash> Masks;
+        std::array<std::unique_ptr<TGlyphBlock>, 256> Glyphs;
+        size_t MaskCount = 0;
+        TGlyphEntry& Entry(std::uint16_t key);
     };
     // Where one text output's cell lies and how its glyphs are scaled.
     struct TTextLayout {
@@ -102,13 +102,13 @@ class TRasterCanvas : public TDrawCanvas {
     // The QFont of Font, made again only when its face, size or style is none of the ones
     // kept: the texts of a drawing take turns between a handful of kinds.
     TFontCache& FontCache();
-    // The glyph string of text in the cached font and its advance.
-    const TGlyph& GlyphOf(TFontCache& cache, const std::string& text);
+    // The glyph of text in the cached font, its string and advance made on first use.
+    TGlyphEntry& GlyphOf(TFontCache& cache, const std::string& text);
     // Draws the text output at (x, y) on the painter with the pen, as every text output is drawn.
     void PaintText(QPainter& painter, int x, int y, const TTextLayout& layout, const QColor& pen);
     // The mask of a single glyph with the canvas's turn and alignment, painted once on a
     // scratch image the first time it is asked for.
-    const TGlyphMask& MaskOf(TFontCache& cache, std::uint16_t glyph, const TTextLayout& layout);
+    const TGlyphMask& MaskOf(TFontCache& cache, TGlyphEntry& glyph, const TTextLayout& layout);
     // The mask's pixels at (x, y) in the font's colour; its margin lies inside the bounds.
     void PaintMask(const TGlyphMask& mask, int x, int y);
 
@@ -146,8 +146,13 @@ class TRasterCanvas : public TDrawCanvas {
     TPixelBounds marked_; // the part of the mask that holds marks
     std::vector<int> columns_;
     TPolygonSpans polygonSpans_;
-    std::array<TFontCache, 16> fontCaches_;
-    size_t nextFontCache_ = 0; // the entry a new font replaces
+    // A drawing's texts take turns among a few dozen fonts (faces, kinds, bold, vertical): all
+    // of them are kept, so that a redraw makes each font and its glyph masks once. The entries
+    // stay where they are made, since a text output holds on to its font's entry.
+    static constexpr size_t kMostFonts = 64;
+    std::vector<std::unique_ptr<TFontCache>> fontCaches_;
+    TFontCache* lastFont_ = nullptr; // consecutive glyphs are mostly of one font
+    size_t nextFontCache_ = 0;       // the entry a new font replaces once all are in use
     // The painter of a run of text outputs, open from the first output to the run's end.
     std::unique_ptr<QPainter> textPainter_;
     int textRunDepth_ = 0;

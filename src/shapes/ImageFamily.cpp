@@ -114,8 +114,7 @@ TRect PictureRect(float sx1, float sy1, float sx2, float sy2, int mode, int widt
 }
 
 bool IsPlacedPictureKind(const std::string& fileName) {
-    const TPictureKind kind = PictureKindOf(fileName);
-    return kind == TPictureKind::Jpeg || kind == TPictureKind::Bmp;
+    return IsBitmapPictureKind(PictureKindOf(fileName));
 }
 
 // Reads the picture into slot; false when it cannot be read or decoded.

@@ -87,6 +87,18 @@ void TScaleCanvas::CollectPictureFile(TPictureCollection& collection, std::strin
     if (there) reference = std::move(collected);
 }
 
+bool TScaleCanvas::HasPictureFiles(const std::string& documentFolder) const {
+    SetCurrentFolder(documentFolder.empty() ? ProgramFolder() : documentFolder);
+    const auto exists = [this](const std::string& reference) {
+        return !reference.empty() && FileExists(ResolveFilePath(PictureFilePath(reference)));
+    };
+    for (const auto& polygon : Polygons)
+        if (polygon && exists(polygon->TextureFile)) return true;
+    for (const auto& image : Images)
+        if (image && exists(image->FileName)) return true;
+    return false;
+}
+
 int TScaleCanvas::CopyPictureFiles(const std::string& documentFolder,
                                    const std::string& drawingPath) {
     // With no drawing path the folder would land in the current folder: refuse it.

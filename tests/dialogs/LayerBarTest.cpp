@@ -109,8 +109,8 @@ TEST_F(LayerBarTest, PictureOfAWindowWithItsLayerBar) {
     bar->Refresh();
     child->RedrawAll();
     QApplication::processEvents();
-    EXPECT_EQ(bar->G[1]->CaptionColor, QColor(0xFF, 0x00, 0xFF));
-    EXPECT_EQ(bar->G[2]->CaptionColor, QColor(Qt::black));
+    EXPECT_EQ(bar->G[1]->FontColor, RGBColor(0xFF, 0x00, 0xFF));
+    EXPECT_EQ(bar->G[2]->FontColor, RGBColor(0, 0, 0));
 
     const QImage picture = child->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(KS_ARTIFACTS_DIR);

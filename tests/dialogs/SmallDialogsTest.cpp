@@ -9,6 +9,7 @@
 #include "dialogs/OrAndCancelDlg.h"
 #include "dialogs/ProgBarDlg.h"
 #include "dialogs/WindowUtilities.h"
+#include "dialogs/controls/FloatLabel.h"
 
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
@@ -94,7 +95,7 @@ TEST(SmallDialogs, ModalResultsOfButtonsEscAndCloseBox) {
 TEST(SmallDialogs, LineKindSampleClickPicksItsKind) {
     TKindSelectDlg dialog(nullptr);
     ASSERT_EQ(dialog.FloatLabels[3]->objectName(), "FloatLabel4");
-    EXPECT_EQ(dialog.FloatLabels[3]->property("Tag").toInt(), 4);
+    EXPECT_EQ(dialog.FloatLabels[3]->Tag, 4);
     EXPECT_EQ(dialog.Labels[0]->text(), QStringLiteral("実　　　線"));
     EXPECT_EQ(dialog.Labels[8]->text(), QStringLiteral("補　助　線"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("種類の選択"));

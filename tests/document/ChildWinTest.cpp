@@ -4,7 +4,9 @@
 #include "document/DocumentFrame.h"
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
+#include "engine/TextState.h"
 #include "engine/ViewState.h"
+#include "files/Dxfin.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -206,6 +208,26 @@ TEST_F(ChildWinTest, SettingsDefaultsAndTheirWayBack) {
     EXPECT_TRUE(ini.ValueExists("Child", "WindowState"));
 }
 
+// A new window writes texts of kind 3, whose size is not 0: the MTEXT of a DXF file is read and
+// a text the commands write (a measured value) shows.
+TEST_F(ChildWinTest, ANewWindowWritesTextsOfKind3) {
+    EXPECT_EQ(child->SC.TextStyle().TextNo, 3);
+    int pen = 0;
+    float width = 0, height = 0, spacing = 0;
+    child->SC.GetTextKind(3, pen, width, height, spacing);
+    EXPECT_FLOAT_EQ(child->SC.TextStyle().FontHeight, height);
+    EXPECT_GT(height, 0);
+    EXPECT_NE(child->SC.TextStyle().FontColor, 0);
+
+    TDXFin reader(child->SC);
+    reader.ShowMessages = false;
+    ASSERT_EQ(reader.ReadDxfBytes("0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n5\n20\n5\n"
+                                  "1\nAb\n0\nENDSEC\n0\nEOF\n",
+                                  "note.dxf"),
+              0);
+    EXPECT_EQ(child->SC.GetTextCount(), 1) << reader.Message().toStdString();
+}
+
 TEST_F(ChildWinTest, MoveDistancesLiveInTheSettings) {
     EXPECT_FLOAT_EQ(child->GetMoveDistanceX(), 75.0f);
     child->SetMoveDistanceX(12.5f);
@@ -229,9 +251,9 @@ TEST_F(ChildWinTest, ActivationHandsTheWindowTheFramesTools) {
     EXPECT_FALSE(frame.FindAction("UndoAction")->isEnabled());
     EXPECT_EQ(frame.FindAction("UndoAction")->text(), "元に戻る(&U)");
     EXPECT_TRUE(child->Timer1.isActive());
-    EXPECT_EQ(frame.FindAction("ToolTemplateAction")->text(), "文字-0");
+    EXPECT_EQ(frame.FindAction("ToolTemplateAction")->text(), "文字-3") << "a new drawing's kind";
     EXPECT_TRUE(
-        frame.FindAction("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo0-PEN"));
+        frame.FindAction("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo3-PEN"));
     EXPECT_TRUE(frame.FindAction("FastScreenAction")->isChecked());
 
     QTest::mouseClick(child->Surface(), Qt::RightButton, Qt::ShiftModifier, QPoint(7, 9));

@@ -4,6 +4,8 @@
 #include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
 
+#include "support/NullCanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,7 @@
 namespace {
 
 // A drawing target that records every stroke as the pair of points LineTo joined.
-class TStrokeRecorder : public TDrawCanvas {
+class TStrokeRecorder : public TNullCanvas {
   public:
     struct TStroke {
         TPoint From, To;
@@ -27,18 +29,6 @@ class TStrokeRecorder : public TDrawCanvas {
         Strokes.push_back({penPos_, {x, y}});
         penPos_ = {x, y};
     }
-    void Polyline(std::span<const TPoint>) override {}
-    void Polygon(std::span<const TPoint>) override {}
-    void Rectangle(int, int, int, int) override {}
-    void Ellipse(int, int, int, int) override {}
-    void FillRect(const TRect&) override {}
-    void FrameRect(const TRect&) override {}
-    void TextOut(int, int, const std::string&) override {}
-    TColor Pixel(int, int) const override { return 0; }
-    void SetPixel(int, int, TColor) override {}
-    void Draw(int, int, const TBitmap&) override {}
-    void StretchDraw(const TRect&, const TBitmap&) override {}
-    void CopyRect(const TRect&, const TBitmap&, const TRect&) override {}
 };
 
 // Horizontal marks as "[a,b]" spans of x.

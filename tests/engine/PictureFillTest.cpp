@@ -287,7 +287,7 @@ TEST_F(PictureFillTest, PicturesThatCannotBePaintedLeaveTheTargetAlone) {
     } const cases[] = {
         {"missing file / cell past the end", folder.Path() + "none.bmp", 1, true},
         {"damaged file / negative cell", folder.Bytes("bad.bmp", "BMnot a bitmap"), -1, true},
-        {"metafile", folder.Bytes("pic.emf", MetafileHeader(1000, 1000)), 7, false},
+        {"metafile without records", folder.Bytes("pic.emf", MetafileHeader(1000, 1000)), 7, true},
         {"other kind", folder.Bytes("pic.png", "png"), 99, false},
     };
     const auto points = SquarePoints(10, 10, 50, 50);
@@ -597,7 +597,7 @@ TEST_F(TexturedPolygonFillTest, MissingOrTinyTextureDrawsNoTexture) {
         float tileMM;
     } const cases[] = {
         {"missing file", "/no/such/folder/tile.bmp", 20},
-        {"metafile", folder.Bytes("pic.emf", MetafileHeader(1000, 1000)), 20},
+        {"not a picture kind", folder.Bytes("tile.png", "png"), 20},
     };
     for (const Case& k : cases) {
         SetUp();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -69,7 +70,7 @@ TEST(PictureRoutines, PreviewFitsThePictureIntoTheRectangle) {
     TPictureFolder folder;
     const std::string jpg = folder.Jpeg("a.jpg", TwoColourBitmap(160, 80, kRed, kBlue));
     const std::string bmp = folder.Bmp("b.bmp", TwoColourBitmap(16, 8, kRed, kBlue));
-    const std::string emf = folder.Bytes("c.emf", MetafileHeader(100, 100));
+    const std::string emf = folder.Bytes("c.emf", RedHalfMetafile());
     struct Case {
         const char* name;
         std::string path;
@@ -80,7 +81,7 @@ TEST(PictureRoutines, PreviewFitsThePictureIntoTheRectangle) {
         {"jpg into 20 x 10", jpg, {0, 0, 20, 10}, true, 20, 10},
         {"bmp into reversed 8 x 4", bmp, {8, 4, 0, 0}, true, 8, 4},
         {"width 0 makes 1 x 1", bmp, {5, 0, 5, 30}, true, 1, 1},
-        {"emf is not drawn", emf, {0, 0, 20, 10}, false, 3, 3},
+        {"emf into 20 x 10", emf, {0, 0, 20, 10}, true, 20, 10},
         {"other kind", folder.Path() + "x.png", {0, 0, 20, 10}, false, 3, 3},
     };
     for (const Case& c : cases) {
@@ -93,8 +94,14 @@ TEST(PictureRoutines, PreviewFitsThePictureIntoTheRectangle) {
     ASSERT_TRUE(LoadPictureToGraphic(jpg, target, {0, 0, 20, 10}));
     EXPECT_EQ(RedOf(target.Pixel(2, 5)) > 200 && BlueOf(target.Pixel(2, 5)) < 60, true);
     EXPECT_EQ(BlueOf(target.Pixel(17, 5)) > 200 && RedOf(target.Pixel(17, 5)) < 60, true);
+    ASSERT_TRUE(LoadPictureToGraphic(emf, target, {0, 0, 20, 10}));
+    EXPECT_EQ(target.Pixel(4, 5), RGBColor(255, 0, 0)) << "the metafile's red half";
     EXPECT_THROW(LoadPictureToGraphic(folder.Bytes("bad.bmp", "BM"), target, {0, 0, 4, 4}),
                  EPictureError);
+    EXPECT_THROW(LoadPictureToGraphic(folder.Bytes("bare.emf", MetafileHeader(100, 100)), target,
+                                      {0, 0, 4, 4}),
+                 EPictureError)
+        << "a metafile without records";
 }
 
 TEST(PictureRoutines, TurnsByRightAnglesMoveEveryPixel) {
@@ -393,7 +400,7 @@ TEST_F(PictureCache, SwitchingOffEmptiesTheCacheAndPacksTheLists) {
     EXPECT_EQ(sc.Images[0]->ImageIndex, 0);
 }
 
-TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
+TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheThreeKinds) {
     sc.DocumentSettings().DocumentFolder = folder.Path();
     const TBitmap picture = TwoColourBitmap(1000, 700, kRed, kBlue);
     struct Case {
@@ -403,7 +410,8 @@ TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
     } cases[] = {
         {"large jpg", folder.Jpeg("big.jpg", picture), 0},
         {"relative bmp", (folder.Bmp("small.bmp", picture), std::string("./SMALL.BMP")), 1},
-        {"emf", folder.Bytes("m.emf", MetafileHeader(100, 100)), -1},
+        {"emf", folder.Bytes("m.emf", RedHalfMetafile()), 2},
+        {"emf without records", folder.Bytes("bare.emf", MetafileHeader(100, 100)), -1},
         {"truncated jpg",
          folder.Bytes("cut.jpg", FileBytes(folder.Path() + "big.jpg").substr(0, 300)), -1},
         {"missing", "./missing.bmp", -1},
@@ -414,6 +422,22 @@ TEST_F(PictureCache, LoadingTakesOnlyReadablePicturesOfTheTwoKinds) {
     ASSERT_NE(cell, nullptr);
     EXPECT_GT(RedOf(cell->Pixel(10, 64)), 200);   // stretched whole: left half red
     EXPECT_GT(BlueOf(cell->Pixel(118, 64)), 200); // right half blue
+}
+
+// A redraw asks the file system nothing: whether a texture is there is remembered, also when
+// it is missing, until the picture cache is rebuilt (as reading a drawing does) or the shapes
+// are cleared.
+TEST_F(PictureCache, TextureLookupsAreRememberedUntilTheCacheIsRebuilt) {
+    const std::string late = folder.Path() + "late.bmp";
+    EXPECT_FALSE(sc.PictureFileThere(late));
+    folder.Bmp("late.bmp", TwoColourBitmap(4, 4, kRed, kRed));
+    EXPECT_FALSE(sc.PictureFileThere(late)) << "a missing file is remembered";
+    sc.SetUseImageList(sc.UseImageList);
+    EXPECT_TRUE(sc.PictureFileThere(late)) << "a rebuilt cache looks again";
+    ASSERT_EQ(std::remove(late.c_str()), 0);
+    EXPECT_TRUE(sc.PictureFileThere(late)) << "a found file is remembered";
+    sc.ClearShapes();
+    EXPECT_FALSE(sc.PictureFileThere(late)) << "cleared shapes look again";
 }
 
 TEST(PictureFilePath, DotSlashNamesLieInTheDocumentFolder) {

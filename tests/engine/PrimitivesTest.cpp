@@ -395,6 +395,14 @@ TEST(PrimitiveArcs, ArcPolygonChords) {
         {"hexagon", 6, 0, 0, {0, 60, 120, 180, 240, 300, 360}},
         {"a quarter with one whole chord", 6, 0, 90, {0, 60, 90}},
         {"a triangle from 30", 3, 30, 30, {30, 150, 270, 390}},
+        // Chords of about three pixels: every side shows.
+        {"forty sides", 40, 0, 0,
+         [] {
+             std::vector<double> every9;
+             for (int d = 0; d <= 360; d += 9)
+                 every9.push_back(d);
+             return every9;
+         }()},
     };
     for (const Case& c : cases) {
         TPixelCanvas pc(50, 50);

@@ -155,7 +155,7 @@ TEST(NativeFile, EmptyDrawingHasTheHeaderOnly) {
     int sections = 0;
     for (size_t p = bytes.find("\r\n</"); p != std::string::npos; p = bytes.find("\r\n</", p + 1))
         ++sections;
-    EXPECT_EQ(sections, 20);
+    EXPECT_EQ(sections, 21);
     EXPECT_EQ(bytes.find("<LINE>"), std::string::npos);
     TScaleCanvas copy;
     copy.NewDocument();
@@ -169,6 +169,24 @@ const char* kId = "Korvel Shaper \r\n";
 
 std::string Section(const std::string& tag, const std::string& data) {
     return "<" + tag + ">\r\n" + data + "</" + tag + ">\r\n";
+}
+
+// The area unit travels in a section of its own; a drawing without it measures in m2.
+TEST(NativeFile, AreaUnitSection) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    sc.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit] = 0;
+    const std::string bytes = WriteBytes(sc);
+    EXPECT_NE(bytes.find("</PALETTE>\r\n<AREAUNIT>\r\n0\r\n</AREAUNIT>\r\n"), std::string::npos);
+    TScaleCanvas copy;
+    copy.NewDocument();
+    ASSERT_EQ(ReadInto(copy, bytes), 0);
+    EXPECT_EQ(copy.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit], 0);
+
+    std::string older = bytes;
+    older.erase(older.find("<AREAUNIT>"), std::string("<AREAUNIT>\r\n0\r\n</AREAUNIT>\r\n").size());
+    ASSERT_EQ(ReadInto(copy, older), 0);
+    EXPECT_EQ(copy.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit], 1);
 }
 
 TEST(NativeFile, ReaderTolerance) {

@@ -1,6 +1,7 @@
 // The file commands of the frame: opening on every road, the reader by extension, damaged files,
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
+#include "dialogs/Viewer.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
@@ -10,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
+#include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -146,7 +148,10 @@ TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
              frame.FirstIdle();
          }},
         {"later start",
-         [](TKsMainForm& frame, const std::string& path) { frame.ReceivePath(path); }},
+         [](TKsMainForm& frame, const std::string& path) {
+             frame.ReceivePath(path);
+             Pump(); // hand-overs open from the event loop
+         }},
         {"dropped",
          [](TKsMainForm& frame, const std::string& path) { frame.OpenDroppedFiles({path}); }},
         {"open dialog",
@@ -338,6 +343,52 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     }
 }
 
+// A DXF whose read left entities out is not written over without a word: the question names them
+// by kind and count, and No (the default) leaves the file as it was. Once written, it holds all
+// the drawing holds and a later save asks the plain question.
+TEST_F(FileCommandsTest, SavingOverADxfNamesWhatItsReadLeftOut) {
+    const std::string path = PathOf("site.dxf");
+    const QByteArray original = "0\nSECTION\n2\nENTITIES\n"
+                                "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+                                "0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nSPLINE\n8\n0\n"
+                                "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                                "0\nENDSEC\n0\nEOF\n";
+    const auto contents = [&path] {
+        QFile file(Cp932ToQString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(Cp932ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.OpenDocumentFile(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SC.GetLineCount(), 1);
+    document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+    questions.Shown.clear();
+
+    questions.Answers = {mrNo};
+    EXPECT_FALSE(frame.Files.SaveAs(*document, path));
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    const QString asked = questions.Shown[0].text;
+    for (const char* part : {"HATCH 2 個", "SPLINE 1 個", "LINE 1 個", "上書きすると失われます"})
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(part))) << part << ": " << asked.toStdString();
+    EXPECT_EQ(questions.Shown[0].type, TQuestionType::YesNo);
+    EXPECT_EQ(contents(), original);
+    EXPECT_TRUE(document->SC.Modified);
+
+    questions.Answers = {mrYes};
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
+    EXPECT_FALSE(contents().contains("HATCH"));
+    questions.Answers = {mrYes};
+    EXPECT_TRUE(frame.Files.SaveAs(*document, path));
+    ASSERT_EQ(questions.Shown.size(), 3u);
+    EXPECT_FALSE(questions.Shown[2].text.contains("HATCH")) << "the plain overwrite question";
+}
+
 TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {
     TKsMainForm frame;
     frame.FirstIdle();
@@ -437,3 +488,44 @@ TEST_F(FileCommandsTest, TheRecentListKeepsItsOrderAcrossStarts) {
 }
 
 } // namespace
+
+TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
+    const std::string path = PathOf("house.KST");
+    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}}));
+    std::vector<TFileBrowserRequest> requests;
+    TFileBrowserResult answer;
+    const TFileBrowserRunner previous =
+        SetFileBrowserRunner([&](const TFileBrowserRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", "/start/here"));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    QAction* action = frame.FindAction("FileOpenAction");
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QStringLiteral("もうひとつの開く(&F)..."));
+
+    // Cancelled: nothing opens, the folder stays.
+    action->trigger();
+    ASSERT_EQ(requests.size(), 1u);
+    const TFileBrowserRequest& asked = requests[0];
+    EXPECT_TRUE(asked.Jwc && asked.Kst && asked.Detail);
+    EXPECT_FALSE(asked.Bmp || asked.Jpg || asked.Jwk || asked.Abl);
+    EXPECT_EQ(asked.Folder, "/start/here");
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+
+    answer = {true, PathOf("notes.txt"), QStringToCp932(folder.path()) + "/"};
+    action->trigger();
+    ASSERT_EQ(questions.Texts(), std::vector<QString>{"開けるファイルではありません"});
+    EXPECT_EQ(frame.Files.WorkFolder, "/start/here");
+
+    answer = {true, path, QStringToCp932(folder.path()) + "/"};
+    action->trigger();
+    ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
+    EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 1);
+    EXPECT_EQ(frame.History->CurrentFile(), path);
+    EXPECT_EQ(frame.Files.WorkFolder, QStringToCp932(folder.path()));
+    ExpectUsable(frame, "after the browser");
+    SetFileBrowserRunner(previous);
+}

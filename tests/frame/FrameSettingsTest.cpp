@@ -1,5 +1,9 @@
 // The frame's settings and bars, the recent-file list's menu block, and the view commands.
+#include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
+#include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -8,17 +12,21 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
+#include "support/FieldDialogCases.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +74,7 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
         TIniFile ini(SettingsFilePath());
         ini.WriteInteger("Panel", "ToolPanel", 0);
         ini.WriteInteger("Panel", "FunctionBar", 0);
+        ini.WriteInteger("Panel", "Tool", 1); // the left panel aligned right
         ini.WriteBool("ToolBar\\CommandToolBar1", "Docking1", false);
         ini.WriteBool("ToolBar\\CommandToolBar1", "Docking2", false);
         ini.WriteInteger("ToolBar\\CommandToolBar1", "Left", 300);
@@ -103,6 +112,8 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
     frame.SaveFrameSettings();
     EXPECT_FALSE(
         TIniFile(SettingsFilePath()).ReadBool("ToolBar\\CommandToolBar2", "Visible", true));
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar("CommandToolBar2")), Qt::RightToolBarArea);
+    EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Panel", "Tool", -1), 1) << "kept";
 }
 
 TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
@@ -122,8 +133,12 @@ TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
         frame.SaveToBarPosActionExecute();
     }
     const TIniFile barPos(ProgramFolder() + "BarPos.ini");
-    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band0ID", -1), 2);
+    // Six bands in their design IDs; the two text style bands, which have no bar, last.
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band0ID", -1), 4);
     EXPECT_TRUE(barPos.ReadBool("TopPanel", "Band1Break", false));
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band4ID", -1), 1);
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band5ID", -1), 2);
+    EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band5Width", -1), 200);
 
     TKsMainForm frame;
     frame.show();
@@ -168,6 +183,10 @@ TEST_F(FrameSettingsTest, RecentListBlockInItsMenu) {
         history.SetCurrentFile("/plans/new.KST");
         EXPECT_EQ(history.Files().front(), "/plans/P3.kst");
         EXPECT_EQ(history.CurrentFile(), "/plans/new.KST");
+        // Written at the change, not only at the end: a crash loses nothing.
+        ASSERT_TRUE(LoadTextFile(file, lines));
+        EXPECT_EQ(lines.front(), "/plans/new.KST");
+        EXPECT_EQ(lines.size(), 9u);
     }
     ASSERT_TRUE(LoadTextFile(file, lines));
     EXPECT_EQ(lines.front(), "/plans/new.KST") << "the file in use heads the saved list";
@@ -231,9 +250,16 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     QApplication::sendEvent(document->Surface(), &wheel);
     EXPECT_NEAR(canvas.View().Wx2 - canvas.View().Wx1, width * 0.8 * 1.2, width * 1e-3);
 
+    // The zoom factor shown follows every change of the view and the active drawing.
+    const auto shownFactor = [&frame] {
+        return "×" + QString::number(-frame.ActiveDocument()->SC.View().Fact, 'g', 4);
+    };
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the wheel";
     frame.FindAction("ShowDefaultlAction")->trigger();
     EXPECT_NEAR(canvas.View().Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
     EXPECT_FALSE(canvas.Modified);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the whole paper";
+    frame.FindAction("ShowZoomInAction")->trigger();
 
     // One window: next does nothing; two: it switches.
     frame.FindAction("ShowWindowNext")->trigger();
@@ -243,9 +269,110 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     Pump();
     TMDIChild* second = frame.ActiveDocument();
     ASSERT_NE(second, document);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the new drawing's";
     frame.FindAction("ShowWindowNext")->trigger();
     Pump();
     EXPECT_EQ(frame.ActiveDocument(), document);
+    EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the zoomed drawing's again";
+    // The panels of fixed width hold their longest texts.
+    for (int panel : {2, 3}) {
+        auto* label = frame.findChild<QLabel*>(QString("StatusPanel%1").arg(panel));
+        ASSERT_NE(label, nullptr);
+        label->setText(panel == 2 ? "×0.0001234" : "99999 ms...");
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << panel;
+    }
+    document->SC.Modified = false;
+}
+
+// The frame's tools on the drawing a first start opens.
+class DocumentToolsTest : public FrameSettingsTest {
+  protected:
+    void SetUp() override {
+        FrameSettingsTest::SetUp();
+        owned_ = std::make_unique<TKsMainForm>();
+        owned_->show();
+        owned_->FirstIdle();
+        document = owned_->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        document->SC.Modified = false;
+    }
+    void TearDown() override {
+        if (document) document->SC.Modified = false; // no question on closing
+        owned_.reset();
+        FrameSettingsTest::TearDown();
+    }
+    TKsMainForm& Frame() { return *owned_; }
+    TMDIChild* document = nullptr;
+
+  private:
+    std::unique_ptr<TKsMainForm> owned_;
+};
+
+// The option menu items open the options at their page; the frame then takes the text-copy keys
+// the dialog wrote, and a changed dimension style marks the drawing modified.
+TEST_F(DocumentToolsTest, OptionMenuItemsOpenTheirPage) {
+    QMenu* settings = Frame().findChild<QMenu*>("Set1");
+    ASSERT_NE(settings, nullptr);
+    QAction* calc = nullptr;
+    for (QAction* item : settings->actions())
+        if (item->text() == QStringLiteral("計算方法(&C)")) calc = item;
+    ASSERT_NE(calc, nullptr);
+    int shownPage = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownPage = dialog->Pages->currentIndex();
+        field_dialog_cases::Enter(*dialog, "CBEdit1", "1");
+        field_dialog_cases::Enter(*dialog, "Edit1", "+");
+        field_dialog_cases::Enter(*dialog, "MeasureKANMA", "1");
+        dialog->OKBtn->click();
+    });
+    calc->trigger();
+    EXPECT_EQ(shownPage, kSetUpCalcPage);
+    EXPECT_TRUE(Frame().CopyStyle);
+    EXPECT_EQ(Frame().CopyJoinString, "+");
+    EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
+    EXPECT_TRUE(document->SC.Modified);
+    EXPECT_FALSE(Frame().FindAction("ESCAction")->isEnabled());
+    document->SC.Modified = false;
+}
+
+// "文字-" opens the text kinds below its button; OK makes the chosen kind current and a changed
+// table marks the drawing modified.
+TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
+    QWidget* button =
+        Frame().ToolBar("ToolBar11")->widgetForAction(Frame().FindAction("ToolTemplateAction"));
+    ASSERT_NE(button, nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->pos();
+        field_dialog_cases::Enter(*dialog, "RightEdit27", "8.5");
+        QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
+        dialog->OKBtn->click();
+    });
+    Frame().FindAction("ToolTemplateAction")->trigger();
+    EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
+    EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
+    EXPECT_TRUE(document->SC.Modified);
+    document->SC.Modified = false;
+}
+
+// "プロパティ(&G)" edits the drawing's comments; OK stores them and marks the drawing modified.
+TEST_F(DocumentToolsTest, FilePropertyEditsTheComments) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        field_dialog_cases::Enter(*dialog, "fComment1", "改訂2");
+        dialog->OKBtn->click();
+    });
+    Frame().FindAction("FilePropertyAction")->trigger();
+    EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
+    EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
 }
 

@@ -1,6 +1,7 @@
 // The frame: the first drawing, the action registry and its enabling, handed-over and dropped
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -148,20 +150,61 @@ TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
 
     frame.ReceivePath(base + "/plan.kst"); // found whatever its case
     frame.ReceivePath(old);
-    frame.ReceivePath(base + "/missing.KST"); // no such file: refused
-    EXPECT_EQ(Captions(frame), std::vector<QString>{"Plan.KST"});
+    frame.ReceivePath(base + "/missing.KST"); // no such file yet: a new drawing of that name
+    EXPECT_TRUE(Captions(frame).empty()) << "opened from the event loop, not inside the read";
+    Pump();
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "missing.KST"}));
     EXPECT_EQ(frame.Documents().front()->Hint, plan);
 
     // A drawing already open is refused with the message; the others open.
     frame.OpenDroppedFiles({text, plan, old, other});
-    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "Other.kst"}));
-    // A path that cannot be found forwards an empty name, which matches the frame itself.
-    const auto refusal = [](const std::string& path) {
-        return "すでに開いているファイル\n[ " + Cp932ToQString(path) +
-               " ]\nが存在します。同名ファイルを読み込むことはできません。";
-    };
-    EXPECT_EQ(questions.Texts(), (std::vector<QString>{refusal(""), refusal(plan)}));
+    EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "missing.KST", "Other.kst"}));
+    EXPECT_EQ(questions.Texts(),
+              std::vector<QString>{"すでに開いているファイル\n[ " + Cp932ToQString(plan) +
+                                   " ]\nが存在します。同名ファイルを読み込むことはできません。"});
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
+}
+
+// Messages that run their own event loop, as a real box does, recording how deep they nest.
+class TNestingQuestions : public TScriptedQuestions {
+  public:
+    int Depth = 0, DeepestNesting = 0;
+    void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override {
+        TScriptedQuestions::ShowMessage(caption, text, kind);
+        DeepestNesting = std::max(DeepestNesting, ++Depth);
+        Pump(150);
+        --Depth;
+    }
+};
+
+// Hand-overs wait for every modal box, their own messages included: files refused one after the
+// other show their messages one at a time, and a good file after them still opens.
+TEST_F(FrameTest, HandedOverFilesOpenOneAtATimeOutsideModalBoxes) {
+    TNestingQuestions nesting;
+    QTemporaryDir folder;
+    const std::string plan = QStringToCp932(folder.filePath("Plan.KST"));
+    ASSERT_TRUE(WriteTestDrawing(plan, {{0, 0, 10, 10}}));
+    TKsMainForm frame;
+    frame.FirstIdle();
+
+    QDialog box(&frame);
+    box.setModal(true);
+    box.show();
+    for (const char* name : {"a.dxf", "b.dxf", "c.dxf"})
+        frame.ReceivePath(MakeFile(folder, name)); // empty: the reader refuses it
+    frame.ReceivePath(plan);
+    Pump(300);
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"}) << "nothing opens under a box";
+    EXPECT_TRUE(nesting.Shown.empty());
+
+    box.close();
+    for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+        Pump();
+    EXPECT_EQ(frame.PendingHandOvers(), 0u);
+    EXPECT_EQ(nesting.Shown.size(), 3u);
+    EXPECT_EQ(nesting.DeepestNesting, 1) << "a message opened under another";
+    // The drawing took the place of the untouched start-up drawing.
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"Plan.KST"});
 }
 
 TEST_F(FrameTest, HelpWithoutAHelpFileSaysSo) {
@@ -200,6 +243,19 @@ TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
         lefts.insert(window->x());
     }
     EXPECT_EQ(lefts.size(), 3u) << "side by side";
+
+    // Cascaded windows step down and right and keep a usable size.
+    frame.WindowCascade1Execute();
+    std::set<int> corners;
+    for (QMdiSubWindow* window : frame.MDIClient->subWindowList()) {
+        EXPECT_GE(window->width(), area.width() * 3 / 4);
+        EXPECT_GE(window->height(), area.height() * 3 / 4);
+        EXPECT_LE(window->geometry().right(), area.width());
+        EXPECT_LE(window->geometry().bottom(), area.height());
+        EXPECT_EQ(window->x(), window->y());
+        corners.insert(window->x());
+    }
+    EXPECT_EQ(corners.size(), 3u) << "each a step from the one before";
 }
 
 // The close question keeps a drawing that was not written: Cancel, and Yes while the save does
@@ -291,6 +347,47 @@ TEST_F(FrameTest, MaximisedBoundsCoverTheWorkAreaLessOnePixel) {
     ini.EraseSection("Form");
 }
 
+// The stored Left and Top are the window's outer corner and the size its inside's: the frame
+// comes back where it was closed, and the screen-half commands, used twice, do not creep.
+TEST_F(FrameTest, TheFrameComesBackWhereItWasAndHalvesDoNotCreep) {
+    TIniFile ini(SettingsFilePath());
+    ini.WriteInteger("Form", "Left", 40);
+    ini.WriteInteger("Form", "Top", 30);
+    ini.WriteInteger("Form", "Width", 700);
+    ini.WriteInteger("Form", "Height", 500);
+    ini.WriteInteger("Form", "WindowState", 0);
+    {
+        TKsMainForm frame;
+        frame.show();
+        Pump();
+        EXPECT_EQ(frame.frameGeometry().topLeft(), QPoint(40, 30));
+        EXPECT_EQ(frame.size(), QSize(700, 500));
+        frame.L2Click();
+        Pump();
+        const QRect once = frame.frameGeometry();
+        for (void (TKsMainForm::*half)() : {&TKsMainForm::L2Click, &TKsMainForm::U2Click,
+                                            &TKsMainForm::U3Click, &TKsMainForm::gR1Click}) {
+            (frame.*half)();
+            (frame.*half)();
+            Pump();
+            const QRect again = frame.frameGeometry();
+            (frame.*half)();
+            Pump();
+            EXPECT_EQ(frame.frameGeometry(), again) << "a half used again moves the frame";
+        }
+        EXPECT_NE(frame.frameGeometry(), once);
+        frame.move(60, 50);
+        frame.resize(640, 480);
+        Pump();
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 60);
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 50);
+    EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 640);
+    EXPECT_EQ(ini.ReadInteger("Form", "Height", 0), 480);
+    ini.EraseSection("Form");
+}
+
 TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
     TKsMainForm frame;
     frame.show();
@@ -311,3 +408,22 @@ TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
 }
 
 } // namespace
+
+TEST_F(FrameTest, LineStyleButtonShowsTheCurrentColourAndLineType) {
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    frame.SetLineSample(0xFFFFFF, RGBColor(255, 0, 0), 5);
+    Pump(100);
+    TFloatLabel& sample = *frame.LineStyleButton;
+    EXPECT_EQ(sample.LineStyle(), 5);
+    const QImage picture = sample.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/line-style-button.png"));
+    const qreal ratio = picture.devicePixelRatio();
+    auto at = [&](int x) { return PixelToColor(picture.pixel(int(x * ratio), int(10 * ratio))); };
+    // Line type 5 from its segment table: a dash from 4 to 14, a gap, a dot at 17.
+    EXPECT_EQ(at(8), RGBColor(255, 0, 0));
+    EXPECT_EQ(at(15), 0xFFFFFFu);
+    EXPECT_EQ(at(17), RGBColor(255, 0, 0));
+}

@@ -25,7 +25,7 @@ struct MeasureFrame : TFrameFixture {
         RegisterInterruptTools();
         InstallCommandList();
         sc.Layers().CurrentScale = 1;
-        sc.DocumentSettings().DimensionSettings.Ints[5] = 0; // areas in mm2
+        sc.DocumentSettings().DimensionSettings.Ints[kDimAreaUnit] = 0; // areas in mm2
     }
     void Click(int button, float x, float y) {
         const TPoint p = sc.WorldToPixel(x, y);
@@ -75,6 +75,7 @@ TEST(MeasureRoutes, TextSumRangeClosedByEnterAndEscSteps) {
     ENTActionExecute(t.frame);
     EXPECT_EQ(t.doc.CommandStep, 3);
     EXPECT_EQ(t.host.LastPrompt(), TMode(cmGetSumText, 3).Prompt);
+    EXPECT_TRUE(t.host.TransformActions) << "the closed range enables them";
     ESCActionExecute(t.frame);
     EXPECT_EQ(t.doc.CommandStep, 2);
     ESCActionExecute(t.frame);

@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "support/DrawingFiles.h"
+#include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
     const QString one = MakeFile("one plan.KST"), two = MakeFile("two.KST");
     const QStringList arguments = {one.section(' ', 0, 0), one.section(' ', 1), "two.KST"};
     EXPECT_EQ(RunServed(arguments), 0);
+    for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+        Pump();
     EXPECT_EQ(messages, (std::vector<std::string>{QStringToCp932(one), QStringToCp932(two)}));
     EXPECT_EQ(raises, 1);
     std::vector<QString> captions;

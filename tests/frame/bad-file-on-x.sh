@@ -21,16 +21,11 @@ cd "$data"
 "$program" "$data/broken.dxf" &
 pid=$!
 box=$(wait_window '^エラー$' 30)
-sleep 0.3
 "$grab" "$artifacts/bad-file-1-message.png"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' 10)
-deadline=$(($(date +%s) + 5))
-until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$frame" ]; do
-    (($(date +%s) < deadline)) || fail "the frame is not active again after the message"
-    sleep 0.1
-done
-sleep 0.3
+# The frame active again after the message.
+wait_focus "$frame" 10
 "$grab" "$artifacts/bad-file-2-frame.png"
 echo "message answered, frame active with NONAME1"

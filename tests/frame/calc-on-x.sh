@@ -33,25 +33,21 @@ cd "$work"
 "$program" "$drawing" &
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
-sleep 0.5
 "$grab" "$artifacts/calc-1-opened.png"
 
 keys_to "$frame" alt+r
 menu=$(wait_menu 10)
-sleep 0.3
 xdotool key --clearmodifiers Down
-sleep 0.2
 "$grab" "$artifacts/calc-2-menu.png"
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10
-sleep 0.5
 "$grab" "$artifacts/calc-3-calculated.png"
 
 # The drawing has its name: the save asks before it writes over the file (Yes is the default).
 keys_to "$frame" ctrl+s
-sleep 1
+box=$(wait_window '^警告$' 10)
 "$grab" "$artifacts/calc-4-overwrite.png"
-xdotool key --clearmodifiers Return
+keys_to "$box" Return
 deadline=$(($(date +%s) + 20))
 until texts | grep -q '^[^"]*"3","","","1+2",1$'; do
     (($(date +%s) < deadline)) || fail "the saved drawing does not show the values: $(texts)"

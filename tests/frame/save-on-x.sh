@@ -34,13 +34,11 @@ cd "$work"
 "$program" &
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' "$start_limit")
-sleep 0.5
 "$grab" "$artifacts/e2e-1-start.png"
 
 # New drawing twice: the first takes the untouched start-up drawing's place, the second is
-# NONAME2.
+# NONAME2. The program takes the keys in their order.
 keys_to "$frame" ctrl+n
-sleep 0.3
 keys_to "$frame" ctrl+n
 frame=$(wait_window 'Korvel Shaper - \[NONAME2\]' 10)
 "$grab" "$artifacts/e2e-2-new-drawing.png"
@@ -48,11 +46,9 @@ frame=$(wait_window 'Korvel Shaper - \[NONAME2\]' 10)
 # The line command from the draw menu: Alt+A opens it with its first item, the line, chosen.
 keys_to "$frame" alt+a
 menu=$(wait_menu 10)
-sleep 0.3
 "$grab" "$artifacts/e2e-3-draw-menu.png"
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10
-sleep 0.3
 
 # Two left clicks on the canvas, both well inside the frame's middle, where the drawing's view
 # lies whatever the bars around it: the second 200 pixels right of and 100 pixels above the
@@ -60,31 +56,25 @@ sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
 x2=$((x1 + 200)) y2=$((y1 - 100))
+# The X server hands the program the moves and clicks in their order.
 xdotool mousemove --sync "$x1" "$y1"
-sleep 0.2
 xdotool click 1
-sleep 0.3
 xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
-sleep 0.1
 xdotool mousemove --sync "$x2" "$y2"
-sleep 0.2
 xdotool click 1
-sleep 0.5
 "$grab" "$artifacts/e2e-4-line.png"
 
 # Save: a drawing without a name opens the save dialog; the name is typed into it.
 keys_to "$frame" ctrl+s
 dialog=$(wait_window '名前をつけて保存' 10)
-sleep 0.5
 "$grab" "$artifacts/e2e-5-save-dialog.png"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/drawn"
-sleep 0.2
 xdotool key --clearmodifiers Return
 frame=$(wait_window 'Korvel Shaper - \[drawn.Kst\]' 10)
 # The saved drawing stays the active one once the dialog's focus has come back.
-sleep 0.7
+wait_focus "$frame" 10
 xdotool search --name 'Korvel Shaper - \[drawn.Kst\]' >/dev/null 2>&1 ||
     fail "another drawing became active after the save"
 "$grab" "$artifacts/e2e-6-saved.png"
@@ -118,6 +108,5 @@ echo "drawn line: $line"
 cp "$saved" "$work/copy.KST"
 "$program" "$work/copy.KST"
 wait_window 'Korvel Shaper - \[copy.KST\]' 10 >/dev/null
-sleep 0.3
 "$grab" "$artifacts/e2e-7-reopened.png"
 echo "saved and reopened $saved"

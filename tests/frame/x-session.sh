@@ -1,7 +1,9 @@
 # Sourced by the scripts that run the program on a virtual X server: a fresh folder for the
 # program's data and settings ($data, removed on exit with the program $pid still running), and
-# wait_window, the menu waits and keys_to. The sourcing script defines fail (message, then
-# exit 1) before calling them.
+# wait_window, the menu waits, keys_to and the waits below. Every wait polls for its condition
+# until a deadline and fails naming what it waited for; none sleeps a fixed time, so a busy
+# machine only makes them take longer. The sourcing script defines fail (message, then exit 1)
+# before calling them.
 export QT_QPA_PLATFORM=xcb
 data="$(mktemp -d)"
 export XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache"
@@ -71,6 +73,29 @@ keys_to() {
     local window="$1"
     shift
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.2
+    wait_focus "$window" 10
     xdotool key --clearmodifiers "$@"
+}
+
+# Waits until no visible window whose name matches the pattern is left; given a window id, until
+# that window no longer shows (another of the name may).
+wait_gone() {
+    local pattern="$1" limit="$2" window="${3:-}" deadline
+    deadline=$(($(date +%s) + limit))
+    while xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "${window:-.*}"; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\" to go"
+        (($(date +%s) < deadline)) || fail "the window \"$pattern\" still shows after $limit s"
+        sleep 0.1
+    done
+}
+
+# Waits until the window has the input focus.
+wait_focus() {
+    local window="$1" limit="$2" deadline
+    deadline=$(($(date +%s) + limit))
+    until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the focus"
+        (($(date +%s) < deadline)) || fail "window $window has no focus after $limit s"
+        sleep 0.1
+    done
 }

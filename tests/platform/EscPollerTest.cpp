@@ -42,6 +42,15 @@ class TInputCounter : public QWidget {
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
 
+// The first poll pumps at once; the loop only guards against a slow event delivery.
+bool EscSeenWithin2s(TQtEscPoller& poller) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000)
+        if (poller.EscPressed()) return true;
+    return false;
+}
+
 } // namespace
 
 TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
@@ -56,13 +65,7 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QApplication::postEvent(&widget,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    // The first poll pumps at once; the loop only guards against a slow event delivery.
-    bool pressed = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!pressed && waited.elapsed() < 2000)
-        pressed = poller.EscPressed();
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(EscSeenWithin2s(poller));
     EXPECT_FALSE(poller.EscPressed()); // one press is reported once
     EXPECT_EQ(widget.keys, 0);
     EXPECT_EQ(widget.clicks, 0);
@@ -71,6 +74,20 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QApplication::processEvents();
     EXPECT_EQ(widget.keys, 1);
+}
+
+// Esc bound to a shortcut reaches a window first as its shortcut override: the poller notes it
+// there and takes the override, so that no shortcut fires in the middle of the loop.
+TEST(EscPoller, QtPollerNotesEscBeforeItsShortcutFires) {
+    TQtEscPoller poller;
+    TInputCounter widget;
+    EXPECT_FALSE(poller.EscPressed());
+    QThread::msleep(25); // past the pump interval
+    auto* over = new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    over->ignore(); // as the shortcut map sends it
+    QApplication::postEvent(&widget, over);
+    EXPECT_TRUE(EscSeenWithin2s(poller));
+    EXPECT_FALSE(poller.EscPressed()); // one press is reported once
 }
 
 TEST(EscPoller, PollsBetweenPumpsAreCheap) {

@@ -1,13 +1,18 @@
-// Picture files: the kind by extension, JPEG and BMP decoding to 24-bit bitmaps, damaged and
-// oversized files refused cleanly, the writers, the metafile header and the path lookup.
+// Picture files: the kind by extension, JPEG (CMYK too), BMP and metafile decoding to 24-bit
+// bitmaps, damaged and oversized files refused cleanly, the writers, the metafile header and the
+// path lookup.
 #include "platform/PictureFile.h"
 
 #include "support/PictureFixtures.h"
 
 #include <QDir>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -35,7 +40,82 @@ std::string WithLittleEndian32(std::string bytes, size_t at, std::uint32_t value
     return bytes;
 }
 
+// A CMYK JPEG of four 8 x 8 blocks side by side, full cyan, magenta, yellow and black ink. As
+// Adobe's programs write it, the channels are inverted and the Adobe marker says so; otherwise
+// the ink itself is stored and no marker written.
+std::string CmykJpeg(bool adobe) {
+    constexpr int kWidth = 32, kHeight = 8;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = kWidth;
+    info.image_height = kHeight;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    std::array<unsigned char, kWidth * 4> row{};
+    for (int x = 0; x < kWidth; ++x)
+        for (int channel = 0; channel < 4; ++channel) {
+            const unsigned char ink = channel == x / 8 ? 255 : 0;
+            row[size_t(4 * x + channel)] = adobe ? 255 - ink : ink;
+        }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
 } // namespace
+
+TEST(PictureFile, CmykJpegsAreReadAsRgb) {
+    const TColor inks[] = {RGBColor(0, 255, 255), RGBColor(255, 0, 255), RGBColor(255, 255, 0),
+                           RGBColor(0, 0, 0)};
+    for (bool adobe : {true, false}) {
+        const TBitmap picture = DecodeJpeg(CmykJpeg(adobe));
+        ASSERT_EQ(picture.Width(), 32) << adobe;
+        ASSERT_EQ(picture.Height(), 8) << adobe;
+        EXPECT_EQ(picture.Image().format(), QImage::Format_RGB32);
+        for (int block = 0; block < 4; ++block) {
+            const TColor pixel = picture.Pixel(8 * block + 4, 4);
+            EXPECT_TRUE(Near(pixel, inks[block], 16))
+                << (adobe ? "Adobe " : "plain ") << block << ": " << std::hex << pixel;
+        }
+        EXPECT_EQ(picture.Image().pixel(0, 0) >> 24, 0xFFu) << "padding byte";
+    }
+}
+
+// A metafile is drawn at its frame's size at the screen's resolution, shapes and all, and reads
+// like any other picture file; one that cannot be drawn is refused.
+TEST(PictureFile, MetafilesAreDrawnAtTheirFrameSize) {
+    TPictureFolder folder;
+    const std::string path = folder.Bytes("half.EMF", RedHalfMetafile());
+    const TScreenResolution dpi = ScreenResolution();
+    const TBitmap picture = ReadPictureFile(path);
+    EXPECT_NEAR(picture.Width(), 100 / 25.4 * dpi.X, 1);
+    EXPECT_NEAR(picture.Height(), 50 / 25.4 * dpi.Y, 1);
+    EXPECT_EQ(picture.Image().format(), QImage::Format_RGB32);
+    const int w = picture.Width(), h = picture.Height();
+    EXPECT_TRUE(Near(picture.Pixel(w / 4, h / 2), kRed, 8))
+        << std::hex << picture.Pixel(w / 4, h / 2);
+    EXPECT_TRUE(Near(picture.Pixel(w * 3 / 4, h / 2), kWhite, 8))
+        << std::hex << picture.Pixel(w * 3 / 4, h / 2);
+    EXPECT_TRUE(IsBitmapPictureKind(PictureKindOf(path)));
+    EXPECT_THROW(ReadPictureFile(folder.Bytes("bare.emf", MetafileHeader(100, 100))),
+                 EPictureError);
+    EXPECT_THROW(ReadPictureFile(folder.Bytes("text.emf", "not a metafile at all")), EPictureError);
+}
 
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {
     struct Case {

@@ -891,6 +891,42 @@ TEST(RasterCanvasText, KeptGlyphMasksPaintWhatThePainterPaints) {
     }
 }
 
+// Texts take turns among many fonts: more than a surface keeps, so that fonts are also made
+// again after being dropped, each glyph in two turns. Every output paints what it paints on a
+// surface of its own.
+TEST(RasterCanvasText, FontsTakingTurnsPaintWhatAFreshSurfacePaints) {
+    constexpr int kFonts = 70;
+    const char* const faces[] = {"ＭＳ ゴシック", "@ＭＳ 明朝"};
+    auto setFont = [&](TRasterCanvas& canvas, int font, int escapement) {
+        canvas.Font.Name = Cp932Literal(faces[font % 2]);
+        canvas.Font.Height = 10 + font / 2;
+        canvas.Font.Width = 0;
+        canvas.Font.Weight = font % 3 == 0 ? 700 : 400;
+        canvas.Font.Escapement = escapement;
+        canvas.Font.Color = 0x112233;
+        canvas.TextAlign = TA_LEFT + TA_BOTTOM;
+        canvas.Brush.Style = bsClear;
+    };
+    TBitmap shared(120, 120), fresh(120, 120);
+    TRasterCanvas sharedCanvas(shared);
+    for (int round = 0; round < 2; ++round) {
+        for (int font = 0; font < kFonts; ++font) {
+            for (const char* text : {"A", "\x8a\xbf"}) {
+                const int escapement = round * 900;
+                shared.Fill(kWhite);
+                setFont(sharedCanvas, font, escapement);
+                sharedCanvas.TextOut(60, 60, text);
+                fresh.Fill(kWhite);
+                TRasterCanvas freshCanvas(fresh);
+                setFont(freshCanvas, font, escapement);
+                freshCanvas.TextOut(60, 60, text);
+                ASSERT_EQ(LitPixels(shared), LitPixels(fresh))
+                    << "round " << round << ", font " << font << ", text " << text;
+            }
+        }
+    }
+}
+
 TEST(RasterCanvasText, ARunOfOutputsPaintsWhatSingleOutputsPaint) {
     // Each step changes what a kept painter would carry over: turn, size, face, alignment,
     // clip, brush, colour, a vertical face, a longer string.

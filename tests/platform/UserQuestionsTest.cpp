@@ -1,10 +1,12 @@
 // The user-question interface: the scripted double records and answers; the Qt boxes map
 // their buttons and the close key to the modal numbers.
 #include "platform/UserQuestions.h"
+#include "platform/QtTranslations.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -81,4 +83,24 @@ TEST(UserQuestions, QtBoxesGiveTheModalNumbers) {
     }
     pressSoon(Qt::Key_Escape);
     EXPECT_EQ(qt.InputBox("t", "p", "x"), std::nullopt);
+}
+
+// With Qt's Japanese translations installed the buttons of a box read in Japanese (and keep
+// their keys).
+TEST(UserQuestions, QtBoxesSpeakJapanese) {
+    const std::unique_ptr<QTranslator> japanese = InstallQtJapanese();
+    ASSERT_NE(japanese, nullptr) << "Qt's Japanese translations are not installed";
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            buttons << button->text();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    });
+    EXPECT_EQ(TQtUserQuestions().AskYesNoCancel("t", "q", TMessageKind::Confirmation), mrNo);
+    buttons.sort();
+    EXPECT_EQ(buttons.join('|'), QString::fromUtf8("いいえ(&N)|はい(&Y)|キャンセル"))
+        << buttons.join('|').toStdString();
 }

@@ -279,6 +279,25 @@ TEST(PictureFiles, AMissingFileIsNotedOnTheControl) {
     EXPECT_GT(changed, 50) << "\"./tex\\gone.bmpが存在しません\" is drawn at (10, 50)";
 }
 
+// Only an existing file is worth the question before the copy: a polygon without texture, a
+// missing texture and a picture without a file name are not.
+TEST(PictureFiles, ThereArePictureFilesOnlyWhenOneExists) {
+    TPictureDrawing d;
+    d.Put("b/tex/wood.bmp", "BM");
+    d.sc.DocumentSettings().DocumentFolder = d.At("b/");
+    const std::string folder = d.At("b/");
+    EXPECT_FALSE(d.sc.HasPictureFiles(folder)) << "an empty drawing";
+    d.Texture("");
+    d.Image("");
+    d.Texture("./tex\\gone.bmp");
+    EXPECT_FALSE(d.sc.HasPictureFiles(folder));
+    d.Image("./tex\\wood.bmp");
+    EXPECT_TRUE(d.sc.HasPictureFiles(folder)) << "a picture";
+    d.sc.Images.Clear();
+    d.Texture("{root}b/tex/wood.bmp");
+    EXPECT_TRUE(d.sc.HasPictureFiles(folder)) << "a texture";
+}
+
 TEST(PictureFiles, AFileMetTwiceIsCollectedOnceUnderOneName) {
     TPictureDrawing d;
     d.Put({{"b/brick.bmp", "B"}, {"b/x/same.jpg", "first"}, {"b/y/same.jpg", "second"}});

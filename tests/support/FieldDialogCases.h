@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,7 +45,14 @@ inline void Enter(TFieldDialog& dialog, const char* name, const QString& value) 
     if (auto* edit = qobject_cast<QLineEdit*>(field)) {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, value);
+        // Key clicks carry ASCII only; other text is typed as an input method would give it.
+        bool ascii = true;
+        for (QChar c : value)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(edit, value);
+        else
+            edit->insert(value);
     } else if (auto* check = qobject_cast<QCheckBox*>(field)) {
         if (check->isChecked() != (value == "1")) check->click();
     } else if (auto* list = qobject_cast<QComboBox*>(field)) {
@@ -111,4 +119,21 @@ void RunFieldDialogCases(const Model& start, const std::function<int(Model&)>& r
         if (c.Expect) c.Expect(expected);
         EXPECT_TRUE(model == expected) << "the model after the dialog";
     }
+}
+
+// Shows the form of run, saves its picture as build-test/artifacts/<file>.png and cancels it.
+// before, when given, runs on the shown form first (to turn a page).
+template <class Model>
+void SaveFieldDialogPicture(const QString& file, const std::function<int(Model&)>& run, Model model,
+                            const std::function<void(TFieldDialog&)>& before = {}) {
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no value form is shown";
+        if (before) before(*dialog);
+        dialog->adjustSize();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        EXPECT_TRUE(dialog->grab().save(QString(KS_ARTIFACTS_DIR) + "/" + file + ".png"));
+        dialog->CancelBtn->click();
+    });
+    EXPECT_EQ(run(model), 2);
 }

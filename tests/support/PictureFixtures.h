@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 
 // A bitmap of width x height split into a left and a right half of two colours.
@@ -68,5 +69,28 @@ inline std::string MetafileHeader(int width, int height) {
     put(32, std::uint32_t(width));
     put(36, std::uint32_t(height));
     put(40, 0x464D4520); // " EMF"
+    return bytes;
+}
+
+// An enhanced metafile of 100 x 50 mm on a 1000 x 500 pixel device whose left half is a red
+// rectangle: header, a red brush, its selection, the rectangle, the end.
+inline std::string RedHalfMetafile() {
+    std::string bytes;
+    const auto put = [&bytes](std::initializer_list<std::int32_t> words) {
+        for (std::int32_t word : words)
+            for (int i = 0; i < 4; ++i)
+                bytes += char((std::uint32_t(word) >> (8 * i)) & 0xFF);
+    };
+    constexpr std::int32_t kRecords = 5, kBytes = 88 + 24 + 12 + 24 + 20;
+    // The header: type, size, bounds, frame (0.01 mm), " EMF", version, bytes, records,
+    // handles, no description, no palette, the device in pixels and in millimetres.
+    // clang-format off
+    put({1, 88, 0, 0, 999, 499, 0, 0, 10000, 5000, 0x464D4520, 0x10000, kBytes, kRecords,
+         2, 0, 0, 0, 1000, 500, 100, 50});
+    // clang-format on
+    put({39, 24, 1, 0, 0x0000FF, 0}); // EMR_CREATEBRUSHINDIRECT: handle 1, solid, red (COLORREF)
+    put({37, 12, 1});                 // EMR_SELECTOBJECT
+    put({43, 24, 0, 0, 500, 500});    // EMR_RECTANGLE
+    put({14, 20, 0, 0, 20});          // EMR_EOF
     return bytes;
 }

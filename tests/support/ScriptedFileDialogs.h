@@ -28,6 +28,9 @@ class TScriptedFileDialogs : public TFileDialogs {
 
     TFileDialogResult Open(const TFileDialogRequest& request) override { return Answer(request); }
     TFileDialogResult Save(const TFileDialogRequest& request) override { return Answer(request); }
+    TFileDialogResult ChooseFolder(const TFileDialogRequest& request) override {
+        return Answer(request);
+    }
 
   private:
     TFileDialogResult Answer(const TFileDialogRequest& request) {

@@ -184,14 +184,12 @@ void UndoWrittenSum(TCommandEngine& doc) {
 } // namespace
 
 TMeasureStyle MeasureStyleOf(const TScaleCanvas& sc) {
-    // The dimension style's integers: 0 thousands comma, 1 dimension ends, 2 length unit,
-    // 3 decimal places, 5 area unit.
     const auto& ints = sc.DocumentSettings().DimensionSettings.Ints;
     TMeasureStyle style;
-    style.ThousandsComma = ints[0] == 1;
-    style.LengthInMetres = ints[2] == 1;
-    style.Decimals = std::clamp(ints[3], 0, 15);
-    style.AreaInSquareMetres = ints[5] == 1;
+    style.ThousandsComma = ints[kDimComma] == 1;
+    style.LengthInMetres = ints[kDimLengthUnit] == 1;
+    style.Decimals = std::clamp(ints[kDimDecimals], 0, 15);
+    style.AreaInSquareMetres = ints[kDimAreaUnit] == 1;
     return style;
 }
 

@@ -1,36 +1,36 @@
-// The group or layer button: its states, its press and its painting.
+// The group or layer button: its states, its press and its painting by the state table.
 #include "dialogs/controls/LayarButton.h"
 
+#include "dialogs/controls/RasterPaint.h"
 #include "document/LayerBand.h"
+#include "platform/Cp932.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <array>
 
 namespace {
 
-// Face colours by state: hidden dark, shown light, searchable the button face, write yellow.
-QColor FaceOf(int state) {
-    switch (state) {
-    case lbHidden:
-        return QColor(128, 128, 128);
-    case lbShown:
-        return QColor(255, 255, 255);
-    case lbWrite:
-        return QColor(255, 255, 0);
-    default:
-        return QColor(212, 208, 200); // clBtnFace
-    }
+constexpr TColor kWhite = 0xFFFFFF;
+
+TColor ButtonFace(const QWidget& widget) {
+    const QColor c = widget.palette().color(QPalette::Button);
+    return RGBColor(c.red(), c.green(), c.blue());
 }
 
 } // namespace
 
 TLayarButton::TLayarButton(QWidget* parent, const QString& caption, int tag, bool round)
-    : QWidget(parent), Tag(tag), Round(round), Caption(caption) {
+    : QWidget(parent), Shape(round ? 1 : 0), BrushColor(ButtonFace(*this)), Tag(tag),
+      Caption(caption) {
     setFixedSize(14, 14);
-    QFont small = font();
-    small.setPixelSize(10);
-    small.setBold(true);
-    setFont(small);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TLayarButton::SetShape(int shape) {
+    if (shape == Shape) return;
+    Shape = shape;
+    update();
 }
 
 void TLayarButton::SetState(int state) {
@@ -39,34 +39,83 @@ void TLayarButton::SetState(int state) {
     update();
 }
 
-void TLayarButton::SetCaptionColor(const QColor& color) {
-    if (color == CaptionColor) return;
-    CaptionColor = color;
+void TLayarButton::SetWrite(int write) {
+    State = write != 0 ? lbWrite : lbSearchable;
+    Write = write != 0 ? 1 : 0;
     update();
 }
 
-void TLayarButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect box = rect().adjusted(0, 0, -1, -1);
-    p.setPen(State == lbWrite ? QColor(0, 0, 0) : QColor(96, 96, 96));
-    p.setBrush(FaceOf(State));
-    if (Round)
-        p.drawEllipse(box);
-    else
-        p.drawRect(box);
-    if (State == lbHidden) { // a hidden group or layer is struck through
-        p.setPen(QColor(64, 64, 64));
-        p.drawLine(box.topLeft(), box.bottomRight());
+void TLayarButton::SetFontColor(TColor color) {
+    if (color == FontColor) return;
+    FontColor = color;
+    update();
+}
+
+void TLayarButton::SetBrushColor(TColor color) {
+    if (color == BrushColor) return;
+    BrushColor = color;
+    update();
+}
+
+void TLayarButton::Paint(TDrawCanvas& c, const TRect& r) const {
+    TColor caption = FontColor;
+    // What lies outside the button's own shape keeps the face of the bar.
+    c.Brush = {bsSolid, ButtonFace(*this)};
+    c.FillRect(r);
+    switch (State) {
+    case lbHidden:
+    case lbShown:
+        c.Brush = {bsSolid, BrushColor};
+        c.FillRect(r);
+        if (State == lbHidden) caption = kWhite;
+        break;
+    case lbSearchable:
+        c.Pen = {pmCopy, psSolid, 0, 1};
+        c.Brush = {bsSolid, BrushColor};
+        if (Shape == 1) {
+            c.Ellipse(0, 0, r.Right - r.Left, r.Bottom - r.Top);
+        } else {
+            // A tab: a flat top and cut lower corners.
+            const std::array<TPoint, 6> tab = {{{r.Left, r.Top},
+                                                {r.Left, r.Bottom - 2},
+                                                {r.Left + 1, r.Bottom - 1},
+                                                {r.Right - 2, r.Bottom - 1},
+                                                {r.Right - 1, r.Bottom - 2},
+                                                {r.Right - 1, r.Top}}};
+            c.Polygon(tab);
+        }
+        break;
+    case lbWrite:
+        caption = kWhite;
+        c.Brush = {bsSolid, 0};
+        if (Shape == 1)
+            c.Ellipse(0, 0, r.Right - r.Left, r.Bottom - r.Top);
+        else
+            c.FillRect(r);
+        break;
+    default:
+        break;
     }
-    p.setPen(CaptionColor);
-    p.drawText(rect(), Qt::AlignCenter, Caption);
+    c.Brush.Style = bsClear;
+    c.Font.Height = 10;
+    c.Font.Weight = 700;
+    c.Font.Color = caption;
+    c.TextAlign = TA_CENTER + TA_TOP;
+    c.TextOut((r.Left + r.Right) / 2, (r.Top + r.Bottom - c.Font.Height) / 2,
+              QStringToCp932(Caption));
+}
+
+void TLayarButton::paintEvent(QPaintEvent*) {
+    PaintOnRaster(*this);
 }
 
 void TLayarButton::mousePressEvent(QMouseEvent* event) {
     const bool right = event->button() == Qt::RightButton;
     if (!right && event->button() != Qt::LeftButton) return;
-    SetState(PressedButtonState(State, right));
+    State = PressedButtonState(State, right);
+    if (right) Write = 1;
     if (OnMouseDown) OnMouseDown(right ? 1 : 0);
+    repaint();
 }
 
 void TLayarButton::mouseReleaseEvent(QMouseEvent*) {

@@ -4,6 +4,7 @@
 #include "commands/CommandList.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
+#include "files/Scalecanvasio.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp932.h"
 #include "support/DocumentWindowFixture.h"
@@ -18,10 +19,11 @@ struct MeasureTest : TDocumentWindowFixture {
 
     // Area unit 0 mm2 / 1 m2, length unit 0 mm / 1 m, decimals, thousands comma.
     void SetStyle(int areaUnit, int lengthUnit, int decimals, int comma = 0) {
-        sc.DocumentSettings().DimensionSettings.Ints[5] = areaUnit;
-        sc.DocumentSettings().DimensionSettings.Ints[2] = lengthUnit;
-        sc.DocumentSettings().DimensionSettings.Ints[3] = decimals;
-        sc.DocumentSettings().DimensionSettings.Ints[0] = comma;
+        auto& ints = sc.DocumentSettings().DimensionSettings.Ints;
+        ints[kDimAreaUnit] = areaUnit;
+        ints[kDimLengthUnit] = lengthUnit;
+        ints[kDimDecimals] = decimals;
+        ints[kDimComma] = comma;
     }
     void AddLine(float x1, float y1, float x2, float y2) {
         sc.AddLine(7, 1, x1, y1, x2, y2, 0, 1, 1);
@@ -49,6 +51,43 @@ struct TRingCase {
     const char* Question;
 };
 // clang-format on
+
+// The style the measures read is the one the drawing file keeps: HEAD3 fields 6, 9 and 10 are
+// the thousands comma, the length unit and the decimals (fields 5 and 7 are kept values, field 8
+// the dimension ends), whichever way it goes.
+TEST(MeasureCommands, TheStyleReadIsTheStyleTheFileKeeps) {
+    TScaleCanvas written;
+    written.NewDocument();
+    auto& ints = written.DocumentSettings().DimensionSettings.Ints;
+    ints = {7, 1, 8, 0, 1, 0, 2};
+    const std::string bytes = TScaleCanvasIO(written).DrawingBytes();
+    const std::string head3 = "<HEAD3>\r\n0,0,2,15,";
+    const size_t at = bytes.find(head3 + "7,1,8,0,1,2,");
+    ASSERT_NE(at, std::string::npos) << "fields 5..10 as the slots hold them";
+
+    const struct {
+        std::string Ints; // HEAD3 fields 5..10
+        TMeasureStyle Expected;
+    } cases[] = {
+        {"7,1,8,0,1,2", {true, false, 2, true}},
+        {"0,0,1,1,0,3", {false, false, 3, false}},
+        {"1,0,1,0,0,0", {false, false, 0, false}},
+    };
+    for (const auto& c : cases) {
+        std::string changed = bytes;
+        changed.replace(at, head3.size() + 11, head3 + c.Ints);
+        TScaleCanvas read;
+        read.NewDocument();
+        TScaleCanvasIO io(read);
+        io.ShowMessages = io.ShowProgress = false;
+        ASSERT_EQ(io.ReadDrawingBytes(changed, "style.KST"), 0) << c.Ints;
+        const TMeasureStyle style = MeasureStyleOf(read);
+        EXPECT_EQ(style.ThousandsComma, c.Expected.ThousandsComma) << c.Ints;
+        EXPECT_EQ(style.LengthInMetres, c.Expected.LengthInMetres) << c.Ints;
+        EXPECT_EQ(style.Decimals, c.Expected.Decimals) << c.Ints;
+        EXPECT_TRUE(style.AreaInSquareMetres) << "the area unit is not in the file: m2 as new";
+    }
+}
 
 TEST(MeasureCommands, AreaAndPerimeterOfClickedRings) {
     const std::vector<TFloatPoint> rect{{0, 0}, {10, 0}, {10, 20}, {0, 20}};
@@ -190,7 +229,7 @@ TEST(TextSum, FullWidthTwelveAndFiveCopySeventeen) {
 
 TEST(TextSum, WrittenSumKeepsTheAnchorAndEscPutsTheOldTextBack) {
     MeasureTest t;
-    t.sc.DocumentSettings().DimensionSettings.Ints[3] = 1;
+    t.sc.DocumentSettings().DimensionSettings.Ints[kDimDecimals] = 1;
     t.AddText("\x82\x50\x82\x51", 10, 10);
     t.AddText("5", 10, -10);
     TAText* target = t.AddText("00", 100, 50);

@@ -1,0 +1,301 @@
+// Thumbnails: the maker's three kinds, the cache files (a small header, the comments, the pixel
+// rows) and the worker threads with their queue.
+#include "dialogs/Thumbnails.h"
+
+#include "engine/Bmpshape.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
+#include "files/JwPreview.h"
+#include "files/Scalecanvasio.h"
+#include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::string_view kCacheMagic = "KSTHUMB1";
+constexpr size_t kMemoryEntries = 4096;
+
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void PutNumber(std::string& out, std::uint32_t value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool TakeNumber(std::string_view& in, std::uint32_t& value) {
+    if (in.size() < sizeof value) return false;
+    std::memcpy(&value, in.data(), sizeof value);
+    in.remove_prefix(sizeof value);
+    return true;
+}
+
+bool TakeText(std::string_view& in, std::string& text) {
+    std::uint32_t size = 0;
+    if (!TakeNumber(in, size) || size > in.size()) return false;
+    text.assign(in.substr(0, size));
+    in.remove_prefix(size);
+    return true;
+}
+
+} // namespace
+
+TRect PictureThumbRect(int width, int height) {
+    const double r = width == 0 ? 1.0 : static_cast<double>(height) / width;
+    double w = kThumbSize, h = kThumbSize;
+    if (height > width)
+        w = kThumbSize / r;
+    else
+        h = kThumbSize * r;
+    return {0, 0, static_cast<int>(w), static_cast<int>(h)};
+}
+
+TThumbnailMaker::TThumbnailMaker() : canvas_(std::make_unique<TScaleCanvas>()) {
+    canvas_->SetControlSize(kThumbSize, kThumbSize);
+    canvas_->Real = true;
+    canvas_->NoSearchShapeColor = 8;
+    // A worker has no keyboard: the Esc poll belongs to the user-interface thread.
+    canvas_->ESCOK = false;
+}
+
+TThumbnailMaker::~TThumbnailMaker() = default;
+
+TThumbnail TThumbnailMaker::Picture(const std::string& path) {
+    TThumbnail t;
+    TBitmap picture;
+    try {
+        picture =
+            PictureKindOf(path) == TPictureKind::Jpeg ? ReadJpegFile(path, 8) : ReadBmpFile(path);
+    } catch (const std::exception&) {
+        return t; // a picture the loader refuses keeps its item's icon
+    }
+    t.Filled = PictureThumbRect(picture.Width(), picture.Height());
+    const int w = std::clamp(t.Filled.Right, 0, kThumbSize);
+    const int h = std::clamp(t.Filled.Bottom, 0, kThumbSize);
+    t.Image.Fill(0xFFFFFF);
+    if (w > 0 && h > 0) {
+        TBitmap scaled;
+        ResampleBitmap(picture, w, h, scaled);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(scaled.Row(y).data(), w, t.Image.Row(y).data());
+    }
+    t.Made = true;
+    return t;
+}
+
+TThumbnail TThumbnailMaker::Rendered() {
+    TThumbnail t;
+    t.Image.Fill(canvas_->Palette[0]);
+    canvas_->RenderToBitmap({0, 0, kThumbSize, kThumbSize}, t.Image);
+    t.Made = true;
+    return t;
+}
+
+TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
+                                 const TPalette& palette) {
+    TScaleCanvas& sc = *canvas_;
+    switch (kind) {
+    case TThumbnailKind::Picture:
+        return Picture(path);
+    case TThumbnailKind::JwDrawing: {
+        sc.Palette = palette;
+        TJwPreview preview;
+        // A file the preview refuses shows the empty canvas.
+        ReadJwPreview(sc, path, preview);
+        TThumbnail t = Rendered();
+        t.Comment1 = JwCommentText(preview.Comment1);
+        t.Comment2 = JwCommentText(preview.Comment2);
+        return t;
+    }
+    case TThumbnailKind::NativeDrawing: {
+        sc.Palette = palette;
+        sc.Real = true;
+        sc.SetTextPosition(2);
+        sc.NewDocument();
+        TScaleCanvasIO io(sc);
+        io.ShowProgress = false;
+        io.ShowMessages = false;
+        io.ReadDrawing(path);
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        io.GetReadExtents(x1, y1, x2, y2);
+        const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+        sc.View().ResetView();
+        // A square window of side dx + 12 whose top-left corner is the drawing's.
+        sc.View().SetViewWindow(x1, y2, x2, y1 - (dx - dy) - 12);
+        return Rendered();
+    }
+    case TThumbnailKind::None:
+        break;
+    }
+    return {};
+}
+
+std::string TThumbnailKey::Text() const {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "|%llu|%.17g|%016llx",
+                  static_cast<unsigned long long>(Size), Date,
+                  static_cast<unsigned long long>(PaletteHash));
+    return Path + numbers;
+}
+
+std::uint64_t PaletteHash(const TPalette& palette) {
+    return Fnv1a(std::string_view(reinterpret_cast<const char*>(palette.data()),
+                                  palette.size() * sizeof(TColor)));
+}
+
+TThumbnailCache::TThumbnailCache(std::string folder) : folder_(std::move(folder)) {}
+
+const TThumbnail* TThumbnailCache::Find(const TThumbnailKey& key) const {
+    const auto found = memory_.find(key.Text());
+    return found == memory_.end() ? nullptr : &found->second;
+}
+
+void TThumbnailCache::Keep(const TThumbnailKey& key, const TThumbnail& thumbnail) {
+    // About 40 kB each: a long session starts again from the files rather than grow without end.
+    if (memory_.size() >= kMemoryEntries) memory_.clear();
+    memory_.insert_or_assign(key.Text(), thumbnail);
+}
+
+std::string TThumbnailCache::FileOf(const TThumbnailKey& key) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.thumb",
+                  static_cast<unsigned long long>(Fnv1a(key.Text())));
+    return folder_ + name;
+}
+
+// A cache file: the magic, the whole key (so that two keys of one name never mix), the filled
+// rectangle, the comments and the 100 x 100 pixel words.
+void TThumbnailCache::Write(const TThumbnailKey& key, const TThumbnail& t) const {
+    if (folder_.empty() || !t.Made) return;
+    std::string out(kCacheMagic);
+    const std::string text = key.Text();
+    for (const std::string* s : {&text, &t.Comment1, &t.Comment2}) {
+        PutNumber(out, static_cast<std::uint32_t>(s->size()));
+        out += *s;
+    }
+    for (int v : {t.Filled.Left, t.Filled.Top, t.Filled.Right, t.Filled.Bottom})
+        PutNumber(out, static_cast<std::uint32_t>(v));
+    for (int y = 0; y < kThumbSize; ++y) {
+        const auto row = t.Image.Row(y);
+        out.append(reinterpret_cast<const char*>(row.data()), kThumbSize * 4);
+    }
+    MakeFolders(folder_);
+    SaveFileBytes(FileOf(key), out); // a cache that cannot be written is only slower
+}
+
+bool TThumbnailCache::Read(const TThumbnailKey& key, TThumbnail& t) const {
+    if (folder_.empty()) return false;
+    std::string bytes;
+    if (!LoadFileBytes(FileOf(key), bytes)) return false;
+    std::string_view in = bytes;
+    if (!in.starts_with(kCacheMagic)) return false;
+    in.remove_prefix(kCacheMagic.size());
+    std::string text;
+    if (!TakeText(in, text) || text != key.Text()) return false;
+    if (!TakeText(in, t.Comment1) || !TakeText(in, t.Comment2)) return false;
+    std::array<std::uint32_t, 4> filled{};
+    for (auto& v : filled)
+        if (!TakeNumber(in, v)) return false;
+    if (in.size() != size_t(kThumbSize) * kThumbSize * 4) return false;
+    t.Filled = {int(filled[0]), int(filled[1]), int(filled[2]), int(filled[3])};
+    t.Image.SetSize(kThumbSize, kThumbSize);
+    for (int y = 0; y < kThumbSize; ++y)
+        std::memcpy(t.Image.Row(y).data(), in.data() + size_t(y) * kThumbSize * 4, kThumbSize * 4);
+    t.Made = true;
+    return true;
+}
+
+TThumbnailWorkers::TThumbnailWorkers(const TThumbnailCache& files, int threads,
+                                     std::function<void()> ready)
+    : files_(files), ready_(std::move(ready)) {
+    for (int i = 0; i < std::clamp(threads, 1, 4); ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+TThumbnailWorkers::~TThumbnailWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_)
+        thread.join();
+}
+
+unsigned TThumbnailWorkers::Start(std::vector<TThumbnailJob> jobs, const TPalette& palette) {
+    unsigned listing = 0;
+    {
+        std::lock_guard lock(mutex_);
+        listing = ++listing_;
+        palette_ = palette;
+        jobs_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        results_.clear();
+    }
+    wake_.notify_all();
+    return listing;
+}
+
+void TThumbnailWorkers::Prioritise(size_t first, size_t last) {
+    std::lock_guard lock(mutex_);
+    std::stable_partition(jobs_.begin(), jobs_.end(), [first, last](const TThumbnailJob& job) {
+        return job.Index >= first && job.Index <= last;
+    });
+}
+
+std::vector<TThumbnailResult> TThumbnailWorkers::TakeResults() {
+    std::lock_guard lock(mutex_);
+    std::vector<TThumbnailResult> taken;
+    taken.swap(results_);
+    return taken;
+}
+
+bool TThumbnailWorkers::Busy() const {
+    std::lock_guard lock(mutex_);
+    return !jobs_.empty() || running_ > 0;
+}
+
+void TThumbnailWorkers::Work() {
+    TThumbnailMaker maker;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        TThumbnailJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        const unsigned listing = listing_;
+        const TPalette palette = palette_;
+        ++running_;
+        lock.unlock();
+
+        TThumbnailResult result{listing, job.Index, job.Key, {}};
+        if (!files_.Read(job.Key, result.Thumbnail)) {
+            result.Thumbnail = maker.Make(job.Key.Path, job.Kind, palette);
+            files_.Write(job.Key, result.Thumbnail);
+        }
+
+        lock.lock();
+        --running_;
+        // A result of a listing that has been superseded is dropped.
+        if (listing != listing_) continue;
+        results_.push_back(std::move(result));
+        lock.unlock();
+        if (ready_) ready_();
+        lock.lock();
+    }
+}
+
+std::string ThumbnailCacheFolder() {
+    return UserCacheFolder() + "thumbnails/";
+}

@@ -1,0 +1,152 @@
+// The printer through QPrinter. Every job is written as PDF into a temporary file; the end of
+// the job renames it to the PDF name or hands it to CUPS's lp, so that neither an abort (which
+// Qt's own abort would still write out) nor a failure leaves a partial file where the user
+// looks for one.
+#include "platform/Printer.h"
+
+#include "platform/UserQuestions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kPdfResolution = 600;
+
+void Report(const QString& text) {
+    UserQuestions().ShowMessage(QStringLiteral("印刷"), text, TMessageKind::Error);
+}
+
+} // namespace
+
+TDeviceCaps DeviceCapsOf(const QPageLayout& layout, int resolution) {
+    // From millimetres, not through Qt's whole points, so that A4 is 4961 dots at 600 dpi.
+    const auto dots = [resolution](double mm) { return int(std::lround(mm / 25.4 * resolution)); };
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    TDeviceCaps caps;
+    caps.LogPixelsX = caps.LogPixelsY = resolution;
+    caps.PhysicalWidth = dots(full.width());
+    caps.PhysicalHeight = dots(full.height());
+    caps.PhysicalOffsetX = dots(paint.left());
+    caps.PhysicalOffsetY = dots(paint.top());
+    caps.HorzSize = int(std::floor(paint.width() + 1e-9));
+    caps.VertSize = int(std::floor(paint.height() + 1e-9));
+    return caps;
+}
+
+TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setResolution(kPdfResolution);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    printer_->setFullPage(false);
+}
+
+TPrinter::~TPrinter() {
+    if (Printing()) Abort();
+}
+
+void TPrinter::SetPdfFile(const QString& path) {
+    pdfFile_ = path;
+    if (!path.isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
+}
+
+TDeviceCaps TPrinter::Caps() const {
+    return DeviceCapsOf(printer_->pageLayout(), printer_->resolution());
+}
+
+bool TPrinter::BeginDoc() {
+    if (Printing()) return false;
+    const bool toPdf = printer_->outputFormat() == QPrinter::PdfFormat || !pdfFile_.isEmpty();
+    if (toPdf && pdfFile_.isEmpty()) {
+        Report(QStringLiteral("印刷先のファイルが指定されていません。"));
+        return false;
+    }
+    queue_ = toPdf ? QString() : printer_->printerName();
+    // The spool file lies beside the PDF, so that the end of the job is a rename.
+    const QString folder = toPdf ? QFileInfo(pdfFile_).absolutePath() : QDir::tempPath();
+    spool_ = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.ks-print-XXXXXX.pdf"));
+    if (!spool_->open()) {
+        spool_.reset();
+        Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。")
+                   .arg(toPdf ? pdfFile_ : folder));
+        return false;
+    }
+    spool_->close();
+
+    const QPageLayout layout = printer_->pageLayout();
+    const int resolution = printer_->resolution();
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageLayout(layout);
+    printer_->setResolution(resolution);
+    printer_->setOutputFileName(spool_->fileName());
+    printer_->setDocName(Title);
+    printer_->setCreator(QStringLiteral("KorvelShaper"));
+
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        spool_.reset();
+        Report(QStringLiteral("印刷を開始できません。"));
+        return false;
+    }
+    canvas_.SetPainter(painter_.get());
+    return true;
+}
+
+void TPrinter::NewPage() {
+    if (!Printing()) return;
+    printer_->newPage();
+    canvas_.SetPainter(painter_.get()); // a new page starts with the painter's state reset
+}
+
+void TPrinter::Finish() {
+    canvas_.SetPainter(nullptr);
+    painter_->end();
+    painter_.reset();
+    printer_->setOutputFileName(QString());
+    if (!queue_.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setPrinterName(queue_);
+    }
+}
+
+bool TPrinter::EndDoc() {
+    if (!Printing()) return false;
+    Finish();
+    const QString spooled = spool_->fileName();
+    bool done = false;
+    if (queue_.isEmpty()) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(spooled).toStdString(),
+                                QFile::encodeName(pdfFile_).toStdString(), error);
+        done = !error;
+        if (!done)
+            Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。").arg(pdfFile_));
+    } else {
+        const QStringList arguments{
+            QStringLiteral("-d"), queue_,
+            QStringLiteral("-t"), Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title,
+            QStringLiteral("--"), spooled};
+        done = QProcess::execute(QStringLiteral("lp"), arguments) == 0;
+        if (!done)
+            Report(
+                QStringLiteral("印刷を完了できません。\nプリンタ %1 に送れません。").arg(queue_));
+    }
+    spool_.reset(); // removes the spool file unless it was renamed
+    return done;
+}
+
+void TPrinter::Abort() {
+    if (!Printing()) return;
+    Finish();
+    spool_.reset();
+}

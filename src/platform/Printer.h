@@ -1,0 +1,79 @@
+// The system's printer: a QPrinter that writes PDF at 600 dots per inch when no printer is
+// chosen, or a CUPS queue chosen through the print dialog, with a print job's steps (begin, new
+// page, end, abort) and a vector canvas on the page. A job is written to a temporary file and
+// reaches its PDF name or its queue only when it ends, so an aborted job leaves nothing behind.
+#pragma once
+
+#include "platform/VectorCanvas.h"
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+class QPageLayout;
+class QPrinter;
+class QTemporaryFile;
+
+// The page geometry a printer's device context reports, in the chosen orientation: the
+// resolution in dots per inch, the sheet in dots, the offset of the printable area from the
+// sheet's top-left corner in dots, and the printable area's size in whole millimetres.
+struct TDeviceCaps {
+    int LogPixelsX = 0, LogPixelsY = 0;
+    int PhysicalWidth = 0, PhysicalHeight = 0;
+    int PhysicalOffsetX = 0, PhysicalOffsetY = 0;
+    int HorzSize = 0, VertSize = 0;
+};
+TDeviceCaps DeviceCapsOf(const QPageLayout& layout, int resolution);
+
+// What a print back-end draws on: the page's canvas, its geometry, and the next sheet.
+class TPrintPage {
+  public:
+    virtual ~TPrintPage() = default;
+    virtual TVectorCanvas& Canvas() = 0;
+    virtual TDeviceCaps Caps() const = 0;
+    virtual void NewPage() = 0;
+};
+
+class TPrinter : public TPrintPage {
+  public:
+    // PDF at 600 dots per inch on A4 portrait, to no file yet.
+    TPrinter();
+    // A job still running is aborted.
+    ~TPrinter() override;
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // The QPrinter for the print and page set-up dialogs; not while a job runs.
+    QPrinter& Device() { return *printer_; }
+    // The job's name in the queue and in the PDF's properties.
+    QString Title;
+    // Where the next job goes: a PDF file, or the CUPS queue the dialog chose (an empty file
+    // name on a native printer).
+    void SetPdfFile(const QString& path);
+
+    // Starts a job on its first page. False, after telling the user, when it cannot start
+    // (the temporary file cannot be made beside the PDF, the device refuses).
+    bool BeginDoc();
+    void NewPage() override;
+    // Finishes the job and hands it to its PDF name or queue. False, after telling the user,
+    // when that fails; nothing is left at the PDF name then.
+    bool EndDoc();
+    // Ends the job and throws away what was written.
+    void Abort();
+    bool Printing() const { return painter_ != nullptr; }
+
+    // The page's canvas while a job runs: device units are printer dots, (0, 0) the top-left
+    // corner of the printable area.
+    TVectorCanvas& Canvas() override { return canvas_; }
+    TDeviceCaps Caps() const override;
+
+  private:
+    void Finish();
+
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QTemporaryFile> spool_;
+    QString pdfFile_;
+    QString queue_; // the CUPS queue of the running job, empty for PDF
+    TVectorCanvas canvas_;
+};

@@ -1,0 +1,198 @@
+// The element attributes: the hexadecimal digits, the fields filled from elements, the comment
+// form by its table, the group and layer keys, the line's swap and the picture copies.
+#include "dialogs/PropertyDlg.h"
+
+#include "engine/JwHeader.h"
+#include "engine/Polygon.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/ShapeRecords.h"
+#include "platform/Cp932.h"
+#include "platform/PictureFile.h"
+#include "support/FieldDialogCases.h"
+#include "support/PictureFixtures.h"
+#include "support/ScriptedFileDialogs.h"
+
+#include <QTabWidget>
+#include <cstring>
+
+namespace {
+
+using P = TPropertyDlg;
+
+TEST(PropertyDlg, ParseHexDigit) {
+    const std::pair<const char*, int> cases[] = {
+        {"A", 10}, {"f", 15}, {"7", 7}, {"12", 12}, {"-3", -3}, {"G", 0}, {"", 0}, {"x1", 0},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseHexDigit(QString::fromUtf8(text)), value) << text;
+}
+
+TEST(PropertyDlg, CommentsByTheirTable) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    std::strcpy(sc.JwHeaderState().Comment1.data(), Cp932Literal("一階").c_str());
+    P start;
+    start.LoadComments(sc);
+    EXPECT_EQ(start.fComment1, "一階");
+    using C = TFieldDialogCase<P>;
+    // clang-format off
+    const std::vector<C> cases = {
+        {"OK untouched", {}, TDialogEnd::Ok, 1},
+        {"Cancel", {{"fComment2", "x"}}, TDialogEnd::Cancel, 2},
+        {"edited", {{"fComment1", "二階"}, {"fComment2", "A-1"}}, TDialogEnd::Ok, 1, {},
+         [](P& p) { p.fComment1 = "二階"; p.fComment2 = "A-1"; }},
+        {"32 bytes fit", {{"fComment1", "あいうえおかきくけこさしすせそた"}}, TDialogEnd::Ok, 1, {},
+         [](P& p) { p.fComment1 = "あいうえおかきくけこさしすせそた"; }},
+        {"33 bytes do not", {{"fComment1", "あいうえおかきくけこさしすせそたx"}}, TDialogEnd::Ok, 2,
+         "コメントは 32 バイト（全角 16 文字）までで入力してください。"},
+    };
+    // clang-format on
+    const auto run = [](P& p) { return ShowPropertyDlg(p); };
+    RunFieldDialogCases<P>(start, run, cases);
+    SaveFieldDialogPicture<P>("property-file", run, start);
+}
+
+// A line on layer 43 at scale 100: coordinates times 100 in four decimals, group 2, layer B; the
+// digit keys and the swap act on the fields only.
+TEST(PropertyDlg, LineFieldsDigitsAndSwap) {
+    TALine line;
+    line.X1 = 1.5f, line.Y1 = 2, line.X2 = 3, line.Y2 = -4;
+    line.LAYAR = 43;
+    line.COLOR = 5;
+    line.Flags = kHatchFlag;
+    P values;
+    values.Scale = 100;
+    values.Load(line);
+    EXPECT_EQ(values.lX1, "150.0000");
+    EXPECT_EQ(values.lY2, "-400.0000");
+    EXPECT_EQ(values.lGroup, "2");
+    EXPECT_EQ(values.lLayar, "B");
+    EXPECT_EQ(values.lKind, 1);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* layer = qobject_cast<QLineEdit*>(dialog->Field("lLayar"));
+        const std::pair<Qt::Key, QString> keys[] = {
+            {Qt::Key_7, "7"},     {Qt::Key_B, "B"},         {Qt::Key_G, "B"},
+            {Qt::Key_Minus, "B"}, {Qt::Key_Backspace, "B"}, {Qt::Key_Delete, "B"},
+        };
+        for (const auto& [key, shown] : keys) {
+            QTest::keyClick(layer, key, Qt::NoModifier);
+            EXPECT_EQ(layer->text(), shown) << key;
+        }
+        dialog->findChild<QPushButton*>("lChangeButton")->click();
+        dialog->adjustSize();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        EXPECT_TRUE(dialog->grab().save(QString(KS_ARTIFACTS_DIR) + "/property-line.png"));
+        dialog->OKBtn->click();
+    });
+    ASSERT_EQ(ShowPropertyDlg(values), 1);
+    EXPECT_EQ(values.lX1, "300");
+    EXPECT_EQ(values.lY1, "-400");
+    EXPECT_EQ(values.lX2, "150");
+    EXPECT_EQ(values.lY2, "200");
+    EXPECT_EQ(values.lLayar, "B");
+    EXPECT_FLOAT_EQ(line.X1, 1.5f) << "the element is the caller's to change";
+}
+
+// A texture 48 mm wide of a 96 mm picture shows 50 %; an unreadable size keeps 25 and says so;
+// a scale of 0 keeps the form open.
+TEST(PropertyDlg, TextureScales) {
+    TPictureFolder folder;
+    TAPolygon polygon;
+    polygon.TextureWidth = 48;
+    polygon.TextureHeight = 48;
+    polygon.TextureFile = folder.Bytes("wall.emf", MetafileHeader(9600, 4800));
+    P values;
+    values.Load(polygon);
+    EXPECT_FALSE(values.TextureSizeUnread);
+    EXPECT_EQ(values.plXScale, 50);
+    EXPECT_EQ(values.plYScale, 100);
+    EXPECT_EQ(values.PictureFolder, folder.Path());
+
+    polygon.TextureFile = folder.Bytes("wall.gif", "GIF89a");
+    P unreadable;
+    unreadable.Load(polygon);
+    EXPECT_EQ(unreadable.plXScale, 25);
+    EXPECT_EQ(unreadable.plYScale, 25);
+    {
+        TScriptedQuestions questions;
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->CancelBtn->click();
+        });
+        EXPECT_EQ(ShowPropertyDlg(unreadable), 2);
+        EXPECT_EQ(questions.Texts(), std::vector<QString>{PictureSizeUnreadable()});
+    }
+
+    using C = TFieldDialogCase<P>;
+    const std::vector<C> cases = {
+        {"scale 0",
+         {{"plXScale", "0"}},
+         TDialogEnd::Ok,
+         2,
+         "ﾃｸｽﾁｬ倍率は 1 以上の整数で入力してください。"},
+        {"scale 30", {{"plYScale", "30"}}, TDialogEnd::Ok, 1, {}, [](P& p) { p.plYScale = 30; }},
+    };
+    const auto run = [](P& p) { return ShowPropertyDlg(p); };
+    RunFieldDialogCases<P>(values, run, cases);
+    SaveFieldDialogPicture<P>("property-polygon", run, values);
+}
+
+// "保存" copies the picture at once; the file field names the copy, which the element takes only
+// with OK: after Cancel the values keep the element's file and the copy stays on disk.
+TEST(PropertyDlg, PictureCopyTakesItsNameOnlyWithOk) {
+    TPictureFolder folder;
+    TAGazou picture;
+    picture.FileName = folder.Bmp("plan.bmp", TwoColourBitmap(4, 4, 0, 0xFFFFFF));
+    const std::string copy = folder.Path() + "copy.bmp";
+    for (const TDialogEnd end : {TDialogEnd::Cancel, TDialogEnd::Ok}) {
+        QFile::remove(Cp932ToQString(copy));
+        TScriptedFileDialogs dialogs;
+        dialogs.Choose({copy});
+        P values;
+        values.Load(picture);
+        QTimer::singleShot(0, [end] {
+            auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QPushButton*>("gSaveButton")->click();
+            field_dialog_cases::End(*dialog, end);
+        });
+        const int result = ShowPropertyDlg(values);
+        EXPECT_TRUE(FileExists(copy));
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].FileName, "plan.bmp");
+        EXPECT_EQ(dialogs.Requests[0].DefaultExt, "bmp");
+        if (end == TDialogEnd::Ok) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(values.gFileName, Cp932ToQString(copy));
+        } else {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(values.gFileName, Cp932ToQString(picture.FileName));
+        }
+    }
+}
+
+// A picture of the tab of every kind.
+TEST(PropertyDlg, EveryTab) {
+    const std::pair<int, const char*> tabs[] = {
+        {kPropertyLine, "line"},     {kPropertyArc, "arc"},         {kPropertyText, "text"},
+        {kPropertyPoint, "point"},   {kPropertyPicture, "picture"}, {kPropertyPolygon, "polygon"},
+        {kPropertyComments, "file"},
+    };
+    for (const auto& [kind, name] : tabs) {
+        P values;
+        values.Kind = kind;
+        SaveFieldDialogPicture<P>(
+            QStringLiteral("property-tab-%1").arg(name), [](P& p) { return ShowPropertyDlg(p); },
+            values,
+            [kind](TFieldDialog& dialog) {
+                ASSERT_NE(dialog.Pages, nullptr);
+                EXPECT_EQ(dialog.Pages->count(), 1) << "one tab, its kind's";
+            });
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The browser's thumbnails: where a picture sits, every kind made by one maker, the cache by
+// path, size, time and palette, and the workers that drop what a newer listing supersedes.
+#include "dialogs/Thumbnails.h"
+
+#include "engine/JwHeader.h"
+#include "engine/ScaleCanvas.h"
+#include "files/Jwcfile.h"
+#include "files/Scalecanvasio.h"
+#include "platform/Cp932.h"
+#include "platform/PictureFile.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFolder {
+    QTemporaryDir dir;
+    std::string Path(const char* name) const {
+        return QStringToCp932(dir.filePath(QString::fromUtf8(name)));
+    }
+};
+
+TBitmap Plain(int width, int height, TColor color) {
+    TBitmap bitmap(width, height);
+    bitmap.Fill(color);
+    return bitmap;
+}
+
+int PixelsOtherThan(const TBitmap& bitmap, TColor background) {
+    int count = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            count += bitmap.Pixel(x, y) != background;
+    return count;
+}
+
+bool Near(TColor a, TColor b) {
+    return std::abs(RedOf(a) - RedOf(b)) < 24 && std::abs(GreenOf(a) - GreenOf(b)) < 24 &&
+           std::abs(BlueOf(a) - BlueOf(b)) < 24;
+}
+
+// A drawing of a few long lines, as a JW_CAD file and as a native one.
+void WriteDrawings(const TFolder& folder) {
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (int i = 0; i < 5; ++i)
+        sc.AddLine(1, 1, 10, 10 + 40.0f * i, 400, 10 + 40.0f * i, 0, 1, 1);
+    std::memcpy(sc.JwHeaderState().Comment1.data(), "plan", 4);
+    ASSERT_TRUE(WriteJwDrawing(sc, folder.Path("plan.jwc")).Ok());
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    ASSERT_EQ(io.WriteDrawing(folder.Path("plan.KST")), 0);
+}
+
+} // namespace
+
+TEST(Thumbnails, PictureSitsTopLeftWithItsLongerSide100) {
+    struct TCase {
+        int Width, Height;
+        TRect Filled;
+    } const cases[] = {{50, 200, {0, 0, 25, 100}},   {200, 50, {0, 0, 100, 25}},
+                       {300, 300, {0, 0, 100, 100}}, {0, 10, {0, 0, 100, 100}},
+                       {3, 1000, {0, 0, 0, 100}},    {640, 480, {0, 0, 100, 75}}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(PictureThumbRect(c.Width, c.Height), c.Filled) << c.Width << " x " << c.Height;
+}
+
+TEST(Thumbnails, MakerDrawsEveryKind) {
+    TFolder folder;
+    const TColor red = RGBColor(220, 0, 0), blue = RGBColor(0, 0, 220);
+    ASSERT_TRUE(WriteBmpFile(folder.Path("tall.bmp"), Plain(50, 200, red)));
+    ASSERT_TRUE(WriteJpegFile(folder.Path("wide.JPG"), Plain(800, 400, blue)));
+    WriteDrawings(folder);
+    TScriptedQuestions questions;
+    TThumbnailMaker maker;
+    const TPalette palette = kDefaultPalette;
+
+    const TThumbnail tall = maker.Make(folder.Path("tall.bmp"), TThumbnailKind::Picture, palette);
+    ASSERT_TRUE(tall.Made);
+    EXPECT_EQ(tall.Filled, (TRect{0, 0, 25, 100}));
+    EXPECT_TRUE(Near(tall.Image.Pixel(12, 50), red));
+    const TThumbnail wide = maker.Make(folder.Path("wide.JPG"), TThumbnailKind::Picture, palette);
+    ASSERT_TRUE(wide.Made);
+    EXPECT_EQ(wide.Filled, (TRect{0, 0, 100, 50}));
+    EXPECT_TRUE(Near(wide.Image.Pixel(50, 25), blue));
+
+    const TThumbnail jw = maker.Make(folder.Path("plan.jwc"), TThumbnailKind::JwDrawing, palette);
+    ASSERT_TRUE(jw.Made);
+    EXPECT_GT(PixelsOtherThan(jw.Image, palette[0]), 50);
+    EXPECT_EQ(jw.Comment1, "plan");
+    const TThumbnail kst =
+        maker.Make(folder.Path("plan.KST"), TThumbnailKind::NativeDrawing, palette);
+    ASSERT_TRUE(kst.Made);
+    EXPECT_GT(PixelsOtherThan(kst.Image, palette[0]), 50);
+
+    // Files the readers refuse: a picture keeps its icon, a drawing shows the empty canvas.
+    ASSERT_TRUE(SaveFileBytes(folder.Path("broken.bmp"), "BM not a picture"));
+    EXPECT_FALSE(maker.Make(folder.Path("broken.bmp"), TThumbnailKind::Picture, palette).Made);
+    const TThumbnail empty =
+        maker.Make(folder.Path("broken.jwc"), TThumbnailKind::JwDrawing, palette);
+    EXPECT_TRUE(empty.Made);
+    EXPECT_EQ(PixelsOtherThan(empty.Image, palette[0]), 0);
+    EXPECT_TRUE(questions.Shown.empty()) << "thumbnails ask nothing";
+}
+
+TEST(Thumbnails, CacheKeysOnPathSizeTimeAndPalette) {
+    TFolder folder;
+    const TThumbnailCache cache(folder.Path("cache") + "/");
+    TThumbnail made;
+    made.Made = true;
+    made.Image.Fill(RGBColor(1, 2, 3));
+    made.Image.SetPixel(99, 99, RGBColor(9, 8, 7));
+    made.Filled = {0, 0, 100, 40};
+    made.Comment1 = "first";
+    const TThumbnailKey key{"/some/plan.jwc", 1234, 46000.5, 77};
+    cache.Write(key, made);
+    TThumbnail read;
+    ASSERT_TRUE(cache.Read(key, read));
+    EXPECT_EQ(read.Image.Pixel(0, 0), RGBColor(1, 2, 3));
+    EXPECT_EQ(read.Image.Pixel(99, 99), RGBColor(9, 8, 7));
+    EXPECT_EQ(read.Filled, made.Filled);
+    EXPECT_EQ(read.Comment1, "first");
+    struct TCase {
+        const char* Name;
+        TThumbnailKey Key;
+    } const misses[] = {{"other path", {"/some/plan2.jwc", 1234, 46000.5, 77}},
+                        {"other size", {"/some/plan.jwc", 1235, 46000.5, 77}},
+                        {"other time", {"/some/plan.jwc", 1234, 46000.5 + 1e-6, 77}},
+                        {"other palette", {"/some/plan.jwc", 1234, 46000.5, 78}}};
+    for (const TCase& c : misses)
+        EXPECT_FALSE(cache.Read(c.Key, read)) << c.Name;
+
+    TThumbnailCache memory("");
+    EXPECT_EQ(memory.Find(key), nullptr);
+    memory.Keep(key, made);
+    ASSERT_NE(memory.Find(key), nullptr);
+    EXPECT_EQ(memory.Find(key)->Comment1, "first");
+    EXPECT_EQ(memory.Find(misses[1].Key), nullptr);
+}
+
+TEST(Thumbnails, WorkersMakeTheLatestListingOnly) {
+    TFolder folder;
+    WriteDrawings(folder);
+    TScriptedQuestions questions;
+    const TThumbnailCache files(folder.Path("cache") + "/");
+    TThumbnailWorkers workers(files, 4, nullptr);
+    auto jobs = [&](size_t count) {
+        std::vector<TThumbnailJob> list;
+        for (size_t i = 0; i < count; ++i)
+            list.push_back({i,
+                            i % 2 ? TThumbnailKind::JwDrawing : TThumbnailKind::NativeDrawing,
+                            {folder.Path(i % 2 ? "plan.jwc" : "plan.KST"), i, 1, 0}});
+        return list;
+    };
+    auto waitIdle = [&workers] {
+        QElapsedTimer timer;
+        timer.start();
+        while (workers.Busy() && timer.elapsed() < 20000)
+            QThread::msleep(5);
+        return !workers.Busy();
+    };
+    workers.Start(jobs(40), kDefaultPalette);
+    const unsigned second = workers.Start(jobs(6), kDefaultPalette);
+    ASSERT_TRUE(waitIdle());
+    const std::vector<TThumbnailResult> results = workers.TakeResults();
+    std::vector<size_t> indexes;
+    for (const auto& r : results) {
+        EXPECT_EQ(r.Listing, second) << "late results of the first listing are dropped";
+        EXPECT_TRUE(r.Thumbnail.Made);
+        indexes.push_back(r.Index);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+
+    // Made once, the thumbnails come from the cache files: the same pixels.
+    workers.Start(jobs(2), kDefaultPalette);
+    ASSERT_TRUE(waitIdle());
+    const auto again = workers.TakeResults();
+    ASSERT_EQ(again.size(), 2u);
+    TThumbnail cached;
+    EXPECT_TRUE(files.Read(again[0].Key, cached));
+}

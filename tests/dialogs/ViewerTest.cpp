@@ -1,0 +1,289 @@
+// The file browser window over a folder of pictures and drawings: the keys (Enter decides, Esc
+// cancels, type-ahead, F2 renames and its Enter ends only the rename), the thumbnails in the
+// large-icon view, the detail view with the comments, sorting by column, the folder picker and
+// a listing that supersedes a running one. Pictures of both views go to the artifacts folder.
+#include "dialogs/Viewer.h"
+
+#include "engine/JwHeader.h"
+#include "engine/ScaleCanvas.h"
+#include "files/Jwcfile.h"
+#include "files/Scalecanvasio.h"
+#include "platform/Cp932.h"
+#include "platform/PictureFile.h"
+#include "platform/TextFile.h"
+#include "support/EventPump.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFolder {
+    QTemporaryDir dir;
+    std::string Path(const char* name = "") const {
+        return QStringToCp932(dir.filePath(QString::fromUtf8(name)));
+    }
+    std::string Slash() const { return WithTrailingSlash(QStringToCp932(dir.path())); }
+    bool Has(const char* name) const { return QFile::exists(dir.filePath(name)); }
+};
+
+// Pictures, drawings by the program's own writers, a folder named like a drawing, a picture
+// the loader refuses and a file of no listed type.
+void FillFolder(const TFolder& folder) {
+    TScriptedQuestions questions;
+    TBitmap tall(50, 200);
+    tall.Fill(RGBColor(200, 40, 40));
+    ASSERT_TRUE(WriteBmpFile(folder.Path("portrait.bmp"), tall));
+    TBitmap wide(800, 400);
+    wide.Fill(RGBColor(40, 40, 200));
+    ASSERT_TRUE(WriteJpegFile(folder.Path("landscape.jpg"), wide));
+    ASSERT_TRUE(SaveFileBytes(folder.Path("broken.bmp"), "BM nothing"));
+    ASSERT_TRUE(SaveFileBytes(folder.Path("notes.txt"), "text"));
+    ASSERT_TRUE(QDir(folder.dir.path()).mkdir("maps.jwc"));
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (int i = 0; i < 8; ++i)
+        sc.AddLine(1 + i % 8, 1, 20, 20 + 30.0f * i, 400, 280 - 30.0f * i, 0, 1, 1);
+    sc.AddArc(2, 1, 210, 150, 100, 0, 360, 1, 0, 0, 1, 1);
+    std::memcpy(sc.JwHeaderState().Comment1.data(), "ground floor", 12);
+    std::memcpy(sc.JwHeaderState().Comment2.data(), "1:100", 5);
+    ASSERT_TRUE(WriteJwDrawing(sc, folder.Path("plan.jwc")).Ok());
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    ASSERT_EQ(io.WriteDrawing(folder.Path("section.KST")), 0);
+}
+
+struct TBrowser {
+    explicit TBrowser(const TFolder& folder) : Form(nullptr, 0, 0, 500, 700) {
+        Form.List.BmpFilter = Form.List.JpgFilter = Form.List.JwcFilter = 0;
+        Form.List.KstFilter = 0;
+        Form.Palette = kDefaultPalette;
+        Form.SetListColor(kDefaultPalette[0]);
+        Form.SetFolder(folder.Path());
+        Form.show();
+        Pump();
+    }
+    void WaitForThumbnails() {
+        QElapsedTimer clock;
+        clock.start();
+        while (Form.ThumbnailsPending() && clock.elapsed() < 30000)
+            Pump(20);
+        Pump(50);
+    }
+    QAbstractItemView* View() {
+        return Form.View() == bvReport ? static_cast<QAbstractItemView*>(Form.ReportView)
+                                       : static_cast<QAbstractItemView*>(Form.ListView);
+    }
+    void Key(int key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : View(),
+                        Qt::Key(key));
+        Pump(20);
+    }
+    void Type(const char* text) {
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : View(),
+                         QString::fromUtf8(text));
+        Pump(20);
+    }
+    void Save(const char* name) {
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        EXPECT_TRUE(Form.grab().save(QString(KS_ARTIFACTS_DIR) + "/" + name));
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& item : Form.List.Items)
+            names.push_back(item.Name);
+        return names;
+    }
+    TViewForm Form;
+};
+
+} // namespace
+
+TEST(Viewer, KeysDecideCancelSearchAndRename) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TBrowser&)> Keys;
+        int Result; // 0: still open
+        const char* Chosen;
+        const char* Message;
+    } const cases[] = {
+        {"Esc cancels", [](TBrowser& b) { b.Key(Qt::Key_Escape); }, mrCancel, "", ""},
+        {"Enter without a choice tells and stays",
+         [](TBrowser& b) {
+             b.View()->selectionModel()->clearSelection();
+             b.Key(Qt::Key_Return);
+         },
+         0, "", "選択されていません"},
+        {"type-ahead and Enter",
+         [](TBrowser& b) {
+             b.Type("pla");
+             b.Key(Qt::Key_Return);
+         },
+         mrYes, "plan.jwc", ""},
+        {"arrows and Enter",
+         [](TBrowser& b) {
+             b.Form.SelectRow(b.Form.RowOf("portrait.bmp"));
+             b.Key(b.Form.View() == bvReport ? Qt::Key_Down : Qt::Key_Right);
+             b.Key(Qt::Key_Enter);
+         },
+         mrYes, "section.KST", ""},
+        {"F2 renames, its Enter ends the rename only",
+         [](TBrowser& b) {
+             b.Form.SelectRow(b.Form.RowOf("plan.jwc"));
+             b.Key(Qt::Key_F2);
+             QApplication::focusWidget()->setProperty("text", "");
+             b.Type("renamed.jwc");
+             b.Key(Qt::Key_Return);
+             Pump(100);
+         },
+         0, "", ""},
+        {"F2 and Esc leaves the name",
+         [](TBrowser& b) {
+             b.Form.SelectRow(b.Form.RowOf("plan.jwc"));
+             b.Key(Qt::Key_F2);
+             b.Type("x");
+             b.Key(Qt::Key_Escape);
+         },
+         0, "", ""},
+    };
+    for (const int view : {bvBigIcon, bvReport}) {
+        for (const TCase& c : cases) {
+            const std::string name = std::string(c.Name) + (view == bvReport ? " (detail)" : "");
+            TFolder folder;
+            FillFolder(folder);
+            TScriptedQuestions questions;
+            TBrowser b(folder);
+            b.Form.SetView(view);
+            c.Keys(b);
+            EXPECT_EQ(b.Form.isVisible() ? 0 : b.Form.result(), c.Result) << name;
+            if (c.Result == mrYes) {
+                EXPECT_EQ(b.Form.FileName, folder.Slash() + c.Chosen) << name;
+            }
+            ASSERT_EQ(questions.Shown.size(), c.Message[0] ? 1u : 0u) << name;
+            if (c.Message[0]) {
+                EXPECT_EQ(questions.Shown[0].text, QString::fromUtf8(c.Message)) << name;
+            }
+            b.Form.hide();
+        }
+    }
+    // The rename case once more, looking at the disk and the list.
+    TFolder folder;
+    FillFolder(folder);
+    TScriptedQuestions questions;
+    TBrowser b(folder);
+    cases[4].Keys(b);
+    EXPECT_TRUE(folder.Has("renamed.jwc"));
+    EXPECT_FALSE(folder.Has("plan.jwc"));
+    EXPECT_GE(b.Form.RowOf("renamed.jwc"), 0);
+    EXPECT_TRUE(b.Form.isVisible());
+}
+
+TEST(Viewer, RenameOntoAnExistingFileIsRefused) {
+    TFolder folder;
+    FillFolder(folder);
+    TScriptedQuestions questions;
+    TBrowser b(folder);
+    b.Form.SelectRow(b.Form.RowOf("plan.jwc"));
+    b.Key(Qt::Key_F2);
+    QApplication::focusWidget()->setProperty("text", "");
+    b.Type("section.KST");
+    b.Key(Qt::Key_Return);
+    Pump(100);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(
+        questions.Shown[0].text.startsWith(QStringLiteral("ファイルの変換に失敗しました。")));
+    EXPECT_TRUE(folder.Has("plan.jwc"));
+    EXPECT_GE(b.Form.RowOf("plan.jwc"), 0) << "listed again as the folder is";
+}
+
+TEST(Viewer, ThumbnailsInLargeIconsAndCommentsInDetail) {
+    TFolder folder;
+    FillFolder(folder);
+    TScriptedQuestions questions;
+    TBrowser b(folder);
+    b.WaitForThumbnails();
+    EXPECT_EQ(b.Names(), (std::vector<std::string>{"broken.bmp", "landscape.jpg", "maps.jwc",
+                                                   "plan.jwc", "portrait.bmp", "section.KST"}));
+    struct TCase {
+        const char* Name;
+        bool Thumbnail;
+    } const cases[] = {{"plan.jwc", true},      {"section.KST", true}, {"portrait.bmp", true},
+                       {"landscape.jpg", true}, {"broken.bmp", false}, {"maps.jwc", false}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(b.Form.HasThumbnail(b.Form.RowOf(c.Name)), c.Thumbnail) << c.Name;
+    b.Save("browser-large-icons.png");
+    EXPECT_TRUE(questions.Shown.empty()) << "thumbnails ask nothing";
+
+    b.Form.SetView(bvReport);
+    Pump();
+    const int plan = b.Form.RowOf("plan.jwc");
+    const auto* model = static_cast<const QStandardItemModel*>(b.Form.ReportView->model());
+    EXPECT_EQ(model->item(plan, 3)->text(), "ground floor");
+    EXPECT_EQ(model->item(plan, 4)->text(), "1:100");
+    EXPECT_FALSE(b.Form.HasThumbnail(plan)) << "the other views show no thumbnail";
+    b.Save("browser-detail.png");
+
+    // A column click sorts: the folder first, then by size.
+    b.Form.ReportView->header()->sectionClicked(1);
+    EXPECT_EQ(b.Names().front(), "maps.jwc");
+    EXPECT_TRUE(b.Form.List.Items[1].Data.Size <= b.Form.List.Items[2].Data.Size);
+    b.Form.CmRefreshView();
+    EXPECT_EQ(b.Names().front(), "broken.bmp") << "a new listing is by name again";
+}
+
+TEST(Viewer, ANewListingSupersedesTheRunningOne) {
+    TFolder folder, other;
+    FillFolder(folder);
+    TScriptedQuestions questions;
+    TBitmap small(30, 10);
+    small.Fill(0);
+    ASSERT_TRUE(WriteBmpFile(other.Path("only.bmp"), small));
+    TBrowser b(folder);
+    for (int i = 0; i < 5; ++i)
+        b.Form.CmRefreshView();
+    b.Form.SetFolder(other.Path());
+    b.WaitForThumbnails();
+    EXPECT_EQ(b.Names(), (std::vector<std::string>{"only.bmp"}));
+    EXPECT_TRUE(b.Form.HasThumbnail(0));
+    EXPECT_EQ(b.Form.StatusPanel0->text(), QStringLiteral(" 【選択中のディレクトリ】"));
+    EXPECT_EQ(b.Form.StatusPanel1->text(), Cp932ToQString(other.Slash()));
+}
+
+TEST(Viewer, FolderPickerTakesPathsOfAnyLength) {
+    TFolder folder;
+    FillFolder(folder);
+    TScriptedQuestions questions;
+    TScriptedFileDialogs dialogs;
+    // A folder path far beyond 260 bytes.
+    QString deep = folder.dir.path();
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("/folder-with-a-rather-long-name-%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(deep.size(), 300);
+    TBitmap small(10, 10);
+    ASSERT_TRUE(WriteBmpFile(QStringToCp932(deep) + "/deep.bmp", small));
+    TBrowser b(folder);
+    dialogs.Choose({QStringToCp932(deep)});
+    QTest::mouseClick(b.Form.ToolButton1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Title, QStringLiteral("フォルダを選択し開いてください"));
+    EXPECT_EQ(dialogs.Requests[0].Folder + "/", folder.Slash());
+    EXPECT_EQ(b.Names(), (std::vector<std::string>{"deep.bmp"}));
+    EXPECT_EQ(b.Form.List.Folder, QStringToCp932(deep) + "/");
+    // A cancelled picker changes nothing.
+    QTest::mouseClick(b.Form.ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(b.Names(), (std::vector<std::string>{"deep.bmp"}));
+}
