@@ -1,9 +1,11 @@
 // The command list.
 #include "commands/CommandList.h"
 
+#include "commands/draw/AddCircle.h"
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
+#include "commands/draw/AddRectangle.h"
 #include "commands/edit/MeasureCommands.h"
 
 namespace {
@@ -23,9 +25,10 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddLine, .Make = MakeCommand<TAddLine>, .Back = true},
     {.Mode = cmAddPolyLine, .Make = MakeCommand<TAddPolyLine>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddCLine, .Make = MakeCommand<TAddCLine>, .Back = true},
-    {.Mode = cmAddRectangle, .Length = L::WidthHeight},
-    {.Mode = cmAddCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddRectangle, .Make = MakeCommand<TAddRectangle>, .Length = L::WidthHeight, .Back = true},
+    {.Mode = cmAddCircle, .Make = MakeCommand<TAddCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddArc, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
