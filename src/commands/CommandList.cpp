@@ -1,6 +1,8 @@
 // The command list.
 #include "commands/CommandList.h"
 
+#include "commands/draw/AddArc.h"
+#include "commands/draw/AddArrow.h"
 #include "commands/draw/AddCircle.h"
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddPoint.h"
@@ -27,8 +29,9 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddCLine, .Make = MakeCommand<TAddCLine>, .Back = true},
     {.Mode = cmAddRectangle, .Make = MakeCommand<TAddRectangle>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmAddCircle, .Make = MakeCommand<TAddCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
-    {.Mode = cmAddArc, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddArc, .Make = MakeCommand<TAddArc>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
+    {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
@@ -37,6 +40,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
+    {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},
     {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},

@@ -2,6 +2,7 @@
 #include "commands/draw/TwoPointShape.h"
 
 #include "document/CommandKit.h"
+#include "document/DocumentCommands.h"
 #include "document/ToolState.h"
 
 bool TTwoPointShape::Placing(const TCommandKit& kit) const {
@@ -40,13 +41,18 @@ void TTwoPointShape::TakeSecondPoint(TCommandKit& kit, const TClick& click) {
     Journal.Clear(); // only the last commit can be taken back
     kit.BeginCommit();
     const bool added = Commit(kit, r);
-    if (placing) {
+    const int next = placing ? 1 : StepAfterCommit(kit, added);
+    if (next == 1) { // the band again for the next second point
         kit.Band();
-        kit.GoTo(1, added);
+        kit.GoTo(1, added || !placing);
         return;
     }
     kit.SC.Redraw(false, true);
-    kit.GoTo(0, added);
+    kit.GoTo(next, added);
+}
+
+int TTwoPointShape::StepAfterCommit(const TCommandKit&, bool) const {
+    return 0;
 }
 
 void TTwoPointShape::Click(TCommandKit& kit, const TClick& click) {
@@ -60,7 +66,7 @@ void TTwoPointShape::Click(TCommandKit& kit, const TClick& click) {
 // Placing: the last placed shape goes, once. Else the first point is dropped.
 void TTwoPointShape::Back(TCommandKit& kit) {
     kit.CancelMidSnap();
-    if (kit.Step() == 0) {
+    if (kit.Step() != 1) {
         kit.TakeBack();
         kit.GoTo(1, true);
         kit.Band();

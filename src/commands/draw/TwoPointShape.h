@@ -2,7 +2,8 @@
 // commands. The first click gives the first point; the second commits the shape and goes back to
 // step 0, or, while the command places shapes of a fixed size, commits one more at every click and
 // stays at step 1. A back-step takes back exactly what the last commit added and is offered only
-// when it added something; before a commit it drops the first point.
+// when it added something; before a commit it drops the first point. A command with further steps
+// after the commit takes back its shape from any step but 1.
 #pragma once
 
 #include "document/Command.h"
@@ -21,6 +22,8 @@ class TTwoPointShape : public TCommand {
     virtual bool AnchorOnPress() const { return false; }
     // A right click at step 1 snaps as seen from the first point (else a plain snap).
     virtual bool SnapFromFirst() const { return true; }
+    // The step after a commit that is not a placement: 0, or 1 to wait for a new second point.
+    virtual int StepAfterCommit(const TCommandKit& kit, bool added) const;
 
   private:
     void TakeFirstPoint(TCommandKit& kit, const TClick& click);
