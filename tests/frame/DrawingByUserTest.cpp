@@ -18,8 +18,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,17 +58,22 @@ class DrawingByUserTest : public ::testing::Test {
         QTest::mouseClick(surface, button, Qt::NoModifier, p);
     }
     TPoint PixelOf(float x, float y) const { return window->SC.WorldToPixel(x, y); }
-    // Triggers an action that opens a modal picker and answers the picker once it shows.
-    template <class Dialog, class Answer> void PickWith(const char* action, Answer answer) {
+    // Opens a modal picker and answers it once it shows.
+    template <class Dialog, class Answer>
+    void Answered(const std::function<void()>& open, Answer answer) {
         bool answered = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog) << action;
+            ASSERT_TRUE(dialog);
             answer(*dialog);
             answered = true;
         });
-        Pick(action);
-        EXPECT_TRUE(answered) << action;
+        open();
+        EXPECT_TRUE(answered);
+    }
+    template <class Dialog, class Answer> void PickWith(const char* action, Answer answer) {
+        SCOPED_TRACE(action);
+        Answered<Dialog>([&] { Pick(action); }, answer);
     }
     // A left click on a colour cell of the palette picker.
     static void ClickCell(TColorSelectDlg& dialog, int index) {
@@ -156,6 +163,10 @@ TEST_F(DrawingByUserTest, LineColourAndKindFromTheirPickers) {
     ASSERT_EQ(sc.Lines.Count(), 2);
     EXPECT_EQ(sc.Lines[1]->STYLE, 3);
     EXPECT_EQ(sc.Lines[1]->COLOR, 5);
+    // The line sample: a right release opens the kind picker.
+    Answered<TKindSelectDlg>([&] { QTest::mouseClick(frame->LineStyleButton, Qt::RightButton); },
+                             [](TKindSelectDlg& d) { d.PickKind(2); });
+    EXPECT_EQ(sc.DocumentSettings().CurrentLineType, 2);
     // Along the dashed line the back buffer shows both ink and gaps; the solid one has no gap.
     const TColor ink = sc.Palette[5];
     for (const int y : {60, 120}) {
