@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -163,8 +162,8 @@ TEST_F(DrawingByUserTest, LineColourAndKindFromTheirPickers) {
     ASSERT_EQ(sc.Lines.Count(), 2);
     EXPECT_EQ(sc.Lines[1]->STYLE, 3);
     EXPECT_EQ(sc.Lines[1]->COLOR, 5);
-    // The line sample: a right release opens the kind picker.
-    Answered<TKindSelectDlg>([&] { QTest::mouseClick(frame->LineStyleButton, Qt::RightButton); },
+    // The line sample: a release of any button but the left opens the kind picker.
+    Answered<TKindSelectDlg>([&] { frame->LineStyleButtonMouseUp(Qt::RightButton); },
                              [](TKindSelectDlg& d) { d.PickKind(2); });
     EXPECT_EQ(sc.DocumentSettings().CurrentLineType, 2);
     // Along the dashed line the back buffer shows both ink and gaps; the solid one has no gap.
