@@ -4,6 +4,7 @@
 // answered pick changes the drawing's current attributes and the sample.
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/KindSelectDlg.h"
+#include "dialogs/controls/FloatLabel.h"
 #include "dialogs/MojiDlg.h"
 #include "dialogs/PropertyDlg.h"
 #include "dialogs/SetUp.h"
@@ -15,7 +16,6 @@
 #include "platform/Cp932.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QToolBar>
 
 namespace {
