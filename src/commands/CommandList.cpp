@@ -1,9 +1,13 @@
 // The command list.
 #include "commands/CommandList.h"
 
+#include "commands/draw/AddArc.h"
+#include "commands/draw/AddArrow.h"
+#include "commands/draw/AddCircle.h"
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
+#include "commands/draw/AddRectangle.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/edit/MeasureCommands.h"
@@ -25,9 +29,11 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddLine, .Make = MakeCommand<TAddLine>, .Back = true},
     {.Mode = cmAddPolyLine, .Make = MakeCommand<TAddPolyLine>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddCLine, .Make = MakeCommand<TAddCLine>, .Back = true},
-    {.Mode = cmAddRectangle, .Length = L::WidthHeight},
-    {.Mode = cmAddCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
-    {.Mode = cmAddArc, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
+    {.Mode = cmAddRectangle, .Make = MakeCommand<TAddRectangle>, .Length = L::WidthHeight, .Back = true},
+    {.Mode = cmAddCircle, .Make = MakeCommand<TAddCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
+    {.Mode = cmAddArc, .Make = MakeCommand<TAddArc>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
+    {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
+    {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
@@ -36,6 +42,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
+    {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},

@@ -441,10 +441,14 @@ void TMDIChild::FormShow() {
     Timer1.setInterval(std::max(minutes, 0) * kMillisecondsPerMinute);
 }
 
-void TMDIChild::FormActivate() {
+void TMDIChild::ShowBackground() {
     QPalette colours = surface_->palette();
     colours.setColor(QPalette::Window, QColorOf(SC.Palette[0]));
     surface_->setPalette(colours);
+}
+
+void TMDIChild::FormActivate() {
+    ShowBackground();
     if (QAction* undo = FindFrameAction("UndoAction")) {
         undo->setEnabled(false);
         undo->setText("元に戻る(&U)");

@@ -84,8 +84,10 @@ class TMDIChild : public QWidget {
     // --- Form events -------------------------------------------------------------------------
     // The settings as the window is made: size, maximised state ([Child]).
     TChildSettings CreateParams();
-    void FormShow();       // palette, canvas colour, autosave interval
-    void FormActivate();   // the frame's tools follow this document
+    void FormShow();     // palette, canvas colour, autosave interval
+    void FormActivate(); // the frame's tools follow this document
+    // The drawing area's own background takes palette colour 0.
+    void ShowBackground();
     void FormDeactivate(); // input and autosave stop
     // The close question; true when the window may close. Unsaved changes stay unless saved or
     // the user chose not to save.

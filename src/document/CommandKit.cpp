@@ -143,6 +143,22 @@ bool TCommandKit::AddArc(float x, float y, float r, float start, float end, floa
                     before, &TCommitJournal::RecordArcs);
 }
 
+bool TCommandKit::AddBox(float x1, float y1, float x2, float y2, float angle) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Lines.Count();
+    return Recorded(SC.AddBoxAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2, angle,
+                                     SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordLines);
+}
+
+bool TCommandKit::AddFrame(int anchor, float x, float y, float width, float height, float angle) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Lines.Count();
+    return Recorded(SC.AddFrameAndDraw(anchor, d.CurrentColor, x, y, width, height, angle,
+                                       d.CurrentLineType, SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordLines);
+}
+
 bool TCommandKit::AddPoint(float x, float y) {
     const int before = SC.Points.Count();
     return Recorded(SC.AddPointAndDraw(SC.DocumentSettings().CurrentColor, SC.Layers().CurrentLayer,

@@ -68,6 +68,11 @@ class TCommandKit {
     // Two lines at (x1, y1) pointing away from (x2, y2), of the dimension settings' arrow.
     bool AddArrowHead(float x1, float y1, float x2, float y2);
     bool AddArc(float x, float y, float r, float start, float end, float flatness, float tilt);
+    // The four sides of the rectangle with corners (x1, y1) and (x2, y2), sides at the angle.
+    bool AddBox(float x1, float y1, float x2, float y2, float angle);
+    // The four sides of a width x height rectangle whose anchor point (0..8) lies on (x, y),
+    // turned about it by the angle.
+    bool AddFrame(int anchor, float x, float y, float width, float height, float angle);
     bool AddPoint(float x, float y);
     // A text of the current text kind at the tool state's anchor, style and direction.
     bool AddText(const std::string& body, float x, float y, float angle);

@@ -15,9 +15,13 @@ constexpr float kXLockStep = 15;
 
 } // namespace
 
-float FixedWorldLength(const TToolState& tools, const TScaleCanvas& sc) {
+float WorldOfPaper(float paper, const TScaleCanvas& sc) {
     const float scale = sc.Layers().CurrentScale > 0 ? sc.Layers().CurrentScale : 1.0f;
-    return tools.FixedLength / scale;
+    return paper / scale;
+}
+
+float FixedWorldLength(const TToolState& tools, const TScaleCanvas& sc) {
+    return WorldOfPaper(tools.FixedLength, sc);
 }
 
 TDirectionLock LineDirectionLock(const TToolState& t, float length, bool projection) {

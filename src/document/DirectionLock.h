@@ -22,6 +22,8 @@ struct TDirectionLock {
 // The fixed length of the tool state in world millimetres (the real length over the current
 // group's scale).
 float FixedWorldLength(const TToolState& tools, const TScaleCanvas& sc);
+// A paper length of the tool state (real-size millimetres) in drawing units at the current scale.
+float WorldOfPaper(float paper, const TScaleCanvas& sc);
 // The lock of the line commands and their bands: the X lock (15 degrees) wins over the angle
 // lock, the base counts only while the angle action is checked.
 TDirectionLock LineDirectionLock(const TToolState& tools, float length, bool projection);

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -557,6 +558,11 @@ bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         QAction* zoom = FindAction(delta < 0 ? "ShowZoomOutAction" : "ShowZoomInAction");
         if (delta != 0 && zoom->isEnabled()) ShowMoveActionExecute(delta < 0 ? 6 : 5);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == LineStyleButton &&
+        LineStyleButton->isEnabled()) {
+        LineStyleButtonMouseUp(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
     // F1 anywhere opens the help; the key then goes on as usual. Window objects see each key

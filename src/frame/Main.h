@@ -145,6 +145,15 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void FastScreenActionExecute();
     bool ApplyFastScreen();
 
+    // --- Line colour and line kind (DocumentTools.cpp) ------------------------------------------
+    // "線色": the palette picker below LineStyleButton; the picked colour becomes the current one
+    // and the picker's palette the drawing's.
+    void ToolPenColorActionExecute();
+    // "線種": the line kind picker below LineStyleButton; the picked kind becomes the current one.
+    void ToolPenKindActionExecute();
+    // A release on LineStyleButton: the left button picks the colour, any other the kind.
+    void LineStyleButtonMouseUp(Qt::MouseButton button);
+
     // --- Window commands -----------------------------------------------------------------------
     void WindowTileHorizontal1Execute();
     void WindowTileVertical1Execute();

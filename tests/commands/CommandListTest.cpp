@@ -45,8 +45,8 @@ TEST(CommandList, InstalledRowsMakeTheCommandsAndOnlyThose) {
     TModeHandlersGuard handlers;
     InstallCommandList();
     EXPECT_TRUE(ModeHandlers().HasClick(cmAddLine));
-    EXPECT_FALSE(ModeHandlers().HasClick(cmAddCircle)); // a kinds-only row
-    EXPECT_EQ(CommandRowOf(cmAddCircle).Length, TLengthKind::Radius);
+    EXPECT_FALSE(ModeHandlers().HasClick(cmAddTakaku)); // a kinds-only row
+    EXPECT_EQ(CommandRowOf(cmAddTakaku).Length, TLengthKind::Radius);
     EXPECT_EQ(CommandRowOf(cmIdle).Length, TLengthKind::Length); // no row: the defaults
     ModeHandlers().Clear();
     EXPECT_FALSE(ModeHandlers().HasClick(cmAddLine));

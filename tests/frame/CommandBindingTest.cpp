@@ -85,7 +85,7 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
 
 TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
     for (const char* name :
-         {"AddCircleAction", "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
+         {"AddTakakuAction", "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
         QAction* action = frame.FindAction(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

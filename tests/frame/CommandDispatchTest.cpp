@@ -585,9 +585,9 @@ TEST(CommandDispatch, ActionsOfCommandsNotBuiltStayDisabled) {
     EXPECT_FALSE(f.Enabled("GetLengthAction"));
     EXPECT_TRUE(f.Enabled("GetPointAction3")) << "snap kinds are no commands";
     EnableAction(f.frame, "AddLineAction", true);
-    EnableAction(f.frame, "AddCircleAction", true);
+    EnableAction(f.frame, "AddTakakuAction", true);
     EXPECT_TRUE(f.Enabled("AddLineAction"));
-    EXPECT_FALSE(f.Enabled("AddCircleAction"));
+    EXPECT_FALSE(f.Enabled("AddTakakuAction"));
     EnableAction(f.frame, "ToolSetLengthAction", true);
     EXPECT_TRUE(f.Enabled("ToolSetLengthAction"));
 }

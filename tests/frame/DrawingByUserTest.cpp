@@ -3,6 +3,8 @@
 // mouse presses and releases on the document window's canvas, and Esc and Quit come from the
 // frame's actions. The drawing made is grabbed to a picture for people to look at.
 #include "commands/CommandList.h"
+#include "dialogs/ColorSelectDlg.h"
+#include "dialogs/KindSelectDlg.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InterruptTools.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +57,37 @@ class DrawingByUserTest : public ::testing::Test {
         QTest::mouseClick(surface, button, Qt::NoModifier, p);
     }
     TPoint PixelOf(float x, float y) const { return window->SC.WorldToPixel(x, y); }
+    // Opens a modal picker and answers it once it shows.
+    template <class Dialog, class Answer>
+    void Answered(const std::function<void()>& open, Answer answer) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            answer(*dialog);
+            answered = true;
+        });
+        open();
+        EXPECT_TRUE(answered);
+    }
+    template <class Dialog, class Answer> void PickWith(const char* action, Answer answer) {
+        SCOPED_TRACE(action);
+        Answered<Dialog>([&] { Pick(action); }, answer);
+    }
+    // A left click on a colour cell of the palette picker.
+    static void ClickCell(TColorSelectDlg& dialog, int index) {
+        dialog.PaintBox1->grab(); // the cells are laid out by their paint
+        for (int y = 0; y < dialog.PaintBox1->height(); ++y)
+            for (int x = 0; x < dialog.PaintBox1->width(); ++x)
+                if (dialog.CellAt(x, y) == index) return dialog.MouseUpAt(Qt::LeftButton, x, y);
+        ADD_FAILURE() << "no cell " << index;
+    }
+    // A horizontal line by the line command from pixel (x1, y) to (x2, y).
+    void DrawLine(int x1, int x2, int y) {
+        Pick("AddLineAction");
+        Click(Qt::LeftButton, {x1, y});
+        Click(Qt::LeftButton, {x2, y});
+    }
 
     TScriptedQuestions questions;
     std::unique_ptr<TKsMainForm> frame;
@@ -98,6 +133,48 @@ TEST_F(DrawingByUserTest, LineFromItsActionWithTheMouse) {
     EXPECT_EQ(engine->CommandStep, 1);
     EXPECT_EQ(sc.BackBuffer.Pixel(onSecond.X, onSecond.Y), sc.Palette[0]);
     EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);
+}
+
+// The line colour and line kind pickers from their actions: a cancelled pick changes nothing, a
+// picked colour or kind is what the next line is drawn in; the kind shows as dashes.
+TEST_F(DrawingByUserTest, LineColourAndKindFromTheirPickers) {
+    TScaleCanvas& sc = window->SC;
+    const int colour = sc.DocumentSettings().CurrentColor;
+    const int kind = sc.DocumentSettings().CurrentLineType;
+    const auto palette = sc.Palette;
+    PickWith<TColorSelectDlg>("ToolPenColorAction",
+                              [](TColorSelectDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    PickWith<TKindSelectDlg>("ToolPenKindAction",
+                             [](TKindSelectDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_EQ(sc.DocumentSettings().CurrentColor, colour);
+    EXPECT_EQ(sc.DocumentSettings().CurrentLineType, kind);
+    EXPECT_EQ(sc.Palette, palette);
+
+    PickWith<TColorSelectDlg>("ToolPenColorAction", [](TColorSelectDlg& d) { ClickCell(d, 5); });
+    EXPECT_EQ(sc.DocumentSettings().CurrentColor, 5);
+    DrawLine(40, 300, 60);
+    ASSERT_EQ(sc.Lines.Count(), 1);
+    EXPECT_EQ(sc.Lines[0]->COLOR, 5);
+
+    PickWith<TKindSelectDlg>("ToolPenKindAction", [](TKindSelectDlg& d) { d.PickKind(3); });
+    EXPECT_EQ(sc.DocumentSettings().CurrentLineType, 3);
+    DrawLine(40, 300, 120);
+    ASSERT_EQ(sc.Lines.Count(), 2);
+    EXPECT_EQ(sc.Lines[1]->STYLE, 3);
+    EXPECT_EQ(sc.Lines[1]->COLOR, 5);
+    // The line sample: a release of any button but the left opens the kind picker.
+    Answered<TKindSelectDlg>([&] { frame->LineStyleButtonMouseUp(Qt::RightButton); },
+                             [](TKindSelectDlg& d) { d.PickKind(2); });
+    EXPECT_EQ(sc.DocumentSettings().CurrentLineType, 2);
+    // Along the dashed line the back buffer shows both ink and gaps; the solid one has no gap.
+    const TColor ink = sc.Palette[5];
+    for (const int y : {60, 120}) {
+        int inked = 0, gaps = 0;
+        for (int x = 60; x < 280; ++x)
+            (sc.BackBuffer.Pixel(x, y) == ink ? inked : gaps) += 1;
+        EXPECT_GT(inked, 20) << y;
+        EXPECT_EQ(gaps > 20, y == 120) << y;
+    }
 }
 
 // What a running command switches on stays on: the frame alone copies the action states onto its
@@ -159,6 +236,49 @@ TEST_F(DrawingByUserTest, PictureOfLinesAPolylineAndPoints) {
     const QImage picture = frame->grab().toImage();
     QDir().mkpath(KS_ARTIFACTS_DIR);
     ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-lines-polyline-points.png"));
+}
+
+// A rectangle, circles, arcs and end marks in two colours, all made through the commands and the
+// mouse, then grabbed to a picture.
+TEST_F(DrawingByUserTest, PictureOfRectanglesCirclesArcsAndEndMarks) {
+    TScaleCanvas& sc = window->SC;
+    Pick("AddRectangleAction");
+    Click(Qt::LeftButton, {40, 40});
+    Click(Qt::LeftButton, {200, 140});
+    ASSERT_EQ(sc.Lines.Count(), 4);
+
+    Pick("AddCircleAction");
+    Click(Qt::LeftButton, {300, 90});
+    Click(Qt::LeftButton, {350, 90});
+    Pick("AddCircleAction2");
+    Click(Qt::LeftButton, {400, 60});
+    Click(Qt::LeftButton, {480, 60});
+    ASSERT_EQ(sc.Arcs.Count(), 2);
+
+    PickWith<TColorSelectDlg>("ToolPenColorAction", [](TColorSelectDlg& d) { ClickCell(d, 12); });
+    Pick("AddArcAction");
+    for (QPoint p : {QPoint(120, 260), QPoint(200, 260), QPoint(120, 180), QPoint(40, 260)})
+        Click(Qt::LeftButton, p);
+    EXPECT_TRUE(frame->StatusText(0).startsWith("-X:")) << "the centre arc tells its arc";
+    Pick("AddArcAction2");
+    for (QPoint p : {QPoint(260, 260), QPoint(420, 260), QPoint(340, 200)})
+        Click(Qt::LeftButton, p);
+    ASSERT_EQ(sc.Arcs.Count(), 4);
+    EXPECT_EQ(sc.Arcs[3]->COLOR, 12);
+
+    sc.DocumentSettings().DimensionSettings.Floats[2] = 8; // arrowheads large enough to see
+    Pick("AddArrowAction");
+    Click(Qt::LeftButton, {60, 40});  // the rectangle's top side, near its left end
+    Click(Qt::LeftButton, {200, 60}); // its right side, near the top
+    ASSERT_EQ(sc.Lines.Count(), 8);
+    EXPECT_EQ(sc.Lines[7]->COLOR, 12);
+
+    window->RedrawAll();
+    QApplication::processEvents();
+    const QImage picture = frame->grab().toImage();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(
+        picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-rectangle-circles-arcs-marks.png"));
 }
 
 } // namespace

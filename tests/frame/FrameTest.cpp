@@ -115,7 +115,7 @@ TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
     frame.FirstIdle();
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_TRUE(frame.FindAction("AddLineAction")->isEnabled());
-    EXPECT_FALSE(frame.FindAction("AddArcAction")->isEnabled()) << "its command is not built";
+    EXPECT_FALSE(frame.FindAction("AddTakakuAction")->isEnabled()) << "its command is not built";
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
 
     frame.MDIClient->currentSubWindow()->close();
