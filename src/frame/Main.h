@@ -135,6 +135,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void Help1ActionExecute();
     // "計算": the formula texts of the active drawing show their values again.
     void CalcActionExecute();
+    // "編集...": the macro editor on the active drawing, and its text run after "実行(&R)".
+    void ToolMacroActionExecute();
     void Recalculate();
     // Another window (a dialog, another program) became active, or the frame did again.
     void ApplicationActivate();
