@@ -1,8 +1,9 @@
 // The frame's macro commands: running macro files on the active drawing (the file command, the
-// recent-macro list, and the hatching and macro-mode commands through ExecuteMacroFile) and the
-// recalculation of the active drawing's formula texts.
+// recent-macro list, and the hatching and macro-mode commands through ExecuteMacroFile), the
+// macro editor and the recalculation of the active drawing's formula texts.
 #include "frame/Main.h"
 
+#include "dialogs/MacroDlg.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/ToolState.h"
@@ -14,7 +15,9 @@
 #include "platform/FileDialogs.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <memory>
 
 namespace {
 
@@ -64,6 +67,12 @@ void TKsMainForm::BindMacroCommands() {
     SetMacroFileRunner([](TCommandEngine&, const std::string& path) {
         if (KsMainForm) KsMainForm->ExecuteMacroFile(path);
     });
+    SetActionHandler("ToolMacroAction", [this] { ToolMacroActionExecute(); });
+    if (QAction* action = FindAction("ToolMacroAction")) {
+        action->setToolTip(QStringLiteral("マクロファイルの編集"));
+        action->setStatusTip(
+            QStringLiteral("コマンドラインの命令を編集する。実行することもできます。"));
+    }
 }
 
 void TKsMainForm::ExecuteMacroFile(const std::string& path) {
@@ -116,5 +125,23 @@ void TKsMainForm::CalcActionExecute() {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     Recalculate();
+    document->RedrawAll();
+}
+
+void TKsMainForm::ToolMacroActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    TCommandEngine* engine = CommandEngineOf(document);
+    if (!engine) return;
+    engine->CommandStep = 0;
+    auto editor = std::make_unique<TMacroDlg>(this);
+    if (editor->ShowModal() == mrOk) {
+        // The run is the text the editor shows: read from "MacroCom.txt" when the close saved
+        // it there (so the run knows its file), else from memory with no file behind it.
+        TMacro macro(*engine);
+        if (editor->ScratchSaved())
+            macro.RunMacroFile(MacroScratchPath());
+        else
+            macro.RunMacroSource(editor->MacroText());
+    }
     document->RedrawAll();
 }

@@ -161,6 +161,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void Help1ActionExecute();
     // "計算": the formula texts of the active drawing show their values again.
     void CalcActionExecute();
+    // "編集...": the macro editor on the active drawing, and its text run after "実行(&R)".
+    void ToolMacroActionExecute();
     void Recalculate();
     // Runs a macro file on the active document (the hatching and the macro mode run theirs
     // through it), then shows the pen the macro left and marks the drawing modified.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs under xvfb-run: the recalculation as a user meets it, driven only by X input events. The
 # program opens a drawing of formula texts given at its start, "計算" is picked from the command
-# menu (Alt+R opens it on its first enabled item, "実行..."; Down, Return), the drawing is saved (Ctrl+S, Yes), and the
+# menu (Alt+R, Up, Return: the menu's last item), the drawing is saved (Ctrl+S, Yes), and the
 # file must hold the values of the sound formulas while the refused and failing ones keep their
 # "?" and the line stays. Pictures of each stage go to the artifacts folder.
 # Usage: calc-on-x.sh program grab-screen artifacts-folder drawing
@@ -37,9 +37,8 @@ frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
 
 keys_to "$frame" alt+r
 menu=$(wait_menu 10)
-xdotool key --clearmodifiers Down
 "$grab" "$artifacts/calc-2-menu.png"
-xdotool key --clearmodifiers Return
+xdotool key --clearmodifiers Up Return
 wait_unmapped "$menu" 10
 "$grab" "$artifacts/calc-3-calculated.png"
 
