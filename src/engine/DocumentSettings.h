@@ -15,15 +15,16 @@ struct TDimensionSettings {
     std::array<int, 7> Ints{};
 };
 
-// What each of the dimension style's ints holds: the one mapping the drawing files (which keep
-// every slot but the area unit), the measuring commands and the options read and write.
+// What each of the dimension style's ints holds: the one mapping the drawing files (HEAD3 keeps
+// every slot but the area unit, which has a section of its own), the measuring commands and the
+// options read and write.
 enum TDimensionInt : size_t {
     kDimKeptInt1 = 0,  // kept as read
     kDimComma = 1,     // thousands comma: 0 no, 1 yes
     kDimKeptInt2 = 2,  // kept as read
     kDimArrowEnds = 3, // dimension ends: 0 dot, 1 arrow
     kDimLengthUnit = 4,
-    kDimAreaUnit = 5, // 0 mm2, 1 m2; not in the files
+    kDimAreaUnit = 5, // 0 mm2, 1 m2; the files' "AREAUNIT" section
     kDimDecimals = 6,
 };
 

@@ -85,7 +85,7 @@ TEST(MeasureCommands, TheStyleReadIsTheStyleTheFileKeeps) {
         EXPECT_EQ(style.ThousandsComma, c.Expected.ThousandsComma) << c.Ints;
         EXPECT_EQ(style.LengthInMetres, c.Expected.LengthInMetres) << c.Ints;
         EXPECT_EQ(style.Decimals, c.Expected.Decimals) << c.Ints;
-        EXPECT_TRUE(style.AreaInSquareMetres) << "the area unit is not in the file: m2 as new";
+        EXPECT_FALSE(style.AreaInSquareMetres) << "the area unit the file keeps: mm2 as written";
     }
 }
 
