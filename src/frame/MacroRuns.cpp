@@ -76,6 +76,12 @@ void TKsMainForm::BindMacroCommands() {
 }
 
 void TKsMainForm::ExecuteMacroFile(const std::string& path) {
+    RunMacroOnActiveDocument([&path](TMacro& macro) { macro.RunMacroFile(path); });
+}
+
+// Every run the user starts reaches the window and the frame the same way, whether its text comes
+// from a file or from the editor.
+void TKsMainForm::RunMacroOnActiveDocument(const std::function<void(TMacro&)>& run) {
     TMDIChild* document = ActiveDocument();
     TCommandEngine* engine = CommandEngineOf(document);
     if (!engine) return;
@@ -84,7 +90,7 @@ void TKsMainForm::ExecuteMacroFile(const std::string& path) {
         TFrameMacroWindow window(*this, *document);
         TMacro macro(*engine);
         macro.Window = &window;
-        macro.RunMacroFile(path);
+        run(macro);
     }
     document->RefreshToolState();
     document->SC.Modified = true;
@@ -137,11 +143,11 @@ void TKsMainForm::ToolMacroActionExecute() {
     if (editor->ShowModal() == mrOk) {
         // The run is the text the editor shows: read from "MacroCom.txt" when the close saved
         // it there (so the run knows its file), else from memory with no file behind it.
-        TMacro macro(*engine);
         if (editor->ScratchSaved())
-            macro.RunMacroFile(MacroScratchPath());
+            ExecuteMacroFile(MacroScratchPath());
         else
-            macro.RunMacroSource(editor->MacroText());
+            RunMacroOnActiveDocument(
+                [&editor](TMacro& macro) { macro.RunMacroSource(editor->MacroText()); });
     }
     document->RedrawAll();
 }

@@ -25,6 +25,7 @@ class QToolBar;
 class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
+class TMacro;
 class TFrameCommandBinding;
 
 // The window bounds of the frame ([Form] of the settings file).
@@ -167,6 +168,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // Runs a macro file on the active document (the hatching and the macro mode run theirs
     // through it), then shows the pen the macro left and marks the drawing modified.
     void ExecuteMacroFile(const std::string& path);
+    // Runs a macro text on the active document with the frame's window behind it; both the
+    // files and the editor's text go through it.
+    void RunMacroOnActiveDocument(const std::function<void(TMacro&)>& run);
     // A click on the recent-macro list: the file runs from step 0.
     void RunRecentMacro(const std::string& path);
     // "実行...": macro files chosen (".txt" only), each made current in the recent list and run.
