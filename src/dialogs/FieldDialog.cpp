@@ -3,6 +3,7 @@
 #include "dialogs/FieldDialog.h"
 
 #include "dialogs/ColorSelectDlg.h"
+#include "dialogs/controls/RightEdit.h"
 #include "platform/NumberText.h"
 #include "platform/UserQuestions.h"
 
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -50,8 +52,11 @@ QWidget* MakeField(QWidget* parent, const TFieldSpec& field) {
     case TFieldKind::Integer:
     case TFieldKind::Float:
     case TFieldKind::Text: {
-        auto* edit = new QLineEdit(parent);
+        const bool right = field.Kind != TFieldKind::Text || (field.Options & kFieldRight);
+        QLineEdit* edit = right ? new TRightEdit(parent) : new QLineEdit(parent);
         if (field.Kind == TFieldKind::Text && field.Max > 0) edit->setMaxLength(int(field.Max));
+        edit->setReadOnly(field.Options & kFieldReadOnly);
+        edit->setEnabled(!(field.Options & kFieldDisabled));
         widget = edit;
         break;
     }
@@ -96,6 +101,10 @@ std::string NumberTextOf(const QWidget* edit) {
     return static_cast<const QLineEdit*>(edit)->text().trimmed().toStdString();
 }
 
+bool IsLineEdit(TFieldKind kind) {
+    return kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Text;
+}
+
 QButtonGroup* RadioGroupOf(QWidget* widget) {
     return widget->findChild<QButtonGroup*>();
 }
@@ -114,17 +123,31 @@ TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<T
         const TFieldSpec& field = fields_[row];
         if (field.Column >= 0) {
             widgets_.push_back(AddGridField(layout, field, ++columnLines[field.Column]));
+            lines_.emplace_back();
             continue;
         }
         QFormLayout*& rows = field.Page ? pages[field.Page] : plain;
         if (!rows) rows = AddFormArea(layout, field.Page);
         QWidget* widget = MakeField(rows->parentWidget(), field);
         widgets_.push_back(widget);
-        // Check boxes and radio groups carry their caption themselves.
-        if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio)
+        // Check boxes and radio groups carry their caption themselves; a line edit stands on a
+        // line of its own, where its up-down and the form's buttons can stand beside it.
+        TFieldLine line;
+        if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio) {
             rows->addRow(widget);
-        else
+        } else if (IsLineEdit(field.Kind)) {
+            line.Line = new QHBoxLayout;
+            line.Line->addWidget(widget);
+            if (field.UpDown.Max > field.UpDown.Min) {
+                line.UpDown = new TUpDown(static_cast<QLineEdit*>(widget), field.UpDown,
+                                          rows->parentWidget());
+                line.Line->addWidget(line.UpDown);
+            }
+            rows->addRow(QString::fromUtf8(field.Caption), line.Line);
+        } else {
             rows->addRow(QString::fromUtf8(field.Caption), widget);
+        }
+        lines_.push_back(line);
         if (field.Kind == TFieldKind::Color)
             connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, row] {
                 if (!ChooseColor) return;
@@ -248,9 +271,24 @@ std::vector<TFieldValue> TFieldDialog::Values() const {
 }
 
 QWidget* TFieldDialog::Field(const char* name) const {
-    for (QWidget* widget : widgets_)
-        if (widget->objectName() == QLatin1String(name)) return widget;
-    return nullptr;
+    const size_t row = RowOf(name);
+    return row < widgets_.size() ? widgets_[row] : nullptr;
+}
+
+size_t TFieldDialog::RowOf(const char* name) const {
+    for (size_t row = 0; row < widgets_.size(); ++row)
+        if (widgets_[row]->objectName() == QLatin1String(name)) return row;
+    return fields_.size();
+}
+
+QHBoxLayout* TFieldDialog::LineOf(const char* name) const {
+    const size_t row = RowOf(name);
+    return row < lines_.size() ? lines_[row].Line : nullptr;
+}
+
+TUpDown* TFieldDialog::UpDownOf(const char* name) const {
+    const size_t row = RowOf(name);
+    return row < lines_.size() ? lines_[row].UpDown : nullptr;
 }
 
 QString TFieldDialog::RangeRefusal(size_t row) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dialogs/ModalDialog.h"
+#include "dialogs/controls/UpDown.h"
 #include "platform/Bitmap.h"
 
 #include <QString>
@@ -20,6 +21,7 @@
 
 class QFormLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 class QTabWidget;
@@ -33,6 +35,13 @@ enum class TFieldKind {
     Radio,   // a group box of radio buttons, one per choice; the value is the choice's index
     List,    // a drop-down list of the choices; the value is the choice's index
     Color,   // a colour sample; a click opens the colour chooser
+};
+
+// How a line edit's field differs from a plain one (bits).
+enum TFieldOption : unsigned {
+    kFieldRight = 1,    // the text stands right, as numbers do (Integer and Float always)
+    kFieldReadOnly = 2, // shown, not typed into (its up-down still steps it)
+    kFieldDisabled = 4, // shown greyed: a value derived from the others
 };
 
 // Integer and Radio/List hold int, Float and Text QString, Check bool, Color TColor.
@@ -50,6 +59,8 @@ struct TFieldSpec {
     // The column of the grid the field stands in (>= 0), below the earlier fields of that
     // column; the caption of a column's first field is its heading. -1: a line of its own.
     int Column = -1;
+    unsigned Options = 0;     // TFieldOption bits, for the line edit kinds
+    TUpDownRange UpDown = {}; // an up-down beside the edit when its Max > Min
 };
 
 // How the form looks besides its fields: the title, the tab shown first and the captions of
@@ -92,6 +103,11 @@ class TFieldDialog : public TModalDialog {
     std::vector<TFieldValue> Values() const;
     // The widget of a field by its object name; null for none.
     QWidget* Field(const char* name) const;
+    // The line of a line edit's field on its page, for buttons that stand beside it; null for
+    // other kinds and fields of the grid.
+    QHBoxLayout* LineOf(const char* name) const;
+    // The up-down of a field; null when it has none.
+    TUpDown* UpDownOf(const char* name) const;
 
     // What OK asks once every row's range is kept: the message of a refusal, empty to accept.
     std::function<QString(const std::vector<TFieldValue>&)> Validate;
@@ -117,6 +133,13 @@ class TFieldDialog : public TModalDialog {
 
     std::vector<TFieldSpec> fields_;
     std::vector<QWidget*> widgets_;
+    // Per row: the line of a line edit on its page and its up-down; null where there is none.
+    struct TFieldLine {
+        QHBoxLayout* Line = nullptr;
+        TUpDown* UpDown = nullptr;
+    };
+    std::vector<TFieldLine> lines_;
+    size_t RowOf(const char* name) const; // fields_.size() when no field has that name
 };
 
 // Runs the form of a model's rows: OK with accepted values writes them into model. Gives the

@@ -2,6 +2,8 @@
 // counts, font list and factor around them, and the re-layout of OK.
 #include "dialogs/MojiDlg.h"
 
+#include "dialogs/controls/RightEdit.h"
+
 #include "engine/ScaleCanvas.h"
 #include "engine/ShapeRecords.h"
 #include "engine/TextState.h"
@@ -127,19 +129,6 @@ const std::vector<TFieldRow<M>>& MojiRows() {
     rows.push_back(
         FieldOf<M>({"RightEdit41", "(幅,高さ,間隔) ×", K::Text, 0, 32}, &M::RightEdit41));
     return rows;
-}
-
-QColor QtColor(TColor c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-void ShowPenColor(QLineEdit& pen, const std::array<TColor, 256>& palette) {
-    int n = 1;
-    if (!TryStrToInt(pen.text().trimmed().toStdString(), n)) n = 1;
-    QPalette colours = pen.palette();
-    colours.setColor(QPalette::Base, QtColor(palette[0]));
-    colours.setColor(QPalette::Text, QtColor(palette[std::abs(n) % 230]));
-    pen.setPalette(colours);
 }
 
 // The list of installed fonts laid over the font field that has the focus; a choice goes into

@@ -2,7 +2,10 @@
 // the group and layer digits, the line's swap and the picture and texture buttons.
 #include "dialogs/PropertyDlg.h"
 
+#include "dialogs/controls/RightEdit.h"
+
 #include "engine/Bmpshape.h"
+#include "engine/GeometryValues.h"
 #include "engine/JwHeader.h"
 #include "engine/Polygon.h"
 #include "engine/ScaleCanvas.h"
@@ -15,8 +18,10 @@
 #include "platform/UserQuestions.h"
 
 #include <QEvent>
-#include <QGridLayout>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -33,6 +38,7 @@ using K = TFieldKind;
 constexpr int kMaxDigits = 8; // the coordinate form: fixed, 8 significant digits, 4 decimals
 constexpr int kDecimals = 4;
 constexpr size_t kCommentBytes = 32;
+constexpr int kPreviewSide = 100;
 
 const char* const kPictureFilter =
     "すべてのファイル (*.jpg;*.bmp;)|*.jpg;*.bmp;|JEPGイメージファイル (*.jpg)|*.jpg|"
@@ -58,6 +64,10 @@ QString Text(const std::string& cp932) {
     return Cp932ToQString(cp932);
 }
 
+double Degrees(double dx, double dy) {
+    return std::atan2(dy, dx) * 180 / kPi;
+}
+
 std::string FolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? folder : folder + "/";
@@ -68,6 +78,28 @@ TFieldRow<P> Edit(const char* name, const char* caption, QString P::*member, con
                   int maxLength = 0) {
     return FieldOf<P>({name, caption, K::Text, 0, double(maxLength), {}, page}, member);
 }
+
+// A number's row: the text stands right; an up-down steps it within its range.
+TFieldRow<P> Number(const char* name, const char* caption, QString P::*member, const char* page,
+                    int maxLength = 0, TUpDownRange upDown = {}) {
+    return FieldOf<P>(
+        {name, caption, K::Text, 0, double(maxLength), {}, page, -1, kFieldRight, upDown}, member);
+}
+
+// A value derived from the others, shown greyed.
+TFieldRow<P> Shown(const char* name, const char* caption, QString P::*member, const char* page) {
+    return FieldOf<P>({name, caption, K::Text, 0, 0, {}, page, -1, kFieldRight | kFieldDisabled},
+                      member);
+}
+
+// A group or layer digit, 0 .. F.
+TFieldRow<P> HexDigit(const char* name, const char* caption, QString P::*member, const char* page,
+                      int maxLength = 1) {
+    return Number(name, caption, member, page, maxLength, {0, 15, 1, true});
+}
+
+constexpr TUpDownRange kColorRange = {1, 255};
+constexpr TUpDownRange kStyleRange = {1, 9};
 
 constexpr const char* kFilePage = "ファイル";
 constexpr const char* kLinePage = "線分";
@@ -83,14 +115,16 @@ const TFieldRow<P> kFileRows[] = {
 };
 
 const TFieldRow<P> kLineRows[] = {
-    Edit("lX1", "始点 X1", &P::lX1, kLinePage),
-    Edit("lY1", "始点 Y1", &P::lY1, kLinePage),
-    Edit("lX2", "終点 X2", &P::lX2, kLinePage),
-    Edit("lY2", "終点 Y2", &P::lY2, kLinePage),
-    Edit("lGroup", "グループ", &P::lGroup, kLinePage, 1),
-    Edit("lLayar", "レイヤ", &P::lLayar, kLinePage, 1),
-    Edit("lColor", "線色", &P::lColor, kLinePage, 3),
-    Edit("lStyle", "線種", &P::lStyle, kLinePage, 1),
+    Number("lX1", "始点 X1", &P::lX1, kLinePage),
+    Number("lY1", "始点 Y1", &P::lY1, kLinePage),
+    Number("lX2", "終点 X2", &P::lX2, kLinePage),
+    Number("lY2", "終点 Y2", &P::lY2, kLinePage),
+    Shown("lL", "長さ L", &P::lL, kLinePage),
+    Shown("lA", "角度 A (°)", &P::lA, kLinePage),
+    HexDigit("lGroup", "グループ", &P::lGroup, kLinePage),
+    HexDigit("lLayar", "レイヤ", &P::lLayar, kLinePage),
+    Number("lColor", "線色", &P::lColor, kLinePage, 3, kColorRange),
+    Number("lStyle", "線種", &P::lStyle, kLinePage, 1, kStyleRange),
     Edit("lName", "名前", &P::lName, kLinePage),
     FieldOf<P>({"lKind",
                 "線の区分",
@@ -103,26 +137,30 @@ const TFieldRow<P> kLineRows[] = {
 };
 
 const TFieldRow<P> kArcRows[] = {
-    Edit("aX1", "中心 X1", &P::aX1, kArcPage),
-    Edit("aY1", "中心 Y1", &P::aY1, kArcPage),
-    Edit("aR", "半径(R)", &P::aR, kArcPage),
-    Edit("aH", "扁平率(H)", &P::aH, kArcPage),
-    Edit("aSA", "角度 SA", &P::aSA, kArcPage),
-    Edit("aEA", "角度 EA", &P::aEA, kArcPage),
-    Edit("aTA", "角度 TA", &P::aTA, kArcPage),
-    Edit("aGroup", "グループ", &P::aGroup, kArcPage, 1),
-    Edit("aLayar", "レイヤ", &P::aLayar, kArcPage, 1),
-    Edit("aColor", "線色", &P::aColor, kArcPage, 3),
-    Edit("aStyle", "線種", &P::aStyle, kArcPage, 1),
+    Number("aX1", "中心 X1", &P::aX1, kArcPage),
+    Number("aY1", "中心 Y1", &P::aY1, kArcPage),
+    Number("aR", "半径(R)", &P::aR, kArcPage),
+    Number("aH", "扁平率(H)", &P::aH, kArcPage),
+    Number("aSA", "角度 SA", &P::aSA, kArcPage),
+    Number("aEA", "角度 EA", &P::aEA, kArcPage),
+    Number("aTA", "角度 TA", &P::aTA, kArcPage),
+    HexDigit("aGroup", "グループ", &P::aGroup, kArcPage),
+    HexDigit("aLayar", "レイヤ", &P::aLayar, kArcPage),
+    Number("aColor", "線色", &P::aColor, kArcPage, 3, kColorRange),
+    Number("aStyle", "線種", &P::aStyle, kArcPage, 1, kStyleRange),
     Edit("aName", "名前", &P::aName, kArcPage),
 };
 
 const TFieldRow<P> kTextRows[] = {
-    Edit("tX1", "左下点 X1", &P::tX1, kTextPage),
-    Edit("tY1", "左下点 Y1", &P::tY1, kTextPage),
-    Edit("tGroup", "グループ", &P::tGroup, kTextPage, 1),
-    Edit("tLayar", "レイヤ", &P::tLayar, kTextPage, 1),
-    Edit("tNo", "No", &P::tNo, kTextPage, 2),
+    Number("tX1", "左下点 X1", &P::tX1, kTextPage),
+    Number("tY1", "左下点 Y1", &P::tY1, kTextPage),
+    Shown("tX2", "右下点 X2", &P::tX2, kTextPage),
+    Shown("tY2", "右下点 Y2", &P::tY2, kTextPage),
+    Shown("tL", "幅 W", &P::tL, kTextPage),
+    Shown("tA", "角度 A (°)", &P::tA, kTextPage),
+    HexDigit("tGroup", "グループ", &P::tGroup, kTextPage),
+    HexDigit("tLayar", "レイヤ", &P::tLayar, kTextPage),
+    Number("tNo", "No", &P::tNo, kTextPage, 2, {1, 10}),
     Edit("tText", "文字列", &P::tText, kTextPage),
     Edit("tName", "名前", &P::tName, kTextPage),
     Edit("tExp", "式", &P::tExp, kTextPage),
@@ -135,43 +173,60 @@ const TFieldRow<P> kTextRows[] = {
 };
 
 const TFieldRow<P> kPointRows[] = {
-    Edit("pX1", "点 X1", &P::pX1, kPointPage),
-    Edit("pY1", "点 Y1", &P::pY1, kPointPage),
-    Edit("pGroup", "グループ", &P::pGroup, kPointPage, 1),
-    Edit("pLayar", "レイヤ", &P::pLayar, kPointPage, 1),
-    Edit("pColor", "線色", &P::pColor, kPointPage, 3),
+    Number("pX1", "点 X1", &P::pX1, kPointPage),
+    Number("pY1", "点 Y1", &P::pY1, kPointPage),
+    HexDigit("pGroup", "グループ", &P::pGroup, kPointPage),
+    HexDigit("pLayar", "レイヤ", &P::pLayar, kPointPage),
+    Number("pColor", "線色", &P::pColor, kPointPage, 3, kColorRange),
     Edit("pName", "名前", &P::pName, kPointPage),
 };
 
 const TFieldRow<P> kPictureRows[] = {
-    Edit("gX1", "始点 X1", &P::gX1, kPicturePage),
-    Edit("gY1", "始点 Y1", &P::gY1, kPicturePage),
-    Edit("gX2", "終点 X2", &P::gX2, kPicturePage),
-    Edit("gY2", "終点 Y2", &P::gY2, kPicturePage),
+    Number("gX1", "始点 X1", &P::gX1, kPicturePage),
+    Number("gY1", "始点 Y1", &P::gY1, kPicturePage),
+    Number("gX2", "終点 X2", &P::gX2, kPicturePage),
+    Number("gY2", "終点 Y2", &P::gY2, kPicturePage),
     Edit("gFileName", "ファイル名", &P::gFileName, kPicturePage),
-    Edit("gGroup", "グループ", &P::gGroup, kPicturePage, 1),
-    Edit("gLayar", "レイヤ", &P::gLayar, kPicturePage, 1),
+    HexDigit("gGroup", "グループ", &P::gGroup, kPicturePage, 0),
+    HexDigit("gLayar", "レイヤ", &P::gLayar, kPicturePage, 0),
     FieldOf<P>(
         {"gMode", "縦横比", K::Radio, 0, 0, {"(Y2-Y1)/(X2-X1)", "元画像の比を維持"}, kPicturePage},
         &P::gMode),
     Edit("gName", "名前", &P::gName, kPicturePage),
 };
 
+// The scale fields are stepped, not typed.
+TFieldRow<P> TextureScale(const char* name, const char* caption, int P::*member,
+                          const char* upDown) {
+    return FieldOf<P>({name,
+                       caption,
+                       K::Integer,
+                       0,
+                       0,
+                       {},
+                       kPolygonPage,
+                       -1,
+                       kFieldReadOnly,
+                       {1, 2000, 5, false, upDown}},
+                      member);
+}
+
 const TFieldRow<P> kPolygonRows[] = {
-    Edit("plGroup", "グループ", &P::plGroup, kPolygonPage, 1),
-    Edit("plLayar", "レイヤ", &P::plLayar, kPolygonPage, 1),
-    Edit("plLColor", "線色", &P::plLColor, kPolygonPage, 3),
-    Edit("plLStyle", "線種", &P::plLStyle, kPolygonPage, 1),
+    HexDigit("plGroup", "グループ", &P::plGroup, kPolygonPage),
+    HexDigit("plLayar", "レイヤ", &P::plLayar, kPolygonPage),
+    Number("plLColor", "線色", &P::plLColor, kPolygonPage, 3, kColorRange),
+    Number("plLStyle", "線種", &P::plLStyle, kPolygonPage, 1, kStyleRange),
     Edit("plName", "名前", &P::plName, kPolygonPage),
-    Edit("plBColor", "内部塗色", &P::plBColor, kPolygonPage, 3),
-    Edit("plBStyle", "内部塗種", &P::plBStyle, kPolygonPage, 1),
+    Number("plBColor", "内部塗色", &P::plBColor, kPolygonPage, 3, {0, 255}),
+    Number("plBStyle", "内部塗種", &P::plBStyle, kPolygonPage, 1, {0, 9}),
     Edit("plFileName", "ﾃｸｽﾁｬﾌｧｲﾙ名", &P::plFileName, kPolygonPage),
     FieldOf<P>({"plMode", "区分", K::Radio, 0, 0, {"模様", "部材"}, kPolygonPage}, &P::plMode),
-    FieldOf<P>({"plXScale", "ﾃｸｽﾁｬ倍率 W (%)", K::Integer, 0, 0, {}, kPolygonPage}, &P::plXScale),
-    FieldOf<P>({"plYScale", "ﾃｸｽﾁｬ倍率 H (%)", K::Integer, 0, 0, {}, kPolygonPage}, &P::plYScale),
-    Edit("plTW", "ﾃｸｽﾁｬｻｲｽﾞ W (mm)", &P::plTW, kPolygonPage),
-    Edit("plTH", "ﾃｸｽﾁｬｻｲｽﾞ H (mm)", &P::plTH, kPolygonPage),
-    Edit("plTA", "ﾃｸｽﾁｬ角度 A (度)", &P::plTA, kPolygonPage),
+    TextureScale("plXScale", "ﾃｸｽﾁｬ倍率 W (%)", &P::plXScale, "plXUpDown"),
+    TextureScale("plYScale", "ﾃｸｽﾁｬ倍率 H (%)", &P::plYScale, "plYUpDown"),
+    Number("plTW", "ﾃｸｽﾁｬｻｲｽﾞ W (mm)", &P::plTW, kPolygonPage),
+    Number("plTH", "ﾃｸｽﾁｬｻｲｽﾞ H (mm)", &P::plTH, kPolygonPage),
+    Number("plTA", "ﾃｸｽﾁｬ角度 A (度)", &P::plTA, kPolygonPage, 0,
+           {-180, 180, 5, false, "plUpDown2"}),
 };
 
 std::span<const TFieldRow<P>> RowsOf(int kind) {
@@ -229,16 +284,24 @@ class THexDigitKeys : public QObject {
     }
 };
 
-QPushButton* AddButton(TFieldDialog& dialog, const char* name, const QString& caption) {
-    if (!dialog.Grid) {
-        dialog.Grid = new QGridLayout;
-        static_cast<QBoxLayout*>(dialog.layout())->insertLayout(1, dialog.Grid);
-    }
+QPushButton* MakeButton(TFieldDialog& dialog, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, &dialog);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    dialog.Grid->addWidget(button, 0, dialog.Grid->count());
     return button;
+}
+
+// A button on the line of a field.
+QPushButton* AddButtonBeside(TFieldDialog& dialog, const char* field, const char* name,
+                             const QString& caption) {
+    QPushButton* button = MakeButton(dialog, name, caption);
+    dialog.LineOf(field)->addWidget(button);
+    return button;
+}
+
+// A line of its own at the end of the page a field stands on.
+void AddToPage(TFieldDialog& dialog, const char* field, QWidget* widget) {
+    static_cast<QFormLayout*>(dialog.Field(field)->parentWidget()->layout())->addRow(widget);
 }
 
 void SwapLineEnds(TFieldDialog& dialog) {
@@ -305,6 +368,138 @@ bool PictureSize(const std::string& file, float& width, float& height) {
     }
 }
 
+void ColourTextKind(TFieldDialog& dialog, const P& values) {
+    ShowPenColor(*LineEdit(dialog, "tNo"), values.Palette ? *values.Palette : kDefaultPalette);
+}
+
+// The texture preview: the picture stretched to width x height pixels, its top-left corner in
+// the 100 x 100 box. A stretch beyond kPreviewLimit pixels a side is drawn at that limit, so a
+// texture metres wide does not allocate a bitmap of its size for a corner of it.
+constexpr double kPreviewLimit = 2048;
+
+void ShowTexturePreview(TFieldDialog& dialog, const std::string& file, double width,
+                        double height) {
+    auto* preview = dialog.findChild<QLabel*>("Image1");
+    const double fit = std::min({1.0, kPreviewLimit / std::max(1.0, std::abs(width)),
+                                 kPreviewLimit / std::max(1.0, std::abs(height))});
+    TBitmap bitmap;
+    const TRect rect{0, 0, int(std::lround(width * fit)), int(std::lround(height * fit))};
+    bool drawn = false;
+    try {
+        drawn = FileExists(file) && LoadPictureToGraphic(file, bitmap, rect);
+    } catch (const EPictureError&) {
+        drawn = false;
+    }
+    if (!drawn) {
+        preview->clear();
+        return;
+    }
+    preview->setPixmap(QPixmap::fromImage(bitmap.Image()));
+}
+
+QString ScaleText(double percent) {
+    return QString::number(static_cast<long long>(std::floor(percent + 0.5)));
+}
+
+void SetScales(TFieldDialog& dialog, const QString& x, const QString& y) {
+    LineEdit(dialog, "plXScale")->setText(x);
+    LineEdit(dialog, "plYScale")->setText(y);
+}
+
+// A scale field stepped: the texture size follows it from the stored picture's own size.
+void TextureScaleStepped(TFieldDialog& dialog, P& values) {
+    if (!FileExists(values.StoredTexture)) return;
+    values.PictureFolder = FolderOf(values.StoredTexture);
+    float w = 0, h = 0;
+    if (!PictureSize(values.StoredTexture, w, h)) {
+        UserQuestions().ShowMessage(dialog.windowTitle(), PictureSizeUnreadable(),
+                                    TMessageKind::Warning);
+        return;
+    }
+    if (w < 1e-6f) w = 1;
+    if (h < 1e-6f) h = 1;
+    const double px = StrToIntDef(LineEdit(dialog, "plXScale")->text().toStdString(), 0);
+    const double py = StrToIntDef(LineEdit(dialog, "plYScale")->text().toStdString(), 0);
+    const double width = w * px * 0.01, height = h * py * 0.01;
+    LineEdit(dialog, "plTW")->setText(Fixed(width));
+    LineEdit(dialog, "plTH")->setText(Fixed(height));
+    ShowTexturePreview(dialog, values.StoredTexture, width, height);
+}
+
+// "ﾎﾟﾘｺﾞﾝｻｲｽﾞに伸縮": the texture takes the size of the polygon's box; the scales show that size
+// against the stored picture's own.
+void StretchTextureToPolygon(TFieldDialog& dialog, const P& values) {
+    LineEdit(dialog, "plTW")->setText(Fixed(values.BoxWidth));
+    LineEdit(dialog, "plTH")->setText(Fixed(values.BoxHeight));
+    float w = 0, h = 0;
+    if (!PictureSize(values.StoredTexture, w, h)) {
+        SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
+        return;
+    }
+    if (w < 0.00001f) w = h = 1;
+    if (h < 0.00001f) h = 1;
+    SetScales(dialog, ScaleText(values.BoxWidth / w * 100), ScaleText(values.BoxHeight / h * 100));
+    ShowTexturePreview(dialog, values.StoredTexture, values.BoxWidth, values.BoxHeight);
+}
+
+// "元画像ｻｲｽﾞを取得": the texture takes the own size of the picture named in the file field.
+void TakePictureSize(TFieldDialog& dialog) {
+    const std::string file = QStringToCp932(LineEdit(dialog, "plFileName")->text());
+    float w = 0, h = 0;
+    SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
+    if (!PictureSize(file, w, h)) return;
+    LineEdit(dialog, "plTW")->setText(Fixed(w));
+    LineEdit(dialog, "plTH")->setText(Fixed(h));
+    ShowTexturePreview(dialog, file, w, h);
+}
+
+void DecoratePolygon(TFieldDialog& dialog, P& values, const std::string& texture) {
+    QObject::connect(
+        AddButtonBeside(dialog, "plFileName", "plRefButton", QStringLiteral("参照")),
+        &QPushButton::clicked, &dialog, [&dialog, &values] {
+            const std::string file = ChoosePicture(dialog, values, "plFileName", kTextureFilter);
+            if (file.empty()) return;
+            float w = 0, h = 0;
+            if (!PictureSize(file, w, h)) {
+                UserQuestions().ShowMessage(dialog.windowTitle(), PictureSizeUnreadable(),
+                                            TMessageKind::Warning);
+                return;
+            }
+            LineEdit(dialog, "plTW")->setText(QString::fromStdString(FloatToStr(w)));
+            LineEdit(dialog, "plTH")->setText(QString::fromStdString(FloatToStr(h)));
+            ShowTexturePreview(dialog, file, values.StoredTW, values.StoredTH);
+        });
+    QObject::connect(AddButtonBeside(dialog, "plFileName", "plSaveButton", QStringLiteral("保存")),
+                     &QPushButton::clicked, &dialog, [&dialog, &values, texture] {
+                         SavePictureCopy(dialog, values, "plFileName", texture);
+                     });
+    for (const char* scale : {"plXScale", "plYScale"})
+        dialog.UpDownOf(scale)->OnStep = [&dialog, &values] {
+            TextureScaleStepped(dialog, values);
+        };
+    auto* sizes = new QWidget(&dialog);
+    auto* line = new QHBoxLayout(sizes);
+    line->setContentsMargins(0, 0, 0, 0);
+    QPushButton* stretch = MakeButton(dialog, "Button1", QStringLiteral("ﾎﾟﾘｺﾞﾝｻｲｽﾞに伸縮"));
+    QPushButton* own = MakeButton(dialog, "Button2", QStringLiteral("元画像ｻｲｽﾞを取得"));
+    line->addWidget(stretch);
+    line->addWidget(own);
+    AddToPage(dialog, "plTA", sizes);
+    QObject::connect(stretch, &QPushButton::clicked, &dialog,
+                     [&dialog, &values] { StretchTextureToPolygon(dialog, values); });
+    QObject::connect(own, &QPushButton::clicked, &dialog, [&dialog] { TakePictureSize(dialog); });
+    AddToPage(dialog, "plTA",
+              new QLabel(QStringLiteral("内部塗種より、ﾃｸｽﾁｬﾌｧｲﾙが優先されます。"), &dialog));
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName("Image1");
+    preview->setFixedSize(kPreviewSide, kPreviewSide);
+    preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    preview->setFrameShape(QFrame::Box);
+    AddToPage(dialog, "plTA", preview);
+    if (!values.TextureSizeUnread)
+        ShowTexturePreview(dialog, values.StoredTexture, values.StoredTW, values.StoredTH);
+}
+
 void Decorate(TFieldDialog& dialog, P& values) {
     auto* digits = new THexDigitKeys(&dialog);
     for (const char* name : {"lGroup", "lLayar", "aGroup", "aLayar", "tGroup", "tLayar", "pGroup",
@@ -315,38 +510,35 @@ void Decorate(TFieldDialog& dialog, P& values) {
     const std::string texture = QStringToCp932(values.plFileName);
     switch (values.Kind) {
     case kPropertyLine:
-        QObject::connect(AddButton(dialog, "lChangeButton", QStringLiteral("始点と終点の入れ替え")),
-                         &QPushButton::clicked, &dialog, [&dialog] { SwapLineEnds(dialog); });
+        AddToPage(dialog, "lX1",
+                  MakeButton(dialog, "lChangeButton", QStringLiteral("始点と終点の入れ替え")));
+        QObject::connect(dialog.findChild<QPushButton*>("lChangeButton"), &QPushButton::clicked,
+                         &dialog, [&dialog] { SwapLineEnds(dialog); });
         break;
+    case kPropertyText: {
+        ColourTextKind(dialog, values);
+        QObject::connect(LineEdit(dialog, "tNo"), &QLineEdit::editingFinished, &dialog,
+                         [&dialog, &values] { ColourTextKind(dialog, values); });
+        if (!values.tFont.isEmpty()) {
+            QLineEdit* text = LineEdit(dialog, "tText");
+            QFont font = text->font();
+            font.setFamily(values.tFont);
+            text->setFont(font);
+        }
+        break;
+    }
     case kPropertyPicture:
-        QObject::connect(
-            AddButton(dialog, "RefButton", QStringLiteral("参照")), &QPushButton::clicked, &dialog,
-            [&dialog, &values] { ChoosePicture(dialog, values, "gFileName", kPictureFilter); });
-        QObject::connect(AddButton(dialog, "gSaveButton", QStringLiteral("保存")),
-                         &QPushButton::clicked, &dialog, [&dialog, &values, picture] {
-                             SavePictureCopy(dialog, values, "gFileName", picture);
+        QObject::connect(AddButtonBeside(dialog, "gFileName", "RefButton", QStringLiteral("参照")),
+                         &QPushButton::clicked, &dialog, [&dialog, &values] {
+                             ChoosePicture(dialog, values, "gFileName", kPictureFilter);
                          });
+        QObject::connect(
+            AddButtonBeside(dialog, "gFileName", "gSaveButton", QStringLiteral("保存")),
+            &QPushButton::clicked, &dialog,
+            [&dialog, &values, picture] { SavePictureCopy(dialog, values, "gFileName", picture); });
         break;
     case kPropertyPolygon:
-        QObject::connect(
-            AddButton(dialog, "plRefButton", QStringLiteral("参照")), &QPushButton::clicked,
-            &dialog, [&dialog, &values] {
-                const std::string file =
-                    ChoosePicture(dialog, values, "plFileName", kTextureFilter);
-                if (file.empty()) return;
-                float w = 0, h = 0;
-                if (!PictureSize(file, w, h)) {
-                    UserQuestions().ShowMessage(dialog.windowTitle(), PictureSizeUnreadable(),
-                                                TMessageKind::Warning);
-                    return;
-                }
-                LineEdit(dialog, "plTW")->setText(QString::fromStdString(FloatToStr(w)));
-                LineEdit(dialog, "plTH")->setText(QString::fromStdString(FloatToStr(h)));
-            });
-        QObject::connect(AddButton(dialog, "plSaveButton", QStringLiteral("保存")),
-                         &QPushButton::clicked, &dialog, [&dialog, &values, texture] {
-                             SavePictureCopy(dialog, values, "plFileName", texture);
-                         });
+        DecoratePolygon(dialog, values, texture);
         break;
     default:
         break;
@@ -377,6 +569,9 @@ void TPropertyDlg::Load(const TALine& line) {
     lStyle = QString::number(line.STYLE);
     lName = Text(line.Name);
     lKind = (line.Flags & kHatchFlag) ? 1 : 0;
+    const double dx = double(line.X2 - line.X1) * Scale, dy = double(line.Y2 - line.Y1) * Scale;
+    lL = Fixed(std::hypot(dx, dy));
+    lA = Fixed(Degrees(dx, dy));
 }
 
 void TPropertyDlg::Load(const TAArc& arc) {
@@ -393,6 +588,11 @@ void TPropertyDlg::Load(const TAArc& arc) {
 void TPropertyDlg::Load(const TAText& text) {
     Kind = kPropertyText;
     tX1 = Fixed(text.X1 * Scale), tY1 = Fixed(text.Y1 * Scale);
+    tX2 = Fixed(text.X4 * Scale), tY2 = Fixed(text.Y4 * Scale);
+    const double dx = double(text.X4 - text.X1) * Scale, dy = double(text.Y4 - text.Y1) * Scale;
+    tL = Fixed(std::hypot(dx, dy));
+    tA = Fixed(Degrees(dx, dy));
+    tFont = Text(text.Font);
     LayerDigits(text.LAYAR, tGroup, tLayar);
     tNo = QString::number(text.NO);
     tText = Text(text.TEXT);
@@ -434,6 +634,19 @@ void TPropertyDlg::Load(const TAPolygon& polygon) {
     plTA = Fixed(polygon.TextureAngle);
     plBAlpha = QString::number(polygon.BAlpha);
     plMode = (polygon.PartFlags & kPartPolygonFlag) ? 1 : 0;
+    StoredTexture = polygon.TextureFile;
+    StoredTW = polygon.TextureWidth, StoredTH = polygon.TextureHeight;
+    BoxWidth = BoxHeight = 0;
+    if (polygon.Count() > 0) {
+        const auto [minX, maxX] =
+            std::minmax_element(polygon.Vertices.begin(), polygon.Vertices.end(),
+                                [](const PolyPoint& a, const PolyPoint& b) { return a.x < b.x; });
+        const auto [minY, maxY] =
+            std::minmax_element(polygon.Vertices.begin(), polygon.Vertices.end(),
+                                [](const PolyPoint& a, const PolyPoint& b) { return a.y < b.y; });
+        BoxWidth = double(maxX->x) - minX->x;
+        BoxHeight = double(maxY->y) - minY->y;
+    }
     TextureSizeUnread = false;
     if (!FileExists(polygon.TextureFile)) return;
     PictureFolder = FolderOf(polygon.TextureFile);

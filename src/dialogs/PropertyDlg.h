@@ -8,6 +8,7 @@
 
 #include "dialogs/FieldDialog.h"
 
+#include <array>
 #include <string>
 
 struct TALine;
@@ -35,16 +36,21 @@ struct TPropertyDlg {
     int Kind = kPropertyComments; // any other value than 1 .. 6: the comments
     float Scale = 1;              // coordinates and lengths are shown times the scale
     std::string PictureFolder;    // where the picture dialogs open; follows the files chosen
+    // The document's palette, for the text kind's colours; null: the default palette.
+    const std::array<TColor, 256>* Palette = nullptr;
 
     QString fComment1, fComment2;
     // Line.
     QString lX1, lY1, lX2, lY2, lGroup, lLayar, lColor, lStyle, lName;
-    int lKind = 0; // 0 plain, 1 hatch line
+    QString lL, lA; // shown only: the scaled length and the angle
+    int lKind = 0;  // 0 plain, 1 hatch line
     // Arc.
     QString aX1, aY1, aR, aH, aSA, aEA, aTA, aGroup, aLayar, aColor, aStyle, aName;
     // Text.
     QString tX1, tY1, tGroup, tLayar, tNo, tText, tName, tExp;
-    int tType = 0; // 0 the text, 1 the formula
+    QString tX2, tY2, tL, tA; // shown only: the bottom-right corner, the width and the angle
+    QString tFont;            // tText shows the text in its own font
+    int tType = 0;            // 0 the text, 1 the formula
     bool tTate = false, tBold = false, tItalic = false, tUnder = false, tStrike = false;
     // Point.
     QString pX1, pY1, pGroup, pLayar, pColor, pName;
@@ -56,6 +62,11 @@ struct TPropertyDlg {
     int plMode = 0;                   // 0 pattern, 1 part
     int plXScale = 25, plYScale = 25; // % of the texture picture's own size
     QString plTW, plTH, plTA, plBAlpha;
+    // What the polygon holds, for the preview and the size buttons: its texture file and sizes
+    // (mm) and the size of the box about its vertices.
+    std::string StoredTexture;
+    float StoredTW = 0, StoredTH = 0;
+    double BoxWidth = 0, BoxHeight = 0;
 
     // Set when a polygon's texture picture exists but its size cannot be read; the form then
     // says so as it opens.

@@ -12,6 +12,7 @@
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <cstring>
 
@@ -68,6 +69,8 @@ TEST(PropertyDlg, LineFieldsDigitsAndSwap) {
     EXPECT_EQ(values.lGroup, "2");
     EXPECT_EQ(values.lLayar, "B");
     EXPECT_EQ(values.lKind, 1);
+    EXPECT_EQ(values.lL, "618.4658");
+    EXPECT_EQ(values.lA, "-75.9638");
 
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
@@ -81,6 +84,13 @@ TEST(PropertyDlg, LineFieldsDigitsAndSwap) {
             QTest::keyClick(layer, key, Qt::NoModifier);
             EXPECT_EQ(layer->text(), shown) << key;
         }
+        dialog->UpDownOf("lLayar")->Step(+1);
+        EXPECT_EQ(layer->text(), "C") << "the up-down steps the hexadecimal digit";
+        dialog->UpDownOf("lGroup")->Step(-1);
+        dialog->UpDownOf("lGroup")->Step(-1);
+        dialog->UpDownOf("lGroup")->Step(-1);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog->Field("lGroup"))->text(), "0");
+        EXPECT_FALSE(dialog->Field("lL")->isEnabled()) << "the length is derived";
         dialog->findChild<QPushButton*>("lChangeButton")->click();
         dialog->adjustSize();
         QDir().mkpath(KS_ARTIFACTS_DIR);
@@ -92,7 +102,8 @@ TEST(PropertyDlg, LineFieldsDigitsAndSwap) {
     EXPECT_EQ(values.lY1, "-400");
     EXPECT_EQ(values.lX2, "150");
     EXPECT_EQ(values.lY2, "200");
-    EXPECT_EQ(values.lLayar, "B");
+    EXPECT_EQ(values.lLayar, "C");
+    EXPECT_EQ(values.lGroup, "0");
     EXPECT_FLOAT_EQ(line.X1, 1.5f) << "the element is the caller's to change";
 }
 
@@ -127,18 +138,61 @@ TEST(PropertyDlg, TextureScales) {
         EXPECT_EQ(questions.Texts(), std::vector<QString>{PictureSizeUnreadable()});
     }
 
+    // The scales are stepped by 5 within 1 .. 2000 and the sizes follow from the picture's own
+    // 96 x 48 mm; the two size buttons; a scale of 0 (a texture of no width) keeps the form open.
+    polygon.TextureFile = folder.Bytes("wall.emf", MetafileHeader(9600, 4800));
+    polygon.Vertices = {{10, 10}, {210, 10}, {210, 110}, {10, 110}};
+    values.Load(polygon);
     using C = TFieldDialogCase<P>;
     const std::vector<C> cases = {
-        {"scale 0",
-         {{"plXScale", "0"}},
+        {"scale stepped",
+         {{"plYUpDown", "-2"}},
          TDialogEnd::Ok,
-         2,
-         "ﾃｸｽﾁｬ倍率は 1 以上の整数で入力してください。"},
-        {"scale 30", {{"plYScale", "30"}}, TDialogEnd::Ok, 1, {}, [](P& p) { p.plYScale = 30; }},
+         1,
+         {},
+         [](P& p) { p.plYScale = 90, p.plTH = "43.2000"; }},
+        {"scale at its end",
+         {{"plXUpDown", "-20"}},
+         TDialogEnd::Ok,
+         1,
+         {},
+         [](P& p) { p.plXScale = 1, p.plTW = "0.9600"; }},
+        {"polygon size",
+         {{"Button1", ""}},
+         TDialogEnd::Ok,
+         1,
+         {},
+         [](P& p) { p.plTW = "200.0000", p.plTH = "100.0000", p.plXScale = p.plYScale = 208; }},
+        {"picture size",
+         {{"Button2", ""}},
+         TDialogEnd::Ok,
+         1,
+         {},
+         [](P& p) { p.plTW = "96.0000", p.plTH = "48.0000", p.plXScale = p.plYScale = 100; }},
+        {"angle steps from the typed one",
+         {{"plTA", "12.7"}, {"plUpDown2", "1"}},
+         TDialogEnd::Ok,
+         1,
+         {},
+         [](P& p) { p.plTA = "17"; }},
     };
     const auto run = [](P& p) { return ShowPropertyDlg(p); };
     RunFieldDialogCases<P>(values, run, cases);
-    SaveFieldDialogPicture<P>("property-polygon", run, values);
+    // A bitmap texture of 96 pixels, 25.4 mm at the reference 96 dpi, shows in the preview.
+    polygon.TextureFile = folder.Bmp("brick.bmp", TwoColourBitmap(96, 96, 0x2040C0, 0xFFFFFF));
+    polygon.TextureWidth = polygon.TextureHeight = 25.4f;
+    values.Load(polygon);
+    EXPECT_EQ(values.plXScale, 100);
+    SaveFieldDialogPicture<P>("property-polygon", run, values, [](TFieldDialog& dialog) {
+        EXPECT_FALSE(dialog.findChild<QLabel*>("Image1")->pixmap().isNull()) << "the preview";
+    });
+
+    polygon.TextureWidth = 0;
+    P noWidth;
+    noWidth.Load(polygon);
+    RunFieldDialogCases<P>(
+        noWidth, run,
+        {{"scale 0", {}, TDialogEnd::Ok, 2, "ﾃｸｽﾁｬ倍率は 1 以上の整数で入力してください。"}});
 }
 
 // "保存" copies the picture at once; the file field names the copy, which the element takes only

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,7 +29,9 @@ enum class TDialogEnd { Ok, Cancel, Esc, CloseBox };
 template <class Model> struct TFieldDialogCase {
     const char* Name;
     // Object name and what is entered: the text of a line edit, "1"/"0" for a check box, the
-    // choice index of a radio group or list, the colour value a colour sample's chooser gives.
+    // choice index of a radio group or list, the colour value a colour sample's chooser gives;
+    // besides the fields, the clicks of an up-down by its name ("3" up three times, "-2" down
+    // twice) and a click on a button by its name (the text is not read).
     std::vector<std::pair<const char*, QString>> Edits;
     TDialogEnd End;
     int Result;
@@ -39,8 +42,24 @@ template <class Model> struct TFieldDialogCase {
 
 namespace field_dialog_cases {
 
+// The clicks on an up-down or a button of the form; false when it has none of that name.
+inline bool ClickControl(TFieldDialog& dialog, const char* name, const QString& value) {
+    if (auto* upDown = dialog.findChild<TUpDown*>(name)) {
+        const int clicks = value.toInt();
+        for (int i = 0; i < std::abs(clicks); ++i)
+            upDown->Step(clicks > 0 ? +1 : -1);
+        return true;
+    }
+    if (auto* button = dialog.findChild<QPushButton*>(name)) {
+        button->click();
+        return true;
+    }
+    return false;
+}
+
 inline void Enter(TFieldDialog& dialog, const char* name, const QString& value) {
     QWidget* field = dialog.Field(name);
+    if (!field && ClickControl(dialog, name, value)) return;
     ASSERT_NE(field, nullptr) << name;
     if (auto* edit = qobject_cast<QLineEdit*>(field)) {
         edit->selectAll();
