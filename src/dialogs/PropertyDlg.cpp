@@ -443,8 +443,9 @@ void StretchTextureToPolygon(TFieldDialog& dialog, const P& values) {
 }
 
 // "元画像ｻｲｽﾞを取得": the texture takes the own size of the picture named in the file field.
-void TakePictureSize(TFieldDialog& dialog) {
-    const std::string file = QStringToCp932(LineEdit(dialog, "plFileName")->text());
+void TakePictureSize(TFieldDialog& dialog, const P& values) {
+    const std::string file =
+        values.FilePath(QStringToCp932(LineEdit(dialog, "plFileName")->text()));
     float w = 0, h = 0;
     SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
     if (!PictureSize(file, w, h)) return;
@@ -487,7 +488,8 @@ void DecoratePolygon(TFieldDialog& dialog, P& values, const std::string& texture
     AddToPage(dialog, "plTA", sizes);
     QObject::connect(stretch, &QPushButton::clicked, &dialog,
                      [&dialog, &values] { StretchTextureToPolygon(dialog, values); });
-    QObject::connect(own, &QPushButton::clicked, &dialog, [&dialog] { TakePictureSize(dialog); });
+    QObject::connect(own, &QPushButton::clicked, &dialog,
+                     [&dialog, &values] { TakePictureSize(dialog, values); });
     AddToPage(dialog, "plTA",
               new QLabel(QStringLiteral("内部塗種より、ﾃｸｽﾁｬﾌｧｲﾙが優先されます。"), &dialog));
     auto* preview = new QLabel(&dialog);
@@ -506,8 +508,8 @@ void Decorate(TFieldDialog& dialog, P& values) {
                              "pLayar", "gGroup", "gLayar", "plGroup", "plLayar"})
         if (QWidget* field = dialog.Field(name)) field->installEventFilter(digits);
     // The files the element had when the form opened.
-    const std::string picture = QStringToCp932(values.gFileName);
-    const std::string texture = QStringToCp932(values.plFileName);
+    const std::string picture = values.FilePath(QStringToCp932(values.gFileName));
+    const std::string texture = values.FilePath(QStringToCp932(values.plFileName));
     switch (values.Kind) {
     case kPropertyLine:
         AddToPage(dialog, "lX1",
@@ -617,7 +619,8 @@ void TPropertyDlg::Load(const TAGazou& picture) {
     gX1 = Fixed(picture.X1 * Scale), gY1 = Fixed(picture.Y1 * Scale);
     gX2 = Fixed(picture.X2 * Scale), gY2 = Fixed(picture.Y2 * Scale);
     gMode = picture.Mode != 0 ? 1 : 0;
-    if (FileExists(picture.FileName)) PictureFolder = FolderOf(picture.FileName);
+    if (const std::string file = FilePath(picture.FileName); FileExists(file))
+        PictureFolder = FolderOf(file);
     gFileName = Text(picture.FileName);
     LayerDigits(picture.LAYAR, gGroup, gLayar);
     gName = Text(picture.Name);
@@ -634,7 +637,7 @@ void TPropertyDlg::Load(const TAPolygon& polygon) {
     plTA = Fixed(polygon.TextureAngle);
     plBAlpha = QString::number(polygon.BAlpha);
     plMode = (polygon.PartFlags & kPartPolygonFlag) ? 1 : 0;
-    StoredTexture = polygon.TextureFile;
+    StoredTexture = FilePath(polygon.TextureFile);
     StoredTW = polygon.TextureWidth, StoredTH = polygon.TextureHeight;
     BoxWidth = BoxHeight = 0;
     if (polygon.Count() > 0) {
@@ -648,10 +651,10 @@ void TPropertyDlg::Load(const TAPolygon& polygon) {
         BoxHeight = double(maxY->y) - minY->y;
     }
     TextureSizeUnread = false;
-    if (!FileExists(polygon.TextureFile)) return;
-    PictureFolder = FolderOf(polygon.TextureFile);
+    if (!FileExists(StoredTexture)) return;
+    PictureFolder = FolderOf(StoredTexture);
     float w = 0, h = 0;
-    if (!PictureSize(polygon.TextureFile, w, h)) {
+    if (!PictureSize(StoredTexture, w, h)) {
         TextureSizeUnread = true;
         return;
     }
@@ -668,6 +671,12 @@ void TPropertyDlg::LoadComments(const TScaleCanvas& sc) {
     };
     fComment1 = text(sc.JwHeaderState().Comment1);
     fComment2 = text(sc.JwHeaderState().Comment2);
+}
+
+std::string TPropertyDlg::FilePath(const std::string& stored) const {
+    if (stored.starts_with("./") && !DocumentFolder.empty())
+        return DocumentFolder + stored.substr(2);
+    return stored;
 }
 
 QString TPropertyDlg::Validate() const {

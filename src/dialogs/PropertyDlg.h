@@ -36,6 +36,9 @@ struct TPropertyDlg {
     int Kind = kPropertyComments; // any other value than 1 .. 6: the comments
     float Scale = 1;              // coordinates and lengths are shown times the scale
     std::string PictureFolder;    // where the picture dialogs open; follows the files chosen
+    // The drawing's folder (ending with a separator): a stored picture name beginning "./" lies
+    // in it. Empty for a drawing not saved yet.
+    std::string DocumentFolder;
     // The document's palette, for the text kind's colours; null: the default palette.
     const std::array<TColor, 256>* Palette = nullptr;
 
@@ -82,6 +85,9 @@ struct TPropertyDlg {
     void Load(const TAGazou& picture);
     void Load(const TAPolygon& polygon);
     void LoadComments(const TScaleCanvas& sc);
+
+    // The file a stored picture or texture name stands for.
+    std::string FilePath(const std::string& stored) const;
 
     QString Validate() const;
     bool operator==(const TPropertyDlg&) const = default;

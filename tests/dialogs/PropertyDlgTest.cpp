@@ -183,10 +183,18 @@ TEST(PropertyDlg, TextureScales) {
     polygon.TextureWidth = polygon.TextureHeight = 25.4f;
     values.Load(polygon);
     EXPECT_EQ(values.plXScale, 100);
+    // A name beginning "./" lies in the drawing's folder.
+    polygon.TextureFile = "./brick.bmp";
+    P relative;
+    relative.DocumentFolder = folder.Path();
+    relative.Load(polygon);
+    EXPECT_EQ(relative.plXScale, 100);
+    EXPECT_EQ(relative.plFileName, "./brick.bmp") << "the field keeps the stored name";
     SaveFieldDialogPicture<P>("property-polygon", run, values, [](TFieldDialog& dialog) {
         EXPECT_FALSE(dialog.findChild<QLabel*>("Image1")->pixmap().isNull()) << "the preview";
     });
 
+    polygon.TextureFile = relative.StoredTexture;
     polygon.TextureWidth = 0;
     P noWidth;
     noWidth.Load(polygon);
