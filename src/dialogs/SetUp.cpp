@@ -45,8 +45,17 @@ const TFieldRow<V> kRows[] = {
                &V::CopyStyle),
     FieldOf<V>({"Edit1", "連結文字", K::Text, 0, 0, {}, kEditPage}, &V::CopyJoinString),
     FieldOf<V>({"Edit2", "文字の改行幅 (mm)", K::Float, 0, 0, {}, kEditPage}, &V::PasteCRLFValue),
-    // Typed counts are taken as typed; the arrows of the original stopped at 5.
-    FieldOf<V>({"ReCalcCount", "再計算の繰り返し回数", K::Integer, 0, 0, {}, kCalcPage},
+    // Typed counts are taken as typed; the arrows stop at 5.
+    FieldOf<V>({"ReCalcCount",
+                "再計算の繰り返し回数",
+                K::Integer,
+                0,
+                0,
+                {},
+                kCalcPage,
+                -1,
+                0,
+                {1, 5, 1, false, "UpDown1"}},
                &V::ReCalcCount),
     FieldOf<V>({"MeasureEdge", "寸法線端部の形状", K::Radio, 0, 0, {"点", "矢印"}, kMeasurePage},
                &V::MeasureEdge),
@@ -56,14 +65,18 @@ const TFieldRow<V> kRows[] = {
                &V::AreaUnit),
     FieldOf<V>({"MeasureKANMA", "カンマの有無", K::Radio, 0, 0, {"無", "有"}, kMeasurePage},
                &V::MeasureKANMA),
-    FieldOf<V>({"sLenEdit", "矢印の長さ (mm)", K::Float, 0, 0, {}, kMeasurePage}, &V::sLenEdit),
-    FieldOf<V>({"sAngEdit", "矢印の角度 (度)", K::Float, 0, 0, {}, kMeasurePage}, &V::sAngEdit),
-    FieldOf<V>({"sAroEdit", "突き出し線の長さ (mm)", K::Float, 0, 0, {}, kMeasurePage},
-               &V::sAroEdit),
-    FieldOf<V>({"sIntEdit", "寸法線と文字の離隔 (mm)", K::Float, 0, 0, {}, kMeasurePage},
-               &V::sIntEdit),
+    FieldOf<V>({"sLenEdit", "矢印の長さ (mm)", K::Float, 0, 0, {}, kMeasurePage, -1, 0, {0, 10}},
+               &V::sLenEdit),
+    FieldOf<V>({"sAngEdit", "矢印の角度 (度)", K::Float, 0, 0, {}, kMeasurePage, -1, 0, {0, 90, 5}},
+               &V::sAngEdit),
+    FieldOf<V>(
+        {"sAroEdit", "突き出し線の長さ (mm)", K::Float, 0, 0, {}, kMeasurePage, -1, 0, {0, 10}},
+        &V::sAroEdit),
+    FieldOf<V>(
+        {"sIntEdit", "寸法線と文字の離隔 (mm)", K::Float, 0, 0, {}, kMeasurePage, -1, 0, {0, 10}},
+        &V::sIntEdit),
     // The number formats take at most 15 decimals; a negative count means nothing.
-    FieldOf<V>({"sFloatEdit", "少数点以下桁数", K::Integer, 0, 15, {}, kMeasurePage},
+    FieldOf<V>({"sFloatEdit", "少数点以下桁数", K::Integer, 0, 15, {}, kMeasurePage, -1, 0, {0, 3}},
                &V::sFloatEdit),
 };
 

@@ -31,6 +31,8 @@ TEST(SetUpDlg, FormChecksEveryFieldBeforeAnythingIsTaken) {
         {"Esc", {{"CBEdit1", "1"}}, TDialogEnd::Esc, 2},
         {"a count above the arrows' 5 is taken as typed", {{"ReCalcCount", "7"}}, TDialogEnd::Ok, 1,
          {}, [](V& v) { v.ReCalcCount = 7; }},
+        {"the arrows step by 5 and stop at 90", {{"sAngEdit", "83"}, {"sAngEditUpDown", "2"}},
+         TDialogEnd::Ok, 1, {}, [](V& v) { v.sAngEdit = "90"; }},
         {"every page",
          {{"CBEdit1", "1"}, {"Edit1", "、"}, {"Edit2", "7.5"}, {"MeasureEdge", "1"},
           {"MeasureUnit", "1"}, {"AreaUnit", "0"}, {"MeasureKANMA", "1"}, {"sLenEdit", "3"},
