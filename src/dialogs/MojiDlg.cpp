@@ -105,16 +105,38 @@ const std::vector<TFieldRow<M>>& MojiRows() {
     };
     for (int k = 1; k <= kKinds; ++k) {
         rows.push_back(CellOf<QString>(
-            {name(EditName(k)), "ペン", K::Text, 0, 3, {}, nullptr, kPenColumn}, &M::Pen, k));
-        rows.push_back(CellOf<QString>(
-            {name(EditName(10 + k)), "幅mm", K::Text, 0, 32, {}, nullptr, kWidthColumn}, &M::Width,
-            k));
-        rows.push_back(CellOf<QString>(
-            {name(EditName(20 + k)), "高さmm", K::Text, 0, 32, {}, nullptr, kHeightColumn},
-            &M::Height, k));
-        rows.push_back(CellOf<QString>(
-            {name(EditName(30 + k)), "間隔mm", K::Text, 0, 32, {}, nullptr, kSpaceColumn},
-            &M::Space, k));
+            {name(EditName(k)), "ペン", K::Text, 0, 3, {}, nullptr, kPenColumn, kFieldRight},
+            &M::Pen, k));
+        rows.push_back(CellOf<QString>({name(EditName(10 + k)),
+                                        "幅mm",
+                                        K::Text,
+                                        0,
+                                        32,
+                                        {},
+                                        nullptr,
+                                        kWidthColumn,
+                                        kFieldRight},
+                                       &M::Width, k));
+        rows.push_back(CellOf<QString>({name(EditName(20 + k)),
+                                        "高さmm",
+                                        K::Text,
+                                        0,
+                                        32,
+                                        {},
+                                        nullptr,
+                                        kHeightColumn,
+                                        kFieldRight},
+                                       &M::Height, k));
+        rows.push_back(CellOf<QString>({name(EditName(30 + k)),
+                                        "間隔mm",
+                                        K::Text,
+                                        0,
+                                        32,
+                                        {},
+                                        nullptr,
+                                        kSpaceColumn,
+                                        kFieldRight},
+                                       &M::Space, k));
         rows.push_back(CellOf<QString>({name(QStringLiteral("Edit%1").arg(k)),
                                         "フォント",
                                         K::Text,
