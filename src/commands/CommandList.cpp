@@ -8,6 +8,7 @@
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
+#include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/edit/MeasureCommands.h"
@@ -44,6 +45,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
+    {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},

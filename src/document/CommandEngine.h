@@ -5,6 +5,7 @@
 // through TCommandHost, which the document window implements and tests fake.
 #pragma once
 
+#include "document/LastFolders.h"
 #include "document/Mode.h"
 #include "document/SnapshotUndo.h"
 #include "engine/ScaleCanvas.h"
@@ -156,6 +157,9 @@ class TCommandEngine {
     int MacroKey = 0;      // the event the macro runs for: 0 click, 2 snapped click, 27 Esc
     std::string MacroFile; // the macro file the mode runs again on every event
     std::string HatchFile; // the hatch macro file chosen last (both hatching modes)
+
+    // The folders (and the pattern file) the window's file-choosing commands used last.
+    TLastFolders Folders;
 
     // Starts mode at step 0: band points, range box and ghosts cleared, copy count 1, back-step
     // off and no points collected (the zoom window keeps both, so that the command it interrupts
