@@ -122,6 +122,20 @@ void TurnAndMove(float& x, float& y, float angle, float dx, float dy) {
     x += dx, y += dy;
 }
 
+// A line point of the one-line application by its point code: 10 the line's end (ex, ey), which
+// marks it tied; a last digit 0 moved to the foot, 1 turned by the angle and moved. False when no
+// rule applies (the point stays).
+bool PlaceOnLine(float& x, float& y, int code, float ex, float ey, float angle, float fx, float fy,
+                 bool& tied) {
+    if (code == 10) {
+        x = ex, y = ey, tied = true;
+        return true;
+    }
+    if (code % 10 != 0 && code % 10 != 1) return false;
+    TurnAndMove(x, y, code % 10 == 1 ? angle : 0, fx, fy);
+    return true;
+}
+
 // Lines, arcs and texts of the work buffer into the drawing, unchanged and selected.
 void PasteWorkBuffer(TScaleCanvas& sc) {
     sc.PasteBuffer(0, 0, 1, 1, 0, 0, 0);
@@ -334,20 +348,9 @@ int TASenData::ApplyToLine(TALine& line, float pickX, float pickY, float baseX, 
         const bool skip = skipped(c1) || skipped(c2);
         ScaleRow(r, sx, sy);
         if (r.Kind == TSenData::KindLine) {
-            if (c1 == 10)
-                r.X1 = line.X1, r.Y1 = line.Y1, start = true;
-            else if (c1 % 10 == 0)
-                TurnAndMove(r.X1, r.Y1, 0, fbx, fby);
-            else if (c1 % 10 == 1)
-                TurnAndMove(r.X1, r.Y1, a, fbx, fby);
-            else if (skip)
+            if (!PlaceOnLine(r.X1, r.Y1, c1, line.X1, line.Y1, a, fbx, fby, start) && skip)
                 continue;
-            if (c2 == 10)
-                r.X2 = line.X2, r.Y2 = line.Y2, end = true;
-            else if (c2 % 10 == 0)
-                TurnAndMove(r.X2, r.Y2, 0, fbx, fby);
-            else if (c2 % 10 == 1)
-                TurnAndMove(r.X2, r.Y2, a, fbx, fby);
+            PlaceOnLine(r.X2, r.Y2, c2, line.X2, line.Y2, a, fbx, fby, end);
             Canvas->AddLineToBuffer(r.Color, r.LineType, r.X1, r.Y1, r.X2, r.Y2, r.Layer, 1, 1);
         } else if (r.Kind == TSenData::KindArc) {
             if (c1 == 0 || c1 == 1)

@@ -107,16 +107,27 @@ std::unique_ptr<TASenData> TLineDeform::LoadPattern(TCommandKit& kit) const {
     return nullptr;
 }
 
+template <class Apply> int TLineDeform::Commit(TCommandKit& kit, Apply apply) {
+    Journal.Clear(); // one application can be taken back
+    Journal.Begin();
+    const TListCounts before = CountsOf(kit.SC);
+    const int result = apply();
+    RecordSince(Journal, kit.SC, before);
+    Removed = {};
+    return result;
+}
+
+void TLineDeform::TakeScale(TCommandKit& kit) {
+    const bool scaled = kit.Tools.SetScaleButton.Down;
+    ScaleX = scaled ? kit.Tools.ScaleX : 1;
+    ScaleY = scaled ? kit.Tools.ScaleY : 1;
+}
+
 int TLineDeform::ApplyLineDeformPattern(TCommandKit& kit, const TALine* line, float x, float y) {
     const std::unique_ptr<TASenData> data = LoadPattern(kit);
     if (!data) return -1;
     if (!line) return data->AddPatternLines();
-    Journal.Clear(); // one application can be taken back
-    Journal.Begin();
-    const TListCounts before = CountsOf(kit.SC);
-    const int result = data->AddFittedToLine(*line, x, y);
-    RecordSince(Journal, kit.SC, before);
-    return result;
+    return Commit(kit, [&] { return data->AddFittedToLine(*line, x, y); });
 }
 
 void TLineDeform::RefillPatternLines(TCommandKit& kit) {
@@ -170,7 +181,6 @@ void TLineDeform::PickFirstLine(TCommandKit& kit, const TClick& click) {
         sc.ClearLineBuffer();
         const int result = ApplyLineDeformPattern(kit, &SavedLines[0], p.X, p.Y);
         if (result < 0) return kit.GoTo(1, true);
-        Removed = {};
         if (result == 10) RemoveInstructionLine(kit, 0);
         sc.UnhighlightSelectedWithEnds();
         sc.ClearBuffers();
@@ -203,21 +213,16 @@ void TLineDeform::TakeBasePoint(TCommandKit& kit, const TClick& click) {
     TScaleCanvas& sc = kit.SC;
     TFloatPoint p;
     if (!kit.Point(click, p)) return;
-    const bool scaled = kit.Tools.SetScaleButton.Down;
-    ScaleX = scaled ? kit.Tools.ScaleX : 1;
-    ScaleY = scaled ? kit.Tools.ScaleY : 1;
+    TakeScale(kit);
     doc.GX2 = p.X, doc.GY2 = p.Y;
     if (PatternLineCount == 1 && InDrawing(sc, PickedLine[0])) {
         sc.ClearBuffers();
         const std::unique_ptr<TASenData> data = LoadPattern(kit);
         if (!data) return;
-        Journal.Clear();
-        Journal.Begin();
-        const TListCounts before = CountsOf(sc);
-        const int result =
-            data->ApplyToLine(*PickedLine[0], doc.GX1, doc.GY1, doc.GX2, doc.GY2, ScaleX, ScaleY);
-        RecordSince(Journal, sc, before);
-        Removed = {};
+        const int result = Commit(kit, [&] {
+            return data->ApplyToLine(*PickedLine[0], doc.GX1, doc.GY1, doc.GX2, doc.GY2, ScaleX,
+                                     ScaleY);
+        });
         if (result >= 10) RemoveInstructionLine(kit, 0);
         sc.UnhighlightSelectedWithEnds();
         kit.GoTo(1);
@@ -232,9 +237,7 @@ void TLineDeform::TakeBasePoint(TCommandKit& kit, const TClick& click) {
 void TLineDeform::PickSecondLine(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
-    const bool scaled = kit.Tools.SetScaleButton.Down;
-    ScaleX = scaled ? kit.Tools.ScaleX : 1;
-    ScaleY = scaled ? kit.Tools.ScaleY : 1;
+    TakeScale(kit);
     const TFloatPoint p = kit.World(click);
     doc.GX2 = p.X, doc.GY2 = p.Y;
     if (!sc.PickLine(click.X, click.Y) || !sc.CurrentLine) return Status(kit, "検索線なし！");
@@ -248,13 +251,10 @@ void TLineDeform::PickSecondLine(TCommandKit& kit, const TClick& click) {
     sc.ClearBuffers();
     const std::unique_ptr<TASenData> data = LoadPattern(kit);
     if (!data) return;
-    Journal.Clear();
-    Journal.Begin();
-    const TListCounts before = CountsOf(sc);
-    const int result =
-        data->ApplyBetweenLines(line1, line2, doc.GX1, doc.GY1, doc.GX2, doc.GY2, ScaleX, ScaleY);
-    RecordSince(Journal, sc, before);
-    Removed = {};
+    const int result = Commit(kit, [&] {
+        return data->ApplyBetweenLines(line1, line2, doc.GX1, doc.GY1, doc.GX2, doc.GY2, ScaleX,
+                                       ScaleY);
+    });
     if (result == 10 || result == 30) RemoveInstructionLine(kit, 0);
     if (result == 20 || result == 30) RemoveInstructionLine(kit, 1);
     sc.UnhighlightSelectedWithEnds();

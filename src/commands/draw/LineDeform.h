@@ -64,6 +64,11 @@ class TLineDeform : public TCommand {
     void PickFirstLine(TCommandKit& kit, const TClick& click);
     void TakeBasePoint(TCommandKit& kit, const TClick& click);
     void PickSecondLine(TCommandKit& kit, const TClick& click);
+    // One application as the journal's only commit: what `apply` adds to the drawing is recorded
+    // for the back-step. Gives apply's result.
+    template <class Apply> int Commit(TCommandKit& kit, Apply apply);
+    // The scale factors of the tool while its scale button is down, else 1 and 1.
+    void TakeScale(TCommandKit& kit);
     // The chosen pattern loaded afresh; null, after telling the user, when its file is unreadable.
     std::unique_ptr<TASenData> LoadPattern(TCommandKit& kit) const;
     // The raw pattern into the work buffer, for the next count-0 application.
