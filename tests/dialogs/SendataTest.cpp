@@ -5,6 +5,7 @@
 #include "dialogs/Sendata.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
+#include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "support/CanvasFixtures.h"
@@ -170,6 +171,72 @@ TEST_F(SendataTest, ApplicationResults) {
     EXPECT_EQ(answered.ApplyToLine(*sc.Lines[0], 5, 1, 30, 1, 1, 1), 0);
     ASSERT_EQ(sc.Texts.Count(), 1);
     EXPECT_EQ(sc.Texts[0]->TEXT, "AB");
+    EXPECT_EQ(sc.Texts[0]->Font, Cp932Literal("ＭＳ ゴシック"));
+}
+
+// Text rows: the anchor digit reads like a keypad from the bottom, the last two digits are the
+// text kind (one the drawing lacks takes the current kind), the thousands vertical writing (whose
+// anchor is always bottom left). The text stands on its box's bottom-left corner; a preview scale
+// multiplies the kind's sizes.
+TEST_F(SendataTest, TextRows) {
+    sc.TextStyle().TextNo = 3;
+    const TASenData d = Pattern({"01,01,0,0,10,0,10000,2,0,AB"});
+    ASSERT_EQ(d.Rows[0].Kind, TSenData::KindText);
+    // clang-format off
+    struct Case { int lineType, anchor, kind, vertical; } const cases[] = {
+        {2, 2, 2, 0},
+        {102, 3, 2, 0},
+        {402, 8, 2, 0},
+        {605, 0, 5, 0},
+        {802, 6, 2, 0},
+        {902, 2, 2, 0},
+        {1502, 2, 2, 1},
+        {499, 8, 3, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineType);
+        TSenData row = d.Rows[0];
+        row.LineType = c.lineType;
+        TSenTextShape t;
+        ASSERT_TRUE(d.TextShapeOf(row, 10, 20, 0, 1, t));
+        EXPECT_EQ(t.Anchor, c.anchor);
+        EXPECT_EQ(t.Kind, c.kind);
+        EXPECT_EQ(t.Vertical, c.vertical);
+    }
+    TSenData row = d.Rows[0];
+    TSenTextShape full, half;
+    ASSERT_TRUE(d.TextShapeOf(row, 10, 20, 0, 1, full));
+    ASSERT_TRUE(d.TextShapeOf(row, 10, 20, 0, 0.5f, half));
+    EXPECT_FLOAT_EQ(full.X, 10);
+    EXPECT_FLOAT_EQ(full.Y, 20);
+    EXPECT_FLOAT_EQ(half.Height, full.Height / 2);
+    row.Text.clear();
+    EXPECT_FALSE(d.TextShapeOf(row, 10, 20, 0, 1, full)) << "no width";
+}
+
+// The command's rubber-band rows: the reference rows (10 and/or 20 as met) with the angle of the
+// line ordered by x, and the raw line rows; arcs are passed over, "1xx" rows take the line's
+// attributes in the guide lines.
+TEST_F(SendataTest, GuideAndPatternLines) {
+    TALine line;
+    line.X1 = 0, line.Y1 = 0, line.X2 = 40, line.Y2 = 10, line.COLOR = 9, line.STYLE = 3;
+    const std::vector<std::string> rows = {"110,00,0,0,1,1", "00,10,0,0,2,2", "01,00,0,0,3,3",
+                                           "00,00,0,0,4,4", "01,01,0,0,0,90,0,0,0,e,5"};
+    TASenData guide = Pattern(rows);
+    float angle = 0;
+    EXPECT_EQ(guide.AddGuideLines(line, angle), 30);
+    EXPECT_NEAR(angle, -165.9638f, 1e-3);
+    ASSERT_EQ(sc.LineBuffer.Count(), 3);
+    EXPECT_EQ(sc.LineBuffer[0]->COLOR, 9);
+    EXPECT_EQ(sc.LineBuffer[1]->COLOR, 4);
+    EXPECT_FLOAT_EQ(sc.LineBuffer[2]->X2, 3);
+    sc.ClearBuffers();
+    TASenData raw = Pattern(rows);
+    EXPECT_EQ(raw.AddPatternLines(), 1);
+    EXPECT_EQ(sc.LineBuffer.Count(), 4);
+    EXPECT_EQ(sc.ArcBuffer.Count(), 0);
+    EXPECT_EQ(Pattern({"*"}).AddPatternLines(), 0);
 }
 
 // Arcs: ends that meet after the turn make a full circle, a radius scaled by sx; "e" with value 0
