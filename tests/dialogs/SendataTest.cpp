@@ -239,6 +239,35 @@ TEST_F(SendataTest, GuideAndPatternLines) {
     EXPECT_EQ(Pattern({"*"}).AddPatternLines(), 0);
 }
 
+// Two-line application: rows coded 2 turn with line 2 less the pattern's own angle for it, which
+// the last row tied to line 2 gives; a second point tied to line 2 takes its end (20).
+TEST_F(SendataTest, BetweenLinesTurnsWithLine2) {
+    // clang-format off
+    struct Case { const char* name; std::vector<std::string> rows; int result; float x2, y2; } const cases[] = {
+        {"no own angle: turned by line 2 less 90", {"2 t", "02,02,0,0,0,10"}, 0, 7.0710678f, 7.0710678f},
+        {"own angle of line 2 taken off", {"2 t", "00,20,0,0,10,10", "02,02,0,0,0,10"}, 20, 0, 10},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sc.ClearShapes();
+        sc.ClearBuffers();
+        sc.AddLine(3, 1, -50, 0, -10, 0, 5, 1, 1);
+        sc.AddLine(3, 1, 10, 10, 40, 40, 5, 1, 1);
+        TASenData d = Pattern(c.rows);
+        EXPECT_EQ(d.ApplyBetweenLines(*sc.Lines[0], *sc.Lines[1], -30, 0, 30, 30, 1, 1), c.result);
+        const TALine& turned = *sc.Lines[sc.Lines.Count() - 1];
+        EXPECT_NEAR(turned.X1, 0, 1e-4);
+        EXPECT_NEAR(turned.Y1, 0, 1e-4);
+        EXPECT_NEAR(turned.X2, c.x2, 1e-4);
+        EXPECT_NEAR(turned.Y2, c.y2, 1e-4);
+        if (c.result == 20) {
+            EXPECT_NEAR(sc.Lines[2]->X2, 40, 1e-4);
+            EXPECT_NEAR(sc.Lines[2]->Y2, 40, 1e-4);
+        }
+    }
+}
+
 // Arcs: ends that meet after the turn make a full circle, a radius scaled by sx; "e" with value 0
 // is a line.
 TEST_F(SendataTest, ArcRows) {

@@ -201,8 +201,8 @@ void TLineDeform::PickFirstLine(TCommandKit& kit, const TClick& click) {
     case 2:
         kit.GoTo(2, true);
         break;
-    default:
-        kit.GoTo(0, true);
+    default: // a line count the command does not know: choose again
+        kit.GoTo(0, false);
         break;
     }
     kit.Band();
@@ -237,8 +237,9 @@ void TLineDeform::TakeBasePoint(TCommandKit& kit, const TClick& click) {
 void TLineDeform::PickSecondLine(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
+    TFloatPoint p;
+    if (!kit.Point(click, p)) return;
     TakeScale(kit);
-    const TFloatPoint p = kit.World(click);
     doc.GX2 = p.X, doc.GY2 = p.Y;
     if (!sc.PickLine(click.X, click.Y) || !sc.CurrentLine) return Status(kit, "検索線なし！");
     if (sc.CurrentLine == PickedLine[0]) return Status(kit, "線１と同じ線です！");
