@@ -50,8 +50,8 @@ void A3At600(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-TVectorPrintJob WholePaper() {
-    TVectorPrintJob job;
+TPrintJob WholePaper() {
+    TPrintJob job;
     job.PaperHeight = kPaperHeight;
     job.Region = {{}, 0, 0, kPaperWidth, kPaperHeight};
     return job;

@@ -1137,6 +1137,9 @@ class TScaleCanvas {
     // budget of pixels, the least recently drawn going first.
     static constexpr std::int64_t kDecodedPicturePixelBudget = std::int64_t(48) << 20;
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
+    // The decoded picture of a stored picture name (".jpg" or ".bmp"), from that cache; null
+    // when the file is missing or cannot be read. Valid until the next picture is asked for.
+    const TBitmap* PlacedPicture(std::string_view fileName);
     std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
 
   private:

@@ -50,17 +50,6 @@ bool SameBrush(const TBrush& a, const TBrush& b) {
     return a.Style == b.Style && a.Color == b.Color;
 }
 
-// A picture with its pure white pixels see-through.
-QImage WhiteTransparent(const QImage& image) {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == 0xFFFFFF) row[x] = 0;
-    }
-    return out;
-}
-
 } // namespace
 
 TVectorCanvas::TVectorCanvas(QPainter* painter) {
@@ -152,18 +141,6 @@ void TVectorCanvas::Polyline(std::span<const TPoint> points) {
     for (const TPoint& p : points)
         polygon << QPointF(p.X, p.Y);
     painter_->drawPolyline(polygon);
-}
-
-QPainterPath TVectorCanvas::PolygonPath(std::span<const TPoint> points) const {
-    QPolygonF polygon;
-    polygon.reserve(qsizetype(points.size()));
-    for (const TPoint& p : points)
-        polygon << QPointF(p.X, p.Y);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    return path;
 }
 
 void TVectorCanvas::Polygon(std::span<const TPoint> points) {
@@ -342,16 +319,7 @@ void TVectorCanvas::FillPolygonWithTile(std::span<const TPoint> points, const TR
     if (painter_ == nullptr || points.size() < 3) return;
     UseLogicalSpace();
     UseClip();
-    const QImage& image = picture.Image();
-    QBrush brush(transparent ? WhiteTransparent(image) : image);
-    // The tile stretched to its size and turned about the centre; the picture's rows run
-    // downwards on the page, so in y-up logical units the tile is flipped.
-    QTransform tile;
-    tile.translate(centre.X, centre.Y);
-    tile.rotate(angle);
-    tile.scale(double(std::max(1, tileWidth)) / std::max(1, image.width()),
-               -double(std::max(1, tileHeight)) / std::max(1, image.height()));
-    brush.setTransform(tile);
+    const QBrush brush = TileBrush(picture, tileWidth, tileHeight, angle, centre, transparent);
     painter_->save();
     painter_->setClipRect(RectOf(rect.Left, rect.Top, rect.Right, rect.Bottom), Qt::IntersectClip);
     painter_->fillPath(PolygonPath(points), brush);

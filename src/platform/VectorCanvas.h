@@ -5,7 +5,7 @@
 // the canvas's alignment and stays upright whatever the mapping flips.
 #pragma once
 
-#include "platform/DrawCanvas.h"
+#include "platform/PrintCanvas.h"
 
 #include <QPen>
 #include <QTransform>
@@ -25,7 +25,7 @@ struct TVectorMapping {
     static TVectorMapping FlippedY(double dx, double dy) { return {1, 0, 0, -1, dx, dy}; }
 };
 
-class TVectorCanvas : public TDrawCanvas {
+class TVectorCanvas : public TPrintCanvas {
   public:
     // Draws on painter, which must be active and outlive the canvas (or the next SetPainter).
     explicit TVectorCanvas(QPainter* painter = nullptr);
@@ -56,17 +56,12 @@ class TVectorCanvas : public TDrawCanvas {
     void StretchDraw(const TRect& rect, const TBitmap& source) override;
     void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) override;
 
-    // The elliptic arc inscribed in the box from the radial through (x3, y3) to the radial
-    // through (x4, y4), counter-clockwise with logical y upwards; equal radials give the whole
-    // ellipse.
-    void Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
-    // The inside of the polygon (alternate rule) within rect, painted with brush, or with the
-    // picture tile repeated over it (tile units wide and high, turned by angle degrees about
-    // centre; pure white left transparent when asked). Nothing else of the canvas changes.
-    void FillPolygonInRect(std::span<const TPoint> points, const TRect& rect, const TBrush& brush);
+    void Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) override;
+    void FillPolygonInRect(std::span<const TPoint> points, const TRect& rect,
+                           const TBrush& brush) override;
     void FillPolygonWithTile(std::span<const TPoint> points, const TRect& rect,
                              const TBitmap& picture, int tileWidth, int tileHeight, float angle,
-                             TPoint centre, bool transparent);
+                             TPoint centre, bool transparent) override;
 
   private:
     // The painter's pen, brush, transform and clip made those of the canvas; each is set only
@@ -75,7 +70,6 @@ class TVectorCanvas : public TDrawCanvas {
     void UseBrush();
     void UseLogicalSpace();
     void UseClip();
-    QPainterPath PolygonPath(std::span<const TPoint> points) const;
     void DrawPicture(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
 
     QPainter* painter_ = nullptr;

@@ -38,3 +38,9 @@ void SetVectorPrintResolution(TScaleCanvas& sc, const TDeviceCaps& caps) {
     p.DotsPerMmX = p.PrintDotsPerMMX = caps.LogPixelsX * kInchPerMm;
     p.DotsPerMmY = p.PrintDotsPerMMY = caps.LogPixelsY * kInchPerMm;
 }
+
+void SetRasterPrintResolution(TScaleCanvas& sc) {
+    TPrintSettings& p = sc.PrintSettings();
+    p.DotsPerMmX = p.DotsPerMmY = p.ImagePrintDPI * kInchPerMm;
+    p.PrintDotsPerMMX = p.PrintDotsPerMMY = p.DotsPerMmX;
+}

@@ -12,3 +12,5 @@ class TScaleCanvas;
 void ReadPrinterMetrics(TScaleCanvas& sc, const TDeviceCaps& caps);
 // The dots per millimetre a vector print places and sizes by: the device's resolution.
 void SetVectorPrintResolution(TScaleCanvas& sc, const TDeviceCaps& caps);
+// The dots per millimetre a raster print renders its tiles at: ImagePrintDPI.
+void SetRasterPrintResolution(TScaleCanvas& sc);

@@ -6,28 +6,22 @@
 
 #include "engine/ShapeRecords.h"
 #include "platform/Printer.h"
+#include "print/PrintPasses.h"
 
 class TScaleCanvas;
 class TAPolygon;
-
-struct TVectorPrintJob {
-    int ColourMode = 1;      // 1 colour; otherwise black pens and fonts (pictures, fills kept)
-    TByte TextAngleFlag = 0; // the print texts' turn is negated
-    float Magnification = 1; // paper mm per world mm, 0 < m <= 2
-    float PaperHeight = 0;   // mm: the sheet's extent along the drawing's y axis
-    float OriginX = 0;       // world mm: the lower-left corner of the printable area
-    float OriginY = 0;
-    TByte TextBackground = 0; // texts on white cells
-    TABox Region;             // world rectangle printed
-    int FirstGroup = 0, LastGroup = 15;
-    bool PagePerGroup = false; // each group from first to last on a sheet of its own
-};
 
 // Draws the job's region on page. The origin lands on the printable area's lower-left corner
 // (with PRotate, turned a quarter clockwise, on its top-left corner). 0 when everything was
 // sent, -1 when Esc stopped it (what was sent stays; the caller aborts the job). The line-type
 // lengths are put back on every exit.
-int PrintVector(TScaleCanvas& sc, TPrintPage& page, const TVectorPrintJob& job);
+int PrintVector(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job);
+
+// The page's mapping for a print of job, once the printer's metrics are read: logical units
+// are printer dots (dotsPerMm) with y upwards and the origin on the printable area's lower-left
+// corner; turned, the drawing's x runs down the sheet and its y across from the top-left corner.
+TVectorMapping PrintPageMapping(const TScaleCanvas& sc, const TPrintJob& job, bool turned,
+                                double dotsPerMm);
 
 // Page primitives; lengths are world mm times the magnification, turned into dots by DotsPerMmY.
 // A segment through the line-type engine in LineStyle; the turtle pen ends at (x2, y2) and the
@@ -37,8 +31,12 @@ void VectorPrintMoveTo(TScaleCanvas& sc, float x, float y);
 void VectorPrintLineTo(TScaleCanvas& sc, TDrawCanvas& canvas, float x, float y);
 // Elliptic arcs, angles in degrees: small untilted ones as the page's arc, others as chords of
 // about ArcDetail dots through the line-type engine.
-void VectorPrintArc(TScaleCanvas& sc, TVectorCanvas& canvas, float cx, float cy, float r,
+void VectorPrintArc(TScaleCanvas& sc, TPrintCanvas& canvas, float cx, float cy, float r,
                     float flatness, float start, float end, float tilt);
+// The arc as the canvas's own arc while its box's dot sums stay within limit (the device's
+// 16-bit coordinates), otherwise as chords.
+void PrintArcWithin(TScaleCanvas& sc, TPrintCanvas& canvas, float cx, float cy, float r,
+                    float flatness, float start, float end, float tilt, int limit);
 void VectorPrintArcPolyline(TScaleCanvas& sc, TDrawCanvas& canvas, float cx, float cy, float r,
                             float flatness, float start, float end, float tilt);
 // Colour index below 0: the canvas's Color; 999: rgb; otherwise Palette[index mod 230].
@@ -47,7 +45,9 @@ void VectorPrintBrushColor(TScaleCanvas& sc, TDrawCanvas& canvas, int index, TCo
 // A negative fill kind: no brush; otherwise the brush style of the kind mod 8.
 void VectorPrintBrushStyle(TDrawCanvas& canvas, int kind);
 // Fills one polygon (vertices already multiplied by m) within clip, with its brush or texture.
-void PrintFillPolygon(TScaleCanvas& sc, TVectorCanvas& canvas, const TAPolygon& polygon,
+void PrintFillPolygon(TScaleCanvas& sc, TPrintCanvas& canvas, const TAPolygon& polygon,
                       const TRect& clip, float magnification);
+// Drops the texture picture the fills keep decoded between calls.
+void ForgetPrintTexture();
 // Multiplies the line-type lengths and phase by factor.
 void ScaleLineTypeLengths(TScaleCanvas& sc, double factor);

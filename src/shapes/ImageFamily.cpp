@@ -164,6 +164,12 @@ TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& p
     return entry->Readable ? entry : nullptr;
 }
 
+const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName) {
+    if (!IsPlacedPictureKind(std::string(fileName))) return nullptr;
+    const TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName));
+    return picture ? &picture->Picture : nullptr;
+}
+
 // Drops the least recently drawn pictures until the rest fit the budget; keep always stays.
 void TScaleCanvas::TrimDecodedPictures(const TDecodedPicture* keep) {
     std::int64_t total = 0;

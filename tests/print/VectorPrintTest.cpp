@@ -142,7 +142,7 @@ class VectorPrintTest : public ::testing::Test {
     int dpi = 600; // of the pages read back
     TScaleCanvas sc;
     TPrinter printer;
-    TVectorPrintJob job;
+    TPrintJob job;
 };
 
 // The origin meets the printable area's lower-left corner (the sheet's 282 mm row here, 15 mm

@@ -1,0 +1,114 @@
+// The print jobs over the printer: the magnification check, the resolution each back-end draws
+// at, and the job's end however the back-end ends.
+#include "print/PrintJobs.h"
+
+#include "dialogs/ProgBarDlg.h"
+#include "engine/PrintSettings.h"
+#include "engine/ScaleCanvas.h"
+#include "platform/UserQuestions.h"
+#include "print/PrinterMetrics.h"
+#include "print/RasterPrint.h"
+#include "print/VectorPrint.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <memory>
+
+namespace {
+
+void Tell(const QString& text) {
+    UserQuestions().ShowMessage(QStringLiteral("印刷"), text, TMessageKind::Warning);
+}
+
+// A magnification the print takes; otherwise the user is told.
+bool MagnificationAccepted(float m) {
+    if (m > 0 && m <= 2) return true;
+    Tell(QStringLiteral("倍率設定エラー"));
+    return false;
+}
+
+void TellStopped() {
+    Tell(QStringLiteral("データ転送処理は中止されました"));
+}
+
+TPrintJob JobOf(const TPrintRequest& r) {
+    TPrintJob job;
+    job.ColourMode = r.ColourMode;
+    job.TextAngleFlag = r.TextAngle ? 1 : 0;
+    job.Magnification = r.Magnification;
+    job.PaperHeight = r.PaperHeight;
+    job.OriginX = r.OriginX;
+    job.OriginY = r.OriginY;
+    job.TextBackground = r.TextBackground ? 1 : 0;
+    job.Region = r.Region;
+    job.FirstGroup = r.FirstGroup;
+    job.LastGroup = r.LastGroup;
+    job.PagePerGroup = r.PagePerGroup;
+    return job;
+}
+
+// The job ended as the back-end ended: sent, or thrown away after Esc or an exception.
+template <class Print> void RunJob(TPrinter& printer, Print&& print) {
+    int result = -1;
+    try {
+        result = print();
+    } catch (...) {
+        printer.Abort();
+        throw;
+    }
+    if (result == 0) {
+        printer.EndDoc();
+    } else {
+        printer.Abort();
+        TellStopped();
+    }
+}
+
+} // namespace
+
+void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request) {
+    if (!MagnificationAccepted(request.Magnification)) return;
+    printer.Title = QFileInfo(request.DocumentName).fileName();
+    if (!printer.BeginDoc()) return;
+    const TPrintJob job = JobOf(request);
+    RunJob(printer, [&] {
+        if (sc.PrintSettings().BMP_Print) {
+            SetRasterPrintResolution(sc);
+            return PrintRaster(sc, printer, job);
+        }
+        return PrintVector(sc, printer, job); // at the printer's own resolution
+    });
+}
+
+int PrintPage(TScaleCanvas& sc, TPrintPage& page, const TPrintRequest& request) {
+    if (!MagnificationAccepted(request.Magnification)) return -1;
+    // The countdown on the canvas shows the progress; the window says what prints.
+    const auto progress = std::make_unique<TProgBarDlg>(nullptr);
+    progress->BarStep = 1;
+    progress->ProgressBar1->setMaximum(sc.GetImageCount() + sc.GetPolygonCount() +
+                                       sc.GetLineCount() + sc.GetArcCount() + sc.GetTextCount() +
+                                       sc.GetPointCount());
+    progress->setWindowTitle(QFileInfo(request.DocumentName).fileName() +
+                             QStringLiteral("の印刷中"));
+    progress->show();
+    TPrintRequest vectors = request;
+    vectors.Raster = false;
+    return PrintVector(sc, page, JobOf(vectors));
+}
+
+void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents,
+                    const TPrintRequest& request) {
+    if (!MagnificationAccepted(request.Magnification)) return;
+    printer.Title = QStringLiteral("複数ページ印刷（ %1 ）").arg(documents.size());
+    if (!printer.BeginDoc()) return;
+    RunJob(printer, [&] {
+        for (size_t k = 0; k < documents.size(); ++k) {
+            TPrintRequest page = request;
+            page.DocumentName = documents[k].Caption;
+            page.RotationAngle = 0;
+            if (PrintPage(*documents[k].Canvas, printer, page) != 0) return -1;
+            if (k + 1 < documents.size()) printer.NewPage();
+        }
+        return 0;
+    });
+}
