@@ -74,6 +74,10 @@ void TVectorCanvas::SetMapping(const TVectorMapping& mapping) {
     clipSet_.reset(); // a clip is given in logical units
 }
 
+void TVectorCanvas::SetLosslessPictures(bool lossless) {
+    if (painter_ != nullptr) painter_->setRenderHint(QPainter::LosslessImageRendering, lossless);
+}
+
 void TVectorCanvas::UseLogicalSpace() {
     if (logicalSpace_) return;
     painter_->setWorldTransform(transform_);

@@ -37,6 +37,8 @@ class TVectorCanvas : public TPrintCanvas {
     QPainter* Painter() const { return painter_; }
     void SetMapping(const TVectorMapping& mapping);
     const TVectorMapping& Mapping() const { return mapping_; }
+    // Pictures drawn meanwhile keep every pixel in a PDF, instead of going as JPEG.
+    void SetLosslessPictures(bool lossless);
 
     void LineTo(int x, int y) override;
     void LineSegments(std::span<const TPoint> ends) override;

@@ -67,13 +67,19 @@ void SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool tu
     TVectorCanvas& canvas = page.Canvas();
     canvas.SetMapping(PrintPageMapping(sc, job, turned, printerY));
     canvas.ClearClipRect();
+    // The tiles are line art: a PDF keeps them lossless rather than as JPEG.
+    canvas.SetLosslessPictures(true);
+    // A tile's pixel stands for the logical dot at its lower-left corner; half a dot to the
+    // left and up, its centre lies where the page puts that dot, so that raster and vector
+    // prints of one drawing share their dots.
+    const double left0 = grid.Left - 0.5, bottom0 = grid.Bottom + 0.5;
     size_t k = 0;
     for (int i = 0; i < grid.Columns(); ++i)
         for (int j = 0; j < grid.Rows(); ++j) {
-            const double left = grid.Left + grid.ColumnEdges[size_t(i)];
-            const double right = grid.Left + grid.ColumnEdges[size_t(i) + 1];
-            const double bottom = grid.Bottom + grid.RowEdges[size_t(j)];
-            const double top = grid.Bottom + grid.RowEdges[size_t(j) + 1];
+            const double left = left0 + grid.ColumnEdges[size_t(i)];
+            const double right = left0 + grid.ColumnEdges[size_t(i) + 1];
+            const double bottom = bottom0 + grid.RowEdges[size_t(j)];
+            const double top = bottom0 + grid.RowEdges[size_t(j) + 1];
             canvas.StretchDraw(
                 {Nearest(left * sx), Nearest(top * sy), Nearest(right * sx), Nearest(bottom * sy)},
                 tiles[k++].Canvas->Bitmap());
