@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -184,10 +185,13 @@ TEST_F(RasterPrintTest, ColoursAndShapesOnTheTiles) {
     Box(70, 10, 90, 60, 0);
     sc.Palette[0] = kGreen; // a fill of colour 0 is white whatever the background
     Line(0, 150, 300, 150, 1, 300);
-    Line(101.5f, 20, 101.5f, 190, 1, kRedIndex); // across the tiles' row edge
-    Arc(150, 100, 30, 1, 0, 0, 45, kRedIndex);   // a tilted circle
-    Arc(230, 100, 40, 0.5f, 0, 180, 30);         // a tilted half ellipse
-    Arc(150, 20, 60, 1, 0, 3, 0);                // 3 degrees
+    Line(101.5f, 20, 101.5f, 190, 1, kRedIndex);   // across the tiles' row edge
+    Arc(150, 100, 30, 1, 0, 0, 45, kRedIndex);     // a tilted circle
+    Arc(230, 100, 40, 0.5f, 0, 180, 30);           // a tilted half ellipse
+    Arc(150, 20, 60, 1, 0, 3, 0);                  // 3 degrees
+    Line(0, 170, 300, 170, 3)->Flags = kHatchFlag; // dashed across two column edges
+    Line(0, 175, 300, 175, 3);
+    Box(200, 160, 240, 190, kRedIndex)->BStyle = 6; // a horizontal hatch fill
     auto p = std::make_unique<TAPoint>();
     p->X = 250, p->Y = 30, p->COLOR = kGreenIndex;
     sc.Points.Add(std::move(p));
@@ -209,6 +213,21 @@ TEST_F(RasterPrintTest, ColoursAndShapesOnTheTiles) {
         EXPECT_TRUE(Near(210, 20.2f, kBlack) && Near(209.9f, 21.5f, kBlack));
         EXPECT_FALSE(Near(209.6f, 25, kBlack));
         EXPECT_EQ(At(250, 30), kGreen);
+        // Every tile starts a hatch line's dashes where the line starts them, as a line's.
+        int dashDots = 0;
+        for (float x = 0.05f; x < 300; x += 0.127f) {
+            if (std::abs(x - 101.5f) > 0.5f) {
+                EXPECT_EQ(At(x, 170), At(x, 175)) << x;
+            }
+            dashDots += At(x, 170) == kBlack;
+        }
+        EXPECT_GT(dashDots, 800);
+        EXPECT_LT(dashDots, 1900);
+        int hatched = 0, clear = 0;
+        for (float y = 161; y < 189; y += 0.127f)
+            (At(220, y) == kRed ? hatched : clear) += 1;
+        EXPECT_GT(hatched, 10);
+        EXPECT_GT(clear, 100);
         EXPECT_TRUE(Near(250, 30.5f, mode == 1 ? kGreen : kBlack, 0));
     }
     QDir().mkpath(KS_ARTIFACTS_DIR);
@@ -380,6 +399,23 @@ TEST_F(PrintJobTest, MagnificationResolutionAndEsc) {
     PrintTo("stopped");
     EXPECT_FALSE(QFile::exists(Pdf("stopped")));
     EXPECT_EQ(questions.Texts(), std::vector<QString>{"データ転送処理は中止されました"});
+}
+
+// An exception from a back-end throws the job away and goes on to the caller.
+TEST_F(PrintJobTest, AnExceptionAbortsTheJob) {
+    struct TFailingPoller : TEscPoller {
+        TEscPollerInstaller Installer{*this};
+        bool EscPressed() override { throw std::runtime_error("no resources"); }
+    } failing;
+    Line(110, 60, 290, 60);
+    sc.ESCOK = true;
+    for (const bool raster : {false, true}) {
+        sc.PrintSettings().BMP_Print = raster;
+        printer.SetPdfFile(Pdf("failed"));
+        EXPECT_THROW(PrintRegion(sc, printer, request), std::runtime_error);
+        EXPECT_FALSE(printer.Printing());
+        EXPECT_FALSE(QFile::exists(Pdf("failed")));
+    }
 }
 
 // A small drawing printed raster and vector puts its lines on the same dots, give or take one
