@@ -1,10 +1,14 @@
 // The vector print of the redraw benchmark's lines, A3 at 600 dots per inch to PDF, beside Qt's
 // own floor in the same run: the same marks drawn by QPainter::drawLines with the pen set for
-// every line. Time and PDF size are reported for both.
+// every line. The raster print of the same lines with 0.15 mm pens (1 dot) at 200 dots per inch
+// (4 x 3 tiles of 826 x 779), beside QPainter drawing the same marks into such tiles, culled per
+// tile, and the tiles put into a PDF. Time and PDF size are reported for all.
 #include "PaperDrawing.h"
 
 #include "engine/PrintSettings.h"
 #include "platform/Printer.h"
+#include "print/PrinterMetrics.h"
+#include "print/RasterPrint.h"
 #include "print/VectorPrint.h"
 
 #include <QApplication>
@@ -112,6 +116,98 @@ void QtBaseline(benchmark::State& state) {
     state.counters["marks"] = double(marks.Lines.size());
 }
 
+// The lines with 0.15 mm pens, one dot at 200 dots per inch.
+std::unique_ptr<TScaleCanvas> LinesToRaster(int lines) {
+    auto sc = LinesToPrint(lines);
+    sc->PenWidths.fill(0.15f);
+    sc->PrintSettings().ImagePrintDPI = 200;
+    SetRasterPrintResolution(*sc);
+    return sc;
+}
+
+void RasterPrintLines(benchmark::State& state) {
+    auto sc = LinesToRaster(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/raster.pdf";
+    for (auto _ : state) {
+        TPrinter printer;
+        A3At600(printer.Device());
+        printer.SetPdfFile(pdf);
+        printer.BeginDoc();
+        SetRasterPrintResolution(*sc);
+        PrintRaster(*sc, printer, WholePaper());
+        printer.EndDoc();
+    }
+    state.counters["bytes"] = double(QFileInfo(pdf).size());
+}
+
+void RasterQtBaseline(benchmark::State& state) {
+    auto sc = LinesToRaster(int(state.range(0)));
+    // The marks in raster dots, y upwards, as the line-type engine makes them.
+    TMarkRecorder marks;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        A3At600(printer);
+        marks.PageCaps = DeviceCapsOf(printer.pageLayout(), 200);
+    }
+    PrintVector(*sc, marks, WholePaper());
+    const TRasterTileGrid grid = RasterTileGrid(
+        WholePaper().Region, 1, sc->PrintSettings().DotsPerMmX, sc->PrintSettings().DotsPerMmY);
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/baseline.pdf";
+    for (auto _ : state) {
+        struct TTile {
+            QRect Shows; // logical dots, y upwards
+            QImage Image;
+        };
+        std::vector<TTile> tiles;
+        for (int i = 0; i < grid.Columns(); ++i)
+            for (int j = 0; j < grid.Rows(); ++j) {
+                const int left = grid.Left + grid.ColumnEdges[size_t(i)];
+                const int bottom = grid.Bottom + grid.RowEdges[size_t(j)];
+                QImage image(grid.TileWidth(i), grid.TileHeight(j), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                tiles.push_back({QRect(left, bottom, image.width(), image.height()), image});
+            }
+        {
+            std::vector<std::unique_ptr<QPainter>> painters;
+            for (TTile& tile : tiles) {
+                auto& painter = painters.emplace_back(std::make_unique<QPainter>(&tile.Image));
+                painter->setTransform(QTransform(1, 0, 0, -1, -tile.Shows.left(),
+                                                 tile.Shows.top() + tile.Shows.height()));
+            }
+            for (const TMarkRecorder::TBatch& batch : marks.Batches) {
+                const TColor c = batch.Pen.Color;
+                const QPen pen(QColor(RedOf(c), GreenOf(c), BlueOf(c)),
+                               std::max(1, batch.Pen.Width));
+                for (auto& painter : painters)
+                    painter->setPen(pen);
+                for (size_t k = batch.First; k < batch.First + batch.Count; ++k) {
+                    const QLineF& line = marks.Lines[k];
+                    const QRectF box =
+                        QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+                    for (size_t t = 0; t < tiles.size(); ++t)
+                        if (box.intersects(tiles[t].Shows)) painters[t]->drawLine(line);
+                }
+            }
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        A3At600(printer);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        for (const TTile& tile : tiles) {
+            const QRect& r = tile.Shows;
+            painter.drawImage(QRect(r.left() * 3,
+                                    (grid.Bottom + grid.Height - r.top() - r.height()) * 3,
+                                    r.width() * 3, r.height() * 3),
+                              tile.Image);
+        }
+    }
+    state.counters["bytes"] = double(QFileInfo(pdf).size());
+    state.counters["marks"] = double(marks.Lines.size());
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -120,6 +216,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(QtBaseline)->Apply(Sizes);
 BENCHMARK(PrintLines)->Apply(Sizes);
+BENCHMARK(RasterQtBaseline)->Apply(Sizes);
+BENCHMARK(RasterPrintLines)->Apply(Sizes);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

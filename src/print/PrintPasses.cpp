@@ -27,20 +27,6 @@ constexpr int kHatchLineType = 9;   // never printed
 constexpr int kHiddenLineType = 10; // never drawn
 constexpr int kFillCells = 8;       // cells per side of the region a page's polygon fill takes
 
-int Nearest(double v) {
-    return TScaleCanvas::RoundToPixel(v);
-}
-
-int Trunc(double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
-
-// A colour index that selects no palette entry is taken as 1.
-int PaletteIndex(int index) {
-    return index >= 0 && index <= 255 ? index : 1;
-}
-
 // A line type outside the table is taken as solid; type 10 stays hidden.
 int LineTypeOf(int style) {
     return style >= 0 && style <= kHiddenLineType ? style : 1;
@@ -60,9 +46,10 @@ enum {
 // The dots a shape may reach: the box of two corners given in world mm at the magnification,
 // grown on every side.
 TRect DotBox(double x1, double y1, double x2, double y2, double dotsPerMm, double grow) {
-    return {
-        Nearest(std::min(x1, x2) * dotsPerMm - grow), Nearest(std::min(y1, y2) * dotsPerMm - grow),
-        Nearest(std::max(x1, x2) * dotsPerMm + grow), Nearest(std::max(y1, y2) * dotsPerMm + grow)};
+    return {PrintNearest(std::min(x1, x2) * dotsPerMm - grow),
+            PrintNearest(std::min(y1, y2) * dotsPerMm - grow),
+            PrintNearest(std::max(x1, x2) * dotsPerMm + grow),
+            PrintNearest(std::max(y1, y2) * dotsPerMm + grow)};
 }
 
 bool Meets(const TRect& box, const TRect& shows) {
@@ -100,10 +87,10 @@ class TPassRunner {
   private:
     bool InGroup(int layer) const { return group_ < 0 || layer / 16 == group_; }
     int PenDots(int index) const {
-        return Trunc(sc_.PenWidths[size_t(PaletteIndex(index))] * dpmY_);
+        return PrintTrunc(sc_.PenWidths[size_t(PrintPaletteIndex(index))] * dpmY_);
     }
     void PenColour(TDrawCanvas& canvas, int index) const {
-        if (colour_) canvas.Pen.Color = sc_.Palette[size_t(PaletteIndex(index))];
+        if (colour_) canvas.Pen.Color = sc_.Palette[size_t(PrintPaletteIndex(index))];
     }
     void Counted(int label, int index = 0) {
         sc_.ShowDataCount(rules_.Labels[size_t(label)], rules_.IndexedLineLabels ? index : 0);
@@ -168,8 +155,8 @@ class TPassRunner {
 std::array<int, kFillCells + 1> TPassRunner::CellEdges(float from, float to,
                                                        double dotsPerMm) const {
     std::array<int, kFillCells + 1> edges{};
-    const int start = Nearest(double(from) * m_ * dotsPerMm);
-    const int length = Nearest(std::abs(double(to) - from) * m_ * dpmY_);
+    const int start = PrintNearest(double(from) * m_ * dotsPerMm);
+    const int length = PrintNearest(std::abs(double(to) - from) * m_ * dpmY_);
     const int cell = length / kFillCells;
     for (int k = 0; k < kFillCells; ++k)
         edges[size_t(k)] = start + k * cell;
@@ -192,9 +179,9 @@ void TPassRunner::FillOnPage(TPrintCanvas& page, const TAPolygon& copy) {
 void TPassRunner::TraceClip() {
     const TABox& r = region_;
     char line[64];
-    const int n =
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d\n", Nearest(r.X1 * dpmX_),
-                      Nearest(r.Y1 * dpmY_), Nearest(r.X2 * dpmX_), Nearest(r.Y2 * dpmY_));
+    const int n = std::snprintf(line, sizeof line, "%d,%d,%d,%d\n", PrintNearest(r.X1 * dpmX_),
+                                PrintNearest(r.Y1 * dpmY_), PrintNearest(r.X2 * dpmX_),
+                                PrintNearest(r.Y2 * dpmY_));
     if (n > 0) clipTrace_->append(line, size_t(std::min(n, int(sizeof line) - 1)));
 }
 
@@ -312,8 +299,8 @@ void TPassRunner::Picture(const TAGazou& image, int) {
         else
             x2 = float(x1 + std::abs(y2 - y1) * w / h);
     }
-    const TRect rect{Nearest(x1 * dpmY_), Nearest(y1 * dpmY_), Nearest(x2 * dpmY_),
-                     Nearest(y2 * dpmY_)};
+    const TRect rect{PrintNearest(x1 * dpmY_), PrintNearest(y1 * dpmY_), PrintNearest(x2 * dpmY_),
+                     PrintNearest(y2 * dpmY_)};
     Each(DotBox(x1, y1, x2, y2, dpmY_, 2),
          [&](TPrintCanvas& c, const TRect&) { c.StretchDraw(rect, *picture); });
     Counted(kPictureLabel);
@@ -379,8 +366,8 @@ void TPassRunner::Text(const TAText& t, int) {
 
 void TPassRunner::Point(const TAPoint& p, int) {
     if (p.Show != 1 || !InGroup(p.LAYAR)) return;
-    const TColor colour = sc_.Palette[size_t(PaletteIndex(p.COLOR))];
-    const int cx = Nearest(p.X * m_ * dpmX_), cy = Nearest(p.Y * m_ * dpmY_);
+    const TColor colour = sc_.Palette[size_t(PrintPaletteIndex(p.COLOR))];
+    const int cx = PrintNearest(p.X * m_ * dpmX_), cy = PrintNearest(p.Y * m_ * dpmY_);
     const int radius = sc_.PrintSettings().PrintPointRadius;
     Each(TRect{cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1},
          [&](TPrintCanvas& c, const TRect&) {
@@ -403,6 +390,19 @@ std::array<std::string, 8> Labels(std::initializer_list<const char*> texts) {
 }
 
 } // namespace
+
+int PrintNearest(double v) {
+    return TScaleCanvas::RoundToPixel(v);
+}
+
+int PrintTrunc(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+int PrintPaletteIndex(int index) {
+    return index >= 0 && index <= 255 ? index : 1;
+}
 
 const TPassRules& VectorPassRules(bool pagePerGroup) {
     static const TPassRules single{

@@ -17,6 +17,13 @@ class TScaleCanvas;
 class TTileCanvas;
 struct TLineStyleState;
 
+// The rounding the print passes and primitives share: floor(v + 0.5) clamped as the screen's
+// pixels are, the fraction dropped (0 for what is not a number), and a colour index that selects
+// no palette entry taken as 1.
+int PrintNearest(double v);
+int PrintTrunc(double v);
+int PrintPaletteIndex(int index);
+
 // What a print draws: the request's values that reach a back-end.
 struct TPrintJob {
     int ColourMode = 1;      // 1 colour; otherwise black pens and fonts (pictures, fills kept)

@@ -27,10 +27,6 @@ int NearestFloat(float v) {
     return static_cast<int>(std::floor(std::clamp(v, -1e9f, 1e9f) + 0.5f));
 }
 
-int Nearest(double v) {
-    return TScaleCanvas::RoundToPixel(v);
-}
-
 // The edges of the parts a length of dots is shared out in: size / 1024 + 1 parts, the k-th
 // edge at k size / parts.
 std::vector<int> PartEdges(int size) {
@@ -80,9 +76,9 @@ void SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool tu
             const double right = left0 + grid.ColumnEdges[size_t(i) + 1];
             const double bottom = bottom0 + grid.RowEdges[size_t(j)];
             const double top = bottom0 + grid.RowEdges[size_t(j) + 1];
-            canvas.StretchDraw(
-                {Nearest(left * sx), Nearest(top * sy), Nearest(right * sx), Nearest(bottom * sy)},
-                tiles[k++].Canvas->Bitmap());
+            canvas.StretchDraw({PrintNearest(left * sx), PrintNearest(top * sy),
+                                PrintNearest(right * sx), PrintNearest(bottom * sy)},
+                               tiles[k++].Canvas->Bitmap());
         }
 }
 

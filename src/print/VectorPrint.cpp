@@ -32,20 +32,6 @@ namespace {
 // An arc never takes more chords than this, whatever its radius at the printer's resolution.
 constexpr double kMostArcChords = 100000;
 
-int Nearest(double v) {
-    return TScaleCanvas::RoundToPixel(v);
-}
-
-int Trunc(double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
-
-// A colour index that selects no palette entry is taken as 1.
-int PaletteIndex(int index) {
-    return index >= 0 && index <= 255 ? index : 1;
-}
-
 // The texture picture of the fills in hand, decoded once for all the cells of a polygon.
 struct TTextureInHand {
     std::string Path;
@@ -88,8 +74,8 @@ void VectorPrintLine(TScaleCanvas& sc, TDrawCanvas& canvas, float x1, float y1, 
                      float y2) {
     VectorPrintMoveTo(sc, x2, y2);
     const double d = sc.PrintSettings().DotsPerMmY;
-    sc.DrawStyledSegment(canvas, Nearest(x1 * d), Nearest(y1 * d), Nearest(x2 * d),
-                         Nearest(y2 * d));
+    sc.DrawStyledSegment(canvas, PrintNearest(x1 * d), PrintNearest(y1 * d), PrintNearest(x2 * d),
+                         PrintNearest(y2 * d));
     if (sc.LinePattern().KeepDashPhase == 0) sc.LinePattern().Offset = 0;
 }
 
@@ -108,15 +94,15 @@ void PrintArcWithin(TScaleCanvas& sc, TPrintCanvas& canvas, float cx, float cy, 
     double s = start * std::numbers::pi / 180, e = end * std::numbers::pi / 180;
     NormaliseAngles(s, e);
     const double dx = sc.PrintSettings().DotsPerMmX, dy = sc.PrintSettings().DotsPerMmY;
-    const int left = Nearest((cx - r) * dx), bottom = Nearest((cy - r * flatness) * dy);
-    const int right = Nearest((cx + r) * dx), top = Nearest((cy + r * flatness) * dy);
+    const int left = PrintNearest((cx - r) * dx), bottom = PrintNearest((cy - r * flatness) * dy);
+    const int right = PrintNearest((cx + r) * dx), top = PrintNearest((cy + r * flatness) * dy);
     const bool turned = std::fmod(tilt, 360.0f) != 0;
     if (turned || left + bottom + right + top > limit || left + bottom > limit)
         return VectorPrintArcPolyline(sc, canvas, cx, cy, r, flatness, start, end, tilt);
-    canvas.Arc(left, top, right, bottom, Nearest((cx + r * std::cos(s)) * dx),
-               Nearest((cy + r * flatness * std::sin(s)) * dy),
-               Nearest((cx + r * std::cos(e)) * dx),
-               Nearest((cy + r * flatness * std::sin(e)) * dy));
+    canvas.Arc(left, top, right, bottom, PrintNearest((cx + r * std::cos(s)) * dx),
+               PrintNearest((cy + r * flatness * std::sin(s)) * dy),
+               PrintNearest((cx + r * std::cos(e)) * dx),
+               PrintNearest((cy + r * flatness * std::sin(e)) * dy));
 }
 
 void VectorPrintArcPolyline(TScaleCanvas& sc, TDrawCanvas& canvas, float cx, float cy, float r,
@@ -175,11 +161,12 @@ void PrintFillPolygon(TScaleCanvas& sc, TPrintCanvas& canvas, const TAPolygon& p
     float minX = polygon.Vertices[0].x, maxX = minX, minY = polygon.Vertices[0].y, maxY = minY;
     for (int k = 0; k < n; ++k) {
         const PolyPoint& v = polygon.Vertices[size_t(k)];
-        points[size_t(k)] = {Nearest(v.x * d), Nearest(v.y * d)};
+        points[size_t(k)] = {PrintNearest(v.x * d), PrintNearest(v.y * d)};
         minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     }
-    const TRect box{Trunc(minX * d), Trunc(minY * d), Trunc(maxX * d), Trunc(maxY * d)};
+    const TRect box{PrintTrunc(minX * d), PrintTrunc(minY * d), PrintTrunc(maxX * d),
+                    PrintTrunc(maxY * d)};
     const TRect fill{std::max(box.Left, std::min(clip.Left, clip.Right)),
                      std::max(box.Top, std::min(clip.Top, clip.Bottom)),
                      std::min(box.Right, std::max(clip.Left, clip.Right)),
@@ -189,8 +176,9 @@ void PrintFillPolygon(TScaleCanvas& sc, TPrintCanvas& canvas, const TAPolygon& p
 
     if (polygon.TextureFile.empty()) {
         if (polygon.BStyle < 0) return;
-        const TColor colour = polygon.BColor >= 1 ? sc.Palette[size_t(PaletteIndex(polygon.BColor))]
-                                                  : TColor(0xFFFFFF);
+        const TColor colour = polygon.BColor >= 1
+                                  ? sc.Palette[size_t(PrintPaletteIndex(polygon.BColor))]
+                                  : TColor(0xFFFFFF);
         canvas.FillPolygonInRect(points, fill,
                                  {TScaleCanvas::BrushStyleOfFillKind(polygon.BStyle % 8), colour});
         return;
@@ -205,8 +193,8 @@ void PrintFillPolygon(TScaleCanvas& sc, TPrintCanvas& canvas, const TAPolygon& p
         }
     }
     if (!textureInHand.Picture) return; // a texture that cannot be had leaves the polygon empty
-    const int w = Trunc(polygon.TextureWidth * d * magnification);
-    const int h = Trunc(polygon.TextureHeight * d * magnification);
+    const int w = PrintTrunc(polygon.TextureWidth * d * magnification);
+    const int h = PrintTrunc(polygon.TextureHeight * d * magnification);
     canvas.FillPolygonWithTile(points, fill, *textureInHand.Picture, w, h, polygon.TextureAngle,
                                {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2}, part);
 }
@@ -252,7 +240,8 @@ TVectorMapping PrintPageMapping(const TScaleCanvas& sc, const TPrintJob& job, bo
     const TPrintSettings& p = sc.PrintSettings();
     const double m = job.Magnification;
     const double paper = job.PaperHeight * dpm, ox = job.OriginX * dpm, oy = job.OriginY * dpm;
-    if (turned) return {0, 1, 1, 0, double(Nearest(-oy * m)), double(Nearest(-ox * m))};
+    if (turned) return {0, 1, 1, 0, double(PrintNearest(-oy * m)), double(PrintNearest(-ox * m))};
     return TVectorMapping::FlippedY(
-        Nearest(-ox * m), Nearest(m * oy + paper - (p.PrintTopMargin + p.PrintBottomMargin) * dpm));
+        PrintNearest(-ox * m),
+        PrintNearest(m * oy + paper - (p.PrintTopMargin + p.PrintBottomMargin) * dpm));
 }

@@ -15,6 +15,7 @@
 
 #include "dialogs/ProgBarDlg.h"
 #include "support/CanvasFixtures.h"
+#include "support/PdfPages.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
@@ -332,18 +333,7 @@ class PrintJobTest : public RasterPrintTest {
     }
     // The PDF's pages at dpi without smoothing; an artifact of the first.
     std::vector<QImage> Pages(const QString& name, int dpi) {
-        const QString stem = dir.path() + "/" + name;
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-aa", "no",
-                                                 "-aaVector", "no", "-png", Pdf(name), stem}),
-                  0);
-        std::vector<QImage> pages;
-        for (const QString& file :
-             QDir(dir.path()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
-            pages.push_back(QImage(dir.path() + "/" + file));
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        if (!pages.empty())
-            pages.front().save(QString(KS_ARTIFACTS_DIR) + "/print-" + name + ".png");
-        return pages;
+        return ReadPdfPages(Pdf(name), dir.path(), name, dpi);
     }
     // The images a PDF holds, by pdfimages.
     int ImagesIn(const QString& name) {

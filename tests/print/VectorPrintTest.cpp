@@ -12,6 +12,7 @@
 #include "platform/PictureFile.h"
 
 #include "support/CanvasFixtures.h"
+#include "support/PdfPages.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
 
@@ -94,21 +95,7 @@ class VectorPrintTest : public ::testing::Test {
         EXPECT_TRUE(printer.BeginDoc());
         EXPECT_EQ(PrintVector(sc, printer, job), expected);
         EXPECT_TRUE(printer.EndDoc());
-        const QString stem = dir.path() + "/" + name;
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-aa", "no",
-                                                 "-aaVector", "no", "-png", pdf, stem}),
-                  0);
-        std::vector<QImage> pages;
-        for (const QString& file :
-             QDir(dir.path()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
-            pages.push_back(QImage(dir.path() + "/" + file));
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        if (!pages.empty())
-            pages.front()
-                .scaled(pages.front().size() * 150 / dpi, Qt::KeepAspectRatio,
-                        Qt::SmoothTransformation)
-                .save(QString(KS_ARTIFACTS_DIR) + "/print-" + name + ".png");
-        return pages;
+        return ReadPdfPages(pdf, dir.path(), name, dpi);
     }
 
     int Dots(double mm) const { return int(std::lround(mm / 25.4 * dpi)); }
