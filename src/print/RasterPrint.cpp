@@ -126,6 +126,7 @@ void RasterPrintArcPolyline(TScaleCanvas& sc, TDrawCanvas& tile, float cx, float
 
 int PrintRaster(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job) {
     const bool turned = sc.PrintSettings().PRotate;
+    ReadPrinterMetrics(sc, page.Caps());
     sc.ESC = false;
     const TPatternKeeper keeper(sc.LinePattern());
     PreparePrintPatterns(sc, job.Magnification);
@@ -140,7 +141,6 @@ int PrintRaster(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job) {
     if (!folder.empty()) SaveFileBytes(folder + "KsClipBox.~xt", trace);
     if (!done) return -1;
 
-    ReadPrinterMetrics(sc, page.Caps());
     SendTiles(sc, page, job, turned, grid, tiles);
     sc.ESC = false;
     return 0;

@@ -418,6 +418,11 @@ TEST_F(PrintJobTest, RasterAndVectorPrintsAgree) {
     Line(190, 55, 190, 320, 3);
     Arc(150, 250, 20, 1, 0, 0, 0);
     Arc(230, 200, 25, 0.5f, 10, 300, 30);
+    auto text = std::make_unique<TAText>();
+    text->X1 = 120, text->Y1 = 150, text->WIDTH = 5, text->HEIGHT = 6, text->NO = 1;
+    text->Angle = 30, text->COLOR = 1;
+    text->TEXT = Cp932Literal("KorvelShaper 印刷");
+    sc.Texts.Add(std::move(text));
     request.Magnification = 0.8f;
     for (const bool turned : {false, true}) {
         SCOPED_TRACE(turned);
