@@ -1,26 +1,19 @@
-// The vector print back-end. Shapes are multiplied by the magnification, turned into printer
-// dots and sent to the page's canvas, whose mapping puts logical y upwards with the print origin
-// on the printable area's lower-left corner. Pens and brushes reach the painter only when they
-// change, and a segment's marks reach it in one call.
+// The vector print back-end and the page primitives. Shapes are multiplied by the magnification,
+// turned into printer dots and sent to the page's canvas, whose mapping puts logical y upwards
+// with the print origin on the printable area's lower-left corner; the passes themselves are
+// print/PrintPasses'. Pens and brushes reach the painter only when they change, and a segment's
+// marks reach it in one call.
 #include "print/VectorPrint.h"
 
-#include "engine/Containment.h"
-#include "engine/DocumentSettings.h"
-#include "engine/JwHeader.h"
 #include "engine/LineStyleState.h"
 #include "engine/Polygon.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
-#include "engine/TextState.h"
 #include "engine/ViewState.h"
-#include "files/PaperCodes.h"
-#include "platform/Cp932.h"
 #include "platform/PictureFile.h"
-#include "print/PrintText.h"
 #include "print/PrinterMetrics.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
