@@ -61,6 +61,16 @@ TPrintJob WholePaper() {
     return job;
 }
 
+// The marks the vector back-end makes of the drawing on A3 at dpi.
+void RecordMarks(TScaleCanvas& sc, int dpi, TMarkRecorder& marks) {
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        A3At600(printer);
+        marks.PageCaps = DeviceCapsOf(printer.pageLayout(), dpi);
+    }
+    PrintVector(sc, marks, WholePaper());
+}
+
 // The redraw benchmark's lines with 0.1 mm pens, the countdown off.
 std::unique_ptr<TScaleCanvas> LinesToPrint(int lines) {
     auto sc = NewPaperCanvas();
@@ -88,12 +98,7 @@ void PrintLines(benchmark::State& state) {
 void QtBaseline(benchmark::State& state) {
     auto sc = LinesToPrint(int(state.range(0)));
     TMarkRecorder marks;
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        A3At600(printer);
-        marks.PageCaps = DeviceCapsOf(printer.pageLayout(), 600);
-    }
-    PrintVector(*sc, marks, WholePaper());
+    RecordMarks(*sc, 600, marks);
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/baseline.pdf";
     const TVectorMapping& m = marks.Mapping();
@@ -145,12 +150,7 @@ void RasterQtBaseline(benchmark::State& state) {
     auto sc = LinesToRaster(int(state.range(0)));
     // The marks in raster dots, y upwards, as the line-type engine makes them.
     TMarkRecorder marks;
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        A3At600(printer);
-        marks.PageCaps = DeviceCapsOf(printer.pageLayout(), 200);
-    }
-    PrintVector(*sc, marks, WholePaper());
+    RecordMarks(*sc, 200, marks);
     const TRasterTileGrid grid = RasterTileGrid(
         WholePaper().Region, 1, sc->PrintSettings().DotsPerMmX, sc->PrintSettings().DotsPerMmY);
     QTemporaryDir dir;
