@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -155,6 +156,7 @@ void RasterQtBaseline(benchmark::State& state) {
         WholePaper().Region, 1, sc->PrintSettings().DotsPerMmX, sc->PrintSettings().DotsPerMmY);
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/baseline.pdf";
+    double pdfSeconds = 0;
     for (auto _ : state) {
         struct TTile {
             QRect Shows; // logical dots, y upwards
@@ -176,21 +178,28 @@ void RasterQtBaseline(benchmark::State& state) {
                 painter->setTransform(QTransform(1, 0, 0, -1, -tile.Shows.left(),
                                                  tile.Shows.top() + tile.Shows.height()));
             }
+            // Each tile's pen is set only when a mark reaching it needs another.
+            std::vector<TPen> pens(tiles.size(), TPen{pmCopy, psClear, 0, 0});
             for (const TMarkRecorder::TBatch& batch : marks.Batches) {
-                const TColor c = batch.Pen.Color;
-                const QPen pen(QColor(RedOf(c), GreenOf(c), BlueOf(c)),
-                               std::max(1, batch.Pen.Width));
-                for (auto& painter : painters)
-                    painter->setPen(pen);
                 for (size_t k = batch.First; k < batch.First + batch.Count; ++k) {
                     const QLineF& line = marks.Lines[k];
                     const QRectF box =
                         QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
-                    for (size_t t = 0; t < tiles.size(); ++t)
-                        if (box.intersects(tiles[t].Shows)) painters[t]->drawLine(line);
+                    for (size_t t = 0; t < tiles.size(); ++t) {
+                        if (!box.intersects(tiles[t].Shows)) continue;
+                        const TPen& pen = batch.Pen;
+                        if (pens[t].Color != pen.Color || pens[t].Width != pen.Width) {
+                            const TColor c = pen.Color;
+                            painters[t]->setPen(QPen(QColor(RedOf(c), GreenOf(c), BlueOf(c)),
+                                                     std::max(1, pen.Width)));
+                            pens[t] = pen;
+                        }
+                        painters[t]->drawLine(line);
+                    }
                 }
             }
         }
+        const auto drawn = std::chrono::steady_clock::now();
         QPrinter printer(QPrinter::HighResolution);
         A3At600(printer);
         printer.setOutputFileName(pdf);
@@ -203,9 +212,13 @@ void RasterQtBaseline(benchmark::State& state) {
                                     r.width() * 3, r.height() * 3),
                               tile.Image);
         }
+        painter.end();
+        pdfSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count();
     }
     state.counters["bytes"] = double(QFileInfo(pdf).size());
     state.counters["marks"] = double(marks.Lines.size());
+    state.counters["pdf_s"] = pdfSeconds;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
