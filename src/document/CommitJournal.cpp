@@ -52,6 +52,9 @@ void TakeBackEntry(TScaleCanvas& sc, const TCommitJournal::TEntry& e) {
     case K::Polygon: // erased by its removal
         TakeBackFrom(sc.Polygons, e.Shape, [&](TAPolygon* r) { sc.DeletePolygon(r); });
         break;
+    case K::Image: // framed by its removal; the command redraws
+        TakeBackFrom(sc.Images, e.Shape, [&](TAGazou* r) { sc.DeleteImage(r); });
+        break;
     }
 }
 
@@ -80,6 +83,10 @@ void TCommitJournal::RecordTexts(const TScaleCanvas& sc, int before) {
 }
 void TCommitJournal::RecordPolygons(const TScaleCanvas& sc, int before) {
     RecordNew(sc.Polygons, before, [&](const void* s) { Record(TKind::Polygon, s); });
+}
+
+void TCommitJournal::RecordImages(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Images, before, [&](const void* s) { Record(TKind::Image, s); });
 }
 
 bool TCommitJournal::Empty() const {
