@@ -35,7 +35,8 @@ class TCommitJournal {
     // The newest line of the newest commit that is still in the drawing, or null.
     const TALine* NewestLine(const TScaleCanvas& sc) const;
     // Erases and removes the newest commit's shapes still in the drawing and forgets the commit;
-    // false when there was none to take back.
+    // false when there was none to take back. A large commit (a range command's paste) is taken
+    // out list by list, and its polygons and pictures are left for the caller's redraw.
     bool TakeBack(TScaleCanvas& sc);
 
   private:

@@ -7,6 +7,24 @@
 #include "document/NumericDisplacement.h"
 #include "document/ToolState.h"
 
+void TPlacementCommand::ClickAfterRange(TCommandKit& kit, const TClick& click) {
+    kit.Doc.NumericMoveDone = false;
+    if (kit.Step() == 4) {
+        Place(kit, click);
+        return;
+    }
+    if (kit.Step() != 3) return;
+    kit.SC.ClearBuffers();
+    if (HasMirror() && kit.Tools.SetHantenButton.Down) {
+        Mirror(kit, click);
+        return;
+    }
+    if (!TakeBasePoint(kit, click)) return;
+    Journal.Clear();
+    FillBuffer(kit);
+    WaitForDestination(kit);
+}
+
 bool TPlacementCommand::TakeBasePoint(TCommandKit& kit, const TClick& click) {
     TFloatPoint p;
     if (!kit.Point(click, p)) return false;

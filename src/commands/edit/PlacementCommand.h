@@ -15,6 +15,15 @@ class TPlacementCommand : public TRangeCommand {
   protected:
     using TRangeCommand::TRangeCommand;
 
+    // Step 3: the mirror (while the mirror button is down and the command has one) or the base
+    // point, after which FillBuffer fills the emptied work buffer and step 4 waits for the
+    // destination; step 4: Place. Every click clears the typed-displacement mark.
+    void ClickAfterRange(TCommandKit& kit, const TClick& click) override;
+    virtual void FillBuffer(TCommandKit& kit) = 0;
+    virtual void Place(TCommandKit& kit, const TClick& click) = 0;
+    virtual bool HasMirror() const { return true; }
+    virtual void Mirror(TCommandKit& kit, const TClick& click) { (void)kit, (void)click; }
+
     // Step 3: the base point, free (left) or snapped (right), into (GX1, GY1) and the ghost's
     // base; the band anchored on it, the copy count 1, the range actions off. False when the
     // snap found nothing.

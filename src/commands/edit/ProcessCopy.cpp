@@ -31,23 +31,9 @@ int AskCopyCount() {
 
 // --- Copy ----------------------------------------------------------------------------------------
 
-void TProcessCopy::ClickAfterRange(TCommandKit& kit, const TClick& click) {
-    kit.Doc.NumericMoveDone = false;
-    if (kit.Step() == 4) {
-        Place(kit, click);
-        return;
-    }
-    if (kit.Step() != 3) return;
-    kit.SC.ClearBuffers();
-    if (kit.Tools.SetHantenButton.Down) {
-        Mirror(kit, click);
-        return;
-    }
-    if (!TakeBasePoint(kit, click)) return;
-    Journal.Clear();
+void TProcessCopy::FillBuffer(TCommandKit& kit) {
     kit.SC.CopySelectedToBuffer();
     ShowBuffer(kit);
-    WaitForDestination(kit);
 }
 
 void TProcessCopy::Place(TCommandKit& kit, const TClick& click) {
@@ -141,24 +127,10 @@ void TProcessCopy::Back(TCommandKit& kit) {
 
 // --- Move ----------------------------------------------------------------------------------------
 
-void TProcessMove::ClickAfterRange(TCommandKit& kit, const TClick& click) {
-    kit.Doc.NumericMoveDone = false;
-    if (kit.Step() == 4) {
-        Place(kit, click);
-        return;
-    }
-    if (kit.Step() != 3) return;
-    kit.SC.ClearBuffers();
-    if (kit.Tools.SetHantenButton.Down) {
-        Mirror(kit, click);
-        return;
-    }
-    if (!TakeBasePoint(kit, click)) return;
-    Journal.Clear();
+void TProcessMove::FillBuffer(TCommandKit& kit) {
     placed_.clear();
     kit.SC.CopySelectedToBuffer();
     ShowBuffer(kit);
-    WaitForDestination(kit);
 }
 
 void TProcessMove::LiftShapes(TCommandKit& kit) {

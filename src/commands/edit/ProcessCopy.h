@@ -15,11 +15,11 @@ class TProcessCopy : public TPlacementCommand {
     void Displace(TCommandKit& kit, float dx, float dy) override;
 
   protected:
-    void ClickAfterRange(TCommandKit& kit, const TClick& click) override;
+    void FillBuffer(TCommandKit& kit) override;
+    void Place(TCommandKit& kit, const TClick& click) override;
+    void Mirror(TCommandKit& kit, const TClick& click) override;
 
   private:
-    void Place(TCommandKit& kit, const TClick& click);
-    void Mirror(TCommandKit& kit, const TClick& click);
     bool lastWithoutRepeat_ = false; // the last placement was a mirror or a typed one
 };
 
@@ -29,11 +29,11 @@ class TProcessMove : public TPlacementCommand {
     void Displace(TCommandKit& kit, float dx, float dy) override;
 
   protected:
-    void ClickAfterRange(TCommandKit& kit, const TClick& click) override;
+    void FillBuffer(TCommandKit& kit) override;
+    void Place(TCommandKit& kit, const TClick& click) override;
+    void Mirror(TCommandKit& kit, const TClick& click) override;
 
   private:
-    void Place(TCommandKit& kit, const TClick& click);
-    void Mirror(TCommandKit& kit, const TClick& click);
     // Takes the shapes where they are now away: the last placement, or the source shapes.
     void LiftShapes(TCommandKit& kit);
     // Puts the shapes back at the placement before the last one, or where they came from.

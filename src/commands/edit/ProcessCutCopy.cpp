@@ -23,24 +23,9 @@ void TProcessCutCopy::ReleaseSelection(TScaleCanvas& sc) {
     sc.DeselectAll();
 }
 
-void TProcessCutCopy::ClickAfterRange(TCommandKit& kit, const TClick& click) {
-    TScaleCanvas& sc = kit.SC;
-    kit.Doc.NumericMoveDone = false;
-    if (kit.Step() == 4) {
-        Place(kit, click);
-        return;
-    }
-    if (kit.Step() != 3) return;
-    sc.ClearBuffers();
-    if (kit.Tools.SetHantenButton.Down) {
-        Mirror(kit, click);
-        return;
-    }
-    if (!TakeBasePoint(kit, click)) return;
-    Journal.Clear();
-    sc.CopyClippedToBuffer(Range.X1, Range.Y1, Range.X2, Range.Y2);
+void TProcessCutCopy::FillBuffer(TCommandKit& kit) {
+    kit.SC.CopyClippedToBuffer(Range.X1, Range.Y1, Range.X2, Range.Y2);
     ShowBuffer(kit);
-    WaitForDestination(kit);
 }
 
 void TProcessCutCopy::Place(TCommandKit& kit, const TClick& click) {

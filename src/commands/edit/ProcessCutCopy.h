@@ -15,12 +15,12 @@ class TProcessCutCopy : public TPlacementCommand {
     void Displace(TCommandKit& kit, float dx, float dy) override;
 
   protected:
-    void ClickAfterRange(TCommandKit& kit, const TClick& click) override;
     void ShowSelection(TCommandKit& kit) override;
+    void FillBuffer(TCommandKit& kit) override;
+    void Place(TCommandKit& kit, const TClick& click) override;
+    void Mirror(TCommandKit& kit, const TClick& click) override;
 
   private:
-    void Place(TCommandKit& kit, const TClick& click);
-    void Mirror(TCommandKit& kit, const TClick& click);
     // The range's selection in its own colours, then nothing selected.
     static void ReleaseSelection(TScaleCanvas& sc);
     bool lastWithoutRepeat_ = false; // the last placement was a mirror or a typed one

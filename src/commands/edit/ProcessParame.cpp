@@ -17,17 +17,11 @@ void TProcessParame::ShowSelection(TCommandKit& kit) {
     kit.SC.HighlightSelectedWithEnds(pmCopy, 0, kRangeHighlightColor, kCaughtLineType);
 }
 
-void TProcessParame::ClickAfterRange(TCommandKit& kit, const TClick& click) {
-    TScaleCanvas& sc = kit.SC;
-    if (kit.Step() == 3) {
-        if (!TakeBasePoint(kit, click)) return;
-        Journal.Clear();
-        sc.ClearBuffers();
-        sc.CopySelectedWithEndsToBuffer();
-        WaitForDestination(kit);
-        return;
-    }
-    if (kit.Step() != 4) return;
+void TProcessParame::FillBuffer(TCommandKit& kit) {
+    kit.SC.CopySelectedWithEndsToBuffer(); // no preview: the members stay highlighted
+}
+
+void TProcessParame::Place(TCommandKit& kit, const TClick& click) {
     TFloatPoint p;
     if (!TakeDestination(kit, click, p)) return;
     // The fixed distance serves only a free destination.

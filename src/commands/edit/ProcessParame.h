@@ -13,7 +13,9 @@ class TProcessParame : public TPlacementCommand {
     void Displace(TCommandKit& kit, float dx, float dy) override;
 
   protected:
-    void ClickAfterRange(TCommandKit& kit, const TClick& click) override;
+    void FillBuffer(TCommandKit& kit) override;
+    void Place(TCommandKit& kit, const TClick& click) override;
+    bool HasMirror() const override { return false; }
     void ShowSelection(TCommandKit& kit) override;
     bool PicksPolygons() const override { return false; }
 
