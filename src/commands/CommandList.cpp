@@ -67,5 +67,4 @@ std::span<const TCommandRow> CommandList() {
 
 void InstallCommandList() {
     ModeHandlers().SetRows(kCommandRows);
-    InstallTypedDisplacement();
 }

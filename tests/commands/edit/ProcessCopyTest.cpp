@@ -230,4 +230,20 @@ TEST(ProcessCopy, OnLineDestinationIsProjectedOntoTheLine) {
     }
 }
 
+// The ghost follows the cursor at step 4 in NOT-XOR and leaves nothing behind once the copy is
+// placed.
+TEST(ProcessCopy, GhostFollowsTheCursorAndLeavesNoTrace) {
+    TRangeEditing f(cmProcessCopy);
+    f.AddLine(0, 0, 40, 0);
+    f.window->RedrawAll();
+    f.Range(-5, -5, 45, 5);
+    f.Left(0, 0);
+    f.Move(20, 60);
+    f.Move(30, 80);
+    EXPECT_GT(f.ControlTraces(0, 0, 50), 20) << "the ghost at (30, 80)";
+    f.Left(30, 80);
+    EXPECT_EQ(f.ControlTraces(0, 0, 0), 0);
+    EXPECT_EQ(f.Lines(), (TLines{{0, 0, 40, 0}, {30, 80, 70, 80}}));
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "commands/CommandList.h"
+#include "commands/edit/PlacementCommand.h"
+#include "document/NumericDisplacement.h"
 #include "support/DocumentWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +20,13 @@ struct TRangeEditing : TDocumentWindowFixture {
 
     explicit TRangeEditing(int mode) {
         InstallCommandList();
+        InstallTypedDisplacement();
         Start(mode);
     }
-    ~TRangeEditing() { ModeHandlers().Clear(); }
+    ~TRangeEditing() {
+        ModeHandlers().Clear();
+        SetNumericDisplacement(nullptr);
+    }
 
     void AddLine(float x1, float y1, float x2, float y2, int searchable = 1) {
         ASSERT_EQ(sc.AddLine(1, 1, x1, y1, x2, y2, 0, 1, searchable), 0);
