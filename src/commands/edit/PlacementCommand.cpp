@@ -115,9 +115,26 @@ void TPlacementCommand::PlacementDone(TCommandKit& kit) {
     kit.GoTo(0, true);
 }
 
-bool FindMirrorAxis(TCommandKit& kit, const TClick& click, TALine& axis) {
-    if (!kit.SC.FindLineAt(click.X, click.Y) || !kit.SC.FoundLine) return false;
+void TPlacementCommand::BackFromPlacement(TCommandKit& kit, bool placeAgain) {
+    if (placeAgain) {
+        WaitForDestination(kit);
+        return;
+    }
+    kit.GoTo(0, false);
+    kit.Doc.EnableRangeActions(false);
+    kit.Doc.EnableTransformActions(false);
+}
+
+bool TPlacementCommand::TakeMirrorAxis(TCommandKit& kit, const TClick& click, TALine& axis) {
+    if (!kit.SC.FindLineAt(click.X, click.Y) || !kit.SC.FoundLine) {
+        kit.Doc.Host.RedrawAll();
+        kit.GoTo(3);
+        kit.Doc.EnableRangeActions(false);
+        kit.Doc.EnableTransformActions(false);
+        return false;
+    }
     axis = *kit.SC.FoundLine;
+    Journal.Clear();
     return true;
 }
 

@@ -52,14 +52,17 @@ class TPlacementCommand : public TRangeCommand {
     // Step 0 after a placement: the transform and range actions off, the copy count 1, the
     // back-step on.
     static void PlacementDone(TCommandKit& kit);
+    // The end of step 0's back-step: the destination step again for the same work buffer, or
+    // step 0 with nothing left to take back.
+    static void BackFromPlacement(TCommandKit& kit, bool placeAgain);
+    // The mirror step's axis: a copy of the visible line under the click (the current layer's
+    // first; a mirrored move may delete the line itself), the journal cleared for the mirror's
+    // commit. Without a line within reach: a full redraw, the step-3 prompt again, the range and
+    // transform actions off, and false.
+    bool TakeMirrorAxis(TCommandKit& kit, const TClick& click, TALine& axis);
 
     TFloatPoint Base;
 };
-
-// The mirror axis of a click: a copy of the visible line under it (the current layer's first),
-// kept apart from the drawing because a mirrored move may delete that line. False when there is
-// none within reach.
-bool FindMirrorAxis(TCommandKit& kit, const TClick& click, TALine& axis);
 
 // Hands the frame's typed displacement to the running copy, move, stretch or cut-copy.
 void InstallTypedDisplacement();

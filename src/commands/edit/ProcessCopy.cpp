@@ -8,14 +8,6 @@
 
 namespace {
 
-// The mirror step found no line: the step-3 prompt again, nothing placed.
-void NoMirrorLine(TCommandKit& kit) {
-    kit.Doc.Host.RedrawAll();
-    kit.GoTo(3);
-    kit.Doc.EnableRangeActions(false);
-    kit.Doc.EnableTransformActions(false);
-}
-
 // The number of copies of a typed copy: 0 when cancelled, 1 for an answer that is no integer.
 int AskCopyCount() {
     const std::optional<QString> answer = UserQuestions().InputBox(
@@ -58,12 +50,8 @@ void TProcessCopy::Place(TCommandKit& kit, const TClick& click) {
 
 void TProcessCopy::Mirror(TCommandKit& kit, const TClick& click) {
     TALine axis;
-    if (!FindMirrorAxis(kit, click, axis)) {
-        NoMirrorLine(kit);
-        return;
-    }
+    if (!TakeMirrorAxis(kit, click, axis)) return;
     TScaleCanvas& sc = kit.SC;
-    Journal.Clear();
     CopyMirroredKinds(sc);
     sc.UnhighlightSelected();
     sc.DeselectAll();
@@ -103,12 +91,7 @@ void TProcessCopy::Back(TCommandKit& kit) {
     if (kit.Step() == 0) {
         kit.TakeBack();
         doc.Host.RedrawAll();
-        if (lastWithoutRepeat_ || doc.NumericMoveDone) {
-            kit.GoTo(0, false);
-            doc.EnableRangeActions(false);
-        } else {
-            WaitForDestination(kit); // the same work buffer can be placed again
-        }
+        BackFromPlacement(kit, !lastWithoutRepeat_ && !doc.NumericMoveDone);
         return;
     }
     if (kit.Step() != 4) return;
@@ -168,12 +151,8 @@ void TProcessMove::Place(TCommandKit& kit, const TClick& click) {
 
 void TProcessMove::Mirror(TCommandKit& kit, const TClick& click) {
     TALine axis;
-    if (!FindMirrorAxis(kit, click, axis)) {
-        NoMirrorLine(kit);
-        return;
-    }
+    if (!TakeMirrorAxis(kit, click, axis)) return;
     TScaleCanvas& sc = kit.SC;
-    Journal.Clear();
     placed_.clear();
     CopyMirroredKinds(sc);
     sc.DeleteSelectedLines();
@@ -207,21 +186,15 @@ void TProcessMove::Displace(TCommandKit& kit, float dx, float dy) {
 void TProcessMove::Back(TCommandKit& kit) {
     if (BackInRange(kit)) return;
     TCommandEngine& doc = kit.Doc;
-    TScaleCanvas& sc = kit.SC;
     if (kit.Step() == 0) {
         // The moved shapes go, the work buffer puts the sources back where they were, selected.
         kit.TakeBack();
         placed_.clear();
         PutBack(kit);
         doc.Host.RedrawAll();
-        if (lastWithoutRepeat_ || doc.NumericMoveDone) {
-            sc.ClearBuffers();
-            kit.GoTo(0, false);
-            doc.EnableRangeActions(false);
-            doc.EnableTransformActions(false);
-        } else {
-            WaitForDestination(kit);
-        }
+        const bool again = !lastWithoutRepeat_ && !doc.NumericMoveDone;
+        if (!again) kit.SC.ClearBuffers();
+        BackFromPlacement(kit, again);
         return;
     }
     if (kit.Step() != 4) return;

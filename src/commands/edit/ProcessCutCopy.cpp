@@ -47,14 +47,8 @@ void TProcessCutCopy::Place(TCommandKit& kit, const TClick& click) {
 
 void TProcessCutCopy::Mirror(TCommandKit& kit, const TClick& click) {
     TALine axis;
-    if (!FindMirrorAxis(kit, click, axis)) {
-        kit.GoTo(3);
-        kit.Doc.EnableRangeActions(false);
-        kit.Doc.EnableTransformActions(false);
-        return;
-    }
+    if (!TakeMirrorAxis(kit, click, axis)) return;
     TScaleCanvas& sc = kit.SC;
-    Journal.Clear();
     sc.CopyClippedToBuffer(Range.X1, Range.Y1, Range.X2, Range.Y2);
     ReleaseSelection(sc);
     PasteMirrored(kit, axis, false);
@@ -87,14 +81,9 @@ void TProcessCutCopy::Back(TCommandKit& kit) {
     if (kit.Step() == 0) {
         kit.TakeBack(); // the source shapes never changed
         doc.Host.RedrawAll();
-        if (lastWithoutRepeat_ || doc.NumericMoveDone) {
-            kit.GoTo(0, false);
-            doc.EnableRangeActions(false);
-            doc.EnableTransformActions(false);
-        } else {
-            ShowBuffer(kit);
-            WaitForDestination(kit);
-        }
+        const bool again = !lastWithoutRepeat_ && !doc.NumericMoveDone;
+        if (again) ShowBuffer(kit);
+        BackFromPlacement(kit, again);
         return;
     }
     if (kit.Step() != 4) return;

@@ -57,13 +57,7 @@ void TProcessParame::Back(TCommandKit& kit) {
         kit.TakeBack();
         kit.SC.PasteBufferStretched(0, 0, 1, 1, 0, 0, 0);
         doc.Host.RedrawAll();
-        if (doc.NumericMoveDone) {
-            kit.GoTo(0, false);
-            doc.EnableRangeActions(false);
-            doc.EnableTransformActions(false);
-        } else {
-            WaitForDestination(kit);
-        }
+        BackFromPlacement(kit, !doc.NumericMoveDone);
         return;
     }
     if (kit.Step() != 4) return;
