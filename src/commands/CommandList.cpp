@@ -12,6 +12,9 @@
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/edit/MeasureCommands.h"
+#include "commands/edit/ProcessCopy.h"
+#include "commands/edit/ProcessCutCopy.h"
+#include "commands/edit/ProcessParame.h"
 
 namespace {
 
@@ -22,8 +25,8 @@ using D = TDistanceKind;
 
 // clang-format off
 const TCommandRow kCommandRows[] = {
-    {.Mode = cmProcessCopy, .Distance = D::Displacement},
-    {.Mode = cmProcessMove, .Distance = D::Displacement},
+    {.Mode = cmProcessCopy, .Make = MakeCommand<TProcessCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
+    {.Mode = cmProcessMove, .Make = MakeCommand<TProcessMove>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmProcessMentori, .Length = L::Chamfer},
     {.Mode = cmAddOffsetLine, .Length = L::Offset},
     {.Mode = cmAddPoint, .Make = MakeCommand<TAddPoint>, .Back = true},
@@ -38,11 +41,11 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
-    {.Mode = cmProcessParame, .Distance = D::Displacement},
+    {.Mode = cmProcessParame, .Make = MakeCommand<TProcessParame>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
-    {.Mode = cmProcessCutCopy, .Distance = D::Displacement},
+    {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
     {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},

@@ -193,6 +193,21 @@ bool TCommandKit::TakeBack() {
     return journal_ && journal_->TakeBack(SC);
 }
 
+TCommandKit::TShapeCounts TCommandKit::Counts() const {
+    return {SC.Lines.Count(), SC.Arcs.Count(),     SC.Points.Count(),
+            SC.Texts.Count(), SC.Polygons.Count(), SC.Images.Count()};
+}
+
+void TCommandKit::RecordSince(const TShapeCounts& before) {
+    if (!journal_) return;
+    journal_->RecordLines(SC, before.Lines);
+    journal_->RecordArcs(SC, before.Arcs);
+    journal_->RecordPoints(SC, before.Points);
+    journal_->RecordTexts(SC, before.Texts);
+    journal_->RecordPolygons(SC, before.Polygons);
+    journal_->RecordImages(SC, before.Images);
+}
+
 void TCommandKit::Mark(float x, float y) {
     SC.SetPenColor(kMarkColor, 0);
     SC.DrawSquareMark(x, y);

@@ -80,6 +80,13 @@ class TCommandKit {
     bool AddPolygon(std::span<const PolyPoint> vertices, int count);
     // Takes the journal's newest commit back; false when there was none.
     bool TakeBack();
+    // The length of every shape list; RecordSince puts what the lists gained since into the open
+    // commit (the pastes of the range commands add to several lists at once).
+    struct TShapeCounts {
+        int Lines = 0, Arcs = 0, Points = 0, Texts = 0, Polygons = 0, Images = 0;
+    };
+    TShapeCounts Counts() const;
+    void RecordSince(const TShapeCounts& before);
 
     // The square mark of a picked point (colour 15).
     void Mark(float x, float y);

@@ -1,6 +1,9 @@
 // The shapes of a command's commits and their taking back.
 #include "document/CommitJournal.h"
 
+#include <array>
+#include <unordered_set>
+
 namespace {
 
 constexpr int kEraseColor = -1; // the background: erases on the control and in the back buffer
@@ -52,7 +55,48 @@ void TakeBackEntry(TScaleCanvas& sc, const TCommitJournal::TEntry& e) {
     case K::Polygon: // erased by its removal
         TakeBackFrom(sc.Polygons, e.Shape, [&](TAPolygon* r) { sc.DeletePolygon(r); });
         break;
+    case K::Image: // framed by its removal; the command redraws
+        TakeBackFrom(sc.Images, e.Shape, [&](TAGazou* r) { sc.DeleteImage(r); });
+        break;
     }
+}
+
+// A commit of this many shapes or more is taken back list by list, each list walked once, since
+// taking its shapes out one at a time costs a walk of the list each (a range command's paste can
+// hold a hundred thousand shapes). Lines, arcs, points and texts are erased as one by one;
+// polygons and pictures are left on the screen for the caller's full redraw.
+constexpr size_t kBatchEntries = 64;
+
+template <class T, class Erase>
+void TakeBackBatch(TScaleCanvas& sc, TShapeList<T>& list,
+                   const std::unordered_set<const void*>& doomed, Erase&& erase) {
+    if (doomed.empty()) return;
+    for (int i = 0, n = list.Count(); i < n; ++i) {
+        T* record = list[i];
+        if (!record || !doomed.contains(record)) continue;
+        erase(record);
+        sc.ForgetRecord(record);
+        list.Delete(i);
+    }
+    list.Pack();
+    list.ShrinkToFit();
+    sc.Modified = true;
+}
+
+void TakeBackAll(TScaleCanvas& sc, const std::vector<TCommitJournal::TEntry>& commit) {
+    using K = TCommitJournal::TKind;
+    std::array<std::unordered_set<const void*>, 6> doomed;
+    for (const TCommitJournal::TEntry& e : commit)
+        doomed[static_cast<size_t>(e.Kind)].insert(e.Shape);
+    const auto of = [&](K kind) -> const std::unordered_set<const void*>& {
+        return doomed[static_cast<size_t>(kind)];
+    };
+    TakeBackBatch(sc, sc.Lines, of(K::Line), [&](TALine* r) { sc.RedrawLine(r, kEraseColor); });
+    TakeBackBatch(sc, sc.Arcs, of(K::Arc), [&](TAArc* r) { sc.RedrawArc(r, kEraseColor); });
+    TakeBackBatch(sc, sc.Points, of(K::Point), [&](TAPoint* r) { sc.RedrawPoint(r, kEraseColor); });
+    TakeBackBatch(sc, sc.Texts, of(K::Text), [&](TAText* r) { sc.RedrawText(r, kEraseColor); });
+    TakeBackBatch(sc, sc.Polygons, of(K::Polygon), [](TAPolygon*) {});
+    TakeBackBatch(sc, sc.Images, of(K::Image), [](TAGazou*) {});
 }
 
 } // namespace
@@ -82,6 +126,10 @@ void TCommitJournal::RecordPolygons(const TScaleCanvas& sc, int before) {
     RecordNew(sc.Polygons, before, [&](const void* s) { Record(TKind::Polygon, s); });
 }
 
+void TCommitJournal::RecordImages(const TScaleCanvas& sc, int before) {
+    RecordNew(sc.Images, before, [&](const void* s) { Record(TKind::Image, s); });
+}
+
 bool TCommitJournal::Empty() const {
     for (const std::vector<TEntry>& commit : commits_)
         if (!commit.empty()) return false;
@@ -103,6 +151,10 @@ bool TCommitJournal::TakeBack(TScaleCanvas& sc) {
     if (commits_.empty()) return false;
     const std::vector<TEntry> commit = std::move(commits_.back());
     commits_.pop_back();
+    if (commit.size() >= kBatchEntries) {
+        TakeBackAll(sc, commit);
+        return true;
+    }
     for (auto e = commit.rbegin(); e != commit.rend(); ++e)
         TakeBackEntry(sc, *e);
     return true;

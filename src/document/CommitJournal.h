@@ -1,7 +1,8 @@
 // What a command's commits added to the drawing, so that its back-step takes back exactly those
-// shapes and nothing else: each commit lists the lines, arcs, points, texts and polygons the
-// command kit added while it was open. Taking a commit back erases and removes each of its shapes
-// that is still in the drawing (another command may have deleted one since), newest first.
+// shapes and nothing else: each commit lists the lines, arcs, points, texts, polygons and
+// pictures the command kit added while it was open. Taking a commit back erases and removes each of
+// its shapes that is still in the drawing (another command may have deleted one since), newest
+// first.
 #pragma once
 
 #include "engine/ScaleCanvas.h"
@@ -10,7 +11,7 @@
 
 class TCommitJournal {
   public:
-    enum class TKind : unsigned char { Line, Arc, Point, Text, Polygon };
+    enum class TKind : unsigned char { Line, Arc, Point, Text, Polygon, Image };
     struct TEntry {
         TKind Kind;
         const void* Shape; // an observer: checked against the drawing before any use
@@ -27,13 +28,15 @@ class TCommitJournal {
     void RecordPoints(const TScaleCanvas& sc, int before);
     void RecordTexts(const TScaleCanvas& sc, int before);
     void RecordPolygons(const TScaleCanvas& sc, int before);
+    void RecordImages(const TScaleCanvas& sc, int before);
 
     // No commit holds a shape.
     bool Empty() const;
     // The newest line of the newest commit that is still in the drawing, or null.
     const TALine* NewestLine(const TScaleCanvas& sc) const;
     // Erases and removes the newest commit's shapes still in the drawing and forgets the commit;
-    // false when there was none to take back.
+    // false when there was none to take back. A large commit (a range command's paste) is taken
+    // out list by list, and its polygons and pictures are left for the caller's redraw.
     bool TakeBack(TScaleCanvas& sc);
 
   private:

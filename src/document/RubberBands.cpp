@@ -3,6 +3,7 @@
 
 #include "document/CommandEngine.h"
 #include "document/DirectionLock.h"
+#include "document/Displacement.h"
 #include "document/Mode.h"
 #include "document/SnapConstraint.h"
 #include "document/ToolState.h"
@@ -107,56 +108,27 @@ void RectangleToCursor(TBand& b) {
     b.SC.DrawRotatedRect(b.AX, b.AY, b.CX, b.CY, 0);
 }
 
-// The displacement of a ghost from its base point, with the X/Y locks and the fixed
-// displacement of the tool state.
-void LockedDisplacement(const TBand& b, float baseX, float baseY, float& dx, float& dy) {
-    const TToolState& t = b.Tools;
-    dx = b.CX - baseX;
-    dy = b.CY - baseY;
-    if (t.XButton.Down && t.YButton.Down) {
-        if (std::fabs(dx) < std::fabs(dy))
-            dx = 0;
-        else
-            dy = 0;
-    } else if (t.XButton.Down) {
-        dy = 0;
-    } else if (t.YButton.Down) {
-        dx = 0;
-    }
-    if (t.SetDisButton.Down) {
-        dx = t.DistanceX / b.Scale;
-        dy = t.DistanceY / b.Scale;
-    }
-}
-
-float GhostRotation(const TBand& b) {
-    return b.Tools.SetRotateButton.Down ? b.Tools.RotateAngle : 0;
-}
-
-// The work buffer moved from the base point by the locked displacement; stretched previews move
-// only the caught ends of lines.
+// The work buffer moved from the base point by the placement rule of the range commands (the
+// fixed distance as a left click takes it); stretched previews move only the caught ends of lines.
 void BufferGhost(TBand& b, bool stretched) {
-    const TToolState& t = b.Tools;
     const float bx = b.Inputs.BasePointX, by = b.Inputs.BasePointY;
-    float dx = 0, dy = 0;
-    LockedDisplacement(b, bx, by, dx, dy);
-    const float sx = t.SetScaleButton.Down ? t.ScaleX : 1;
-    const float sy = t.SetScaleButton.Down ? t.ScaleY : 1;
+    const TPlacementValues p = PlacementOf(b.Tools, b.SC, {bx, by}, {b.CX, b.CY}, true);
     if (stretched)
-        b.SC.PreviewBufferStretched(b.PenMode, kOwnLineType, kGhostColor, bx, by, sx, sy,
-                                    GhostRotation(b), dx, dy);
+        b.SC.PreviewBufferStretched(b.PenMode, kOwnLineType, kGhostColor, bx, by, p.SX, p.SY,
+                                    p.Angle, p.DX, p.DY);
     else
-        b.SC.PreviewBufferMoved(b.PenMode, kOwnLineType, kGhostColor, bx, by, sx, sy,
-                                GhostRotation(b), dx, dy);
-    b.Engine.GhostDX = dx;
-    b.Engine.GhostDY = dy;
+        b.SC.PreviewBufferMoved(b.PenMode, kOwnLineType, kGhostColor, bx, by, p.SX, p.SY, p.Angle,
+                                p.DX, p.DY);
+    b.Engine.GhostDX = p.DX;
+    b.Engine.GhostDY = p.DY;
 }
 
 // The work buffer placed at the cursor, moved from the first point, scaled by (sx, sy).
 void PlacementGhost(TBand& b, float sx, float sy) {
     const float dx = b.CX - b.AX, dy = b.CY - b.AY;
-    b.SC.PreviewBufferMoved(b.PenMode, kOwnLineType, kGhostColor, b.AX, b.AY, sx, sy,
-                            GhostRotation(b), dx, dy);
+    const float angle = b.Tools.SetRotateButton.Down ? b.Tools.RotateAngle : 0;
+    b.SC.PreviewBufferMoved(b.PenMode, kOwnLineType, kGhostColor, b.AX, b.AY, sx, sy, angle, dx,
+                            dy);
     b.Engine.GhostDX = dx;
     b.Engine.GhostDY = dy;
 }

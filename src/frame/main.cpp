@@ -2,6 +2,7 @@
 // running frame and ends; the first start builds the frame and runs until it closes.
 #include "frame/Main.h"
 #include "commands/CommandList.h"
+#include "commands/edit/PlacementCommand.h"
 #include "document/InterruptTools.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QTranslator> qtJapanese = InstallQtJapanese();
     // The commands and the tools before the frame binds the actions of the built commands.
     InstallCommandList();
+    InstallTypedDisplacement();
     RegisterInterruptTools();
     TKsMainForm frame(arguments);
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };

@@ -61,6 +61,30 @@ TEST(CommitJournal, TakesBackTheNewestCommitShapeByShape) {
     EXPECT_TRUE(f.journal.Empty());
 }
 
+// A paste recorded through Counts and RecordSince is one commit, however large: taking it back
+// removes its shapes of every kind (list by list once it is large) and nothing else, also when
+// one of them was deleted meanwhile.
+TEST(CommitJournal, TakesBackALargePasteAndOnlyIt) {
+    KitFixture f;
+    f.sc.AddLine(1, 1, -90, -90, -80, -80, 0, 1, 1);
+    f.sc.AddPoint(1, 0, 5, 5, 1, 1);
+    for (const int n : {3, 200}) {
+        f.kit.BeginCommit();
+        const TCommandKit::TShapeCounts before = f.kit.Counts();
+        for (int i = 0; i < n; ++i) {
+            f.sc.AddLine(1, 1, float(i), 0, float(i), 10, 0, 1, 1);
+            f.sc.AddPoint(1, 0, float(i), 20, 1, 1);
+        }
+        f.kit.RecordSince(before);
+        f.sc.DeleteLine(f.sc.Lines[1]); // another command took one away
+        ASSERT_TRUE(f.kit.TakeBack()) << n;
+        ASSERT_EQ(f.sc.Lines.Count(), 1) << n;
+        EXPECT_FLOAT_EQ(f.sc.Lines[0]->X1, -90);
+        ASSERT_EQ(f.sc.Points.Count(), 1) << n;
+        EXPECT_FLOAT_EQ(f.sc.Points[0]->Y, 5);
+    }
+}
+
 TEST(CommandKit, GoesToAStepWithItsPromptAndBackStep) {
     KitFixture f;
     f.doc.StartCommand(cmAddLine);
