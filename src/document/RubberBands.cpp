@@ -305,6 +305,41 @@ void DoubleLineBand(TBand& b) {
     if (!HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
 }
 
+// The rounded polylines: at step 1 the first piece under the corner lock; at step 2 the corner
+// the click would make (the pending piece trimmed at its tangent point, the arc, the new piece to
+// the cursor), or the two plain pieces where no corner fits. Back R moves the new piece's start
+// as its click does.
+void RoundCornerBand(TBand& b) {
+    const TCommandEngine& e = b.Engine;
+    const bool startMoves = e.CommandMode == cmAddMenPolyLine2;
+    if (e.CommandStep < 2) ApplyConstraintToStart(b);
+    if (startMoves || !HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
+    float ex = b.CX, ey = b.CY;
+    LockedEnd(CornerDirectionLock(b.Tools), b.AX, b.AY, b.CX, b.CY, ex, ey);
+    if (e.CommandStep < 2 || e.PointCount < 2) {
+        b.SC.DrawLine(b.AX, b.AY, ex, ey);
+        return;
+    }
+    float sx = b.AX, sy = b.AY;
+    if (startMoves) {
+        sx += b.CX - ex, sy += b.CY - ey;
+        ex = b.CX, ey = b.CY;
+    }
+    const TALine in = MakeLine(b.Inputs.PieceStartX, b.Inputs.PieceStartY, b.AX, b.AY);
+    const TALine out = MakeLine(sx, sy, ex, ey);
+    const TFloatPoint pick = e.Points[size_t(e.PointCount - 2)];
+    TALine trimmed, next;
+    TAArc arc;
+    if (!FilletLines(in, out, trimmed, next, arc, pick.X, pick.Y, ex, ey, e.ChamferA)) {
+        b.SC.DrawLine(in.X1, in.Y1, in.X2, in.Y2);
+        b.SC.DrawLine(sx, sy, ex, ey);
+        return;
+    }
+    b.SC.DrawLine(in.X1, in.Y1, trimmed.X1, trimmed.Y1);
+    b.SC.DrawArc(arc.X, arc.Y, arc.R, 1, arc.SA, arc.EA, 0);
+    b.SC.DrawLine(next.X1, next.Y1, next.X2, next.Y2);
+}
+
 // --- The table
 // ------------------------------------------------------------------------------------
 
@@ -345,6 +380,7 @@ const TBandRow kBandRows[] = {
     {M({cmGetSumText}),                           TealRectangleBand},
     {M({cmProcessP2L, cmProcessKillArea, cmProcessKill, cmProcessHouraku, cmProcessHachi2}), RectangleToCursor},
     {M({cmAddDoubleLine}),                        DoubleLineBand},
+    {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
 };
 // clang-format on
 

@@ -17,6 +17,7 @@ struct TSnapConstraint;
 struct TBandInputs {
     float BasePointX = 0, BasePointY = 0; // base point of the copy and move ghosts
     float MeasureX1 = 0, MeasureY1 = 0;   // first point of the measuring tools
+    float PieceStartX = 0, PieceStartY = 0; // start of the rounded polylines' pending piece
 };
 
 class TRubberBands {
