@@ -21,10 +21,6 @@ class TCommitJournal {
     void Begin();
     // Forgets every commit.
     void Clear() { commits_.clear(); }
-    // Forgets the newest commit; its shapes stay in the drawing, out of reach of the back-steps.
-    void Forget() {
-        if (!commits_.empty()) commits_.pop_back();
-    }
     // Records the shapes a list of the canvas gained after it held `before` records.
     void RecordLines(const TScaleCanvas& sc, int before);
     void RecordArcs(const TScaleCanvas& sc, int before);

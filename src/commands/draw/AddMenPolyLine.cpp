@@ -102,11 +102,11 @@ void TAddMenPolyLine::SecondPoint(TCommandKit& kit, const TClick& click) {
     pieceStart_[1] = doc.Points[0];
     SetPieceStartOfBand(doc, pieceStart_[1]);
     doc.PointCount = 2;
+    doc.ChamferA = WorldOfPaper(kit.Tools.ChamferA, kit.SC);
     doc.GX1 = doc.GX2 = x, doc.GY1 = doc.GY2 = y;
     doc.UpdateBandPoints();
-    kit.Band();
     kit.GoTo(2, true);
-    doc.ChamferA = WorldOfPaper(kit.Tools.ChamferA, kit.SC);
+    kit.Band();
     if (startMoves_) ShowCount(kit, "Count is %1 . Level is2");
 }
 
@@ -179,9 +179,9 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
         doc.GX3 = p.X, doc.GY3 = p.Y;
         doc.SetEscEnabled(true);
     } else {
-        // A half-made corner stays drawn, but it is no corner of the chain: no back-step
-        // takes it for one.
-        Journal.Forget();
+        // The click is refused whole: a half-made corner would be no corner of the chain, and
+        // the back-steps would take the wrong shapes for it.
+        kit.TakeBack();
         doc.ShowStatus(QStringLiteral("計算エラー"));
         doc.GX1 = doc.GX2 = anchor.X, doc.GY1 = doc.GY2 = anchor.Y;
         doc.SetEscEnabled(false);
@@ -195,6 +195,13 @@ void TAddMenPolyLine::Finish(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     kit.Band();
     const int n = doc.PointCount;
+    if (n < 2) { // no piece to finish
+        doc.PointCount = 0;
+        kit.ClearConstraint();
+        kit.EnableQuit(false);
+        kit.GoTo(0, false);
+        return;
+    }
     const TFloatPoint s = pieceStart_[size_t(n - 1)], last = doc.Points[size_t(n - 1)];
     kit.BeginCommit();
     finishAdded_ = kit.AddLine(s.X, s.Y, last.X, last.Y);
