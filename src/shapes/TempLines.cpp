@@ -1,8 +1,8 @@
 // TScaleCanvas: the temporary lines of the line-joining command. The merge that joins the caught
 // collinear lines of the line work buffer into temporary lines, the commit that adds them to
 // the drawing as new selected lines, and the clear that frees them.
-#include "engine/ScaleCanvas.h"
 #include "engine/GeometryValues.h"
+#include "engine/ScaleCanvas.h"
 #include "engine/Trims.h"
 #include "shapes/ShapeFamily.h"
 

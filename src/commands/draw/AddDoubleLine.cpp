@@ -79,8 +79,8 @@ void TAddDoubleLine::NextPoint(TCommandKit& kit, const TClick& click) {
         corner = DoubleLineCorner(o.X, o.Y, a.X, a.Y, q.X, q.Y, w1, w2, sideA, sideB) == 1;
         // Without a mitre the point lies straight ahead or straight back: ahead, the pair goes
         // on through the chain's last point; back, the sides would fold onto each other.
-        const double dot = (double(a.X) - o.X) * (double(q.X) - a.X) +
-                           (double(a.Y) - o.Y) * (double(q.Y) - a.Y);
+        const double dot =
+            (double(a.X) - o.X) * (double(q.X) - a.X) + (double(a.Y) - o.Y) * (double(q.Y) - a.Y);
         if (!corner && dot < 0) {
             doc.ShowStatus(QStringLiteral("折り返す点は指示できません"));
             return;

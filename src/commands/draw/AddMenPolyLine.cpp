@@ -115,8 +115,7 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     const int n = doc.PointCount;
     if (n >= kMostPoints) {
-        UserQuestions().ShowMessage(QString(),
-                                    QStringLiteral("線数は50本まで一度に書けます。"),
+        UserQuestions().ShowMessage(QString(), QStringLiteral("線数は50本まで一度に書けます。"),
                                     TMessageKind::Warning);
         return;
     }
@@ -143,10 +142,9 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
     const double d2 = SegmentAngle(out.X1, out.Y1, out.X2, out.Y2);
     if (std::fabs(d1 - d2) < kSameDirection) {
         if (startMoves_)
-            UserQuestions().ShowMessage(QString(),
-                                        QString::fromStdString(FloatToStr(d1) + " / " +
-                                                               FloatToStr(d2)),
-                                        TMessageKind::Information);
+            UserQuestions().ShowMessage(
+                QString(), QString::fromStdString(FloatToStr(d1) + " / " + FloatToStr(d2)),
+                TMessageKind::Information);
         return;
     }
     const TFloatPoint pick = doc.Points[size_t(n - 2)];
@@ -160,10 +158,9 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
     // The fillet gives the pieces from their tangent points to their kept ends.
     const TALine piece = MakeLine(s.X, s.Y, trimmed.X1, trimmed.Y1);
     if (startMoves_)
-        doc.ShowStatus(BackCornerText(n, piece,
-                                      {TFloatPoint{doc.GX1, doc.GY1}, {doc.GX2, doc.GY2},
-                                       {doc.GX3, doc.GY3}},
-                                      {pick, anchor, end}));
+        doc.ShowStatus(BackCornerText(
+            n, piece, {TFloatPoint{doc.GX1, doc.GY1}, {doc.GX2, doc.GY2}, {doc.GX3, doc.GY3}},
+            {pick, anchor, end}));
     else
         doc.ShowStatus(QStringLiteral("Count is [ %1 ] (X1,Y1)-(X2,Y2)=%2-%3")
                            .arg(n)
@@ -263,8 +260,7 @@ void TAddMenPolyLine::Back(TCommandKit& kit) {
         const TFloatPoint a = doc.Points[size_t(n - 2)];
         const TALine piece =
             MakeLine(pieceStart_[size_t(n - 2)].X, pieceStart_[size_t(n - 2)].Y, a.X, a.Y);
-        doc.ShowStatus(
-            BackCornerText(n - 1, piece, {a, a, a},
-                           {doc.Points[size_t(n - 3)], doc.Points[size_t(n - 2)], a}));
+        doc.ShowStatus(BackCornerText(n - 1, piece, {a, a, a},
+                                      {doc.Points[size_t(n - 3)], doc.Points[size_t(n - 2)], a}));
     }
 }

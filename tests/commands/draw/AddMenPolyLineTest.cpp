@@ -99,8 +99,8 @@ TEST_F(AddMenPolyLineTest, CornerStepFromTheCornerAngle) {
     struct Case {
         bool checked;
         float angle, step;
-    } const cases[] = {{false, 45, 90}, {true, 22.5f, 23}, {true, 90, 90},
-                       {true, 0, 90},   {true, 135, 45}};
+    } const cases[] = {
+        {false, 45, 90}, {true, 22.5f, 23}, {true, 90, 90}, {true, 0, 90}, {true, 135, 45}};
     for (const Case& k : cases) {
         tools.SetAngleButton.Checked = k.checked;
         tools.CornerAngle = k.angle;
