@@ -24,7 +24,6 @@ constexpr TColor kBandBlack = 0x000000;
 constexpr int kExplicitColor = 999;
 constexpr int kGhostColor = 15;
 constexpr int kOwnLineType = 0;
-constexpr float kDoubleLineStep = 90;
 constexpr float kNoStep = 1e-6f;
 
 // What every painter reads: the canvas, the command state, the tool state, the cursor in world
@@ -58,12 +57,6 @@ void DrawHeading(TScaleCanvas& sc, float x, float y, float angle, float length) 
     sc.Forward(length);
 }
 
-// The angle snapped to base + step * k, k the nearest whole number of steps.
-float SnapAngle(float angle, float base, float step) {
-    const float k = std::floor((angle - base) / step + 0.5f);
-    return base + step * k;
-}
-
 // A recorded constraint moves the first point to the projection of the cursor on it.
 void ApplyConstraintToStart(TBand& b) {
     if (b.Constraint.Kind == TSnapConstraint::None) return;
@@ -82,11 +75,6 @@ struct TDirection {
     bool Turtle = false;
     float Angle = 0, Length = 0;
 };
-
-TDirection SnappedDirection(const TBand& b, float step) {
-    const float length = b.Tools.SetLengthButton.Down ? b.FixedLength() : b.CursorDistance();
-    return {true, SnapAngle(b.CursorAngle(), b.Base(), step), length};
-}
 
 // The line commands' own lock, so that the band shows the direction the line then takes.
 TDirection LineDirection(const TBand& b) {
@@ -293,15 +281,12 @@ void TealRectangleBand(TBand& b) {
     RectangleToCursor(b);
 }
 
+// The double line's centre line under the command's own lock.
 void DoubleLineBand(TBand& b) {
     ApplyConstraintToStart(b);
-    const TToolState& t = b.Tools;
-    TDirection d{false, b.CursorAngle(), b.CursorDistance()};
-    if (t.SetAngleButton.Down)
-        d = SnappedDirection(b, kDoubleLineStep);
-    else if (t.SetLengthButton.Down)
-        d = {true, b.CursorAngle(), b.FixedLength()};
-    DrawDirection(b, d);
+    float ex = b.CX, ey = b.CY;
+    LockedEnd(DoubleLineDirectionLock(b.Tools, b.FixedLength()), b.AX, b.AY, b.CX, b.CY, ex, ey);
+    b.SC.DrawLine(b.AX, b.AY, ex, ey);
     if (!HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
 }
 

@@ -152,8 +152,8 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
     TAArc arc;
     if (!FilletLines(in, out, trimmed, next, arc, pick.X, pick.Y, end.X, end.Y, doc.ChamferA))
         return; // straight back, or no room for a corner
-    kit.SC.SetPenMode(pmCopy);
     kit.Band();
+    kit.SC.SetPenMode(pmCopy);
     doc.Points[size_t(n)] = end;
     // The fillet gives the pieces from their tangent points to their kept ends.
     const TALine piece = MakeLine(s.X, s.Y, trimmed.X1, trimmed.Y1);
@@ -191,6 +191,7 @@ void TAddMenPolyLine::Corner(TCommandKit& kit, const TClick& click) {
 void TAddMenPolyLine::Finish(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     kit.Band();
+    kit.SC.SetPenMode(pmCopy);
     const int n = doc.PointCount;
     if (n < 2) { // no piece to finish
         doc.PointCount = 0;

@@ -34,6 +34,10 @@ struct AddDoubleLineTest : TDocumentWindowFixture, ::testing::Test {
         window->Commands->MouseDown({button, 0, p.X, p.Y});
         window->Commands->MouseUp({button, 0, p.X, p.Y});
     }
+    void MoveTo(float x, float y) {
+        const TPoint p = sc.WorldToPixel(x, y);
+        window->Commands->MouseMove({mbLeft, 0, p.X, p.Y});
+    }
     void Chain(const std::vector<TFloatPoint>& points) {
         for (const TFloatPoint& p : points)
             At(mbLeft, p.X, p.Y);
@@ -172,6 +176,23 @@ TEST_F(AddDoubleLineTest, BackStepsKeepTheSidesJoined) {
     ASSERT_TRUE(Esc());
     EXPECT_EQ(doc->CommandStep, 0);
     EXPECT_FALSE(doc->EscEnabled);
+}
+
+// The band follows the mouse under the lock in NOT-XOR and every handler erases it before it
+// changes the chain.
+TEST_F(AddDoubleLineTest, RubberBandLeavesNoTrace) {
+    tools.SetAngleButton = {true, true};
+    Chain({{-1000, -1000}});
+    MoveTo(-300, -900);
+    Chain({{0, -1000}});
+    MoveTo(100, 0);
+    Chain({{100, 0}});
+    MoveTo(-500, 200);
+    ASSERT_TRUE(Esc());
+    MoveTo(-600, 300);
+    doc->Finish();
+    // But for the square mark at the start: pixel (100, 250), (-100, -100) to ControlTraces.
+    EXPECT_EQ(ControlTraces(-100, -100, 5), 0);
 }
 
 } // namespace
