@@ -4,13 +4,16 @@
 #include "commands/draw/AddArc.h"
 #include "commands/draw/AddArrow.h"
 #include "commands/draw/AddCircle.h"
+#include "commands/draw/AddDoubleLine.h"
 #include "commands/draw/AddLine.h"
+#include "commands/draw/AddMenPolyLine.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
+#include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/MeasureCommands.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
@@ -38,8 +41,8 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc, .Make = MakeCommand<TAddArc>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
-    {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
-    {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
+    {.Mode = cmAddMenPolyLine, .Make = MakeCommand<TAddMenPolyLine>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
+    {.Mode = cmAddMenPolyLine2, .Make = MakeCommand<TAddMenPolyLine2>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
     {.Mode = cmProcessParame, .Make = MakeCommand<TProcessParame>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
@@ -47,7 +50,8 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
-    {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
+    {.Mode = cmAddDoubleLine, .Make = MakeCommand<TAddDoubleLine>, .Distance = D::DoubleLine, .Back = true, .QuitStep = 2},
+    {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},
     {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},

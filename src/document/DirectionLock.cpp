@@ -52,6 +52,32 @@ TDirectionLock AngleDirectionLock(const TToolState& t, float length) {
     return lock;
 }
 
+float CornerStep(const TToolState& t) {
+    const double angle = t.SetAngleButton.Checked ? t.CornerAngle : 0;
+    const double step = std::floor(std::fmod(angle, 90.0) + 0.5);
+    return std::fabs(step) < 1e-6 ? 90.0f : static_cast<float>(step);
+}
+
+TDirectionLock CornerDirectionLock(const TToolState& t) {
+    TDirectionLock lock;
+    lock.Locked = t.SetAngleButton.Down;
+    lock.Step = CornerStep(t);
+    lock.Base = lock.Step; // the nearest multiple of the step
+    lock.Projection = true;
+    return lock;
+}
+
+TDirectionLock DoubleLineDirectionLock(const TToolState& t, float length) {
+    TDirectionLock lock;
+    lock.Locked = t.SetAngleButton.Down;
+    lock.Base = t.SetAngleButton.Checked ? t.BaseAngle : 0;
+    lock.Step = 90;
+    lock.Projection = true;
+    lock.FixedLength = t.SetLengthButton.Down;
+    lock.Length = length;
+    return lock;
+}
+
 void LockedEnd(const TDirectionLock& lock, float x1, float y1, float rx, float ry, float& x2,
                float& y2) {
     const double a = SegmentAngle(x1, y1, rx, ry);

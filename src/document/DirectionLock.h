@@ -31,6 +31,16 @@ TDirectionLock LineDirectionLock(const TToolState& tools, float length, bool pro
 // point is projected as well as a snapped one.
 TDirectionLock AngleDirectionLock(const TToolState& tools, float length);
 
+// The corner step of the rounded-corner polylines: the corner angle (while the angle action is
+// checked, else 0) rounded to whole degrees modulo 90, 90 when that is 0.
+float CornerStep(const TToolState& tools);
+// Their lock: while the angle button is down, directions at multiples of the corner step, the
+// point projected onto the locked direction.
+TDirectionLock CornerDirectionLock(const TToolState& tools);
+// The double line's lock: 90-degree steps from the base while the angle button is down, the
+// point projected; the fixed length while the length button is down.
+TDirectionLock DoubleLineDirectionLock(const TToolState& tools, float length);
+
 // The end of the line from (x1, y1) toward (rx, ry) under the lock.
 void LockedEnd(const TDirectionLock& lock, float x1, float y1, float rx, float ry, float& x2,
                float& y2);

@@ -25,7 +25,6 @@ constexpr TColor kBandBlack = 0x000000;
 constexpr int kExplicitColor = 999;
 constexpr int kGhostColor = 15;
 constexpr int kOwnLineType = 0;
-constexpr float kDoubleLineStep = 90;
 constexpr float kNoStep = 1e-6f;
 
 // What every painter reads: the canvas, the command state, the tool state, the cursor in world
@@ -59,12 +58,6 @@ void DrawHeading(TScaleCanvas& sc, float x, float y, float angle, float length) 
     sc.Forward(length);
 }
 
-// The angle snapped to base + step * k, k the nearest whole number of steps.
-float SnapAngle(float angle, float base, float step) {
-    const float k = std::floor((angle - base) / step + 0.5f);
-    return base + step * k;
-}
-
 // A recorded constraint moves the first point to the projection of the cursor on it.
 void ApplyConstraintToStart(TBand& b) {
     if (b.Constraint.Kind == TSnapConstraint::None) return;
@@ -83,11 +76,6 @@ struct TDirection {
     bool Turtle = false;
     float Angle = 0, Length = 0;
 };
-
-TDirection SnappedDirection(const TBand& b, float step) {
-    const float length = b.Tools.SetLengthButton.Down ? b.FixedLength() : b.CursorDistance();
-    return {true, SnapAngle(b.CursorAngle(), b.Base(), step), length};
-}
 
 // The line commands' own lock, so that the band shows the direction the line then takes.
 TDirection LineDirection(const TBand& b) {
@@ -265,16 +253,48 @@ void TealRectangleBand(TBand& b) {
     RectangleToCursor(b);
 }
 
+// The double line's centre line under the command's own lock.
 void DoubleLineBand(TBand& b) {
     ApplyConstraintToStart(b);
-    const TToolState& t = b.Tools;
-    TDirection d{false, b.CursorAngle(), b.CursorDistance()};
-    if (t.SetAngleButton.Down)
-        d = SnappedDirection(b, kDoubleLineStep);
-    else if (t.SetLengthButton.Down)
-        d = {true, b.CursorAngle(), b.FixedLength()};
-    DrawDirection(b, d);
+    float ex = b.CX, ey = b.CY;
+    LockedEnd(DoubleLineDirectionLock(b.Tools, b.FixedLength()), b.AX, b.AY, b.CX, b.CY, ex, ey);
+    b.SC.DrawLine(b.AX, b.AY, ex, ey);
     if (!HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
+}
+
+// The rounded polylines: at step 1 the first piece under the corner lock; at step 2 the corner
+// the click would make (the pending piece trimmed at its tangent point, the arc, the new piece to
+// the cursor), or the two plain pieces where no corner fits. Back R moves the new piece's start
+// as its click does.
+void RoundCornerBand(TBand& b) {
+    const TCommandEngine& e = b.Engine;
+    const bool startMoves = e.CommandMode == cmAddMenPolyLine2;
+    if (e.CommandStep < 2) ApplyConstraintToStart(b);
+    if (startMoves || !HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
+    float ex = b.CX, ey = b.CY;
+    LockedEnd(CornerDirectionLock(b.Tools), b.AX, b.AY, b.CX, b.CY, ex, ey);
+    if (e.CommandStep < 2 || e.PointCount < 2) {
+        b.SC.DrawLine(b.AX, b.AY, ex, ey);
+        return;
+    }
+    float sx = b.AX, sy = b.AY;
+    if (startMoves) {
+        sx += b.CX - ex, sy += b.CY - ey;
+        ex = b.CX, ey = b.CY;
+    }
+    const TALine in = MakeLine(b.Inputs.PieceStartX, b.Inputs.PieceStartY, b.AX, b.AY);
+    const TALine out = MakeLine(sx, sy, ex, ey);
+    const TFloatPoint pick = e.Points[size_t(e.PointCount - 2)];
+    TALine trimmed, next;
+    TAArc arc;
+    if (!FilletLines(in, out, trimmed, next, arc, pick.X, pick.Y, ex, ey, e.ChamferA)) {
+        b.SC.DrawLine(in.X1, in.Y1, in.X2, in.Y2);
+        b.SC.DrawLine(sx, sy, ex, ey);
+        return;
+    }
+    b.SC.DrawLine(in.X1, in.Y1, trimmed.X1, trimmed.Y1);
+    b.SC.DrawArc(arc.X, arc.Y, arc.R, 1, arc.SA, arc.EA, 0);
+    b.SC.DrawLine(next.X1, next.Y1, next.X2, next.Y2);
 }
 
 // --- The table
@@ -317,6 +337,7 @@ const TBandRow kBandRows[] = {
     {M({cmGetSumText}),                           TealRectangleBand},
     {M({cmProcessP2L, cmProcessKillArea, cmProcessKill, cmProcessHouraku, cmProcessHachi2}), RectangleToCursor},
     {M({cmAddDoubleLine}),                        DoubleLineBand},
+    {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
 };
 // clang-format on
 

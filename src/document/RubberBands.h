@@ -15,8 +15,9 @@ struct TSnapConstraint;
 
 // Values some commands keep for their band besides the picked points of the engine.
 struct TBandInputs {
-    float BasePointX = 0, BasePointY = 0; // base point of the copy and move ghosts
-    float MeasureX1 = 0, MeasureY1 = 0;   // first point of the measuring tools
+    float BasePointX = 0, BasePointY = 0;   // base point of the copy and move ghosts
+    float MeasureX1 = 0, MeasureY1 = 0;     // first point of the measuring tools
+    float PieceStartX = 0, PieceStartY = 0; // start of the rounded polylines' pending piece
 };
 
 class TRubberBands {

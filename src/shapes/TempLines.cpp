@@ -1,9 +1,12 @@
 // TScaleCanvas: the temporary lines of the line-joining command. The merge that joins the caught
 // collinear lines of the line work buffer into temporary lines, the commit that adds them to
 // the drawing as new selected lines, and the clear that frees them.
+#include "engine/GeometryValues.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/Trims.h"
 #include "shapes/ShapeFamily.h"
+
+#include <cmath>
 
 using namespace ShapeFamily;
 
@@ -51,25 +54,40 @@ bool AddTempLine(TScaleCanvas& sc, const TALine& from, TByte keptFlags, TByte en
            }) == kStored;
 }
 
-// Joins a caught line with each of its partners, in buffer order, one temporary line per join.
-// The joined line takes its attributes from a when a's end 1 is caught, else from the partner;
-// a joined partner is marked. The kernel orders the ends of copies, so the buffer lines keep
-// their ends in step with their end flags. Counts the joins; false when a temporary line could
-// not be made.
+// Widens span (ends in the kernel's order: x1 <= x2, or y1 <= y2 when vertical) to take in
+// piece, which lies on the same carrier with its ends in the same order.
+void Widen(TALine& span, const TALine& piece) {
+    const bool vertical = std::fabs(double(span.X1) - span.X2) < kGeometryTolerance;
+    const auto before = [vertical](float ax, float ay, float bx, float by) {
+        return vertical ? ay < by : ax < bx;
+    };
+    if (before(piece.X1, piece.Y1, span.X1, span.Y1)) span.X1 = piece.X1, span.Y1 = piece.Y1;
+    if (before(span.X2, span.Y2, piece.X2, piece.Y2)) span.X2 = piece.X2, span.Y2 = piece.Y2;
+}
+
+// Joins a caught line with all its partners, in buffer order, into one temporary line spanning
+// them all, so that pieces in a row never give overlapping lines. A partner already joined
+// elsewhere is passed over. The joined line takes its attributes from a when a's end 1 is caught,
+// else from the first partner; every joined partner is marked. The kernel orders the ends of
+// copies, so the buffer lines keep their ends in step with their end flags. Counts the joins;
+// false when the temporary line could not be made.
 bool JoinWithPartners(TScaleCanvas& sc, const TALine& a, int& joins) {
     const TALine segmentA = Segment(a);
-    const bool ownerIsA = (a.Ends & kEnd1Caught) != 0;
-    bool made = true;
+    const TALine* owner = (a.Ends & kEnd1Caught) != 0 ? &a : nullptr;
+    TALine span;
     for (const auto& slot : sc.LineBuffer) {
         TALine* b = slot.get();
-        if (!b || !IsPartner(a, *b)) continue;
+        if (!b || IsJoined(*b) || !IsPartner(a, *b)) continue;
         TALine first = segmentA, second = Segment(*b), joined;
         if (!MergeCollinearLines(first, second, joined)) continue;
         b->Flags |= kJoinedMark;
-        ++joins;
-        made = AddTempLine(sc, ownerIsA ? a : *b, kHatchFlag, 0, &joined) && made;
+        if (!owner) owner = b;
+        if (joins++ == 0)
+            span = joined;
+        else
+            Widen(span, joined);
     }
-    return made;
+    return joins == 0 || AddTempLine(sc, *owner, kHatchFlag, 0, &span);
 }
 
 } // namespace
@@ -84,6 +102,8 @@ int TScaleCanvas::MergeBufferLines() {
         const TALine& a = *slot;
         int joins = 0;
         if (IsCaught(a) && !JoinWithPartners(*this, a, joins)) result = kStopped;
+        // Taken: no later line joins it again.
+        slot->Flags |= kJoinedMark;
         // A caught line that joined nothing stays as it is: the joining command has taken every
         // caught line out of the drawing and puts back only the temporary lines.
         if (joins == 0 && !AddTempLine(*this, a, kSelectedFlag | kHatchFlag, a.Ends))

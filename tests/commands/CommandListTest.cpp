@@ -34,7 +34,8 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
         }
         EXPECT_TRUE(row.Make() != nullptr);
         EXPECT_TRUE(HasStep(row.Mode, 0));
-        EXPECT_TRUE(row.Back) << "every built command steps back";
+        // Line joining alone has no back-step: Esc finds nothing to call in its mode.
+        EXPECT_EQ(row.Back, row.Mode != cmProcessHouraku) << "every other built command steps back";
         EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
         for (int step : {row.QuitStep, row.EnterStep, row.StepAfterAngle})
             EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
