@@ -123,14 +123,18 @@ void ReadSettingsPalette(std::array<TColor, 256>& colors) {
     }
 }
 
-void TColorSelectDlg::SavePalette() {
+void WriteSettingsPalette(const std::array<TColor, 256>& colors) {
     // One rewrite of the settings file for the whole palette, not one per colour.
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(256);
     for (int n = 0; n < 256; ++n)
         entries.emplace_back(PenColorKey(n),
-                             IntToStr(static_cast<int>(Colors[static_cast<size_t>(n)])));
+                             IntToStr(static_cast<int>(colors[static_cast<size_t>(n)])));
     TIniFile(SettingsFilePath()).WriteStrings(kPaletteSection, entries);
+}
+
+void TColorSelectDlg::SavePalette() {
+    WriteSettingsPalette(Colors);
 }
 
 int TColorSelectDlg::CellAt(int x, int y) const {

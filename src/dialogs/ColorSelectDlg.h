@@ -19,6 +19,8 @@ class QWidget;
 // Entries of "Pallete"/"PenColor<n>" of the settings file into colors; a missing key keeps the
 // entry.
 void ReadSettingsPalette(std::array<TColor, 256>& colors);
+// Every entry into "Pallete"/"PenColor<n>", in one rewrite of the settings file.
+void WriteSettingsPalette(const std::array<TColor, 256>& colors);
 
 class TColorSelectDlg : public TModalDialog {
   public:

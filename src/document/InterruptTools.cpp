@@ -17,6 +17,7 @@
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
+#include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +355,16 @@ void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
                                   Text(FloatToStrF(t.PictureScaleY, ffFixed, 8, 4)) + ")");
 }
 
+// The brush dialog takes the polygon's texture, or without one its brush colour.
+void ShowPolygonBrush(const TScaleCanvas& sc, const TAPolygon& p) {
+    TDocumentFrame* frame = DocumentFrame();
+    if (!frame) return;
+    if (p.TextureFile.empty())
+        frame->PickBrushColor(sc.Palette, p.BColor);
+    else if (FileExists(p.TextureFile))
+        frame->PickBrushPicture(p.TextureFile, (p.PartFlags & kPartPolygonFlag) != 0);
+}
+
 } // namespace
 
 void GetColorClick(TCommandEngine& doc, const TClick& click) {
@@ -395,6 +406,7 @@ void GetColorClick(TCommandEngine& doc, const TClick& click) {
         sc.DocumentSettings().CurrentBrushStyle = p.BStyle;
         ShowLineSample(sc, p.LColor, p.LStyle);
         TakePictureScale(doc, p);
+        ShowPolygonBrush(sc, p);
     }
     if (!found) doc.ShowStatus(QStringLiteral("検索できませんでした。"));
     doc.ResumeCommand();
