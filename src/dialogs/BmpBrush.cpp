@@ -8,6 +8,7 @@
 #include "platform/FileDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -17,12 +18,14 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kPaintBoxHeight = 471;
+constexpr int kShowMilliseconds = 15; // thumbnails shown in one go at most
 
 QIcon BlankThumbnail() {
     QPixmap blank(kBrushThumbSide, kBrushThumbSide);
@@ -40,7 +43,7 @@ class TCellBox : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        if (dialog_->CellImage().size() != size()) dialog_->RepaintCells();
+        dialog_->PaintCellsIfStale();
         QPainter painter(this);
         painter.drawImage(0, 0, dialog_->CellImage());
         // The frame of the cell under the mouse: grey above and left, white below and right.
@@ -85,19 +88,26 @@ QListWidget* MakePictureList(QWidget* parent, const char* name) {
     return list;
 }
 
-// Calls `released` on every mouse release over a list's items.
-class TReleaseFilter : public QObject {
+// A picture list's mouse: a press beside every item clears the selection, as a list view of the
+// system does, and every release calls `released`.
+class TPictureMouse : public QObject {
   public:
-    TReleaseFilter(QObject* parent, std::function<void()> released)
-        : QObject(parent), released_(std::move(released)) {}
+    TPictureMouse(QListWidget* list, std::function<void()> released)
+        : QObject(list), list_(list), released_(std::move(released)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease) released_();
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (!list_->itemAt(at)) list_->clearSelection();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            released_();
+        }
         return false;
     }
 
   private:
+    QListWidget* list_;
     std::function<void()> released_;
 };
 
@@ -162,7 +172,7 @@ TBmpBrushDlg::TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner)
                 selected.isEmpty() ? -1 : list->row(selected.front());
         });
         list->viewport()->installEventFilter(
-            new TReleaseFilter(list, [this, page] { PictureMouseUp(page); }));
+            new TPictureMouse(list, [this, page] { PictureMouseUp(page); }));
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (paging_)
@@ -184,8 +194,7 @@ TBmpBrushDlg::TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner)
             },
             Qt::QueuedConnection);
     };
-    for (int page : {bpPattern, bpPart})
-        FillList(page);
+    ShowListings();
 }
 
 TBmpBrushDlg::~TBmpBrushDlg() {
@@ -214,15 +223,19 @@ void TBmpBrushDlg::PageControl1Change(int page) {
 }
 
 void TBmpBrushDlg::LoadFolders(const std::string& patternFolder, const std::string& partFolder) {
-    const std::array<unsigned, 2> before = {Choice.Lists[0].Listing, Choice.Lists[1].Listing};
     Choice.LoadFolders(patternFolder, partFolder);
+    ShowListings();
+}
+
+void TBmpBrushDlg::ShowListings() {
     for (int page : {bpPattern, bpPart})
-        if (Choice.Lists[size_t(page)].Listing != before[size_t(page)]) FillList(page);
+        if (Choice.Lists[size_t(page)].Version != shownVersions_[size_t(page)]) FillList(page);
 }
 
 void TBmpBrushDlg::FillList(int page) {
     QListWidget* list = ListOf(page);
     const TBrushPictureList& pictures = Choice.Lists[size_t(page)];
+    shownVersions_[size_t(page)] = pictures.Version;
     const QSignalBlocker quiet(list);
     list->setUpdatesEnabled(false);
     list->clear();
@@ -242,8 +255,17 @@ void TBmpBrushDlg::ShowThumbnail(int page, size_t index) {
 }
 
 void TBmpBrushDlg::TakeThumbnails() {
-    for (const auto& [page, index] : Choice.TakeThumbnails())
+    for (const auto& shown : Choice.TakeThumbnails())
+        arrived_.push_back(shown);
+    // A few at a time, so that the lists keep answering while many arrive together.
+    QElapsedTimer clock;
+    clock.start();
+    while (!arrived_.empty() && clock.elapsed() < kShowMilliseconds) {
+        const auto [page, index] = arrived_.front();
+        arrived_.pop_front();
         ShowThumbnail(page, index);
+    }
+    if (!arrived_.empty()) QTimer::singleShot(0, this, [this] { TakeThumbnails(); });
 }
 
 void TBmpBrushDlg::PictureMouseUp(int page) {
@@ -259,14 +281,19 @@ void TBmpBrushDlg::RefButtonClick() {
     if (request.Folder.size() > 1 && request.Folder.back() == '/') request.Folder.pop_back();
     const TFileDialogResult chosen = FileDialogs().ChooseFolder(request);
     if (!chosen.Accepted || chosen.Files.empty()) return;
-    const unsigned before = Choice.Lists[size_t(page)].Listing;
     Choice.FolderPicked(page, chosen.Files.front());
-    if (Choice.Lists[size_t(page)].Listing != before) FillList(page);
+    ShowListings();
 }
 
 void TBmpBrushDlg::RepaintCells() {
     cells_ = QImage(PaintBox1->size(), QImage::Format_RGB32);
     Choice.PaintCells(cells_);
+    paintedPalette_ = Choice.Palette;
+}
+
+void TBmpBrushDlg::PaintCellsIfStale() {
+    // The drawing's palette comes in at every showing; the hover frame alone paints nothing anew.
+    if (cells_.size() != PaintBox1->size() || paintedPalette_ != Choice.Palette) RepaintCells();
 }
 
 void TBmpBrushDlg::ColorMouseMove(int x, int y) {
@@ -286,7 +313,6 @@ void TBmpBrushDlg::ColorMouseUp(Qt::MouseButton button, int x, int y) {
     } else if (button == Qt::RightButton && AskColor) {
         if (const std::optional<TColor> chosen = AskColor(Choice.Palette[size_t(index)])) {
             Choice.EditColor(index, *chosen);
-            RepaintCells();
             PaintBox1->update();
         }
     }

@@ -11,8 +11,10 @@
 
 #include <QImage>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QListWidget;
 class QPushButton;
@@ -47,6 +49,7 @@ class TBmpBrushDlg : public TModalDialog {
     // The colour page as last painted, off screen; the hover frame is drawn over it.
     const QImage& CellImage() const { return cells_; }
     void RepaintCells();
+    void PaintCellsIfStale();
 
     // Published components, found by name in tests.
     QTabWidget* PageControl1 = nullptr;
@@ -59,10 +62,14 @@ class TBmpBrushDlg : public TModalDialog {
   private:
     QListWidget* ListOf(int page) const { return page == bpPattern ? ListView1 : ListView2; }
     void FillList(int page);
+    void ShowListings(); // the lists whose listing changed
     void ShowThumbnail(int page, size_t index);
     void PageControl1Change(int page);
 
     QImage cells_;
-    bool paging_ = false; // a page turned by the program, not by the user
+    TPalette paintedPalette_{};
+    std::array<unsigned, 2> shownVersions_{};
+    std::deque<std::pair<int, size_t>> arrived_; // thumbnails taken, not yet on their items
+    bool paging_ = false;                        // a page turned by the program, not by the user
     std::atomic<bool> noticePosted_{false};
 };

@@ -154,7 +154,9 @@ bool TBmpBrushChoice::ListPictures(int page) {
             jobs.push_back(std::move(job));
     }
     // Starting the page's workers supersedes its running listing, even with no jobs left.
-    list.Listing = WorkersOf(page).Start(std::move(jobs), Palette);
+    if (!jobs.empty() || list.Workers)
+        list.Listing = WorkersOf(page).Start(std::move(jobs), Palette);
+    ++list.Version;
     if (ShowStatus && !list.Files.Items.empty())
         ShowStatus(QStringLiteral("データを %1 個読み込みました。しばらくお待ちください。")
                        .arg(list.Files.Items.size()));

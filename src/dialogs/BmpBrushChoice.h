@@ -44,6 +44,7 @@ struct TBrushPictureList {
     int Selected = -1;
     bool Loaded = false;  // filled once; only the folder picker fills it again
     unsigned Listing = 0; // the workers' number of the current listing
+    unsigned Version = 0; // counts the listings, so that a list shown knows it is stale
     std::unique_ptr<TThumbnailWorkers> Workers;
     std::string PathOf(int index) const { return Files.PathOf(size_t(index)); }
 };

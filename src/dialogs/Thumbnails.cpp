@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -88,10 +90,39 @@ TBitmap ReadThumbnailPicture(const std::string& path, int side) {
     switch (PictureKindOf(path)) {
     case TPictureKind::Jpeg:
         return ReadJpegForSide(path, side);
-    case TPictureKind::Emf:
+    case TPictureKind::Emf: {
+        // The metafile converter does not promise to be reentrant: one metafile at a time.
+        static std::mutex metafiles;
+        const std::lock_guard lock(metafiles);
         return ReadMetafileFile(path);
+    }
     default:
         return ReadBmpFile(path);
+    }
+}
+
+// Halves the picture (each pixel the mean of a 2 x 2 block) while it stays at least four times
+// the part it fills: the exact resampling then has few source pixels per thumbnail pixel.
+void ShrinkTowards(TBitmap& picture, int width, int height) {
+    while (picture.Width() >= 4 * std::max(width, 1) &&
+           picture.Height() >= 4 * std::max(height, 1)) {
+        TBitmap half(picture.Width() / 2, picture.Height() / 2);
+        for (int y = 0; y < half.Height(); ++y) {
+            const auto upper = std::as_const(picture).Row(2 * y);
+            const auto lower = std::as_const(picture).Row(2 * y + 1);
+            const auto out = half.Row(y);
+            for (size_t x = 0; x < out.size(); ++x) {
+                std::uint32_t word = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const auto channel = [shift](std::uint32_t p) { return (p >> shift) & 0xFF; };
+                    const std::uint32_t sum = channel(upper[2 * x]) + channel(upper[2 * x + 1]) +
+                                              channel(lower[2 * x]) + channel(lower[2 * x + 1]);
+                    word |= ((sum + 2) / 4) << shift;
+                }
+                out[x] = word;
+            }
+        }
+        picture = std::move(half);
     }
 }
 
@@ -111,6 +142,7 @@ TThumbnail TThumbnailMaker::Picture(const std::string& path, int side) {
     const int h = std::clamp(t.Filled.Bottom, 0, side);
     t.Image.Fill(0xFFFFFF);
     if (w > 0 && h > 0) {
+        ShrinkTowards(picture, w, h);
         TBitmap scaled;
         ResampleBitmap(picture, w, h, scaled);
         for (int y = 0; y < h; ++y)

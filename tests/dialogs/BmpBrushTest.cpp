@@ -276,8 +276,8 @@ TEST_F(BmpBrushDlgTest, ThePagesShowTheirPicturesAndColours) {
     }
     dialog->PageControl1->setCurrentIndex(bpColor);
     QApplication::processEvents();
-    choice.Palette[3] = kRed;
-    dialog->RepaintCells();
+    choice.Palette[3] = kRed; // as the drawing's palette comes in: painted anew
+    dialog->PaintBox1->repaint();
     dialog->ColorMouseMove(3 * choice.CellWidth + 2, 2);
     EXPECT_EQ(choice.HoverCell, 3);
     dialog->ColorMouseMove(2, 30 * choice.CellHeight); // the empty rows frame nothing
@@ -293,6 +293,13 @@ TEST_F(BmpBrushDlgTest, ClicksChooseAndClose) {
     dialog->show();
     dialog->PageControl1->setCurrentIndex(bpPart);
     dialog->setResult(0);
+    // A click beside every item clears the selection: nothing is chosen and the dialog stays.
+    dialog->ListView2->setCurrentRow(1);
+    const QPoint beside = dialog->ListView2->viewport()->rect().bottomRight() - QPoint(2, 2);
+    QTest::mouseClick(dialog->ListView2->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(questions.Texts(), std::vector<QString>{QStringLiteral("選択されていません")});
+    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_EQ(choice.PartFile, "");
     ClickItem(dialog->ListView2, 2);
     EXPECT_EQ(dialog->result(), mrOk);
     EXPECT_EQ(choice.PartFile, folder.Path() + "c.jpg");
