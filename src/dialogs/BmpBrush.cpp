@@ -46,17 +46,11 @@ class TCellBox : public QWidget {
         dialog_->PaintCellsIfStale();
         QPainter painter(this);
         painter.drawImage(0, 0, dialog_->CellImage());
-        // The frame of the cell under the mouse: grey above and left, white below and right.
+        // The frame of the cell under the mouse.
         const TBmpBrushChoice& c = dialog_->Choice;
         if (c.HoverCell < 0) return;
         const TRect r = c.CellRect(c.HoverCell);
-        const QRect cell(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawLine(cell.topLeft(), cell.topRight());
-        painter.drawLine(cell.topLeft(), cell.bottomLeft());
-        painter.setPen(Qt::white);
-        painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-        painter.drawLine(cell.topRight(), cell.bottomRight());
+        DrawCellFrame(painter, QRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1));
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
@@ -183,17 +177,7 @@ TBmpBrushDlg::TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner)
     connect(RefButton, &QToolButton::clicked, this, [this] { RefButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     AskColor = [this](TColor current) { return ::AskColor(current, this); };
-    Choice.ThumbnailsReady = [this] {
-        // One notice at a time: the user-interface thread takes every result waiting when it runs.
-        if (noticePosted_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                noticePosted_ = false;
-                TakeThumbnails();
-            },
-            Qt::QueuedConnection);
-    };
+    Choice.ThumbnailsReady = ThumbnailNotice(this, noticePosted_, [this] { TakeThumbnails(); });
     ShowListings();
 }
 

@@ -62,14 +62,9 @@ class TPaletteBox : public QWidget {
         }
         d.CellsDrawn = TColorSelectDlg::kCellsDrawn;
         if (d.HoverIndex >= 0) {
-            const QRect cell((d.HoverIndex % 16) * d.CellWidth, (d.HoverIndex / 16) * d.CellHeight,
-                             d.CellWidth - 1, d.CellHeight - 1);
-            painter.setPen(QColor(0x80, 0x80, 0x80));
-            painter.drawLine(cell.topLeft(), cell.topRight());
-            painter.drawLine(cell.topLeft(), cell.bottomLeft());
-            painter.setPen(Qt::white);
-            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-            painter.drawLine(cell.topRight(), cell.bottomRight());
+            DrawCellFrame(painter, QRect((d.HoverIndex % 16) * d.CellWidth,
+                                         (d.HoverIndex / 16) * d.CellHeight, d.CellWidth - 1,
+                                         d.CellHeight - 1));
         }
         painter.end();
         QPainter(this).drawImage(0, 0, image);
@@ -106,6 +101,15 @@ TColorSelectDlg::TColorSelectDlg(QWidget* owner) : TModalDialog(owner) {
     layout->addLayout(row);
     connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     ChooseColor = [this](TColor current) { return AskColor(current, this); };
+}
+
+void DrawCellFrame(QPainter& painter, const QRect& cell) {
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(cell.topLeft(), cell.topRight());
+    painter.drawLine(cell.topLeft(), cell.bottomLeft());
+    painter.setPen(Qt::white);
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.drawLine(cell.topRight(), cell.bottomRight());
 }
 
 std::optional<TColor> AskColor(TColor current, QWidget* owner) {

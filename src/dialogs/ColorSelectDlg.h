@@ -13,6 +13,8 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
+class QRect;
 class QPushButton;
 class QWidget;
 
@@ -55,6 +57,9 @@ class TColorSelectDlg : public TModalDialog {
     // "BGR=" and the six hexadecimal digits of a colour value, blue first.
     static QString ColorReadout(TColor color);
 };
+
+// The frame of a palette cell under the mouse: grey above and left, white below and right.
+void DrawCellFrame(QPainter& painter, const QRect& cell);
 
 // The toolkit's colour dialog on a colour: the chosen one, or nothing when cancelled.
 std::optional<TColor> AskColor(TColor current, QWidget* owner);

@@ -368,6 +368,20 @@ TThumbnailCache& SharedThumbnailCache() {
     return cache;
 }
 
+std::function<void()> ThumbnailNotice(QObject* window, std::atomic<bool>& posted,
+                                      std::function<void()> take) {
+    return [window, &posted, take = std::move(take)] {
+        if (posted.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            window,
+            [&posted, take] {
+                posted = false;
+                take();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 QIcon ThumbnailIcon(const TThumbnail& t) {
     QImage image = t.Image.Image().convertToFormat(QImage::Format_ARGB32);
     const QRect filled(t.Filled.Left, t.Filled.Top, t.Filled.Right - t.Filled.Left,

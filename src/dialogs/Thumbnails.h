@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QObject;
 class TScaleCanvas;
 
 inline constexpr int kThumbSize = 100;
@@ -135,3 +137,7 @@ std::string ThumbnailCacheFolder();
 TThumbnailCache& SharedThumbnailCache();
 // A thumbnail as a list shows it: outside the part a picture fills, the list shows through.
 QIcon ThumbnailIcon(const TThumbnail& t);
+// The workers' ready notice of a window: called on a worker thread, it posts `take` to the
+// window's thread, once while a post waits (the taker takes every result waiting when it runs).
+std::function<void()> ThumbnailNotice(QObject* window, std::atomic<bool>& posted,
+                                      std::function<void()> take);

@@ -182,17 +182,8 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
 
     cache_ = &SharedThumbnailCache();
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
-    workers_ = std::make_unique<TThumbnailWorkers>(*cache_, threads, [this] {
-        // One notice at a time: the UI thread takes every result waiting when it runs.
-        if (noticePosted_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                noticePosted_ = false;
-                TakeThumbnails();
-            },
-            Qt::QueuedConnection);
-    });
+    workers_ = std::make_unique<TThumbnailWorkers>(
+        *cache_, threads, ThumbnailNotice(this, noticePosted_, [this] { TakeThumbnails(); }));
     SetView(bvBigIcon);
 }
 
