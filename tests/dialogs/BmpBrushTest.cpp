@@ -189,6 +189,34 @@ TEST(BmpBrushChoice, ColourChoicesPaintTheGlyph) {
     EXPECT_EQ(choice.PartFile, "");
 }
 
+// The attribute pick's hand-over: a texture becomes the current file, shows in (1, 1)-(20, 20)
+// of the glyph and goes to the settings of its kind; one that cannot be read changes nothing; a
+// colour brings the drawing's palette and forgets the pattern.
+TEST(BmpBrushChoice, TheAttributePickHandsOverTextureOrColour) {
+    TPictureFolder folder;
+    const std::string brick = folder.Bmp("brick.bmp", TwoColourBitmap(40, 40, kRed, kRed));
+    TIniFile(SettingsFilePath()).EraseSection("File");
+    TBmpBrushChoice choice;
+    choice.PickPicture(brick, true);
+    EXPECT_EQ(choice.CurrentFile, brick);
+    EXPECT_EQ(choice.Glyph.Pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(choice.Glyph.Pixel(10, 10), kRed);
+    EXPECT_EQ(Setting("File", "Bmp2DataIn"), folder.Path());
+    EXPECT_EQ(Setting("File", "Bmp2DataFile"), "brick.bmp");
+    choice.PickPicture(folder.Bytes("bad.bmp", "no picture"), false);
+    EXPECT_EQ(choice.CurrentFile, brick);
+    EXPECT_EQ(Setting("File", "Bmp1DataFile"), "");
+
+    TPalette drawing{};
+    drawing[7] = kBlue;
+    choice.PatternFile = brick;
+    choice.PickColor(drawing, 7);
+    EXPECT_EQ(choice.Palette, drawing);
+    EXPECT_EQ(choice.ColorIndex, 7);
+    EXPECT_EQ(choice.PatternFile, "");
+    EXPECT_EQ(choice.Glyph.Pixel(10, 10), kBlue);
+}
+
 // Cell indexes from pixels on a page 120 x 471 (cells 14 x 15): right of 8 cells nothing; rows
 // 29 to 31 pick entries 232 to 255 but frame nothing; below 32 rows nothing.
 TEST(BmpBrushChoice, CellIndexesFromPixels) {
