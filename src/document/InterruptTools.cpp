@@ -344,7 +344,11 @@ float PictureScale(float tile, float natural) {
 // The polygon's texture scale against the picture's natural size, handed to the tool state.
 void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
     float w = 0, h = 0;
-    if (p.TextureFile.empty() || !GetPictureSizeMM(p.TextureFile, w, h)) return;
+    try {
+        if (p.TextureFile.empty() || !GetPictureSizeMM(p.TextureFile, w, h)) return;
+    } catch (const EPictureError&) {
+        return; // a texture that cannot be read is not told, and leaves the scale alone
+    }
     if (w < 1 || h < 1) w = h = 1;
     TToolState& t = ToolState();
     t.PictureScaleX = PictureScale(p.TextureWidth, w);

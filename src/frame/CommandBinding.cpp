@@ -12,6 +12,7 @@
 #include "frame/ParameterEntry.h"
 #include "frame/StepRouting.h"
 #include "frame/ToolToggles.h"
+#include "platform/PictureFile.h"
 
 #include <QAction>
 #include <QLabel>
@@ -110,7 +111,11 @@ void TFrameWindowServices::SetMoveDistance(float x, float y) {
 
 bool TFrameWindowServices::PictureSizeKnown(const std::string& file) const {
     float width = 0, height = 0;
-    return GetPictureSizeMM(file, width, height);
+    try {
+        return GetPictureSizeMM(file, width, height);
+    } catch (const EPictureError&) {
+        return false; // gone or damaged since it was chosen
+    }
 }
 
 void TFrameWindowServices::ApplyBrushChoice(TBrushChoice choice) {

@@ -88,6 +88,9 @@ TEST_F(BrushFrameTest, APartPictureReachesThePaintSetUpsAndTheButton) {
     EXPECT_EQ(files.PartFile, pictures.Path() + "brick.bmp");
     EXPECT_EQ(files.CurrentFile, pictures.Path() + "brick.bmp");
     services.ApplyBrushChoice(TBrushChoice::Part);
+    // A picture gone since it was chosen counts as unreadable: the set-ups then show nothing.
+    EXPECT_TRUE(services.PictureSizeKnown(files.PartFile));
+    EXPECT_FALSE(services.PictureSizeKnown(pictures.Path() + "gone.bmp"));
     ASSERT_TRUE(frame->BrushStyleButton);
     EXPECT_EQ(frame->BrushStyleButton->objectName(), QStringLiteral("BrushStyleButton"));
     EXPECT_EQ(frame->BrushStyleButton->toolTip(), QStringLiteral("ブラシ色･種類"));
