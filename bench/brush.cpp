@@ -1,8 +1,9 @@
 // The brush dialog over 300 pictures (150 JPEG of 2000 x 1500, 150 BMP of 1000 x 750): how soon
 // the list shows, how long all 48 x 48 thumbnails take cold, and how long from the cache files
 // (a new dialog whose memory cache is empty), with the longest stretch the user-interface thread
-// was busy, and the processor time all threads spent (on a busy machine the wall times grow, the
-// processor time hardly). Run by hand.
+// was busy (KS_BENCH_TRACE=1 lists the long stretches), and the processor time all threads spent
+// (on a busy machine the wall times grow, the processor time hardly). Run by hand.
+#include "EventPump.h"
 #include "SilentQuestions.h"
 #include "dialogs/BmpBrush.h"
 #include "platform/Cp932.h"
@@ -69,10 +70,7 @@ TRun Show(const std::string& folder) {
                            [](const TThumbnail& t) { return t.Made; });
     };
     while (!allMade() && clock.elapsed() < 120000) {
-        QElapsedTimer busy;
-        busy.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        run.LongestBusyMs = std::max(run.LongestBusyMs, busy.nsecsElapsed() / 1e6);
+        run.LongestBusyMs = std::max(run.LongestBusyMs, PumpEventsOnce(clock));
     }
     run.AllMs = clock.nsecsElapsed() / 1e6;
     run.CpuMs = double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC;
