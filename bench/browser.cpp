@@ -3,6 +3,7 @@
 // 500 take cold, how soon they all show again from the cache (a new browser: the memory cache;
 // after the run's memory is gone: the cache files), and the longest the user-interface thread
 // was busy in one go (KS_BENCH_TRACE=1 lists every stretch over 30 ms). Run by hand.
+#include "EventPump.h"
 #include "SilentQuestions.h"
 #include "dialogs/Viewer.h"
 #include "engine/ScaleCanvas.h"
@@ -76,13 +77,7 @@ TRun Browse(const std::string& folder) {
     const int screen = lastInView.isValid() ? lastInView.row() : 20;
     const int total = int(form.List.Items.size());
     while (!shown(0, total - 1) && clock.elapsed() < 120000) {
-        QElapsedTimer busy;
-        busy.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        run.LongestBusyMs = std::max(run.LongestBusyMs, busy.nsecsElapsed() / 1e6);
-        if (busy.nsecsElapsed() > 30e6 && getenv("KS_BENCH_TRACE"))
-            std::printf("  busy %.1f ms at %.1f ms\n", busy.nsecsElapsed() / 1e6,
-                        clock.nsecsElapsed() / 1e6);
+        run.LongestBusyMs = std::max(run.LongestBusyMs, PumpEventsOnce(clock));
         if (run.FirstScreenMs == 0 && shown(0, screen))
             run.FirstScreenMs = clock.nsecsElapsed() / 1e6;
     }

@@ -62,14 +62,9 @@ class TPaletteBox : public QWidget {
         }
         d.CellsDrawn = TColorSelectDlg::kCellsDrawn;
         if (d.HoverIndex >= 0) {
-            const QRect cell((d.HoverIndex % 16) * d.CellWidth, (d.HoverIndex / 16) * d.CellHeight,
-                             d.CellWidth - 1, d.CellHeight - 1);
-            painter.setPen(QColor(0x80, 0x80, 0x80));
-            painter.drawLine(cell.topLeft(), cell.topRight());
-            painter.drawLine(cell.topLeft(), cell.bottomLeft());
-            painter.setPen(Qt::white);
-            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-            painter.drawLine(cell.topRight(), cell.bottomRight());
+            DrawCellFrame(painter, QRect((d.HoverIndex % 16) * d.CellWidth,
+                                         (d.HoverIndex / 16) * d.CellHeight, d.CellWidth - 1,
+                                         d.CellHeight - 1));
         }
         painter.end();
         QPainter(this).drawImage(0, 0, image);
@@ -108,6 +103,15 @@ TColorSelectDlg::TColorSelectDlg(QWidget* owner) : TModalDialog(owner) {
     ChooseColor = [this](TColor current) { return AskColor(current, this); };
 }
 
+void DrawCellFrame(QPainter& painter, const QRect& cell) {
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(cell.topLeft(), cell.topRight());
+    painter.drawLine(cell.topLeft(), cell.bottomLeft());
+    painter.setPen(Qt::white);
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+}
+
 std::optional<TColor> AskColor(TColor current, QWidget* owner) {
     const QColor chosen = QColorDialog::getColor(ToQColor(current), owner);
     if (!chosen.isValid()) return std::nullopt;
@@ -123,14 +127,18 @@ void ReadSettingsPalette(std::array<TColor, 256>& colors) {
     }
 }
 
-void TColorSelectDlg::SavePalette() {
+void WriteSettingsPalette(const std::array<TColor, 256>& colors) {
     // One rewrite of the settings file for the whole palette, not one per colour.
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(256);
     for (int n = 0; n < 256; ++n)
         entries.emplace_back(PenColorKey(n),
-                             IntToStr(static_cast<int>(Colors[static_cast<size_t>(n)])));
+                             IntToStr(static_cast<int>(colors[static_cast<size_t>(n)])));
     TIniFile(SettingsFilePath()).WriteStrings(kPaletteSection, entries);
+}
+
+void TColorSelectDlg::SavePalette() {
+    WriteSettingsPalette(Colors);
 }
 
 int TColorSelectDlg::CellAt(int x, int y) const {

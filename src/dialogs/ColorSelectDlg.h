@@ -13,12 +13,16 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
+class QRect;
 class QPushButton;
 class QWidget;
 
 // Entries of "Pallete"/"PenColor<n>" of the settings file into colors; a missing key keeps the
 // entry.
 void ReadSettingsPalette(std::array<TColor, 256>& colors);
+// Every entry into "Pallete"/"PenColor<n>", in one rewrite of the settings file.
+void WriteSettingsPalette(const std::array<TColor, 256>& colors);
 
 class TColorSelectDlg : public TModalDialog {
   public:
@@ -53,6 +57,9 @@ class TColorSelectDlg : public TModalDialog {
     // "BGR=" and the six hexadecimal digits of a colour value, blue first.
     static QString ColorReadout(TColor color);
 };
+
+// The frame of a palette cell under the mouse: grey above and left, white below and right.
+void DrawCellFrame(QPainter& painter, const QRect& cell);
 
 // The toolkit's colour dialog on a colour: the chosen one, or nothing when cancelled.
 std::optional<TColor> AskColor(TColor current, QWidget* owner);

@@ -17,8 +17,9 @@ struct TTypeRow {
     TThumbnailKind Thumbnail;
 };
 // The types in the order the filters are tried.
-constexpr std::array<TTypeRow, 6> kTypes = {{
+constexpr std::array<TTypeRow, 7> kTypes = {{
     {".bmp", &TFileList::BmpFilter, TThumbnailKind::Picture},
+    {".emf", &TFileList::EmfFilter, TThumbnailKind::Picture},
     {".jpg", &TFileList::JpgFilter, TThumbnailKind::Picture},
     {".jwk", &TFileList::JwkFilter, TThumbnailKind::JwDrawing},
     {".jwc", &TFileList::JwcFilter, TThumbnailKind::JwDrawing},

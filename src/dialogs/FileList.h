@@ -35,8 +35,10 @@ enum TSortKind { skName = 0, skExtension = 1, skSize = 2, skDate = 3 };
 
 class TFileList {
   public:
-    // Filters of .bmp, .jpg, .jwc, .jwk, .KST and .abl: 0 lists the type, 2 does not.
+    // Filters of .bmp, .jpg, .jwc, .jwk, .KST and .abl: 0 lists the type, 2 does not. The
+    // browser never lists .emf; the brush dialog's picture lists do.
     int BmpFilter = 2, JpgFilter = 2, JwcFilter = 2, JwkFilter = 2, KstFilter = 2, AblFilter = 2;
+    int EmfFilter = 2;
     int SortKind = skName;
     std::string Folder; // the folder listed, ending in "/" once set
     std::vector<TListedFile> Items;

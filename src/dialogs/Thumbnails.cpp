@@ -12,10 +12,13 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -51,13 +54,13 @@ bool TakeText(std::string_view& in, std::string& text) {
 
 } // namespace
 
-TRect PictureThumbRect(int width, int height) {
+TRect PictureThumbRect(int width, int height, int side) {
     const double r = width == 0 ? 1.0 : static_cast<double>(height) / width;
-    double w = kThumbSize, h = kThumbSize;
+    double w = side, h = side;
     if (height > width)
-        w = kThumbSize / r;
+        w = side / r;
     else
-        h = kThumbSize * r;
+        h = side * r;
     return {0, 0, static_cast<int>(w), static_cast<int>(h)};
 }
 
@@ -71,20 +74,75 @@ TThumbnailMaker::TThumbnailMaker() : canvas_(std::make_unique<TScaleCanvas>()) {
 
 TThumbnailMaker::~TThumbnailMaker() = default;
 
-TThumbnail TThumbnailMaker::Picture(const std::string& path) {
+namespace {
+
+// A JPEG decoded at the smallest scale whose longer side still reaches the thumbnail's.
+TBitmap ReadJpegForSide(const std::string& path, int side) {
+    const std::string bytes = ReadPictureBytes(path);
+    for (const int denominator : {8, 4, 2}) {
+        const TPictureSize size = JpegSize(bytes, denominator);
+        if (std::max(size.Width, size.Height) >= side) return DecodeJpeg(bytes, denominator);
+    }
+    return DecodeJpeg(bytes);
+}
+
+TBitmap ReadThumbnailPicture(const std::string& path, int side) {
+    switch (PictureKindOf(path)) {
+    case TPictureKind::Jpeg:
+        return ReadJpegForSide(path, side);
+    case TPictureKind::Emf: {
+        // The metafile converter does not promise to be reentrant: one metafile at a time.
+        static std::mutex metafiles;
+        const std::lock_guard lock(metafiles);
+        return ReadMetafileFile(path);
+    }
+    default:
+        return ReadBmpFile(path);
+    }
+}
+
+// Halves the picture (each pixel the mean of a 2 x 2 block) while it stays at least four times
+// the part it fills: the exact resampling then has few source pixels per thumbnail pixel.
+void ShrinkTowards(TBitmap& picture, int width, int height) {
+    while (picture.Width() >= 4 * std::max(width, 1) &&
+           picture.Height() >= 4 * std::max(height, 1)) {
+        TBitmap half(picture.Width() / 2, picture.Height() / 2);
+        for (int y = 0; y < half.Height(); ++y) {
+            const auto upper = std::as_const(picture).Row(2 * y);
+            const auto lower = std::as_const(picture).Row(2 * y + 1);
+            const auto out = half.Row(y);
+            for (size_t x = 0; x < out.size(); ++x) {
+                std::uint32_t word = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const auto channel = [shift](std::uint32_t p) { return (p >> shift) & 0xFF; };
+                    const std::uint32_t sum = channel(upper[2 * x]) + channel(upper[2 * x + 1]) +
+                                              channel(lower[2 * x]) + channel(lower[2 * x + 1]);
+                    word |= ((sum + 2) / 4) << shift;
+                }
+                out[x] = word;
+            }
+        }
+        picture = std::move(half);
+    }
+}
+
+} // namespace
+
+TThumbnail TThumbnailMaker::Picture(const std::string& path, int side) {
     TThumbnail t;
     TBitmap picture;
     try {
-        picture =
-            PictureKindOf(path) == TPictureKind::Jpeg ? ReadJpegFile(path, 8) : ReadBmpFile(path);
+        picture = ReadThumbnailPicture(path, side);
     } catch (const std::exception&) {
         return t; // a picture the loader refuses keeps its item's icon
     }
-    t.Filled = PictureThumbRect(picture.Width(), picture.Height());
-    const int w = std::clamp(t.Filled.Right, 0, kThumbSize);
-    const int h = std::clamp(t.Filled.Bottom, 0, kThumbSize);
+    t.Image.SetSize(side, side);
+    t.Filled = PictureThumbRect(picture.Width(), picture.Height(), side);
+    const int w = std::clamp(t.Filled.Right, 0, side);
+    const int h = std::clamp(t.Filled.Bottom, 0, side);
     t.Image.Fill(0xFFFFFF);
     if (w > 0 && h > 0) {
+        ShrinkTowards(picture, w, h);
         TBitmap scaled;
         ResampleBitmap(picture, w, h, scaled);
         for (int y = 0; y < h; ++y)
@@ -103,11 +161,11 @@ TThumbnail TThumbnailMaker::Rendered() {
 }
 
 TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
-                                 const TPalette& palette) {
+                                 const TPalette& palette, int side) {
     TScaleCanvas& sc = *canvas_;
     switch (kind) {
     case TThumbnailKind::Picture:
-        return Picture(path);
+        return Picture(path, std::clamp(side, 1, kThumbSize));
     case TThumbnailKind::JwDrawing: {
         sc.Palette = palette;
         TJwPreview preview;
@@ -146,6 +204,8 @@ std::string TThumbnailKey::Text() const {
     std::snprintf(numbers, sizeof numbers, "|%llu|%.17g|%016llx",
                   static_cast<unsigned long long>(Size), Date,
                   static_cast<unsigned long long>(PaletteHash));
+    // The browser's keys stay as they were; other sizes name theirs.
+    if (Side != kThumbSize) return Path + numbers + "|" + std::to_string(Side);
     return Path + numbers;
 }
 
@@ -175,7 +235,7 @@ std::string TThumbnailCache::FileOf(const TThumbnailKey& key) const {
 }
 
 // A cache file: the magic, the whole key (so that two keys of one name never mix), the filled
-// rectangle, the comments and the 100 x 100 pixel words.
+// rectangle, the comments and the side x side pixel words.
 void TThumbnailCache::Write(const TThumbnailKey& key, const TThumbnail& t) const {
     if (folder_.empty() || !t.Made) return;
     std::string out(kCacheMagic);
@@ -186,9 +246,11 @@ void TThumbnailCache::Write(const TThumbnailKey& key, const TThumbnail& t) const
     }
     for (int v : {t.Filled.Left, t.Filled.Top, t.Filled.Right, t.Filled.Bottom})
         PutNumber(out, static_cast<std::uint32_t>(v));
-    for (int y = 0; y < kThumbSize; ++y) {
+    const int side = t.Image.Width();
+    if (side != key.Side || t.Image.Height() != side) return;
+    for (int y = 0; y < side; ++y) {
         const auto row = t.Image.Row(y);
-        out.append(reinterpret_cast<const char*>(row.data()), kThumbSize * 4);
+        out.append(reinterpret_cast<const char*>(row.data()), size_t(side) * 4);
     }
     MakeFolders(folder_);
     SaveFileBytes(FileOf(key), out); // a cache that cannot be written is only slower
@@ -207,11 +269,12 @@ bool TThumbnailCache::Read(const TThumbnailKey& key, TThumbnail& t) const {
     std::array<std::uint32_t, 4> filled{};
     for (auto& v : filled)
         if (!TakeNumber(in, v)) return false;
-    if (in.size() != size_t(kThumbSize) * kThumbSize * 4) return false;
+    const size_t side = size_t(std::max(key.Side, 1));
+    if (in.size() != side * side * 4) return false;
     t.Filled = {int(filled[0]), int(filled[1]), int(filled[2]), int(filled[3])};
-    t.Image.SetSize(kThumbSize, kThumbSize);
-    for (int y = 0; y < kThumbSize; ++y)
-        std::memcpy(t.Image.Row(y).data(), in.data() + size_t(y) * kThumbSize * 4, kThumbSize * 4);
+    t.Image.SetSize(int(side), int(side));
+    for (size_t y = 0; y < side; ++y)
+        std::memcpy(t.Image.Row(int(y)).data(), in.data() + y * side * 4, side * 4);
     t.Made = true;
     return true;
 }
@@ -281,7 +344,7 @@ void TThumbnailWorkers::Work() {
 
         TThumbnailResult result{listing, job.Index, job.Key, {}};
         if (!files_.Read(job.Key, result.Thumbnail)) {
-            result.Thumbnail = maker.Make(job.Key.Path, job.Kind, palette);
+            result.Thumbnail = maker.Make(job.Key.Path, job.Kind, palette, job.Key.Side);
             files_.Write(job.Key, result.Thumbnail);
         }
 
@@ -298,4 +361,37 @@ void TThumbnailWorkers::Work() {
 
 std::string ThumbnailCacheFolder() {
     return UserCacheFolder() + "thumbnails/";
+}
+
+TThumbnailCache& SharedThumbnailCache() {
+    static TThumbnailCache cache(ThumbnailCacheFolder());
+    return cache;
+}
+
+std::function<void()> ThumbnailNotice(QObject* window, std::atomic<bool>& posted,
+                                      std::function<void()> take) {
+    return [window, &posted, take = std::move(take)] {
+        if (posted.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            window,
+            [&posted, take] {
+                posted = false;
+                take();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+QIcon ThumbnailIcon(const TThumbnail& t) {
+    QImage image = t.Image.Image().convertToFormat(QImage::Format_ARGB32);
+    const QRect filled(t.Filled.Left, t.Filled.Top, t.Filled.Right - t.Filled.Left,
+                       t.Filled.Bottom - t.Filled.Top);
+    if (filled != image.rect()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        const QRegion outside = QRegion(image.rect()).subtracted(QRegion(filled));
+        for (const QRect& r : outside)
+            painter.fillRect(r, Qt::transparent);
+    }
+    return QIcon(QPixmap::fromImage(image));
 }

@@ -1,14 +1,17 @@
-// The file browser's thumbnails: a maker with a canvas and readers of its own (pictures at their
-// longer side 100 in the top-left corner, native and JW_CAD drawings rendered whole), a cache in
-// memory and in the per-user cache folder keyed by path, size, time and palette, and up to four
-// workers that make them off the user-interface thread, asking the user nothing.
+// The thumbnails of the file browser and the brush dialog: a maker with a canvas and readers of
+// its own (pictures at their longer side 100, or the size the job asks, in the top-left corner;
+// native and JW_CAD drawings rendered whole), a cache in memory and in the per-user cache folder
+// keyed by path, size, time, palette and thumbnail size, and up to four workers that make them
+// off the user-interface thread, asking the user nothing.
 #pragma once
 
 #include "dialogs/FileList.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 
+#include <QIcon>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,14 +23,15 @@
 #include <unordered_map>
 #include <vector>
 
+class QObject;
 class TScaleCanvas;
 
 inline constexpr int kThumbSize = 100;
 using TPalette = std::array<TColor, 256>;
 
 // The part of the thumbnail a picture of width x height fills: from (0, 0), its longer side
-// 100, the other in proportion (truncated).
-TRect PictureThumbRect(int width, int height);
+// `side`, the other in proportion (truncated).
+TRect PictureThumbRect(int width, int height, int side = kThumbSize);
 
 struct TThumbnail {
     bool Made = false; // false: the file gave no picture; its item keeps its icon
@@ -41,20 +45,24 @@ class TThumbnailMaker {
   public:
     TThumbnailMaker();
     ~TThumbnailMaker();
-    TThumbnail Make(const std::string& path, TThumbnailKind kind, const TPalette& palette);
+    // side: the thumbnail's size; drawings are always rendered at kThumbSize.
+    TThumbnail Make(const std::string& path, TThumbnailKind kind, const TPalette& palette,
+                    int side = kThumbSize);
 
   private:
-    TThumbnail Picture(const std::string& path);
+    TThumbnail Picture(const std::string& path, int side);
     TThumbnail Rendered();
     std::unique_ptr<TScaleCanvas> canvas_;
 };
 
-// What a thumbnail is cached by: the file's path, size and last write time, and the palette.
+// What a thumbnail is cached by: the file's path, size and last write time, the palette and the
+// thumbnail's side.
 struct TThumbnailKey {
     std::string Path;
     std::uint64_t Size = 0;
     double Date = 0;
     std::uint64_t PaletteHash = 0;
+    int Side = kThumbSize;
     std::string Text() const;
 };
 std::uint64_t PaletteHash(const TPalette& palette);
@@ -125,3 +133,11 @@ class TThumbnailWorkers {
 
 // The per-user folder the browser keeps its thumbnails in.
 std::string ThumbnailCacheFolder();
+// One cache for the run's browsers and the brush dialog, so that a list shown again shows at once.
+TThumbnailCache& SharedThumbnailCache();
+// A thumbnail as a list shows it: outside the part a picture fills, the list shows through.
+QIcon ThumbnailIcon(const TThumbnail& t);
+// The workers' ready notice of a window: called on a worker thread, it posts `take` to the
+// window's thread, once while a post waits (the taker takes every result waiting when it runs).
+std::function<void()> ThumbnailNotice(QObject* window, std::atomic<bool>& posted,
+                                      std::function<void()> take);

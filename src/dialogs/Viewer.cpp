@@ -32,12 +32,6 @@ namespace {
 constexpr int kDataRole = Qt::UserRole + 1; // the row's place in TFileList::Items
 constexpr int kShowMilliseconds = 15;       // thumbnails shown in one go at most
 
-// One cache for every browser of the run, so that a browser opened again shows at once.
-TThumbnailCache& SharedCache() {
-    static TThumbnailCache cache(ThumbnailCacheFolder());
-    return cache;
-}
-
 TFileBrowserRunner& Runner() {
     static TFileBrowserRunner runner;
     return runner;
@@ -52,21 +46,6 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text,
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumSize(54, 20);
     return button;
-}
-
-// A thumbnail as the list shows it: outside the part a picture fills, the list shows through.
-QIcon ThumbnailIcon(const TThumbnail& t) {
-    QImage image = t.Image.Image().convertToFormat(QImage::Format_ARGB32);
-    const QRect filled(t.Filled.Left, t.Filled.Top, t.Filled.Right - t.Filled.Left,
-                       t.Filled.Bottom - t.Filled.Top);
-    if (filled != image.rect()) {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        const QRegion outside = QRegion(image.rect()).subtracted(QRegion(filled));
-        for (const QRect& r : outside)
-            painter.fillRect(r, Qt::transparent);
-    }
-    return QIcon(QPixmap::fromImage(image));
 }
 
 // The view menu's radio items, in the order of their numbers: object name and caption.
@@ -201,19 +180,10 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
-    cache_ = &SharedCache();
+    cache_ = &SharedThumbnailCache();
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
-    workers_ = std::make_unique<TThumbnailWorkers>(*cache_, threads, [this] {
-        // One notice at a time: the UI thread takes every result waiting when it runs.
-        if (noticePosted_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                noticePosted_ = false;
-                TakeThumbnails();
-            },
-            Qt::QueuedConnection);
-    });
+    workers_ = std::make_unique<TThumbnailWorkers>(
+        *cache_, threads, ThumbnailNotice(this, noticePosted_, [this] { TakeThumbnails(); }));
     SetView(bvBigIcon);
 }
 

@@ -577,11 +577,13 @@ void TMDIChild::RefreshToolState() {
         tool->setToolTip(hint.section('|', 0, 0));
         tool->setStatusTip(hint.section('|', 1));
     }
-    if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetLineSample(
-            SC.Palette[0],
-            SC.Palette[size_t(((SC.DocumentSettings().CurrentColor % 230) + 230) % 230)],
-            SC.DocumentSettings().CurrentLineType);
+    if (TDocumentFrame* frame = DocumentFrame()) {
+        TDocumentSettings& d = SC.DocumentSettings();
+        frame->SetLineSample(SC.Palette[0],
+                             SC.Palette[size_t(((d.CurrentColor % 230) + 230) % 230)],
+                             d.CurrentLineType);
+        frame->TakeBrushChoice(d.CurrentBrushColor, d.CurrentBrushStyle);
+    }
 }
 
 float TMDIChild::GetMoveDistanceX() {

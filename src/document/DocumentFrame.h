@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 
 #include <QString>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,14 @@ class TDocumentFrame {
     virtual QAction* FindAction(std::string_view name) const = 0;
     // The line sample: background colour, line colour, line type.
     virtual void SetLineSample(TColor back, TColor line, int lineType) = 0;
+    // The brush dialog's fill colour and style for the drawing's new polygons; the frame's brush
+    // button shows the pattern choice again. Without a brush dialog both stay.
+    virtual void TakeBrushChoice(int& /*brushColor*/, int& /*brushStyle*/) {}
+    // The attribute pick on a polygon: its texture file (which exists; a stretched part picture
+    // when part) becomes the brush dialog's current picture, or, without texture, the drawing's
+    // palette and the polygon's brush colour become the dialog's colour choice.
+    virtual void PickBrushPicture(const std::string& /*file*/, bool /*part*/) {}
+    virtual void PickBrushColor(const std::array<TColor, 256>& /*palette*/, int /*brushColor*/) {}
 
     // The command mode of the latest command action; a window that becomes active starts it.
     virtual int LastCommandMode() const = 0;

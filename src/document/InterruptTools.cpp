@@ -17,6 +17,7 @@
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
+#include "platform/PictureFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,7 +344,11 @@ float PictureScale(float tile, float natural) {
 // The polygon's texture scale against the picture's natural size, handed to the tool state.
 void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
     float w = 0, h = 0;
-    if (p.TextureFile.empty() || !GetPictureSizeMM(p.TextureFile, w, h)) return;
+    try {
+        if (p.TextureFile.empty() || !GetPictureSizeMM(p.TextureFile, w, h)) return;
+    } catch (const EPictureError&) {
+        return; // a texture that cannot be read is not told, and leaves the scale alone
+    }
     if (w < 1 || h < 1) w = h = 1;
     TToolState& t = ToolState();
     t.PictureScaleX = PictureScale(p.TextureWidth, w);
@@ -352,6 +357,16 @@ void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
     doc.Host.SetActionCaption("ToolSetScaleAction",
                               "倍率（" + Text(FloatToStrF(t.PictureScaleX, ffFixed, 8, 4)) + "," +
                                   Text(FloatToStrF(t.PictureScaleY, ffFixed, 8, 4)) + ")");
+}
+
+// The brush dialog takes the polygon's texture, or without one its brush colour.
+void ShowPolygonBrush(const TScaleCanvas& sc, const TAPolygon& p) {
+    TDocumentFrame* frame = DocumentFrame();
+    if (!frame) return;
+    if (p.TextureFile.empty())
+        frame->PickBrushColor(sc.Palette, p.BColor);
+    else if (FileExists(p.TextureFile))
+        frame->PickBrushPicture(p.TextureFile, (p.PartFlags & kPartPolygonFlag) != 0);
 }
 
 } // namespace
@@ -395,6 +410,7 @@ void GetColorClick(TCommandEngine& doc, const TClick& click) {
         sc.DocumentSettings().CurrentBrushStyle = p.BStyle;
         ShowLineSample(sc, p.LColor, p.LStyle);
         TakePictureScale(doc, p);
+        ShowPolygonBrush(sc, p);
     }
     if (!found) doc.ShowStatus(QStringLiteral("検索できませんでした。"));
     doc.ResumeCommand();

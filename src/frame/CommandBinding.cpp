@@ -1,6 +1,7 @@
 // The frame's command logic on the frame window's actions.
 #include "frame/CommandBinding.h"
 
+#include "dialogs/BmpBrushChoice.h"
 #include "dialogs/LayerBar.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
@@ -11,6 +12,7 @@
 #include "frame/ParameterEntry.h"
 #include "frame/StepRouting.h"
 #include "frame/ToolToggles.h"
+#include "platform/PictureFile.h"
 
 #include <QAction>
 #include <QLabel>
@@ -109,7 +111,32 @@ void TFrameWindowServices::SetMoveDistance(float x, float y) {
 
 bool TFrameWindowServices::PictureSizeKnown(const std::string& file) const {
     float width = 0, height = 0;
-    return GetPictureSizeMM(file, width, height);
+    try {
+        return GetPictureSizeMM(file, width, height);
+    } catch (const EPictureError&) {
+        return false; // gone or damaged since it was chosen
+    }
+}
+
+void TFrameWindowServices::ApplyBrushChoice(TBrushChoice choice) {
+    if (!frame_.BrushChoice) return;
+    TBmpBrushChoice& brush = *frame_.BrushChoice;
+    switch (choice) {
+    case TBrushChoice::Pattern:
+        return brush.ApplyPatternChoice();
+    case TBrushChoice::Part:
+        return brush.ApplyPartChoice();
+    case TBrushChoice::Color:
+        return brush.ApplyColorChoice();
+    case TBrushChoice::PartColor:
+        return brush.ApplyPartColorChoice();
+    }
+}
+
+TBrushFiles TFrameWindowServices::BrushFiles() const {
+    if (!frame_.BrushChoice) return {};
+    const TBmpBrushChoice& brush = *frame_.BrushChoice;
+    return {brush.PatternFile, brush.PartFile, brush.CurrentFile};
 }
 
 TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {

@@ -10,8 +10,9 @@
 
 class TKsMainForm;
 
-// The frame services on the frame window. The entries open the input bar; of the dialogs not
-// built yet, the print set-up is not done, no document is chosen, the brush choice shows nothing.
+// The frame services on the frame window. The entries open the input bar, the brush choices are
+// the frame's brush dialog's; of the dialogs not built yet, the print set-up is not done and no
+// document is chosen.
 class TFrameWindowServices : public TFrameServices {
   public:
     TFrameWindowServices(TKsMainForm& frame, TFrameContext& context)
@@ -20,8 +21,8 @@ class TFrameWindowServices : public TFrameServices {
     void OpenDistanceEntry() override;
     void PrintSetup() override;
     int ChoosePrintDocuments() override { return 0; }
-    void ApplyBrushChoice(TBrushChoice) override {}
-    TBrushFiles BrushFiles() const override { return {}; }
+    void ApplyBrushChoice(TBrushChoice choice) override;
+    TBrushFiles BrushFiles() const override;
     bool PictureSizeKnown(const std::string& file) const override;
     std::pair<float, float> MoveDistance() const override;
     void SetMoveDistance(float x, float y) override;

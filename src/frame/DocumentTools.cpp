@@ -1,22 +1,28 @@
 // The frame's tools on the active drawing that open one dialog each: the options, the text
-// kinds, the document comments, and the line colour and line kind. The line pickers open below
-// the line sample, the drawing's rubber band is taken off while they are open, and only an
-// answered pick changes the drawing's current attributes and the sample.
+// kinds, the document comments, the line colour and line kind, and the brush. The line pickers
+// open below the line sample, the drawing's rubber band is taken off while they are open, and
+// only an answered pick changes the drawing's current attributes and the sample. The brush
+// dialog stands beside the right command bar and gives its colour back however it closes.
+#include "dialogs/BmpBrush.h"
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/KindSelectDlg.h"
-#include "dialogs/controls/FloatLabel.h"
 #include "dialogs/MojiDlg.h"
 #include "dialogs/PropertyDlg.h"
 #include "dialogs/SetUp.h"
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "engine/DocumentSettings.h"
 #include "engine/TextState.h"
+#include "frame/CommandBinding.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAction>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -110,6 +116,105 @@ void TKsMainForm::FilePropertyActionExecute() {
     document->SetDocumentComment(QStringToCp932(comments.fComment2), 2);
 }
 
+// --- The brush -----------------------------------------------------------------------------------
+
+void TKsMainForm::BuildBrush() {
+    BrushChoice = std::make_unique<TBmpBrushChoice>();
+    SetBmpBrushChoice(BrushChoice.get());
+    BrushChoice->ShowStatus = [this](const QString& text) { SetStatusText(0, text); };
+    BrushChoice->GlyphChanged = [this] { ShowBrushButton(); };
+    BmpBrushDlg = new TBmpBrushDlg(*BrushChoice, this);
+    if (QToolBar* bar = ToolBar("ToolBar11"))
+        BrushStyleButton =
+            qobject_cast<QToolButton*>(bar->widgetForAction(FindAction("ToolBrushAction")));
+    if (BrushStyleButton) {
+        BrushStyleButton->setObjectName("BrushStyleButton");
+        BrushStyleButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        BrushStyleButton->setIconSize(QSize(kBrushGlyphSide, kBrushGlyphSide));
+    }
+    ShowBrushButton();
+}
+
+void TKsMainForm::ShowBrushButton() {
+    QAction* action = FindAction("ToolBrushAction");
+    if (!action) return;
+    const TBmpBrushChoice& brush = *BrushChoice;
+    action->setIcon(QIcon(QPixmap::fromImage(brush.Glyph.Image())));
+    action->setToolTip(brush.Hint.section('|', 0, 0));
+    action->setStatusTip(brush.Hint.section('|', 1));
+}
+
+void TKsMainForm::PlaceBrushDialog(int width) {
+    // ToolPanel2 is the right command bar; with none docked there, the right edge of the drawings.
+    QRect panel;
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        if (toolBarArea(bar) == Qt::RightToolBarArea && bar->isVisible() && !bar->isFloating())
+            panel |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    if (panel.isNull()) {
+        const QWidget* area = centralWidget();
+        panel = QRect(area->mapToGlobal(QPoint(area->width(), 0)), QSize(0, area->height()));
+    }
+    BmpBrushDlg->resize(width, std::max(panel.height() - 19, 150));
+    BmpBrushDlg->move(panel.left() - width - 2, panel.top() + 2);
+}
+
+int TKsMainForm::ShowBrushDialog(int page, int width, bool patterns, bool parts, bool colours) {
+    const TIniFile ini(SettingsFilePath());
+    const std::string patternFolder = ini.ReadString("File", "Bmp1DataIn", ProgramFolder());
+    const std::string partFolder = ini.ReadString("File", "Bmp2DataIn", ProgramFolder());
+    RunBusy([&] { BmpBrushDlg->LoadFolders(patternFolder, partFolder); });
+    PlaceBrushDialog(width);
+    BmpBrushDlg->SelectPage(page);
+    BmpBrushDlg->SetPagesVisible(patterns, parts, colours);
+    return BmpBrushDlg->ShowModal();
+}
+
+void TKsMainForm::ToolBrushActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    TScaleCanvas& sc = document->SC;
+    const QString prompt = Prompt();
+    if (document->Commands) document->Commands->DrawRubberBand();
+    SetPrompt(QStringLiteral(
+        "ブラシ（模様・部材）の種類をダイアログから選択してください。[OK],<DL>で選択"));
+    const TColor background = sc.Palette[0];
+    TBmpBrushChoice& brush = *BrushChoice;
+    brush.LoadPalette();
+    brush.Palette = sc.Palette; // the drawing's colours win
+    const auto down = [this](const char* button) {
+        const TControlState* state = Commands->Controls.Find(button);
+        return state && state->Down;
+    };
+    if (down("ComPBMPPButton"))
+        ShowBrushDialog(bpPattern, 130, true, false, true);
+    else if (down("ComPBMPPButton2"))
+        ShowBrushDialog(bpPart, 130, false, true, true);
+    else
+        ShowBrushDialog(bpColor, 130, true, false, true);
+    if (document->Commands) document->Commands->DrawRubberBand();
+    SetPrompt(prompt);
+    sc.DocumentSettings().CurrentBrushColor = brush.ColorIndex;
+    sc.Palette = brush.Palette;
+    sc.Color = sc.Palette[0];
+    document->ShowBackground();
+    if (sc.Palette[0] != background) document->RedrawAll();
+}
+
+void TKsMainForm::TakeBrushChoice(int& brushColor, int& brushStyle) {
+    if (!BrushChoice) return;
+    brushColor = BrushChoice->ColorIndex;
+    brushStyle = BrushChoice->BrushStyle;
+    BrushChoice->ApplyPatternChoice();
+}
+
+void TKsMainForm::PickBrushPicture(const std::string& file, bool part) {
+    if (BrushChoice) BrushChoice->PickPicture(file, part);
+}
+
+void TKsMainForm::PickBrushColor(const std::array<TColor, 256>& palette, int brushColor) {
+    if (BrushChoice) BrushChoice->PickColor(palette, brushColor);
+}
+
 void TKsMainForm::BindDocumentTools() {
     SetActionHandler("FilePropertyAction", [this] { FilePropertyActionExecute(); });
     SetActionHandler("ToolTemplateAction", [this] { ToolTemplateActionExecute(); });
@@ -118,4 +223,5 @@ void TKsMainForm::BindDocumentTools() {
     SetActionHandler("SetUpMeasureAction", [this] { SetUpOptionMenuClick(kSetUpMeasurePage); });
     SetActionHandler("ToolPenColorAction", [this] { ToolPenColorActionExecute(); });
     SetActionHandler("ToolPenKindAction", [this] { ToolPenKindActionExecute(); });
+    SetActionHandler("ToolBrushAction", [this] { ToolBrushActionExecute(); });
 }

@@ -2,6 +2,7 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
+#include "dialogs/BmpBrush.h"
 #include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
@@ -106,6 +107,7 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     BuildBars();
     BuildStatusBar();
     LoadFromBarPosActionExecute();
+    BuildBrush();
     BindFrameCommands();
     Commands = std::make_unique<TFrameCommandBinding>(*this);
     EnableActions(false);
@@ -129,6 +131,10 @@ TKsMainForm::~TKsMainForm() {
     // Document windows talk to the frame while they go.
     for (TMDIChild* document : documents_)
         document->Timer1.stop();
+    // The dialog goes before the choice it shows.
+    delete BmpBrushDlg;
+    BmpBrushDlg = nullptr;
+    if (&BmpBrushChoice() == BrushChoice.get()) SetBmpBrushChoice(nullptr);
     if (DocumentFrame() == this) SetDocumentFrame(nullptr);
     if (KsMainForm == this) KsMainForm = nullptr;
 }

@@ -22,6 +22,9 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
+class QToolButton;
+class TBmpBrushChoice;
+class TBmpBrushDlg;
 class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
@@ -155,6 +158,23 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // A release on LineStyleButton: the left button picks the colour, any other the kind.
     void LineStyleButtonMouseUp(Qt::MouseButton button);
 
+    // --- The brush (DocumentTools.cpp) ----------------------------------------------------------
+    // What fills new polygons, for the whole run (installed as BmpBrushChoice()), and the brush
+    // dialog over it (one for the run, its lists kept between showings).
+    std::unique_ptr<TBmpBrushChoice> BrushChoice;
+    TBmpBrushDlg* BmpBrushDlg = nullptr;
+    // The tool button of ToolBrushAction: the choice's glyph, its hint's two parts as tips.
+    QToolButton* BrushStyleButton = nullptr;
+    // The brush command (Ctrl+4): the dialog on the active drawing's palette at the page of the
+    // pressed picture-paint button; the colour and palette go back to the drawing however the
+    // dialog closes.
+    void ToolBrushActionExecute();
+    // The dialog's folders from the settings, its place, page and tabs; shown modally.
+    int ShowBrushDialog(int page, int width, bool patterns, bool parts, bool colours);
+    // Just left of the right command bar (ToolPanel2), as high as it less 19 pixels.
+    void PlaceBrushDialog(int width);
+    void ShowBrushButton();
+
     // --- Window commands -----------------------------------------------------------------------
     void WindowTileHorizontal1Execute();
     void WindowTileVertical1Execute();
@@ -189,6 +209,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const override;
     void SetLineSample(TColor back, TColor line, int lineType) override;
+    void TakeBrushChoice(int& brushColor, int& brushStyle) override;
+    void PickBrushPicture(const std::string& file, bool part) override;
+    void PickBrushColor(const std::array<TColor, 256>& palette, int brushColor) override;
     int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
@@ -229,6 +252,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BindSettingsCommands();
     void BindMacroCommands();
     void BindDocumentTools();
+    void BuildBrush();
     void BuildHistories();
     void ShowNoDocumentTexts();
     void StartLineCommand();

@@ -132,9 +132,23 @@ TEST(Thumbnails, CacheKeysOnPathSizeTimeAndPalette) {
     } const misses[] = {{"other path", {"/some/plan2.jwc", 1234, 46000.5, 77}},
                         {"other size", {"/some/plan.jwc", 1235, 46000.5, 77}},
                         {"other time", {"/some/plan.jwc", 1234, 46000.5 + 1e-6, 77}},
-                        {"other palette", {"/some/plan.jwc", 1234, 46000.5, 78}}};
+                        {"other palette", {"/some/plan.jwc", 1234, 46000.5, 78}},
+                        {"other side", {"/some/plan.jwc", 1234, 46000.5, 77, 48}}};
     for (const TCase& c : misses)
         EXPECT_FALSE(cache.Read(c.Key, read)) << c.Name;
+    // A thumbnail of another side keeps its own pixels; one of the wrong side is not written.
+    TThumbnail small;
+    small.Made = true;
+    small.Image.SetSize(48, 48);
+    small.Image.Fill(RGBColor(4, 5, 6));
+    small.Filled = {0, 0, 48, 20};
+    cache.Write(misses[4].Key, small);
+    ASSERT_TRUE(cache.Read(misses[4].Key, read));
+    EXPECT_EQ(read.Image.Width(), 48);
+    EXPECT_EQ(read.Image.Pixel(47, 47), RGBColor(4, 5, 6));
+    EXPECT_EQ(read.Filled, small.Filled);
+    cache.Write(misses[0].Key, small);
+    EXPECT_FALSE(cache.Read(misses[0].Key, read));
 
     TThumbnailCache memory("");
     EXPECT_EQ(memory.Find(key), nullptr);

@@ -11,8 +11,11 @@
 #include "shapes/ShapeFamily.h"
 #include "support/DocumentWindowFixture.h"
 
+#include "support/PictureFixtures.h"
+
 #include <cmath>
 #include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,6 +326,37 @@ TEST(InterruptTools, AttributePickTakesColourLineTypeAndLayer) {
         EXPECT_TRUE(t.tools.TextBold);
         EXPECT_FALSE(t.tools.TextItalic);
         EXPECT_TRUE(t.tools.TextUnderline);
+    }
+    {
+        ToolTest t; // right: a polygon's pen and brush; the brush dialog gets its texture or colour
+        TPictureFolder pictures;
+        const std::string brick = pictures.Bmp("brick.bmp", TwoColourBitmap(8, 8, 0, 0));
+        const std::array<PolyPoint, 4> square = {{{0, 0}, {40, 0}, {40, 40}, {0, 40}}};
+        struct Case {
+            const char* name;
+            std::string texture;
+            TByte partFlags;
+            std::vector<std::string> picks;
+        } cases[] = {
+            {"no texture", "", 0, {"colour 6"}},
+            {"pattern picture", brick, 0, {"pattern " + brick}},
+            {"part picture", brick, kPartPolygonFlag, {"part " + brick}},
+            {"missing picture", pictures.Path() + "gone.bmp", 0, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            t.sc.ClearShapes();
+            t.frame.brushPicks.clear();
+            t.sc.AddPolygon(square, 4, 11, 2, 6, 1, 0, 1, 1, c.texture, 10, 10, 0);
+            t.sc.Polygons[0]->PartFlags = c.partFlags;
+            t.WaitIn(kWaitingMode);
+            t.StartTool(cmGetColor);
+            t.Right(20, 20);
+            EXPECT_EQ(t.sc.DocumentSettings().CurrentColor, 11);
+            EXPECT_EQ(t.sc.DocumentSettings().CurrentBrushColor, 6);
+            EXPECT_EQ(t.frame.brushPicks, c.picks);
+        }
+        EXPECT_EQ(t.frame.brushPalette, t.sc.Palette);
     }
     {
         ToolTest t; // nothing under either button: said, and the command comes back

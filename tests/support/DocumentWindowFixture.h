@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TWindowTestFrame : public TDocumentFrame {
   public:
@@ -45,11 +46,20 @@ class TWindowTestFrame : public TDocumentFrame {
     void SaveOnClose(TMDIChild&) override {}
     void SetCurrentHistoryFile(const std::string&) override {}
     void DocumentClosing(TMDIChild&) override {}
+    void PickBrushPicture(const std::string& file, bool part) override {
+        brushPicks.push_back((part ? "part " : "pattern ") + file);
+    }
+    void PickBrushColor(const std::array<TColor, 256>& palette, int brushColor) override {
+        brushPicks.push_back("colour " + std::to_string(brushColor));
+        brushPalette = palette;
+    }
 
     bool Enabled(const char* name) const { return FindAction(name)->isEnabled(); }
 
     QString prompt;
     std::array<QString, 5> status;
+    std::vector<std::string> brushPicks; // what the attribute pick handed the brush dialog
+    std::array<TColor, 256> brushPalette{};
 
   private:
     std::map<std::string, std::unique_ptr<QAction>> actions_;
