@@ -6,8 +6,11 @@
 #include "commands/draw/AddCircle.h"
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolygon.h"
+#include "commands/draw/AddPolygonShapes.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
+#include "commands/draw/GeneratePolygon.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
@@ -37,7 +40,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
-    {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
+    {.Mode = cmAddTakaku, .Make = MakeCommand<TAddTakaku>, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness, .Back = true},
     {.Mode = cmProcessParame, .Distance = D::Displacement},
     {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
@@ -49,10 +52,13 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
-    {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
-    {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
-    {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},
+    {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
+    {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
+    {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
+    {.Mode = cmAddPolygonArc, .Make = MakeCommand<TAddPolygonArc>, .Length = L::WidthHeight, .Back = true},
+    {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
+    {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
 };
 // clang-format on
 
