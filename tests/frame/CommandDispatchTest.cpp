@@ -7,6 +7,7 @@
 #include "engine/LayerTables.h"
 #include "engine/ViewState.h"
 #include "support/FrameFixture.h"
+#include "support/UnbuiltCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -585,9 +586,11 @@ TEST(CommandDispatch, ActionsOfCommandsNotBuiltStayDisabled) {
     EXPECT_FALSE(f.Enabled("GetLengthAction"));
     EXPECT_TRUE(f.Enabled("GetPointAction3")) << "snap kinds are no commands";
     EnableAction(f.frame, "AddLineAction", true);
-    EnableAction(f.frame, "AddTakakuAction", true);
+    const char* unbuilt = UnbuiltCommandAction();
+    ASSERT_TRUE(unbuilt);
+    EnableAction(f.frame, unbuilt, true);
     EXPECT_TRUE(f.Enabled("AddLineAction"));
-    EXPECT_FALSE(f.Enabled("AddTakakuAction"));
+    EXPECT_FALSE(f.Enabled(unbuilt));
     EnableAction(f.frame, "ToolSetLengthAction", true);
     EXPECT_TRUE(f.Enabled("ToolSetLengthAction"));
 }

@@ -111,8 +111,7 @@ TEST_F(PgenerateTest, RefusalsAndTheStepLimit) {
             EXPECT_EQ(g.GetPolygon().Count(), 99);
         }
     }
-    for (auto& t : questions.Texts())
-        ADD_FAILURE() << t.toStdString();
+    EXPECT_TRUE(questions.Shown.empty());
     TPolygonGenerator g(sc);
     EXPECT_EQ(g.AddSegment(1, 1, 1.00005f, 1), 1); // shorter than the shortest segment
 }
