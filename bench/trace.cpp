@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
     bool same = na == nb && a.size() == b.size();
     for (size_t i = 0; same && i < a.size(); ++i)
         same = a[i].x == b[i].x && a[i].y == b[i].y;
-    std::printf("%zu lines; the room traced to %d vertices with the grid, %d by the whole list: %s\n",
-                Plan().size(), na, nb, same ? "the same polygon" : "DIFFERENT");
+    std::printf(
+        "%zu lines; the room traced to %d vertices with the grid, %d by the whole list: %s\n",
+        Plan().size(), na, nb, same ? "the same polygon" : "DIFFERENT");
     if (!same || na != 40) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

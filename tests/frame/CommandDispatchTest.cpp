@@ -18,24 +18,15 @@
 namespace {
 
 const std::map<std::string, std::string> kControlNames = {
-    {"Length", "ToolSetLengthAction"},
-    {"Angle", "ToolSetAngleAction"},
-    {"Scale", "ToolSetScaleAction"},
-    {"Rotate", "ToolSetRotateAction"},
-    {"X", "ToolSetXButtonAction"},
-    {"Y", "ToolSetYButtonAction"},
-    {"Distance", "ToolSetXYAction"},
-    {"BasePos", "ToolSetBasePosAction"},
-    {"Hanten", "ProcessHantenAction"},
-    {"Renzoku", "ProcessRenzokuAction"},
-    {"R90", "SetRotate90Button"},
-    {"Offset", "ToolSetOffsetAction"},
-    {"AreaTool", "AreaToolButton"},
-    {"AreaMenu", "AreaSelectMenu"},
-    {"Quit", "ProcessQuitAction"},
-    {"ENT", "ENTButton"},
-    {"ReArea", "ReAreaButton"},
-    {"GetColor", "GetColorAction"},
+    {"Length", "ToolSetLengthAction"}, {"Angle", "ToolSetAngleAction"},
+    {"Scale", "ToolSetScaleAction"},   {"Rotate", "ToolSetRotateAction"},
+    {"X", "ToolSetXButtonAction"},     {"Y", "ToolSetYButtonAction"},
+    {"Distance", "ToolSetXYAction"},   {"BasePos", "ToolSetBasePosAction"},
+    {"Hanten", "ProcessHantenAction"}, {"Renzoku", "ProcessRenzokuAction"},
+    {"R90", "SetRotate90Button"},      {"Offset", "ToolSetOffsetAction"},
+    {"AreaTool", "AreaToolButton"},    {"AreaMenu", "AreaSelectMenu"},
+    {"Quit", "ProcessQuitAction"},     {"ENT", "ENTButton"},
+    {"ReArea", "ReAreaButton"},        {"GetColor", "GetColorAction"},
 };
 
 const std::map<std::string, TToolToggle TToolState::*> kToggles = {

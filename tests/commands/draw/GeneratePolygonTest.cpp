@@ -63,7 +63,8 @@ TEST_F(GeneratePolygonTest, RightButtonKeepsToTheCurrentColour) {
     Right(10, 20);
     EXPECT_EQ(sc.Polygons.Count(), 0);
     ASSERT_EQ(questions.Texts().size(), 2u);
-    EXPECT_EQ(questions.Texts()[0], QStringLiteral("範囲エラー!\n最初の線分を検索できませんでした。"));
+    EXPECT_EQ(questions.Texts()[0],
+              QStringLiteral("範囲エラー!\n最初の線分を検索できませんでした。"));
     EXPECT_TRUE(questions.Texts()[1].startsWith(QStringLiteral("ポリゴンの辺数が多すぎるか")));
     EXPECT_FALSE(doc->EscEnabled);
     EXPECT_EQ(doc->CommandStep, 0);
