@@ -8,8 +8,11 @@
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddMenPolyLine.h"
 #include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolygon.h"
+#include "commands/draw/AddPolygonShapes.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
+#include "commands/draw/GeneratePolygon.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
@@ -43,7 +46,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Make = MakeCommand<TAddMenPolyLine>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddMenPolyLine2, .Make = MakeCommand<TAddMenPolyLine2>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
-    {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
+    {.Mode = cmAddTakaku, .Make = MakeCommand<TAddTakaku>, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness, .Back = true},
     {.Mode = cmProcessParame, .Make = MakeCommand<TProcessParame>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
@@ -56,10 +59,13 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
-    {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
-    {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
-    {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},
+    {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
+    {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
+    {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
+    {.Mode = cmAddPolygonArc, .Make = MakeCommand<TAddPolygonArc>, .Length = L::WidthHeight, .Back = true},
+    {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
+    {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
 };
 // clang-format on
 

@@ -189,6 +189,45 @@ bool TCommandKit::AddPolygon(std::span<const PolyPoint> vertices, int count) {
                     before, &TCommitJournal::RecordPolygons);
 }
 
+bool TCommandKit::AddSelectedLine(float x1, float y1, float x2, float y2) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Lines.Count();
+    return Recorded(SC.AddSelectedLineAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                              SC.Layers().CurrentLayer, 1, 1),
+                    before, &TCommitJournal::RecordLines);
+}
+
+bool TCommandKit::AddBoxPolygon(float x1, float y1, float x2, float y2, float angle) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Polygons.Count();
+    return Recorded(SC.AddBoxPolygonAndDraw(d.CurrentColor, d.CurrentLineType, x1, y1, x2, y2,
+                                            angle, d.CurrentBrushColor, d.CurrentBrushStyle,
+                                            SC.Layers().CurrentLayer, 1, 1, std::string(), 0, 0,
+                                            angle),
+                    before, &TCommitJournal::RecordPolygons);
+}
+
+bool TCommandKit::AddFramePolygon(int anchor, float x, float y, float width, float height,
+                                  float angle) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Polygons.Count();
+    return Recorded(SC.AddFramePolygonAndDraw(anchor, d.CurrentColor, x, y, width, height, angle,
+                                              d.CurrentLineType, d.CurrentBrushColor,
+                                              d.CurrentBrushStyle, SC.Layers().CurrentLayer, 1, 1,
+                                              std::string(), 0, 0, 0),
+                    before, &TCommitJournal::RecordPolygons);
+}
+
+bool TCommandKit::AddArcPolygon(float x, float y, float r, float start, float end, float flatness,
+                                float tilt, int segments) {
+    const TDocumentSettings& d = SC.DocumentSettings();
+    const int before = SC.Polygons.Count();
+    return Recorded(SC.AddArcPolygon(d.CurrentColor, d.CurrentLineType, x, y, r, start, end,
+                                     flatness, tilt, d.CurrentBrushColor, d.CurrentBrushStyle,
+                                     SC.Layers().CurrentLayer, 1, 1, segments),
+                    before, &TCommitJournal::RecordPolygons);
+}
+
 bool TCommandKit::TakeBack() {
     return journal_ && journal_->TakeBack(SC);
 }

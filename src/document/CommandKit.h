@@ -78,6 +78,15 @@ class TCommandKit {
     bool AddText(const std::string& body, float x, float y, float angle);
     // A polygon with the current brush.
     bool AddPolygon(std::span<const PolyPoint> vertices, int count);
+    // A selected line (the outline a polygon command shows while its vertices are collected).
+    bool AddSelectedLine(float x1, float y1, float x2, float y2);
+    // Polygons with the current brush: the rectangle of two corners with sides at the angle (its
+    // texture angle that angle), a width x height rectangle by anchor and the arc outline of
+    // AddArcPolygon with `segments` per turn (not cached).
+    bool AddBoxPolygon(float x1, float y1, float x2, float y2, float angle);
+    bool AddFramePolygon(int anchor, float x, float y, float width, float height, float angle);
+    bool AddArcPolygon(float x, float y, float r, float start, float end, float flatness,
+                       float tilt, int segments);
     // Takes the journal's newest commit back; false when there was none.
     bool TakeBack();
     // The length of every shape list; RecordSince puts what the lists gained since into the open

@@ -5,6 +5,7 @@
 #include "document/DirectionLock.h"
 #include "document/Displacement.h"
 #include "document/Mode.h"
+#include "document/PolygonVertex.h"
 #include "document/SnapConstraint.h"
 #include "document/ToolState.h"
 #include "engine/GeometryValues.h"
@@ -149,6 +150,12 @@ TEllipse CircleOf(TBand& b) {
 void LineBand(TBand& b) {
     ApplyConstraintToStart(b);
     DrawDirection(b, LineDirection(b));
+}
+
+// The edge to the vertex the polygon command would place at the cursor.
+void PolygonVertexBand(TBand& b) {
+    const TFloatPoint v = NextPolygonVertex(b.Tools, b.SC, {b.AX, b.AY}, {b.CX, b.CY});
+    b.SC.DrawLine(b.AX, b.AY, v.X, v.Y);
 }
 
 void CentreLineBand(TBand& b) {
@@ -319,7 +326,8 @@ constexpr std::array<int, kModesPerRow> M(std::initializer_list<int> modes) {
 
 // clang-format off
 const TBandRow kBandRows[] = {
-    {M({cmAddLine, cmAddPolyLine, cmAddPolygon, cmProcessPolyEdit, cmProcessPolyCut}), LineBand},
+    {M({cmAddLine, cmAddPolyLine, cmProcessPolyEdit, cmProcessPolyCut}), LineBand},
+    {M({cmAddPolygon}),                           PolygonVertexBand},
     {M({cmProcessCopy, cmProcessMove, cmProcessChange, cmProcessCutCopy, cmFileSaveZukei,
         cmProcessCopy2, cmProcessAreaAdd, cmProcessAreaSub, cmEditCopyText, cmProcessSetName}),
                                                   CopyBand},

@@ -46,8 +46,13 @@ TEST(CommandList, InstalledRowsMakeTheCommandsAndOnlyThose) {
     TModeHandlersGuard handlers;
     InstallCommandList();
     EXPECT_TRUE(ModeHandlers().HasClick(cmAddLine));
-    EXPECT_FALSE(ModeHandlers().HasClick(cmAddTakaku)); // a kinds-only row
+    EXPECT_TRUE(ModeHandlers().HasClick(cmAddTakaku));
     EXPECT_EQ(CommandRowOf(cmAddTakaku).Length, TLengthKind::Radius);
+    for (const TCommandRow& row : CommandList()) { // kinds-only rows run nothing
+        if (row.Make) continue;
+        EXPECT_FALSE(ModeHandlers().HasClick(row.Mode)) << row.Mode;
+        EXPECT_EQ(CommandRowOf(row.Mode).Length, row.Length) << row.Mode;
+    }
     EXPECT_EQ(CommandRowOf(cmIdle).Length, TLengthKind::Length); // no row: the defaults
     ModeHandlers().Clear();
     EXPECT_FALSE(ModeHandlers().HasClick(cmAddLine));

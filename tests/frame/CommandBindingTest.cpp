@@ -13,6 +13,7 @@
 #include "support/ModeHandlersGuard.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedQuestions.h"
+#include "support/UnbuiltCommand.h"
 
 #include <QAction>
 #include <QLabel>
@@ -84,8 +85,9 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
 }
 
 TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
+    ASSERT_TRUE(UnbuiltCommandAction());
     for (const char* name :
-         {"AddTakakuAction", "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
+         {UnbuiltCommandAction(), "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
         QAction* action = frame.FindAction(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

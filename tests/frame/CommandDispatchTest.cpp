@@ -7,6 +7,7 @@
 #include "engine/LayerTables.h"
 #include "engine/ViewState.h"
 #include "support/FrameFixture.h"
+#include "support/UnbuiltCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,15 @@
 namespace {
 
 const std::map<std::string, std::string> kControlNames = {
-    {"Length", "ToolSetLengthAction"},
-    {"Angle", "ToolSetAngleAction"},
-    {"Scale", "ToolSetScaleAction"},
-    {"Rotate", "ToolSetRotateAction"},
-    {"X", "ToolSetXButtonAction"},
-    {"Y", "ToolSetYButtonAction"},
-    {"Distance", "ToolSetXYAction"},
-    {"BasePos", "ToolSetBasePosAction"},
-    {"Hanten", "ProcessHantenAction"},
-    {"Renzoku", "ProcessRenzokuAction"},
-    {"R90", "SetRotate90Button"},
-    {"Offset", "ToolSetOffsetAction"},
-    {"AreaTool", "AreaToolButton"},
-    {"AreaMenu", "AreaSelectMenu"},
-    {"Quit", "ProcessQuitAction"},
-    {"ENT", "ENTButton"},
-    {"ReArea", "ReAreaButton"},
-    {"GetColor", "GetColorAction"},
+    {"Length", "ToolSetLengthAction"}, {"Angle", "ToolSetAngleAction"},
+    {"Scale", "ToolSetScaleAction"},   {"Rotate", "ToolSetRotateAction"},
+    {"X", "ToolSetXButtonAction"},     {"Y", "ToolSetYButtonAction"},
+    {"Distance", "ToolSetXYAction"},   {"BasePos", "ToolSetBasePosAction"},
+    {"Hanten", "ProcessHantenAction"}, {"Renzoku", "ProcessRenzokuAction"},
+    {"R90", "SetRotate90Button"},      {"Offset", "ToolSetOffsetAction"},
+    {"AreaTool", "AreaToolButton"},    {"AreaMenu", "AreaSelectMenu"},
+    {"Quit", "ProcessQuitAction"},     {"ENT", "ENTButton"},
+    {"ReArea", "ReAreaButton"},        {"GetColor", "GetColorAction"},
 };
 
 const std::map<std::string, TToolToggle TToolState::*> kToggles = {
@@ -585,9 +577,11 @@ TEST(CommandDispatch, ActionsOfCommandsNotBuiltStayDisabled) {
     EXPECT_FALSE(f.Enabled("GetLengthAction"));
     EXPECT_TRUE(f.Enabled("GetPointAction3")) << "snap kinds are no commands";
     EnableAction(f.frame, "AddLineAction", true);
-    EnableAction(f.frame, "AddTakakuAction", true);
+    const char* unbuilt = UnbuiltCommandAction();
+    ASSERT_TRUE(unbuilt);
+    EnableAction(f.frame, unbuilt, true);
     EXPECT_TRUE(f.Enabled("AddLineAction"));
-    EXPECT_FALSE(f.Enabled("AddTakakuAction"));
+    EXPECT_FALSE(f.Enabled(unbuilt));
     EnableAction(f.frame, "ToolSetLengthAction", true);
     EXPECT_TRUE(f.Enabled("ToolSetLengthAction"));
 }

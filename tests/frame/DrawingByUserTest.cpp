@@ -281,4 +281,49 @@ TEST_F(DrawingByUserTest, PictureOfRectanglesCirclesArcsAndEndMarks) {
         picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-rectangle-circles-arcs-marks.png"));
 }
 
+// Filled polygons made through their commands and the mouse: by vertices (finished by Quit),
+// a rectangle, a circle, an ellipse, a regular polygon, and a region traced inside a rectangle of
+// lines by the tracing mode (started by its number: no action starts it); grabbed to a picture.
+TEST_F(DrawingByUserTest, PictureOfPolygons) {
+    TScaleCanvas& sc = window->SC;
+    Pick("AddPolygonAction");
+    for (QPoint p : {QPoint(40, 200), QPoint(120, 180), QPoint(150, 260), QPoint(60, 280)})
+        Click(Qt::LeftButton, p);
+    Pick("ProcessQuitAction");
+    ASSERT_EQ(sc.Polygons.Count(), 1);
+    EXPECT_EQ(sc.Lines.Count(), 0) << "the outline went with the finish";
+
+    Pick("AddPolygonBoxAction");
+    Click(Qt::LeftButton, {40, 40});
+    Click(Qt::LeftButton, {140, 120});
+    Pick("AddPolygonCircleAction");
+    Click(Qt::LeftButton, {220, 80});
+    Click(Qt::LeftButton, {260, 80});
+    Pick("AddPolygonArcAction");
+    Click(Qt::LeftButton, {300, 40});
+    Click(Qt::LeftButton, {420, 110});
+    Pick("AddTakakuAction");
+    Click(Qt::LeftButton, {260, 220});
+    Click(Qt::LeftButton, {300, 220});
+    ASSERT_EQ(sc.Polygons.Count(), 5);
+
+    Pick("AddRectangleAction");
+    Click(Qt::LeftButton, {340, 180});
+    Click(Qt::LeftButton, {460, 280});
+    Pick("AddLineAction");
+    Click(Qt::LeftButton, {400, 180});
+    Click(Qt::LeftButton, {400, 280});
+    engine->StartCommand(cmGeneratePolygon);
+    Click(Qt::LeftButton, {10, 10}); // lines only
+    Click(Qt::LeftButton, {430, 230});
+    ASSERT_EQ(sc.Polygons.Count(), 6);
+    EXPECT_EQ(sc.Polygons[5]->Count(), 4);
+
+    window->RedrawAll();
+    QApplication::processEvents();
+    const QImage picture = frame->grab().toImage();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-polygons.png"));
+}
+
 } // namespace

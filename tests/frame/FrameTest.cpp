@@ -13,6 +13,7 @@
 #include "support/DrawingFiles.h"
 #include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
+#include "support/UnbuiltCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,7 +116,9 @@ TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
     frame.FirstIdle();
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_TRUE(frame.FindAction("AddLineAction")->isEnabled());
-    EXPECT_FALSE(frame.FindAction("AddTakakuAction")->isEnabled()) << "its command is not built";
+    ASSERT_TRUE(UnbuiltCommandAction());
+    EXPECT_FALSE(frame.FindAction(UnbuiltCommandAction())->isEnabled())
+        << "its command is not built";
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
 
     frame.MDIClient->currentSubWindow()->close();

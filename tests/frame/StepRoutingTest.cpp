@@ -214,7 +214,8 @@ TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
     for (const TReAreaRoute& r : StepRoutes().ReArea)
         modes.push_back(r.Mode);
     for (int mode : modes) {
-        bool dispatched = mode == cmMacro; // entered by the macro language
+        // Entered by the macro language, or by the mode dispatch alone (region tracing).
+        bool dispatched = mode == cmMacro || mode == cmGeneratePolygon;
         for (const TDispatchRow& row : DispatchRows())
             dispatched |= row.Mode == mode;
         EXPECT_TRUE(dispatched) << "mode " << mode;

@@ -5,19 +5,14 @@
 #include "document/DirectionLock.h"
 #include "document/ToolState.h"
 
-namespace {
-
-// The sides run at the base angle only while the angle button is down and its action ticked.
-float SideAngle(const TToolState& t) {
+float BoxSideAngle(const TToolState& t) {
     return t.SetAngleButton.Down && t.SetAngleButton.Checked ? t.BaseAngle : 0;
 }
-
-} // namespace
 
 bool TAddRectangle::Commit(TCommandKit& kit, TFloatPoint r) {
     const TToolState& t = kit.Tools;
     if (Placing(kit))
         return kit.AddFrame(t.BasePos, r.X, r.Y, WorldOfPaper(t.FixedWidth, kit.SC),
-                            WorldOfPaper(t.FixedHeight, kit.SC), SideAngle(t));
-    return kit.AddBox(kit.Doc.GX1, kit.Doc.GY1, r.X, r.Y, SideAngle(t));
+                            WorldOfPaper(t.FixedHeight, kit.SC), BoxSideAngle(t));
+    return kit.AddBox(kit.Doc.GX1, kit.Doc.GY1, r.X, r.Y, BoxSideAngle(t));
 }

@@ -5,6 +5,12 @@
 
 #include "commands/draw/TwoPointShape.h"
 
+struct TToolState;
+
+// The angle of a box's sides: the base angle while the angle button is down and its action
+// ticked, else 0.
+float BoxSideAngle(const TToolState& tools);
+
 class TAddRectangle : public TTwoPointShape {
   protected:
     bool Commit(TCommandKit& kit, TFloatPoint r) override;
