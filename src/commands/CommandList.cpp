@@ -5,10 +5,13 @@
 #include "commands/draw/AddArrow.h"
 #include "commands/draw/AddCircle.h"
 #include "commands/draw/AddLine.h"
+#include "commands/draw/AddOutLineText.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
 #include "commands/draw/LineDeform.h"
+#include "commands/draw/AddSunpou.h"
+#include "commands/draw/AddText.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/edit/MeasureCommands.h"
@@ -35,6 +38,8 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc, .Make = MakeCommand<TAddArc>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
+    {.Mode = cmAddText, .Make = MakeCommand<TAddText>, .Back = true},
+    {.Mode = cmProcessTextEdit, .Make = MakeCommand<TProcessTextEdit>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddMenPolyLine2, .Length = L::Corner, .Angle = A::Corner},
     {.Mode = cmAddTakaku, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness},
@@ -47,8 +52,9 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddDoubleLine, .Distance = D::DoubleLine},
     {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
-    {.Mode = cmAddSunpou, .StepAfterAngle = 1},
+    {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
+    {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>},
     {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
     {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
     {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},

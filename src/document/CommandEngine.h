@@ -151,6 +151,9 @@ class TCommandEngine {
     TAText* PickedText = nullptr;   // the text the text sum wrote into (checked before use)
     TAText SavedText;               // its fields before, for the one-level undo
     int LastChangeKind = 0;         // 4 while that undo is possible
+    // The text input's last typed text (the next bar's initial text); the text edit's content
+    // before its last edit or move.
+    std::string LastText;
     bool NumericMoveDone = false;
 
     // --- The macro mode ---------------------------------------------------------------------
