@@ -154,6 +154,9 @@ class TCommandEngine {
     // The text input's last typed text (the next bar's initial text); the text edit's content
     // before its last edit or move.
     std::string LastText;
+    // The dimension's lines: 0 the leader guide, 1 the dimension line (its guide until the first
+    // dimension), 2 the value's text line, 3 the line the extension lines end on.
+    std::array<TALine, 4> SavedLines{};
     bool NumericMoveDone = false;
 
     // --- The macro mode ---------------------------------------------------------------------

@@ -77,9 +77,9 @@ void TAddSunpou::TakeGuidesAway(TCommandKit& kit) {
 
 TALine TAddSunpou::AwayFromLeader(const TCommandKit& kit, float distance) const {
     TFloatPoint m;
-    MirrorPoint(lines_[1], m.X, m.Y, kit.Doc.MeasureX1, kit.Doc.MeasureY1);
-    TALine moved = lines_[1];
-    OffsetLine(lines_[1], moved, m.X, m.Y, distance);
+    MirrorPoint(kit.Doc.SavedLines[1], m.X, m.Y, kit.Doc.MeasureX1, kit.Doc.MeasureY1);
+    TALine moved = kit.Doc.SavedLines[1];
+    OffsetLine(kit.Doc.SavedLines[1], moved, m.X, m.Y, distance);
     return moved;
 }
 
@@ -112,8 +112,8 @@ void TAddSunpou::TakeLeaderBase(TCommandKit& kit, TFloatPoint p) {
     kit.Doc.MeasureX1 = p.X;
     kit.Doc.MeasureY1 = p.Y;
     if (kit.Tools.SetAngleButton.Down) direction_ = 2;
-    lines_[0] = Guide(kit, p);
-    ShowGuide(kit, lines_[0]);
+    kit.Doc.SavedLines[0] = Guide(kit, p);
+    ShowGuide(kit, kit.Doc.SavedLines[0]);
     kit.GoTo(2, true);
     EnableAngleTool(kit, false);
 }
@@ -127,8 +127,8 @@ void TAddSunpou::TakeLineBase(TCommandKit& kit, TFloatPoint p) {
                            static_cast<double>(kit.SC.Layers().CurrentScale) >
                        0;
     if (apart) {
-        lines_[1] = Guide(kit, p);
-        ShowGuide(kit, lines_[1]);
+        kit.Doc.SavedLines[1] = Guide(kit, p);
+        ShowGuide(kit, kit.Doc.SavedLines[1]);
     }
     kit.GoTo(apart ? 3 : 2, true);
     kit.Band();
@@ -138,7 +138,7 @@ void TAddSunpou::TakeFirstPoint(TCommandKit& kit, const TClick& click, TFloatPoi
     kit.AnchorBand({click.X, click.Y});
     TakeGuidesAway(kit);
     kit.SC.SetPenStyle(1);
-    const TFloatPoint g = Foot(lines_[1], p);
+    const TFloatPoint g = Foot(kit.Doc.SavedLines[1], p);
     kit.Doc.GX1 = g.X;
     kit.Doc.GY1 = g.Y;
     kit.GoTo(4, true);
@@ -149,12 +149,12 @@ void TAddSunpou::AddDimension(TCommandKit& kit, TFloatPoint p) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
     const TFloatPoint g1{doc.GX1, doc.GY1};
-    const TFloatPoint g2 = Foot(lines_[1], p);
+    const TFloatPoint g2 = Foot(kit.Doc.SavedLines[1], p);
     doc.GX2 = g2.X;
     doc.GY2 = g2.Y;
     // The dimension line is the segment from now on; a point that gives no length keeps the
     // line to measure along, so that the next point still has one.
-    if (g1.X != g2.X || g1.Y != g2.Y) lines_[1] = Segment(g1, g2);
+    if (g1.X != g2.X || g1.Y != g2.Y) kit.Doc.SavedLines[1] = Segment(g1, g2);
     kit.Band();
     sc.SetPenMode(pmCopy);
 
@@ -176,8 +176,10 @@ void TAddSunpou::AddDimension(TCommandKit& kit, TFloatPoint p) {
     float width = 0, height = 0, spacing = 0;
     sc.GetTextKind(sc.TextStyle().TextNo, color, width, height, spacing);
     const float w = sc.MeasureTextWidth(value, width, height, spacing, 0);
-    lines_[2] = AwayFromLeader(kit, sc.DocumentSettings().DimensionSettings.Floats[kDimTextGap]);
-    const TFloatPoint mid{(lines_[2].X1 + lines_[2].X2) / 2, (lines_[2].Y1 + lines_[2].Y2) / 2};
+    kit.Doc.SavedLines[2] =
+        AwayFromLeader(kit, sc.DocumentSettings().DimensionSettings.Floats[kDimTextGap]);
+    const TFloatPoint mid{(kit.Doc.SavedLines[2].X1 + kit.Doc.SavedLines[2].X2) / 2,
+                          (kit.Doc.SavedLines[2].Y1 + kit.Doc.SavedLines[2].Y2) / 2};
     const float angle = SegmentAngle(g1.X, g1.Y, g2.X, g2.Y);
     const TTextCorners box = sc.ComputeTextBox(kValueAnchor, mid.X, mid.Y, w, height, angle);
     // The values are written in the one face dimensions have always had, whatever the kind's.
@@ -197,9 +199,9 @@ void TAddSunpou::AddDimension(TCommandKit& kit, TFloatPoint p) {
 
 bool TAddSunpou::AddExtensionLine(TCommandKit& kit) {
     const TFloatPoint g{kit.Doc.GX1, kit.Doc.GY1};
-    lines_[3] =
+    kit.Doc.SavedLines[3] =
         AwayFromLeader(kit, kit.SC.DocumentSettings().DimensionSettings.Floats[kDimExtension]);
-    const TFloatPoint from = Foot(lines_[0], g), to = Foot(lines_[3], g);
+    const TFloatPoint from = Foot(kit.Doc.SavedLines[0], g), to = Foot(kit.Doc.SavedLines[3], g);
     return kit.AddLine(from.X, from.Y, to.X, to.Y);
 }
 

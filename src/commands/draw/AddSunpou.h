@@ -8,7 +8,6 @@
 
 #include "document/Command.h"
 
-#include <array>
 #include <string>
 
 struct TMeasureStyle;
@@ -40,7 +39,4 @@ class TAddSunpou : public TCommand {
     TALine AwayFromLeader(const TCommandKit& kit, float distance) const;
 
     int direction_ = 0; // 0 horizontal, 1 vertical, 2 at the base angle
-    // 0 the leader guide, 1 the dimension line (its guide until the first dimension), 2 the text
-    // line, 3 the line the extension lines end on.
-    std::array<TALine, 4> lines_{};
 };

@@ -142,6 +142,15 @@ TEST_F(AddSunpouTest, EscAtTheChainClosesItAndGoesBackToTheLeaderBase) {
     EXPECT_EQ(doc->PointCount, 0);
 }
 
+TEST_F(AddSunpouTest, TheBandRunsFromTheLastPointAlongTheDimensionLine) {
+    BeginChain(0);
+    Move(40, -50);
+    // The band lies on the dimension line (y = 10) from x = 0 to the cursor's foot at x = 40.
+    const TPoint on = Pixel(20, 10), off = Pixel(20, -50);
+    EXPECT_NE(sc.ControlSurface.Pixel(on.X, on.Y), sc.BackBuffer.Pixel(on.X, on.Y));
+    EXPECT_EQ(sc.ControlSurface.Pixel(off.X, off.Y), sc.BackBuffer.Pixel(off.X, off.Y));
+}
+
 TEST_F(AddSunpouTest, RightToLeftGivesAngle180) {
     BeginChain(30);
     Left(10, 0);

@@ -106,6 +106,19 @@ TEST_F(AddTextTest, AMoveWithTheAngleButtonDownAndTheToolUncheckedSetsAngleZero)
 }
 
 // With both locks down the larger displacement wins; a tie keeps dy.
+// The picked text's frame follows the cursor until the move; Esc takes it away.
+TEST_F(AddTextTest, ThePickedTextsFrameFollowsTheCursor) {
+    TAText& t = Put("AB", 10, 10);
+    Start(cmProcessTextEdit);
+    ClickText(mbRight, t);
+    Move(-80, -60);
+    EXPECT_GT(ControlTraces(-100, -100, 0), 0);
+    EXPECT_EQ(ControlTraces(-80, -60, 10), 0); // all of it at the cursor
+    EXPECT_TRUE(Esc());
+    EXPECT_EQ(doc->CommandStep, 0);
+    EXPECT_EQ(ControlTraces(-100, -100, 0), 0);
+}
+
 TEST_F(AddTextTest, BothLocksMoveAlongTheLargerDisplacement) {
     struct Case {
         float dx, dy;
