@@ -120,8 +120,10 @@ void TInputDlg::Apply(const TInputBarRequest& request) {
     CheckBox1->setVisible(request.ShowCheck);
     CheckBox1->setText(request.CheckCaption);
     CheckBox1->setChecked(request.Checked);
-    Edit1->setAttribute(Qt::WA_InputMethodEnabled, request.TextEntry);
-    Edit1->setInputMethodHints(request.TextEntry ? Qt::ImhNone : Qt::ImhPreferNumbers);
+    if (request.TextEntry) { // the user opens the input method; nothing forces it open
+        Edit1->setAttribute(Qt::WA_InputMethodEnabled, true);
+        Edit1->setInputMethodHints(Qt::ImhNone);
+    }
     SetInputText(request.Text);
 }
 

@@ -32,8 +32,8 @@ struct TInputBarRequest {
     bool ShowCheck = false;
     QString CheckCaption;
     bool Checked = false; // the check box's state when the bar opens
-    // A text, not a number, is typed: the edit line lets the input method in (the user opens
-    // it; nothing forces it open).
+    // A text, not a number, is typed: the edit line lets the input method in, with no hint
+    // towards numbers (the user opens it; nothing forces it open).
     bool TextEntry = false;
     TScaleCanvas* RecallCanvas = nullptr; // Up and Down recall this drawing's texts
 };

@@ -155,7 +155,8 @@ void TProcessTextEdit::Move(TCommandKit& kit, TFloatPoint p) {
     const TTextCorners box = sc.ComputeTextBox(tools.BasePos, p.X, p.Y, w, t.HEIGHT, angle);
     const float oldAngle = static_cast<float>(t.Angle);
     const TFloatPoint oldBase{t.X1, t.Y1};
-    if (Rewrite(sc, t, t.TEXT, box[0], angle, tools.BasePos)) {
+    const bool rewritten = Rewrite(sc, t, t.TEXT, box[0], angle, tools.BasePos);
+    if (rewritten) {
         anchor_ = tools.BasePos;
         oldAngle_ = oldAngle;
         oldBase_ = oldBase;
@@ -164,7 +165,7 @@ void TProcessTextEdit::Move(TCommandKit& kit, TFloatPoint p) {
     }
     sc.RedrawText(&t, t.COLOR);
     kit.Doc.Host.RedrawAll();
-    kit.GoTo(0, moved_);
+    kit.GoTo(0, rewritten);
 }
 
 void TProcessTextEdit::EditContent(TCommandKit& kit, TAText& text) {
