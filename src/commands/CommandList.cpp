@@ -54,7 +54,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
     {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
-    {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>},
+    {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
     {.Mode = cmAddPolygonCircle, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness},
     {.Mode = cmAddPolygonArc, .Length = L::WidthHeight},
     {.Mode = cmAddPolygonBox, .Length = L::WidthHeight},
