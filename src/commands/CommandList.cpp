@@ -7,12 +7,15 @@
 #include "commands/draw/AddDoubleLine.h"
 #include "commands/draw/AddLine.h"
 #include "commands/draw/AddMenPolyLine.h"
+#include "commands/draw/AddOutLineText.h"
 #include "commands/draw/AddPoint.h"
 #include "commands/draw/AddPolygon.h"
 #include "commands/draw/AddPolygonShapes.h"
 #include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
 #include "commands/draw/GeneratePolygon.h"
+#include "commands/draw/AddSunpou.h"
+#include "commands/draw/AddText.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
@@ -44,6 +47,8 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc, .Make = MakeCommand<TAddArc>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddCircle2, .Make = MakeCommand<TAddCircle2>, .Back = true},
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
+    {.Mode = cmAddText, .Make = MakeCommand<TAddText>, .Back = true},
+    {.Mode = cmProcessTextEdit, .Make = MakeCommand<TProcessTextEdit>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Make = MakeCommand<TAddMenPolyLine>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddMenPolyLine2, .Make = MakeCommand<TAddMenPolyLine2>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddTakaku, .Make = MakeCommand<TAddTakaku>, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness, .Back = true},
@@ -57,13 +62,14 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},
     {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
-    {.Mode = cmAddSunpou, .StepAfterAngle = 1},
+    {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
     {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddPolygonArc, .Make = MakeCommand<TAddPolygonArc>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
+    {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
     {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
     {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
 };

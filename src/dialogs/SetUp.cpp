@@ -26,14 +26,6 @@ constexpr const char* kMeasurePage = "寸法と数値型式(&S)";
 using V = TSetUpValues;
 using K = TFieldKind;
 
-// The floats of the style: text gap, extension, arrow length, arrow angle.
-enum TDimensionFloat : size_t {
-    kDimTextGap = 0,
-    kDimExtension = 1,
-    kDimArrowLength = 2,
-    kDimArrowAngle = 3
-};
-
 const TFieldRow<V> kRows[] = {
     FieldOf<V>({"CBEdit1",
                 "範囲内の文字列をコピーする時に文字を連結する。",

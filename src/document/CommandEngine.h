@@ -151,6 +151,12 @@ class TCommandEngine {
     TAText* PickedText = nullptr;   // the text the text sum wrote into (checked before use)
     TAText SavedText;               // its fields before, for the one-level undo
     int LastChangeKind = 0;         // 4 while that undo is possible
+    // The text input's last typed text (the next bar's initial text); the text edit's content
+    // before its last edit or move.
+    std::string LastText;
+    // The dimension's lines: 0 the leader guide, 1 the dimension line (its guide until the first
+    // dimension), 2 the value's text line, 3 the line the extension lines end on.
+    std::array<TALine, 4> SavedLines{};
     bool NumericMoveDone = false;
 
     // --- The macro mode ---------------------------------------------------------------------

@@ -167,16 +167,30 @@ bool TCommandKit::AddPoint(float x, float y) {
 }
 
 bool TCommandKit::AddText(const std::string& body, float x, float y, float angle) {
+    return AddKindText(body, std::string(),
+                       {Tools.TextBold ? 1 : 0, Tools.TextItalic ? 1 : 0,
+                        Tools.TextUnderline ? 1 : 0, Tools.TextStrikeOut ? 1 : 0,
+                        Tools.VerticalText ? 1 : 0},
+                       x, y, angle);
+}
+
+bool TCommandKit::AddPlainText(const std::string& body, const std::string& font, float x, float y,
+                               float angle) {
+    return AddKindText(body, font, {}, x, y, angle);
+}
+
+bool TCommandKit::AddKindText(const std::string& body, const std::string& font,
+                              TTextStyleBits style, float x, float y, float angle) {
+    constexpr int kBaseCorner = 2; // (x, y) is corner 1 of the box
     int color = 0;
     float width = 0, height = 0, spacing = 0;
     const int kind = SC.TextStyle().TextNo;
     SC.GetTextKind(kind, color, width, height, spacing);
     const int before = SC.Texts.Count();
-    return Recorded(SC.AddTextAndDraw(body, Tools.BasePos, std::string(),
-                                      Tools.VerticalText ? 1 : 0, std::string(), 1, 1,
-                                      SC.Layers().CurrentLayer, Tools.TextBold, Tools.TextItalic,
-                                      Tools.TextUnderline, Tools.TextStrikeOut, kind, color, angle,
-                                      width, height, spacing, x, y),
+    return Recorded(SC.AddTextAndDraw(body, kBaseCorner, std::string(), style.Vertical, font, 1, 1,
+                                      SC.Layers().CurrentLayer, style.Bold, style.Italic,
+                                      style.Underline, style.StrikeOut, kind, color, angle, width,
+                                      height, spacing, x, y),
                     before, &TCommitJournal::RecordTexts);
 }
 

@@ -74,8 +74,12 @@ class TCommandKit {
     // turned about it by the angle.
     bool AddFrame(int anchor, float x, float y, float width, float height, float angle);
     bool AddPoint(float x, float y);
-    // A text of the current text kind at the tool state's anchor, style and direction.
+    // A text of the current text kind whose base point (corner 1 of its box) is (x, y), in the
+    // kind's font, with the tool state's style and direction.
     bool AddText(const std::string& body, float x, float y, float angle);
+    // The same, plain and horizontal, in the given font (the dimension's values).
+    bool AddPlainText(const std::string& body, const std::string& font, float x, float y,
+                      float angle);
     // A polygon with the current brush.
     bool AddPolygon(std::span<const PolyPoint> vertices, int count);
     // A selected line (the outline a polygon command shows while its vertices are collected).
@@ -101,6 +105,11 @@ class TCommandKit {
     void Mark(float x, float y);
 
   private:
+    struct TTextStyleBits {
+        int Bold = 0, Italic = 0, Underline = 0, StrikeOut = 0, Vertical = 0;
+    };
+    bool AddKindText(const std::string& body, const std::string& font, TTextStyleBits style,
+                     float x, float y, float angle);
     // Records into the journal what a list gained by an add; true when the add succeeded.
     bool Recorded(int result, int before, void (TCommitJournal::*record)(const TScaleCanvas&, int));
     TCommitJournal* journal_;

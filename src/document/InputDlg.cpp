@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +119,11 @@ void TInputDlg::Apply(const TInputBarRequest& request) {
         PopupMenu1->actions()[i]->setText(request.Presets[size_t(i)]);
     CheckBox1->setVisible(request.ShowCheck);
     CheckBox1->setText(request.CheckCaption);
+    CheckBox1->setChecked(request.Checked);
+    if (request.TextEntry) { // the user opens the input method; nothing forces it open
+        Edit1->setAttribute(Qt::WA_InputMethodEnabled, true);
+        Edit1->setInputMethodHints(Qt::ImhNone);
+    }
     SetInputText(request.Text);
 }
 
@@ -255,4 +261,14 @@ std::vector<double> EntryValues(const QString& text) {
         values.push_back(
             static_cast<double>(EvaluateExpression(QStringToCp932(item), kExpressionKey)));
     return values;
+}
+
+std::function<int()>& InputBarRoom() {
+    static std::function<int()> room;
+    return room;
+}
+
+int TextBarWidth(int reserved) {
+    const int room = InputBarRoom() ? InputBarRoom()() : 0;
+    return std::max(room - reserved, 200);
 }

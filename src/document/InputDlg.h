@@ -31,6 +31,10 @@ struct TInputBarRequest {
     std::array<QString, 5> Presets{"0", "90", "180", "270", "360"};
     bool ShowCheck = false;
     QString CheckCaption;
+    bool Checked = false; // the check box's state when the bar opens
+    // A text, not a number, is typed: the edit line lets the input method in, with no hint
+    // towards numbers (the user opens it; nothing forces it open).
+    bool TextEntry = false;
     TScaleCanvas* RecallCanvas = nullptr; // Up and Down recall this drawing's texts
 };
 
@@ -98,6 +102,12 @@ TInputBarRunner SetInputBarRunner(TInputBarRunner runner);
 // Where the bar opens on the screen: the frame installs the screen point right of its command
 // label; without one the bar opens at the top left of the screen.
 std::function<QPoint()>& InputBarOrigin();
+
+// The room the command panel leaves for the bar: the frame installs its panel's width less that
+// of its prompt line; without one, 0.
+std::function<int()>& InputBarRoom();
+// The edit width of a text bar: the room less `reserved`, at least 200 pixels.
+int TextBarWidth(int reserved);
 
 // The items of an accepted text, split as comma text (commas and blanks separate), each
 // evaluated by the expression evaluator (an unreadable item gives 0). Empty text: no item.

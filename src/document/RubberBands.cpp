@@ -324,6 +324,27 @@ constexpr std::array<int, kModesPerRow> M(std::initializer_list<int> modes) {
     return cells;
 }
 
+// The picked text's frame at the cursor, placed by the base position and turned as the move
+// will place it.
+void TextFrameBand(TBand& b) {
+    const TAText* t = b.Engine.PickedText;
+    if (!t || b.Engine.CommandStep != 1) return;
+    bool known = false; // the pointer is only followed while the text is in the drawing
+    for (int i = 0, n = b.SC.Texts.Count(); i < n && !known; ++i)
+        known = b.SC.Texts[i] == t;
+    if (!known) return;
+    const float angle = b.Tools.SetAngleButton.Down ? b.Base() : static_cast<float>(t->Angle);
+    const float w = b.SC.MeasureTextWidth(t->TEXT, t->WIDTH, t->HEIGHT, t->DISTANCE, angle);
+    b.SC.DrawAnchoredBox(b.Tools.BasePos, b.CX, b.CY, w, t->HEIGHT, angle);
+}
+
+// The next dimension: from its start to the cursor's foot on the dimension line.
+void DimensionBand(TBand& b) {
+    float fx = 0, fy = 0;
+    PerpendicularFoot(b.Engine.SavedLines[1], fx, fy, b.CX, b.CY);
+    b.SC.DrawLine(b.AX, b.AY, fx, fy);
+}
+
 // clang-format off
 const TBandRow kBandRows[] = {
     {M({cmAddLine, cmAddPolyLine, cmProcessPolyEdit, cmProcessPolyCut}), LineBand},
@@ -346,6 +367,8 @@ const TBandRow kBandRows[] = {
     {M({cmProcessP2L, cmProcessKillArea, cmProcessKill, cmProcessHouraku, cmProcessHachi2}), RectangleToCursor},
     {M({cmAddDoubleLine}),                        DoubleLineBand},
     {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
+    {M({cmProcessTextEdit}),                      TextFrameBand},
+    {M({cmAddSunpou}),                            DimensionBand},
 };
 // clang-format on
 

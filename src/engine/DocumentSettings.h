@@ -28,6 +28,14 @@ enum TDimensionInt : size_t {
     kDimDecimals = 6,
 };
 
+// What each of the dimension style's floats holds (mm on paper, the arrow angle in degrees).
+enum TDimensionFloat : size_t {
+    kDimTextGap = 0,     // between the dimension line and the bottom of its value
+    kDimExtension = 1,   // how far extension lines run past the dimension line
+    kDimArrowLength = 2, // arrow heads
+    kDimArrowAngle = 3,
+};
+
 struct TDocumentSettings {
     int CurrentColor = 0;
     int CurrentLineType = 0;

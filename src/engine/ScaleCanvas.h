@@ -516,6 +516,20 @@ class TScaleCanvas {
     static std::pair<std::string_view, double> SpreadRun(std::string_view run, float width,
                                                          float spacing, size_t maxBytes);
 
+    // --- Text outlines --------------------------------------------------------------------------
+    // A text turned into selected lines along its glyph outlines, laid out as the run renderer
+    // lays out one run (tags are characters here), from the top-left corner (x, y) of its box;
+    // the glyphs take the run state's weight, italic, underline and strike-out. A character
+    // whose outline cannot be had, or has more than 1000 points, is told in a message box and
+    // gives no line; the others are converted. The number of lines added.
+    int TextToOutlineLines(std::string_view text, std::string_view face, float x, float y,
+                           float width, float height, float spacing, float angle, int vertical,
+                           int color, int lineType, int layer, int visible, int searchable);
+    // One character whose cell has its bottom-left corner at (x, y).
+    int CharToOutlineLines(std::string_view character, std::string_view face, float x, float y,
+                           float advance, float height, float angle, int vertical, int color,
+                           int lineType, int layer, int visible, int searchable);
+
   private:
     struct TTextTarget;
     void DrawMarkedText(const TTextTarget& to, std::string_view text, std::string_view face,
@@ -527,10 +541,16 @@ class TScaleCanvas {
                       float x, float y, float advance, float height, float angle, int vertical);
     void DrawRunLines(const TTextTarget& to, const TTextCorners& box);
     TColor CurrentFontColor() const;
+    std::string_view CharFaceName(std::string_view face, int vertical);
+    // A character's font from the view, the angle and the run state; false for a cell below
+    // one pixel.
+    bool DescribeCharFont(TFont& font, std::string_view name, float advance, float height,
+                          float angle) const;
 
-    TTokenReader textReader_;  // one reader for every text, its buffers kept
-    std::string glyphBuffer_;  // the one or two bytes handed to the surface
-    std::string charFaceName_; // the face a character's font gets ("@" + face when vertical)
+    TTokenReader textReader_;         // one reader for every text, its buffers kept
+    std::string glyphBuffer_;         // the one or two bytes handed to the surface
+    std::string charFaceName_;        // the face a character's font gets ("@" + face when vertical)
+    std::vector<TPathPoint> outline_; // the flattened outline of one character
 
   public:
     // --- Picture files and cache ---------------------------------------------------------------
@@ -954,6 +974,8 @@ class TScaleCanvas {
     // Into the back buffer in a colour (-1: the canvas Color, tags ignored), then the back
     // buffer is presented. The current text in its kind's colour, not presented.
     int RedrawText(TAText* text, int color);
+    // The same with the text's tags ignored: a picked text shown in one colour.
+    int HighlightText(TAText* text, int color);
     int RedrawCurrentText();
     // The current text in color when selected, else in its kind's colour; into the back buffer.
     int ShowCurrentTextSelection(int color);
@@ -1030,6 +1052,7 @@ class TScaleCanvas {
     // its base point or at another one, with its own angle.
     void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags);
     void PaintTextToBackBuffer(const TAText& text, int color, bool ignoreTags, float x, float y);
+    int PaintAndPresentText(TAText* text, int color, bool ignoreTags);
 
   public:
     // --- Image family --------------------------------------------------------------------------

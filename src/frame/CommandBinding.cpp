@@ -164,6 +164,11 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
         return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
+    InputBarRoom() = [this] {
+        QLabel* label = frame_.NowCommandText;
+        QWidget* panel = label ? label->parentWidget() : nullptr;
+        return panel && frame_.MessageLabel ? panel->width() - frame_.MessageLabel->width() : 0;
+    };
     TDocumentEngine::ActionEnabledSink = [this](std::string_view name, bool enabled) {
         Controls.SetEnabled(name, enabled);
         ShowState();
@@ -174,6 +179,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
 
 TFrameCommandBinding::~TFrameCommandBinding() {
     InputBarOrigin() = nullptr;
+    InputBarRoom() = nullptr;
     TMDIChild::CommandsFactory = nullptr;
     TMDIChild::LayerBarFactory = nullptr;
     TDocumentEngine::CommandCaptionSink = nullptr;

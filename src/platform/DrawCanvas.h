@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The 16 binary raster modes, numbered as the system stores them (4 copy, 14 XOR ...).
 // P is the pen (or brush) colour, D the pixel already there.
@@ -80,6 +81,16 @@ inline constexpr int TA_RIGHT = 2;
 inline constexpr int TA_CENTER = 6;
 inline constexpr int TA_BOTTOM = 8;
 
+// One point of a flattened text outline: a figure starts at a move and goes on in lines; the
+// last line of a closed figure also carries the close flag (the figure runs back to its start).
+inline constexpr unsigned char PT_CLOSEFIGURE = 0x01;
+inline constexpr unsigned char PT_LINETO = 0x02;
+inline constexpr unsigned char PT_MOVETO = 0x06;
+struct TPathPoint {
+    float X = 0, Y = 0;
+    unsigned char Type = PT_MOVETO;
+};
+
 // A face name beginning with "@" is the vertical-writing form of the face: each glyph is turned a
 // quarter turn counter-clockwise within its cell, so that a text written downwards stands upright.
 struct TFont {
@@ -136,6 +147,13 @@ class TDrawCanvas {
     // where the point lies on the text's cell: left, right or centre of its advance, top or
     // bottom of its height, measured along the turned text. A solid brush fills the cell.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The outline of the text as TextOut would draw it at (x, y) (font, escapement, alignment,
+    // the "@" faces, underline and strike-out strokes), flattened into straight segments and
+    // appended to points in pixels. False when the target keeps no outlines.
+    virtual bool TextPath(int x, int y, const std::string& text, std::vector<TPathPoint>& points) {
+        (void)x, (void)y, (void)text, (void)points;
+        return false;
+    }
     // Brackets text outputs with nothing else drawn on this canvas between them, so that a
     // target may keep its drawing state from one output to the next. Brackets may nest.
     virtual void BeginTextRun() {}

@@ -6,10 +6,13 @@
 #include "platform/Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -795,23 +798,30 @@ void TRasterCanvas::EndTextRun() {
     if (textRunDepth_ > 0 && --textRunDepth_ == 0) textPainter_.reset();
 }
 
-void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
-    const TPixelBounds bounds = Bounds();
-    if (bounds.Empty() || text.empty()) return;
+TRasterCanvas::TTextLayout TRasterCanvas::LayoutOf(const std::string& text, TGlyph& longer,
+                                                   TGlyphEntry*& entry) {
     TFontCache& cache = FontCache();
     // Single characters, as the text renderer writes them, are converted and measured once
     // per font; a NUL byte would not survive the key, so such strings are not kept.
-    TGlyph longer;
     const bool cached = text.size() <= 2 && text[0] != 0 && (text.size() < 2 || text[1] != 0);
-    TGlyphEntry* entry = cached ? &GlyphOf(cache, text) : nullptr;
+    entry = cached ? &GlyphOf(cache, text) : nullptr;
     if (!cached) {
         longer.Text = Cp932ToQString(text);
         longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
     }
     const TGlyph& glyph = cached ? entry->Glyph : longer;
     const double stretch = Font.Width != 0 ? GlyphPixels(Font.Width) / cache.HalfAdvance : 1.0;
-    const TTextLayout layout{
-        &cache, &glyph.Text, glyph.Advance, stretch, glyph.Advance * stretch, cache.CellHeight};
+    return {&cache, &glyph.Text, glyph.Advance, stretch, glyph.Advance * stretch, cache.CellHeight};
+}
+
+void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
+    const TPixelBounds bounds = Bounds();
+    if (bounds.Empty() || text.empty()) return;
+    TGlyph longer;
+    TGlyphEntry* entry = nullptr;
+    const TTextLayout layout = LayoutOf(text, longer, entry);
+    TFontCache& cache = *lastFont_;
+    const bool cached = entry != nullptr;
 
     // Whatever the turn, the cell lies within this distance of the point.
     const double reach = layout.CellWidth + layout.CellHeight + 2;
@@ -855,36 +865,95 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text) {
     PaintText(*active, x, y, layout, QColor::fromRgb(ColorToPixel(Font.Color)));
 }
 
-void TRasterCanvas::PaintText(QPainter& painter, int x, int y, const TTextLayout& layout,
-                              const QColor& pen) {
-    const TFontCache& cache = *layout.Cache;
-    const double cellWidth = layout.CellWidth, cellHeight = layout.CellHeight;
-    painter.translate(x, y);
-    painter.rotate(-Font.Escapement / 10.0); // counter-clockwise on a y-down surface
+QTransform TRasterCanvas::CellTransform(int x, int y, const TTextLayout& layout) const {
+    QTransform t;
+    t.translate(x, y);
+    t.rotate(-Font.Escapement / 10.0); // counter-clockwise on a y-down surface
     const int horizontal = TextAlign & TA_CENTER;
-    const double left = horizontal == TA_CENTER  ? -cellWidth / 2
-                        : horizontal == TA_RIGHT ? -cellWidth
+    const double left = horizontal == TA_CENTER  ? -layout.CellWidth / 2
+                        : horizontal == TA_RIGHT ? -layout.CellWidth
                                                  : 0;
-    const double top = (TextAlign & TA_BOTTOM) != 0 ? -cellHeight : 0;
-    painter.translate(left, top); // the cell's top-left corner
-    if (Brush.Style == bsSolid)
-        painter.fillRect(QRectF(0, 0, cellWidth, cellHeight),
-                         QColor::fromRgb(ColorToPixel(Brush.Color)));
-    painter.setFont(cache.Font);
-    painter.setPen(pen);
-    const double advance = layout.Advance;
+    const double top = (TextAlign & TA_BOTTOM) != 0 ? -layout.CellHeight : 0;
+    t.translate(left, top); // the cell's top-left corner
+    return t;
+}
+
+QTransform TRasterCanvas::GlyphInCell(const TTextLayout& layout, QPointF& origin) const {
+    QTransform t;
+    const double advance = layout.Advance, cellHeight = layout.CellHeight;
     if (!Font.Name.empty() && Font.Name.front() == '@' && advance > 0) {
         // Vertical writing: the "@" face is the same font turned a quarter counter-clockwise
         // about the cell's centre, at the same size; only the font's own width stretches it, as
         // it does a horizontal glyph.
-        painter.translate(cellWidth / 2, cellHeight / 2);
-        painter.rotate(-90);
-        painter.scale(layout.Stretch, 1);
-        painter.drawText(QPointF(-advance / 2, cache.Ascent - cellHeight / 2), *layout.Text);
-        return;
+        t.translate(layout.CellWidth / 2, cellHeight / 2);
+        t.rotate(-90);
+        t.scale(layout.Stretch, 1);
+        origin = QPointF(-advance / 2, layout.Cache->Ascent - cellHeight / 2);
+        return t;
     }
-    painter.scale(layout.Stretch, 1);
-    painter.drawText(QPointF(0, cache.Ascent), *layout.Text);
+    t.scale(layout.Stretch, 1);
+    origin = QPointF(0, layout.Cache->Ascent);
+    return t;
+}
+
+void TRasterCanvas::PaintText(QPainter& painter, int x, int y, const TTextLayout& layout,
+                              const QColor& pen) {
+    painter.setTransform(CellTransform(x, y, layout), true);
+    if (Brush.Style == bsSolid)
+        painter.fillRect(QRectF(0, 0, layout.CellWidth, layout.CellHeight),
+                         QColor::fromRgb(ColorToPixel(Brush.Color)));
+    painter.setFont(layout.Cache->Font);
+    painter.setPen(pen);
+    QPointF origin;
+    painter.setTransform(GlyphInCell(layout, origin), true);
+    painter.drawText(origin, *layout.Text);
+}
+
+bool TRasterCanvas::TextPath(int x, int y, const std::string& text,
+                             std::vector<TPathPoint>& points) {
+    if (text.empty()) return true;
+    TGlyph longer;
+    TGlyphEntry* entry = nullptr;
+    const TTextLayout layout = LayoutOf(text, longer, entry);
+    QPointF origin;
+    const QTransform glyph = GlyphInCell(layout, origin);
+    // The glyphs alone, then the underline and strike-out strokes where the painter puts them.
+    QFont face = layout.Cache->Font;
+    face.setUnderline(false);
+    face.setStrikeOut(false);
+    QPainterPath path;
+    path.addText(origin, face, *layout.Text);
+    const QFontInfo matched(face);
+    if (face.weight() >= QFont::DemiBold &&
+        !QFontDatabase::bold(matched.family(), matched.styleName())) {
+        // A face without a bold form is drawn emboldened, as the font engine makes it bolder by
+        // a 24th of its size: the outline is widened by as much.
+        QPainterPathStroker stroker;
+        stroker.setWidth(face.pixelSize() / 24.0);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        path = path.united(stroker.createStroke(path));
+    }
+    const QFontMetricsF metrics(face);
+    const double thickness = std::max(1.0, metrics.lineWidth());
+    if (Font.Underline)
+        path.addRect(
+            QRectF(origin.x(), origin.y() + metrics.underlinePos(), layout.Advance, thickness));
+    if (Font.StrikeOut)
+        path.addRect(
+            QRectF(origin.x(), origin.y() - metrics.strikeOutPos(), layout.Advance, thickness));
+    for (const QPolygonF& figure : path.toSubpathPolygons(glyph * CellTransform(x, y, layout))) {
+        // A closed figure ends on its first point again; the close flag says so instead.
+        qsizetype n = figure.size();
+        const bool closed = n > 2 && figure.front() == figure.back();
+        if (closed) --n;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char type = i == 0                 ? PT_MOVETO
+                                       : closed && i == n - 1 ? PT_LINETO | PT_CLOSEFIGURE
+                                                              : PT_LINETO;
+            points.push_back({float(figure[i].x()), float(figure[i].y()), type});
+        }
+    }
+    return true;
 }
 
 // The glyph is painted in white on black in the middle of a scratch image reaching twice as

@@ -19,6 +19,8 @@
 
 class QPainter;
 class QPainterPath;
+class QPointF;
+class QTransform;
 
 class TRasterCanvas : public TDrawCanvas {
   public:
@@ -37,6 +39,7 @@ class TRasterCanvas : public TDrawCanvas {
     void FillRect(const TRect& rect) override;
     void FrameRect(const TRect& rect) override;
     void TextOut(int x, int y, const std::string& text) override;
+    bool TextPath(int x, int y, const std::string& text, std::vector<TPathPoint>& points) override;
     void BeginTextRun() override;
     void EndTextRun() override;
     TColor Pixel(int x, int y) const override;
@@ -104,6 +107,15 @@ class TRasterCanvas : public TDrawCanvas {
     TFontCache& FontCache();
     // The glyph of text in the cached font, its string and advance made on first use.
     TGlyphEntry& GlyphOf(TFontCache& cache, const std::string& text);
+    // The layout of a text output in the current font; a text of more than one glyph is
+    // converted into longer, single glyphs are kept in the cache (entry, null for longer).
+    TTextLayout LayoutOf(const std::string& text, TGlyph& longer, TGlyphEntry*& entry);
+    // From the cell to the surface: the cell's top-left corner put at (x, y) by the alignment,
+    // turned by the escapement.
+    QTransform CellTransform(int x, int y, const TTextLayout& layout) const;
+    // From the glyph's own coordinates to the cell, and where in them the glyph is written: the
+    // "@" faces turned a quarter within the cell, every glyph stretched to the font's width.
+    QTransform GlyphInCell(const TTextLayout& layout, QPointF& origin) const;
     // Draws the text output at (x, y) on the painter with the pen, as every text output is drawn.
     void PaintText(QPainter& painter, int x, int y, const TTextLayout& layout, const QColor& pen);
     // The mask of a single glyph with the canvas's turn and alignment, painted once on a

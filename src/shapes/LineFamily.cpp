@@ -204,8 +204,8 @@ int TScaleCanvas::AddArrowHeadAndDraw(int color, int lineType, float x1, float y
                                       float y2, int layer, int visible, int searchable) {
     if (!(Distance(x1, y1, x2, y2) >= kMinLength)) return kRefused;
     PolyPoint cells[3];
-    const double length = DocumentSettings().DimensionSettings.Floats[2];
-    const double halfAngle = DocumentSettings().DimensionSettings.Floats[3];
+    const double length = DocumentSettings().DimensionSettings.Floats[kDimArrowLength];
+    const double halfAngle = DocumentSettings().DimensionSettings.Floats[kDimArrowAngle];
     if (ArrowHeadPoints(cells, x2, y2, x1, y1, halfAngle, length) == 0) return kRefused;
     for (int barb = 1; barb <= 2; ++barb) {
         if (AddLine(color, lineType, x1, y1, cells[barb].x, cells[barb].y, layer, visible,

@@ -344,9 +344,17 @@ int TScaleCanvas::DrawTextsOfLayer(int layer) {
 }
 
 int TScaleCanvas::RedrawText(TAText* text, int color) {
+    return PaintAndPresentText(text, color, color == -1);
+}
+
+int TScaleCanvas::HighlightText(TAText* text, int color) {
+    return PaintAndPresentText(text, color, true);
+}
+
+int TScaleCanvas::PaintAndPresentText(TAText* text, int color, bool ignoreTags) {
     int result = 0;
     if (text && !Texts.Empty()) {
-        if (!DrawnToTheEnd([&] { PaintTextToBackBuffer(*text, color, color == -1); })) result = -1;
+        if (!DrawnToTheEnd([&] { PaintTextToBackBuffer(*text, color, ignoreTags); })) result = -1;
     }
     Redraw(false, true);
     return result;

@@ -83,6 +83,26 @@ TEST(InputDlg, PresetPutsItsCaptionWithoutAmpersands) {
     EXPECT_TRUE(shown.bar.isVisible()); // the bar stays open
 }
 
+// A text bar opens with the check box as the caller has it and lets the input method in; its
+// edit line is as wide as the command panel leaves, at least 200 pixels.
+TEST(InputDlg, ATextBarTakesTheCheckBoxStateAndTheInputMethod) {
+    TShownBar shown("AB");
+    TInputBarRequest ask;
+    ask.ShowCheck = true;
+    ask.CheckCaption = "縦書き";
+    ask.Checked = true;
+    ask.TextEntry = true;
+    ask.EditWidth = TextBarWidth(200);
+    shown.bar.Apply(ask);
+    EXPECT_TRUE(shown.bar.CheckBox1->isChecked());
+    EXPECT_TRUE(shown.bar.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(shown.bar.Edit1->inputMethodHints(), Qt::ImhNone);
+    EXPECT_EQ(shown.bar.Edit1->width(), 200);
+    InputBarRoom() = [] { return 700; };
+    EXPECT_EQ(TextBarWidth(185), 515);
+    InputBarRoom() = nullptr;
+}
+
 TEST(InputDlg, UpAndDownRecallTheDrawingsTexts) {
     TScaleCanvas sc;
     MakePixelCanvas(sc, 100, 100);

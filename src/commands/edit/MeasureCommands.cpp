@@ -1,6 +1,7 @@
 // Area, perimeter and text sum: the measuring commands of the document window.
 #include "commands/edit/MeasureCommands.h"
 
+#include "commands/draw/TextAnchors.h"
 #include "document/ClickPoints.h"
 #include "document/CommandKit.h"
 #include "document/DocumentCommands.h"
@@ -95,16 +96,6 @@ void SelectRangeTexts(TCommandEngine& doc) {
     doc.EnableTransformActions(true);
 }
 
-// The point of a text's box that anchor names, from the box's corners (corner 1 bottom-left,
-// 2 top-left, 4 bottom-right): the same fractions of the sides ComputeTextBox puts it at.
-TFloatPoint AnchorPointOf(const TScaleCanvas& sc, const TAText& t, int anchor) {
-    const TTextCorners unit = sc.ComputeTextBox(anchor, 0, 0, 1, 1, 0);
-    const float w = unit[3].X - unit[0].X, h = unit[1].Y - unit[0].Y;
-    const float fx = w != 0 ? -unit[0].X / w : 0, fy = h != 0 ? -unit[0].Y / h : 0;
-    return {t.X1 + fx * (t.X4 - t.X1) + fy * (t.X2 - t.X1),
-            t.Y1 + fx * (t.Y4 - t.Y1) + fy * (t.Y2 - t.Y1)};
-}
-
 // The text's content becomes s; its box is measured again for s with the text's own sizes, at
 // the point of the old box the frame's base position names.
 void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s, int anchor) {
@@ -117,13 +108,6 @@ void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s, int anchor
     t.X4 = box[3].X, t.Y4 = box[3].Y;
     t.TEXT = s;
     sc.Modified = true;
-}
-
-bool IsInTexts(TScaleCanvas& sc, const TAText* text) {
-    if (!text) return false;
-    for (int i = 1, n = sc.GetTextCount(); i <= n; ++i)
-        if (sc.GetText(i) == text) return true;
-    return false;
 }
 
 void CopySum(TCommandKit& kit) {
