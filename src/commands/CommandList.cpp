@@ -11,7 +11,13 @@
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
+#include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/MeasureCommands.h"
+#include "commands/edit/ProcessDelArea.h"
+#include "commands/edit/ProcessDelete.h"
+#include "commands/edit/ProcessElastic.h"
+#include "commands/edit/ProcessMentori.h"
+#include "commands/edit/ProcessVTrim.h"
 
 namespace {
 
@@ -24,8 +30,12 @@ using D = TDistanceKind;
 const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessCopy, .Distance = D::Displacement},
     {.Mode = cmProcessMove, .Distance = D::Displacement},
-    {.Mode = cmProcessMentori, .Length = L::Chamfer},
-    {.Mode = cmAddOffsetLine, .Length = L::Offset},
+    {.Mode = cmProcessDelete, .Make = MakeCommand<TProcessDelete>, .Back = true},
+    {.Mode = cmProcessDelArea, .Make = MakeCommand<TProcessDelArea>, .Back = true},
+    {.Mode = cmProcessElastic, .Make = MakeCommand<TProcessElastic>, .Back = true},
+    {.Mode = cmProcessMentori, .Make = MakeCommand<TProcessMentori>, .Length = L::Chamfer, .Back = true},
+    {.Mode = cmAddOffsetLine, .Make = MakeCommand<TAddOffsetLine>, .Length = L::Offset, .Back = true},
+    {.Mode = cmProcessVTrim, .Make = MakeCommand<TProcessVTrim>, .Back = true},
     {.Mode = cmAddPoint, .Make = MakeCommand<TAddPoint>, .Back = true},
     {.Mode = cmAddLine, .Make = MakeCommand<TAddLine>, .Back = true},
     {.Mode = cmAddPolyLine, .Make = MakeCommand<TAddPolyLine>, .Back = true, .QuitStep = 1},

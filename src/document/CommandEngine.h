@@ -8,6 +8,7 @@
 #include "document/LastFolders.h"
 #include "document/Mode.h"
 #include "document/SnapshotUndo.h"
+#include "document/UndoCopy.h"
 #include "engine/ScaleCanvas.h"
 
 #include <QString>
@@ -148,9 +149,8 @@ class TCommandEngine {
     float MeasureX1 = 0, MeasureY1 = 0, MeasureX2 = 0, MeasureY2 = 0;
     TALine PickedLine, PickedLine2; // lines or polygon edges the rulers and angles picked
     THatchArea Area;                // the range the range-add tool covered, world mm
-    TAText* PickedText = nullptr;   // the text the text sum wrote into (checked before use)
-    TAText SavedText;               // its fields before, for the one-level undo
-    int LastChangeKind = 0;         // 4 while that undo is possible
+    // The single-level undo copy of the single-shape edits (the text sum's written text too).
+    TUndoCopy Undo;
     bool NumericMoveDone = false;
 
     // --- The macro mode ---------------------------------------------------------------------

@@ -305,6 +305,23 @@ void DoubleLineBand(TBand& b) {
     if (!HasConstraint(b)) b.SC.DrawSquareMark(b.AX, b.AY);
 }
 
+// The offset at the fixed distance on the cursor's side of the picked base; without the fixed
+// distance the offset goes through the click, and no band is shown.
+void OffsetBand(TBand& b) {
+    if (!b.Tools.SetLengthButton.Down) return;
+    const TUndoCopy& u = b.Engine.Undo;
+    const float d = b.Tools.OffsetDistance / b.Scale;
+    if (u.LastChangeKind == ckLine) {
+        TALine out;
+        if (OffsetLine(u.SavedLines[1], out, b.CX, b.CY, d))
+            b.SC.DrawLine(out.X1, out.Y1, out.X2, out.Y2);
+    } else if (u.LastChangeKind == ckArc) {
+        TAArc out = u.SavedArcs[1];
+        if (OffsetArc(u.SavedArcs[1], out, b.CX, b.CY, d))
+            b.SC.DrawArc(out.X, out.Y, out.R, out.Flatness, out.SA, out.EA, out.TA);
+    }
+}
+
 // --- The table
 // ------------------------------------------------------------------------------------
 
@@ -345,6 +362,7 @@ const TBandRow kBandRows[] = {
     {M({cmGetSumText}),                           TealRectangleBand},
     {M({cmProcessP2L, cmProcessKillArea, cmProcessKill, cmProcessHouraku, cmProcessHachi2}), RectangleToCursor},
     {M({cmAddDoubleLine}),                        DoubleLineBand},
+    {M({cmAddOffsetLine}),                        OffsetBand},
 };
 // clang-format on
 

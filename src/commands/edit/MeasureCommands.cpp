@@ -24,7 +24,6 @@ constexpr int kMarkerColor = 15;
 constexpr int kEraseColor = 0;
 constexpr int kHighlightColor = 15;
 constexpr float kCloseDistance = 1e-6f;
-constexpr int kTextChanged = 4; // LastChangeKind after a sum was written into a text
 
 // --- Area and perimeter ---------------------------------------------------------------------
 
@@ -119,17 +118,10 @@ void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s, int anchor
     sc.Modified = true;
 }
 
-bool IsInTexts(TScaleCanvas& sc, const TAText* text) {
-    if (!text) return false;
-    for (int i = 1, n = sc.GetTextCount(); i <= n; ++i)
-        if (sc.GetText(i) == text) return true;
-    return false;
-}
-
 void CopySum(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = doc.SC;
-    doc.LastChangeKind = 0;
+    doc.Undo.LastChangeKind = 0;
     sc.ClearBuffers();
     sc.UnhighlightSelectedTexts();
     const std::string s = FloatToStr(static_cast<double>(sc.SumSelectedTexts()));
@@ -147,8 +139,8 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
     TScaleCanvas& sc = doc.SC;
     if (!sc.FindTextAt(click.X, click.Y) || !sc.FoundText) return;
     TAText& text = *sc.FoundText;
-    doc.PickedText = &text;
-    doc.SavedText = text;
+    doc.Undo.PickedText.Set(&text);
+    doc.Undo.SavedText = text;
     const TMeasureStyle style = MeasureStyleOf(sc);
     const double sum = static_cast<double>(sc.SumSelectedTexts());
     const std::string s =
@@ -157,9 +149,9 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
     doc.ShowStatus(QStringLiteral("数値 ") + Cp932ToQString(s) +
                    QStringLiteral(" でデータを変更しました。"));
     doc.SetEscEnabled(true);
-    doc.LastChangeKind = kTextChanged;
+    doc.Undo.LastChangeKind = ckText;
     sc.UnhighlightSelectedTexts();
-    sc.RedrawText(&doc.SavedText, kEraseColor);
+    sc.RedrawText(&doc.Undo.SavedText, kEraseColor);
     sc.RedrawText(&text, text.COLOR);
     kit.GoTo(0);
     sc.DeselectAll();
@@ -171,11 +163,12 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
 // drawing (another command may have deleted it since).
 void UndoWrittenSum(TCommandEngine& doc) {
     TScaleCanvas& sc = doc.SC;
-    if (doc.LastChangeKind != kTextChanged || !IsInTexts(sc, doc.PickedText)) return;
-    TAText& text = *doc.PickedText;
+    TAText* written = doc.Undo.PickedText.In(sc.Texts);
+    if (doc.Undo.LastChangeKind != ckText || !written) return;
+    TAText& text = *written;
     sc.RedrawText(&text, kEraseColor);
     const TByte flags = text.Flags; // the selection stays as it is now
-    text = doc.SavedText;
+    text = doc.Undo.SavedText;
     text.Flags = flags;
     sc.Modified = true;
     sc.RedrawText(&text, text.COLOR);
@@ -297,7 +290,7 @@ void TGetSumText::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     TCommandEngine& doc = kit.Doc;
     doc.NumericMoveDone = false;
-    doc.LastChangeKind = 0;
+    doc.Undo.LastChangeKind = 0;
     const TFloatPoint w = kit.World(click);
     switch (kit.Step()) {
     case 0:
@@ -335,7 +328,7 @@ void TGetSumText::Back(TCommandKit& kit) {
     switch (kit.Step()) {
     case 0:
         UndoWrittenSum(doc);
-        doc.LastChangeKind = 0;
+        doc.Undo.LastChangeKind = 0;
         kit.GoTo(0, false);
         kit.Band();
         break;
