@@ -29,37 +29,18 @@ bool SizesFit(const TALine& a, const TALine& b, TFloatPoint pickA, TFloatPoint p
 void TProcessMentori::Click(TCommandKit& kit, const TClick& click) {
     StartClick(kit);
     if (click.Button != mbLeft) return;
-    TCommandEngine& doc = kit.Doc;
-    TUndoCopy& u = doc.Undo;
-    if (kit.Step() != 0) {
+    if (kit.Step() == 0)
+        TakeFirstLine(kit, click, AsPicked);
+    else
         PickSecond(kit, click);
-        return;
-    }
-    kit.SC.DeselectAll();
-    TALine* line = PickHighlightedLine(kit, click);
-    if (!line) {
-        doc.ShowStatus(NoShapeText());
-        return;
-    }
-    u.PickedLine[2].Set(line);
-    u.SavedLines[1] = *line;
-    const TFloatPoint w = kit.World(click);
-    doc.GX1 = w.X;
-    doc.GY1 = w.Y;
-    kit.GoTo(1, true);
 }
 
 void TProcessMentori::PickSecond(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
     TUndoCopy& u = doc.Undo;
-    TALine* line = PickSecondLine(kit, click, u.PickedLine[2].In(sc.Lines));
+    TALine* line = TakeSecondLine(kit, click, AsPicked);
     if (!line) return;
-    u.PickedLine[3].Set(line);
-    u.SavedLines[2] = *line;
-    const TFloatPoint w = kit.World(click);
-    doc.GX2 = w.X;
-    doc.GY2 = w.Y;
     const bool sized = kit.Tools.SetLengthButton.Down;
     const float a = sized ? WorldOfPaper(kit.Tools.ChamferA, sc) : 0;
     const float b = sized ? WorldOfPaper(kit.Tools.ChamferB, sc) : 0;

@@ -8,37 +8,18 @@
 void TProcessVTrim::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     kit.SC.ClearBuffers();
-    if (kit.Step() != 0) {
+    if (kit.Step() == 0)
+        TakeFirstLine(kit, click, OrderedByX);
+    else
         PickSecond(kit, click);
-        return;
-    }
-    TCommandEngine& doc = kit.Doc;
-    kit.SC.DeselectAll();
-    TALine* line = PickHighlightedLine(kit, click);
-    if (!line) {
-        doc.ShowStatus(NoShapeText());
-        return;
-    }
-    doc.Undo.PickedLine[2].Set(line);
-    doc.Undo.PickedLine[3].Clear();
-    doc.Undo.SavedLines[1] = OrderedByX(*line);
-    const TFloatPoint w = kit.World(click);
-    doc.GX1 = w.X;
-    doc.GY1 = w.Y;
-    kit.GoTo(1, true);
 }
 
 void TProcessVTrim::PickSecond(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
     TUndoCopy& u = doc.Undo;
-    TALine* line = PickSecondLine(kit, click, u.PickedLine[2].In(sc.Lines));
+    TALine* line = TakeSecondLine(kit, click, OrderedByX);
     if (!line) return;
-    u.PickedLine[3].Set(line);
-    u.SavedLines[2] = OrderedByX(*line);
-    const TFloatPoint w = kit.World(click);
-    doc.GX2 = w.X;
-    doc.GY2 = w.Y;
     doc.ChamferA = doc.ChamferB = 0;
     TALine& resultA = u.SavedLines[3];
     TALine& resultB = u.SavedLines[4];

@@ -79,6 +79,41 @@ TALine OrderedByX(TALine line) {
     return line;
 }
 
+TALine AsPicked(TALine line) {
+    return line;
+}
+
+bool TakeFirstLine(TCommandKit& kit, const TClick& click, TLineOrder order) {
+    TCommandEngine& doc = kit.Doc;
+    kit.SC.DeselectAll();
+    TALine* line = PickHighlightedLine(kit, click);
+    if (!line) {
+        doc.ShowStatus(NoShapeText());
+        return false;
+    }
+    doc.Undo.PickedLine[2].Set(line);
+    doc.Undo.PickedLine[3].Clear();
+    doc.Undo.SavedLines[1] = order(*line);
+    const TFloatPoint w = kit.World(click);
+    doc.GX1 = w.X;
+    doc.GY1 = w.Y;
+    kit.GoTo(1, true);
+    return true;
+}
+
+TALine* TakeSecondLine(TCommandKit& kit, const TClick& click, TLineOrder order) {
+    TCommandEngine& doc = kit.Doc;
+    TUndoCopy& u = doc.Undo;
+    TALine* line = PickSecondLine(kit, click, u.PickedLine[2].In(kit.SC.Lines));
+    if (!line) return nullptr;
+    u.PickedLine[3].Set(line);
+    u.SavedLines[2] = order(*line);
+    const TFloatPoint w = kit.World(click);
+    doc.GX2 = w.X;
+    doc.GY2 = w.Y;
+    return line;
+}
+
 bool ReplacePickedLines(TCommandKit& kit, const TALine& first, const TALine* second) {
     TScaleCanvas& sc = kit.SC;
     TUndoCopy& u = kit.Doc.Undo;

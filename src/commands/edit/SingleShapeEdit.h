@@ -29,6 +29,17 @@ TALine* PickSecondLine(TCommandKit& kit, const TClick& click, const TALine* firs
 // A second line that could not be used goes back to its own colour, unselected.
 void Unpick(TCommandKit& kit, TALine& line);
 
+// How a two-line command keeps a picked line in its slot: as it is, or with its ends ordered.
+using TLineOrder = TALine (*)(TALine line);
+TALine AsPicked(TALine line);
+// Step 0 of a two-line command: everything deselected, the line under the click picked
+// (PickedLine 2, slot 1 in the command's order), the click as pick point 1, step 1 with its
+// back-step. No line: "検索線なし！" and false.
+bool TakeFirstLine(TCommandKit& kit, const TClick& click, TLineOrder order);
+// Step 1: the second line (PickedLine 3, slot 2) and the click as pick point 2; null after
+// PickSecondLine's refusals.
+TALine* TakeSecondLine(TCommandKit& kit, const TClick& click, TLineOrder order);
+
 // True when the canvas would store the line (it refuses one shorter than 1e-6).
 bool HasLength(const TALine& line);
 // The line with its ends exchanged where needed so that Y1 <= Y2 (or X1 <= X2).
