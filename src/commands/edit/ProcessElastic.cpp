@@ -63,7 +63,7 @@ bool TProcessElastic::Target(TCommandKit& kit, const TClick& click, TFloatPoint&
     const TUndoCopy& u = kit.Doc.Undo;
     if (!sc.PickLine(click.X, click.Y) || !sc.CurrentLine) return false;
     const TALine boundary = *sc.CurrentLine;
-    sc.CurrentLine->Flags &= static_cast<TByte>(~kSelectedFlag); // a boundary, not a pick
+    sc.CurrentLine->Flags ^= kSelectedFlag; // a boundary, not a pick: the pick's toggle undone
     target = kit.World(click);
     if (u.LastChangeKind == ckArc)
         return LineArcIntersection(target.X, target.Y, boundary, u.SavedArcs[1]);
