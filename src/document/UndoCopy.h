@@ -11,7 +11,9 @@
 //
 // A reference cannot dangle: TShapeRef hands out its record only while the record is still in
 // its list of the canvas, so a shape that another command deleted (and freed) since is simply
-// not there any more.
+// not there any more. (A record made later at a freed record's address would pass for it; the
+// references are read by the back-step of the change that set them, which starting another
+// command switches off, and by the next change of the same command, which sets them anew.)
 #pragma once
 
 #include "engine/Polygon.h"
