@@ -20,10 +20,16 @@
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/draw/ProcessHouraku.h"
+#include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/MeasureCommands.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
+#include "commands/edit/ProcessDelArea.h"
+#include "commands/edit/ProcessDelete.h"
+#include "commands/edit/ProcessElastic.h"
+#include "commands/edit/ProcessMentori.h"
 #include "commands/edit/ProcessParame.h"
+#include "commands/edit/ProcessVTrim.h"
 
 namespace {
 
@@ -36,8 +42,12 @@ using D = TDistanceKind;
 const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessCopy, .Make = MakeCommand<TProcessCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmProcessMove, .Make = MakeCommand<TProcessMove>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
-    {.Mode = cmProcessMentori, .Length = L::Chamfer},
-    {.Mode = cmAddOffsetLine, .Length = L::Offset},
+    {.Mode = cmProcessDelete, .Make = MakeCommand<TProcessDelete>, .Back = true},
+    {.Mode = cmProcessDelArea, .Make = MakeCommand<TProcessDelArea>, .Back = true},
+    {.Mode = cmProcessElastic, .Make = MakeCommand<TProcessElastic>, .Back = true},
+    {.Mode = cmProcessMentori, .Make = MakeCommand<TProcessMentori>, .Length = L::Chamfer, .Back = true},
+    {.Mode = cmAddOffsetLine, .Make = MakeCommand<TAddOffsetLine>, .Length = L::Offset, .Back = true},
+    {.Mode = cmProcessVTrim, .Make = MakeCommand<TProcessVTrim>, .Back = true},
     {.Mode = cmAddPoint, .Make = MakeCommand<TAddPoint>, .Back = true},
     {.Mode = cmAddLine, .Make = MakeCommand<TAddLine>, .Back = true},
     {.Mode = cmAddPolyLine, .Make = MakeCommand<TAddPolyLine>, .Back = true, .QuitStep = 1},

@@ -304,6 +304,23 @@ void RoundCornerBand(TBand& b) {
     b.SC.DrawLine(next.X1, next.Y1, next.X2, next.Y2);
 }
 
+// The offset at the fixed distance on the cursor's side of the picked base; without the fixed
+// distance the offset goes through the click, and no band is shown.
+void OffsetBand(TBand& b) {
+    if (!b.Tools.SetLengthButton.Down) return;
+    const TUndoCopy& u = b.Engine.Undo;
+    const float d = b.Tools.OffsetDistance / b.Scale;
+    if (u.LastChangeKind == ckLine) {
+        TALine out;
+        if (OffsetLine(u.SavedLines[1], out, b.CX, b.CY, d))
+            b.SC.DrawLine(out.X1, out.Y1, out.X2, out.Y2);
+    } else if (u.LastChangeKind == ckArc) {
+        TAArc out = u.SavedArcs[1];
+        if (OffsetArc(u.SavedArcs[1], out, b.CX, b.CY, d))
+            b.SC.DrawArc(out.X, out.Y, out.R, out.Flatness, out.SA, out.EA, out.TA);
+    }
+}
+
 // --- The table
 // ------------------------------------------------------------------------------------
 
@@ -369,6 +386,7 @@ const TBandRow kBandRows[] = {
     {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
     {M({cmProcessTextEdit}),                      TextFrameBand},
     {M({cmAddSunpou}),                            DimensionBand},
+    {M({cmAddOffsetLine}),                        OffsetBand},
 };
 // clang-format on
 

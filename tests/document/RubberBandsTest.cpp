@@ -17,7 +17,8 @@ struct BandFixture : TA3PointerFixture {
     TRubberBands& bands = mouse.Bands;
 
     // The command state every band can read: two picked points, a range corner, a base point,
-    // a measuring point, and a line and an arc in the work buffer for the ghosts.
+    // a measuring point, a line and an arc in the work buffer for the ghosts, and a picked base
+    // line in the undo copy for the offset.
     void PickPoints() {
         engine.GX1 = 100, engine.GY1 = 100;
         engine.GX2 = 220, engine.GY2 = 60;
@@ -26,6 +27,8 @@ struct BandFixture : TA3PointerFixture {
         bands.Inputs.MeasureX1 = 50, bands.Inputs.MeasureY1 = 50;
         sc.AddLineToBuffer(1, 0, 120, 120, 180, 160, 0, 1, 1);
         sc.AddArcToBuffer(2, 0, 150, 150, 30, 0, 0, 1, 0, 0, 1, 1);
+        engine.Undo.LastChangeKind = ckLine;
+        engine.Undo.SavedLines[1] = MakeLine(100, 100, 220, 60);
     }
     void Mode(int mode, int step) {
         engine.CommandMode = mode;
@@ -79,8 +82,10 @@ TEST(RubberBands, EveryBandDrawnTwiceLeavesTheControlAsItWas) {
                 const QImage before = f.sc.ControlSurface.Image();
                 f.PaintAt(260, 200);
                 const bool drew = f.sc.ControlSurface.Image() != before;
-                EXPECT_EQ(drew, TRubberBands::HasBand(mode))
-                    << v.name << ", mode " << mode << ", step " << step;
+                // The offset shows a band only at the fixed distance.
+                const bool shows = TRubberBands::HasBand(mode) &&
+                                   (mode != cmAddOffsetLine || f.tools.SetLengthButton.Down);
+                EXPECT_EQ(drew, shows) << v.name << ", mode " << mode << ", step " << step;
                 f.PaintAt(260, 200);
                 EXPECT_TRUE(f.sc.ControlSurface.Image() == before)
                     << v.name << ", mode " << mode << ", step " << step;

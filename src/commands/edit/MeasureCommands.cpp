@@ -25,7 +25,6 @@ constexpr int kMarkerColor = 15;
 constexpr int kEraseColor = 0;
 constexpr int kHighlightColor = 15;
 constexpr float kCloseDistance = 1e-6f;
-constexpr int kTextChanged = 4; // LastChangeKind after a sum was written into a text
 
 // --- Area and perimeter ---------------------------------------------------------------------
 
@@ -113,7 +112,7 @@ void WriteIntoText(TScaleCanvas& sc, TAText& t, const std::string& s, int anchor
 void CopySum(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = doc.SC;
-    doc.LastChangeKind = 0;
+    doc.Undo.LastChangeKind = 0;
     sc.ClearBuffers();
     sc.UnhighlightSelectedTexts();
     const std::string s = FloatToStr(static_cast<double>(sc.SumSelectedTexts()));
@@ -131,8 +130,8 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
     TScaleCanvas& sc = doc.SC;
     if (!sc.FindTextAt(click.X, click.Y) || !sc.FoundText) return;
     TAText& text = *sc.FoundText;
-    doc.PickedText = &text;
-    doc.SavedText = text;
+    doc.Undo.PickedText.Set(&text);
+    doc.Undo.SavedText = text;
     const TMeasureStyle style = MeasureStyleOf(sc);
     const double sum = static_cast<double>(sc.SumSelectedTexts());
     const std::string s =
@@ -141,9 +140,9 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
     doc.ShowStatus(QStringLiteral("数値 ") + Cp932ToQString(s) +
                    QStringLiteral(" でデータを変更しました。"));
     doc.SetEscEnabled(true);
-    doc.LastChangeKind = kTextChanged;
+    doc.Undo.LastChangeKind = ckText;
     sc.UnhighlightSelectedTexts();
-    sc.RedrawText(&doc.SavedText, kEraseColor);
+    sc.RedrawText(&doc.Undo.SavedText, kEraseColor);
     sc.RedrawText(&text, text.COLOR);
     kit.GoTo(0);
     sc.DeselectAll();
@@ -155,11 +154,12 @@ void WriteSum(TCommandKit& kit, const TClick& click) {
 // drawing (another command may have deleted it since).
 void UndoWrittenSum(TCommandEngine& doc) {
     TScaleCanvas& sc = doc.SC;
-    if (doc.LastChangeKind != kTextChanged || !IsInTexts(sc, doc.PickedText)) return;
-    TAText& text = *doc.PickedText;
+    TAText* written = doc.Undo.PickedText.In(sc.Texts);
+    if (doc.Undo.LastChangeKind != ckText || !written) return;
+    TAText& text = *written;
     sc.RedrawText(&text, kEraseColor);
     const TByte flags = text.Flags; // the selection stays as it is now
-    text = doc.SavedText;
+    text = doc.Undo.SavedText;
     text.Flags = flags;
     sc.Modified = true;
     sc.RedrawText(&text, text.COLOR);
@@ -281,7 +281,7 @@ void TGetSumText::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     TCommandEngine& doc = kit.Doc;
     doc.NumericMoveDone = false;
-    doc.LastChangeKind = 0;
+    doc.Undo.LastChangeKind = 0;
     const TFloatPoint w = kit.World(click);
     switch (kit.Step()) {
     case 0:
@@ -319,7 +319,7 @@ void TGetSumText::Back(TCommandKit& kit) {
     switch (kit.Step()) {
     case 0:
         UndoWrittenSum(doc);
-        doc.LastChangeKind = 0;
+        doc.Undo.LastChangeKind = 0;
         kit.GoTo(0, false);
         kit.Band();
         break;
