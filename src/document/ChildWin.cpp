@@ -436,7 +436,7 @@ void TMDIChild::FormShow() {
             SC.Palette[0],
             SC.Palette[size_t(((SC.DocumentSettings().CurrentColor % 230) + 230) % 230)],
             SC.DocumentSettings().CurrentLineType);
-    // A timer of no minutes, as the original's timer of interval 0, never fires.
+    // A timer of no minutes never fires (FormActivate starts only a positive interval).
     const int minutes = std::min(ini.ReadInteger("File", "Timer", 10), kMaxTimerMinutes);
     Timer1.setInterval(std::max(minutes, 0) * kMillisecondsPerMinute);
 }

@@ -79,6 +79,18 @@ bool TSnapshotUndo::Restore(TSnapshotSlot slot) {
     return read;
 }
 
+bool TSnapshotUndo::RestoreTexts(TSnapshotSlot slot) {
+    if (!written_[Index(slot)]) return false;
+    const int before = canvas_.GetTextCount();
+    TScaleCanvasIO reader(canvas_);
+    reader.ShowProgress = false;
+    if (reader.ReadDrawingSection(Path(slot), dsTexts) != 0) return false;
+    // The texts read stand after the old ones, which go now.
+    canvas_.DeleteFirstTexts(before);
+    canvas_.Modified = true;
+    return true;
+}
+
 void TSnapshotUndo::OfferUndo(const QString& caption) {
     host_.SetActionCaption(kUndoAction, caption);
     host_.EnableFrameAction(kUndoAction, true);

@@ -34,6 +34,10 @@ class TSnapshotUndo {
     // Puts the drawing of the slot's file in place of the window's (header settings included);
     // false, and the drawing untouched, when this window has written no such file.
     bool Restore(TSnapshotSlot slot);
+    // Puts the texts of the slot's file in place of the window's, the other shapes staying as
+    // they are. The file is read first: when it is missing or cannot be read the texts stay
+    // (the reader has told the user why) and the result is false.
+    bool RestoreTexts(TSnapshotSlot slot);
     // The frame's Undo action on, with its caption ("元に戻る(&U)－文字貼付" ...), or off with
     // "元に戻る(&U)".
     void OfferUndo(const QString& caption);

@@ -944,6 +944,8 @@ class TScaleCanvas {
                 const std::string& font, int visible, int searchable, int layer, int bold,
                 int italic, int underline, int strikeout, int kind, int color, int anchor,
                 float angle, float width, float height, float spacing, float x, float y);
+    // SetText with a new body and every other attribute of the text as it is.
+    int SetTextBody(TAText* text, const std::string& body);
     int AddText(const std::string& body, int anchor, const std::string& name, int vertical,
                 const std::string& font, int visible, int searchable, int layer, int bold,
                 int italic, int underline, int strikeout, int kind, int color, float angle,
@@ -970,6 +972,8 @@ class TScaleCanvas {
     // 1..count. Sets Modified.
     int DeleteTextByIndex(int position);
     int DeleteSelectedTexts();
+    // Frees the first count texts of the list (those there before more were read after them).
+    int DeleteFirstTexts(int count);
 
     // Into the back buffer in a colour (-1: the canvas Color, tags ignored), then the back
     // buffer is presented. The current text in its kind's colour, not presented.

@@ -35,12 +35,16 @@ constexpr TActionRow kActions[] = {
     {"FileSaveAsAction", "名前をつけて保存(&A)...", "", "File1", "", 0},
     {"FileSaveZukeiAction", "図形保存", "", "File1", "", 0},
     {"FilePropertyAction", "プロパティ(&G)", "Ctrl+G", "File1", "", 0},
+    {"N119", "データ数", "", "File1", "", 0},
+    // Enabled once the region export is there to save the paper as a picture.
+    {"BMP1", "画像ファイルとして保存(&B)", "", "File1", "", 0},
     {"FilePrintAction", "印刷...(&P)", "Ctrl+P", "File1", "ToolBar0", N},
     {"FileAllPrintAction", "複数印刷...(&R)", "", "File1", "", 0},
     {"FilePrinterSetUpAction", "プリンタの設定...(&E)", "", "File1", "", 0},
     {"FileExit1", "終了(&X)", "", "File1", "", N},
     // Edit
-    {"UndoAction", "元に戻る(&U)", "Ctrl+Z", "Edit1", "ToolBar0", 0},
+    // Enabled only while the active window offers an undo.
+    {"UndoAction", "元に戻る(&U)", "Ctrl+Z", "Edit1", "ToolBar0", S},
     {"EditCopy1", "画像コピー", "", "Edit1", "", N},
     {"EditPaste1", "貼付け", "", "Edit1", "", 0},
     {"EditCopyTextAction", "文字コピー", "", "Edit1", "", 0},

@@ -1,28 +1,38 @@
 // The frame's tools on the active drawing that open one dialog each: the options, the text
-// kinds, the document comments, the line colour and line kind, and the brush. The line pickers
-// open below the line sample, the drawing's rubber band is taken off while they are open, and
-// only an answered pick changes the drawing's current attributes and the sample. The brush
-// dialog stands beside the right command bar and gives its colour back however it closes.
+// kinds, the document comments, the line colour and line kind, the brush, the text replacement
+// and its undo, the shape counts and the autosave interval. The line pickers open below the line
+// sample, the drawing's rubber band is taken off while they are open, and only an answered pick
+// changes the drawing's current attributes and the sample. The brush dialog stands beside the
+// right command bar and gives its colour back however it closes.
 #include "dialogs/BmpBrush.h"
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/KindSelectDlg.h"
 #include "dialogs/MojiDlg.h"
+#include "dialogs/MojiRepDlg.h"
 #include "dialogs/PropertyDlg.h"
 #include "dialogs/SetUp.h"
 #include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/InputDlg.h"
 #include "engine/DocumentSettings.h"
 #include "engine/TextState.h"
 #include "frame/CommandBinding.h"
 #include "frame/Main.h"
+#include "frame/TextReplace.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -215,6 +225,85 @@ void TKsMainForm::PickBrushColor(const std::array<TColor, 256>& palette, int bru
     if (BrushChoice) BrushChoice->PickColor(palette, brushColor);
 }
 
+void TKsMainForm::ReplaceInTexts(const TTextReplace& replace) {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    if (!::ReplaceInTexts(document->SC, replace)) QApplication::beep();
+}
+
+void TKsMainForm::EditReplaceActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    TCommandEngine* engine = CommandEngineOf(document);
+    if (!engine) return;
+    // The texts as they are now, for the undo; a snapshot that cannot be written stops here.
+    engine->Snapshots.DropUndo();
+    if (!engine->Snapshots.Write(TSnapshotSlot::Undo)) return;
+    TMojiRepDlg values;
+    if (!LastFindText.isEmpty()) values.Edit1 = LastFindText;
+    if (!LastReplaceText.isEmpty()) values.Edit2 = LastReplaceText;
+    if (ShowMojiRepDlg(values, this) != mrOk) return;
+    if (values.Edit1.isEmpty()) {
+        UserQuestions().ShowMessage(
+            QStringLiteral("文字置換"),
+            QStringLiteral("置換前の文字が空文字の場合、置換することはできません"),
+            TMessageKind::Warning);
+        return;
+    }
+    ReplaceInTexts({QStringToCp932(values.Edit1), QStringToCp932(values.Edit2), values.CheckBox1,
+                    values.CheckBox2});
+    engine->Snapshots.OfferUndo(QStringLiteral("元に戻る(&U)－文字置換"));
+    LastFindText = values.Edit1;
+    LastReplaceText = values.Edit2;
+}
+
+void TKsMainForm::UndoActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    TCommandEngine* engine = CommandEngineOf(document);
+    if (!engine) return;
+    RunBusy([&] {
+        if (engine->Snapshots.RestoreTexts(TSnapshotSlot::Undo)) document->RedrawAll();
+    });
+    engine->Snapshots.DropUndo();
+}
+
+void TKsMainForm::N119Click() {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    TScaleCanvas& sc = document->SC;
+    const QString text =
+        QStringLiteral("ｶﾚﾝﾄﾃﾞｨﾚｸﾄﾘ:%1\nﾌｧｲﾙ名:%2\n")
+            .arg(QDir::currentPath(), document->Caption()) +
+        QString::asprintf("線分  ：%7d\n円弧  ：%7d\n文字　：%7d\n実点  ：%7d\n画像  ：%7d\n"
+                          "ﾎﾟﾘｺﾞﾝ：%7d",
+                          sc.GetLineCount(), sc.GetArcCount(), sc.GetTextCount(),
+                          sc.GetPointCount(), sc.GetImageCount(), sc.GetPolygonCount());
+    if (document->Commands) document->Commands->DrawRubberBand();
+    UserQuestions().ShowMessage(QStringLiteral("データ数"), text, TMessageKind::Information);
+    if (document->Commands) document->Commands->DrawRubberBand();
+}
+
+void TKsMainForm::SetTimerActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    TInputBarRequest ask;
+    ask.Prompt = QStringLiteral("自動保存の時間間隔を秒数で設定[Ent]/[Esc]");
+    ask.Text = QString::number(document->Timer1.interval() / 1000);
+    if (document->Commands) document->Commands->DrawRubberBand();
+    const TInputBarAnswer answer = RunInputBar(ask);
+    if (answer.Accepted()) {
+        const std::vector<double> values = EntryValues(answer.Text);
+        if (!values.empty()) {
+            // The timer holds at most INT_MAX milliseconds; a longer interval stands at that.
+            const double ms = std::fabs(values.front() * 1000);
+            const int interval = ms < double(INT_MAX) ? static_cast<int>(std::trunc(ms)) : INT_MAX;
+            document->Timer1.setInterval(interval);
+            // A timer of interval 0 would fire at every idle moment: 0 means no autosave.
+            if (interval == 0) document->Timer1.stop();
+        }
+    }
+    if (document->Commands) document->Commands->DrawRubberBand();
+}
+
 void TKsMainForm::BindDocumentTools() {
     SetActionHandler("FilePropertyAction", [this] { FilePropertyActionExecute(); });
     SetActionHandler("ToolTemplateAction", [this] { ToolTemplateActionExecute(); });
@@ -224,4 +313,8 @@ void TKsMainForm::BindDocumentTools() {
     SetActionHandler("ToolPenColorAction", [this] { ToolPenColorActionExecute(); });
     SetActionHandler("ToolPenKindAction", [this] { ToolPenKindActionExecute(); });
     SetActionHandler("ToolBrushAction", [this] { ToolBrushActionExecute(); });
+    SetActionHandler("EditReplaceAction", [this] { EditReplaceActionExecute(); });
+    SetActionHandler("UndoAction", [this] { UndoActionExecute(); });
+    SetActionHandler("N119", [this] { N119Click(); });
+    SetActionHandler("SetTimerAction", [this] { SetTimerActionExecute(); });
 }

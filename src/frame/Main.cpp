@@ -54,8 +54,9 @@ constexpr int kHandOverRetryMs = 100;
 
 // The name prefixes of the actions that need a document.
 constexpr std::string_view kDocumentActionPrefixes[] = {
-    "Show", "Process", "FileSave", "FileAllC", "FilePrintA", "FileAllPri", "FileProper", "Tool",
-    "Add",  "Set",     "Get",      "Edit",     "ENT",        "Cal",        "ESC",
+    "Show",       "Process", "FileSave", "FileAllC", "FilePrintA", "FileAllPri",
+    "FileProper", "Tool",    "Add",      "Set",      "Get",        "Edit",
+    "ENT",        "Cal",     "ESC",      "N119",     "BMP1",
 };
 
 bool NeedsDocument(std::string_view name) {

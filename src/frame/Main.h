@@ -37,6 +37,8 @@ struct TFrameBounds {
     int WindowState = 0; // above 0: maximised
 };
 
+struct TTextReplace;
+
 class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileCommandsHost {
   public:
     // commandLine: the program's arguments (CP932), opened by the first idle pass.
@@ -134,6 +136,18 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ToolTemplateActionExecute();
     // The two comments of the active drawing ("プロパティ(&G)", Ctrl+G).
     void FilePropertyActionExecute();
+    // "文字置換" (Ctrl+H): a text replaced in the texts of the active drawing, after a snapshot
+    // of its window; "元に戻る" (Ctrl+Z) then reads the texts back from that snapshot.
+    void EditReplaceActionExecute();
+    void UndoActionExecute();
+    // The replacement on the active drawing; a drawing without texts beeps.
+    void ReplaceInTexts(const TTextReplace& replace);
+    // The texts of the last replacement, shown again by the next.
+    QString LastFindText, LastReplaceText;
+    // "データ数": the counts of the active drawing's shapes.
+    void N119Click();
+    // "自動保存の設定": the active window's autosave interval, typed in seconds.
+    void SetTimerActionExecute();
 
     // --- View commands (ViewCommands.cpp) -------------------------------------------------------
     void ShowDefaultlActionExecute();

@@ -409,47 +409,19 @@ void AddTextFromFile(TMacro& m) {
 
 // --- Texts -----------------------------------------------------------------------------------
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-bool SameBytes(std::string_view a, std::string_view b, bool ignoreCase) {
-    if (!ignoreCase) return a == b;
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-// Every occurrence of old replaced by with, matched at character starts only (a double-byte
-// character is never split); the result is held to kMacroValueBytes, so a loop of replacements
-// cannot grow a text without bound. False when nothing was replaced.
+// Every occurrence of old replaced by with (see Cp932ReplaceAll); the result is held to
+// kMacroValueBytes, so a loop of replacements cannot grow a text without bound. False when
+// nothing was replaced.
 bool ReplaceAll(std::string& text, std::string_view old, std::string_view with, bool ignoreCase) {
-    if (old.empty()) return false;
-    std::string out;
-    bool replaced = false;
-    for (size_t i = 0; i < text.size();) {
-        if (SameBytes(std::string_view(text).substr(i, old.size()), old, ignoreCase)) {
-            out.append(with);
-            i += old.size();
-            replaced = true;
-        } else {
-            const size_t step =
-                IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-            out.append(text, i, step);
-            i += step;
-        }
-        if (out.size() > kMacroValueBytes) break;
-    }
-    if (!replaced) return false;
-    out.resize(Cp932CutLength(out, kMacroValueBytes));
-    text = std::move(out);
-    return true;
+    return Cp932ReplaceAll(text, old, with, ignoreCase, kMacroValueBytes);
 }
 // Rewrites a text with a new string; plain drops the style flags and sets anchor 2, visible and
 // searchable (rep_text_text), else every attribute is kept.
 int RewriteText(TScaleCanvas& sc, TAText& t, const std::string& body, bool plain) {
+    if (!plain) return sc.SetTextBody(&t, body);
     const int vertical = (t.Flags & kVerticalFlag) ? 1 : 0;
-    return sc.SetText(&t, body, t.Name, vertical, t.Font, plain ? 1 : t.Show, plain ? 1 : t.Search,
-                      t.LAYAR, plain ? 0 : t.Bold, plain ? 0 : t.Italic, plain ? 0 : t.Underline,
-                      plain ? 0 : t.StrikeOut, t.NO, t.COLOR, plain ? 2 : t.Anchor,
-                      static_cast<float>(t.Angle), t.WIDTH, t.HEIGHT, t.DISTANCE, t.X1, t.Y1);
+    return sc.SetText(&t, body, t.Name, vertical, t.Font, 1, 1, t.LAYAR, 0, 0, 0, 0, t.NO, t.COLOR,
+                      2, static_cast<float>(t.Angle), t.WIDTH, t.HEIGHT, t.DISTANCE, t.X1, t.Y1);
 }
 
 void DelTextText(TMacro& m) {

@@ -201,3 +201,32 @@ bool Cp932SameText(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+bool Cp932ReplaceAll(std::string& text, std::string_view search, std::string_view replacement,
+                     bool ignoreCase, size_t maxBytes) {
+    if (search.empty()) return false;
+    const std::string_view source(text);
+    const auto matchesAt = [&](size_t i) {
+        if (source.size() - i < search.size()) return false;
+        const std::string_view here = source.substr(i, search.size());
+        return ignoreCase ? Cp932SameText(here, search) : here == search;
+    };
+    std::string out;
+    bool replaced = false;
+    for (size_t i = 0; i < source.size() && out.size() <= maxBytes;) {
+        if (matchesAt(i)) {
+            out.append(replacement);
+            i += search.size();
+            replaced = true;
+            continue;
+        }
+        const size_t step =
+            IsLeadByte(static_cast<unsigned char>(source[i])) && i + 1 < source.size() ? 2 : 1;
+        out.append(source, i, step);
+        i += step;
+    }
+    if (!replaced) return false;
+    if (out.size() > maxBytes) out.resize(Cp932CutLength(out, maxBytes));
+    text = std::move(out);
+    return true;
+}

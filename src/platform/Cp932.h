@@ -39,3 +39,10 @@ size_t Cp932CutLength(std::string_view bytes, size_t maxBytes);
 size_t Cp932Find(std::string_view bytes, char c, size_t from = 0);
 // Equality that ignores the case of ASCII letters, never of the trail byte of a pair.
 bool Cp932SameText(std::string_view a, std::string_view b);
+// Every occurrence of search in text replaced by replacement, left to right without overlaps,
+// going on after the inserted text; an occurrence starts only at a character, never on the trail
+// byte of a pair. With ignoreCase ASCII letters match either case, the rest keeping its own.
+// The result is cut (at a whole character) to at most maxBytes. False, and text unchanged, when
+// search is empty or does not occur.
+bool Cp932ReplaceAll(std::string& text, std::string_view search, std::string_view replacement,
+                     bool ignoreCase, size_t maxBytes = std::string::npos);

@@ -397,6 +397,14 @@ int TScaleCanvas::SetText(TAText* text, const std::string& body, const std::stri
     return kStored;
 }
 
+int TScaleCanvas::SetTextBody(TAText* text, const std::string& body) {
+    if (!text) return kRefused;
+    const TAText& t = *text;
+    return SetText(text, body, t.Name, (t.Flags & kVerticalFlag) ? 1 : 0, t.Font, t.Show, t.Search,
+                   t.LAYAR, t.Bold, t.Italic, t.Underline, t.StrikeOut, t.NO, t.COLOR, t.Anchor,
+                   static_cast<float>(t.Angle), t.WIDTH, t.HEIGHT, t.DISTANCE, t.X1, t.Y1);
+}
+
 int TScaleCanvas::AddText(const std::string& body, int anchor, const std::string& name,
                           int vertical, const std::string& font, int visible, int searchable,
                           int layer, int bold, int italic, int underline, int strikeout, int kind,
@@ -475,6 +483,13 @@ int TScaleCanvas::DeleteTextByIndex(int position) {
 int TScaleCanvas::DeleteSelectedTexts() {
     Modified = true;
     return DeleteWhere(*this, Texts, [](const TAText& t) { return IsSelected(t); });
+}
+
+int TScaleCanvas::DeleteFirstTexts(int count) {
+    Modified = true;
+    Texts.Pack();
+    int seen = 0;
+    return DeleteWhere(*this, Texts, [&seen, count](const TAText&) { return seen++ < count; });
 }
 
 int TScaleCanvas::ClearTextBuffer() {

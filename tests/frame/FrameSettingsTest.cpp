@@ -1,6 +1,7 @@
 // The frame's settings and bars, the recent-file list's menu block, and the view commands.
 #include "dialogs/SetUp.h"
 #include "document/ChildWin.h"
+#include "document/InputDlg.h"
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
 #include "engine/TextState.h"
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -374,6 +376,79 @@ TEST_F(DocumentToolsTest, FilePropertyEditsTheComments) {
     EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
     EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
+}
+
+// "文字置換" rewrites the texts after a snapshot of its window; "元に戻る" reads the texts back and
+// keeps what was drawn since; the other window's undo has no snapshot of this one's.
+TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
+    TScaleCanvas& sc = document->SC;
+    ASSERT_EQ(sc.AddText(Cp932Literal("AaA"), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0,
+                         10, 10),
+              0);
+    QAction* undo = Frame().FindAction("UndoAction");
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        field_dialog_cases::Enter(*dialog, "Edit1", "a");
+        field_dialog_cases::Enter(*dialog, "Edit2", "b");
+        dialog->OKBtn->click();
+    });
+    Frame().FindAction("EditReplaceAction")->trigger();
+    EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "元に戻る(&U)－文字置換");
+    EXPECT_EQ(Frame().LastFindText, "a");
+
+    ASSERT_EQ(sc.AddLine(1, 1, 0, 0, 50, 50, 0, 1, 1), 0);
+    undo->trigger();
+    ASSERT_EQ(sc.GetTextCount(), 1);
+    EXPECT_EQ(sc.GetText(1)->TEXT, "AaA");
+    EXPECT_EQ(sc.GetLineCount(), 1) << "the line drawn since stays";
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "元に戻る(&U)");
+
+    // Another window's undo brings nothing of this one's snapshot.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->OKBtn->click(); // the last texts come again
+    });
+    Frame().FindAction("EditReplaceAction")->trigger();
+    EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
+    Frame().FindAction("FileNew1")->trigger();
+    TMDIChild* second = Frame().ActiveDocument();
+    ASSERT_NE(second, document);
+    Frame().UndoActionExecute();
+    EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
+    second->SC.Modified = false;
+}
+
+TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {
+    {
+        TScriptedQuestions questions;
+        Frame().FindAction("N119")->trigger();
+        ASSERT_EQ(questions.Texts().size(), 1u);
+        const QString text = questions.Texts().front();
+        for (const char* count : {"線分  ：      0", "円弧  ：      0", "文字　：      0",
+                                  "実点  ：      0", "画像  ：      0", "ﾎﾟﾘｺﾞﾝ：      0"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(count))) << count;
+    }
+    const struct {
+        const char* typed;
+        int interval; // ms
+    } cases[] = {{"-30", 30000}, {"abc", 0}, {"1.5", 1500}, {"1e12", INT_MAX}};
+    for (const auto& c : cases) {
+        TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest& ask) {
+            EXPECT_EQ(ask.Prompt, "自動保存の時間間隔を秒数で設定[Ent]/[Esc]");
+            return TInputBarAnswer{1, c.typed, false};
+        });
+        Frame().FindAction("SetTimerAction")->trigger();
+        SetInputBarRunner(previous);
+        EXPECT_EQ(document->Timer1.interval(), c.interval) << c.typed;
+        if (c.interval == 0) {
+            EXPECT_FALSE(document->Timer1.isActive()) << "0: no autosave";
+        }
+    }
 }
 
 } // namespace

@@ -128,3 +128,33 @@ TEST(Cp932, SameTextIgnoresAsciiCaseOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(Cp932SameText(c.a, c.b), c.same) << c.name;
 }
+
+TEST(Cp932, ReplaceAllMatchesWholeCharactersOnly) {
+    struct Case {
+        const char* name;
+        std::string text, search, with;
+        bool ignoreCase;
+        std::string expected; // the text afterwards
+        bool replaced;
+        size_t maxBytes = std::string::npos;
+    } cases[] = {
+        {"case kept", "AaA", "a", "b", false, "AbA", true},
+        {"case ignored", "AaA", "a", "b", true, "bbb", true},
+        {"no overlap, on after the insert", "aaa", "aa", "a", false, "aa", true},
+        {"empty replacement deletes", "a-b-c", "-", "", false, "abc", true},
+        // ソ is 0x83 0x5C: its trail byte is the backslash.
+        {"never the trail byte", Cp932Literal("ソ\\"), "\\", "/", false, Cp932Literal("ソ/"), true},
+        {"pairs match exactly", Cp932Literal("図面ａ図面"), Cp932Literal("図面"), "X", true,
+         Cp932Literal("XａX"), true},
+        {"absent", "abc", "x", "y", false, "abc", false},
+        {"empty search", "abc", "", "y", false, "abc", false},
+        {"cut at a whole character", "ab", "b", Cp932Literal("図面"), false,
+         "a" + Cp932Literal("図"), true, 4},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(Cp932ReplaceAll(text, c.search, c.with, c.ignoreCase, c.maxBytes), c.replaced)
+            << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
