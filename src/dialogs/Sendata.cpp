@@ -326,6 +326,36 @@ void TASenData::AskText(TSenData& row) {
     row.Text = answer ? QStringToCp932(*answer) : std::string();
 }
 
+// --- Preview -------------------------------------------------------------------------------
+
+// The preview tests the row's own values, not its kind: a text row with a value is drawn as a
+// line or an arc, a preview-only row as a line in its own colour.
+bool TASenData::DrawPreview() {
+    if (RowCount == 0) return false;
+    const float s = PreviewScale;
+    for (int i = 0; i < RowCount; ++i) {
+        TSenData& r = Rows[size_t(i)];
+        FillAttributes(r, TSenFill::Preview, nullptr);
+        if (r.Color == kSenTextColor && r.Value == 0) {
+            const bool flat = std::fabs(r.X1 - r.X2) < kTiny && std::fabs(r.Y1 - r.Y2) < kTiny;
+            TSenTextShape t;
+            if (!TextShapeOf(r, r.X1 * s, r.Y1 * s, flat ? 0 : Degrees(r.X1 - r.X2, r.Y1 - r.Y2), s,
+                             t))
+                break;
+            Canvas->AddTextAndDraw(t.Body, t.Anchor, std::string(), t.Vertical, GothicFont(), 1, 1,
+                                   r.Layer, 0, 0, 0, 0, t.Kind, t.Color, t.Angle, t.Width, t.Height,
+                                   t.Spacing, t.X, t.Y);
+        } else if ((r.Text == "e" || r.Text == "E") && r.Value != 0) {
+            Canvas->AddArcAndDraw(r.Color, r.LineType, r.X1 * s, r.Y1 * s, r.Value * s, r.X2, r.Y2,
+                                  1, 0, r.Layer, 1, 1);
+        } else {
+            Canvas->AddLineAndDraw(r.Color, r.LineType, r.X1 * s, r.Y1 * s, r.X2 * s, r.Y2 * s,
+                                   r.Layer, 1, 1);
+        }
+    }
+    return true;
+}
+
 // --- Applications ----------------------------------------------------------------------------
 
 int TASenData::ApplyToLine(TALine& line, float pickX, float pickY, float baseX, float baseY,

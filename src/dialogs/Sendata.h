@@ -3,9 +3,8 @@
 // from a base point, between two lines, fitted onto one line, and the reference and raw lines the
 // line-deformation command shows while it waits. Headless: it works on the canvas it is given and
 // asks the user only for the text of a "20000" row, through the platform's questions. Every
-// operation changes the rows in place, so an object serves one operation; the pattern picker's
-// previews draw the same rows (FillAttributes with TSenFill::Preview, TextShapeOf with the
-// preview scale).
+// operation changes the rows in place, so an object serves one operation, the pattern picker's
+// preview (DrawPreview) included.
 #pragma once
 
 #include "engine/ScaleCanvas.h"
@@ -97,6 +96,10 @@ class TASenData {
     // measures no width.
     bool TextShapeOf(const TSenData& row, float x, float y, float angle, float scale,
                      TSenTextShape& out) const;
+
+    // The pattern drawn into the canvas at PreviewScale as real shapes (the pattern picker's
+    // preview); false when the pattern has no rows. A text of no width ends the drawing.
+    bool DrawPreview();
 
     // The applications. Results: 0 nothing laid (empty pattern, parallel lines), 1 a text of no
     // width (nothing added), else 10 when a first point was tied to a line's start plus 20 when a

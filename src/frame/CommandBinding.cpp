@@ -1,8 +1,10 @@
 // The frame's command logic on the frame window's actions.
 #include "frame/CommandBinding.h"
 
+#include "commands/draw/LineDeform.h"
 #include "dialogs/BmpBrushChoice.h"
 #include "dialogs/LayerBar.h"
+#include "dialogs/SenHen.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InputDlg.h"
@@ -15,6 +17,7 @@
 #include "platform/PictureFile.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -149,6 +152,19 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
     TMDIChild::LayerBarFactory = [](TMDIChild& window, QWidget* band) -> QWidget* {
         return new TLayerBar(window, band);
     };
+    // The line deformation chooses its pattern in the picker, made for one choice.
+    SetPatternPicker([](TScaleCanvas& sc, const std::string& lastFile) {
+        std::optional<TPatternChoice> choice;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        {
+            TSenHenDlg picker(&sc, lastFile);
+            QGuiApplication::restoreOverrideCursor();
+            if (picker.ShowModal() == mrYes)
+                choice = TPatternChoice{picker.GetDataFile(), picker.GetDataName(),
+                                        picker.PatternIndex, picker.LineCount};
+        }
+        return choice;
+    });
     TDocumentEngine::CommandCaptionSink = [this](const QString& text) {
         Controls.SetCaption("NowCommandText", text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
@@ -182,6 +198,7 @@ TFrameCommandBinding::~TFrameCommandBinding() {
     InputBarRoom() = nullptr;
     TMDIChild::CommandsFactory = nullptr;
     TMDIChild::LayerBarFactory = nullptr;
+    SetPatternPicker(nullptr);
     TDocumentEngine::CommandCaptionSink = nullptr;
     TDocumentEngine::ActionCaptionSink = nullptr;
     TDocumentEngine::ToolStateSink = nullptr;

@@ -215,6 +215,42 @@ TEST_F(SendataTest, TextRows) {
     EXPECT_FALSE(d.TextShapeOf(row, 10, 20, 0, 1, full)) << "no width";
 }
 
+// The picker's preview: real shapes at the separator's scale, by the row's own values (a text
+// row with a value is a line, a preview-only row a line in colour 30000); a text of no width
+// ends the drawing.
+TEST_F(SendataTest, Preview) {
+    TASenData d = Load({"*data", "1", "990", "01,01,0,0,10,0", "101,01,0,0,0,10,3,2,5",
+                        "01,01,2,2,90,180,5,1,0,E,4", "01,01,0,0,2,2,30000",
+                        "01,01,0,0,6,0,10000,201,0,x,3", "01,01,4,4,4,4,10000,1,0,AB",
+                        "01,01,4,4,4,4,10000,201,0,,0", "01,01,0,0,3,3", "994"});
+    ASSERT_FLOAT_EQ(d.PreviewScale, 0.5f);
+    ASSERT_TRUE(d.DrawPreview());
+    // clang-format off
+    struct Line { float x2, y2; int color, lineType, layer; } const lines[] = {
+        {5, 0, 4, 2, 21}, {0, 5, 15, 1, 0}, {1, 1, 30000, 2, 21}, {3, 0, 10000, 201, 21},
+    };
+    // clang-format on
+    ASSERT_EQ(sc.Lines.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TALine& l = *sc.Lines[i];
+        EXPECT_FLOAT_EQ(l.X2, lines[i].x2) << i;
+        EXPECT_FLOAT_EQ(l.Y2, lines[i].y2) << i;
+        EXPECT_EQ(l.COLOR, lines[i].color) << i;
+        EXPECT_EQ(l.STYLE, lines[i].lineType) << i;
+        EXPECT_EQ(l.LAYAR, lines[i].layer) << i;
+    }
+    ASSERT_EQ(sc.Arcs.Count(), 1);
+    EXPECT_FLOAT_EQ(sc.Arcs[0]->R, 2);
+    EXPECT_FLOAT_EQ(sc.Arcs[0]->X, 1);
+    EXPECT_FLOAT_EQ(sc.Arcs[0]->SA, 90);
+    ASSERT_EQ(sc.Texts.Count(), 1);
+    EXPECT_EQ(sc.Texts[0]->TEXT, "AB");
+    // The canvas gives a text its kind's sizes; the base point follows the scale.
+    EXPECT_FLOAT_EQ(sc.Texts[0]->X1, 2);
+    EXPECT_FLOAT_EQ(sc.Texts[0]->Y1, 2);
+    EXPECT_FALSE(Pattern({"*"}).DrawPreview());
+}
+
 // The command's rubber-band rows: the reference rows (10 and/or 20 as met) with the angle of the
 // line ordered by x, and the raw line rows; arcs are passed over, "1xx" rows take the line's
 // attributes in the guide lines.
