@@ -1,9 +1,11 @@
 // The band's bar of controls over the window's TLayerBand.
 #include "dialogs/LayerBar.h"
 
+#include "dialogs/LayarShow.h"
 #include "dialogs/controls/LayarButton.h"
 #include "document/ChildWin.h"
 #include "document/LayerBand.h"
+#include "engine/LayerTables.h"
 #include "engine/ViewState.h"
 
 #include <QEvent>
@@ -58,6 +60,15 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
     row->setSpacing(1);
     TLayerBand& band = window_.Layers;
     band.RedrawAll = [this] { window_.RedrawAll(); };
+    // The name buttons of the current layer and group open the previews with their names.
+    band.EditLayerNames = [this](int layer) {
+        if (ShowLayarForm(window_.SC, layer, false))
+            window_.Layers.ShowLayerName(window_.SC.Layers().CurrentLayer);
+    };
+    band.EditGroupNames = [this](int group) {
+        if (ShowLayarForm(window_.SC, group, true))
+            window_.Layers.ShowGroupName(window_.SC.Layers().CurrentGroup);
+    };
 
     ScaleText = TextButton(this, "ScaleText", kScaleHint, 44);
     QObject::connect(ScaleText, &QToolButton::clicked, this,

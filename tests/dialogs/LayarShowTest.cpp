@@ -1,0 +1,129 @@
+// The group and layer previews over a small drawing: which preview gets which shape in both
+// modes, the caption, the names stored after OK (cut before a double-byte character, the drawing
+// then modified) and nothing stored after Close or Esc.
+#include "dialogs/LayarShow.h"
+#include "dialogs/PreviewGrid.h"
+#include "engine/LayerTables.h"
+#include "engine/ScaleCanvas.h"
+#include "platform/Cp932.h"
+#include "support/CanvasFixtures.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+struct LayarShowTest : ::testing::Test {
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+
+    LayarShowTest() {
+        MakeA3Canvas(sc, 400, 300);
+        sc.AddLine(7, 1, 10, 10, 200, 150, 32, 1, 1);
+        sc.AddLine(2, 1, 10, 150, 200, 10, 37, 1, 1);
+        sc.AddLine(3, 1, 20, 20, 300, 20, 255, 1, 1);
+        sc.AddArc(4, 1, 150, 100, 60, 0, 0, 1, 0, 16, 1, 1);
+        const PolyPoint square[] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+        sc.AddPolygon(square, 4, 1, 1, 5, 1, 33, 0, 0, "", 256, 256, 0);
+        sc.Modified = false;
+    }
+    static int Run(TLayarForm& form, const std::function<void()>& action) {
+        QTimer::singleShot(0, &form, action);
+        return form.ShowModal();
+    }
+};
+
+TEST_F(LayarShowTest, PreviewsOfBothModes) {
+    struct Case {
+        const char* name;
+        int index;
+        unsigned char mode;
+        const char* caption;
+        std::vector<std::pair<int, int>> lines; // preview, line count
+        int polygonPreview;
+    } const cases[] = {
+        {"layers", 37, 0, "グループ 2 内のレイヤ一覧表示", {{0, 1}, {5, 1}, {1, 0}}, 1},
+        {"groups", 3, 1, "グループ別の表示", {{2, 2}, {15, 1}, {0, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayarForm form(c.index, &sc, c.mode);
+        Run(form, [&] {
+            QDir().mkpath(KS_ARTIFACTS_DIR);
+            EXPECT_TRUE(
+                form.grab().save(QString(KS_ARTIFACTS_DIR) + "/LayarForm-" + c.name + ".png"));
+            form.Button2->click();
+        });
+        EXPECT_EQ(form.windowTitle(), QString(c.caption));
+        for (auto [k, count] : c.lines)
+            EXPECT_EQ(form.Grid->Canvas(k).Lines.Count(), count) << k;
+        // The polygon of a hidden layer keeps its hidden state; the lines show.
+        ASSERT_EQ(form.Grid->Canvas(c.polygonPreview).Polygons.Count(), 1);
+        EXPECT_EQ(form.Grid->Canvas(c.polygonPreview).Polygons[0]->Show, 0);
+        EXPECT_FALSE(form.Grid->Canvas(0).Waku);
+    }
+    // Group 1 holds the arc of layer 16.
+    TLayarForm groups(0, &sc, 1);
+    Run(groups, [&] { groups.Button2->click(); });
+    EXPECT_EQ(groups.Grid->Canvas(1).Arcs.Count(), 1);
+}
+
+TEST_F(LayarShowTest, NamesStoredAfterOk) {
+    struct Case {
+        const char* name;
+        bool groupMode;
+        std::function<void(TLayarForm&)> action;
+        int slot;
+        const char* stored;
+        bool modified;
+    };
+    auto type = [](int k, const char* text, bool ok) {
+        return [=](TLayarForm& f) {
+            f.NameEdits[size_t(k)]->setText(QString::fromUtf8(text));
+            if (ok)
+                f.Button1->click();
+            else
+                QTest::keyClick(&f, Qt::Key_Escape);
+        };
+    };
+    const Case cases[] = {
+        {"double-byte cut before", false, type(5, "aあいうえ", true), 37, "aあいう", true},
+        {"ten letters", false, type(5, "abcdefghij", true), 37, "abcdefgh", true},
+        {"group of 20 bytes", true, type(3, "0123456789abcdefghij", true), 3, "0123456789abcdef",
+         true},
+        {"unchanged", false, type(5, "old", true), 37, "old", false},
+        {"emptied", false, type(5, "", true), 37, "", true},
+        {"Esc", false, type(5, "new", false), 37, "old", false},
+        {"Close", false, [](TLayarForm& f) { f.Button2->click(); }, 37, "old", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& names = sc.Layers().LayerNames;
+        auto& groups = sc.Layers().GroupNames;
+        names[37] = {'o', 'l', 'd'};
+        groups[3] = {'o', 'l', 'd'};
+        sc.Modified = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            c.action(*static_cast<TLayarForm*>(form));
+        });
+        ShowLayarForm(sc, 37, c.groupMode);
+        const std::string got = c.groupMode
+                                    ? std::string(groups[3].data(), strnlen(groups[3].data(), 16))
+                                    : std::string(names[37].data(), strnlen(names[37].data(), 8));
+        EXPECT_EQ(got, Utf8ToCp932(c.stored));
+        EXPECT_EQ(sc.Modified, c.modified);
+    }
+}
+
+} // namespace
