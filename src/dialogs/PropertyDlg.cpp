@@ -68,11 +68,6 @@ double Degrees(double dx, double dy) {
     return std::atan2(dy, dx) * 180 / kPi;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? folder : folder + "/";
-}
-
 // A row on a text member with the length limit of its edit.
 TFieldRow<P> Edit(const char* name, const char* caption, QString P::*member, const char* page,
                   int maxLength = 0) {
@@ -331,7 +326,7 @@ std::string ChoosePicture(TFieldDialog& dialog, P& values, const char* field, co
     const TFileDialogResult chosen = FileDialogs().Open(request);
     if (!chosen.Accepted || chosen.Files.empty()) return {};
     LineEdit(dialog, field)->setText(Text(chosen.Files.front()));
-    values.PictureFolder = FolderOf(chosen.Files.front());
+    values.PictureFolder = FolderPartOf(chosen.Files.front());
     return chosen.Files.front();
 }
 
@@ -357,7 +352,7 @@ void SavePictureCopy(TFieldDialog& dialog, P& values, const char* field, const s
         return;
     }
     LineEdit(dialog, field)->setText(Text(copy));
-    values.PictureFolder = FolderOf(copy);
+    values.PictureFolder = FolderPartOf(copy);
 }
 
 bool PictureSize(const std::string& file, float& width, float& height) {
@@ -409,7 +404,7 @@ void SetScales(TFieldDialog& dialog, const QString& x, const QString& y) {
 // A scale field stepped: the texture size follows it from the stored picture's own size.
 void TextureScaleStepped(TFieldDialog& dialog, P& values) {
     if (!FileExists(values.StoredTexture)) return;
-    values.PictureFolder = FolderOf(values.StoredTexture);
+    values.PictureFolder = FolderPartOf(values.StoredTexture);
     float w = 0, h = 0;
     if (!PictureSize(values.StoredTexture, w, h)) {
         UserQuestions().ShowMessage(dialog.windowTitle(), PictureSizeUnreadable(),
@@ -620,7 +615,7 @@ void TPropertyDlg::Load(const TAGazou& picture) {
     gX2 = Fixed(picture.X2 * Scale), gY2 = Fixed(picture.Y2 * Scale);
     gMode = picture.Mode != 0 ? 1 : 0;
     if (const std::string file = FilePath(picture.FileName); FileExists(file))
-        PictureFolder = FolderOf(file);
+        PictureFolder = FolderPartOf(file);
     gFileName = Text(picture.FileName);
     LayerDigits(picture.LAYAR, gGroup, gLayar);
     gName = Text(picture.Name);
@@ -652,7 +647,7 @@ void TPropertyDlg::Load(const TAPolygon& polygon) {
     }
     TextureSizeUnread = false;
     if (!FileExists(StoredTexture)) return;
-    PictureFolder = FolderOf(StoredTexture);
+    PictureFolder = FolderPartOf(StoredTexture);
     float w = 0, h = 0;
     if (!PictureSize(StoredTexture, w, h)) {
         TextureSizeUnread = true;

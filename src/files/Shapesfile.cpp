@@ -9,6 +9,7 @@
 #include "files/NativeRecords.h"
 #include "files/NativeSections.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -19,19 +20,6 @@ constexpr const char* kBaseTag = "SHAPESBASE";
 int Fail(int result, const QString& message) {
     UserQuestions().ShowMessage(ShapesFileCaption(), message, TMessageKind::Error);
     return result;
-}
-
-// The folder part of a path with its separator; a trail byte 0x5C of a pair is no separator.
-std::string FolderOf(std::string_view path) {
-    size_t after = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (IsLeadByte(c))
-            ++i;
-        else if (c == '\\' || c == '/')
-            after = i + 1;
-    }
-    return std::string(path.substr(0, after));
 }
 
 bool LooksLikeShapes(const TNativeFile& file) {
@@ -62,7 +50,7 @@ int WriteShapes(TScaleCanvas& canvas, const std::string& path, const std::array<
     AppendLineEnd(out);
     AppendEndTag(out, kBaseTag);
 
-    const TRecordWriteOptions o{scale, FolderOf(path)};
+    const TRecordWriteOptions o{scale, FolderPartOf(path)};
     WriteSection(out, canvas.LineBuffer, o);
     WriteSection(out, canvas.ArcBuffer, o);
     WriteSection(out, canvas.TextBuffer, o);

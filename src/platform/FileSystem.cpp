@@ -152,3 +152,15 @@ bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::str
     error = ErrorText(errno);
     return false;
 }
+
+std::string FolderPartOf(std::string_view path) {
+    size_t after = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (IsLeadByte(c))
+            ++i;
+        else if (c == '\\' || c == '/')
+            after = i + 1;
+    }
+    return std::string(path.substr(0, after));
+}

@@ -12,6 +12,9 @@
 // over it. False when anything failed, when source is no regular file, and when source and target
 // are one file; the target is then untouched.
 bool CopyFileReplacing(std::string_view source, std::string_view target);
+// The folder part of a path with its separator ("" when it has none); the trail byte 0x5C of a
+// double-byte pair is no separator.
+std::string FolderPartOf(std::string_view path);
 // Creates the folder and every missing parent; true when it is a folder afterwards.
 bool MakeFolders(std::string_view folder);
 bool FolderExists(std::string_view path); // an existing folder, after ResolveFilePath

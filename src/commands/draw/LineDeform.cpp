@@ -9,6 +9,7 @@
 #include "engine/Intersections.h"
 #include "engine/Trims.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/UserQuestions.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,6 @@ constexpr int kErase = -1; // the background
 TPatternPicker& Picker() {
     static TPatternPicker picker;
     return picker;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 float LengthOf(const TALine& l) {
@@ -87,7 +83,7 @@ bool TLineDeform::ChooseLineDeformPattern(TCommandKit& kit) {
     std::optional<TPatternChoice> choice;
     if (Picker()) choice = Picker()(kit.SC, folders.SenHenFolder);
     if (choice) {
-        PatternFolder = FolderOf(choice->File);
+        PatternFolder = FolderPartOf(choice->File);
         folders.SenHenFolder = choice->File;
         PatternDataName = choice->DataName;
         PatternNumber = choice->Number;

@@ -9,6 +9,7 @@
 #include "engine/LayerTables.h"
 #include "macro/Macro.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
@@ -26,12 +27,6 @@ constexpr char kHatchFilter[] =
 
 void Message(const char* utf8) {
     UserQuestions().ShowMessage(QString(), QString::fromUtf8(utf8), TMessageKind::Warning);
-}
-
-// The folder part of a path, with its separator ("" when there is none).
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // The boundary preview: colour 15, line type 9, layer 0, into the work buffer and shown.
@@ -84,7 +79,7 @@ void TPointHatch::ChooseFile(TCommandKit& kit, const TClick& click) {
         chosen = answer.Accepted && !answer.Files.empty();
         if (chosen) {
             doc.HatchFile = answer.Files.front();
-            settings.WriteString("File", "Hatch", FolderOf(doc.HatchFile));
+            settings.WriteString("File", "Hatch", FolderPartOf(doc.HatchFile));
         } else {
             kit.SC.ClearBuffers();
         }
