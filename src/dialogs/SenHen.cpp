@@ -8,6 +8,7 @@
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -30,11 +31,6 @@ std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
         s.remove_suffix(1);
     return s;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 QLabel* SlotLabel(QWidget* parent, const QString& name, const QRect& geometry) {

@@ -87,17 +87,6 @@ QString CommentText(const std::array<char, 32>& field) {
     return Cp932ToQString(std::string_view(field.data(), size_t(end - field.begin())));
 }
 
-// The name part of a path with either separator.
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 QAction* FindFrameAction(std::string_view name) {
     TDocumentFrame* frame = DocumentFrame();
     return frame ? frame->FindAction(name) : nullptr;
@@ -525,7 +514,7 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 }
 
 std::string TMDIChild::AutoSavePath() const {
-    std::string name = FileNameOf(Hint);
+    std::string name(FileNameOf(Hint));
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);
     return ProgramFolder() + "Auto" + name + ".bak";

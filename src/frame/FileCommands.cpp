@@ -47,16 +47,6 @@ constexpr int kMacroHistoryCount = 20;
 
 // --- Paths ---------------------------------------------------------------------------------
 
-std::string_view FileNameOf(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
 // The extension with its dot, or empty.
 std::string_view ExtensionOf(std::string_view path) {
     const std::string_view name = FileNameOf(path);

@@ -153,7 +153,10 @@ bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::str
     return false;
 }
 
-std::string FolderPartOf(std::string_view path) {
+namespace {
+// Where the name begins: just after the last separator that is not the trail byte of a
+// double-byte character.
+size_t NameStartOf(std::string_view path) {
     size_t after = 0;
     for (size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
@@ -162,5 +165,19 @@ std::string FolderPartOf(std::string_view path) {
         else if (c == '\\' || c == '/')
             after = i + 1;
     }
-    return std::string(path.substr(0, after));
+    return after;
+}
+} // namespace
+
+std::string FolderPartOf(std::string_view path) {
+    return std::string(path.substr(0, NameStartOf(path)));
+}
+
+std::string FolderOf(std::string_view path) {
+    const size_t start = NameStartOf(path);
+    return std::string(path.substr(0, start == 0 ? 0 : start - 1));
+}
+
+std::string_view FileNameOf(std::string_view path) {
+    return path.substr(NameStartOf(path));
 }

@@ -15,6 +15,10 @@ bool CopyFileReplacing(std::string_view source, std::string_view target);
 // The folder part of a path with its separator ("" when it has none); the trail byte 0x5C of a
 // double-byte pair is no separator.
 std::string FolderPartOf(std::string_view path);
+// The folder part without its separator ("" when the path has none).
+std::string FolderOf(std::string_view path);
+// The name after the folder part: the whole path when it has no separator.
+std::string_view FileNameOf(std::string_view path);
 // Creates the folder and every missing parent; true when it is a folder afterwards.
 bool MakeFolders(std::string_view folder);
 bool FolderExists(std::string_view path); // an existing folder, after ResolveFilePath

@@ -89,4 +89,26 @@ TEST(FileSystem, SameFileAndCurrentFolder) {
     QDir::setCurrent(previous);
 }
 
+// A trail byte 0x5C ("表" is 0x95 0x5C) is part of the name, never a separator.
+TEST(FileSystem, PathPartsSkipDoubleByteTrailBytes) {
+    const std::string hyou = "\x95\x5c";
+    struct Case {
+        std::string path, folderPart, folder, name;
+    } cases[] = {
+        {"", "", "", ""},
+        {"plan.ktd", "", "", "plan.ktd"},
+        {"/home/a/plan.ktd", "/home/a/", "/home/a", "plan.ktd"},
+        {"C:\\data\\plan.ktd", "C:\\data\\", "C:\\data", "plan.ktd"},
+        {"/d/" + hyou + ".ktd", "/d/", "/d", hyou + ".ktd"},
+        {"/d/" + hyou + "/x.ktd", "/d/" + hyou + "/", "/d/" + hyou, "x.ktd"},
+        {"/", "/", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FolderPartOf(c.path), c.folderPart);
+        EXPECT_EQ(FolderOf(c.path), c.folder);
+        EXPECT_EQ(FileNameOf(c.path), c.name);
+    }
+}
+
 } // namespace
