@@ -41,6 +41,16 @@ struct PointHatchTest : TDocumentWindowFixture, ::testing::Test {
         Left(60, 0);
         Left(0, 60);
     }
+    // Pixels of the control in the triangle's inside that differ from the background.
+    int InkInside() const {
+        int n = 0;
+        for (int y = 5; y < 30; ++y)
+            for (int x = 5; x < 30; ++x) {
+                const TPoint p = Pixel(float(x), float(y));
+                n += sc.ControlSurface.Pixel(p.X, p.Y) != sc.Palette[0];
+            }
+        return n;
+    }
     int HatchLines() {
         int n = 0;
         for (int i = 1; i <= sc.GetLineCount(); ++i)
@@ -79,12 +89,14 @@ TEST_F(PointHatchTest, ATriangleHatchedTakenBackAndHatchedAgain) {
     }
     EXPECT_EQ(doc->Area.X0, 0);
     EXPECT_EQ(doc->Area.X2, 60);
+    EXPECT_GT(InkInside(), 0);
     // The back-step removes the run's lines only, also when other shapes are selected.
     sc.Lines[0]->Flags |= kSelectedFlag;
     ASSERT_TRUE(Esc());
     EXPECT_EQ(HatchLines(), 0);
     EXPECT_EQ(sc.GetLineCount(), 1);
     EXPECT_EQ(doc->CommandStep, 3);
+    EXPECT_EQ(InkInside(), 0) << "the hatch is gone from the screen too";
     Left(30, 30); // the same file on the same boundary
     EXPECT_EQ(HatchLines(), made);
     // A left click at step 0 keeps the file without asking.
