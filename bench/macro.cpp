@@ -26,16 +26,6 @@
 
 namespace {
 
-// The quiet window, whose full redraw rebuilds and presents the canvas as a window's does.
-class TRedrawingHosts : public TQuietHosts {
-  public:
-    explicit TRedrawingHosts(TScaleCanvas& sc) : sc_(sc) {}
-    void RedrawAll() override { sc_.Redraw(true, true); }
-
-  private:
-    TScaleCanvas& sc_;
-};
-
 void LoopToTheCap(benchmark::State& state) {
     const auto sc = NewPaperCanvas();
     TQuietHosts host;

@@ -16,20 +16,16 @@ fixture="$4"
 export QT_QPA_PLATFORMTHEME=generic
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
-work="$data/work"
-mkdir -p "$work"
-drawing="$work/hatch.KST"
-cp "$fixture" "$drawing"
-values="$XDG_DATA_HOME/KorvelShaper/macro.val"
 # The enabled items of the draw menu above "点ハッチ".
 hatch_item_downs=19
 
 fail() {
     echo "hatch-on-x: $*" >&2
-    [ -f "$values" ] && cat "$values" >&2
     "$grab" "$artifacts/hatch-failure.png" || true
     exit 1
 }
+
+start_on_copy "$fixture" hatch.KST
 
 cat >"$work/across.hat" <<'MACRO'
 x1 = get_area("X1")
@@ -47,22 +43,6 @@ save_to_val("pattern", n)
 save_to_val("runs", load_from_val("runs", 0) + 1)
 MACRO
 
-value() {
-    tr -d '\r' <"$values" 2>/dev/null | sed -n "s/^$1=//p" | awk '{ printf "%d", $1 }'
-}
-wait_runs() {
-    local runs="$1" deadline
-    deadline=$(($(date +%s) + 10))
-    until [ "$(value runs)" = "$runs" ]; do
-        (($(date +%s) < deadline)) || fail "the hatch file has not run $runs times"
-        sleep 0.2
-    done
-}
-
-cd "$work"
-"$program" "$drawing" &
-pid=$!
-frame=$(wait_window 'Korvel Shaper - \[hatch.KST\]' 60)
 before=$(line_records "$drawing" | grep -c . || true)
 sleep 0.5
 
@@ -87,7 +67,7 @@ for p in "$ax $ay" "$bx $by" "$tx $ty" "$ax $ay"; do
 done
 "$grab" "$artifacts/hatch-2-boundary.png"
 click_at 1 "$cx" "$((cy + 20))"
-wait_runs 1
+wait_macro_value runs 1 "the click at step 3 did not run the hatch file"
 sleep 0.5
 "$grab" "$artifacts/hatch-3-hatched.png"
 
@@ -95,11 +75,11 @@ keys_to "$frame" Escape
 sleep 0.5
 "$grab" "$artifacts/hatch-4-taken-back.png"
 click_at 1 "$cx" "$((cy + 20))"
-wait_runs 2
+wait_macro_value runs 2 "the left click after Esc did not run the hatch file again"
 sleep 0.5
 "$grab" "$artifacts/hatch-5-hatched-again.png"
 
-pattern=$(value pattern)
+pattern=$(macro_value pattern)
 [ "$pattern" -gt 5 ] || fail "the hatch file drew only $pattern pattern lines"
 save_over "$frame" "$drawing"
 after=$(line_records "$drawing" | grep -c . || true)

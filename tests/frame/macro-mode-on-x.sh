@@ -15,18 +15,14 @@ fixture="$4"
 export QT_QPA_PLATFORMTHEME=generic
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
-work="$data/work"
-mkdir -p "$work"
-drawing="$work/macro-mode.KST"
-cp "$fixture" "$drawing"
-values="$XDG_DATA_HOME/KorvelShaper/macro.val"
 
 fail() {
     echo "macro-mode-on-x: $*" >&2
-    [ -f "$values" ] && cat "$values" >&2
     "$grab" "$artifacts/macro-mode-failure.png" || true
     exit 1
 }
+
+start_on_copy "$fixture" macro-mode.KST
 
 # Level 1 waits for the first point, level 2 for the second, which draws the line; Esc starts
 # over at level 0.
@@ -44,15 +40,6 @@ if k = 27 then set_level(0)
 esc_on()
 MACRO
 
-# The value of a key of "macro.val" as an integer.
-value() {
-    tr -d '\r' <"$values" | sed -n "s/^$1=//p" | awk '{ printf "%d", $1 }'
-}
-
-cd "$work"
-"$program" "$drawing" &
-pid=$!
-frame=$(wait_window 'Korvel Shaper - \[macro-mode.KST\]' 60)
 before=$(line_records "$drawing" | grep -c . || true)
 sleep 0.5
 
@@ -62,32 +49,20 @@ sleep 0.3
 xdotool key --clearmodifiers Down Return
 wait_unmapped "$menu" 10
 choose_file "$work/two-points.txt"
-deadline=$(($(date +%s) + 10))
-until [ -f "$values" ] && [ "$(value runs)" = 1 ]; do
-    (($(date +%s) < deadline)) || fail "the macro did not run from 実行..."
-    sleep 0.2
-done
+wait_macro_value runs 1 "the macro did not run from 実行..."
 "$grab" "$artifacts/macro-mode-1-started.png"
 
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 x1=$((X + WIDTH / 2 - 120)) y1=$((Y + HEIGHT / 2 + 60))
 click_at 1 "$x1" "$y1"
 click_at 1 "$((x1 + 240))" "$((y1 - 120))"
-deadline=$(($(date +%s) + 10))
-until [ "$(value runs)" = 3 ]; do
-    (($(date +%s) < deadline)) || fail "the clicks did not run the macro"
-    sleep 0.2
-done
-[ "$(value key)" = 1 ] || fail "a left click ran the macro with the key $(value key)"
+wait_macro_value runs 3 "the clicks did not run the macro"
+wait_macro_value key 1 "a left click ran the macro with another key"
 "$grab" "$artifacts/macro-mode-2-line.png"
 
 keys_to "$frame" Escape
-deadline=$(($(date +%s) + 10))
-until [ "$(value runs)" = 4 ]; do
-    (($(date +%s) < deadline)) || fail "Esc did not run the macro"
-    sleep 0.2
-done
-[ "$(value key)" = 27 ] || fail "Esc ran the macro with the key $(value key)"
+wait_macro_value runs 4 "Esc did not run the macro"
+wait_macro_value key 27 "Esc ran the macro with another key"
 "$grab" "$artifacts/macro-mode-3-esc.png"
 
 save_over "$frame" "$drawing"

@@ -100,6 +100,20 @@ wait_focus() {
     done
 }
 
+# Starts the program on a copy of a drawing, named as given, in a fresh working folder ($work,
+# also the current folder); sets drawing, pid and frame.
+start_on_copy() {
+    local fixture="$1" name="$2"
+    work="$data/work"
+    mkdir -p "$work"
+    drawing="$work/$name"
+    cp "$fixture" "$drawing"
+    cd "$work"
+    "$program" "$drawing" &
+    pid=$!
+    frame=$(wait_window "Korvel Shaper - \\[$name\\]" 60)
+}
+
 # Chooses a file in the open dialog that has just been asked for: its full path typed into the
 # name box (the dialog of Qt's own, as QT_QPA_PLATFORMTHEME=generic gives), then Return.
 choose_file() {
@@ -122,6 +136,22 @@ click_at() {
 # The line records of a saved drawing, one per line.
 line_records() {
     tr -d '\r' <"$1" | sed -n '/^<LINE>$/,/^<\/LINE>$/p' | sed '1d;$d'
+}
+
+# A number the macros wrote into the program folder's "macro.val" (save_to_val), as an integer.
+macro_value() {
+    tr -d '\r' <"$XDG_DATA_HOME/KorvelShaper/macro.val" 2>/dev/null | sed -n "s/^$1=//p" |
+        awk '{ printf "%d", $1 }'
+}
+
+# Waits until "macro.val" holds the value under the key; what names the wait in the failure.
+wait_macro_value() {
+    local key="$1" expected="$2" what="$3" deadline
+    deadline=$(($(date +%s) + 10))
+    until [ "$(macro_value "$key")" = "$expected" ]; do
+        (($(date +%s) < deadline)) || fail "$what (macro.val: $key=$(macro_value "$key"))"
+        sleep 0.2
+    done
 }
 
 # Saves the active drawing over its file (Ctrl+S, Yes in the overwrite question) and waits until

@@ -2,40 +2,14 @@
 // triangle's boundary closed by a click on its start or by Quit, the run through a hatch macro,
 // the back-step that removes exactly the run's lines, and a boundary that reaches 50 entries.
 #include "commands/draw/PointHatch.h"
-#include "commands/CommandList.h"
+#include "HatchWindow.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
-#include "support/DocumentWindowFixture.h"
-#include "support/ScriptedFileDialogs.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-// 45° pattern lines every 4 mm over the area, into the line work buffer.
-constexpr char kDiagonals[] = "x1 = get_area(\"X1\")\ny1 = get_area(\"Y1\")\n"
-                              "x2 = get_area(\"X2\")\ny2 = get_area(\"Y2\")\n"
-                              "h = y2 - y1\ns = 0 - h\n"
-                              "label next\n"
-                              "add_select_line(x1 + s, y1, x1 + s + h, y2)\n"
-                              "s = s + 4\n"
-                              "if s < x2 - x1 then goto next\n";
-
-struct PointHatchTest : TDocumentWindowFixture, ::testing::Test {
-    PointHatchTest() {
-        InstallCommandList();
-        hatch = folder.filePath("diag.hat").toStdString();
-        EXPECT_TRUE(SaveFileBytes(hatch, kDiagonals));
-        Start(cmProcessHachi);
-    }
-    ~PointHatchTest() override { ModeHandlers().Clear(); }
-    // Chooses the hatch file at step 0 through the dialog.
-    void ChooseHatch() {
-        dialogs.Choose({hatch}, 5);
-        Right(0, 0);
-    }
+struct PointHatchTest : THatchWindow, ::testing::Test {
+    PointHatchTest() : THatchWindow("4", "0") { Start(cmProcessHachi); }
     void Triangle() {
         Left(0, 0);
         Left(60, 0);
@@ -51,15 +25,6 @@ struct PointHatchTest : TDocumentWindowFixture, ::testing::Test {
             }
         return n;
     }
-    int HatchLines() {
-        int n = 0;
-        for (int i = 1; i <= sc.GetLineCount(); ++i)
-            n += (sc.GetLine(i)->Flags & kHatchFlag) != 0;
-        return n;
-    }
-    QTemporaryDir folder;
-    std::string hatch;
-    TScriptedFileDialogs dialogs;
 };
 
 TEST_F(PointHatchTest, ATriangleHatchedTakenBackAndHatchedAgain) {

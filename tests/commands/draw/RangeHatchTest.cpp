@@ -2,32 +2,16 @@
 // that selects a square with a hole, the run that fills between them, the back-steps of every
 // step, and the back-step after a run that removes exactly the run's lines.
 #include "commands/draw/RangeHatch.h"
-#include "commands/CommandList.h"
-#include "platform/TextFile.h"
-#include "support/DocumentWindowFixture.h"
-#include "support/ScriptedFileDialogs.h"
+#include "HatchWindow.h"
 
-#include <QTemporaryDir>
 #include <cmath>
-#include <gtest/gtest.h>
 
 namespace {
 
-// 45° pattern lines every 2 mm over the area, into the line work buffer, none through a corner of
-// the square (a crossing at a corner counts once for each side that meets there).
-constexpr char kDiagonals[] = "x1 = get_area(\"X1\")\ny1 = get_area(\"Y1\")\n"
-                              "x2 = get_area(\"X2\")\ny2 = get_area(\"Y2\")\n"
-                              "h = y2 - y1\ns = 0.5 - h\n"
-                              "label next\n"
-                              "add_select_line(x1 + s, y1, x1 + s + h, y2)\n"
-                              "s = s + 2\n"
-                              "if s < x2 - x1 then goto next\n";
-
-struct RangeHatchTest : TDocumentWindowFixture, ::testing::Test {
-    RangeHatchTest() {
-        InstallCommandList();
-        hatch = folder.filePath("diag.hat").toStdString();
-        EXPECT_TRUE(SaveFileBytes(hatch, kDiagonals));
+// Pattern lines every 2 mm, none through a corner of the square (a crossing at a corner counts
+// once for each side that meets there).
+struct RangeHatchTest : THatchWindow, ::testing::Test {
+    RangeHatchTest() : THatchWindow("2", "0.5") {
         // A square 0..60 with a circle of radius 10 about its middle, and a line far away.
         sc.AddLine(1, 1, -100, -100, -90, -100, 0, 1, 1);
         const float square[][4] = {{0, 0, 60, 0}, {60, 0, 60, 60}, {60, 60, 0, 60}, {0, 60, 0, 0}};
@@ -36,25 +20,11 @@ struct RangeHatchTest : TDocumentWindowFixture, ::testing::Test {
         sc.AddArc(1, 1, 30, 30, 10, 0, 0, 1, 0, 0, 1, 1);
         Start(cmProcessHachi2);
     }
-    ~RangeHatchTest() override { ModeHandlers().Clear(); }
-    void ChooseHatch() {
-        dialogs.Choose({hatch}, 5);
-        Right(0, 0);
-    }
     // The range about the square, closed at step 3.
     void RangeAboutTheSquare() {
         Left(-10, -10);
         Left(70, 70);
     }
-    int HatchLines() {
-        int n = 0;
-        for (int i = 1; i <= sc.GetLineCount(); ++i)
-            n += (sc.GetLine(i)->Flags & kHatchFlag) != 0;
-        return n;
-    }
-    QTemporaryDir folder;
-    std::string hatch;
-    TScriptedFileDialogs dialogs;
 };
 
 TEST_F(RangeHatchTest, TheSquareHatchedAroundItsHoleTakenBackAndHatchedAgain) {
