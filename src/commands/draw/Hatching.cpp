@@ -9,7 +9,6 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 
