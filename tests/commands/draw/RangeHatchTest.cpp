@@ -4,7 +4,9 @@
 #include "commands/draw/RangeHatch.h"
 #include "HatchWindow.h"
 
+#include <QDir>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -44,12 +46,21 @@ TEST_F(RangeHatchTest, TheSquareHatchedAroundItsHoleTakenBackAndHatchedAgain) {
     EXPECT_EQ(doc->Area.Y2, 70);
     const int made = HatchLines();
     ASSERT_GT(made, 20);
-    for (int i = 7; i <= sc.GetLineCount(); ++i) {
+    // The pieces of each pattern line x - y = s add up to its chord in the square less its chord
+    // in the hole.
+    std::map<long, double> lengths;
+    for (int i = 6; i <= sc.GetLineCount(); ++i) {
         const TALine& l = *sc.GetLine(i);
-        const float mx = (l.X1 + l.X2) / 2, my = (l.Y1 + l.Y2) / 2;
-        EXPECT_TRUE(mx > 0 && mx < 60 && my > 0 && my < 60) << mx << "," << my;
-        EXPECT_GT(std::hypot(mx - 30, my - 30), 10 - 1e-3) << mx << "," << my;
+        lengths[std::lround((l.X1 - l.Y1) * 10)] += std::hypot(l.X2 - l.X1, l.Y2 - l.Y1);
     }
+    EXPECT_EQ(lengths.size(), 60u);
+    for (auto [key, length] : lengths) {
+        const double s = double(key) / 10, d = std::fabs(s) / std::sqrt(2.0);
+        const double hole = d < 10 ? 2 * std::sqrt(100 - d * d) : 0;
+        EXPECT_NEAR(length, std::sqrt(2.0) * (60 - std::fabs(s)) - hole, 0.01) << s;
+    }
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    EXPECT_TRUE(sc.BackBuffer.Image().save(KS_ARTIFACTS_DIR "/range-hatch.png"));
     // The back-step removes the run's lines only, also when other shapes are selected.
     sc.Lines[0]->Flags |= kSelectedFlag;
     ASSERT_TRUE(Esc());
@@ -59,7 +70,7 @@ TEST_F(RangeHatchTest, TheSquareHatchedAroundItsHoleTakenBackAndHatchedAgain) {
     RangeAboutTheSquare();
     Left(30, 30);
     EXPECT_EQ(HatchLines(), made);
-    // A left click at step 0 keeps the file without asking; a right click asks again.
+    // A left click at step 0 keeps the file without asking.
     Left(0, 0);
     EXPECT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(doc->CommandStep, 1);
