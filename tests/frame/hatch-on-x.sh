@@ -16,7 +16,9 @@ fixture="$4"
 export QT_QPA_PLATFORMTHEME=generic
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
-# The enabled items of the draw menu above "点ハッチ".
+# The enabled items of the draw menu above "点ハッチ" (a menu's keys pass over disabled items):
+# count again when a command above it gets its object or the menu changes. A wrong count starts
+# another command, and the right click then asks for no hatch file.
 hatch_item_downs=19
 
 fail() {
