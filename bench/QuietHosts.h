@@ -1,9 +1,10 @@
-// A window without widgets for the benchmarks: the commands' host and the pointer's host do
-// nothing.
+// Windows without widgets for the benchmarks: the quiet one, whose commands' host and pointer's
+// host do nothing, and one whose full redraw rebuilds and presents the canvas.
 #pragma once
 
 #include "document/CommandEngine.h"
 #include "document/MouseProtocol.h"
+#include "engine/ScaleCanvas.h"
 
 #include <QString>
 #include <string_view>
@@ -25,4 +26,14 @@ class TQuietHosts : public TCommandHost, public TPointerHost {
     void ShowHint(const QString&) override {}
     void GrabMouse(bool) override {}
     void SnapKindChanged() override {}
+};
+
+// The quiet window, whose full redraw rebuilds and presents the canvas as a window's does.
+class TRedrawingHosts : public TQuietHosts {
+  public:
+    explicit TRedrawingHosts(TScaleCanvas& sc) : sc_(sc) {}
+    void RedrawAll() override { sc_.Redraw(true, true); }
+
+  private:
+    TScaleCanvas& sc_;
 };

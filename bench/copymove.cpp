@@ -16,16 +16,6 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 
-// The quiet window, whose full redraw rebuilds and presents the canvas as a window's does.
-class TRedrawingHosts : public TQuietHosts {
-  public:
-    explicit TRedrawingHosts(TScaleCanvas& sc) : sc_(sc) {}
-    void RedrawAll() override { sc_.Redraw(true, true); }
-
-  private:
-    TScaleCanvas& sc_;
-};
-
 TScaleCanvas& Drawing() {
     static std::unique_ptr<TScaleCanvas> canvas;
     if (!canvas) {

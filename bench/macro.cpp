@@ -1,10 +1,15 @@
 // Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), one
-// recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value, and a
-// file of 100 000 add_line statements (about 3 MB) run onto the paper, drawing included.
+// recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value, a
+// file of 100 000 add_line statements (about 3 MB) run onto the paper, each line drawn as it is
+// added, and point hatching of a 48-vertex star stretched over the paper by a hatch file of 45°
+// lines every 0.1 mm (about 7 000 pattern lines): the run's click to the redrawn drawing.
 #include "macro/Macro.h"
 #include "PaperDrawing.h"
 #include "QuietHosts.h"
+#include "SilentQuestions.h"
+#include "commands/CommandList.h"
 #include "document/CommandEngine.h"
+#include "document/DocumentCommands.h"
 #include "engine/ScaleCanvas.h"
 #include "macro/Recalculate.h"
 #include "platform/ProgramFolder.h"
@@ -15,6 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -78,8 +84,55 @@ void AddLinesFromAFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// 45° lines every 0.1 mm across the hatch area, into the line work buffer.
+constexpr char kFineDiagonals[] = "x1 = get_area(\"X1\")\ny1 = get_area(\"Y1\")\n"
+                                  "x2 = get_area(\"X2\")\ny2 = get_area(\"Y2\")\n"
+                                  "h = y2 - y1\ns = 0 - h\n"
+                                  "label next\n"
+                                  "add_select_line(x1 + s, y1, x1 + s + h, y2)\n"
+                                  "s = s + 0.1\n"
+                                  "if s < x2 - x1 then goto next\n";
+
+void Click(TCommandEngine& engine, TScaleCanvas& sc, float x, float y) {
+    const TPoint p = sc.WorldToPixel(x, y);
+    engine.Click({mbLeft, 0, p.X, p.Y});
+}
+
+void PointHatchStar(benchmark::State& state) {
+    TSilentQuestions silent;
+    TUserQuestionsInstaller questions(silent);
+    const std::string path = ProgramFolder() + "fine.hat";
+    SaveFileBytes(path, kFineDiagonals);
+    const auto sc = NewPaperCanvas();
+    InstallCommandList();
+    TRedrawingHosts hosts(*sc);
+    TCommandEngine engine(*sc, hosts);
+    engine.HatchFile = path;
+    engine.StartCommand(cmProcessHachi);
+    Click(engine, *sc, 0, 0); // the hatch file kept
+    constexpr int kVertices = 48;
+    const float cx = kPaperWidth / 2, cy = kPaperHeight / 2;
+    for (int i = 0; i <= kVertices; ++i) { // the last click on the first point closes it
+        const float r = i % 2 ? 0.45f : 1.0f, a = 6.2831853f * float(i % kVertices) / kVertices;
+        Click(engine, *sc, cx + r * (kPaperWidth / 2 - 5) * std::cos(a),
+              cy + r * (kPaperHeight / 2 - 5) * std::sin(a));
+    }
+    if (engine.CommandStep != 3) state.SkipWithError("the star's boundary is not closed");
+    int lines = 0;
+    for (auto _ : state) {
+        Click(engine, *sc, cx, cy); // the run, drawn
+        state.PauseTiming();
+        lines = sc->GetLineCount();
+        engine.Back(); // the hatch taken back, ready to run again
+        state.ResumeTiming();
+    }
+    state.counters["hatch lines"] = lines;
+    ModeHandlers().Clear();
+}
+
 } // namespace
 
+BENCHMARK(PointHatchStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddLinesFromAFile)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoopToTheCap)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecalculateFormulas)->Arg(10'000)->Unit(benchmark::kMillisecond);

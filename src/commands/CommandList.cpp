@@ -19,6 +19,7 @@
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
+#include "commands/draw/RangeHatch.h"
 #include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/MeasureCommands.h"
@@ -72,6 +73,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},
     {.Mode = cmProcessSenHenkei, .Make = MakeCommand<TLineDeform>, .Back = true},
     {.Mode = cmProcessHachi, .Make = MakeCommand<TPointHatch>, .Back = true, .QuitStep = 2, .ReArea = true},
+    {.Mode = cmProcessHachi2, .Make = MakeCommand<TRangeHatch>, .Back = true},
     {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
     {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},

@@ -154,6 +154,9 @@ class TMDIChild : public QWidget {
     QString SheetSizeText() const;
     // The view's zoom factor ("×" and the magnification) in the frame's status panel 2.
     void ShowZoomFactor();
+    // Shows the control again when something was drawn on it since it was last shown (after a
+    // mouse event, a view step, or a frame action that reached the command).
+    void PresentIfDrawn();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -165,7 +168,6 @@ class TMDIChild : public QWidget {
     void ConnectScrollBar(QScrollBar* bar, bool vertical);
     void ScrollBarStep(bool vertical, TScrollCode code, int position);
     void RunViewControl(void (TDocumentCommands::*control)());
-    void PresentIfDrawn();
     void ShowPaint(int milliseconds);
 
     TCanvasSurface* surface_ = nullptr;

@@ -18,20 +18,17 @@ void PresentAfterPick(TCommandKit& kit) {
 
 void TRangeCommand::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
-    switch (kit.Step()) {
-    case 0:
+    const int step = kit.Step() - FirstCornerStep();
+    if (step < 0)
+        ClickBeforeRange(kit, click);
+    else if (step == 0)
         TakeFirstCorner(kit, click);
-        break;
-    case 1:
+    else if (step == 1)
         TakeSecondCorner(kit, click);
-        break;
-    case 2:
+    else if (kit.Step() == 2)
         PickSingle(kit, click);
-        break;
-    default:
+    else
         ClickAfterRange(kit, click);
-        break;
-    }
 }
 
 void TRangeCommand::TakeFirstCorner(TCommandKit& kit, const TClick& click) {
@@ -39,7 +36,7 @@ void TRangeCommand::TakeFirstCorner(TCommandKit& kit, const TClick& click) {
     kit.AnchorBand({click.X, click.Y});
     kit.Doc.GX1 = w.X;
     kit.Doc.GY1 = w.Y;
-    kit.GoTo(1, true);
+    kit.GoTo(FirstCornerStep() + 1, true);
 }
 
 void TRangeCommand::TakeSecondCorner(TCommandKit& kit, const TClick& click) {
@@ -51,12 +48,13 @@ void TRangeCommand::TakeSecondCorner(TCommandKit& kit, const TClick& click) {
     if (doc.GX1 > doc.GX2) std::swap(doc.GX1, doc.GX2);
     if (doc.GY1 > doc.GY2) std::swap(doc.GY1, doc.GY2);
     Range = {doc.GX1, doc.GY1, doc.GX2, doc.GY2};
+    RangeTaken(kit);
     SelectRange(kit);
     kit.SC.ClearBuffers();
     ShowSelection(kit);
-    const bool picks = click.Button == mbLeft;
+    const bool picks = start_ == TRangeStart::AtStep0 && click.Button == mbLeft;
     kit.GoTo(picks ? 2 : 3, true);
-    doc.EnableRangeActions(picks);
+    doc.EnableRangeActions(picks || start_ == TRangeStart::AfterOwnStep);
     doc.EnableTransformActions(true);
 }
 
@@ -107,14 +105,14 @@ void TRangeCommand::PickSingle(TCommandKit& kit, const TClick& click) {
 }
 
 void TRangeCommand::Confirm(TCommandKit& kit) {
-    if (kit.Step() != 2) return;
+    if (kit.Step() != 2 || start_ != TRangeStart::AtStep0) return;
     kit.GoTo(3, true);
     kit.Doc.EnableRangeActions(false);
     kit.Doc.EnableTransformActions(true);
 }
 
 void TRangeCommand::ReArea(TCommandKit& kit) {
-    if (kit.Step() != 0) return;
+    if (kit.Step() != 0 || start_ != TRangeStart::AtStep0) return;
     kit.SC.ClearBuffers();
     ShowSelection(kit);
     kit.GoTo(2, true);
@@ -127,6 +125,14 @@ bool TRangeCommand::BackInRange(TCommandKit& kit) {
     TScaleCanvas& sc = kit.SC;
     const int step = kit.Step();
     if (step < 1 || step > 3) return false;
+    if (start_ == TRangeStart::AfterOwnStep && step > 1) {
+        // The corners again; what the range selected stays until the next range replaces it.
+        kit.Band();
+        kit.GoTo(1, true);
+        doc.EnableRangeActions(false);
+        doc.EnableTransformActions(false);
+        return true;
+    }
     if (step == 3) {
         sc.ClearBuffers();
         kit.GoTo(2, true);
@@ -137,7 +143,8 @@ bool TRangeCommand::BackInRange(TCommandKit& kit) {
     if (step == 1) kit.Band();
     sc.DeselectAll();
     sc.ClearBuffers();
-    if (step == 2) doc.Host.RedrawAll(); // the highlight goes
+    // The highlight goes; after an own step the command's step 0 shows the drawing afresh.
+    if (step == 2 || start_ == TRangeStart::AfterOwnStep) doc.Host.RedrawAll();
     kit.GoTo(0, false);
     doc.EnableRangeActions(false);
     doc.EnableTransformActions(false);

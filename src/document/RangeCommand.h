@@ -24,6 +24,12 @@ enum class TRangeRule : unsigned char {
     Crossing, // lines not wholly beyond one side with both ends caught, other kinds inside
 };
 
+// Where the range starts.
+enum class TRangeStart : unsigned char {
+    AtStep0,      // first corner at step 0, picks at step 2
+    AfterOwnStep, // the command's own step 0, corners at steps 1 and 2, no picks
+};
+
 class TRangeCommand : public TCommand {
   public:
     void Click(TCommandKit& kit, const TClick& click) final;
@@ -33,8 +39,14 @@ class TRangeCommand : public TCommand {
     void ReArea(TCommandKit& kit) override;
 
   protected:
-    explicit TRangeCommand(TRangeRule rule = TRangeRule::Filter) : rule_(rule) {}
+    explicit TRangeCommand(TRangeRule rule = TRangeRule::Filter,
+                           TRangeStart start = TRangeStart::AtStep0)
+        : rule_(rule), start_(start) {}
 
+    // A click at step 0 of a command whose range starts after its own step.
+    virtual void ClickBeforeRange(TCommandKit& kit, const TClick& click) { (void)kit, (void)click; }
+    // The corners of step 1 (or 2) have given Range; nothing is selected by it yet.
+    virtual void RangeTaken(TCommandKit& kit) { (void)kit; }
     // A click at step 3 or later.
     virtual void ClickAfterRange(TCommandKit& kit, const TClick& click) = 0;
     // Draws the selection after step 1 and previous range: colour 15 in the shapes' own line
@@ -44,7 +56,8 @@ class TRangeCommand : public TCommand {
     virtual bool PicksPolygons() const { return true; }
 
     // The back-step of steps 1 to 3: back to step 0 with nothing selected (1, 2), or from the
-    // closed range back to the picks (3). False at any other step.
+    // closed range back to the picks (3). False at any other step. After an own step: step 1
+    // goes back to step 0 with nothing selected, steps 2 and 3 to the first corner again.
     bool BackInRange(TCommandKit& kit);
 
     // The range of the last step 1, world millimetres, X1 <= X2 and Y1 <= Y2.
@@ -56,7 +69,11 @@ class TRangeCommand : public TCommand {
     void PickSingle(TCommandKit& kit, const TClick& click);
     void SelectRange(TCommandKit& kit);
 
+    // The step of the first corner: 0, or 1 after the command's own step.
+    int FirstCornerStep() const { return start_ == TRangeStart::AtStep0 ? 0 : 1; }
+
     TRangeRule rule_;
+    TRangeStart start_;
 };
 
 // The highlight colour of selected shapes and of the ghost.

@@ -210,6 +210,9 @@ void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) 
     Context.OpenBatchCount = frame_.OpenBatchCount;
     if (frame_.NowCommandText) Controls.SetCaption("NowCommandText", frame_.NowCommandText->text());
     work(Context);
+    // What the action drew (a back-step's erasing, Quit's closing line) shows now, not at the
+    // next mouse event.
+    if (TMDIChild* document = frame_.ActiveDocument()) document->PresentIfDrawn();
     ShowState();
 }
 

@@ -13,11 +13,14 @@
 #include "frame/Main.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -324,6 +327,56 @@ TEST_F(DrawingByUserTest, PictureOfPolygons) {
     const QImage picture = frame->grab().toImage();
     QDir().mkpath(KS_ARTIFACTS_DIR);
     ASSERT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/drawing-polygons.png"));
+}
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+  public:
+    explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Point hatching of a clicked triangle; the frame's Esc takes the hatch back, and the window
+// shows the drawing without it at once, not at the next mouse event.
+TEST_F(DrawingByUserTest, HatchTakenBackByEscLeavesTheWindow) {
+    TScaleCanvas& sc = window->SC;
+    QTemporaryDir folder;
+    const std::string hatch = folder.filePath("across.hat").toStdString();
+    ASSERT_TRUE(SaveFileBytes(hatch,
+                              "y = get_area(\"Y1\") + 0.5\nlabel next\n"
+                              "add_select_line(get_area(\"X1\") - 1, y, get_area(\"X2\") + 1, y)\n"
+                              "y = y + 1\nif y < get_area(\"Y2\") then goto next\n"));
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose({hatch}, 5);
+    Pick("ProcessHachiAction");
+    Click(Qt::RightButton, {200, 150});
+    ASSERT_EQ(engine->CommandStep, 1);
+    for (QPoint p : {QPoint{100, 250}, QPoint{300, 250}, QPoint{200, 60}, QPoint{100, 250}})
+        Click(Qt::LeftButton, p);
+    ASSERT_EQ(engine->CommandStep, 3);
+    Click(Qt::LeftButton, {200, 200});
+    ASSERT_GT(sc.Lines.Count(), 5);
+    const TPoint inside{200, 200};
+    const auto inkInRow = [&] {
+        int n = 0;
+        for (int x = inside.X - 40; x <= inside.X + 40; ++x)
+            for (int y = inside.Y - 3; y <= inside.Y + 3; ++y)
+                n += sc.ControlSurface.Pixel(x, y) != sc.Palette[0];
+        return n;
+    };
+    EXPECT_GT(inkInRow(), 0);
+    QApplication::processEvents();
+    TPaintCounter counter(surface);
+    frame->FindAction("ESCAction")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(sc.Lines.Count(), 0);
+    EXPECT_EQ(engine->CommandStep, 3);
+    EXPECT_EQ(inkInRow(), 0);
+    EXPECT_GT(counter.paints, 0) << "the window was not told to show the change";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The frame's macro runs: "実行..." with several files (".txt" only) and the recent-macro list,
 // a click on that list, and what a run leaves on the frame and the drawing.
+#include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "engine/DocumentSettings.h"
@@ -91,6 +92,23 @@ TEST_F(MacroRunsTest, ARunReachesTheWindowAndTheOtherDrawings) {
     EXPECT_EQ(second->Timer1.interval(), 120000);
     frame.ExecuteMacroFile(Write("stop.txt", "set_save_timer(0)"));
     EXPECT_FALSE(second->Timer1.isActive());
+}
+
+// The line-style button shows the pen a run leaves: the palette entry of the colour index mod
+// 230, as everywhere; an index beyond the palette changes nothing, so nothing is read past it.
+TEST_F(MacroRunsTest, TheLineStyleButtonShowsThePenARunLeaves) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const auto& palette = document->SC.Palette;
+    frame.ExecuteMacroFile(Write("pen.txt", "set_pen_color_no(240)\nset_pen_kind_no(4)"));
+    EXPECT_EQ(frame.LineStyleButton->LineColor(), palette[10]);
+    EXPECT_EQ(frame.LineStyleButton->LineStyle(), 4);
+    frame.ExecuteMacroFile(Write("wild.txt", "set_pen_color_no(300)\nset_pen_kind_no(99)"));
+    EXPECT_EQ(document->SC.DocumentSettings().CurrentColor, 240);
+    EXPECT_EQ(frame.LineStyleButton->LineColor(), palette[10]);
+    EXPECT_EQ(frame.LineStyleButton->LineStyle(), 4);
 }
 
 } // namespace

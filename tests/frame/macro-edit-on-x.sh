@@ -60,16 +60,7 @@ sleep 0.5
 [ "$(tr -d '\r' <"$scratch")" = 'a=LINE(1).DELETE' ] || fail "MacroCom.txt holds: $(cat "$scratch")"
 
 [ "$(lines | grep -c . || true)" = 1 ] || fail "the fixture should hold one line"
-before=$(md5sum <"$drawing")
-keys_to "$frame" ctrl+s
-sleep 1
-xdotool key --clearmodifiers Return
-deadline=$(($(date +%s) + 20))
-until [ "$(md5sum <"$drawing")" != "$before" ]; do
-    (($(date +%s) < deadline)) || fail "the drawing was not saved"
-    sleep 0.2
-done
-sleep 0.5
+save_over "$frame" "$drawing"
 count=$(lines | grep -c . || true)
 [ "$count" = 0 ] || fail "the saved drawing still holds $count lines: $(lines)"
 

@@ -99,3 +99,73 @@ wait_focus() {
         sleep 0.1
     done
 }
+
+# Starts the program on a copy of a drawing, named as given, in a fresh working folder ($work,
+# also the current folder); sets drawing, pid and frame.
+start_on_copy() {
+    local fixture="$1" name="$2"
+    work="$data/work"
+    mkdir -p "$work"
+    drawing="$work/$name"
+    cp "$fixture" "$drawing"
+    cd "$work"
+    "$program" "$drawing" &
+    pid=$!
+    frame=$(wait_window "Korvel Shaper - \\[$name\\]" 60)
+}
+
+# Chooses a file in the open dialog that has just been asked for: its full path typed into the
+# name box (the dialog of Qt's own, as QT_QPA_PLATFORMTHEME=generic gives), then Return.
+choose_file() {
+    local path="$1" dialog
+    dialog=$(wait_window '^(Open|開く)$' 10)
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$path"
+    xdotool key --clearmodifiers Return
+    wait_gone '^(Open|開く)$' 10 "$dialog"
+}
+
+# A click with a button (1 left, 3 right) at a point of the window.
+click_at() {
+    local button="$1" x="$2" y="$3"
+    xdotool mousemove --sync "$x" "$y"
+    xdotool click "$button"
+}
+
+# The line records of a saved drawing, one per line.
+line_records() {
+    tr -d '\r' <"$1" | sed -n '/^<LINE>$/,/^<\/LINE>$/p' | sed '1d;$d'
+}
+
+# A number the macros wrote into the program folder's "macro.val" (save_to_val), as an integer.
+macro_value() {
+    tr -d '\r' <"$XDG_DATA_HOME/KorvelShaper/macro.val" 2>/dev/null | sed -n "s/^$1=//p" |
+        awk '{ printf "%d", $1 }'
+}
+
+# Waits until "macro.val" holds the value under the key; what names the wait in the failure.
+wait_macro_value() {
+    local key="$1" expected="$2" what="$3" deadline
+    deadline=$(($(date +%s) + 10))
+    until [ "$(macro_value "$key")" = "$expected" ]; do
+        (($(date +%s) < deadline)) || fail "$what (macro.val: $key=$(macro_value "$key"))"
+        sleep 0.2
+    done
+}
+
+# Saves the active drawing over its file (Ctrl+S, Yes in the overwrite question) and waits until
+# the file has changed.
+save_over() {
+    local window="$1" drawing="$2" before box deadline
+    before=$(md5sum <"$drawing")
+    keys_to "$window" ctrl+s
+    box=$(wait_window '^警告$' 10)
+    keys_to "$box" Return
+    deadline=$(($(date +%s) + 20))
+    until [ "$(md5sum <"$drawing")" != "$before" ]; do
+        (($(date +%s) < deadline)) || fail "the drawing was not saved"
+        sleep 0.2
+    done
+    sleep 0.5
+}

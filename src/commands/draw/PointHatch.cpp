@@ -1,33 +1,16 @@
 // Point hatching.
 #include "commands/draw/PointHatch.h"
 
+#include "commands/draw/Hatching.h"
 #include "document/CommandKit.h"
 #include "document/DocumentCommands.h"
 #include "engine/Containment.h"
-#include "engine/DocumentSettings.h"
 #include "engine/GeometryValues.h"
-#include "engine/LayerTables.h"
-#include "macro/Macro.h"
-#include "platform/FileDialogs.h"
-#include "platform/FileSystem.h"
-#include "platform/IniFile.h"
-#include "platform/PictureFile.h"
-#include "platform/ProgramFolder.h"
-#include "platform/UserQuestions.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <vector>
 
 namespace {
-
-constexpr char kHatchFilter[] =
-    "すべてのファイル(*.*)|*.*|JW_CADファイル形式(*.jwc)|*.jwc|JW_CAD図形ファイル形式(*.jwk)|*.jwk|"
-    "テキストファイル(*.txt)|*.txt|ハッチ用マクロファイル(*.hat)|*.hat";
-
-void Message(const char* utf8) {
-    UserQuestions().ShowMessage(QString(), QString::fromUtf8(utf8), TMessageKind::Warning);
-}
 
 // The boundary preview: colour 15, line type 9, layer 0, into the work buffer and shown.
 void AddPreviewLine(TScaleCanvas& sc, float x1, float y1, float x2, float y2) {
@@ -45,7 +28,7 @@ void TPointHatch::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     switch (kit.Step()) {
     case 0:
-        return ChooseFile(kit, click);
+        return ChooseHatchFile(kit, click);
     case 1:
         return FirstPoint(kit, click);
     case 2:
@@ -56,38 +39,6 @@ void TPointHatch::Click(TCommandKit& kit, const TClick& click) {
     default:
         return;
     }
-}
-
-void TPointHatch::ChooseFile(TCommandKit& kit, const TClick& click) {
-    TCommandEngine& doc = kit.Doc;
-    kit.AnchorBand({click.X, click.Y});
-    doc.CopyCount = 1;
-    kit.SC.ClearBuffers();
-    kit.Band();
-    doc.GX1 = doc.GY1 = doc.GX2 = doc.GY2 = 0;
-    doc.UpdateBandPoints();
-    kit.SC.DeselectAll();
-    bool chosen = click.Button == mbLeft && !doc.HatchFile.empty();
-    if (!chosen) {
-        TIniFile settings(SettingsFilePath());
-        TFileDialogRequest request;
-        request.Folder = settings.ReadString("File", "Hatch", ProgramFolder());
-        request.Filter = QString::fromUtf8(kHatchFilter);
-        request.FilterIndex = 5;
-        request.FileName = doc.HatchFile;
-        const TFileDialogResult answer = FileDialogs().Open(request);
-        chosen = answer.Accepted && !answer.Files.empty();
-        if (chosen) {
-            doc.HatchFile = answer.Files.front();
-            settings.WriteString("File", "Hatch", FolderPartOf(doc.HatchFile));
-        } else {
-            kit.SC.ClearBuffers();
-        }
-        QCoreApplication::processEvents();
-    }
-    if (chosen) kit.GoTo(1, true);
-    doc.ShowStepPrompt();
-    kit.Band();
 }
 
 void TPointHatch::FirstPoint(TCommandKit& kit, const TClick& click) {
@@ -120,7 +71,7 @@ void TPointHatch::NextPoint(TCommandKit& kit, const TClick& click) {
     // closes it on its first point instead (also when more points follow a closed boundary).
     if (doc.PointCount + 1 >= kHatchBoundaryEntries) {
         doc.PointCount = kHatchBoundaryEntries;
-        Message("要素数は５０点以内です。開始点を終了点にします。");
+        HatchMessage("要素数は５０点以内です。開始点を終了点にします。");
         doc.Points[size_t(doc.PointCount)] = doc.Points[1];
         doc.CommandStep = 3;
         doc.ShowStepPrompt();
@@ -138,7 +89,7 @@ void TPointHatch::NextPoint(TCommandKit& kit, const TClick& click) {
         if (doc.PointCount > 3)
             doc.CommandStep = 3;
         else
-            Message("指示点が足りません。");
+            HatchMessage("指示点が足りません。");
     }
     doc.ShowStepPrompt();
 }
@@ -154,11 +105,11 @@ void TPointHatch::PreviewClosingLine(TCommandKit& kit) {
 void TPointHatch::Finish(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (doc.PointCount <= 2) {
-        Message("指示点が足りません。");
+        HatchMessage("指示点が足りません。");
     } else if (doc.PointCount + 1 >= kHatchBoundaryEntries) {
         // No room for a closing entry: the last one becomes it.
         doc.PointCount = kHatchBoundaryEntries;
-        Message("要素数は５０点以内です。開始点を終了点にします。");
+        HatchMessage("要素数は５０点以内です。開始点を終了点にします。");
         doc.Points[size_t(doc.PointCount)] = doc.Points[1];
         PreviewClosingLine(kit);
         doc.CommandStep = 3;
@@ -175,7 +126,7 @@ void TPointHatch::Finish(TCommandKit& kit) {
 void TPointHatch::ReArea(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (doc.PointCount <= 3) {
-        Message("指示点が足りません。");
+        HatchMessage("指示点が足りません。");
     } else {
         doc.Host.EnableFrameAction("ReAreaButton", false);
         kit.SC.PreviewBuffer(pmCopy, 0, -1, 0, 0, 1, 1, 0);
@@ -187,8 +138,7 @@ void TPointHatch::ReArea(TCommandKit& kit) {
 
 void TPointHatch::Run(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
-    TScaleCanvas& sc = kit.SC;
-    if (!FileExists(doc.HatchFile)) return Message("ハッチングファイルが存在しません.");
+    if (!HatchFileExists(doc)) return;
     const int count = doc.PointCount;
     // The ring the clip works on: the entries in cells 1..count and its two closing cells.
     std::vector<PolyPoint> ring(size_t(count) + 2);
@@ -200,34 +150,17 @@ void TPointHatch::Run(TCommandKit& kit) {
     doc.ShowStatus("原点(x,y)" + Fixed(doc.Area.X0) + "," + Fixed(doc.Area.Y0) + ") 範囲(X1:[" +
                    Fixed(box.X1) + "] Y1:[" + Fixed(box.Y1) + "] X2:[" + Fixed(box.X2) + "] Y2:[" +
                    Fixed(box.Y2) + "])");
-    sc.DeselectAll();
-    sc.ClearBuffers();
-    RunMacroFileOn(doc, doc.HatchFile);
-    // What the macro added to the drawing stays; the run's own lines are the clip's.
-    Journal.Clear();
-    Journal.Begin();
-    const int before = sc.GetLineCount();
-    const TDocumentSettings& d = sc.DocumentSettings();
-    sc.ClipHatchToPolygon(ring, count, d.CurrentColor, d.CurrentLineType, sc.Layers().CurrentLayer);
-    Journal.RecordLines(sc, before);
-    sc.MarkSelectedLinesAsHatch();
-    doc.ShowStatus(QString::fromUtf8("ハッチ完了"));
+    RunHatch(kit, Journal, [&ring, count](TScaleCanvas& sc, int color, int lineType, int layer) {
+        sc.ClipHatchToPolygon(ring, count, color, lineType, layer);
+    });
     doc.Host.EnableFrameAction("ReAreaButton", true);
-    doc.GX1 = doc.GY1 = 0;
-    doc.UpdateBandPoints();
-    sc.ClearBuffers();
-    kit.GoTo(0, true);
-    doc.Host.RedrawAll();
-    kit.Band();
 }
 
 void TPointHatch::Back(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     switch (kit.Step()) {
     case 0:
-        kit.TakeBack();
-        doc.ShowStatus(QString());
-        return kit.GoTo(3, true);
+        return TakeBackHatch(kit, 3);
     case 1:
         kit.Band();
         kit.SC.DeselectAll();

@@ -20,7 +20,6 @@ class TPointHatch : public TCommand {
     void ReArea(TCommandKit& kit) override;
 
   private:
-    void ChooseFile(TCommandKit& kit, const TClick& click);
     void FirstPoint(TCommandKit& kit, const TClick& click);
     void NextPoint(TCommandKit& kit, const TClick& click);
     void Run(TCommandKit& kit);

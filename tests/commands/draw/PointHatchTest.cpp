@@ -2,54 +2,29 @@
 // triangle's boundary closed by a click on its start or by Quit, the run through a hatch macro,
 // the back-step that removes exactly the run's lines, and a boundary that reaches 50 entries.
 #include "commands/draw/PointHatch.h"
-#include "commands/CommandList.h"
+#include "HatchWindow.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
-#include "support/DocumentWindowFixture.h"
-#include "support/ScriptedFileDialogs.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-// 45° pattern lines every 4 mm over the area, into the line work buffer.
-constexpr char kDiagonals[] = "x1 = get_area(\"X1\")\ny1 = get_area(\"Y1\")\n"
-                              "x2 = get_area(\"X2\")\ny2 = get_area(\"Y2\")\n"
-                              "h = y2 - y1\ns = 0 - h\n"
-                              "label next\n"
-                              "add_select_line(x1 + s, y1, x1 + s + h, y2)\n"
-                              "s = s + 4\n"
-                              "if s < x2 - x1 then goto next\n";
-
-struct PointHatchTest : TDocumentWindowFixture, ::testing::Test {
-    PointHatchTest() {
-        InstallCommandList();
-        hatch = folder.filePath("diag.hat").toStdString();
-        EXPECT_TRUE(SaveFileBytes(hatch, kDiagonals));
-        Start(cmProcessHachi);
-    }
-    ~PointHatchTest() override { ModeHandlers().Clear(); }
-    // Chooses the hatch file at step 0 through the dialog.
-    void ChooseHatch() {
-        dialogs.Choose({hatch}, 5);
-        Right(0, 0);
-    }
+struct PointHatchTest : THatchWindow, ::testing::Test {
+    PointHatchTest() : THatchWindow("4", "0") { Start(cmProcessHachi); }
     void Triangle() {
         Left(0, 0);
         Left(60, 0);
         Left(0, 60);
     }
-    int HatchLines() {
+    // Pixels of the control in the triangle's inside that differ from the background.
+    int InkInside() const {
         int n = 0;
-        for (int i = 1; i <= sc.GetLineCount(); ++i)
-            n += (sc.GetLine(i)->Flags & kHatchFlag) != 0;
+        for (int y = 5; y < 30; ++y)
+            for (int x = 5; x < 30; ++x) {
+                const TPoint p = Pixel(float(x), float(y));
+                n += sc.ControlSurface.Pixel(p.X, p.Y) != sc.Palette[0];
+            }
         return n;
     }
-    QTemporaryDir folder;
-    std::string hatch;
-    TScriptedFileDialogs dialogs;
 };
 
 TEST_F(PointHatchTest, ATriangleHatchedTakenBackAndHatchedAgain) {
@@ -79,12 +54,14 @@ TEST_F(PointHatchTest, ATriangleHatchedTakenBackAndHatchedAgain) {
     }
     EXPECT_EQ(doc->Area.X0, 0);
     EXPECT_EQ(doc->Area.X2, 60);
+    EXPECT_GT(InkInside(), 0);
     // The back-step removes the run's lines only, also when other shapes are selected.
     sc.Lines[0]->Flags |= kSelectedFlag;
     ASSERT_TRUE(Esc());
     EXPECT_EQ(HatchLines(), 0);
     EXPECT_EQ(sc.GetLineCount(), 1);
     EXPECT_EQ(doc->CommandStep, 3);
+    EXPECT_EQ(InkInside(), 0) << "the hatch is gone from the screen too";
     Left(30, 30); // the same file on the same boundary
     EXPECT_EQ(HatchLines(), made);
     // A left click at step 0 keeps the file without asking.
