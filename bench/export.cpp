@@ -57,11 +57,10 @@ void CopyPicture(benchmark::State& state) {
     SetProgramFolder(dir.path());
     int drawn = 0;
     for (auto _ : state)
-        drawn = CopyRegionAsMetafile(*sc, 0, 0, kPaperWidth, kPaperHeight, kPaperWidth,
-                                     kPaperHeight);
+        drawn =
+            CopyRegionAsMetafile(*sc, 0, 0, kPaperWidth, kPaperHeight, kPaperWidth, kPaperHeight);
     state.counters["drawn"] = drawn;
-    state.counters["svg_bytes"] =
-        double(QFileInfo(dir.path() + "/" + kMetafileCopyName).size());
+    state.counters["svg_bytes"] = double(QFileInfo(dir.path() + "/" + kMetafileCopyName).size());
     SetProgramFolder({});
 }
 

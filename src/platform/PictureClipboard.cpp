@@ -8,6 +8,9 @@
 
 namespace {
 
+// Qt's PNG writer takes quality q as zlib level (100 - q) * 9 / 91: 80 is level 1.
+constexpr int kPngQuality = 80;
+
 bool SetClipboardData(const std::string* svg, const TBitmap& bitmap) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -25,7 +28,9 @@ std::string PngBytes(const TBitmap& bitmap) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bitmap.Image().convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG");
+    // A light compression: a drawing's picture is mostly paper, which any level packs well, and
+    // the default level takes several times as long as drawing the picture.
+    bitmap.Image().convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", kPngQuality);
     return bytes.toStdString();
 }
 
