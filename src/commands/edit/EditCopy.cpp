@@ -73,6 +73,7 @@ void TEditCopy::TakeFirstCorner(TCommandKit& kit, TFloatPoint corner) {
     doc.RangeBox.X1 = corner.X;
     doc.RangeBox.Y1 = corner.Y;
     kit.GoTo(1, true);
+    kit.Band(); // the rectangle of no size at the corner, which the cursor's first move takes off
 }
 
 void TEditCopy::TakeSecondCorner(TCommandKit& kit, TFloatPoint corner, int button) {

@@ -174,4 +174,16 @@ TEST(EditCopy, BasePointResumesTheInterruptedCommand) {
     EXPECT_FALSE(f.doc->EscEnabled);
 }
 
+// The band follows the cursor from the first corner and Esc takes it off without a trace.
+TEST(EditCopy, EscAtTheRangeEndLeavesNoTrace) {
+    TPictureCopy f;
+    f.Left(-20, -20);
+    f.Move(0, 0);
+    f.Move(10, 10);
+    EXPECT_GT(f.ControlTraces(1000, 1000, 0), 0);
+    EXPECT_TRUE(f.Esc());
+    EXPECT_EQ(f.Step(), 0);
+    EXPECT_EQ(f.ControlTraces(1000, 1000, 0), 0);
+}
+
 } // namespace
