@@ -195,17 +195,6 @@ void ExportLineTo(TScaleCanvas& sc, TPrintCanvas& canvas, float x, float y) {
     ExportLine(sc, canvas, float(sc.View().Lpx), float(sc.View().Lpy), x, y);
 }
 
-// Angles in radians, the start within 0..2 pi and the end beyond it.
-void NormaliseAngles(double& start, double& end) {
-    constexpr double kTurn = 2 * std::numbers::pi;
-    if (!std::isfinite(start) || !std::isfinite(end)) start = end = 0;
-    start = std::fmod(start, kTurn);
-    end -= std::trunc((end - start) / kTurn) * kTurn;
-    if (start < 0) start += kTurn, end += kTurn;
-    while (end - start <= 0.000001)
-        end += kTurn;
-}
-
 // The arc as chords in the current line type, their count from the arc's size on the picture.
 void ExportArcPolyline(TExportTarget& t, float tilt, float sa, float ea, float flatness, float r,
                        float cx, float cy) {

@@ -17,10 +17,7 @@ work="$data/work"
 mkdir -p "$work"
 fail() {
     echo "picture-copy-on-x: $*" >&2
-    echo "windows:" >&2
-    for id in $(xdotool search --name . 2>/dev/null); do
-        echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
-    done
+    list_windows
     "$grab" "$artifacts/picture-copy-failure.png" || true
     exit 1
 }
