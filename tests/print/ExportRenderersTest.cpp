@@ -7,12 +7,14 @@
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/ViewState.h"
+#include "platform/PictureFile.h"
 #include "platform/TileCanvas.h"
 #include "print/RegionExport.h"
 
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +248,56 @@ TEST_F(ExportRenderersTest, PenWidthsAndFillKindsFollowThePicture) {
         white += IsWhite(b, ExportDots(25), y);
     EXPECT_GT(white, 0);
     EXPECT_LT(white, ExportDots(35) - ExportDots(15));
+}
+
+// Pictures fill their box, or keep their proportions from its top-left corner; a missing one is
+// left out. A texture fills its polygon; a translucent fill blends over the paper.
+TEST_F(ExportRenderersTest, PicturesAndFillsLandInTheirBoxes) {
+    QTemporaryDir dir;
+    sc.DocumentSettings().DocumentFolder = (dir.path() + "/").toStdString();
+    TBitmap red(8, 8);
+    red.Fill(kRed);
+    ASSERT_TRUE(WriteBmpFile((dir.path() + "/red.bmp").toStdString(), red));
+    auto picture = [&](const char* file, int mode) {
+        auto g = std::make_unique<TAGazou>();
+        g->X1 = 10, g->Y1 = 10, g->X2 = 30, g->Y2 = 40, g->FileName = file, g->Mode = mode;
+        sc.Images.Add(std::move(g));
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Add;
+        int Count;
+        TColor At20x30, At20x15; // world points inside the box, high and low
+    };
+    const TColor white = 0xFFFFFF;
+    const TCase cases[] = {
+        {"filling", [&] { picture("./red.bmp", 0); }, 1, kRed, kRed},
+        {"proportions", [&] { picture("./red.bmp", 1); }, 1, kRed, white},
+        {"missing", [&] { picture("./none.bmp", 0); }, 0, white, white},
+        {"texture",
+         [&] {
+             TAPolygon* p = Box(10, 10, 30, 40, 0, 1);
+             p->TextureFile = "./red.bmp";
+             p->TextureWidth = p->TextureHeight = 5;
+         },
+         1, kRed, kRed},
+        {"translucent",
+         [&] {
+             TAPolygon* p = Box(10, 10, 30, 40, 0, kRedIndex);
+             p->BAlpha = 128;
+         },
+         1, RGBColor(255, 127, 127), RGBColor(255, 127, 127)},
+    };
+    for (const TCase& c : cases) {
+        sc.NewDocument();
+        sc.DocumentSettings().DocumentFolder = (dir.path() + "/").toStdString();
+        c.Add();
+        int count = -2;
+        const TBitmap b = Export(count);
+        EXPECT_EQ(count, c.Count) << c.Name;
+        EXPECT_EQ(b.Pixel(ExportDots(20), ExportDots(50 - 30)), c.At20x30) << c.Name;
+        EXPECT_EQ(b.Pixel(ExportDots(20), ExportDots(50 - 15)), c.At20x15) << c.Name;
+    }
 }
 
 // Esc stops the renderer that sees it and every later one: the export gives -1.
