@@ -4,6 +4,7 @@
 #include "document/CommandKit.h"
 #include "document/DocumentCommands.h"
 #include "document/InputDlg.h"
+#include "document/MouseProtocol.h"
 #include "document/ToolState.h"
 #include "engine/ViewState.h"
 #include "platform/NumberText.h"
@@ -11,6 +12,7 @@
 #include "print/RegionExport.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -110,12 +112,15 @@ bool TEditCopy::CopyPicture(TCommandKit& kit, int button) {
         UserQuestions().ShowMessage(QString(), size.Refusal, TMessageKind::Warning);
         return false;
     }
+    std::optional<TCursorGuard> hourglass;
+    if (doc.Mouse) hourglass.emplace(doc.Mouse->Host);
     const float m = button == mbRight ? kSnappedMargin : 0;
     const float x1 = box.X1 - m, y1 = box.Y1 - m, x2 = box.X2 + m, y2 = box.Y2 + m;
     const float w = float(size.Width), h = float(size.Height);
     const int count = kit.Tools.CopyPictureKind == kMetafileKind
                           ? CopyRegionAsMetafile(sc, x1, y1, x2, y2, w, h)
                           : CopyRegionAsBitmap(sc, x1, y1, x2, y2, w, h);
+    hourglass.reset();
     if (count <= 0) {
         // Nothing drawn is told; a copy Esc stopped was the user's own doing.
         if (count == 0) Tell("登録できる図形がありません");
