@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -55,9 +56,16 @@ int Render(TScaleCanvas& sc, const TExportPlan& plan, TPrintCanvas& canvas) {
     return ExportRegionShapes(target);
 }
 
-// A picture's side in dots, kept within what a bitmap may hold.
+// A picture's side in dots, at least one.
 int PictureSide(float mm) {
-    return std::clamp(ExportDots(mm), 1, kMaxPictureSide);
+    return std::max(ExportDots(mm), 1);
+}
+
+// Whether a picture of that size can be made: a side within kMaxPictureSide and no more pixels
+// than kMaxPicturePixels, as for every picture read.
+bool PictureFits(float width, float height) {
+    const std::int64_t w = PictureSide(width), h = PictureSide(height);
+    return w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
 }
 
 // The region drawn straight onto a white bitmap of the picture's size.
@@ -81,12 +89,14 @@ bool HasExtension(const std::string& name, std::string_view ext) {
 } // namespace
 
 int ExportDots(float mm) {
-    return int(std::floor(double(mm) * kExportDpi * kDotsPerInchToMm + 0.5));
+    const double dots = std::floor(double(mm) * kExportDpi * kDotsPerInchToMm + 0.5);
+    return dots < 1e9 ? int(dots) : 1'000'000'000; // NaN and beyond: no picture fits
 }
 
 int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y2, float width,
                          float height) {
     sc.ESC = false;
+    if (!PictureFits(width, height)) return -1;
     const TExportPlan plan = PlanExport(sc, x1, y1, x2, y2, width, height);
     TSvgPicture svg(PictureSide(width), PictureSide(height), width, height, kExportDpi);
     const int count = Render(sc, plan, svg.Canvas());
@@ -103,6 +113,7 @@ int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y
 int CopyRegionAsBitmap(TScaleCanvas& sc, float x1, float y1, float x2, float y2, float width,
                        float height) {
     sc.ESC = false;
+    if (!PictureFits(width, height)) return -1;
     const TBitmapResult bitmap = RenderBitmap(sc, PlanExport(sc, x1, y1, x2, y2, width, height));
     if (bitmap.Count <= 0) return bitmap.Count;
     if (!SetClipboardBitmap(bitmap.Picture)) return -1;
@@ -115,6 +126,7 @@ int SaveRegionAsImage(TScaleCanvas& sc, const std::string& fileName, float x1, f
     const bool bmp = HasExtension(fileName, ".bmp"), jpg = HasExtension(fileName, ".jpg");
     if (!bmp && !jpg) return -1;
     sc.ESC = false;
+    if (!PictureFits(width, height)) return -1;
     const TBitmapResult bitmap = RenderBitmap(sc, PlanExport(sc, x1, y1, x2, y2, width, height));
     if (bitmap.Count <= 0) return bitmap.Count;
     const bool written =

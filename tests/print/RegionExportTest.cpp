@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -100,7 +101,8 @@ TEST_F(RegionExportTest, SavesTheRegionAsBmpOrJpeg) {
 }
 
 // What cannot be delivered is a failure, never a success: another extension, a folder that is
-// not there, an export Esc stopped. Nothing drawn gives 0. None of them writes a file.
+// not there, an export Esc stopped, a picture larger than a bitmap may be (10 m high is 37 795
+// dots). Nothing drawn gives 0. None of them writes a file.
 TEST_F(RegionExportTest, FailuresAndEmptyRegionsWriteNothing) {
     struct TCase {
         const char* Name;
@@ -115,6 +117,7 @@ TEST_F(RegionExportTest, FailuresAndEmptyRegionsWriteNothing) {
         {"no such folder",    "/none/a.bmp",    false, -1, -1},
         {"Esc",               "/a.bmp",         false, 0,  -1},
         {"only points",       "/a.bmp",         true,  -1, 0},
+        {"too large",         "/a.bmp",         false, -1, -1},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -127,7 +130,8 @@ TEST_F(RegionExportTest, FailuresAndEmptyRegionsWriteNothing) {
         TScriptedEscPoller esc(c.EscAfter);
         sc.ESCOK = true;
         const std::string file = (dir.path() + c.File).toStdString();
-        EXPECT_EQ(SaveRegionAsImage(sc, file, 0, 0, 100, 50, 100, 50), c.Result) << c.Name;
+        const float height = std::string_view(c.Name) == "too large" ? 10000 : 50;
+        EXPECT_EQ(SaveRegionAsImage(sc, file, 0, 0, 100, 50, 100, height), c.Result) << c.Name;
         EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << c.Name;
     }
 }

@@ -122,8 +122,11 @@ bool TEditCopy::CopyPicture(TCommandKit& kit, int button) {
                           : CopyRegionAsBitmap(sc, x1, y1, x2, y2, w, h);
     hourglass.reset();
     if (count <= 0) {
-        // Nothing drawn is told; a copy Esc stopped was the user's own doing.
+        // Nothing drawn is told, and a picture that could not be made; a copy Esc stopped was
+        // the user's own doing.
         if (count == 0) Tell("登録できる図形がありません");
+        if (count < 0 && !sc.ESC)
+            Tell("画像を作成できませんでした。図の大きさを確認してください。");
         kit.GoTo(0, false);
         return true;
     }

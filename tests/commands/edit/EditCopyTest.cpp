@@ -100,6 +100,7 @@ TEST(EditCopy, RefusedSizesAndEmptyRangesStayOrGoBack) {
         {"negative",       20,  QString("5,-1"), true, false, 1, 1, "縦横の情報が不正です"},
         {"nothing inside", 20,  QString("5,5"), false, false, 1, 0, "登録できる図形がありません"},
         {"Esc",            20,  QString("5,5"), true,  true,  1, 0, ""},
+        {"too large",      20,  QString("5,20000"), true, false, 1, 0, "画像を作成できませんでした。図の大きさを確認してください。"},
     };
     // clang-format on
     for (const TCase& c : cases) {
