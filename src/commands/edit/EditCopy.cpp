@@ -34,7 +34,7 @@ void Tell(const char* utf8) {
 
 // The capture of the range's shapes with a base point into the local figure clipboard, the same
 // as range copy makes; it joins here once the local figure clipboard is built.
-void CaptureToLocalClipboard(TCommandKit& kit, TFloatPoint base) {
+void CaptureFigureAtBase(TCommandKit& kit, TFloatPoint base) {
     (void)kit, (void)base;
 }
 
@@ -143,7 +143,7 @@ bool TEditCopy::CopyPicture(TCommandKit& kit, int button) {
 void TEditCopy::TakeBasePoint(TCommandKit& kit, TFloatPoint base) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
-    CaptureToLocalClipboard(kit, base);
+    CaptureFigureAtBase(kit, base);
     sc.SetPenMode(pmCopy);
     sc.UnhighlightSelected();
     doc.ResumeCommand();
