@@ -11,13 +11,13 @@ namespace {
 // Qt's PNG writer takes quality q as zlib level (100 - q) * 9 / 91: 80 is level 1.
 constexpr int kPngQuality = 80;
 
-bool SetClipboardData(const std::string* svg, const TBitmap& bitmap) {
+bool SetClipboardData(const std::string* svg, const std::string& png) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return false;
     auto* data = new QMimeData;
     if (svg) data->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(*svg));
-    data->setData(QStringLiteral("image/png"), QByteArray::fromStdString(PngBytes(bitmap)));
+    data->setData(QStringLiteral("image/png"), QByteArray::fromStdString(png));
     clipboard->setMimeData(data); // the clipboard owns it
     return true;
 }
@@ -34,10 +34,10 @@ std::string PngBytes(const TBitmap& bitmap) {
     return bytes.toStdString();
 }
 
-bool SetClipboardPicture(const std::string& svg, const TBitmap& bitmap) {
-    return SetClipboardData(&svg, bitmap);
+bool SetClipboardPicture(const std::string& svg, const std::string& png) {
+    return SetClipboardData(&svg, png);
 }
 
 bool SetClipboardBitmap(const TBitmap& bitmap) {
-    return SetClipboardData(nullptr, bitmap);
+    return SetClipboardData(nullptr, PngBytes(bitmap));
 }

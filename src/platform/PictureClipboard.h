@@ -6,8 +6,9 @@
 
 #include <string>
 
-// False when there is no GUI application to own a clipboard, as in a console run.
-bool SetClipboardPicture(const std::string& svg, const TBitmap& bitmap);
+// False when there is no GUI application to own a clipboard, as in a console run. The picture
+// comes as its SVG document and its PNG bytes.
+bool SetClipboardPicture(const std::string& svg, const std::string& png);
 bool SetClipboardBitmap(const TBitmap& bitmap);
-// The bitmap as PNG bytes.
+// The bitmap as PNG bytes; any thread may pack one.
 std::string PngBytes(const TBitmap& bitmap);

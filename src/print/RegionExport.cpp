@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 
 namespace {
 
@@ -98,14 +99,18 @@ int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y
     sc.ESC = false;
     if (!PictureFits(width, height)) return -1;
     const TExportPlan plan = PlanExport(sc, x1, y1, x2, y2, width, height);
+    // The same picture as PNG beside the SVG, for the programs that paste pixels: drawn first,
+    // and packed on another thread while the SVG is written (the canvas stays on this one).
+    const TBitmapResult bitmap = RenderBitmap(sc, plan);
+    if (bitmap.Count <= 0) return bitmap.Count;
+    std::future<std::string> png =
+        std::async(std::launch::async, [&picture = bitmap.Picture] { return PngBytes(picture); });
     TSvgPicture svg(PictureSide(width), PictureSide(height), width, height, kExportDpi);
     const int count = Render(sc, plan, svg.Canvas());
     const std::string document = svg.Finish();
+    const std::string pngBytes = png.get();
     if (count <= 0) return count;
-    // The same picture as PNG beside it, for the programs that paste pixels.
-    const TBitmapResult bitmap = RenderBitmap(sc, plan);
-    if (bitmap.Count < 0) return -1;
-    if (!SetClipboardPicture(document, bitmap.Picture)) return -1;
+    if (!SetClipboardPicture(document, pngBytes)) return -1;
     SaveFileBytes(ProgramFolder() + kMetafileCopyName, document);
     return count;
 }
