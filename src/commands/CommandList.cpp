@@ -9,19 +9,20 @@
 #include "commands/draw/AddMenPolyLine.h"
 #include "commands/draw/AddOutLineText.h"
 #include "commands/draw/AddPoint.h"
+#include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddPolygon.h"
 #include "commands/draw/AddPolygonShapes.h"
-#include "commands/draw/AddPolyLine.h"
 #include "commands/draw/AddRectangle.h"
-#include "commands/draw/GeneratePolygon.h"
 #include "commands/draw/AddSunpou.h"
 #include "commands/draw/AddText.h"
+#include "commands/draw/GeneratePolygon.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
 #include "commands/draw/RangeHatch.h"
 #include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/AddOffsetLine.h"
+#include "commands/edit/EditCopy.h"
 #include "commands/edit/MeasureCommands.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
@@ -68,6 +69,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmEditCopy, .Make = MakeCommand<TEditCopy>, .Back = true},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Make = MakeCommand<TAddDoubleLine>, .Distance = D::DoubleLine, .Back = true, .QuitStep = 2},
     {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},

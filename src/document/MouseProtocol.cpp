@@ -23,18 +23,6 @@ QString NoPointText() {
     return QStringLiteral("検索点なし！");
 }
 
-// Restores the arrow cursor when a snap search ends, also when it throws.
-class TCursorGuard {
-  public:
-    explicit TCursorGuard(TPointerHost& host) : host_(host) { host_.SetCursorShape(crHourGlass); }
-    ~TCursorGuard() { host_.SetCursorShape(crArrow); }
-    TCursorGuard(const TCursorGuard&) = delete;
-    TCursorGuard& operator=(const TCursorGuard&) = delete;
-
-  private:
-    TPointerHost& host_;
-};
-
 } // namespace
 
 TViewWindow CurrentView(const TScaleCanvas& canvas) {

@@ -38,6 +38,19 @@ class TPointerHost {
     virtual void SnapKindChanged() = 0;
 };
 
+// The hourglass while a long piece of work runs (a snap search, a picture made), the arrow again
+// when it ends, also when it throws.
+class TCursorGuard {
+  public:
+    explicit TCursorGuard(TPointerHost& host) : host_(host) { host_.SetCursorShape(crHourGlass); }
+    ~TCursorGuard() { host_.SetCursorShape(crArrow); }
+    TCursorGuard(const TCursorGuard&) = delete;
+    TCursorGuard& operator=(const TCursorGuard&) = delete;
+
+  private:
+    TPointerHost& host_;
+};
+
 // A world window: Wx1, Wy1, Wx2, Wy2 of the canvas.
 struct TViewWindow {
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;

@@ -21,9 +21,11 @@
 #include "frame/Main.h"
 #include "frame/TextReplace.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "print/RegionExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,6 +284,30 @@ void TKsMainForm::N119Click() {
     if (document->Commands) document->Commands->DrawRubberBand();
 }
 
+void TKsMainForm::BMP1Click() {
+    TMDIChild* document = ActiveDocument();
+    if (!document) return;
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("画像の保存");
+    request.Filter = QStringLiteral("ビットマップファイル(*.bmp)|*.bmp|JPEGファイル(*.jpg)|*.jpg");
+    request.DefaultExt = QStringLiteral("bmp");
+    const TFileDialogResult chosen = FileDialogs().Save(request);
+    if (!chosen.Accepted || chosen.Files.empty()) return;
+    document->ShowStatus(QStringLiteral("用紙サイズが大きすぎると保存できない場合があります。"));
+    TScaleCanvas& sc = document->SC;
+    const TFloatRect paper = sc.DocumentSettings().PaperFrame;
+    const float width = std::fabs(paper.X1 - paper.X2), height = std::fabs(paper.Y1 - paper.Y2);
+    int drawn = 0;
+    if (width > 0 && height > 0)
+        RunBusy([&] {
+            drawn = SaveRegionAsImage(sc, chosen.Files.front(), paper.X1, paper.Y1, paper.X2,
+                                      paper.Y2, width, height);
+        });
+    if (drawn <= 0)
+        UserQuestions().ShowMessage(QString(), QStringLiteral("保存に失敗しました。"),
+                                    TMessageKind::Warning);
+}
+
 void TKsMainForm::SetTimerActionExecute() {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
@@ -316,5 +342,6 @@ void TKsMainForm::BindDocumentTools() {
     SetActionHandler("EditReplaceAction", [this] { EditReplaceActionExecute(); });
     SetActionHandler("UndoAction", [this] { UndoActionExecute(); });
     SetActionHandler("N119", [this] { N119Click(); });
+    SetActionHandler("BMP1", [this] { BMP1Click(); });
     SetActionHandler("SetTimerAction", [this] { SetTimerActionExecute(); });
 }

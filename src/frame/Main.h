@@ -146,6 +146,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     QString LastFindText, LastReplaceText;
     // "データ数": the counts of the active drawing's shapes.
     void N119Click();
+    // "画像ファイルとして保存": the active drawing's paper frame at paper size into a ".bmp" or
+    // ".jpg" file; a file that is not written is told.
+    void BMP1Click();
     // "自動保存の設定": the active window's autosave interval, typed in seconds.
     void SetTimerActionExecute();
 

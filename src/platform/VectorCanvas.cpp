@@ -127,6 +127,21 @@ void TVectorCanvas::LineTo(int x, int y) {
 void TVectorCanvas::LineSegments(std::span<const TPoint> ends) {
     if (painter_ == nullptr || ends.size() < 2) return;
     UsePen();
+    if (linesAsPaths_) {
+        for (size_t from = 0; from + 1 < ends.size(); from += 2 * kLinesPerPath) {
+            QPainterPath path;
+            const size_t to = std::min(ends.size(), from + 2 * kLinesPerPath);
+            for (size_t i = from; i + 1 < to; i += 2) {
+                path.moveTo(ends[i].X, ends[i].Y);
+                path.lineTo(ends[i + 1].X, ends[i + 1].Y);
+            }
+            painter_->setBrush(Qt::NoBrush);
+            brushSet_.reset();
+            painter_->drawPath(path);
+        }
+        penPos_ = ends[(ends.size() & ~size_t(1)) - 1];
+        return;
+    }
     // One call for the whole batch: the paint engine writes the marks without a state change.
     thread_local std::vector<QLineF> lines;
     lines.clear();

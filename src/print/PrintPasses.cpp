@@ -435,7 +435,7 @@ TPatternKeeper::~TPatternKeeper() {
     ForgetPrintTexture();
 }
 
-void PreparePrintPatterns(TScaleCanvas& sc, double m) {
+void PatternLengthsInDots(TScaleCanvas& sc, double m, double dotsPerMm) {
     TLineStyleState& pattern = sc.LinePattern();
     const float dot = sc.DocumentSettings().DocumentDot, dash = sc.DocumentSettings().DocumentDash;
     pattern.Length = dot * 10.0 * m;
@@ -443,8 +443,12 @@ void PreparePrintPatterns(TScaleCanvas& sc, double m) {
     pattern.Dash = dash * m;
     pattern.Space = dot * m;
     pattern.Offset *= m;
+    ScaleLineTypeLengths(sc, dotsPerMm);
+}
+
+void PreparePrintPatterns(TScaleCanvas& sc, double m) {
     UpdateElementCounts(sc); // packs the lists it counts
-    ScaleLineTypeLengths(sc, sc.PrintSettings().DotsPerMmY);
+    PatternLengthsInDots(sc, m, sc.PrintSettings().DotsPerMmY);
     const TElementCounts& n = sc.JwHeaderState().ElementCounts;
     sc.DataCount = n.Images + sc.GetPolygonCount() + n.Lines + n.Arcs + n.Texts + n.Points;
 }

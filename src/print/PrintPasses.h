@@ -71,6 +71,9 @@ class TPatternKeeper {
 // The print's line-type lengths in dots (the document's dot and dash lengths at the
 // magnification, by DotsPerMmY), the lists packed and counted, and DataCount set.
 void PreparePrintPatterns(TScaleCanvas& sc, double magnification);
+// The line-type lengths alone: the document's dot and dash lengths at the magnification, in
+// dots of dotsPerMm.
+void PatternLengthsInDots(TScaleCanvas& sc, double magnification, double dotsPerMm);
 
 // Runs the eight passes for one group (or every group with -1) onto the page, or, with tiles,
 // onto the tiles. False when Esc stopped a pass. With clipTrace, each pattern polygon filled on

@@ -36,7 +36,8 @@ struct TTextureInHand {
 };
 thread_local TTextureInHand textureInHand;
 
-// Angles in radians, the start within 0..2 pi and the end beyond it.
+} // namespace
+
 void NormaliseAngles(double& start, double& end) {
     constexpr double kTurn = 2 * std::numbers::pi;
     if (!std::isfinite(start) || !std::isfinite(end)) start = end = 0;
@@ -46,8 +47,6 @@ void NormaliseAngles(double& start, double& end) {
     while (end - start <= 0.000001)
         end += kTurn;
 }
-
-} // namespace
 
 void ScaleLineTypeLengths(TScaleCanvas& sc, double factor) {
     TLineStyleState& s = sc.LinePattern();

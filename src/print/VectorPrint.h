@@ -49,5 +49,8 @@ void PrintFillPolygon(TScaleCanvas& sc, TPrintCanvas& canvas, const TAPolygon& p
                       const TRect& clip, float magnification);
 // Drops the texture picture the fills keep decoded between calls.
 void ForgetPrintTexture();
+// Arc angles in radians as printing and export take them: the start within 0..2 pi, the end
+// beyond it by less than a turn (a whole turn for equal angles).
+void NormaliseAngles(double& start, double& end);
 // Multiplies the line-type lengths and phase by factor.
 void ScaleLineTypeLengths(TScaleCanvas& sc, double factor);

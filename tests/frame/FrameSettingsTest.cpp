@@ -10,10 +10,12 @@
 #include "frame/Main.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
 #include "support/FieldDialogCases.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -421,6 +423,43 @@ TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
     Frame().UndoActionExecute();
     EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
     second->SC.Modified = false;
+}
+
+// The picture save writes the paper frame (A3) at paper size, 96 dpi, in the format of the name;
+// an empty drawing and a name of another kind are told, and nothing is written.
+TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
+    EXPECT_TRUE(Frame().FindAction("BMP1")->isEnabled());
+    struct TCase {
+        const char* Name;
+        const char* File;
+        bool Line;
+        bool Written;
+    };
+    const TCase cases[] = {{"empty drawing", "empty.bmp", false, false},
+                           {"JPEG", "sheet.jpg", true, true},
+                           {"bitmap", "sheet.BMP", true, true},
+                           {"another kind", "sheet.png", true, false}};
+    TScaleCanvas& sc = document->SC;
+    const QString folder = ProgramFolderPath();
+    for (const TCase& c : cases) {
+        if (c.Line) sc.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1);
+        TScriptedQuestions questions;
+        TScriptedFileDialogs dialogs;
+        const std::string file = (folder + "/" + c.File).toStdString();
+        dialogs.Choose({file});
+        Frame().FindAction("BMP1")->trigger();
+        ASSERT_EQ(dialogs.Requests.size(), 1u) << c.Name;
+        EXPECT_EQ(dialogs.Requests[0].Title, "画像の保存");
+        EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.Written) << c.Name;
+        EXPECT_EQ(questions.Texts(),
+                  c.Written ? std::vector<QString>{} : std::vector<QString>{"保存に失敗しました。"})
+            << c.Name;
+        if (c.Written) {
+            const TBitmap picture = ReadPictureFile(file);
+            EXPECT_EQ(picture.Width(), 1587) << c.Name;
+            EXPECT_EQ(picture.Height(), 1123) << c.Name;
+        }
+    }
 }
 
 TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {

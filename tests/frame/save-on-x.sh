@@ -20,10 +20,7 @@ mkdir -p "$work"
 
 fail() {
     echo "save-on-x: $*" >&2
-    echo "windows:" >&2
-    for id in $(xdotool search --name . 2>/dev/null); do
-        echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
-    done
+    list_windows
     echo "files: $(ls -A "$work" 2>/dev/null | tr '\n' ' ')" >&2
     [ -f "$work/drawn.Kst" ] && cp "$work/drawn.Kst" "$artifacts/e2e-failure-drawn.Kst"
     "$grab" "$artifacts/e2e-failure.png" || true

@@ -19,6 +19,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The names of every window, for a failure's report.
+list_windows() {
+    echo "windows:" >&2
+    for id in $(xdotool search --name . 2>/dev/null); do
+        echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
+    done
+}
+
 # Waits until a window whose name matches the pattern exists; prints its id.
 wait_window() {
     local pattern="$1" limit="$2" deadline id
