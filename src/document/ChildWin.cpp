@@ -9,6 +9,7 @@
 #include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
 #include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
@@ -705,8 +706,11 @@ void TMDIChild::PaintOverlay() {
 }
 
 void TMDIChild::DrawPrintFrame(int penMode) {
-    // The print command draws its frame here when it runs; without it there is none to show.
-    (void)penMode;
+    const TFloatPoint pos = SC.PrintSettings().PrintFramePos;
+    const TFloatPoint corner = PrintFrame.SheetCorner(pos);
+    PrintFrame.PaperCornerX = corner.X;
+    PrintFrame.PaperCornerY = corner.Y;
+    PaintPrintFrame(SC, PrintFrame, pos, kPrintFrameColor, penMode);
 }
 
 void TMDIChild::PaintRulers() {

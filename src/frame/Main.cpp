@@ -12,8 +12,10 @@
 #include "platform/Cp932.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "print/FilePrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,6 +138,7 @@ TKsMainForm::~TKsMainForm() {
     delete BmpBrushDlg;
     BmpBrushDlg = nullptr;
     if (&BmpBrushChoice() == BrushChoice.get()) SetBmpBrushChoice(nullptr);
+    if (PrintServices().Printer == Printer.get()) PrintServices() = {};
     if (DocumentFrame() == this) SetDocumentFrame(nullptr);
     if (KsMainForm == this) KsMainForm = nullptr;
 }
