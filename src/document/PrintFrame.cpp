@@ -23,11 +23,12 @@ void PaintPrintFrame(TScaleCanvas& sc, const TPrintFrame& frame, TFloatPoint pos
     canvas.Brush.Style = bsClear; // a solid brush would fill the dotted pen's gaps
     const float m = frame.Magnification;
     const TFloatPoint corner = frame.SheetCorner(pos);
+    // DrawRect takes the upper-left corner first, so that both corners' pixels are drawn.
     canvas.Pen.Style = frame.OriginAtPrintable ? psDot : psSolid;
-    sc.DrawRect(corner.X, corner.Y, corner.X + frame.PaperWidth / m,
-                corner.Y + frame.PaperHeight / m);
+    sc.DrawRect(corner.X, corner.Y + frame.PaperHeight / m, corner.X + frame.PaperWidth / m,
+                corner.Y);
     canvas.Pen.Style = frame.OriginAtPrintable ? psSolid : psDot;
-    sc.DrawRect(pos.X, pos.Y, pos.X + frame.PrintableWidth / m, pos.Y + frame.PrintableHeight / m);
+    sc.DrawRect(pos.X, pos.Y + frame.PrintableHeight / m, pos.X + frame.PrintableWidth / m, pos.Y);
     canvas.Pen = pen;
     canvas.Brush.Style = brush;
 }
