@@ -110,7 +110,7 @@ struct TOverlayRow {
     TOverlay Draw;
 };
 const TOverlayRow kOverlayRows[] = {
-    {{cmFilePrint}, 0, 0, TOverlay::PrintFrame},
+    {{cmFilePrint}, 0, 3, TOverlay::PrintFrame},
     {{cmProcessCopy, cmProcessMove, cmProcessChange, cmGetSumText, cmFileSaveZukei, cmProcessP2L,
       cmProcessKill, cmProcessCopy2},
      2,
@@ -667,7 +667,8 @@ void TMDIChild::PaintOverlay() {
         if (step >= row->FirstStep && step <= row->LastStep) {
             switch (row->Draw) {
             case TOverlay::PrintFrame:
-                DrawPrintFrame(pmCopy);
+                // Lifted, the frame is the rubber band at the cursor, not where it stood.
+                if (step != 1) DrawPrintFrame(pmCopy);
                 break;
             case TOverlay::Highlight:
             case TOverlay::HighlightSolid:

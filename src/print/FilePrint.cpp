@@ -26,8 +26,9 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-QString Number(double value) {
-    return QString::fromStdString(FloatToStr(value));
+// A single-precision value in the general format, to the digits a float holds.
+QString Number(float value) {
+    return QString::fromStdString(FloatToStrF(value, ffGeneral, 7, 0));
 }
 
 float DotsToMm(int dots, float dpi) {

@@ -38,7 +38,7 @@ pid=$!
 frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
 
 keys_to "$frame" ctrl+p
-dialog=$(wait_window '^(Print|印刷)$' 20)
+dialog=$(wait_window '^印刷$' 20)
 "$grab" "$artifacts/print-1-printer-dialog.png"
 keys_to "$dialog" Return
 setup=$(wait_window '^印刷設定' 20)
@@ -64,11 +64,12 @@ done
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 [ "$pages" = 1 ] || fail "the PDF has $pages pages"
 pdftoppm -r 100 -gray -aa no -aaVector no "$pdf" "$work/page"
-cp "$work"/page*.pgm "$artifacts/print-6-page.pgm"
+pdftoppm -r 50 -png -singlefile "$pdf" "$artifacts/print-6-page"
 # The longest run of dark pixels on one row of the page, with its row and first column, in
-# millimetres from the sheet's top-left corner; and the printable area's corner from the PDF's
-# page box is the printer's margins, which pdfinfo does not give, so the run is checked against
-# the sheet: its length is the line's 40 mm, and it lies in the sheet's lower part, left.
+# millimetres from the sheet's top-left corner. The frame stands with its printable corner on
+# the drawing's origin, so the line from (10, 10) to (50, 10) lies 10 mm right of and above that
+# corner: the printer's margins (a few millimetres) plus 10 mm from the sheet's left and bottom
+# edges, 40 mm long (and the pen's width).
 read -r length row column < <(python3 - "$work"/page*.pgm <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
@@ -88,6 +89,6 @@ PY
 )
 echo "longest dark run: $length mm at $row mm from the top, from $column mm"
 awk -v l="$length" 'BEGIN { exit !(l > 38.5 && l < 41.5) }' || fail "the line is $length mm long"
-awk -v r="$row" -v c="$column" 'BEGIN { exit !(r > 250 && r < 297 && c > 5 && c < 30) }' ||
+awk -v r="$row" -v c="$column" 'BEGIN { exit !(297 - r > 10 && 297 - r < 25 && c > 10 && c < 25) }' ||
     fail "the line is not where the frame put it: row $row, column $column"
 echo "printed $pdf"
