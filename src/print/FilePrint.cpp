@@ -274,7 +274,7 @@ void TFilePrint::Print(TCommandKit& kit, TMDIChild& window) {
         const TBusyCursor busy;
         const TPrintRequest request = RequestOf(window, pagePrint);
         try {
-            if (ToolState().PrintAllDocuments) {
+            if (kit.Tools.PrintAllDocuments) {
                 if (PrintServices().PrintDocuments) PrintServices().PrintDocuments(request);
             } else if (PrintServices().Printer) {
                 PrintRegion(kit.SC, *PrintServices().Printer, request);

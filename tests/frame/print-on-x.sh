@@ -37,8 +37,23 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
 
-keys_to "$frame" ctrl+p
-dialog=$(wait_window '^印刷$' 20)
+# The first redraws poll for Esc and drop the keys that come meanwhile (a drawing's redraw
+# takes no other input): Ctrl+P is pressed again while no printer dialog shows.
+shown() {
+    local pattern="$1" limit="$2" deadline id
+    deadline=$(($(date +%s) + limit))
+    until id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1) && [ -n "$id" ]; do
+        (($(date +%s) < deadline)) || return 1
+        sleep 0.2
+    done
+    echo "$id"
+}
+dialog=
+for attempt in 1 2 3 4 5 6; do
+    keys_to "$frame" ctrl+p
+    dialog=$(shown '^印刷$' 10) && break
+done
+[ -n "$dialog" ] || fail "Ctrl+P shows no printer dialog"
 "$grab" "$artifacts/print-1-printer-dialog.png"
 keys_to "$dialog" Return
 setup=$(wait_window '^印刷設定' 20)
@@ -50,8 +65,12 @@ wait_gone '^印刷設定' 10 "$setup"
 # A left click in the middle of the drawing confirms the frame where it stands.
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))"
-xdotool click 1
-ask=$(wait_window '^印刷$' 20)
+ask=
+for attempt in 1 2 3 4 5 6; do
+    xdotool click 1
+    ask=$(shown '^印刷$' 10) && break
+done
+[ -n "$ask" ] || fail "no question before the print"
 "$grab" "$artifacts/print-4-question.png"
 keys_to "$ask" y
 deadline=$(($(date +%s) + 60))
