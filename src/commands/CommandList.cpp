@@ -32,6 +32,7 @@
 #include "commands/edit/ProcessMentori.h"
 #include "commands/edit/ProcessParame.h"
 #include "commands/edit/ProcessVTrim.h"
+#include "print/FilePrint.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ using D = TDistanceKind;
 
 // clang-format off
 const TCommandRow kCommandRows[] = {
+    {.Mode = cmFilePrint, .Make = MakeCommand<TFilePrint>, .Back = true},
     {.Mode = cmProcessCopy, .Make = MakeCommand<TProcessCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmProcessMove, .Make = MakeCommand<TProcessMove>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmProcessDelete, .Make = MakeCommand<TProcessDelete>, .Back = true},

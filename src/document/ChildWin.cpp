@@ -9,6 +9,7 @@
 #include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
 #include "engine/LineStyleState.h"
+#include "engine/PrintSettings.h"
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
@@ -109,7 +110,7 @@ struct TOverlayRow {
     TOverlay Draw;
 };
 const TOverlayRow kOverlayRows[] = {
-    {{cmFilePrint}, 0, 0, TOverlay::PrintFrame},
+    {{cmFilePrint}, 0, 3, TOverlay::PrintFrame},
     {{cmProcessCopy, cmProcessMove, cmProcessChange, cmGetSumText, cmFileSaveZukei, cmProcessP2L,
       cmProcessKill, cmProcessCopy2},
      2,
@@ -666,7 +667,8 @@ void TMDIChild::PaintOverlay() {
         if (step >= row->FirstStep && step <= row->LastStep) {
             switch (row->Draw) {
             case TOverlay::PrintFrame:
-                DrawPrintFrame(pmCopy);
+                // Lifted, the frame is the rubber band at the cursor, not where it stood.
+                if (step != 1) DrawPrintFrame(pmCopy);
                 break;
             case TOverlay::Highlight:
             case TOverlay::HighlightSolid:
@@ -705,8 +707,11 @@ void TMDIChild::PaintOverlay() {
 }
 
 void TMDIChild::DrawPrintFrame(int penMode) {
-    // The print command draws its frame here when it runs; without it there is none to show.
-    (void)penMode;
+    const TFloatPoint pos = SC.PrintSettings().PrintFramePos;
+    const TFloatPoint corner = PrintFrame.SheetCorner(pos);
+    PrintFrame.PaperCornerX = corner.X;
+    PrintFrame.PaperCornerY = corner.Y;
+    PaintPrintFrame(SC, PrintFrame, pos, kPrintFrameColor, penMode);
 }
 
 void TMDIChild::PaintRulers() {

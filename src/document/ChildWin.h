@@ -7,6 +7,7 @@
 
 #include "document/DocumentCommands.h"
 #include "document/LayerBand.h"
+#include "document/PrintFrame.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
 
@@ -23,15 +24,6 @@ class QScrollBar;
 class QToolButton;
 class TCanvasSurface;
 class TRulerBox;
-
-// The print command's frame (scale, paper, printable extent, margins, style).
-struct TPrintFrame {
-    double Scale = 1;
-    double PaperX = 210, PaperY = 297;
-    double PrintableX = 0, PrintableY = 0;
-    double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-    int Style = 1;
-};
 
 // Settings of the document window in the settings file.
 struct TChildSettings {
@@ -79,6 +71,7 @@ class TMDIChild : public QWidget {
     bool RedrawPending = false; // resized: the next paint rebuilds the back buffer
     float MoveDistanceX = 75.0f, MoveDistanceY = 75.0f;
     TPrintFrame PrintFrame;
+    int Tag = 0;   // the window's place in a multi-document print job, 0 when not chosen
     QTimer Timer1; // autosave, running while the window is active
 
     // --- Form events -------------------------------------------------------------------------
@@ -131,7 +124,8 @@ class TMDIChild : public QWidget {
     // 3 mm margin, and the next paint rebuilds.
     void CanvasResized(int width, int height);
     void PanelTLClick(); // the ruler unit
-    // The overlay's print frame (the print command draws it).
+    // The print frame in green where SC.PrintSettings().PrintFramePos puts it; PaperCornerX and
+    // PaperCornerY follow that position.
     void DrawPrintFrame(int penMode);
 
     // The control surface changed: copy it to the screen.

@@ -64,6 +64,7 @@ struct TClick {
 };
 
 class TCommandEngine;
+class TMDIChild;
 class TMouseProtocol;
 class TCommand;
 class TCommandKit;
@@ -121,6 +122,9 @@ class TCommandEngine {
     // The window's mouse protocol: the snap dispatch (GetSnapPoint ...), the constraint and the
     // rubber band's inputs. Null in an engine that runs without a window.
     TMouseProtocol* Mouse = nullptr;
+    // The document window the engine runs in (its print frame, its printing flag); null in an
+    // engine without a window.
+    TMDIChild* Window = nullptr;
 
     // --- Command state (zero when the window is created) --------------------------------------
     int CommandMode = cmIdle;

@@ -17,6 +17,7 @@ std::function<void(std::string_view name, bool enabled)> TDocumentEngine::Action
 TDocumentEngine::TDocumentEngine(TMDIChild& window)
     : Engine(window.SC, *this), Mouse(Engine, *this), window_(window) {
     Engine.Mouse = &Mouse;
+    Engine.Window = &window;
 }
 
 bool TDocumentEngine::Wheel(const TCanvasWheel& wheel) {

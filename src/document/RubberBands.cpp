@@ -1,6 +1,7 @@
 // The rubber bands of the command modes, as one table of painters by mode.
 #include "document/RubberBands.h"
 
+#include "document/ChildWin.h"
 #include "document/CommandEngine.h"
 #include "document/DirectionLock.h"
 #include "document/Displacement.h"
@@ -362,6 +363,13 @@ void DimensionBand(TBand& b) {
     b.SC.DrawLine(b.AX, b.AY, fx, fy);
 }
 
+// The lifted print frame in red with its origin at the cursor.
+void PrintFrameBand(TBand& b) {
+    if (!b.Engine.Window) return;
+    const TPrintFrame& frame = b.Engine.Window->PrintFrame;
+    PaintPrintFrame(b.SC, frame, frame.PositionFor({b.CX, b.CY}), kBandRed, b.PenMode);
+}
+
 // clang-format off
 const TBandRow kBandRows[] = {
     {M({cmAddLine, cmAddPolyLine, cmProcessPolyEdit, cmProcessPolyCut}), LineBand},
@@ -385,6 +393,7 @@ const TBandRow kBandRows[] = {
     {M({cmAddDoubleLine}),                        DoubleLineBand},
     {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
     {M({cmProcessTextEdit}),                      TextFrameBand},
+    {M({cmFilePrint}),                            PrintFrameBand},
     {M({cmAddSunpou}),                            DimensionBand},
     {M({cmAddOffsetLine}),                        OffsetBand},
 };

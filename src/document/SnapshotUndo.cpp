@@ -49,22 +49,35 @@ std::string TSnapshotUndo::Path(TSnapshotSlot slot) const {
     return ProgramFolder() + SlotName(slot) + std::to_string(number_) + ".Ktd";
 }
 
-bool TSnapshotUndo::Write(TSnapshotSlot slot) {
-    const std::string path = Path(slot);
+int TSnapshotUndo::WriteTo(const std::string& path, QString& reason) {
     TScaleCanvasIO writer(canvas_);
     writer.ShowProgress = false;
     writer.ShowMessages = false;
     const bool modified = canvas_.Modified; // a snapshot is no save of the user's
     const int result = writer.WriteDrawing(path);
     canvas_.Modified = modified;
-    if (result != 0) {
-        UserQuestions().ShowMessage(QStringLiteral("元に戻る"),
-                                    SnapshotWriteMessage(path, writer.Message()),
+    reason = writer.Message();
+    return result;
+}
+
+bool TSnapshotUndo::Write(TSnapshotSlot slot) {
+    const std::string path = Path(slot);
+    QString reason;
+    if (WriteTo(path, reason) != 0) {
+        UserQuestions().ShowMessage(QStringLiteral("元に戻る"), SnapshotWriteMessage(path, reason),
                                     TMessageKind::Warning);
         return false;
     }
     written_[Index(slot)] = true;
     return true;
+}
+
+bool TSnapshotUndo::WriteKeepsake(const std::string& fileName) {
+    const std::string path = ProgramFolder() + fileName;
+    QString reason;
+    if (WriteTo(path, reason) == 0) return true;
+    host_.ShowStatus(QStringLiteral("%1 を書き込めません。%2").arg(Cp932ToQString(path), reason));
+    return false;
 }
 
 bool TSnapshotUndo::Restore(TSnapshotSlot slot) {

@@ -31,6 +31,10 @@ class TSnapshotUndo {
     // Writes the whole drawing before a change; false when it could not be written (the user has
     // been told, and the change must not go ahead).
     bool Write(TSnapshotSlot slot);
+    // Writes the whole drawing to a file of the program folder that nobody reads back (the
+    // print command's "BeforePrntAction.Ktd"): a file that cannot be written is told on the
+    // status line and nothing else depends on it. False when it was not written.
+    bool WriteKeepsake(const std::string& fileName);
     // Puts the drawing of the slot's file in place of the window's (header settings included);
     // false, and the drawing untouched, when this window has written no such file.
     bool Restore(TSnapshotSlot slot);
@@ -44,6 +48,10 @@ class TSnapshotUndo {
     void DropUndo();
 
   private:
+    // Writes the drawing as a native file, Modified kept; 0 when written, else the writer's
+    // reason in reason.
+    int WriteTo(const std::string& path, QString& reason);
+
     TScaleCanvas& canvas_;
     TCommandHost& host_;
     int number_;                    // this window's number in the run

@@ -15,6 +15,7 @@
 #include "frame/StepRouting.h"
 #include "frame/ToolToggles.h"
 #include "platform/PictureFile.h"
+#include "print/FilePrint.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -88,7 +89,11 @@ bool IsButton(const std::string& control) {
 } // namespace
 
 void TFrameWindowServices::PrintSetup() {
-    ToolState().PrintSetupDone = false;
+    frame_.FilePrintActionExecute();
+}
+
+int TFrameWindowServices::ChoosePrintDocuments() {
+    return ::ChoosePrintDocuments(frame_.Documents());
 }
 
 void TFrameWindowServices::OpenLengthEntry() {

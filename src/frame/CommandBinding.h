@@ -11,8 +11,7 @@
 class TKsMainForm;
 
 // The frame services on the frame window. The entries open the input bar, the brush choices are
-// the frame's brush dialog's; of the dialogs not built yet, the print set-up is not done and no
-// document is chosen.
+// the frame's brush dialog's, the print set-up and the document choice the print command's.
 class TFrameWindowServices : public TFrameServices {
   public:
     TFrameWindowServices(TKsMainForm& frame, TFrameContext& context)
@@ -20,7 +19,7 @@ class TFrameWindowServices : public TFrameServices {
     void OpenLengthEntry() override;
     void OpenDistanceEntry() override;
     void PrintSetup() override;
-    int ChoosePrintDocuments() override { return 0; }
+    int ChoosePrintDocuments() override;
     void ApplyBrushChoice(TBrushChoice choice) override;
     TBrushFiles BrushFiles() const override;
     bool PictureSizeKnown(const std::string& file) const override;

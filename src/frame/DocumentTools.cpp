@@ -23,8 +23,10 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "print/FilePrint.h"
 #include "print/RegionExport.h"
 
 #include <QAction>
@@ -330,7 +332,25 @@ void TKsMainForm::SetTimerActionExecute() {
     if (document->Commands) document->Commands->DrawRubberBand();
 }
 
+void TKsMainForm::FilePrinterSetUpActionExecute() {
+    const TMDIChild* document = ActiveDocument();
+    ExecutePrintDialog(*Printer, document ? ProposedPdfFile(*document)
+                                          : QDir::home().filePath(QStringLiteral("NONAME.pdf")));
+}
+
+void TKsMainForm::FilePrintActionExecute() {
+    TMDIChild* document = ActiveDocument();
+    ToolState().PrintSetupDone =
+        document && ::FilePrintActionExecute(*document, *Printer, ToolState());
+}
+
 void TKsMainForm::BindDocumentTools() {
+    Printer = std::make_unique<TPrinter>();
+    PrintServices() = {Printer.get(), [this](const TPrintRequest& request) {
+                           PrintChosenDocuments(*Printer, documents_, ToolState(), request);
+                       }};
+    SetActionHandler("FilePrinterSetUpAction", [this] { FilePrinterSetUpActionExecute(); });
+    if (QAction* setUp = FindAction("FilePrinterSetUpAction")) setUp->setEnabled(true);
     SetActionHandler("FilePropertyAction", [this] { FilePropertyActionExecute(); });
     SetActionHandler("ToolTemplateAction", [this] { ToolTemplateActionExecute(); });
     SetActionHandler("SetUpEditAction", [this] { SetUpOptionMenuClick(kSetUpEditPage); });

@@ -12,8 +12,10 @@
 #include "platform/Cp932.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "print/FilePrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,6 +138,7 @@ TKsMainForm::~TKsMainForm() {
     delete BmpBrushDlg;
     BmpBrushDlg = nullptr;
     if (&BmpBrushChoice() == BrushChoice.get()) SetBmpBrushChoice(nullptr);
+    if (PrintServices().Printer == Printer.get()) PrintServices() = {};
     if (DocumentFrame() == this) SetDocumentFrame(nullptr);
     if (KsMainForm == this) KsMainForm = nullptr;
 }
@@ -500,13 +503,20 @@ QString TKsMainForm::Prompt() const {
 }
 
 void TKsMainForm::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < int(statusPanels_.size()))
-        statusPanels_[size_t(panel)]->setText(text);
+    if (panel < 0 || panel >= int(statusPanels_.size())) return;
+    // A panel is one line, as the bar's height is: line breaks (the print set-up's summary has
+    // them) show as blanks, and the whole text is the panel's tool tip.
+    QLabel& label = *statusPanels_[size_t(panel)];
+    label.setProperty("StatusText", text);
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    label.setText(line);
+    label.setToolTip(line == text ? QString() : text);
 }
 
 QString TKsMainForm::StatusText(int panel) const {
     if (panel < 0 || panel >= int(statusPanels_.size())) return {};
-    return statusPanels_[size_t(panel)]->text();
+    return statusPanels_[size_t(panel)]->property("StatusText").toString();
 }
 
 void TKsMainForm::SetLineSample(TColor back, TColor line, int lineType) {

@@ -28,6 +28,7 @@ class TBmpBrushDlg;
 class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
+class TPrinter;
 class TMacro;
 class TFrameCommandBinding;
 
@@ -179,6 +180,14 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // What fills new polygons, for the whole run (installed as BmpBrushChoice()), and the brush
     // dialog over it (one for the run, its lists kept between showings).
     std::unique_ptr<TBmpBrushChoice> BrushChoice;
+
+    // --- Printing (DocumentTools.cpp) -----------------------------------------------------------
+    // The printer of the run: the printer dialog's choices stay from one print to the next.
+    std::unique_ptr<TPrinter> Printer;
+    // "プリンタの設定...(&E)": the printer dialog alone.
+    void FilePrinterSetUpActionExecute();
+    // The set-up of the print command on the active drawing (PrintSetupDone).
+    void FilePrintActionExecute();
     TBmpBrushDlg* BmpBrushDlg = nullptr;
     // The tool button of ToolBrushAction: the choice's glyph, its hint's two parts as tips.
     QToolButton* BrushStyleButton = nullptr;

@@ -4,17 +4,20 @@
 // looks for one.
 #include "platform/Printer.h"
 
+#include "platform/ModalOwner.h"
 #include "platform/UserQuestions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -24,7 +27,35 @@ void Report(const QString& text) {
     UserQuestions().ShowMessage(QStringLiteral("印刷"), text, TMessageKind::Error);
 }
 
+// The toolkit's print dialog. The PDF entry proposes the drawing's name; a queue chosen there
+// keeps the printer in its native format, which BeginDoc reads as "send to the queue".
+bool ToolkitPrintDialog(TPrinter& printer, const QString& pdfProposal) {
+    QPrinter& device = printer.Device();
+    if (device.outputFormat() == QPrinter::PdfFormat) device.setOutputFileName(pdfProposal);
+    QPrintDialog dialog(&device, ModalOwner());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    const bool accepted = ExecModal(dialog) == QDialog::Accepted;
+    const bool toPdf = device.outputFormat() == QPrinter::PdfFormat;
+    const QString pdf = device.outputFileName();
+    device.setOutputFileName(QString()); // a job names its own spool file
+    if (accepted) printer.SetPdfFile(toPdf ? pdf : QString());
+    return accepted;
+}
+
+TPrintDialog& InstalledPrintDialog() {
+    static TPrintDialog dialog = ToolkitPrintDialog;
+    return dialog;
+}
+
 } // namespace
+
+bool ExecutePrintDialog(TPrinter& printer, const QString& pdfProposal) {
+    return InstalledPrintDialog()(printer, pdfProposal);
+}
+
+TPrintDialog SetPrintDialog(TPrintDialog dialog) {
+    return std::exchange(InstalledPrintDialog(), std::move(dialog));
+}
 
 TDeviceCaps DeviceCapsOf(const QPageLayout& layout, int resolution) {
     // From millimetres, not through Qt's whole points, so that A4 is 4961 dots at 600 dpi.

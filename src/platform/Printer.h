@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPageLayout;
@@ -77,3 +78,11 @@ class TPrinter : public TPrintPage {
     QString queue_; // the CUPS queue of the running job, empty for PDF
     TVectorCanvas canvas_;
 };
+
+// The system's printer set-up dialog on the printer: the CUPS printers and "Print to File (PDF)",
+// a PDF proposed under pdfProposal. True when the user accepted it; the printer's next job then
+// goes to the queue or the PDF file chosen. The program's is the toolkit's print dialog; tests
+// install a scripted one with SetPrintDialog, which gives back the one it replaces.
+bool ExecutePrintDialog(TPrinter& printer, const QString& pdfProposal);
+using TPrintDialog = std::function<bool(TPrinter& printer, const QString& pdfProposal)>;
+TPrintDialog SetPrintDialog(TPrintDialog dialog);

@@ -83,10 +83,11 @@ TEST(RubberBands, EveryBandDrawnTwiceLeavesTheControlAsItWas) {
                 f.PaintAt(260, 200);
                 const bool drew = f.sc.ControlSurface.Image() != before;
                 // The offset shows a band only at the fixed distance, the text edit only for a
-                // picked text (none here).
+                // picked text (none here), the print frame only in a document window (none
+                // here).
                 const bool shows = TRubberBands::HasBand(mode) &&
                                    (mode != cmAddOffsetLine || f.tools.SetLengthButton.Down) &&
-                                   mode != cmProcessTextEdit;
+                                   mode != cmProcessTextEdit && mode != cmFilePrint;
                 EXPECT_EQ(drew, shows) << v.name << ", mode " << mode << ", step " << step;
                 f.PaintAt(260, 200);
                 EXPECT_TRUE(f.sc.ControlSurface.Image() == before)

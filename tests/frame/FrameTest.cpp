@@ -1,17 +1,23 @@
 // The frame: the first drawing, the action registry and its enabling, handed-over and dropped
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
+#include "commands/CommandList.h"
 #include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
+#include "document/CommandEngine.h"
+#include "document/DocumentEngine.h"
+#include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "frame/ActionTable.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
 #include "support/EventPump.h"
+#include "support/ModeHandlersGuard.h"
 #include "support/ScriptedQuestions.h"
 #include "support/UnbuiltCommand.h"
 
@@ -217,6 +223,31 @@ TEST_F(FrameTest, HelpWithoutAHelpFileSaysSo) {
     QTest::keyClick(frame.windowHandle(), Qt::Key_F1);
     EXPECT_EQ(questions.Texts(), (std::vector<QString>{"ヘルプファイルが見付かりません。",
                                                        "ヘルプファイルが見付かりません。"}));
+}
+
+// "プリンタの設定" opens the printer dialog alone, with or without a drawing; the print command
+// opens it first, and its Cancel ends the command with no set-up done.
+TEST_F(FrameTest, PrinterDialogOfThePrintCommands) {
+    TModeHandlersGuard handlers;
+    InstallCommandList();
+    std::vector<QString> proposals;
+    const TPrintDialog previous = SetPrintDialog([&](TPrinter&, const QString& pdf) {
+        proposals.push_back(pdf);
+        return false;
+    });
+    {
+        TKsMainForm frame;
+        EXPECT_TRUE(frame.FindAction("FilePrinterSetUpAction")->isEnabled());
+        frame.FindAction("FilePrinterSetUpAction")->trigger();
+        frame.FirstIdle();
+        ASSERT_TRUE(frame.FindAction("FilePrintAction")->isEnabled());
+        frame.FindAction("FilePrintAction")->trigger();
+        const QString noname = QDir::home().filePath("NONAME1.pdf");
+        EXPECT_EQ(proposals, (std::vector<QString>{QDir::home().filePath("NONAME.pdf"), noname}));
+        EXPECT_FALSE(ToolState().PrintSetupDone);
+        EXPECT_EQ(CommandEngineOf(frame.ActiveDocument())->CommandMode, cmIdle);
+    }
+    SetPrintDialog(previous);
 }
 
 TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
