@@ -428,7 +428,8 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
 
     // The box of what was drawn: the leaders' width is already spread over the spacing.
     const float drawnWidth = MeasureRunWidth(drawn, width, static_cast<float>(sp));
-    DrawRunLines(to, ComputeTextBox(2, x, y, drawnWidth, height, angle));
+    if (TextStyle().FontUnderline != 0 || TextStyle().FontStrikeOut != 0)
+        DrawRunLines(to, ComputeTextBox(2, x, y, drawnWidth, height, angle));
     const TTextCorners next =
         ComputeTextBox(2, x, y, static_cast<float>(drawnWidth + sp), height, angle);
     View().Lpx = next[3].X;

@@ -23,6 +23,16 @@ constexpr float kOrdinaryAngle = 36000;
 
 } // namespace
 
+TCosSin CosSinOf(double radians) {
+    thread_local double last = 0;
+    thread_local TCosSin lastCosSin{1, 0};
+    if (radians != last) {
+        last = radians;
+        lastCosSin = {std::cos(radians), std::sin(radians)};
+    }
+    return lastCosSin;
+}
+
 void RotatePoint(float& x, float& y, float cx, float cy, double angle) {
     const Real rad = DegToRad(angle);
     const float c = std::cos(rad);
