@@ -602,9 +602,14 @@ void TRasterCanvas::PolygonPaintedOver(std::span<const TPoint> points) {
                 std::fill_n(row + span.X0, span.X1 - span.X0 + 1, brush);
                 continue;
             }
+            // The row's pattern repeats every 8 pixels: each of its lit columns is painted in
+            // steps of 8.
             const unsigned pattern = hatch[span.Y & 7];
-            for (int x = span.X0; x <= span.X1; ++x)
-                if (pattern & (0x80u >> (x & 7))) row[x] = brush;
+            for (int column = 0; column < 8; ++column) {
+                if (!(pattern & (0x80u >> column))) continue;
+                for (int x = span.X0 + ((column - span.X0) & 7); x <= span.X1; x += 8)
+                    row[x] = brush;
+            }
         }
     }
     if (Pen.Style == psClear) return;
