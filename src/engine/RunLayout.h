@@ -17,7 +17,8 @@ template <class Draw>
 void WalkRun(std::string_view run, double x, double y, double width, double height, double spacing,
              double angle, bool upwardY, Draw&& draw) {
     const double theta = angle * std::numbers::pi / 180.0;
-    const double stepX = std::cos(theta), stepY = upwardY ? std::sin(theta) : -std::sin(theta);
+    const TCosSin turn = CosSinOf(theta);
+    const double stepX = turn.Cos, stepY = upwardY ? turn.Sin : -turn.Sin;
     double dx = 0, cy = y;
     int marker = 0; // 1 after "^", 2 after "^u", 3 after "^d"
     for (size_t i = 0; i < run.size();) {

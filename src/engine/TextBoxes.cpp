@@ -3,6 +3,7 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "engine/Tknread.h"
+#include "engine/Transforms.h"
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
 
@@ -83,12 +84,17 @@ struct TWidthWalk {
 float TScaleCanvas::MeasureTextWidth(std::string_view text, float width, float /*height*/,
                                      float spacing, float /*angle*/) const {
     // The text runs are walked in order with one state, as if joined: a "^" that ends one run
-    // still pairs with a "u" after a tag.
-    TTokenReader reader;
-    reader.SetSource(text);
+    // still pairs with a "u" after a tag. A text without tags, entities or line breaks is one
+    // run as it stands (none of these bytes is a trail byte), and is walked without the reader.
     TWidthWalk walk;
-    for (reader.NextToken(); reader.Kind != kTokenEnd; reader.NextToken())
-        if (reader.Kind == kTokenText) walk.Walk(reader.Token, width, spacing);
+    if (text.find_first_of("<&\r\n") == std::string_view::npos) {
+        walk.Walk(text, width, spacing);
+    } else {
+        TTokenReader reader;
+        reader.SetSource(text);
+        for (reader.NextToken(); reader.Kind != kTokenEnd; reader.NextToken())
+            if (reader.Kind == kTokenText) walk.Walk(reader.Token, width, spacing);
+    }
 
     const double result = walk.Total - spacing;
     // A size that is not a number or infinite gives no box that could be drawn or picked.
@@ -115,7 +121,8 @@ TTextCorners TScaleCanvas::ComputeTextBox(int anchor, float x, float y, float wi
     const TSpan h = SpanAt(bx, width, place.Horizontal);
     const TSpan v = SpanAt(by, height, place.Vertical);
 
-    const double c = std::cos(theta), s = std::sin(theta);
+    const TCosSin turn = CosSinOf(theta);
+    const double c = turn.Cos, s = turn.Sin;
     auto turned = [&](double u, double w) {
         return TFloatPoint{static_cast<float>(bx + (u - bx) * c - (w - by) * s),
                            static_cast<float>(by + (u - bx) * s + (w - by) * c)};

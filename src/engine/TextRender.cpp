@@ -428,7 +428,8 @@ void TScaleCanvas::DrawTextRun(const TTextTarget& to, std::string_view run, std:
 
     // The box of what was drawn: the leaders' width is already spread over the spacing.
     const float drawnWidth = MeasureRunWidth(drawn, width, static_cast<float>(sp));
-    DrawRunLines(to, ComputeTextBox(2, x, y, drawnWidth, height, angle));
+    if (TextStyle().FontUnderline != 0 || TextStyle().FontStrikeOut != 0)
+        DrawRunLines(to, ComputeTextBox(2, x, y, drawnWidth, height, angle));
     const TTextCorners next =
         ComputeTextBox(2, x, y, static_cast<float>(drawnWidth + sp), height, angle);
     View().Lpx = next[3].X;
@@ -493,11 +494,29 @@ std::string_view TScaleCanvas::CharFaceName(std::string_view face, int vertical)
 
 bool TScaleCanvas::DescribeCharFont(TFont& font, std::string_view name, float advance, float height,
                                     float angle) const {
+    // The characters of a run mostly share their sizes and turn: the last ones are remembered.
+    struct TCellSizes {
+        double Fact = 0;
+        float Advance = 0, Height = 0, Angle = 0;
+        int FontHeight = 0, FontWidth = 0, Escapement = 0;
+    };
+    thread_local TCellSizes last;
+    const double fact = View().Fact;
+    if (fact != last.Fact || advance != last.Advance || height != last.Height ||
+        angle != last.Angle) {
+        // Fact is negative in the usual upward view, so both sizes come out positive.
+        last = {fact,
+                advance,
+                height,
+                angle,
+                -FloorToInt(fact * height),
+                -FloorToInt(fact * advance * 0.5),
+                FloorToInt(angle * 10.0 + 0.5) % 3600};
+    }
     font.Name.assign(name);
-    // Fact is negative in the usual upward view, so both sizes come out positive.
-    font.Height = -FloorToInt(View().Fact * height);
-    font.Width = -FloorToInt(View().Fact * advance * 0.5);
-    font.Escapement = FloorToInt(angle * 10.0 + 0.5) % 3600;
+    font.Height = last.FontHeight;
+    font.Width = last.FontWidth;
+    font.Escapement = last.Escapement;
     font.Weight = TextStyle().FontWeight;
     font.Italic = TextStyle().FontItalic != 0;
     // A cell of no height or width is below one pixel: the face's default size would be wrong.

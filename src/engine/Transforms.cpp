@@ -5,7 +5,9 @@
 
 #include "engine/GeometryValues.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -22,6 +24,18 @@ constexpr double kRadToDegD = 57.29577951308232;
 constexpr float kOrdinaryAngle = 36000;
 
 } // namespace
+
+TCosSin CosSinOf(double radians) {
+    // Compared by their bits: -0 is not 0 here (its sine is -0).
+    thread_local std::uint64_t last = 0;
+    thread_local TCosSin lastCosSin{1, 0};
+    const auto bits = std::bit_cast<std::uint64_t>(radians);
+    if (bits != last) {
+        last = bits;
+        lastCosSin = {std::cos(radians), std::sin(radians)};
+    }
+    return lastCosSin;
+}
 
 void RotatePoint(float& x, float& y, float cx, float cy, double angle) {
     const Real rad = DegToRad(angle);

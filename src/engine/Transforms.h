@@ -5,6 +5,14 @@
 
 #include "engine/ShapeRecords.h"
 
+// The cosine and sine of an angle in radians, as std::cos and std::sin give them. The last
+// angle asked on a thread is remembered: the texts of a drawing share a few angles, and every
+// text's layout asks for its angle several times.
+struct TCosSin {
+    double Cos, Sin;
+};
+TCosSin CosSinOf(double radians);
+
 // Angles in degrees, counter-clockwise.
 void RotatePoint(float& x, float& y, float cx, float cy, double angle);
 void RotatePointD(double& x, double& y, double cx, double cy, double angle);

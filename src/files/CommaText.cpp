@@ -47,7 +47,7 @@ std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& rew
     size_t p = begin;
     rewrite = false;
     while (p < s.size()) {
-        if (IsLoneLead(s, p)) rewrite = true;
+        if (ByteAt(s, p) >= 0x80 && IsLoneLead(s, p)) rewrite = true;
         if (s[p] == '"') {
             if (p + 1 < s.size() && s[p + 1] == '"') {
                 rewrite = true;
@@ -57,7 +57,7 @@ std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& rew
             end = p + 1;
             return s.substr(begin, p - begin);
         }
-        p = NextChar(s, p);
+        p = ByteAt(s, p) < 0x80 ? p + 1 : NextChar(s, p);
     }
     end = s.size();
     return s.substr(begin);
@@ -81,9 +81,17 @@ void RewriteField(std::string_view raw, bool quoted, std::string& out) {
     }
 }
 
+// A field ends at a blank, a control byte or a comma. Bytes below 0x80 (numbers, the most of
+// any file) are never lead bytes and are stepped over one by one without the pairing rule.
 size_t ScanUnquoted(std::string_view s, size_t i, bool& rewrite) {
     rewrite = false;
-    while (i < s.size() && ByteAt(s, i) > ' ' && s[i] != ',') {
+    while (i < s.size()) {
+        const unsigned char c = ByteAt(s, i);
+        if (c < 0x80) {
+            if (c <= ' ' || c == ',') break;
+            ++i;
+            continue;
+        }
         if (IsLoneLead(s, i)) rewrite = true;
         i = NextChar(s, i);
     }

@@ -15,6 +15,9 @@ TEscPoller* installed = nullptr;
 // Pumping costs far more than drawing one small shape, so polls closer than this reuse the
 // last answer; Esc is still seen well within a human reaction time.
 constexpr long long kPumpIntervalNs = 20'000'000;
+// Polls that pass between two readings of the clock. Between pumps nothing can be pressed, and
+// even a slow shape takes far less than a pump interval: the pumps come no later for it.
+constexpr unsigned kPollsPerClock = 16;
 
 // The coarse monotonic clock (a few milliseconds of resolution, plenty for a 20 ms interval)
 // costs a fraction of the precise one, and a redraw polls before every shape.
@@ -73,6 +76,11 @@ TQtEscPoller::~TQtEscPoller() {
 }
 
 bool TQtEscPoller::EscPressed() {
+    if (pollsToClock_ > 0) {
+        --pollsToClock_;
+        return false;
+    }
+    pollsToClock_ = kPollsPerClock - 1;
     if (!QCoreApplication::instance()) return false;
     const long long now = CoarseNowNs();
     if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {

@@ -32,8 +32,8 @@ class TEscPollerInstaller {
 
 // Pumps the application's pending events at most every few milliseconds. While it pumps, an
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
-// must not start another command in the middle of a redraw. A poll between pumps reads only a
-// coarse clock: a redraw polls before every shape.
+// must not start another command in the middle of a redraw. A redraw polls before every shape,
+// so between pumps only every few polls read a coarse clock; the others answer at once.
 class TQtEscPoller : public TEscPoller {
   public:
     TQtEscPoller();
@@ -44,4 +44,5 @@ class TQtEscPoller : public TEscPoller {
     class TFilter;
     TFilter* filter_;
     long long lastPumpNs_ = -1;
+    unsigned pollsToClock_ = 0;
 };

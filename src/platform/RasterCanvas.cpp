@@ -577,15 +577,16 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 // A mode that sets the pixel whatever lies below (copy, black, white, not copy), a thin pen and
-// a solid or clear brush: a pixel painted twice ends as painted last.
+// a solid, clear or hatched brush: a pixel painted twice ends as painted last.
 bool TRasterCanvas::PaintsOver() const {
     return MakeRop(Pen.Mode, 0).And == 0 && !WidePen() &&
-           (Brush.Style == bsSolid || Brush.Style == bsClear);
+           (Brush.Style == bsSolid || Brush.Style == bsClear || HatchOf(Brush.Style));
 }
 
 // With such a pen and brush the pixels the mask would give are painted straight, in an order
-// that leaves each as the mask has it: the inside first; then, for a patterned pen over a
-// solid brush, the gaps in the brush's colour; then the pen's pixels over both.
+// that leaves each as the mask has it: the inside first (a hatch only where its pattern is
+// on); then, for a patterned pen over a solid brush, the gaps in the brush's colour; then the
+// pen's pixels over both.
 void TRasterCanvas::PolygonPaintedOver(std::span<const TPoint> points) {
     const TPixelBounds bounds = Bounds();
     QImage& image = bitmap_.Image();
@@ -593,10 +594,24 @@ void TRasterCanvas::PolygonPaintedOver(std::span<const TPoint> points) {
     const std::ptrdiff_t stride = Stride(image);
     const bool brushOn = Brush.Style == bsSolid;
     const Word brush = MakeRop(Pen.Mode, Brush.Color).Xor;
-    if (brushOn && points.size() >= 3)
-        for (const TPolygonSpans::TSpan span : polygonSpans_.Spans(points, bounds))
-            std::fill_n(bits + std::ptrdiff_t(span.Y) * stride + span.X0, span.X1 - span.X0 + 1,
-                        brush);
+    const std::uint8_t* hatch = HatchOf(Brush.Style);
+    if ((brushOn || hatch) && points.size() >= 3) {
+        for (const TPolygonSpans::TSpan span : polygonSpans_.Spans(points, bounds)) {
+            Word* row = bits + std::ptrdiff_t(span.Y) * stride;
+            if (!hatch) {
+                std::fill_n(row + span.X0, span.X1 - span.X0 + 1, brush);
+                continue;
+            }
+            // The row's pattern repeats every 8 pixels: each of its lit columns is painted in
+            // steps of 8.
+            const unsigned pattern = hatch[span.Y & 7];
+            for (int column = 0; column < 8; ++column) {
+                if (!(pattern & (0x80u >> column))) continue;
+                for (int x = span.X0 + ((column - span.X0) & 7); x <= span.X1; x += 8)
+                    row[x] = brush;
+            }
+        }
+    }
     if (Pen.Style == psClear) return;
     // Every edge walked as the mask's outline walks it, the pattern running on from edge to edge.
     auto eachEdge = [&](auto&& walkEdge) {

@@ -217,17 +217,33 @@ template <class T, class F> void ForEachRecord(const TShapeList<T>& list, T*& cu
     }
 }
 
+// What a pass reads of a record on the heap besides the record itself.
+inline void FetchPartsAhead(const TAPolygon& p) {
+    __builtin_prefetch(p.Vertices.data());
+}
+inline void FetchPartsAhead(const TAText& t) {
+    __builtin_prefetch(t.TEXT.data());
+    __builtin_prefetch(t.Font.data());
+}
+template <class T> void FetchPartsAhead(const T&) {}
+
 // A redraw pass: packs the list, then polls Esc before each record and draws those wanted.
-// 0, or -1 when Esc stopped it. The records lie apart on the heap, so the one a few places
-// ahead is fetched while this one is drawn: otherwise the pass waits on memory at every record
-// of a large drawing.
+// 0, or -1 when Esc stopped it. The records lie apart on the heap, so the pass would wait on
+// memory at every record of a large drawing: the record some places ahead is fetched whole
+// while this one is drawn, and the vertices or characters of one nearer, whose record has
+// arrived by then.
 template <class T, class Wanted, class Draw>
 int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
-    constexpr std::ptrdiff_t kFetchAhead = 4;
+    constexpr std::ptrdiff_t kRecordAhead = 16, kPartsAhead = 6;
     list.Pack();
     const auto last = list.end();
     for (auto slot = list.begin(); slot != last; ++slot) {
-        if (last - slot > kFetchAhead) __builtin_prefetch(slot[kFetchAhead].get());
+        if (last - slot > kRecordAhead) {
+            const char* ahead = reinterpret_cast<const char*>(slot[kRecordAhead].get());
+            for (size_t line = 0; line < sizeof(T); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        if (last - slot > kPartsAhead) FetchPartsAhead(*slot[kPartsAhead]);
         if (sc.CheckEsc()) return kStopped;
         T& record = **slot;
         cursor = &record;

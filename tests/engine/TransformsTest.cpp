@@ -39,6 +39,30 @@ TEST(Transforms, PointTransforms) {
     EXPECT_FLOAT_EQ(y, 0);
 }
 
+// The remembered turn is the one asked for, whatever came before: repeats, a change back, zero
+// after the start, minus zero (whose sine is minus zero), a NaN and the angle after it.
+TEST(Transforms, CosSinOfGivesTheLibraryValuesForEveryAngleInTurn) {
+    const double angles[] = {0.0,
+                             1.5707963267948966,
+                             1.5707963267948966,
+                             -0.25,
+                             0.0,
+                             -0.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -0.25,
+                             1e6};
+    for (const double a : angles) {
+        const TCosSin turn = CosSinOf(a);
+        if (std::isnan(a)) {
+            EXPECT_TRUE(std::isnan(turn.Cos) && std::isnan(turn.Sin));
+            continue;
+        }
+        EXPECT_EQ(turn.Cos, std::cos(a)) << a;
+        EXPECT_EQ(turn.Sin, std::sin(a)) << a;
+        EXPECT_EQ(std::signbit(turn.Sin), std::signbit(std::sin(a))) << a;
+    }
+}
+
 TEST(Transforms, MirrorPoint) {
     struct Case {
         const char* name;

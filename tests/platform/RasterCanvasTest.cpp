@@ -589,8 +589,8 @@ TEST(RasterCanvasShapes, PolygonFillLeavesOutRightAndBottomEdges) {
 
 // In a mode that sets the pixel whatever lies below, a polygon is painted straight instead of
 // through the paint-once mask. On black, XOR paints what copy paints but goes through the mask:
-// the two must agree for every pen pattern over a solid or clear brush, for outlines that cross
-// themselves or run along each other, for polygons cut by the bitmap and by a clip rectangle.
+// the two must agree for every pen pattern over a solid, clear or hatched brush, for outlines that
+// cross themselves or run along each other, for polygons cut by the bitmap and by a clip rectangle.
 TEST(RasterCanvasShapes, PolygonPaintedStraightGivesThePixelsOfThePaintOnceMask) {
     struct Shape {
         const char* name;
@@ -606,7 +606,7 @@ TEST(RasterCanvasShapes, PolygonPaintedStraightGivesThePixelsOfThePaintOnceMask)
         {"clipped", {{1, 1}, {38, 5}, {33, 38}, {3, 31}}, TRect{6, 4, 30, 27}},
     };
     const TPenStyle pens[] = {psSolid, psDot, psDashDot, psClear};
-    const TBrushStyle brushes[] = {bsSolid, bsClear};
+    const TBrushStyle brushes[] = {bsSolid, bsClear, bsDiagCross, bsVertical};
     for (const Shape& shape : shapes)
         for (const TPenStyle pen : pens)
             for (const TBrushStyle brush : brushes) {
