@@ -174,7 +174,8 @@ constexpr TDocumentFormat kFormats[] = {
 // a box over a disabled frame could not be answered.
 class TFrameBusy {
   public:
-    explicit TFrameBusy(TKsMainForm& frame) {
+    explicit TFrameBusy(TKsMainForm& frame) : frame_(frame) {
+        ++frame_.BusyDepth;
         // The drawing area stays enabled: disabling it would take the focus from the active
         // drawing, and the area would make another one active when it comes back.
         Disable(frame.menuBar());
@@ -186,6 +187,7 @@ class TFrameBusy {
         QGuiApplication::restoreOverrideCursor();
         for (QWidget* widget : disabled_)
             widget->setEnabled(true);
+        --frame_.BusyDepth;
     }
     TFrameBusy(const TFrameBusy&) = delete;
     TFrameBusy& operator=(const TFrameBusy&) = delete;
@@ -196,6 +198,7 @@ class TFrameBusy {
         widget->setEnabled(false);
         disabled_.push_back(widget);
     }
+    TKsMainForm& frame_;
     std::vector<QWidget*> disabled_;
 };
 

@@ -336,8 +336,9 @@ void TKsMainForm::ReceivePath(const std::string& path) {
 
 void TKsMainForm::OpenHandedOver() {
     if (handingOver_ || handedOver_.empty()) return;
-    // A box or dialog is open (perhaps one the last hand-over raised): try again once it closed.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // A box or dialog is open (perhaps one the last hand-over raised), or a file is being read or
+    // written: try again once it closed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || BusyDepth > 0) {
         QTimer::singleShot(kHandOverRetryMs, this, [this] { OpenHandedOver(); });
         return;
     }

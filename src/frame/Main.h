@@ -61,6 +61,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // A native file of this size or more is read with a progress window (smaller ones read
     // faster than the window shows).
     long long ReadProgressBytes = 8 << 20;
+    // Reads and writes under way (TFrameBusy): their progress window lets timers run, and a
+    // drawing handed over meanwhile waits until they end.
+    int BusyDepth = 0;
     bool StartupPending = true;
     int OpenBatchCount = 0;
     bool Resizing = false; // the frame is being resized: paints only present

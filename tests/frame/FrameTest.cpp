@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,8 @@ class TOpeningWatch : public QObject {
     explicit TOpeningWatch(TKsMainForm& frame) : frame_(frame) { qApp->installEventFilter(this); }
     ~TOpeningWatch() override { qApp->removeEventFilter(this); }
     std::vector<std::string> Seen;
-    QImage Picture; // the frame with the progress window over it, as the read ends
+    std::string HandOver; // a later start hands this over as the progress window shows
+    QImage Picture;       // the frame with the progress window over it, as the read ends
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = dynamic_cast<QWidget*>(watched);
@@ -110,6 +112,7 @@ class TOpeningWatch : public QObject {
         else if (event->type() == QEvent::Show && progress) {
             note("progress shown");
             progress_ = progress;
+            if (!HandOver.empty()) frame_.ReceivePath(std::exchange(HandOver, {}));
         } else if (event->type() == QEvent::Hide && widget == progress_ && Picture.isNull())
             Picture = FrameWithProgress(*widget); // its dialog's end hides it, it is no more ours
         else if (event->type() == QEvent::Show && dynamic_cast<TMDIChild*>(widget))
@@ -132,24 +135,32 @@ class TOpeningWatch : public QObject {
 TEST_F(FrameTest, FirstDrawingIsReadUnderAPaintedFrameWithItsProgressWhenLarge) {
     QTemporaryDir folder;
     const std::string path = QStringToCp932(folder.filePath("plan.KST"));
+    const std::string other = QStringToCp932(folder.filePath("other.KST"));
     ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}, {10, 20, 10, 90}}));
+    ASSERT_TRUE(WriteTestDrawing(other, {{1, 2, 3, 4}}));
     struct TCase {
         long long progressBytes;
         std::vector<std::string> seen;
+        std::vector<QString> captions; // a second one is handed over while the first reads
     };
     const TCase cases[] = {
-        {1, {"frame painted", "progress shown", "progress painted", "document shown"}},
-        {1 << 30, {"frame painted", "document shown"}}, // a small file reads without it
+        {1,
+         {"frame painted", "progress shown", "progress painted", "document shown"},
+         {"plan.KST", "other.KST"}},
+        {1 << 30, {"frame painted", "document shown"}, {"plan.KST"}}, // a small file: no window
     };
     for (const TCase& c : cases) {
         TKsMainForm frame({path});
         frame.ReadProgressBytes = c.progressBytes;
         TOpeningWatch watch(frame);
+        if (c.captions.size() > 1) watch.HandOver = other;
         frame.show();
         frame.FirstIdle();
         EXPECT_EQ(watch.Seen, c.seen) << c.progressBytes;
-        ASSERT_EQ(Captions(frame), std::vector<QString>{"plan.KST"});
-        EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 2);
+        for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+            Pump();
+        ASSERT_EQ(Captions(frame), c.captions) << "the hand-over waits until the read ended";
+        EXPECT_EQ(frame.Documents().front()->SC.GetLineCount(), 2);
         EXPECT_TRUE(frame.isEnabled());
         if (watch.Picture.isNull()) continue;
         QDir().mkpath(KS_ARTIFACTS_DIR);
