@@ -1,5 +1,6 @@
 // The file progress window: on top, without border icons, at the screen centre.
 #include "dialogs/ProgBarDlg.h"
+#include "dialogs/WindowUtilities.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -31,5 +32,7 @@ void TProgBarDlg::Begin(const QString& caption) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
         show();
+        // The work that follows keeps the event loop from showing it.
+        PaintNow(*this);
     }
 }

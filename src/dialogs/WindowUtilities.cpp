@@ -7,12 +7,31 @@
 #include "platform/UserQuestions.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QThread>
+#include <QWindow>
 
 #include <vector>
 
 void DrawWindowCaption(QWidget*) {}
+
+void PaintNow(QWidget& window) {
+    if (!window.isVisible()) return;
+    constexpr int kExposeLimitMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const auto exposed = [&window] {
+        return window.windowHandle() && window.windowHandle()->isExposed();
+    };
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (exposed() || clock.elapsed() >= kExposeLimitMs) break;
+        QThread::msleep(2);
+    }
+    window.repaint();
+}
 
 namespace {
 

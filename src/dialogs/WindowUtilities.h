@@ -1,4 +1,5 @@
-// Window utilities of the frame and the commands: the caption painter and the file list copier.
+// Window utilities of the frame and the commands: the caption painter, the painting of a window
+// before long work and the file list copier.
 #pragma once
 
 #include <string>
@@ -7,6 +8,12 @@ class QWidget;
 
 // Caption bars and their buttons belong to the window manager here: nothing to paint.
 void DrawWindowCaption(QWidget* window);
+
+// Paints a shown window now, before work that keeps the event loop from running: waits (at most
+// a second) until the window system shows it, then paints it and its children. Without this a
+// window shown just before a long read stays unpainted (black on X) until the read ends. User
+// input that comes meanwhile waits for the event loop. Nothing happens to a hidden window.
+void PaintNow(QWidget& window);
 
 // Copies files into a folder. The list holds the file names separated by "|" (a single name
 // without "|" is one file). A progress window with a cancel button shows while the files are

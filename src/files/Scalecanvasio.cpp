@@ -229,6 +229,9 @@ int TScaleCanvasIO::WriteDrawing(const std::string& path) {
 
 int TScaleCanvasIO::ReadDrawing(const std::string& path) {
     message_.clear();
+    // The window shows while the bytes come from the disk too.
+    progressShown_ = false;
+    BeginProgress(path, "の読込中");
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) {
         const bool exists = FileExists(path) || FolderExists(path);
@@ -236,8 +239,6 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
                     exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
                            : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
     }
-    progressShown_ = false;
-    BeginProgress(path, "の読込中");
     return ReadParts(std::move(bytes), path, dsHeader, dsPolygons, true);
 }
 

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -71,19 +72,17 @@ QString PathText(std::string_view path) {
 
 // --- The readers and writers by extension ---------------------------------------------------
 
-TReadResult ReadNative(TMDIChild& document, const std::string& path, QString& message) {
-    TScaleCanvasIO reader(document.SC);
-    // The frame shows the message once its controls are back.
-    reader.ShowMessages = false;
-    if (reader.ReadDrawing(path) == 0) return TReadResult::Read;
-    message = reader.Message();
-    return TReadResult::Failed;
+TReadResult ReadNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path,
+                       QString& message) {
+    return frame.ReadNativeDrawing(document, path, message) ? TReadResult::Read
+                                                            : TReadResult::Failed;
 }
 
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
 // A JW_CAD drawing, then on request its picture companion.
-TReadResult ReadJwc(TMDIChild& document, const std::string& path, QString& message) {
+TReadResult ReadJwc(TFileCommandsHost&, TMDIChild& document, const std::string& path,
+                    QString& message) {
     const TJwResult drawing = ReadJwDrawing(document.SC, path);
     if (!drawing.Ok()) return TReadResult::Refused;
     OfferJwCompanion(document.SC, path);
@@ -112,7 +111,8 @@ bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picture
 
 bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
-TReadResult ReadDxf(TMDIChild& document, const std::string& path, QString& message) {
+TReadResult ReadDxf(TFileCommandsHost&, TMDIChild& document, const std::string& path,
+                    QString& message) {
     TDXFin reader(document.SC);
     reader.ShowMessages = false;
     if (reader.ReadDxf(path) != 0) {
@@ -174,7 +174,8 @@ constexpr TDocumentFormat kFormats[] = {
 // a box over a disabled frame could not be answered.
 class TFrameBusy {
   public:
-    explicit TFrameBusy(TKsMainForm& frame) {
+    explicit TFrameBusy(TKsMainForm& frame) : frame_(frame) {
+        ++frame_.BusyDepth;
         // The drawing area stays enabled: disabling it would take the focus from the active
         // drawing, and the area would make another one active when it comes back.
         Disable(frame.menuBar());
@@ -186,6 +187,7 @@ class TFrameBusy {
         QGuiApplication::restoreOverrideCursor();
         for (QWidget* widget : disabled_)
             widget->setEnabled(true);
+        --frame_.BusyDepth;
     }
     TFrameBusy(const TFrameBusy&) = delete;
     TFrameBusy& operator=(const TFrameBusy&) = delete;
@@ -196,6 +198,7 @@ class TFrameBusy {
         widget->setEnabled(false);
         disabled_.push_back(widget);
     }
+    TKsMainForm& frame_;
     std::vector<QWidget*> disabled_;
 };
 
@@ -214,14 +217,14 @@ QString CannotReadText(std::string_view path) {
 }
 
 // Reads an existing file into the document by its row; the message of a failure in message.
-TReadResult ReadByFormat(const TDocumentFormat& format, TMDIChild& document,
-                         const std::string& path, QString& message) {
+TReadResult ReadByFormat(TFileCommandsHost& frame, const TDocumentFormat& format,
+                         TMDIChild& document, const std::string& path, QString& message) {
     if (!format.Read) {
         message = NotReadableText(format, path);
         return TReadResult::Failed;
     }
     try {
-        const TReadResult result = format.Read(document, path, message);
+        const TReadResult result = format.Read(frame, document, path, message);
         if (result == TReadResult::Refused) message.clear();
         if (result == TReadResult::Failed && message.isEmpty()) message = CannotReadText(path);
         return result;
@@ -388,7 +391,7 @@ TMDIChild* TFileCommands::Open(const std::string& path) {
         frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");
         QString message;
         TReadResult result = TReadResult::Failed;
-        frame_.RunBusy([&] { result = ReadByFormat(*format, *document, path, message); });
+        frame_.RunBusy([&] { result = ReadByFormat(frame_, *format, *document, path, message); });
         frame_.SetStatusText(0, {});
         if (result != TReadResult::Read) {
             // No window of a file that could not be read: nothing half-read to save over it.
@@ -595,6 +598,20 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
 bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
     TMDIChild* document = ActiveDocument();
     return document && SaveDrawing(*document, path, userSave);
+}
+
+bool TKsMainForm::ReadNativeDrawing(TMDIChild& document, const std::string& path,
+                                    QString& message) {
+    TScaleCanvasIO reader(document.SC);
+    // The frame shows the message once its controls are back.
+    reader.ShowMessages = false;
+    TProgBarDlg progress(this);
+    reader.Progress = &progress;
+    reader.ShowProgress =
+        QFileInfo(Cp932ToQString(ResolveFilePath(path))).size() >= ReadProgressBytes;
+    if (reader.ReadDrawing(path) == 0) return true;
+    message = reader.Message();
+    return false;
 }
 
 void TKsMainForm::RunBusy(const std::function<void()>& work) {

@@ -31,6 +31,9 @@ class TFileCommandsHost {
     // Runs work with the frame's menus and bars disabled and the hourglass shown; both come back
     // however the work ends.
     virtual void RunBusy(const std::function<void()>& work) = 0;
+    // The native reader, with its progress window for a large file; on failure message says why.
+    virtual bool ReadNativeDrawing(TMDIChild& document, const std::string& path,
+                                   QString& message) = 0;
     // The native writer with its progress; a user save clears Modified when written, makes the
     // path the recent list's current file and tells a failure.
     virtual bool WriteNativeDrawing(TMDIChild& document, const std::string& path,
@@ -53,7 +56,8 @@ struct TDocumentFormat {
     const char* Extension; // with its dot; compared without regard to case
     const char* Name;      // the format's name in messages
     // Reads the file into the new document's canvas; on failure leaves message set.
-    TReadResult (*Read)(TMDIChild& document, const std::string& path, QString& message);
+    TReadResult (*Read)(TFileCommandsHost& frame, TMDIChild& document, const std::string& path,
+                        QString& message);
     // Writes the document after its own questions; true when the file was written.
     bool (*Write)(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
     // The close question's save writes the file in place; otherwise it asks for a name first.

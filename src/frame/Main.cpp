@@ -3,6 +3,7 @@
 // arrangement.
 #include "frame/Main.h"
 #include "dialogs/BmpBrush.h"
+#include "dialogs/WindowUtilities.h"
 #include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
@@ -308,7 +309,10 @@ void TKsMainForm::FirstIdle() {
             undo->setEnabled(false);
             undo->setText("元に戻る(&U)");
         }
-        for (const std::string& path : JoinDrawingPaths(CommandLine)) {
+        const std::vector<std::string> paths = JoinDrawingPaths(CommandLine);
+        // The frame shows painted while its first drawings are read, not as a black hole.
+        if (!paths.empty()) PaintNow(*this);
+        for (const std::string& path : paths) {
             // A file that cannot be read leaves room for the start-up drawing.
             if (OpenDocumentFile(path)) StartupPending = false;
         }
@@ -332,8 +336,9 @@ void TKsMainForm::ReceivePath(const std::string& path) {
 
 void TKsMainForm::OpenHandedOver() {
     if (handingOver_ || handedOver_.empty()) return;
-    // A box or dialog is open (perhaps one the last hand-over raised): try again once it closed.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // A box or dialog is open (perhaps one the last hand-over raised), or a file is being read or
+    // written: try again once it closed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || BusyDepth > 0) {
         QTimer::singleShot(kHandOverRetryMs, this, [this] { OpenHandedOver(); });
         return;
     }

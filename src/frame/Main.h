@@ -58,6 +58,12 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
 
     // --- State ---------------------------------------------------------------------------------
     std::vector<std::string> CommandLine;
+    // A native file of this size or more is read with a progress window (smaller ones read
+    // faster than the window shows).
+    long long ReadProgressBytes = 8 << 20;
+    // Reads and writes under way (TFrameBusy): their progress window lets timers run, and a
+    // drawing handed over meanwhile waits until they end.
+    int BusyDepth = 0;
     bool StartupPending = true;
     int OpenBatchCount = 0;
     bool Resizing = false; // the frame is being resized: paints only present
@@ -250,6 +256,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void CloseDocument(TMDIChild& document) override;
     void DocumentOpened(TMDIChild& document) override;
     void RunBusy(const std::function<void()>& work) override;
+    bool ReadNativeDrawing(TMDIChild& document, const std::string& path, QString& message) override;
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         return SaveDrawing(document, path, userSave);
     }

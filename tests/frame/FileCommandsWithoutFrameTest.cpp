@@ -41,6 +41,14 @@ class TRecordingFrame : public TFileCommandsHost {
         ++busyRuns;
         work();
     }
+    bool ReadNativeDrawing(TMDIChild& document, const std::string& path,
+                           QString& message) override {
+        TScaleCanvasIO reader(document.SC);
+        reader.ShowMessages = false;
+        if (reader.ReadDrawing(path) == 0) return true;
+        message = reader.Message();
+        return false;
+    }
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         EXPECT_TRUE(userSave);
         nativeWrites.push_back(path);

@@ -2,6 +2,7 @@
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
 #include "commands/CommandList.h"
+#include "dialogs/ProgBarDlg.h"
 #include "dialogs/controls/FloatLabel.h"
 #include "document/ChildWin.h"
 #include "document/CommandEngine.h"
@@ -28,11 +29,14 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -82,6 +86,86 @@ TEST_F(FrameTest, MissingFileOpensANewDrawingUnderItsName) {
     ASSERT_EQ(Captions(frame), std::vector<QString>{"new plan.KST"});
     EXPECT_EQ(frame.Documents().front()->Hint, base + "/new plan.KST");
     EXPECT_TRUE(frame.Files.KeepStartDrawing);
+}
+
+// What the user sees while the first drawing is read, in the order it happens: the frame's
+// first paint, the progress window shown and painted, the document window shown.
+class TOpeningWatch : public QObject {
+  public:
+    explicit TOpeningWatch(TKsMainForm& frame) : frame_(frame) { qApp->installEventFilter(this); }
+    ~TOpeningWatch() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> Seen;
+    std::string HandOver; // a later start hands this over as the progress window shows
+    QImage Picture;       // the frame with the progress window over it, as the read ends
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = dynamic_cast<QWidget*>(watched);
+        if (!widget) return false;
+        const auto note = [this](const std::string& what) {
+            if (std::find(Seen.begin(), Seen.end(), what) == Seen.end()) Seen.push_back(what);
+        };
+        auto* progress = dynamic_cast<TProgBarDlg*>(widget);
+        if (event->type() == QEvent::Paint && progress)
+            note("progress painted");
+        else if (event->type() == QEvent::Paint && widget->window() == &frame_)
+            note("frame painted");
+        else if (event->type() == QEvent::Show && progress) {
+            note("progress shown");
+            progress_ = progress;
+            if (!HandOver.empty()) frame_.ReceivePath(std::exchange(HandOver, {}));
+        } else if (event->type() == QEvent::Hide && widget == progress_ && Picture.isNull())
+            Picture = FrameWithProgress(*widget); // its dialog's end hides it, it is no more ours
+        else if (event->type() == QEvent::Show && dynamic_cast<TMDIChild*>(widget))
+            note("document shown");
+        return false;
+    }
+
+  private:
+    QImage FrameWithProgress(QWidget& progress) {
+        QImage picture = frame_.grab().toImage();
+        QPainter painter(&picture);
+        const QImage window = progress.grab().toImage();
+        painter.drawImage(picture.rect().center() - window.rect().center(), window);
+        return picture;
+    }
+    TKsMainForm& frame_;
+    QWidget* progress_ = nullptr;
+};
+
+TEST_F(FrameTest, FirstDrawingIsReadUnderAPaintedFrameWithItsProgressWhenLarge) {
+    QTemporaryDir folder;
+    const std::string path = QStringToCp932(folder.filePath("plan.KST"));
+    const std::string other = QStringToCp932(folder.filePath("other.KST"));
+    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}, {10, 20, 10, 90}}));
+    ASSERT_TRUE(WriteTestDrawing(other, {{1, 2, 3, 4}}));
+    struct TCase {
+        long long progressBytes;
+        std::vector<std::string> seen;
+        std::vector<QString> captions; // a second one is handed over while the first reads
+    };
+    const TCase cases[] = {
+        {1,
+         {"frame painted", "progress shown", "progress painted", "document shown"},
+         {"plan.KST", "other.KST"}},
+        {1 << 30, {"frame painted", "document shown"}, {"plan.KST"}}, // a small file: no window
+    };
+    for (const TCase& c : cases) {
+        TKsMainForm frame({path});
+        frame.ReadProgressBytes = c.progressBytes;
+        TOpeningWatch watch(frame);
+        if (c.captions.size() > 1) watch.HandOver = other;
+        frame.show();
+        frame.FirstIdle();
+        EXPECT_EQ(watch.Seen, c.seen) << c.progressBytes;
+        for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+            Pump();
+        ASSERT_EQ(Captions(frame), c.captions) << "the hand-over waits until the read ended";
+        EXPECT_EQ(frame.Documents().front()->SC.GetLineCount(), 2);
+        EXPECT_TRUE(frame.isEnabled());
+        if (watch.Picture.isNull()) continue;
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        EXPECT_TRUE(watch.Picture.save(QString(KS_ARTIFACTS_DIR) + "/frame-reading-large.png"));
+    }
 }
 
 TEST_F(FrameTest, ArgumentsWithoutADrawingStillGiveNoname1) {

@@ -1,0 +1,25 @@
+// Writes the generated floor plan of the plan benchmark as a native drawing, for the tests that
+// open a large drawing in the program. Usage: ks_write_plan file shapes
+#include "PlanDrawing.h"
+#include "files/Scalecanvasio.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::atoi(argv[2]) <= 0) {
+        std::fprintf(stderr, "usage: ks_write_plan file shapes\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TScaleCanvas sc;
+    sc.NewDocument();
+    // The plan fills an A3 sheet, the paper of a new drawing.
+    TPlanGenerator(sc, pkAll, 420, 297).Generate(std::atoi(argv[2]));
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    io.ShowMessages = false;
+    return io.WriteDrawing(QStringToCp932(QString::fromLocal8Bit(argv[1]))) == 0 ? 0 : 1;
+}
