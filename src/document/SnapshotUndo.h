@@ -35,8 +35,9 @@ class TSnapshotUndo {
     // print command's "BeforePrntAction.Ktd"): a file that cannot be written is told on the
     // status line and nothing else depends on it. False when it was not written.
     bool WriteKeepsake(const std::string& fileName);
-    // Puts the drawing of the slot's file in place of the window's (header settings included);
-    // false, and the drawing untouched, when this window has written no such file.
+    // Puts the drawing of the slot's file in place of the window's (header settings included).
+    // The file is read before the old shapes go: false, and the drawing untouched, when this
+    // window has written no such file or it cannot be read (the reader has told why).
     bool Restore(TSnapshotSlot slot);
     // Puts the texts of the slot's file in place of the window's, the other shapes staying as
     // they are. The file is read first: when it is missing or cannot be read the texts stay
