@@ -29,6 +29,7 @@
 #include "commands/edit/ProcessDelArea.h"
 #include "commands/edit/ProcessDelete.h"
 #include "commands/edit/ProcessElastic.h"
+#include "commands/edit/ProcessKill.h"
 #include "commands/edit/ProcessMentori.h"
 #include "commands/edit/ProcessParame.h"
 #include "commands/edit/ProcessVTrim.h"
@@ -71,7 +72,10 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmProcessP2L, .Make = MakeCommand<TProcessP2L>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3},
     {.Mode = cmEditCopy, .Make = MakeCommand<TEditCopy>, .Back = true},
+    {.Mode = cmProcessKillArea, .Make = MakeCommand<TProcessKillArea>, .Back = true},
+    {.Mode = cmProcessKill, .Make = MakeCommand<TProcessKill>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3, .ReArea = true},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Make = MakeCommand<TAddDoubleLine>, .Distance = D::DoubleLine, .Back = true, .QuitStep = 2},
     {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},

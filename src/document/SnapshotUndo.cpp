@@ -128,14 +128,26 @@ bool TSnapshotUndo::Restore(TSnapshotSlot slot) {
 }
 
 bool TSnapshotUndo::RestoreTexts(TSnapshotSlot slot) {
+    return RestoreSection(slot, dsTexts);
+}
+
+bool TSnapshotUndo::RestorePolygons(TSnapshotSlot slot) {
+    return RestoreSection(slot, dsPolygons);
+}
+
+bool TSnapshotUndo::RestoreSection(TSnapshotSlot slot, int kind) {
     if (!written_[Index(slot)]) return false;
-    const int before = canvas_.GetTextCount();
-    TScaleCanvasIO reader(canvas_);
+    TScaleCanvas& sc = canvas_;
+    const TListLengths before = LengthsOf(sc);
+    TScaleCanvasIO reader(sc);
     reader.ShowProgress = false;
-    if (reader.ReadDrawingSection(Path(slot), dsTexts) != 0) return false;
-    // The texts read stand after the old ones, which go now.
-    canvas_.DeleteFirstTexts(before);
-    canvas_.Modified = true;
+    if (reader.ReadDrawingSection(Path(slot), kind) != 0) return false;
+    // The shapes read stand after the old ones, which go now.
+    if (kind == dsTexts)
+        DropFirst(sc, sc.Texts, before.Texts);
+    else
+        DropFirst(sc, sc.Polygons, before.Polygons);
+    sc.Modified = true;
     return true;
 }
 

@@ -43,6 +43,8 @@ class TSnapshotUndo {
     // they are. The file is read first: when it is missing or cannot be read the texts stay
     // (the reader has told the user why) and the result is false.
     bool RestoreTexts(TSnapshotSlot slot);
+    // The same for the polygons.
+    bool RestorePolygons(TSnapshotSlot slot);
     // The frame's Undo action on, with its caption ("元に戻る(&U)－文字貼付" ...), or off with
     // "元に戻る(&U)".
     void OfferUndo(const QString& caption);
@@ -52,6 +54,8 @@ class TSnapshotUndo {
     // Writes the drawing as a native file, Modified kept; 0 when written, else the writer's
     // reason in reason.
     int WriteTo(const std::string& path, QString& reason);
+    // One section kind of the file (texts or polygons) in place of the window's.
+    bool RestoreSection(TSnapshotSlot slot, int kind);
 
     TScaleCanvas& canvas_;
     TCommandHost& host_;
