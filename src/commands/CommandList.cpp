@@ -23,6 +23,8 @@
 #include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/EditCopy.h"
+#include "commands/edit/EditPaste.h"
+#include "commands/edit/FileSaveZukei.h"
 #include "commands/edit/MeasureCommands.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
@@ -31,6 +33,7 @@
 #include "commands/edit/ProcessElastic.h"
 #include "commands/edit/ProcessKill.h"
 #include "commands/edit/ProcessMentori.h"
+#include "commands/edit/ProcessCopy2.h"
 #include "commands/edit/ProcessParame.h"
 #include "commands/edit/ProcessVTrim.h"
 #include "print/FilePrint.h"
@@ -72,8 +75,10 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmFileSaveZukei, .Make = MakeCommand<TFileSaveZukei>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmProcessP2L, .Make = MakeCommand<TProcessP2L>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3},
     {.Mode = cmEditCopy, .Make = MakeCommand<TEditCopy>, .Back = true},
+    {.Mode = cmEditPaste, .Make = MakeCommand<TEditPaste>, .Back = true},
     {.Mode = cmProcessKillArea, .Make = MakeCommand<TProcessKillArea>, .Back = true},
     {.Mode = cmProcessKill, .Make = MakeCommand<TProcessKill>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3, .ReArea = true},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
@@ -84,6 +89,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHachi2, .Make = MakeCommand<TRangeHatch>, .Back = true},
     {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
+    {.Mode = cmProcessCopy2, .Make = MakeCommand<TProcessCopy2>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
     {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
@@ -92,6 +98,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
     {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
+    {.Mode = cmAddJwInport, .Make = MakeCommand<TAddJwInport>, .Back = true},
 };
 // clang-format on
 

@@ -16,18 +16,25 @@ constexpr float kNarrowest = 1e-6f;
 constexpr float kPreviewWidth = 88;
 constexpr float kPreviewMargin = 4;
 
-QString FloatText(float value) {
-    return QString::fromStdString(FloatToStrF(value, ffGeneral, 7, 0));
-}
-
 QString BoxText(const TFigureBox& box, TBoxText kind) {
-    const QString low = FloatText(box.MinX) + "," + FloatText(box.MinY);
-    const QString high = FloatText(box.MaxX) + "," + FloatText(box.MaxY);
+    const QString low = FigureNumberText(box.MinX) + "," + FigureNumberText(box.MinY);
+    const QString high = FigureNumberText(box.MaxX) + "," + FigureNumberText(box.MaxY);
     if (kind == TBoxText::Figure) return "(x1,y1)-(x2,y2)=(" + low + ")-(" + high + ")";
     return "(x1,y1)=(" + low + ")-(x2,y2)=(" + high + ")";
 }
 
 } // namespace
+
+QString FigureNumberText(float value) {
+    return QString::fromStdString(FloatToStrF(value, ffGeneral, 7, 0));
+}
+
+bool HasExactExtension(std::string_view path, std::string_view extension) {
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot != std::string_view::npos && name.substr(dot) == extension;
+}
 
 std::string FigureSlotPath(TFigureSlot slot) {
     return ProgramFolder() + (slot == TFigureSlot::Newest ? "ReadTmpZ.Kst" : "ReadTmpY.Kst");

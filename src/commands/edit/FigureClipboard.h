@@ -8,8 +8,10 @@
 
 #include "engine/FloatRect.h"
 
+#include <QString>
 #include <array>
 #include <string>
+#include <string_view>
 
 class TCommandEngine;
 class TScaleCanvas;
@@ -53,6 +55,13 @@ bool WriteLocalClipboard(TScaleCanvas& sc, const TShapesBase& base);
 // Fills the emptied work buffers from a slot. 1 when read, 0 when the slot's file does not
 // exist (nothing said), -1 when it could not be read (the reader has told why).
 int ReadLocalClipboard(TScaleCanvas& sc, TFigureSlot slot, TShapesBase& base);
+
+// A float as the shortest decimal text that reads back as the same float ("0.5", "100").
+QString FigureNumberText(float value);
+
+// Whether the file name of a path ends in the extension exactly, case included (".jwk", ".jwc":
+// the figure files and the import take no other spelling).
+bool HasExactExtension(std::string_view path, std::string_view extension);
 
 // What range copy and picture copy do at their base point: the capture into the newest slot,
 // then "コピーしました" on the status panel, or the panel cleared when nothing was written.
