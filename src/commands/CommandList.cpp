@@ -23,6 +23,7 @@
 #include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/EditCopy.h"
+#include "commands/edit/EditCopyText.h"
 #include "commands/edit/EditPaste.h"
 #include "commands/edit/FileSaveZukei.h"
 #include "commands/edit/MeasureCommands.h"
@@ -90,7 +91,9 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
     {.Mode = cmProcessCopy2, .Make = MakeCommand<TProcessCopy2>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
+    {.Mode = cmEditCopyText, .Make = MakeCommand<TEditCopyText>, .Back = true, .EnterStep = kEveryStep, .Enter = TEnterAction::Confirm},
     {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
+    {.Mode = cmEditPasteText, .Make = MakeCommand<TEditPasteText>},
     {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},

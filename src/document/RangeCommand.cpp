@@ -78,6 +78,9 @@ void TRangeCommand::SelectRange(TCommandKit& kit) {
     case TRangeRule::Polygons:
         sc.SelectPolygonsInRect(low.X, low.Y, high.X, high.Y);
         break;
+    case TRangeRule::Texts:
+        sc.IncludeTextsInRect(low.X, low.Y, high.X, high.Y);
+        break;
     }
 }
 

@@ -23,6 +23,7 @@ enum class TRangeRule : unsigned char {
     Inside,   // wholly inside, whatever the filter; a line with one end inside gets it caught
     Crossing, // lines not wholly beyond one side with both ends caught, other kinds inside
     Polygons, // searchable polygons with every vertex inside, no other kind
+    Texts,    // searchable texts wholly inside, no other kind
 };
 
 // Where the range starts.
