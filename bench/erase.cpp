@@ -17,20 +17,6 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 
-class TRedrawingHosts : public TQuietHosts {
-  public:
-    explicit TRedrawingHosts(TScaleCanvas& sc) : sc_(sc) {}
-    void RedrawAll() override { sc_.Redraw(true, true); }
-
-  private:
-    TScaleCanvas& sc_;
-};
-
-void Click(TCommandEngine& engine, TScaleCanvas& sc, float x, float y, int button = mbLeft) {
-    const TPoint p = sc.WorldToPixel(x, y);
-    engine.Click({button, 0, p.X, p.Y});
-}
-
 struct TEraseWindow {
     std::unique_ptr<TScaleCanvas> sc = NewPaperCanvas();
     TRedrawingHosts hosts{*sc};
@@ -47,8 +33,8 @@ struct TEraseWindow {
     }
     // A fifth of the paper's width, full height, closed by the right button: asked and erased.
     void Erase() {
-        Click(engine, *sc, 0, 0);
-        Click(engine, *sc, kPaperWidth / 5, kPaperHeight, mbRight);
+        ClickAt(engine, *sc, 0, 0, mbLeft);
+        ClickAt(engine, *sc, kPaperWidth / 5, kPaperHeight, mbRight);
     }
 };
 

@@ -32,18 +32,25 @@ void Changed(TCommandKit& kit) {
     kit.Doc.EnableRangeActions(false);
 }
 
-// Step 0 with nothing left to take back.
-void Settled(TCommandKit& kit) {
-    kit.Doc.Host.RedrawAll();
+// Step 0 with nothing left to take back (after the caller's redraw).
+void SettledWithoutRedraw(TCommandKit& kit) {
     kit.GoTo(0, false);
     kit.Doc.EnableRangeActions(false);
 }
 
-// Esc at step 0 of the erasing commands: the whole drawing of the snapshot (a snapshot that
-// cannot be read leaves the drawing as it is).
+void Settled(TCommandKit& kit) {
+    kit.Doc.Host.RedrawAll();
+    SettledWithoutRedraw(kit);
+}
+
+// Esc at step 0 of the erasing commands: the whole drawing of the snapshot, its names, scales
+// and colours shown again (a snapshot that cannot be read leaves the drawing as it is).
 void UndoErase(TCommandKit& kit) {
-    kit.Doc.Snapshots.Restore(TSnapshotSlot::Undo);
-    Settled(kit);
+    if (kit.Doc.Snapshots.Restore(TSnapshotSlot::Undo))
+        kit.Doc.Host.DrawingRestored();
+    else
+        kit.Doc.Host.RedrawAll();
+    SettledWithoutRedraw(kit);
 }
 
 } // namespace
