@@ -39,6 +39,7 @@ void TFigurePlacement::Click(TCommandKit& kit, const TClick& click) {
     kit.SC.DeselectAll();
     Journal.Clear();
     kit.GoTo(1, true);
+    kit.Band();
 }
 
 void TFigurePlacement::Place(TCommandKit& kit, const TClick& click) {

@@ -23,6 +23,14 @@ QString BoxText(const TFigureBox& box, TBoxText kind) {
     return "(x1,y1)=(" + low + ")-(x2,y2)=(" + high + ")";
 }
 
+// The newest slot becomes the previous one (the old previous goes); true also when there is no
+// newest slot.
+bool MoveToPrevious(const std::string& newest, const std::string& previous, std::string& error) {
+    if (!FileExists(newest)) return true;
+    RemoveFile(previous);
+    return RenameWithoutReplacing(newest, previous, error);
+}
+
 } // namespace
 
 QString FigureNumberText(float value) {
@@ -81,12 +89,7 @@ bool WriteLocalClipboard(TScaleCanvas& sc, const TShapesBase& base) {
         return false;
     }
     std::string error;
-    if (FileExists(newest)) {
-        RemoveFile(previous);
-        RenameWithoutReplacing(newest, previous, error);
-    }
-    RemoveFile(newest);
-    if (!RenameWithoutReplacing(fresh, newest, error)) {
+    if (!MoveToPrevious(newest, previous, error) || !RenameWithoutReplacing(fresh, newest, error)) {
         UserQuestions().ShowMessage(
             ShapesFileCaption(),
             QStringLiteral("%1 を保存できませんでした。\n%2")
