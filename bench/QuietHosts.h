@@ -37,3 +37,9 @@ class TRedrawingHosts : public TQuietHosts {
   private:
     TScaleCanvas& sc_;
 };
+
+// A click of a button on the pixel of a world point, handed to the engine.
+inline void ClickAt(TCommandEngine& engine, TScaleCanvas& sc, float x, float y, int button) {
+    const TPoint p = sc.WorldToPixel(x, y);
+    engine.Click({button, 0, p.X, p.Y});
+}

@@ -27,8 +27,7 @@ TScaleCanvas& Drawing() {
 }
 
 void Click(TCommandEngine& engine, TScaleCanvas& sc, float x, float y, int button = mbLeft) {
-    const TPoint p = sc.WorldToPixel(x, y);
-    engine.Click({button, 0, p.X, p.Y});
+    ClickAt(engine, sc, x, y, button);
 }
 
 // A tenth of the paper's width, full height, moved 1 mm to the right and back in turn.

@@ -23,13 +23,18 @@
 #include "commands/draw/ProcessHouraku.h"
 #include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/EditCopy.h"
+#include "commands/edit/EditCopyText.h"
+#include "commands/edit/EditPaste.h"
+#include "commands/edit/FileSaveZukei.h"
 #include "commands/edit/MeasureCommands.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
 #include "commands/edit/ProcessDelArea.h"
 #include "commands/edit/ProcessDelete.h"
 #include "commands/edit/ProcessElastic.h"
+#include "commands/edit/ProcessKill.h"
 #include "commands/edit/ProcessMentori.h"
+#include "commands/edit/ProcessCopy2.h"
 #include "commands/edit/ProcessParame.h"
 #include "commands/edit/ProcessVTrim.h"
 #include "print/FilePrint.h"
@@ -71,7 +76,12 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmFileSaveZukei, .Make = MakeCommand<TFileSaveZukei>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmProcessP2L, .Make = MakeCommand<TProcessP2L>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3},
     {.Mode = cmEditCopy, .Make = MakeCommand<TEditCopy>, .Back = true},
+    {.Mode = cmEditPaste, .Make = MakeCommand<TEditPaste>, .Back = true},
+    {.Mode = cmProcessKillArea, .Make = MakeCommand<TProcessKillArea>, .Back = true},
+    {.Mode = cmProcessKill, .Make = MakeCommand<TProcessKill>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3, .ReArea = true},
     {.Mode = cmAddArrow, .Make = MakeCommand<TAddArrow>, .Back = true},
     {.Mode = cmAddDoubleLine, .Make = MakeCommand<TAddDoubleLine>, .Distance = D::DoubleLine, .Back = true, .QuitStep = 2},
     {.Mode = cmProcessHouraku, .Make = MakeCommand<TProcessHouraku>},
@@ -80,7 +90,10 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessHachi2, .Make = MakeCommand<TRangeHatch>, .Back = true},
     {.Mode = cmAddSunpou, .Make = MakeCommand<TAddSunpou>, .Back = true, .QuitStep = 4, .StepAfterAngle = 1},
     {.Mode = cmMacro, .Make = MakeCommand<TMacroMode>, .Back = true},
+    {.Mode = cmProcessCopy2, .Make = MakeCommand<TProcessCopy2>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
+    {.Mode = cmEditCopyText, .Make = MakeCommand<TEditCopyText>, .Back = true, .EnterStep = kEveryStep, .Enter = TEnterAction::Confirm},
     {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
+    {.Mode = cmEditPasteText, .Make = MakeCommand<TEditPasteText>},
     {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
@@ -88,6 +101,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
     {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
+    {.Mode = cmAddJwInport, .Make = MakeCommand<TAddJwInport>, .Back = true},
 };
 // clang-format on
 

@@ -76,6 +76,8 @@ enum class TEnterAction : unsigned char {
 };
 
 inline constexpr int kNoRouteStep = -1;
+// A route at every step: the command's own handler looks at the step (the text copy's Enter).
+inline constexpr int kEveryStep = -2;
 
 struct TCommandRow {
     int Mode = cmIdle;

@@ -42,6 +42,9 @@ class TCommandHost {
     virtual void DrawRubberBand() = 0;
     // Full redraw with overlay and rulers.
     virtual void RedrawAll() = 0;
+    // The drawing was put back from a snapshot, header settings included: the window shows its
+    // names, scales and colours again, then redraws in full.
+    virtual void DrawingRestored() { RedrawAll(); }
     // The message panel of the frame's status bar.
     virtual void ShowStatus(const QString& text) { (void)text; }
     // The caption of a frame action (the tool values the interrupting tools measured).

@@ -114,6 +114,13 @@ void TDocumentEngine::RedrawAll() {
     window_.RedrawAll();
 }
 
+void TDocumentEngine::DrawingRestored() {
+    window_.ShowBackground();
+    window_.RefreshToolState();
+    window_.Layers.RefreshAll();
+    window_.RedrawAll();
+}
+
 void TDocumentEngine::ShowStatus(const QString& text) {
     window_.ShowStatus(text);
 }

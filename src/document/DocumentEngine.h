@@ -57,6 +57,7 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost, public TP
     void SetCommandCaption(const QString& text) override;
     void ResetMouseState() override { Mouse.Reset(); }
     void RedrawAll() override;
+    void DrawingRestored() override;
     void ShowStatus(const QString& text) override;
     void SetActionCaption(std::string_view name, const QString& text) override;
     bool FrameActionEnabled(std::string_view name) const override;

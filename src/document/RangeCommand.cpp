@@ -56,6 +56,7 @@ void TRangeCommand::TakeSecondCorner(TCommandKit& kit, const TClick& click) {
     kit.GoTo(picks ? 2 : 3, true);
     doc.EnableRangeActions(picks || start_ == TRangeStart::AfterOwnStep);
     doc.EnableTransformActions(true);
+    if (!picks) RangeClosed(kit);
 }
 
 void TRangeCommand::SelectRange(TCommandKit& kit) {
@@ -74,6 +75,12 @@ void TRangeCommand::SelectRange(TCommandKit& kit) {
     case TRangeRule::Crossing:
         sc.SelectCrossingRect(x1, y1, x2, y2);
         break;
+    case TRangeRule::Polygons:
+        sc.SelectPolygonsInRect(low.X, low.Y, high.X, high.Y);
+        break;
+    case TRangeRule::Texts:
+        sc.IncludeTextsInRect(low.X, low.Y, high.X, high.Y);
+        break;
     }
 }
 
@@ -85,7 +92,7 @@ void TRangeCommand::PickSingle(TCommandKit& kit, const TClick& click) {
     TScaleCanvas& sc = kit.SC;
     const int x = click.X, y = click.Y;
     if (click.Button == mbLeft) {
-        if (sc.PickPoint(x, y))
+        if (PicksPoints() && sc.PickPoint(x, y))
             sc.ShowCurrentPointSelection(kRangeHighlightColor);
         else if (sc.PickLine(x, y))
             sc.ShowCurrentLineSelection(kRangeHighlightColor);

@@ -22,6 +22,8 @@ enum class TRangeRule : unsigned char {
     Filter,   // the frame's range filter (Area0 .. Area10)
     Inside,   // wholly inside, whatever the filter; a line with one end inside gets it caught
     Crossing, // lines not wholly beyond one side with both ends caught, other kinds inside
+    Polygons, // searchable polygons with every vertex inside, no other kind
+    Texts,    // searchable texts wholly inside, no other kind
 };
 
 // Where the range starts.
@@ -52,8 +54,13 @@ class TRangeCommand : public TCommand {
     // Draws the selection after step 1 and previous range: colour 15 in the shapes' own line
     // types. Commands that work on caught ends show those too.
     virtual void ShowSelection(TCommandKit& kit);
-    // Whether a right-button pick at step 2 reaches polygons.
+    // Whether a right-button pick at step 2 reaches polygons, a left-button one points.
     virtual bool PicksPolygons() const { return true; }
+    virtual bool PicksPoints() const { return true; }
+    // A single pick at step 2: toggles the shape under the click (see PicksPolygons).
+    virtual void PickSingle(TCommandKit& kit, const TClick& click);
+    // The right button has closed the range at step 1 (the command is at step 3 now).
+    virtual void RangeClosed(TCommandKit& kit) { (void)kit; }
 
     // The back-step of steps 1 to 3: back to step 0 with nothing selected (1, 2), or from the
     // closed range back to the picks (3). False at any other step. After an own step: step 1
@@ -66,7 +73,6 @@ class TRangeCommand : public TCommand {
   private:
     void TakeFirstCorner(TCommandKit& kit, const TClick& click);
     void TakeSecondCorner(TCommandKit& kit, const TClick& click);
-    void PickSingle(TCommandKit& kit, const TClick& click);
     void SelectRange(TCommandKit& kit);
 
     // The step of the first corner: 0, or 1 after the command's own step.

@@ -9,6 +9,7 @@
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
+#include "shapes/ShapeFamily.h"
 
 namespace {
 
@@ -20,6 +21,28 @@ const char* SlotName(TSnapshotSlot slot) {
 
 size_t Index(TSnapshotSlot slot) {
     return static_cast<size_t>(slot);
+}
+
+struct TListLengths {
+    int Points = 0, Lines = 0, Arcs = 0, Texts = 0, Images = 0, Polygons = 0;
+};
+
+// The lengths of the shape lists, packed first so that they count records only.
+TListLengths LengthsOf(TScaleCanvas& sc) {
+    sc.Points.Pack();
+    sc.Lines.Pack();
+    sc.Arcs.Pack();
+    sc.Texts.Pack();
+    sc.Images.Pack();
+    sc.Polygons.Pack();
+    return {sc.Points.Count(), sc.Lines.Count(),  sc.Arcs.Count(),
+            sc.Texts.Count(),  sc.Images.Count(), sc.Polygons.Count()};
+}
+
+// Frees the first count records of a list: those that were there before a read added more.
+template <class T> void DropFirst(TScaleCanvas& sc, TShapeList<T>& list, int count) {
+    int seen = 0;
+    ShapeFamily::DeleteWhere(sc, list, [&seen, count](const T&) { return seen++ < count; });
 }
 
 int NextWindowNumber() {
@@ -84,23 +107,47 @@ bool TSnapshotUndo::Restore(TSnapshotSlot slot) {
     if (!written_[Index(slot)]) return false;
     const std::string path = Path(slot);
     if (!FileExists(path)) return false;
-    TScaleCanvasIO reader(canvas_);
+    // The file is read first, after the shapes there are now (the reader leaves the canvas as it
+    // was when it fails); only a good read lets the old shapes go.
+    TScaleCanvas& sc = canvas_;
+    const TListLengths before = LengthsOf(sc);
+    TScaleCanvasIO reader(sc);
     reader.ShowProgress = false;
-    canvas_.ClearShapes();
-    const bool read = reader.ReadDrawing(path) == 0;
-    canvas_.Modified = true;
-    return read;
+    if (reader.ReadDrawing(path) != 0) return false;
+    DropFirst(sc, sc.Points, before.Points);
+    DropFirst(sc, sc.Lines, before.Lines);
+    DropFirst(sc, sc.Arcs, before.Arcs);
+    DropFirst(sc, sc.Texts, before.Texts);
+    DropFirst(sc, sc.Images, before.Images);
+    DropFirst(sc, sc.Polygons, before.Polygons);
+    sc.ClearTempLines();
+    sc.CurrentMarker = nullptr;
+    sc.Markers.Clear();
+    sc.Modified = true;
+    return true;
 }
 
 bool TSnapshotUndo::RestoreTexts(TSnapshotSlot slot) {
+    return RestoreSection(slot, dsTexts);
+}
+
+bool TSnapshotUndo::RestorePolygons(TSnapshotSlot slot) {
+    return RestoreSection(slot, dsPolygons);
+}
+
+bool TSnapshotUndo::RestoreSection(TSnapshotSlot slot, int kind) {
     if (!written_[Index(slot)]) return false;
-    const int before = canvas_.GetTextCount();
-    TScaleCanvasIO reader(canvas_);
+    TScaleCanvas& sc = canvas_;
+    const TListLengths before = LengthsOf(sc);
+    TScaleCanvasIO reader(sc);
     reader.ShowProgress = false;
-    if (reader.ReadDrawingSection(Path(slot), dsTexts) != 0) return false;
-    // The texts read stand after the old ones, which go now.
-    canvas_.DeleteFirstTexts(before);
-    canvas_.Modified = true;
+    if (reader.ReadDrawingSection(Path(slot), kind) != 0) return false;
+    // The shapes read stand after the old ones, which go now.
+    if (kind == dsTexts)
+        DropFirst(sc, sc.Texts, before.Texts);
+    else
+        DropFirst(sc, sc.Polygons, before.Polygons);
+    sc.Modified = true;
     return true;
 }
 

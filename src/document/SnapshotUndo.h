@@ -35,13 +35,16 @@ class TSnapshotUndo {
     // print command's "BeforePrntAction.Ktd"): a file that cannot be written is told on the
     // status line and nothing else depends on it. False when it was not written.
     bool WriteKeepsake(const std::string& fileName);
-    // Puts the drawing of the slot's file in place of the window's (header settings included);
-    // false, and the drawing untouched, when this window has written no such file.
+    // Puts the drawing of the slot's file in place of the window's (header settings included).
+    // The file is read before the old shapes go: false, and the drawing untouched, when this
+    // window has written no such file or it cannot be read (the reader has told why).
     bool Restore(TSnapshotSlot slot);
     // Puts the texts of the slot's file in place of the window's, the other shapes staying as
     // they are. The file is read first: when it is missing or cannot be read the texts stay
     // (the reader has told the user why) and the result is false.
     bool RestoreTexts(TSnapshotSlot slot);
+    // The same for the polygons.
+    bool RestorePolygons(TSnapshotSlot slot);
     // The frame's Undo action on, with its caption ("元に戻る(&U)－文字貼付" ...), or off with
     // "元に戻る(&U)".
     void OfferUndo(const QString& caption);
@@ -51,6 +54,8 @@ class TSnapshotUndo {
     // Writes the drawing as a native file, Modified kept; 0 when written, else the writer's
     // reason in reason.
     int WriteTo(const std::string& path, QString& reason);
+    // One section kind of the file (texts or polygons) in place of the window's.
+    bool RestoreSection(TSnapshotSlot slot, int kind);
 
     TScaleCanvas& canvas_;
     TCommandHost& host_;

@@ -972,8 +972,6 @@ class TScaleCanvas {
     // 1..count. Sets Modified.
     int DeleteTextByIndex(int position);
     int DeleteSelectedTexts();
-    // Frees the first count texts of the list (those there before more were read after them).
-    int DeleteFirstTexts(int count);
 
     // Into the back buffer in a colour (-1: the canvas Color, tags ignored), then the back
     // buffer is presented. The current text in its kind's colour, not presented.

@@ -326,6 +326,8 @@ std::vector<TDispatchRow> BuildRows() {
         {"ProcessHachiAction", nullptr, cmProcessHachi, K::Start, "UDB", {Show(kQuit), Show(kReArea)}},
         {"ProcessHachi2Action", nullptr, cmProcessHachi2, K::Start, "UDB", {NoTransforms()}},
         {"ProcessCopy2Action", nullptr, cmProcessCopy2, K::Start, "U", {Down("ComCopy2Button"), Range()}},
+        // Started by its name only: no menu item or button has it.
+        {"AddJwInportAction", nullptr, cmAddJwInport, K::Start, "UDB", {En(kScale), En(kRotate)}},
         {"AddPolygonAction", nullptr, cmAddPolygon, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
         {"AddPolygonCircleAction", nullptr, cmAddPolygonCircle, K::Start, "UBD", circleSetUp("ComPGCButton", true)},
         {"AddPolygonArcAction", nullptr, cmAddPolygonArc, K::Start, "UDB",

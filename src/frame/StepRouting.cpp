@@ -60,7 +60,7 @@ template <class Route> const Route* FindMode(std::span<const Route> routes, int 
 
 template <class Route> const Route* FindStep(std::span<const Route> routes, int mode, int step) {
     for (const Route& r : routes)
-        if (r.Mode == mode && r.Step == step) return &r;
+        if (r.Mode == mode && (r.Step == step || r.Step == kEveryStep)) return &r;
     return nullptr;
 }
 

@@ -485,13 +485,6 @@ int TScaleCanvas::DeleteSelectedTexts() {
     return DeleteWhere(*this, Texts, [](const TAText& t) { return IsSelected(t); });
 }
 
-int TScaleCanvas::DeleteFirstTexts(int count) {
-    Modified = true;
-    Texts.Pack();
-    int seen = 0;
-    return DeleteWhere(*this, Texts, [&seen, count](const TAText&) { return seen++ < count; });
-}
-
 int TScaleCanvas::ClearTextBuffer() {
     Modified = true;
     return ClearList(*this, TextBuffer);

@@ -34,10 +34,13 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
         }
         EXPECT_TRUE(row.Make() != nullptr);
         EXPECT_TRUE(HasStep(row.Mode, 0));
-        // Line joining alone has no back-step: Esc finds nothing to call in its mode.
-        EXPECT_EQ(row.Back, row.Mode != cmProcessHouraku) << "every other built command steps back";
+        // Line joining and text paste alone have no back-step: Esc finds nothing to call there.
+        EXPECT_EQ(row.Back, row.Mode != cmProcessHouraku && row.Mode != cmEditPasteText)
+            << "every other built command steps back";
         EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
-        for (int step : {row.QuitStep, row.EnterStep, row.StepAfterAngle})
+        // Enter may reach the command at every step (kEveryStep), the other routes at one.
+        const int enterStep = row.EnterStep == kEveryStep ? kNoRouteStep : row.EnterStep;
+        for (int step : {row.QuitStep, enterStep, row.StepAfterAngle})
             EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
     }
 }

@@ -7,11 +7,13 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/PictureFile.h"
+#include "platform/TextFile.h"
 #include "support/CanvasFixtures.h"
 #include "support/FakeCommandHost.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,33 @@ TEST(SnapshotUndo, AFailedWriteIsToldAndStopsTheChange) {
     EXPECT_TRUE(questions.Shown[0].text.startsWith(SnapshotWriteMessage(path, {})));
     EXPECT_FALSE(w.undo.Restore(TSnapshotSlot::Undo));
     QDir(Cp932ToQString(path)).removeRecursively();
+}
+
+// A snapshot spoilt after it was written (here its numbers garbled from the LINE section on)
+// cannot be read: the undo fails and the drawing stays whole, for the full restore and the texts
+// alike.
+TEST(SnapshotUndo, ASnapshotThatCannotBeReadLeavesTheDrawing) {
+    TScriptedQuestions questions;
+    SnapshotWindow w;
+    w.sc.AddLine(1, 1, 0, 0, 100, 50, 0, 1, 1);
+    w.sc.AddText("abc", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 2, 3, 0, 5, 5);
+    ASSERT_TRUE(w.undo.Write(TSnapshotSlot::Undo));
+    const std::string path = w.undo.Path(TSnapshotSlot::Undo);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    const size_t lines = bytes.find("LINE");
+    ASSERT_NE(lines, std::string::npos);
+    std::replace(bytes.begin() + std::ptrdiff_t(lines), bytes.end(), '5', 'x');
+    ASSERT_TRUE(SaveFileBytes(path, bytes));
+
+    w.sc.AddLine(3, 1, 5, 5, 6, 6, 0, 1, 1);
+    for (bool textsOnly : {false, true}) {
+        EXPECT_FALSE(textsOnly ? w.undo.RestoreTexts(TSnapshotSlot::Undo)
+                               : w.undo.Restore(TSnapshotSlot::Undo));
+        EXPECT_EQ(w.sc.Lines.Count(), 2) << textsOnly;
+        EXPECT_EQ(w.sc.GetTextCount(), 1) << textsOnly;
+    }
+    EXPECT_EQ(questions.Shown.size(), 2u);
 }
 
 TEST(SnapshotUndo, OffersAndDropsTheUndoAction) {

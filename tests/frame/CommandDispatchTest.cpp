@@ -137,6 +137,7 @@ const RowCase kRowCases[] = {
     {"ProcessHachiAction", cmProcessHachi, "UDB", "", "", "Quit,ReArea"},
     {"ProcessHachi2Action", cmProcessHachi2, "UDB", "", "", "", "", "", "", "", true},
     {"ProcessCopy2Action", cmProcessCopy2, "U", "ComCopy2Button", "AreaTool,AreaMenu", "ENT,ReArea"},
+    {"AddJwInportAction", cmAddJwInport, "UDB", "", "Scale,Rotate"},
     {"AddPolygonAction", cmAddPolygon, "UDB", "", "Angle,Length", "Quit", "Quit"},
     {"AddPolygonCircleAction", cmAddPolygonCircle, "UBD", "ComPGCButton", "Length,Angle,Scale,Rotate,R90", "", "", "Scale=扁平率;Length=半径"},
     {"AddPolygonArcAction", cmAddPolygonArc, "UDB", "", "Angle,Length,BasePos", "", "", "Length=幅,高"},
@@ -255,7 +256,7 @@ TEST(CommandDispatch, EveryRow) {
             EXPECT_TRUE(covered.count(row.OtherAction)) << row.OtherAction;
         }
     }
-    EXPECT_EQ(DispatchRows().size(), 75u);
+    EXPECT_EQ(DispatchRows().size(), 76u);
 }
 
 TEST(CommandDispatch, WithoutADocumentOnlyTheUndoActionChanges) {

@@ -40,6 +40,7 @@ const TEnterRoute kEnter[] = {
     {cmProcessSetName, 2, TEnterAction::CloseRange, cmProcessSetName},
     {cmProcessSetName, 3, TEnterAction::Confirm, 0, Record<70>},
     {cmProcessKill, 2, TEnterAction::ConfirmAtStep3, 0, Record<55>},
+    {cmEditCopyText, kEveryStep, TEnterAction::Confirm, 0, Record<68>},
 };
 const TQuitRoute kQuit[] = {{cmAddPolyLine, 1, Record<17>}, {cmAddSunpou, 4, Record<62>}};
 const TReAreaRoute kReArea[] = {{cmProcessHachi, Record<60>}, {cmProcessCopy, Record<5>}};
@@ -124,6 +125,15 @@ TEST(StepRouting, EnterClosesRangesAndConfirms) {
          ""},
         {"naming dialog", cmProcessSetName, 3, false, 3, {}, false, false, "70@3"},
         {"erase confirms at step 3", cmProcessKill, 2, false, 3, {}, true, false, "55@3"},
+        {"text copy: every step reaches the command",
+         cmEditCopyText,
+         3,
+         false,
+         3,
+         {},
+         false,
+         false,
+         "68@3"},
         {"copy at step 3 does nothing", cmProcessCopy, 3, false, 3, {}, false, false, ""},
         {"a mode without a route", cmAddLine, 2, false, 2, {}, false, false, ""},
     };

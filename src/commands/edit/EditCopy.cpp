@@ -1,6 +1,8 @@
 // Picture copy.
 #include "commands/edit/EditCopy.h"
 
+#include "commands/edit/FigureClipboard.h"
+
 #include "document/CommandKit.h"
 #include "document/DocumentCommands.h"
 #include "document/InputDlg.h"
@@ -33,9 +35,10 @@ void Tell(const char* utf8) {
 }
 
 // The capture of the range's shapes with a base point into the local figure clipboard, the same
-// as range copy makes; it joins here once the local figure clipboard is built.
+// as range copy makes.
 void CaptureFigureAtBase(TCommandKit& kit, TFloatPoint base) {
-    (void)kit, (void)base;
+    TShapesBase values = kNoShapesBase;
+    CaptureToLocalClipboard(kit.Doc, base, TBoxText::Copy, values);
 }
 
 } // namespace

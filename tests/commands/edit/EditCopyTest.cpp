@@ -4,6 +4,8 @@
 #include "commands/edit/EditCopy.h"
 
 #include "commands/CommandList.h"
+#include "commands/edit/FigureClipboard.h"
+#include "platform/FileSystem.h"
 #include "print/RegionExport.h"
 
 #include "support/DocumentWindowFixture.h"
@@ -141,6 +143,22 @@ TEST(EditCopy, SnappedRangeKeepsShapesOnItsEdges) {
     for (int x = 0; x < png.width(); ++x)
         dark += qGray(png.pixel(x, 0)) < 100;
     EXPECT_GT(dark, png.width() / 2);
+}
+
+// The base point captures the range's shapes into the newest slot of the local figure clipboard.
+TEST(EditCopy, BasePointCapturesTheRangeIntoTheLocalFigureClipboard) {
+    TPictureCopy f;
+    RemoveFile(FigureSlotPath(TFigureSlot::Newest));
+    f.AddLine(-10, 0, 10, 0);
+    f.bar.Accept("10,10");
+    f.Left(-20, -20);
+    f.Left(20, 20);
+    f.Left(-10, 0);
+    EXPECT_EQ(f.frame.status[0], "コピーしました");
+    TShapesBase base = kNoShapesBase;
+    ASSERT_EQ(ReadLocalClipboard(f.sc, TFigureSlot::Newest, base), 1);
+    ASSERT_EQ(f.sc.LineBuffer.Count(), 1);
+    EXPECT_FLOAT_EQ(f.sc.LineBuffer[0]->X2, 20);
 }
 
 // Started while copy waits at step 2, the base point brings copy back at its step 2 with its
