@@ -56,6 +56,7 @@ void TRangeCommand::TakeSecondCorner(TCommandKit& kit, const TClick& click) {
     kit.GoTo(picks ? 2 : 3, true);
     doc.EnableRangeActions(picks || start_ == TRangeStart::AfterOwnStep);
     doc.EnableTransformActions(true);
+    if (!picks) RangeClosed(kit);
 }
 
 void TRangeCommand::SelectRange(TCommandKit& kit) {
@@ -85,7 +86,7 @@ void TRangeCommand::PickSingle(TCommandKit& kit, const TClick& click) {
     TScaleCanvas& sc = kit.SC;
     const int x = click.X, y = click.Y;
     if (click.Button == mbLeft) {
-        if (sc.PickPoint(x, y))
+        if (PicksPoints() && sc.PickPoint(x, y))
             sc.ShowCurrentPointSelection(kRangeHighlightColor);
         else if (sc.PickLine(x, y))
             sc.ShowCurrentLineSelection(kRangeHighlightColor);

@@ -52,8 +52,11 @@ class TRangeCommand : public TCommand {
     // Draws the selection after step 1 and previous range: colour 15 in the shapes' own line
     // types. Commands that work on caught ends show those too.
     virtual void ShowSelection(TCommandKit& kit);
-    // Whether a right-button pick at step 2 reaches polygons.
+    // Whether a right-button pick at step 2 reaches polygons, and a left-button one points.
     virtual bool PicksPolygons() const { return true; }
+    virtual bool PicksPoints() const { return true; }
+    // The range was closed by a right click at step 1 (the command is at step 3).
+    virtual void RangeClosed(TCommandKit& kit) { (void)kit; }
 
     // The back-step of steps 1 to 3: back to step 0 with nothing selected (1, 2), or from the
     // closed range back to the picks (3). False at any other step. After an own step: step 1

@@ -314,6 +314,7 @@ int TScaleCanvas::SetPolygon(TAPolygon* polygon, int lineColor, int lineType, in
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);
     p.Name = name;
+    if (textureFile != p.TextureFile) p.ImageIndex = -1; // the cached cell is the old picture
     p.TextureFile = textureFile;
     p.TextureWidth = textureWidth, p.TextureHeight = textureHeight;
     p.TextureAngle = textureAngle;

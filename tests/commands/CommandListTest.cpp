@@ -37,7 +37,7 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
         // Line joining alone has no back-step: Esc finds nothing to call in its mode.
         EXPECT_EQ(row.Back, row.Mode != cmProcessHouraku) << "every other built command steps back";
         EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
-        for (int step : {row.QuitStep, row.EnterStep, row.StepAfterAngle})
+        for (int step : {row.QuitStep, row.EnterStep, row.EnterLastStep, row.StepAfterAngle})
             EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
     }
 }
