@@ -1,11 +1,10 @@
 // The attribute change.
 #include "commands/edit/ProcessChange.h"
 
-#include "document/DocumentCommands.h"
-
 #include "dialogs/BmpBrushChoice.h"
 #include "dialogs/DataSelectDlg.h"
 #include "document/CommandKit.h"
+#include "document/DocumentCommands.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"

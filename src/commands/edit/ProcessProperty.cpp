@@ -1,11 +1,10 @@
 // The attribute editor.
 #include "commands/edit/ProcessProperty.h"
 
-#include "document/DocumentCommands.h"
-
 #include "commands/edit/AttributeUndo.h"
 #include "commands/edit/ProcessPropertyChange.h"
 #include "dialogs/PropertyDlg.h"
+#include "document/DocumentCommands.h"
 #include "engine/DocumentSettings.h"
 #include "engine/Expression.h"
 #include "engine/LayerTables.h"

@@ -1,10 +1,9 @@
 // The colour and kind change.
 #include "commands/edit/ProcessPropertyChange.h"
 
-#include "document/DocumentCommands.h"
-
 #include "commands/edit/AttributeUndo.h"
 #include "dialogs/BmpBrushChoice.h"
+#include "document/DocumentCommands.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/TextState.h"

@@ -1,9 +1,8 @@
 // Naming.
 #include "commands/edit/ProcessSetName.h"
 
-#include "document/DocumentCommands.h"
-
 #include "document/CommandKit.h"
+#include "document/DocumentCommands.h"
 #include "platform/Cp932.h"
 #include "platform/UserQuestions.h"
 
