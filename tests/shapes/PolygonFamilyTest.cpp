@@ -156,6 +156,9 @@ TEST(PolygonAdd, CopyKeepsEveryFieldAndSetClearsTheFlags) {
     EXPECT_EQ(copy->Name, "");
     EXPECT_EQ(copy->LAYAR, 7);
     EXPECT_EQ(copy->Count(), 4) << "vertices kept";
+    EXPECT_EQ(copy->ImageIndex, 4) << "the same texture keeps its cached cell";
+    ASSERT_EQ(c.sc.SetPolygon(copy, 3, 4, 5, 6, 7, 1, 1, "", "brick.bmp", 10, 10, 0), 0);
+    EXPECT_EQ(copy->ImageIndex, -1) << "another texture forgets it";
 }
 
 TEST(PolygonAdd, BoxAndFramePolygons) {

@@ -21,12 +21,7 @@ constexpr float kInside = 40; // every shape lies within (0, 0)-(40, 40)
 // kind 2, bold.
 struct AttributeChange : TRangeEditing, ::testing::Test {
     AttributeChange() : TRangeEditing(cmProcessChange) {
-        EXPECT_EQ(sc.AddLine(3, 2, 5, 5, 30, 5, 2, 1, 1), 0);
-        EXPECT_EQ(sc.AddArc(3, 2, 20, 20, 5, 0, 360, 1, 0, 2, 1, 1), 0);
-        EXPECT_EQ(sc.AddPoint(3, 2, 35, 35, 1, 1), 0);
-        EXPECT_EQ(sc.AddText("AB", 0, "", 0, "", 1, 1, 2, 1, 0, 0, 0, 2, 3, 0, 3, 3, 1, 5, 30), 0);
-        const std::vector<PolyPoint> cells = {{10, 10, 0}, {10, 15, 0}, {15, 15, 0}};
-        EXPECT_EQ(sc.AddPolygon(cells, 3, 3, 2, 4, 0, 2, 1, 1, "", 10, 10, 0), 0);
+        AddOneOfEachKind(3, 2, 2);
         TDocumentSettings& now = sc.DocumentSettings();
         now.CurrentColor = 5, now.CurrentLineType = 4;
         sc.Layers().CurrentLayer = 37;

@@ -9,17 +9,7 @@
 namespace {
 
 struct Naming : TRangeEditing, ::testing::Test {
-    Naming() : TRangeEditing(cmProcessSetName) {
-        EXPECT_EQ(sc.AddLine(1, 1, 5, 5, 30, 5, 0, 1, 1), 0);
-        EXPECT_EQ(sc.AddArc(1, 1, 20, 20, 5, 0, 360, 1, 0, 0, 1, 1), 0);
-        EXPECT_EQ(sc.AddPoint(1, 0, 35, 35, 1, 1), 0);
-        EXPECT_EQ(sc.AddText("AB", 0, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 3, 3, 1, 5, 30), 0);
-        const std::vector<PolyPoint> cells = {{10, 10, 0}, {10, 15, 0}, {15, 15, 0}};
-        EXPECT_EQ(sc.AddPolygon(cells, 3, 1, 1, 2, 0, 0, 1, 1, "", 10, 10, 0), 0);
-        for (auto* name : {&sc.Lines[0]->Name, &sc.Arcs[0]->Name, &sc.Points[0]->Name,
-                           &sc.Texts[0]->Name, &sc.Polygons[0]->Name})
-            *name = "old";
-    }
+    Naming() : TRangeEditing(cmProcessSetName) { AddOneOfEachKind(1, 1, 0); }
     // Names of line, arc, point, text and polygon.
     std::vector<std::string> Names() const {
         return {sc.Lines[0]->Name, sc.Arcs[0]->Name, sc.Points[0]->Name, sc.Texts[0]->Name,
