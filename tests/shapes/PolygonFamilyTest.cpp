@@ -407,8 +407,10 @@ TEST(PolygonPaste, NewTextureFileReplacesTheOldOnlyWhenGiven) {
     for (const std::string file : {"", "stone.jpg"}) {
         PolygonCanvas c;
         c.AddToBuffer(Cells({{0, 0}, {100, 0}, {100, 50}}));
+        c.sc.CurrentBufferPolygon->ImageIndex = 2;
         c.sc.PastePolygonBufferWithAttributes(-1, -1, 5, 5, 0, 0, 0, 1, 1, -1, file);
         EXPECT_EQ(c.sc.CurrentPolygon->TextureFile, file.empty() ? "t.jpg" : file) << file;
+        EXPECT_EQ(c.sc.CurrentPolygon->ImageIndex, file.empty() ? 2 : -1) << "the cached cell";
         ExpectVertices(*c.sc.CurrentPolygon, {{5, 5}, {105, 5}, {105, 55}}, "moved " + file);
     }
 }
