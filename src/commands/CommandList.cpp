@@ -27,6 +27,7 @@
 #include "commands/edit/EditPaste.h"
 #include "commands/edit/FileSaveZukei.h"
 #include "commands/edit/MeasureCommands.h"
+#include "commands/edit/ProcessChange.h"
 #include "commands/edit/ProcessCopy.h"
 #include "commands/edit/ProcessCutCopy.h"
 #include "commands/edit/ProcessDelArea.h"
@@ -36,6 +37,9 @@
 #include "commands/edit/ProcessMentori.h"
 #include "commands/edit/ProcessCopy2.h"
 #include "commands/edit/ProcessParame.h"
+#include "commands/edit/ProcessProperty.h"
+#include "commands/edit/ProcessPropertyChange.h"
+#include "commands/edit/ProcessSetName.h"
 #include "commands/edit/ProcessVTrim.h"
 #include "print/FilePrint.h"
 
@@ -51,6 +55,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmFilePrint, .Make = MakeCommand<TFilePrint>, .Back = true},
     {.Mode = cmProcessCopy, .Make = MakeCommand<TProcessCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmProcessMove, .Make = MakeCommand<TProcessMove>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
+    {.Mode = cmProcessChange, .Make = MakeCommand<TProcessChange>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .EnterLastStep = 3, .ReArea = true},
     {.Mode = cmProcessDelete, .Make = MakeCommand<TProcessDelete>, .Back = true},
     {.Mode = cmProcessDelArea, .Make = MakeCommand<TProcessDelArea>, .Back = true},
     {.Mode = cmProcessElastic, .Make = MakeCommand<TProcessElastic>, .Back = true},
@@ -72,9 +77,11 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddMenPolyLine2, .Make = MakeCommand<TAddMenPolyLine2>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddTakaku, .Make = MakeCommand<TAddTakaku>, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness, .Back = true},
     {.Mode = cmProcessParame, .Make = MakeCommand<TProcessParame>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
+    {.Mode = cmProcessProperty, .Make = MakeCommand<TProcessProperty>, .Back = true},
     {.Mode = cmGetSumText, .Make = MakeCommand<TGetSumText>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::CloseRangeAndTransforms},
     {.Mode = cmGetArea, .Make = MakeCommand<TGetArea>, .Back = true, .QuitStep = 1},
     {.Mode = cmGetSumLength, .Make = MakeCommand<TGetSumLength>, .Back = true, .QuitStep = 1},
+    {.Mode = cmProcessPropertyChange, .Make = MakeCommand<TProcessPropertyChange>, .Back = true},
     {.Mode = cmProcessCutCopy, .Make = MakeCommand<TProcessCutCopy>, .Distance = D::Displacement, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmFileSaveZukei, .Make = MakeCommand<TFileSaveZukei>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm},
     {.Mode = cmProcessP2L, .Make = MakeCommand<TProcessP2L>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::ConfirmAtStep3},
@@ -93,6 +100,7 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmProcessCopy2, .Make = MakeCommand<TProcessCopy2>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .ReArea = true},
     {.Mode = cmEditCopyText, .Make = MakeCommand<TEditCopyText>, .Back = true, .EnterStep = kEveryStep, .Enter = TEnterAction::Confirm},
     {.Mode = cmAddOutLineText, .Make = MakeCommand<TAddOutLineText>, .Back = true},
+    {.Mode = cmProcessSetName, .Make = MakeCommand<TProcessSetName>, .Back = true, .EnterStep = 2, .Enter = TEnterAction::Confirm, .EnterLastStep = 3, .ReArea = true},
     {.Mode = cmEditPasteText, .Make = MakeCommand<TEditPasteText>},
     {.Mode = cmAddPolygon, .Make = MakeCommand<TAddPolygon>, .Back = true, .QuitStep = 1},
     {.Mode = cmAddPolygon2, .Make = MakeCommand<TAddPolygon2>, .Back = true, .QuitStep = 1},

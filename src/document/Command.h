@@ -90,6 +90,8 @@ struct TCommandRow {
     int QuitStep = kNoRouteStep;  // Quit reaches Finish at this step
     int EnterStep = kNoRouteStep; // Enter does Enter at this step
     TEnterAction Enter = TEnterAction::None;
+    // Enter does the same at every step from EnterStep up to this one (none: EnterStep alone).
+    int EnterLastStep = kNoRouteStep;
     bool ReArea = false; // previous range reaches ReArea at step 0
     // The step the command goes on at once an angle is typed or measured (the dimension takes it
     // as the answer to its direction step).

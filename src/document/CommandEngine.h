@@ -156,12 +156,10 @@ class TCommandEngine {
     float MeasureX1 = 0, MeasureY1 = 0, MeasureX2 = 0, MeasureY2 = 0;
     TALine PickedLine, PickedLine2; // lines or polygon edges the rulers and angles picked
     THatchArea Area;                // the range the range-add tool covered, world mm
-    // The single-level undo copy of the single-shape edits (the text sum's written text too).
+    // The single-level undo copy of the single-shape edits (the text sum's written text too);
+    // also the picked text of the text commands (Undo.PickedText) and the region tracer's choice
+    // of lines or lines and arcs (Undo.LastChangeKind).
     TUndoCopy Undo;
-    // The text input's and text edit's picked text (checked against the list before use) and the
-    // region tracer's choice of lines or lines and arcs.
-    TAText* PickedText = nullptr;
-    int LastChangeKind = 0;
     // The text input's last typed text (the next bar's initial text); the text edit's content
     // before its last edit or move.
     std::string LastText;

@@ -345,12 +345,10 @@ constexpr std::array<int, kModesPerRow> M(std::initializer_list<int> modes) {
 // The picked text's frame at the cursor, placed by the base position and turned as the move
 // will place it.
 void TextFrameBand(TBand& b) {
-    const TAText* t = b.Engine.PickedText;
-    if (!t || b.Engine.CommandStep != 1) return;
-    bool known = false; // the pointer is only followed while the text is in the drawing
-    for (int i = 0, n = b.SC.Texts.Count(); i < n && !known; ++i)
-        known = b.SC.Texts[i] == t;
-    if (!known) return;
+    if (b.Engine.CommandStep != 1) return;
+    // The picked text only while it is still in the drawing.
+    const TAText* t = b.Engine.Undo.PickedText.In(b.SC.Texts);
+    if (!t) return;
     const float angle = b.Tools.SetAngleButton.Down ? b.Base() : static_cast<float>(t->Angle);
     const float w = b.SC.MeasureTextWidth(t->TEXT, t->WIDTH, t->HEIGHT, t->DISTANCE, angle);
     b.SC.DrawAnchoredBox(b.Tools.BasePos, b.CX, b.CY, w, t->HEIGHT, angle);

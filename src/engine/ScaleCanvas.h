@@ -1017,7 +1017,8 @@ class TScaleCanvas {
                                float sx, float sy);
     int PasteTextBufferToLayer(int layer, const TPlacement& place);
     // The kind's colour and sizes (a negative kind keeps the text's, else kind 1), the given
-    // style, the layer unless negative, the font unless empty; the angle rounded.
+    // style, the layer unless negative, the font unless empty; the angle rounded. A text that
+    // would measure 0 wide at those sizes comes back unchanged (selected).
     int PasteTextBufferWithAttributes(int kind, int layer, int bold, int italic, int underline,
                                       int strikeout, const std::string& font, float dx, float dy,
                                       float cx, float cy, float angle, float sx, float sy);

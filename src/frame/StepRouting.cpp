@@ -3,6 +3,7 @@
 
 #include "document/InterruptTools.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -43,7 +44,9 @@ struct TProgramRoutes {
             if (!row.Make) continue;
             if (row.Back) Esc.push_back({row.Mode, CommandBack});
             if (row.Enter != TEnterAction::None)
-                Enter.push_back({row.Mode, row.EnterStep, row.Enter, row.Mode, CommandConfirm});
+                for (int step = row.EnterStep; step <= std::max(row.EnterStep, row.EnterLastStep);
+                     ++step)
+                    Enter.push_back({row.Mode, step, row.Enter, row.Mode, CommandConfirm});
             if (row.QuitStep != kNoRouteStep)
                 Quit.push_back({row.Mode, row.QuitStep, CommandFinish});
             if (row.ReArea) ReArea.push_back({row.Mode, CommandReArea});

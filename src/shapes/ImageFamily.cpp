@@ -308,6 +308,7 @@ int TScaleCanvas::SetImage(TAGazou* image, const std::string& fileName, float x1
                            float x2, float y2, int mode, int layer, int visible, int searchable) {
     Modified = true;
     if (!image) return kRefused;
+    if (fileName != image->FileName) image->ImageIndex = -1; // the cached cell is the old picture
     FillImage(*image, fileName, mode, x1, y1, x2, y2, layer, visible, searchable);
     return kStored;
 }

@@ -314,6 +314,7 @@ int TScaleCanvas::SetPolygon(TAPolygon* polygon, int lineColor, int lineType, in
     p.Show = static_cast<TByte>(visible);
     p.Search = static_cast<TByte>(searchable);
     p.Name = name;
+    if (textureFile != p.TextureFile) p.ImageIndex = -1; // the cached cell is the old picture
     p.TextureFile = textureFile;
     p.TextureWidth = textureWidth, p.TextureHeight = textureHeight;
     p.TextureAngle = textureAngle;
@@ -632,7 +633,10 @@ int TScaleCanvas::PastePolygonBufferWithAttributes(int lineColor, int lineType, 
         // A tile shrunk below a millimetre takes the polygon's new size instead.
         if (c.TextureWidth < 1) c.TextureWidth = Extent(c, &PolyPoint::x) + 1;
         if (c.TextureHeight < 1) c.TextureHeight = Extent(c, &PolyPoint::y) + 1;
-        if (!textureFile.empty()) c.TextureFile = textureFile;
+        if (!textureFile.empty() && textureFile != c.TextureFile) {
+            c.TextureFile = textureFile;
+            c.ImageIndex = -1; // the cached cell is the old picture
+        }
     });
 }
 

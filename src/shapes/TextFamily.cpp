@@ -614,13 +614,19 @@ int TScaleCanvas::PasteTextBufferWithAttributes(int kind, int layer, int bold, i
     return PasteTexts(*this, p, [&](const TAText& b, TAText& c) {
         int k = kind >= 0 ? kind : b.NO;
         if (!IsTextKind(*this, k) || (kind < 0 && k == 0)) k = 1;
-        GetTextKind(k, c.COLOR, c.WIDTH, c.HEIGHT, c.DISTANCE);
+        int color = c.COLOR;
+        float width = c.WIDTH, height = c.HEIGHT, spacing = c.DISTANCE;
+        GetTextKind(k, color, width, height, spacing);
+        const float turned = static_cast<float>(b.Angle) + angle;
+        const float w = MeasureTextWidth(b.TEXT, width, height, spacing, turned);
+        // A text that measures 0 wide at the new sizes (an empty one) has no box to build: it
+        // comes back as it was rather than as an unreadable point.
+        if (!(w > 0)) return;
+        c.COLOR = color, c.WIDTH = width, c.HEIGHT = height, c.DISTANCE = spacing;
         c.NO = k;
         // Only the base point matters: the box is built again around it at the new size.
         float x = 0, y = 0;
         PlaceBasePoint(b, p, x, y);
-        const float turned = static_cast<float>(b.Angle) + angle;
-        const float w = MeasureTextWidth(b.TEXT, c.WIDTH, c.HEIGHT, c.DISTANCE, turned);
         SetCorners(c, ComputeTextBox(2, x, y, w, c.HEIGHT, turned));
         ForEachCorner(c, [&](float& px, float& py) { MovePoint(px, py, dx, dy); });
         c.Angle = RoundTextAngle(turned);

@@ -40,7 +40,7 @@ TEST(CommandList, EveryRowAgreesWithTheModeTable) {
         EXPECT_EQ(row.Enter == TEnterAction::None, row.EnterStep == kNoRouteStep);
         // Enter may reach the command at every step (kEveryStep), the other routes at one.
         const int enterStep = row.EnterStep == kEveryStep ? kNoRouteStep : row.EnterStep;
-        for (int step : {row.QuitStep, enterStep, row.StepAfterAngle})
+        for (int step : {row.QuitStep, enterStep, row.EnterLastStep, row.StepAfterAngle})
             EXPECT_TRUE(step == kNoRouteStep || HasStep(row.Mode, step)) << "step " << step;
     }
 }

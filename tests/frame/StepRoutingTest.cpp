@@ -214,6 +214,19 @@ TEST(StepRouting, ProgramRoutesBelongToDispatchedModes) {
             EXPECT_NE(std::find(escModes.begin(), escModes.end(), row.Mode), escModes.end())
                 << "mode " << row.Mode;
         }
+    // A row's Enter reaches every step from EnterStep to EnterLastStep.
+    for (const TCommandRow& row : CommandList()) {
+        if (!row.Make || row.Enter == TEnterAction::None) continue;
+        for (int step = row.EnterStep; step <= std::max(row.EnterStep, row.EnterLastStep); ++step) {
+            const auto& enter = StepRoutes().Enter;
+            EXPECT_NE(std::find_if(enter.begin(), enter.end(),
+                                   [&](const TEnterRoute& r) {
+                                       return r.Mode == row.Mode && r.Step == step;
+                                   }),
+                      enter.end())
+                << "mode " << row.Mode << " step " << step;
+        }
+    }
     std::vector<int> modes;
     for (const TEscRoute& r : StepRoutes().Esc)
         modes.push_back(r.Mode);

@@ -356,6 +356,17 @@ TEST(ImageAdd, NewImagesFollowPickUpAndBufferCopiesAreSelected) {
     }
 }
 
+// A picture set to another file forgets its cached cell, which held the old picture.
+TEST(ImageAdd, SetImageKeepsTheCachedCellOnlyForTheSameFile) {
+    ImageCanvas c;
+    TAGazou* g = c.Add("./quad.bmp", 1, 2, 3, 4, 7, 0, 1, 1);
+    for (const auto& [file, cell] : {std::pair{"./quad.bmp", 3}, {"./other.bmp", -1}}) {
+        g->ImageIndex = 3;
+        ASSERT_EQ(c.sc.SetImage(g, file, 0, 0, 5, 5, 0, 7, 1, 1), 0);
+        EXPECT_EQ(g->ImageIndex, cell) << file;
+    }
+}
+
 TEST(ImageAdd, AddAndDrawRefusesACornerPairAndDrawsIntoTheBackBufferOnly) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -156,6 +156,9 @@ TEST(PolygonAdd, CopyKeepsEveryFieldAndSetClearsTheFlags) {
     EXPECT_EQ(copy->Name, "");
     EXPECT_EQ(copy->LAYAR, 7);
     EXPECT_EQ(copy->Count(), 4) << "vertices kept";
+    EXPECT_EQ(copy->ImageIndex, 4) << "the same texture keeps its cached cell";
+    ASSERT_EQ(c.sc.SetPolygon(copy, 3, 4, 5, 6, 7, 1, 1, "", "brick.bmp", 10, 10, 0), 0);
+    EXPECT_EQ(copy->ImageIndex, -1) << "another texture forgets it";
 }
 
 TEST(PolygonAdd, BoxAndFramePolygons) {
@@ -404,8 +407,10 @@ TEST(PolygonPaste, NewTextureFileReplacesTheOldOnlyWhenGiven) {
     for (const std::string file : {"", "stone.jpg"}) {
         PolygonCanvas c;
         c.AddToBuffer(Cells({{0, 0}, {100, 0}, {100, 50}}));
+        c.sc.CurrentBufferPolygon->ImageIndex = 2;
         c.sc.PastePolygonBufferWithAttributes(-1, -1, 5, 5, 0, 0, 0, 1, 1, -1, file);
         EXPECT_EQ(c.sc.CurrentPolygon->TextureFile, file.empty() ? "t.jpg" : file) << file;
+        EXPECT_EQ(c.sc.CurrentPolygon->ImageIndex, file.empty() ? 2 : -1) << "the cached cell";
         ExpectVertices(*c.sc.CurrentPolygon, {{5, 5}, {105, 5}, {105, 55}}, "moved " + file);
     }
 }

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,22 @@ void RunFieldDialogCases(const Model& start, const std::function<int(Model&)>& r
         if (c.Expect) c.Expect(expected);
         EXPECT_TRUE(model == expected) << "the model after the dialog";
     }
+}
+
+// Answers the next value form a command opens: the fields entered by object name (as a case's
+// Edits), then the end. The flag turns true once the form was answered.
+inline std::shared_ptr<bool>
+AnswerNextFieldDialog(std::vector<std::pair<const char*, QString>> edits, TDialogEnd end) {
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [edits = std::move(edits), end, answered] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no value form is shown";
+        for (const auto& [name, value] : edits)
+            field_dialog_cases::Enter(*dialog, name, value);
+        field_dialog_cases::End(*dialog, end);
+        *answered = true;
+    });
+    return answered;
 }
 
 // Shows the form of run, saves its picture as build-test/artifacts/<file>.png and cancels it.

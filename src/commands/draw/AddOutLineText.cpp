@@ -21,7 +21,7 @@ void TAddOutLineText::Click(TCommandKit& kit, const TClick& click) {
     if (kit.Step() != 0) return;
     if (!sc.PickText(click.X, click.Y)) return kit.Doc.ShowStatus(QStringLiteral("文字なし！"));
     TAText& text = *sc.CurrentText;
-    kit.Doc.PickedText = &text;
+    kit.Doc.Undo.PickedText.Set(&text);
     sc.DeselectAll();
 
     // The face of the text's kind, the text's own sizes, angle, direction and style.

@@ -185,7 +185,7 @@ void TAddSunpou::AddDimension(TCommandKit& kit, TFloatPoint p) {
     // The values are written in the one face dimensions have always had, whatever the kind's.
     static const std::string valueFont = Cp932Literal("ＭＳ ゴシック");
     added = kit.AddPlainText(value, valueFont, box[0].X, box[0].Y, angle) && added;
-    if (added) doc.PickedText = sc.CurrentText;
+    if (added) doc.Undo.PickedText.Set(sc.CurrentText);
 
     doc.SetEscEnabled(added);
     kit.EnableQuit(true);

@@ -84,7 +84,7 @@ void TAddText::Click(TCommandKit& kit, const TClick& click) {
         sc.DeselectAll();
         return;
     }
-    kit.Doc.PickedText = sc.CurrentText;
+    kit.Doc.Undo.PickedText.Set(sc.CurrentText);
     kit.GoTo(0, true);
     sc.Redraw(false, true);
 }
@@ -100,8 +100,7 @@ void TAddText::Back(TCommandKit& kit) {
 // --- Text edit -----------------------------------------------------------------------------------
 
 TAText* TProcessTextEdit::Picked(TCommandKit& kit) const {
-    TAText* t = kit.Doc.PickedText;
-    return IsInTexts(kit.SC, t) ? t : nullptr;
+    return kit.Doc.Undo.PickedText.In(kit.SC.Texts);
 }
 
 void TProcessTextEdit::Click(TCommandKit& kit, const TClick& click) {
@@ -121,7 +120,7 @@ void TProcessTextEdit::Pick(TCommandKit& kit, const TClick& click) {
     }
     TAText& text = *sc.CurrentText;
     if (click.Button == mbLeft) return EditContent(kit, text);
-    kit.Doc.PickedText = &text;
+    kit.Doc.Undo.PickedText.Set(&text);
     sc.HighlightText(&text, kHighlightColor);
     kit.GoTo(1, true);
     kit.AnchorBand({click.X, click.Y});
@@ -184,7 +183,7 @@ void TProcessTextEdit::EditContent(TCommandKit& kit, TAText& text) {
     }
     TAText& t = *sc.CurrentText;
     t.Name = saved.Name;
-    kit.Doc.PickedText = &t;
+    kit.Doc.Undo.PickedText.Set(&t);
     sc.HighlightText(&t, kHighlightColor);
 
     TInputBarRequest ask = TextBar(kit, t.TEXT, kEditReserve);

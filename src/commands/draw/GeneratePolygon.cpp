@@ -50,7 +50,7 @@ void CollectSegments(TScaleCanvas& sc, TPolygonGenerator& generator, bool arcs,
 bool TGeneratePolygon::Generate(TCommandKit& kit, TFloatPoint p, bool currentColourOnly) {
     TScaleCanvas& sc = kit.SC;
     TPolygonGenerator generator(sc);
-    CollectSegments(sc, generator, kit.Doc.LastChangeKind == kLinesAndArcs, currentColourOnly);
+    CollectSegments(sc, generator, kit.Doc.Undo.LastChangeKind == kLinesAndArcs, currentColourOnly);
     if (!generator.TraceBoundary(kTraceSteps, p.X, p.Y)) {
         Warn(QStringLiteral("ポリゴンの辺数が多すぎるか\n判定不可能な辺の構造をしています。\n"
                             "補助線等を入れて分割するか\n別のコマンドを利用してください。"));
@@ -79,7 +79,7 @@ bool TGeneratePolygon::Generate(TCommandKit& kit, TFloatPoint p, bool currentCol
 void TGeneratePolygon::Click(TCommandKit& kit, const TClick& click) {
     if (click.Button != mbLeft && click.Button != mbRight) return;
     if (kit.Step() == 0) {
-        kit.Doc.LastChangeKind = click.Button == mbLeft ? kLinesOnly : kLinesAndArcs;
+        kit.Doc.Undo.LastChangeKind = click.Button == mbLeft ? kLinesOnly : kLinesAndArcs;
         kit.GoTo(1, true);
         return;
     }
@@ -96,6 +96,6 @@ void TGeneratePolygon::Back(TCommandKit& kit) {
         kit.GoTo(1, true);
         return;
     }
-    kit.Doc.LastChangeKind = 0;
+    kit.Doc.Undo.LastChangeKind = 0;
     kit.GoTo(0, false);
 }

@@ -8,10 +8,3 @@ TFloatPoint AnchorPointOf(const TScaleCanvas& sc, const TAText& t, int anchor) {
     return {t.X1 + fx * (t.X4 - t.X1) + fy * (t.X2 - t.X1),
             t.Y1 + fx * (t.Y4 - t.Y1) + fy * (t.Y2 - t.Y1)};
 }
-
-bool IsInTexts(TScaleCanvas& sc, const TAText* text) {
-    if (!text) return false;
-    for (int i = 1, n = sc.GetTextCount(); i <= n; ++i)
-        if (sc.GetText(i) == text) return true;
-    return false;
-}

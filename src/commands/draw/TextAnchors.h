@@ -1,5 +1,5 @@
-// The points of a text's box that the anchor types name, and whether a kept text pointer still
-// points into the drawing: what the commands that change a text in place share.
+// The points of a text's box that the anchor types name: what the commands that change a text
+// in place share.
 #pragma once
 
 #include "engine/ScaleCanvas.h"
@@ -8,6 +8,3 @@
 // bottom-left, 2 top-left, 4 bottom-right): the same fractions of the sides ComputeTextBox puts
 // it at.
 TFloatPoint AnchorPointOf(const TScaleCanvas& sc, const TAText& t, int anchor);
-// The text is one of the drawing's texts (another command may have deleted it since it was
-// kept).
-bool IsInTexts(TScaleCanvas& sc, const TAText* text);

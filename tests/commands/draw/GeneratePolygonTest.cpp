@@ -29,7 +29,7 @@ TEST_F(GeneratePolygonTest, TracesTheRegionAndTakesItBack) {
     Square(5);
     Start(cmGeneratePolygon);
     Left(200, 200); // lines only
-    EXPECT_EQ(doc->LastChangeKind, 1);
+    EXPECT_EQ(doc->Undo.LastChangeKind, 1);
     EXPECT_EQ(doc->CommandStep, 1);
     Left(10, 20);
     ASSERT_EQ(sc.Polygons.Count(), 1);
@@ -50,7 +50,7 @@ TEST_F(GeneratePolygonTest, TracesTheRegionAndTakesItBack) {
     EXPECT_EQ(doc->CommandStep, 1);
     ASSERT_TRUE(Esc());
     EXPECT_EQ(doc->CommandStep, 0);
-    EXPECT_EQ(doc->LastChangeKind, 0);
+    EXPECT_EQ(doc->Undo.LastChangeKind, 0);
     EXPECT_FALSE(Esc());
 }
 
@@ -80,7 +80,7 @@ TEST_F(GeneratePolygonTest, ArcsAsChords) {
     sc.Modified = false;
     Start(cmGeneratePolygon);
     Right(200, 200); // lines and arcs
-    EXPECT_EQ(doc->LastChangeKind, 2);
+    EXPECT_EQ(doc->Undo.LastChangeKind, 2);
     Left(0, 0);
     ASSERT_EQ(sc.Polygons.Count(), 1);
     EXPECT_GE(sc.Polygons[0]->Count(), 60);

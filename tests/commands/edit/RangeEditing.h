@@ -31,6 +31,19 @@ struct TRangeEditing : TDocumentWindowFixture {
     void AddLine(float x1, float y1, float x2, float y2, int searchable = 1) {
         ASSERT_EQ(sc.AddLine(1, 1, x1, y1, x2, y2, 0, 1, searchable), 0);
     }
+    // One shape of each kind but pictures inside (0, 0)-(40, 40): a line (5, 5)-(30, 5), a circle
+    // about (20, 20), a point at (35, 35), a bold text "AB" of kind 2 at (5, 30) and a triangle
+    // about (12, 14).
+    void AddOneOfEachKind(int color, int lineType, int layer) {
+        EXPECT_EQ(sc.AddLine(color, lineType, 5, 5, 30, 5, layer, 1, 1), 0);
+        EXPECT_EQ(sc.AddArc(color, lineType, 20, 20, 5, 0, 360, 1, 0, layer, 1, 1), 0);
+        EXPECT_EQ(sc.AddPoint(color, layer, 35, 35, 1, 1), 0);
+        EXPECT_EQ(
+            sc.AddText("AB", 0, "", 0, "", 1, 1, layer, 1, 0, 0, 0, 2, color, 0, 3, 3, 1, 5, 30),
+            0);
+        const std::vector<PolyPoint> cells = {{10, 10, 0}, {10, 15, 0}, {15, 15, 0}};
+        EXPECT_EQ(sc.AddPolygon(cells, 3, color, lineType, 4, 0, layer, 1, 1, "", 10, 10, 0), 0);
+    }
     // The range from the first corner to the second; the right button closes it at once (step 3),
     // the left leaves it open for picks (step 2).
     void Range(float x1, float y1, float x2, float y2, int button = mbRight) {
