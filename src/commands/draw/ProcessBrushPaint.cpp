@@ -73,7 +73,6 @@ void TProcessBrushPaint::Back(TCommandKit& kit) {
         kit.SC.SetUseImageList(kit.SC.UseImageList);
     }
     kit.Doc.Host.RedrawAll();
-    kit.Doc.ShowStepPrompt();
     kit.Doc.SetEscEnabled(false);
 }
 

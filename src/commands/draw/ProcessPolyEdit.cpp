@@ -178,20 +178,27 @@ bool TPolygonReplacement::PickFirst(TCommandKit& kit, const TClick& click, const
     return true;
 }
 
-void TPolygonReplacement::Replace(TCommandKit& kit, const std::vector<TAPolygon*>& picked,
-                                  std::vector<TAPolygon>& results) {
+bool TPolygonReplacement::Replace(TCommandKit& kit, const std::vector<TAPolygon*>& picked,
+                                  const std::vector<TAPolygon>& results) {
     TScaleCanvas& sc = kit.SC;
     sc.ClearBuffers();
-    sc.CopySelectedPolygonsToBuffer();
+    sc.CopySelectedPolygonsToBuffer(); // the picked polygons, before the results join them
     made_.clear();
-    for (TAPolygon& result : results) {
-        const TAPolygon made = WithAttributesOf(*picked.front(), result);
-        if (sc.AddPolygonCopy(made) != 0) continue;
+    for (const TAPolygon& result : results) {
+        if (sc.AddPolygonCopy(WithAttributesOf(*picked.front(), result)) != 0) break;
         made_.emplace_back().Set(sc.Polygons[sc.Polygons.Count() - 1]);
+    }
+    if (made_.size() != results.size()) { // the picked polygons stay rather than be lost
+        for (TShapeRef<TAPolygon>& made : made_)
+            sc.DeletePolygon(made.In(sc.Polygons));
+        made_.clear();
+        sc.ClearBuffers();
+        return false;
     }
     for (TAPolygon* polygon : picked)
         sc.DeletePolygon(polygon);
     first_.Clear();
+    return true;
 }
 
 void TPolygonReplacement::Restore(TCommandKit& kit) {
@@ -235,7 +242,7 @@ void TProcessPolyCut::Cut(TCommandKit& kit, const TClick& click) {
             parts.assign(1, TAPolygon());
             done = InsertLineCrossings(*polygon, segment, parts[0]) == 1;
         }
-        if (done) Replace(kit, {polygon}, parts);
+        done = done && Replace(kit, {polygon}, parts);
     }
     if (!done) Warn(QStringLiteral("分割できませんでした"));
     kit.GoTo(0, done);
@@ -321,11 +328,8 @@ void TProcessPolyJoin::Join(TCommandKit& kit, TAPolygon& first, TAPolygon& secon
                           ? PolygonUnion(first, second, joined[0], &pieces)
                           : PolygonIntersection(first, second, joined[0], &pieces);
     // One outline only: a second island or a hole would be lost with the picked polygons.
-    const bool done = count >= 3 && pieces == 1;
-    if (done)
-        Replace(kit, {&first, &second}, joined);
-    else
-        Warn(QStringLiteral("結合できませんでした"));
+    const bool done = count >= 3 && pieces == 1 && Replace(kit, {&first, &second}, joined);
+    if (!done) Warn(QStringLiteral("結合できませんでした"));
     kit.GoTo(0, done);
     kit.Doc.Host.RedrawAll();
 }

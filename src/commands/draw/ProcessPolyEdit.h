@@ -38,9 +38,10 @@ class TPolygonReplacement : public TCommand {
     // selected, highlighted and kept as the first; false with the status text when none.
     bool PickFirst(TCommandKit& kit, const TClick& click, const QString& missing);
     // The selected polygons go into the polygon work buffer and the results (each with the
-    // first picked polygon's attributes, selected) take their place in the drawing.
-    void Replace(TCommandKit& kit, const std::vector<TAPolygon*>& picked,
-                 std::vector<TAPolygon>& results);
+    // first picked polygon's attributes, selected) take their place in the drawing. False, with
+    // the drawing as it was, when the drawing did not take every result.
+    bool Replace(TCommandKit& kit, const std::vector<TAPolygon*>& picked,
+                 const std::vector<TAPolygon>& results);
     // Esc after a replacement: the results go, the picked polygons come back.
     void Restore(TCommandKit& kit);
     // Step 1 or 2 taken back while picking.

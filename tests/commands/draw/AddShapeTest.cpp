@@ -67,6 +67,8 @@ struct AddShapeTest : TDocumentWindowFixture, ::testing::Test {
 // browser lists pictures from the program folder and the chosen folder is remembered.
 TEST_F(AddShapeTest, PictureAtNaturalSize) {
     Start(cmAddImage);
+    Right(0, 0); // the attribute editor's click, which opens no browser
+    EXPECT_TRUE(requests.empty());
     Choose(picture);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].Bmp && requests[0].Jpg && !requests[0].Jwk && !requests[0].Kst);

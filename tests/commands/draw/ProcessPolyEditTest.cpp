@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -203,6 +204,22 @@ TEST_F(ProcessPolyEditTest, Join) {
         ExpectBounds(*Polygons()[0], 0, 0, 20, 20);
         ExpectBounds(*Polygons()[1], 10, 10, 30, 30);
     }
+
+    // Two L-shapes whose union is a ring: one outline cannot hold its hole, so both stay.
+    sc.NewDocument();
+    questions.Shown.clear();
+    const PolyPoint l1[] = {{0, 0, 0},   {30, 0, 0},  {30, 10, 0},
+                            {10, 10, 0}, {10, 30, 0}, {0, 30, 0}};
+    const PolyPoint l2[] = {{30, 30, 0}, {0, 30, 0}, {0, 20, 0},
+                            {20, 20, 0}, {20, 0, 0}, {30, 0, 0}};
+    for (const auto* l : {l1, l2})
+        ASSERT_EQ(sc.AddPolygon(std::span(l, 6), 6, 4, 1, 6, 1, 0, 1, 1, "", 1, 1, 0), 0);
+    Start(cmProcessPolyJoin);
+    Left(5, 5);
+    JoinWith("ORBtn", 25, 25);
+    ASSERT_EQ(questions.Texts().size(), 1u);
+    EXPECT_EQ(questions.Texts()[0], "結合できませんでした");
+    EXPECT_EQ(Polygons().size(), 2u);
 
     // The first square picked again: refused, still selected, still waiting for a second.
     sc.NewDocument();
