@@ -13,14 +13,17 @@
 #include "commands/draw/AddPolygon.h"
 #include "commands/draw/AddPolygonShapes.h"
 #include "commands/draw/AddRectangle.h"
+#include "commands/draw/AddShape.h"
 #include "commands/draw/AddSunpou.h"
 #include "commands/draw/AddText.h"
 #include "commands/draw/GeneratePolygon.h"
 #include "commands/draw/LineDeform.h"
 #include "commands/draw/MacroMode.h"
 #include "commands/draw/PointHatch.h"
-#include "commands/draw/RangeHatch.h"
+#include "commands/draw/ProcessBrushPaint.h"
 #include "commands/draw/ProcessHouraku.h"
+#include "commands/draw/ProcessPolyEdit.h"
+#include "commands/draw/RangeHatch.h"
 #include "commands/edit/AddOffsetLine.h"
 #include "commands/edit/EditCopy.h"
 #include "commands/edit/EditCopyText.h"
@@ -73,6 +76,8 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddArc2, .Make = MakeCommand<TAddArc2>, .Back = true},
     {.Mode = cmAddText, .Make = MakeCommand<TAddText>, .Back = true},
     {.Mode = cmProcessTextEdit, .Make = MakeCommand<TProcessTextEdit>, .Back = true},
+    {.Mode = cmAddShape, .Make = MakeCommand<TAddShape>, .Back = true},
+    {.Mode = cmAddImage, .Make = MakeCommand<TAddImage>, .Back = true},
     {.Mode = cmAddMenPolyLine, .Make = MakeCommand<TAddMenPolyLine>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddMenPolyLine2, .Make = MakeCommand<TAddMenPolyLine2>, .Length = L::Corner, .Angle = A::Corner, .Back = true, .QuitStep = 2},
     {.Mode = cmAddTakaku, .Make = MakeCommand<TAddTakaku>, .Length = L::Radius, .Angle = A::Sides, .Scale = S::Flatness, .Back = true},
@@ -107,7 +112,12 @@ const TCommandRow kCommandRows[] = {
     {.Mode = cmAddPolygonCircle, .Make = MakeCommand<TAddPolygonCircle>, .Length = L::Radius, .Angle = A::StartEnd, .Scale = S::Flatness, .Back = true},
     {.Mode = cmAddPolygonArc, .Make = MakeCommand<TAddPolygonArc>, .Length = L::WidthHeight, .Back = true},
     {.Mode = cmAddPolygonBox, .Make = MakeCommand<TAddPolygonBox>, .Length = L::WidthHeight, .Back = true},
-    {.Mode = cmProcessBrushBMPPaint, .Scale = S::Pictures},
+    {.Mode = cmProcessBrushBMPPaint, .Make = MakeCommand<TProcessBrushBMPPaint>, .Scale = S::Pictures, .Back = true},
+    {.Mode = cmProcessBrushBMPPaint2, .Make = MakeCommand<TProcessBrushBMPPaint>, .Back = true},
+    {.Mode = cmProcessBrushPaint, .Make = MakeCommand<TProcessBrushPaint>, .Back = true},
+    {.Mode = cmProcessPolyEdit, .Make = MakeCommand<TProcessPolyEdit>, .Back = true},
+    {.Mode = cmProcessPolyJoin, .Make = MakeCommand<TProcessPolyJoin>, .Back = true},
+    {.Mode = cmProcessPolyCut, .Make = MakeCommand<TProcessPolyCut>, .Back = true},
     {.Mode = cmGeneratePolygon, .Make = MakeCommand<TGeneratePolygon>, .Back = true},
     {.Mode = cmAddJwInport, .Make = MakeCommand<TAddJwInport>, .Back = true},
 };

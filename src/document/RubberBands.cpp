@@ -370,8 +370,8 @@ void PrintFrameBand(TBand& b) {
 
 // clang-format off
 const TBandRow kBandRows[] = {
-    {M({cmAddLine, cmAddPolyLine, cmProcessPolyEdit, cmProcessPolyCut}), LineBand},
-    {M({cmAddPolygon}),                           PolygonVertexBand},
+    {M({cmAddLine, cmAddPolyLine}),               LineBand},
+    {M({cmAddPolygon, cmProcessPolyEdit, cmProcessPolyCut}), PolygonVertexBand},
     {M({cmProcessCopy, cmProcessMove, cmProcessChange, cmProcessCutCopy, cmFileSaveZukei,
         cmProcessCopy2, cmProcessAreaAdd, cmProcessAreaSub, cmEditCopyText, cmProcessSetName}),
                                                   CopyBand},

@@ -42,18 +42,27 @@ void AppendPoint(TAPolygon& polygon, double x, double y) {
 }
 
 bool BoundsEncloseBox(const TAPolygon& polygon, const TABox& box) {
-    float minX = polygon.Vertices[0].x, maxX = minX;
-    float minY = polygon.Vertices[0].y, maxY = minY;
-    for (const PolyPoint& p : polygon.Vertices) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return minX <= box.X1 && maxX >= box.X2 && minY <= box.Y1 && maxY >= box.Y2;
+    TABox bounds;
+    PolygonBoundingBox(polygon, bounds);
+    return bounds.X1 <= box.X1 && bounds.X2 >= box.X2 && bounds.Y1 <= box.Y1 && bounds.Y2 >= box.Y2;
 }
 
 } // namespace
+
+void PolygonBoundingBox(const TAPolygon& polygon, TABox& box) {
+    if (polygon.Vertices.empty()) {
+        box.X1 = box.X2 = box.Y1 = box.Y2 = 0;
+        return;
+    }
+    box.X1 = box.X2 = polygon.Vertices[0].x;
+    box.Y1 = box.Y2 = polygon.Vertices[0].y;
+    for (const PolyPoint& p : polygon.Vertices) {
+        box.X1 = std::min(box.X1, p.x);
+        box.X2 = std::max(box.X2, p.x);
+        box.Y1 = std::min(box.Y1, p.y);
+        box.Y2 = std::max(box.Y2, p.y);
+    }
+}
 
 bool PolygonMeetsBox(const TAPolygon& polygon, const TABox& box) {
     if (polygon.Vertices.empty()) return false;
@@ -172,10 +181,13 @@ const ClipContour* ChooseOutline(const std::vector<ClipContour>& contours,
     return best;
 }
 
-int ClipAndAppend(const TAPolygon& a, const TAPolygon& b, ClipOperation operation, TAPolygon& out) {
+int ClipAndAppend(const TAPolygon& a, const TAPolygon& b, ClipOperation operation, TAPolygon& out,
+                  int* pieces) {
     const std::vector<ClipPoint> first = ToClipPoints(a);
     std::vector<ClipContour> contours;
-    if (!ClipPolygons(first, ToClipPoints(b), operation, contours)) return 0;
+    const bool clipped = ClipPolygons(first, ToClipPoints(b), operation, contours);
+    if (pieces) *pieces = static_cast<int>(contours.size());
+    if (!clipped) return 0;
     const ClipContour* outline = ChooseOutline(contours, first);
     if (outline == nullptr) return 0;
     for (const ClipPoint& p : outline->Points)
@@ -185,10 +197,10 @@ int ClipAndAppend(const TAPolygon& a, const TAPolygon& b, ClipOperation operatio
 
 } // namespace
 
-int PolygonUnion(const TAPolygon& a, const TAPolygon& b, TAPolygon& out) {
-    return ClipAndAppend(a, b, ClipOperation::Union, out);
+int PolygonUnion(const TAPolygon& a, const TAPolygon& b, TAPolygon& out, int* pieces) {
+    return ClipAndAppend(a, b, ClipOperation::Union, out, pieces);
 }
 
-int PolygonIntersection(const TAPolygon& a, const TAPolygon& b, TAPolygon& out) {
-    return ClipAndAppend(a, b, ClipOperation::Intersection, out);
+int PolygonIntersection(const TAPolygon& a, const TAPolygon& b, TAPolygon& out, int* pieces) {
+    return ClipAndAppend(a, b, ClipOperation::Intersection, out, pieces);
 }

@@ -45,6 +45,9 @@ class TAPolygon {
     void ClearVertices();
 };
 
+// The smallest and largest x (X1, X2) and y (Y1, Y2) of the vertices; all 0 without vertices.
+void PolygonBoundingBox(const TAPolygon& polygon, TABox& box);
+
 // True when an edge (the closing edge included) shows in the box or the polygon's bounding box
 // encloses the box; a polygon without vertices meets nothing.
 bool PolygonMeetsBox(const TAPolygon& polygon, const TABox& box);
@@ -62,5 +65,8 @@ int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon&
 // Append one outline of the union or intersection of a and b to `out` and return its vertex
 // count: of the outer contours of the result the largest in area, on a tie the one overlapping a.
 // An empty result, or coordinates beyond the clipper's range, append nothing and return 0.
-int PolygonUnion(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
-int PolygonIntersection(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
+// `pieces`, when given, receives the number of contours of the whole result (islands and holes),
+// so that a caller can refuse a result that one outline cannot hold.
+int PolygonUnion(const TAPolygon& a, const TAPolygon& b, TAPolygon& out, int* pieces = nullptr);
+int PolygonIntersection(const TAPolygon& a, const TAPolygon& b, TAPolygon& out,
+                        int* pieces = nullptr);

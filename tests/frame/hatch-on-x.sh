@@ -19,7 +19,7 @@ mkdir -p "$artifacts"
 # The enabled items of the draw menu above "点ハッチ" (a menu's keys pass over disabled items):
 # count again when a command above it gets its object or the menu changes. A wrong count starts
 # another command, and the right click then asks for no hatch file.
-hatch_item_downs=19
+hatch_item_downs=21
 
 fail() {
     echo "hatch-on-x: $*" >&2
