@@ -23,6 +23,8 @@ namespace {
 
 class CommandBindingTest : public ::testing::Test {
   protected:
+    // Made before the frame, so that the frame sees one command unbuilt from the start.
+    TUnbuiltCommand unbuilt;
     void SetUp() override {
         TIniFile(SettingsFilePath()).EraseSection("Child");
         frame.FirstIdle();
@@ -85,9 +87,8 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
 }
 
 TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
-    ASSERT_TRUE(UnbuiltCommandAction());
     for (const char* name :
-         {UnbuiltCommandAction(), "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
+         {TUnbuiltCommand::Action, "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
         QAction* action = frame.FindAction(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

@@ -578,8 +578,8 @@ TEST(CommandDispatch, ActionsOfCommandsNotBuiltStayDisabled) {
     EXPECT_FALSE(f.Enabled("GetLengthAction"));
     EXPECT_TRUE(f.Enabled("GetPointAction3")) << "snap kinds are no commands";
     EnableAction(f.frame, "AddLineAction", true);
-    const char* unbuilt = UnbuiltCommandAction();
-    ASSERT_TRUE(unbuilt);
+    TUnbuiltCommand guard;
+    const char* unbuilt = TUnbuiltCommand::Action;
     EnableAction(f.frame, unbuilt, true);
     EXPECT_TRUE(f.Enabled("AddLineAction"));
     EXPECT_FALSE(f.Enabled(unbuilt));

@@ -190,6 +190,7 @@ TEST_F(FrameTest, EveryActionOfTheTableIsFoundByItsName) {
 }
 
 TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
+    TUnbuiltCommand unbuilt;
     TKsMainForm frame;
     auto expectNoDocument = [&](const char* when) {
         for (const TActionRow& row : FrameActionRows()) {
@@ -206,8 +207,7 @@ TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
     frame.FirstIdle();
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_TRUE(frame.FindAction("AddLineAction")->isEnabled());
-    ASSERT_TRUE(UnbuiltCommandAction());
-    EXPECT_FALSE(frame.FindAction(UnbuiltCommandAction())->isEnabled())
+    EXPECT_FALSE(frame.FindAction(TUnbuiltCommand::Action)->isEnabled())
         << "its command is not built";
     EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
 

@@ -1,23 +1,34 @@
-// An action of the frame whose command is not built yet, for the tests of what the frame does
-// with such an action (it stays disabled). Found in the tables, so that it stays true as the
-// commands are built one by one.
+// Takes one command ("接続", line joining) out of the installed command list for as long as the
+// guard lives, for the tests of what the frame does with an action whose command is not built:
+// it stays disabled. Every command of the frame is built, so the tests make one unbuilt.
 #pragma once
 
-#include "commands/CommandList.h"
-#include "frame/CommandDispatch.h"
+#include "document/Command.h"
+#include "document/CommandEngine.h"
+#include "document/Mode.h"
 
-#include <algorithm>
+#include <vector>
 
-// The first starting action whose mode has no command object in the command list; null when
-// every command is built.
-inline const char* UnbuiltCommandAction() {
-    const auto rows = CommandList();
-    for (const TDispatchRow& d : DispatchRows()) {
-        if (d.Kind != TDispatchKind::Start || d.Mode <= 0) continue;
-        const bool built = std::any_of(rows.begin(), rows.end(), [&](const TCommandRow& r) {
-            return r.Mode == d.Mode && r.Make;
-        });
-        if (!built) return d.Action;
+class TUnbuiltCommand {
+  public:
+    static constexpr const char* Action = "ProcessHourakuAction";
+
+    TUnbuiltCommand() : saved_(ModeHandlers().Rows()), savedClick_(ModeHandlers().Click(kMode)) {
+        for (const TCommandRow& row : saved_)
+            if (row.Mode != kMode) rows_.push_back(row);
+        ModeHandlers().SetRows(rows_);
+        ModeHandlers().SetClick(kMode, nullptr);
     }
-    return nullptr;
-}
+    ~TUnbuiltCommand() {
+        ModeHandlers().SetRows(saved_);
+        ModeHandlers().SetClick(kMode, savedClick_);
+    }
+    TUnbuiltCommand(const TUnbuiltCommand&) = delete;
+    TUnbuiltCommand& operator=(const TUnbuiltCommand&) = delete;
+
+  private:
+    static constexpr int kMode = cmProcessHouraku;
+    std::span<const TCommandRow> saved_;
+    TClickHandler savedClick_;
+    std::vector<TCommandRow> rows_;
+};

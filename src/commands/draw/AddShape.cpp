@@ -1,5 +1,6 @@
 // Picture placement and figure insertion.
 #include "commands/draw/AddShape.h"
+#include "commands/edit/EditPaste.h"
 #include "commands/edit/ProcessProperty.h"
 
 #include "dialogs/Viewer.h"
@@ -73,22 +74,9 @@ void TPlaceFileShape::Place(TCommandKit& kit, const TClick& click) {
     kit.Band();
     sc.DeselectAll();
     sc.SetPenMode(pmCopy);
-    doc.GX2 = q.X;
-    doc.GY2 = q.Y;
-    doc.GhostDX = q.X - doc.GX1;
-    doc.GhostDY = q.Y - doc.GY1;
-    const TToolState& t = kit.Tools;
-    const float rotation = t.SetRotateButton.Down ? t.RotateAngle : 0;
-    const float divisor = PasteDivisor(kit);
-    const float sx = (t.SetScaleButton.Down ? t.ScaleX : 1) / divisor;
-    const float sy = (t.SetScaleButton.Down ? t.ScaleY : 1) / divisor;
-    kit.BeginCommit();
-    const TCommandKit::TShapeCounts before = kit.Counts();
-    sc.PasteBufferToLayer(sc.Layers().CurrentLayer, doc.GX1, doc.GY1, sx, sy, rotation, doc.GhostDX,
-                          doc.GhostDY);
-    kit.RecordSince(before);
+    PlaceBufferAt(kit, q, PasteDivisor(kit), false);
     sc.UnhighlightSelected();
-    if (t.RenzokuButton.Down) {
+    if (kit.Tools.RenzokuButton.Down) {
         ++doc.CopyCount;
         kit.GoTo(1, true);
     } else {

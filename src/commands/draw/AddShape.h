@@ -13,7 +13,6 @@
 
 #include "document/Command.h"
 
-
 class TPlaceFileShape : public TCommand {
   public:
     void Click(TCommandKit& kit, const TClick& click) override;

@@ -42,30 +42,35 @@ void TFigurePlacement::Click(TCommandKit& kit, const TClick& click) {
     kit.Band();
 }
 
-void TFigurePlacement::Place(TCommandKit& kit, const TClick& click) {
-    TFloatPoint p;
-    if (!kit.Point(click, p)) return;
+void PlaceBufferAt(TCommandKit& kit, TFloatPoint p, float divisor, bool onOwnLayers) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
     const TToolState& tools = kit.Tools;
-    kit.Band();
-    sc.DeselectAll();
     doc.GX2 = p.X;
     doc.GY2 = p.Y;
     doc.GhostDX = p.X - doc.GX1;
     doc.GhostDY = p.Y - doc.GY1;
     const float angle = tools.SetRotateButton.Down ? tools.RotateAngle : 0;
-    const float divisor = FactorDivisor(kit);
     const float sx = (tools.SetScaleButton.Down ? tools.ScaleX : 1) / divisor;
     const float sy = (tools.SetScaleButton.Down ? tools.ScaleY : 1) / divisor;
     kit.BeginCommit();
     const TCommandKit::TShapeCounts before = kit.Counts();
-    if (KeepsLayers() && (click.Shift & kShiftKey))
+    if (onOwnLayers)
         sc.PasteBuffer(doc.GX1, doc.GY1, sx, sy, angle, doc.GhostDX, doc.GhostDY);
     else
         sc.PasteBufferToLayer(sc.Layers().CurrentLayer, doc.GX1, doc.GY1, sx, sy, angle,
                               doc.GhostDX, doc.GhostDY);
     kit.RecordSince(before);
+}
+
+void TFigurePlacement::Place(TCommandKit& kit, const TClick& click) {
+    TFloatPoint p;
+    if (!kit.Point(click, p)) return;
+    TCommandEngine& doc = kit.Doc;
+    const TToolState& tools = kit.Tools;
+    kit.Band();
+    kit.SC.DeselectAll();
+    PlaceBufferAt(kit, p, FactorDivisor(kit), KeepsLayers() && (click.Shift & kShiftKey));
     doc.Host.RedrawAll();
     if (tools.RenzokuButton.Down) {
         ++doc.CopyCount;

@@ -14,6 +14,11 @@
 #include "commands/edit/FigureClipboard.h"
 #include "document/Command.h"
 
+// Pastes the work buffer with its base at the point, turned and scaled by the frame's tools and
+// divided by divisor, as one commit of the journal; onOwnLayers keeps the shapes' own layers,
+// otherwise they go to the current layer. Figure and picture placement share it.
+void PlaceBufferAt(TCommandKit& kit, TFloatPoint p, float divisor, bool onOwnLayers);
+
 class TFigurePlacement : public TCommand {
   public:
     void Click(TCommandKit& kit, const TClick& click) override;

@@ -203,10 +203,8 @@ TEST_F(AttributeEditor, NothingFoundIsTold) {
 TEST_F(AttributeEditor, OpensFromPicturePlacement) {
     sc.AddImage("plan.bmp", 0, 0, 0, 30, 30, 0, 1, 1);
     Start(cmAddImage);
-    TCommandKit kit(*doc, tools);
     auto answered = AnswerNextFieldDialog({{"gName", "site"}}, TDialogEnd::Ok);
-    const TPoint p = Pixel(10, 10);
-    EXPECT_TRUE(EditShapeAttributes(kit, {mbRight, 0, p.X, p.Y}));
+    Click(mbRight, 10, 10);
     EXPECT_TRUE(*answered);
     EXPECT_EQ(sc.Images[0]->Name, "site");
     EXPECT_EQ(doc->CommandMode, cmAddImage);
