@@ -177,15 +177,10 @@ int ExportLineList(TExportTarget& t, bool hatch) {
 
 // --- Arcs ----------------------------------------------------------------------------------------
 
-void ExportMoveTo(TScaleCanvas& sc, float x, float y) {
-    sc.View().Lpx = x;
-    sc.View().Lpy = y;
-}
-
 // A device segment in the current line type; the pen ends at (x2, y2), the dash phase starts
 // afresh unless KeepDashPhase is set.
 void ExportLine(TScaleCanvas& sc, TPrintCanvas& canvas, float x1, float y1, float x2, float y2) {
-    ExportMoveTo(sc, x2, y2);
+    VectorPrintMoveTo(sc, x2, y2);
     const TPoint a = CanvasPoint(x1, y1), b = CanvasPoint(x2, y2);
     sc.DrawStyledSegment(canvas, a.X, a.Y, b.X, b.Y);
     if (sc.LinePattern().KeepDashPhase == 0) sc.LinePattern().Offset = 0;
@@ -207,15 +202,13 @@ void ExportArcPolyline(TExportTarget& t, float tilt, float sa, float ea, float f
     NormaliseAngles(s, e);
     const double ta = tilt * std::numbers::pi / 180, cosT = std::cos(ta), sinT = std::sin(ta);
     auto at = [&](double a, float& x, float& y) {
-        const double c = std::cos(a), sn = std::sin(a);
-        x = float(cx + r * c * cosT - r * flatness * sn * sinT);
-        y = float(cy + r * flatness * sn * cosT + r * c * sinT);
+        TiltedArcPoint(cx, cy, r, flatness, cosT, sinT, a, x, y);
         ExportWorldToDevice(t.Transform, sc.View().DirY, x, y);
     };
     TLineStyleState& pattern = sc.LinePattern();
     float x = 0, y = 0;
     at(s, x, y);
-    ExportMoveTo(sc, x, y);
+    VectorPrintMoveTo(sc, x, y);
     pattern.KeepDashPhase = 1;
     for (double a = s; a < e;) {
         a = std::min(a + step, e);

@@ -48,6 +48,13 @@ void NormaliseAngles(double& start, double& end) {
         end += kTurn;
 }
 
+void TiltedArcPoint(float cx, float cy, float r, float flatness, double cosT, double sinT, double a,
+                    float& x, float& y) {
+    const double c = std::cos(a), sn = std::sin(a);
+    x = float(cx + r * c * cosT - r * flatness * sn * sinT);
+    y = float(cy + r * flatness * sn * cosT + r * c * sinT);
+}
+
 void ScaleLineTypeLengths(TScaleCanvas& sc, double factor) {
     TLineStyleState& s = sc.LinePattern();
     s.Length *= factor;
@@ -106,9 +113,7 @@ void VectorPrintArcPolyline(TScaleCanvas& sc, TDrawCanvas& canvas, float cx, flo
     if (!(step >= (e - s) / kMostArcChords)) step = (e - s) / kMostArcChords;
     const double ta = tilt * std::numbers::pi / 180, cosT = std::cos(ta), sinT = std::sin(ta);
     auto at = [&](double t, float& x, float& y) {
-        const double c = std::cos(t), sn = std::sin(t);
-        x = float(cx + r * c * cosT - r * flatness * sn * sinT);
-        y = float(cy + r * flatness * sn * cosT + r * c * sinT);
+        TiltedArcPoint(cx, cy, r, flatness, cosT, sinT, t, x, y);
     };
     struct TPhaseReset {
         TLineStyleState& State;

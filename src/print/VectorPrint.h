@@ -52,5 +52,9 @@ void ForgetPrintTexture();
 // Arc angles in radians as printing and export take them: the start within 0..2 pi, the end
 // beyond it by less than a turn (a whole turn for equal angles).
 void NormaliseAngles(double& start, double& end);
+// The point at angle a (radians) of an ellipse about (cx, cy) with radius r, the other axis r
+// times flatness, turned by the tilt whose cosine and sine are given.
+void TiltedArcPoint(float cx, float cy, float r, float flatness, double cosT, double sinT, double a,
+                    float& x, float& y);
 // Multiplies the line-type lengths and phase by factor.
 void ScaleLineTypeLengths(TScaleCanvas& sc, double factor);
