@@ -10,9 +10,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QFont>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +24,7 @@ namespace {
 
 const char kNoCalculatorText[] = "電卓なし";
 const char kNoCalculatorHint[] = "電卓が設定されていません（設定ファイル [App] Calculator）";
+constexpr int kLeastEditWidth = 121; // the bar's standard edit line, wide enough for two numbers
 
 TInputBarRunner& Runner() {
     static TInputBarRunner runner;
@@ -55,16 +56,21 @@ TInputDlg::TInputDlg(QWidget* owner, QPoint screen, TScaleCanvas* recallCanvas)
         RecallIndex = RecallCount;
     }
 
-    // Left to right from the edit line, as the bar has always been laid out.
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(0);
+    // Left to right from the edit line, as the bar has always been laid out; the column above
+    // takes the prompt on a row of its own when the frame is too narrow for one row.
+    Column = new QVBoxLayout(this);
+    Column->setContentsMargins(2, 1, 2, 1);
+    Column->setSpacing(0);
+    Row = new QHBoxLayout;
+    Row->setContentsMargins(0, 0, 0, 0);
+    Row->setSpacing(0);
+    Column->addLayout(Row);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setFixedWidth(121);
+    Edit1->setFixedWidth(EditWidth);
     Edit1->installEventFilter(this);
     Button = MakeButton(this, "Button", "▼");
     Button->setVisible(false);
@@ -97,23 +103,24 @@ TInputDlg::TInputDlg(QWidget* owner, QPoint screen, TScaleCanvas* recallCanvas)
         SpeedButton3->setToolTip(kNoCalculatorHint);
         SpeedButton3->setEnabled(false);
     }
-    row->addWidget(Label1);
-    row->addWidget(Edit1);
-    row->addSpacing(1);
-    row->addWidget(Button);
-    row->addSpacing(5);
-    row->addWidget(SpeedButton1);
-    row->addWidget(SpeedButton2);
-    row->addSpacing(10);
-    row->addWidget(CheckBox1);
-    row->addSpacing(20);
-    row->addWidget(SpeedButton3);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    Row->addWidget(Label1);
+    Row->addWidget(Edit1);
+    Row->addSpacing(1);
+    Row->addWidget(Button);
+    Row->addSpacing(5);
+    Row->addWidget(SpeedButton1);
+    Row->addWidget(SpeedButton2);
+    Row->addSpacing(10);
+    Row->addWidget(CheckBox1);
+    Row->addSpacing(20);
+    Row->addWidget(SpeedButton3);
+    Column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TInputDlg::Apply(const TInputBarRequest& request) {
     setWindowTitle(request.Prompt);
-    Edit1->setFixedWidth(request.EditWidth);
+    EditWidth = request.EditWidth;
+    Edit1->setFixedWidth(EditWidth);
     Button->setVisible(request.ShowPresets);
     for (int i = 0; i < 5; ++i)
         PopupMenu1->actions()[i]->setText(request.Presets[size_t(i)]);
@@ -137,9 +144,61 @@ void TInputDlg::showEvent(QShowEvent* event) {
     DotPending = false;
     Edit1->setText(InputText);
     Label1->setText(" " + windowTitle());
-    move(ScreenPos);
+    FitWithin();
     Edit1->setFocus();
     QDialog::showEvent(event);
+}
+
+// The prompt back beside the controls on one line, the edit line at the caller's width.
+void TInputDlg::PromptBeside() {
+    if (Row->indexOf(Label1) < 0) {
+        Column->removeWidget(Label1);
+        Row->insertWidget(0, Label1);
+    }
+    Label1->setWordWrap(false);
+    Label1->setMinimumSize(0, 0);
+    Label1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit1->setFixedWidth(EditWidth);
+}
+
+// One row while the frame has the room for it with the edit line at least at the bar's standard
+// width; else the prompt above the controls, broken into lines when wider than the bar, and the
+// bar moved left as far as the frame's left edge when the controls alone are still too wide.
+void TInputDlg::FitWithin() {
+    PromptBeside();
+    // Measured afresh: a control's change invalidates the top layout, not the row's cached size.
+    const auto barWidth = [this] {
+        Row->invalidate();
+        Column->invalidate();
+        return Column->sizeHint().width();
+    };
+    QPoint at = ScreenPos;
+    if (!Bounds.isEmpty()) {
+        const int room = Bounds.right() + 1 - ScreenPos.x();
+        const int prompt = Label1->sizeHint().width();
+        // The controls' row but for the edit line (buttons, check box, gaps), with the margins.
+        const int rest = barWidth() - prompt - EditWidth;
+        const int least = std::min(EditWidth, kLeastEditWidth);
+        if (rest + prompt + least <= room) {
+            Edit1->setFixedWidth(std::min(EditWidth, room - rest - prompt));
+        } else {
+            const int edit = std::clamp(room - rest, least, EditWidth);
+            Edit1->setFixedWidth(edit);
+            Row->removeWidget(Label1);
+            Column->insertWidget(0, Label1);
+            Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            const QMargins margins = Column->contentsMargins();
+            const int inner = std::max(room, rest + edit) - margins.left() - margins.right();
+            if (prompt > inner) {
+                Label1->setWordWrap(true);
+                Label1->setFixedSize(inner, Label1->heightForWidth(inner));
+            }
+            at.setX(std::max(Bounds.left(), std::min(at.x(), Bounds.right() + 1 - barWidth())));
+        }
+    }
+    Column->activate();
+    move(at);
 }
 
 bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -225,6 +284,7 @@ TInputBarAnswer RunInputBar(const TInputBarRequest& request) {
     if (Runner()) return Runner()(request);
     const QPoint origin = InputBarOrigin() ? InputBarOrigin()() : QPoint();
     TInputDlg bar(nullptr, origin, request.RecallCanvas);
+    if (InputBarBounds()) bar.Bounds = InputBarBounds()();
     bar.Apply(request);
     TInputBarAnswer answer;
     answer.Result = bar.ShowModal();
@@ -242,6 +302,11 @@ TInputBarRunner SetInputBarRunner(TInputBarRunner runner) {
 std::function<QPoint()>& InputBarOrigin() {
     static std::function<QPoint()> origin;
     return origin;
+}
+
+std::function<QRect()>& InputBarBounds() {
+    static std::function<QRect()> bounds;
+    return bounds;
 }
 
 std::vector<QString> EntryItems(const QString& text) {

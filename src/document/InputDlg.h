@@ -3,18 +3,23 @@
 // optional preset pop-up, OK and cancel, an optional check box and the calculator button. The
 // bar never checks what is typed; callers split the accepted text at commas and evaluate each
 // item (EntryValues). Typing ".." enters ",", so a list is typed from the number pad alone.
+// Given the frame's rectangle, the bar keeps within it: the edit line gives up width down to the
+// bar's standard width, then the prompt moves to a row of its own above the controls (broken into
+// lines when still too wide), and last the bar slides left over the command label.
 #pragma once
 
 #include "platform/ModalOwner.h"
 
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +63,8 @@ class TInputDlg : public QDialog {
 
     QString InputText;
     QPoint ScreenPos;
+    QRect Bounds;        // the screen rectangle the bar keeps within; empty: no limit
+    int EditWidth = 121; // the edit line's width when the bar has the room
     bool DotPending = false;
     bool TextRecall = false;
     TScaleCanvas* RecallCanvas = nullptr;
@@ -84,6 +91,11 @@ class TInputDlg : public QDialog {
     void reject() override { done(2); }
 
   private:
+    QBoxLayout* Column = nullptr; // the prompt's own row when it wraps, then the controls' row
+    QBoxLayout* Row = nullptr;
+
+    void FitWithin();
+    void PromptBeside();
     bool EditKeyPress(const QString& text, int key);
     bool FormKeyDown(int key);
     void StartCalculator();
@@ -102,6 +114,8 @@ TInputBarRunner SetInputBarRunner(TInputBarRunner runner);
 // Where the bar opens on the screen: the frame installs the screen point right of its command
 // label; without one the bar opens at the top left of the screen.
 std::function<QPoint()>& InputBarOrigin();
+// The screen rectangle the bar keeps within: the frame installs its own; without one, no limit.
+std::function<QRect()>& InputBarBounds();
 
 // The room the command panel leaves for the bar: the frame installs its panel's width less that
 // of its prompt line; without one, 0.

@@ -185,6 +185,8 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label->parentWidget() ? label->parentWidget() : label;
         return panel->mapToGlobal(QPoint(0, 0)) + QPoint(label->width(), 0);
     };
+    // The bar keeps within the frame, however narrow the user has made it.
+    InputBarBounds() = [this] { return QRect(frame_.mapToGlobal(QPoint(0, 0)), frame_.size()); };
     InputBarRoom() = [this] {
         QLabel* label = frame_.NowCommandText;
         QWidget* panel = label ? label->parentWidget() : nullptr;
@@ -200,6 +202,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
 
 TFrameCommandBinding::~TFrameCommandBinding() {
     InputBarOrigin() = nullptr;
+    InputBarBounds() = nullptr;
     InputBarRoom() = nullptr;
     TMDIChild::CommandsFactory = nullptr;
     TMDIChild::LayerBarFactory = nullptr;

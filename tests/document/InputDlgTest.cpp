@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
+#include "support/WidgetFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +102,59 @@ TEST(InputDlg, ATextBarTakesTheCheckBoxStateAndTheInputMethod) {
     InputBarRoom() = [] { return 700; };
     EXPECT_EQ(TextBarWidth(185), 515);
     InputBarRoom() = nullptr;
+}
+
+// Within the frame's rectangle the bar keeps one row while the edit line can keep the bar's
+// standard width, then puts the prompt on a row of its own (in lines when wider than the bar), and
+// last slides left over the command label; the prompt shows whole, the keys work as before.
+TEST(InputDlg, KeepsWithinTheFrame) {
+    struct TCase {
+        const char* Name;
+        int FrameWidth; // the frame's left edge at 0, the bar's origin at 100
+        int EditWidth;  // the edit line's width shown, 0: any from 121 to the caller's 400
+        bool PromptAbove;
+        int Left; // where the bar lies; -1: flush with the frame's right edge
+    } cases[] = {
+        {"room for all", 2000, 400, false, 100},
+        {"the edit line gives up width", 1000, 0, false, 100},
+        {"the prompt above", 600, 0, true, 100},
+        {"slid over the command label", 360, 121, true, -1},
+    };
+    for (const TCase& c : cases) {
+        const QRect frame(0, 50, c.FrameWidth, 400);
+        TInputDlg bar(nullptr, QPoint(100, 50));
+        bar.Bounds = frame;
+        TInputBarRequest ask;
+        ask.Prompt = "図の大きさを入力してください。横[mm],縦[mm]　[Ent]/[Esc]";
+        ask.Text = "178.235,109.683";
+        ask.EditWidth = 400;
+        ask.ShowPresets = true;
+        bar.Apply(ask);
+        bar.SetInputText(ask.Text);
+        bar.show();
+        QApplication::processEvents();
+        const QRect at(bar.pos(), bar.size());
+        EXPECT_TRUE(frame.contains(at)) << c.Name << ": " << at.x() << ".." << at.right();
+        if (c.Left < 0) {
+            EXPECT_EQ(at.right(), frame.right()) << c.Name;
+        } else {
+            EXPECT_EQ(at.x(), c.Left) << c.Name;
+        }
+        if (c.EditWidth) {
+            EXPECT_EQ(bar.Edit1->width(), c.EditWidth) << c.Name;
+        } else {
+            EXPECT_GE(bar.Edit1->width(), 121) << c.Name;
+            EXPECT_LT(bar.Edit1->width(), 400) << c.Name;
+        }
+        EXPECT_EQ(bar.Label1->geometry().bottom() < bar.Edit1->y(), c.PromptAbove) << c.Name;
+        EXPECT_EQ(bar.Label1->text(), " " + ask.Prompt) << c.Name;
+        EXPECT_TRUE(ShowsWhole(*bar.Label1)) << c.Name;
+        QTest::keyClick(bar.Edit1, Qt::Key_End);
+        QTest::keyClicks(bar.Edit1, "..5");
+        QTest::keyClick(bar.Edit1, Qt::Key_Return);
+        EXPECT_EQ(bar.result(), 1) << c.Name;
+        EXPECT_EQ(bar.InputText, ask.Text + ",5") << c.Name;
+    }
 }
 
 TEST(InputDlg, UpAndDownRecallTheDrawingsTexts) {

@@ -1,7 +1,8 @@
 // The drawing commands as a user meets them, headless: the frame starts with the drawing
 // commands registered as the program registers them, commands are picked from their actions, the
 // mouse presses and releases on the document window's canvas, and Esc and Quit come from the
-// frame's actions. The drawing made is grabbed to a picture for people to look at.
+// frame's actions. The drawing made is grabbed to a picture for people to look at. The input bars
+// the commands open keep within the frame at its narrowest.
 #include "commands/CommandList.h"
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/KindSelectDlg.h"
@@ -16,10 +17,14 @@
 #include "platform/TextFile.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
+#include "support/WidgetFit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -377,6 +382,83 @@ TEST_F(DrawingByUserTest, HatchTakenBackByEscLeavesTheWindow) {
     EXPECT_EQ(engine->CommandStep, 3);
     EXPECT_EQ(inkInRow(), 0);
     EXPECT_GT(counter.paints, 0) << "the window was not told to show the change";
+}
+
+// Every shown control of a bar inside the frame, its prompt whole and its edit line at least at
+// the bar's standard width; the frame with the bar over it saved as a picture.
+void CheckFitsInside(QWidget& frame, QWidget& bar, const char* name) {
+    const QRect inside(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+    for (QWidget* control : bar.findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->isWindow()) continue;
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(inside.contains(at))
+            << name << ": " << control->objectName().toStdString() << " at " << at.x() << ".."
+            << at.right() << ", the frame " << inside.x() << ".." << inside.right();
+    }
+    for (QLabel* label : bar.findChildren<QLabel*>())
+        EXPECT_TRUE(ShowsWhole(*label)) << name << ": the prompt is cut";
+    if (auto* edit = bar.findChild<QLineEdit*>("Edit1")) {
+        EXPECT_GE(edit->width(), 121) << name;
+    }
+    QImage picture = frame.grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(bar.mapToGlobal(QPoint(0, 0)) - inside.topLeft(), bar.grab().toImage());
+    painter.end();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    EXPECT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/input-bar-narrow-" + name + ".png"));
+}
+
+// The widest bars and the confirmation strip, opened as a user opens them on the frame made as
+// narrow as it goes.
+TEST_F(DrawingByUserTest, TheWidestInputBarsFitTheNarrowestFrame) {
+    frame->resize(frame->minimumSizeHint().width(), 600);
+    QApplication::processEvents();
+    // A point at a fraction of the canvas's width and height.
+    const auto at = [&](double fx, double fy) {
+        return QPoint(int(surface->width() * fx), int(surface->height() * fy));
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open; // opens the bar or strip modally
+    } cases[] = {
+        {"picture-copy",
+         [&] {
+             Pick("EditCopy1");
+             Click(Qt::LeftButton, at(0.2, 0.7));
+             Click(Qt::LeftButton, at(0.8, 0.3));
+         }},
+        {"text",
+         [&] {
+             Pick("AddTextAction");
+             Click(Qt::LeftButton, at(0.5, 0.5));
+         }},
+        {"length",
+         [&] {
+             Pick("AddLineAction");
+             Pick("ToolSetLengthAction");
+         }},
+        {"angle",
+         [&] {
+             Pick("AddLineAction");
+             Pick("ToolSetAngleAction");
+         }},
+        {"group-scale", [&] { window->Layers.ScaleTextClick(); }},
+        {"erase-strip",
+         [&] {
+             DrawLine(at(0.4, 0.5).x(), at(0.6, 0.5).x(), at(0.4, 0.5).y());
+             Pick("ProcessKillAction");
+             Click(Qt::LeftButton, at(0.1, 0.9));
+             Click(Qt::LeftButton, at(0.9, 0.1));
+             Pick("ENTAction");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Answered<QDialog>(c.Open, [&](QDialog& bar) {
+            CheckFitsInside(*frame, bar, c.Name);
+            bar.reject();
+        });
+    }
 }
 
 } // namespace

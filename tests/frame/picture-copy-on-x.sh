@@ -4,7 +4,8 @@
 # (Alt+E opens it with its first item that can be chosen, Return), a range around the line is given by two
 # clicks and the size bar's offer taken (Return). Another client then reads the clipboard as
 # xclip does: both the SVG and the PNG must be there, the SVG sized in millimetres with the
-# line in it, the PNG a picture with dark pixels. Both are saved in the artifacts folder.
+# line in it, the PNG a picture with dark pixels. Both are saved in the artifacts folder. The size
+# bar must end inside the frame.
 # Usage: picture-copy-on-x.sh program grab-screen artifacts-folder [start-limit-seconds]
 set -euo pipefail
 program="$1"
@@ -37,6 +38,7 @@ menu=$(wait_menu 10)
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10
 eval "$(xdotool getwindowgeometry --shell "$frame")"
+frame_right=$((X + WIDTH))
 x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
 x2=$((x1 + 200)) y2=$((y1 - 100))
 xdotool mousemove --sync "$x1" "$y1"
@@ -56,6 +58,8 @@ xdotool mousemove --sync "$((x2 + 30))" "$((y2 - 30))"
 xdotool click 1
 bar=$(wait_window '^図の大きさを入力してください' 10)
 "$grab" "$artifacts/picture-copy-3-size-bar.png"
+eval "$(xdotool getwindowgeometry --shell "$bar")"
+((X + WIDTH <= frame_right)) || fail "the size bar ends at $((X + WIDTH)), past the frame at $frame_right"
 keys_to "$bar" Return
 wait_gone '^図の大きさを入力してください' 10 "$bar"
 

@@ -18,9 +18,11 @@ TConfirmStripRunner& Runner() {
 
 bool ConfirmOnStrip(const QString& question) {
     if (Runner()) return Runner()(question);
-    // The strip opens where the input bar does: over the command panel, right of its label.
+    // The strip opens where the input bar does, over the command panel right of its label, and
+    // keeps within the frame as the bar does.
     const QPoint origin = InputBarOrigin() ? InputBarOrigin()() : QPoint();
     std::unique_ptr<TOKCancelDlg> strip(TOKCancelDlg::CreateAt(nullptr, origin.x(), origin.y()));
+    if (InputBarBounds()) strip->Bounds = InputBarBounds()();
     strip->setWindowTitle(question);
     return strip->ShowModal() == mrOk;
 }
