@@ -43,6 +43,8 @@ class TDxfGroupReader {
     bool Next(TDxfGroup& group);
     // True when the next group has code 0 or there is none: the current record is complete.
     bool AtRecordEnd();
+    // Bytes taken so far (a group peeked at counts as taken).
+    size_t Position() const { return pos_; }
 
     // The value as a real or an integer; anything else raises BadNumber at the group's line.
     // Integers written as reals ("1.0") are accepted and truncated.

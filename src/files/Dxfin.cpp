@@ -7,6 +7,7 @@
 #include "engine/TextState.h"
 #include "files/DxfGroups.h"
 #include "files/DxfShapes.h"
+#include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -215,11 +217,55 @@ const char* CodePageCharset(std::string_view name) {
     return nullptr;
 }
 
+// --- Progress ------------------------------------------------------------------------------
+
+// Steps the caller's progress window at even parts of one stage's work (bytes parsed, entities
+// added): a record costs one comparison, and a step comes only when a mark is passed.
+class TProgressMarks {
+  public:
+    TProgressMarks(TFileProgress* progress, size_t total, int steps)
+        : progress_(progress), total_(total), steps_(steps) {
+        if (progress_) next_ = MarkOf(1);
+    }
+    void Reach(size_t done) {
+        if (done >= next_) Pass(done);
+    }
+    // The stage is over: the steps it has not taken yet.
+    void Finish() {
+        if (progress_) Pass(total_);
+    }
+
+  private:
+    size_t MarkOf(int step) const {
+        return static_cast<size_t>(static_cast<double>(total_) * step / steps_);
+    }
+    void Pass(size_t done) {
+        while (taken_ < steps_ && done >= MarkOf(taken_ + 1)) {
+            ++taken_;
+            progress_->Step();
+        }
+        next_ = taken_ < steps_ ? MarkOf(taken_ + 1) : kNever;
+    }
+
+    static constexpr size_t kNever = std::numeric_limits<size_t>::max();
+    TFileProgress* progress_;
+    size_t total_;
+    int steps_;
+    int taken_ = 0;
+    size_t next_ = kNever;
+};
+
+// The steps of a read after the first (the window shown, then the bytes loaded): three while
+// the groups are parsed, two while the shapes are added.
+constexpr int kParseSteps = 3;
+constexpr int kAddSteps = 2;
+
 // --- Parsing -------------------------------------------------------------------------------
 
 class TParser {
   public:
-    TParser(std::string_view bytes, TDxfFile& file) : reader_(bytes), file_(file) {}
+    TParser(std::string_view bytes, TDxfFile& file, TProgressMarks& marks)
+        : reader_(bytes), file_(file), marks_(marks) {}
     void Run();
 
   private:
@@ -243,6 +289,7 @@ class TParser {
 
     TDxfGroupReader reader_;
     TDxfFile& file_;
+    TProgressMarks& marks_;
     TDxfGroup g_;
 };
 
@@ -439,6 +486,7 @@ void TParser::EntitiesOf(std::vector<TEntity>& into, bool inBlock) {
             if (inBlock) throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
             return;
         }
+        marks_.Reach(reader_.Position());
         TEntity e;
         const std::string_view name = g_.Value; // a view into the file's bytes
         if (!ReadEntity(name, e)) {
@@ -710,12 +758,15 @@ class TBuilder {
     TBuilder(TScaleCanvas& sc, const TDxfFile& file, TDxfShapeSink& sink, long long budget)
         : sc_(sc), file_(file), sink_(sink), budget_(budget) {}
 
-    void Model() {
+    void Model(TProgressMarks& marks) {
         layerZero_ = -1;
         if (auto zero = file_.LayerIndex.find("0"); zero != file_.LayerIndex.end())
             layerZero_ = zero->second;
-        for (const TEntity& e : file_.Entities)
-            Entity(e, TDxfAffine{}, TInherited{}, 0);
+        for (size_t i = 0; i < file_.Entities.size(); ++i) {
+            marks.Reach(i);
+            Entity(file_.Entities[i], TDxfAffine{}, TInherited{}, 0);
+        }
+        marks.Finish();
     }
     bool Recursive = false;  // a block that references itself was met
     bool OverBudget = false; // references stopped adding shapes
@@ -952,23 +1003,33 @@ void TDXFin::Finish(int result, const QString& message) {
 }
 
 int TDXFin::ReadDxf(const std::string& path) {
+    // The window shows while the bytes come from the disk too.
+    if (Progress) BeginFileProgress(*Progress, path, kReadingProgress);
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) {
         counts_ = {};
         Finish(-1, QStringLiteral("ファイル %1 を開けません。").arg(Cp932ToQString(path)));
         return -1;
     }
-    return ReadDxfBytes(bytes, path);
+    if (Progress) Progress->Step();
+    return ReadBytes(bytes, path);
 }
 
 int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
+    if (Progress) BeginFileProgress(*Progress, name, kReadingProgress);
+    return ReadBytes(bytes, name);
+}
+
+int TDXFin::ReadBytes(std::string_view bytes, const std::string& name) {
     counts_ = {};
     unread_.clear();
     const QString shownName = FileNameOf(name);
     TDxfFile file;
     try {
         if (IsBinaryDxf(bytes)) throw TDxfFormatError(TDxfDamage::Binary, 1);
-        TParser(bytes, file).Run();
+        TProgressMarks parsed(Progress, bytes.size(), kParseSteps);
+        TParser(bytes, file, parsed).Run();
+        parsed.Finish();
     } catch (const TDxfFormatError& error) {
         // Text that fails at its very first line has no group structure at all.
         const bool notDxf = error.Damage == TDxfDamage::BadCode && error.Line <= 2;
@@ -1005,7 +1066,8 @@ int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
     }());
     TDxfShapeSink sink(canvas_);
     TBuilder builder(canvas_, file, sink, MaxExpandedPoints);
-    builder.Model();
+    TProgressMarks added(Progress, file.Entities.size(), kAddSteps);
+    builder.Model(added);
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
     unread_ = std::move(file.Unread);
 

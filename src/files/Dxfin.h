@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class TFileProgress;
 class TScaleCanvas;
 
 // What a read added, by the kinds of the canvas.
@@ -46,8 +47,13 @@ class TDXFin {
     // with a notice (an array of 32767 x 32767 references, blocks nested a hundredfold at each
     // level, or a bulged polyline placed a million times would otherwise never end).
     long long MaxExpandedPoints = 4'000'000;
+    // The caller's progress window (not owned), or null for a read without one. A read begins
+    // it before the bytes come from the disk and steps it as the groups are parsed and as the
+    // shapes are added; closing it is the caller's business.
+    TFileProgress* Progress = nullptr;
 
   private:
+    int ReadBytes(std::string_view bytes, const std::string& name);
     void Finish(int result, const QString& message);
 
     TScaleCanvas& canvas_;

@@ -13,6 +13,7 @@
 #include "files/HeaderValues.h"
 #include "files/Jwformat.h"
 #include "files/PaperCodes.h"
+#include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -26,9 +27,14 @@ namespace {
 constexpr std::string_view kPictureMark = "^@BM";
 constexpr std::string_view kFontTag = "<Font=";
 
-TJwResult Fail(const QString& message) {
-    UserQuestions().ShowMessage(JwMessageCaption(), message, TMessageKind::Error);
+// A refusal, shown at once unless the caller shows it once its own windows are gone.
+TJwResult Refusal(const QString& message, bool show) {
+    if (show) UserQuestions().ShowMessage(JwMessageCaption(), message, TMessageKind::Error);
     return {-1, message, false};
+}
+
+TJwResult Fail(const QString& message) {
+    return Refusal(message, true);
 }
 
 // --- Reading --------------------------------------------------------------------------------
@@ -176,16 +182,25 @@ class TRecordAdder {
     std::string text_, font_;
 };
 
-void AddDrawingRecords(TScaleCanvas& canvas, const TJwFile& f, TRecordTarget target) {
+// With a progress window, a step after each kind.
+void AddDrawingRecords(TScaleCanvas& canvas, const TJwFile& f, TRecordTarget target,
+                       TFileProgress* progress = nullptr) {
+    const auto step = [progress] {
+        if (progress) progress->Step();
+    };
     TRecordAdder add(canvas, target);
     for (const auto& r : f.Lines)
         add.Line(r);
+    step();
     for (const auto& r : f.Arcs)
         add.Arc(r);
+    step();
     for (const auto& r : f.Texts)
         add.Text(r);
+    step();
     for (const auto& r : f.Points)
         add.Point(r);
+    step();
 }
 
 void TakeTextKindSizes(TScaleCanvas& canvas) {
@@ -203,17 +218,46 @@ QString NotFigureMessage() {
     return QStringLiteral("図面ファイル(.jwc)です。図形として読み込むことはできません。");
 }
 
-bool Load(TScaleCanvas& canvas, const std::string& path, TJwFile& f, TJwResult& result) {
+bool Load(TScaleCanvas& canvas, const std::string& path, TJwFile& f, TJwResult& result,
+          bool show = true) {
     QString message;
     if (!LoadJwFile(path, f, message)) {
-        result = Fail(message);
+        result = Refusal(message, show);
         return false;
     }
     if (f.Kind == TJwKind::Drawing && !HeaderFits(canvas, f)) {
-        result = Fail(QStringLiteral("JW_CADファイルのヘッダーの数値が正しくありません。"));
+        result =
+            Refusal(QStringLiteral("JW_CADファイルのヘッダーの数値が正しくありません。"), show);
         return false;
     }
     return true;
+}
+
+// The drawing file as the document. With a progress window: begun before the bytes come from
+// the disk, a step once the file is parsed, one for the settings and one per kind of shape.
+TJwResult ReadDrawing(TScaleCanvas& canvas, const std::string& path, TFileProgress* progress,
+                      bool show) {
+    if (progress) BeginFileProgress(*progress, path, kReadingProgress);
+    TJwFile f;
+    TJwResult result;
+    if (!Load(canvas, path, f, result, show)) return result;
+    if (f.Kind != TJwKind::Drawing) return Refusal(NotDrawingMessage(), show);
+    if (progress) progress->Step();
+
+    canvas.DiscardBuffers();
+    canvas.ClearShapes();
+    canvas.NewDocument();
+    const double factor = StoreDrawingSettings(canvas, f, false);
+    SetPaperSize(canvas, canvas.DocumentSettings().PaperSize);
+    const TFloatRect& p = canvas.DocumentSettings().PaperFrame;
+    canvas.View().SetViewWindow(p.X1 - 3, p.Y1 - 3, p.X2 + 3, p.Y2 + 3);
+    if (progress) progress->Step();
+    AddDrawingRecords(canvas, f, {false, factor}, progress);
+    canvas.Layers().LayerNames = f.LayerNames;
+    canvas.Layers().GroupNames = f.GroupNames;
+    TakeTextKindSizes(canvas);
+    canvas.Modified = false;
+    return {};
 }
 
 // --- Writing --------------------------------------------------------------------------------
@@ -472,24 +516,11 @@ void GetCurrentTextKind(const TScaleCanvas& canvas, int& kind, float& width, flo
 }
 
 TJwResult ReadJwDrawing(TScaleCanvas& canvas, const std::string& path) {
-    TJwFile f;
-    TJwResult result;
-    if (!Load(canvas, path, f, result)) return result;
-    if (f.Kind != TJwKind::Drawing) return Fail(NotDrawingMessage());
+    return ReadDrawing(canvas, path, nullptr, true);
+}
 
-    canvas.DiscardBuffers();
-    canvas.ClearShapes();
-    canvas.NewDocument();
-    const double factor = StoreDrawingSettings(canvas, f, false);
-    SetPaperSize(canvas, canvas.DocumentSettings().PaperSize);
-    const TFloatRect& p = canvas.DocumentSettings().PaperFrame;
-    canvas.View().SetViewWindow(p.X1 - 3, p.Y1 - 3, p.X2 + 3, p.Y2 + 3);
-    AddDrawingRecords(canvas, f, {false, factor});
-    canvas.Layers().LayerNames = f.LayerNames;
-    canvas.Layers().GroupNames = f.GroupNames;
-    TakeTextKindSizes(canvas);
-    canvas.Modified = false;
-    return {};
+TJwResult OpenJwDrawing(TScaleCanvas& canvas, const std::string& path, TFileProgress* progress) {
+    return ReadDrawing(canvas, path, progress, false);
 }
 
 TJwResult ReadJwFigure(TScaleCanvas& canvas, const std::string& path) {

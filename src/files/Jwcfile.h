@@ -4,13 +4,14 @@
 //
 // For the open and save commands: every entry gives a TJwResult. A reader parses and checks the
 // whole file before it touches the canvas, so a file it refuses leaves the document as it was.
-// Every message has already been shown through UserQuestions() when the entry returns; the
-// result carries its text for the caller's status line and for tests.
+// Every message (but a refusal of OpenJwDrawing) has already been shown through UserQuestions()
+// when the entry returns; the result carries its text for the caller's status line and tests.
 #pragma once
 
 #include <QString>
 #include <string>
 
+class TFileProgress;
 class TScaleCanvas;
 
 struct TJwResult {
@@ -27,6 +28,10 @@ QString JwMessageCaption();
 // layer flags and names, paper and view replace the canvas's; afterwards not modified. A figure
 // file, or any damage, is refused with a message and the document stays as it was.
 TJwResult ReadJwDrawing(TScaleCanvas& canvas, const std::string& path);
+// The open command's read: the same, with the caller's progress window (not owned; null for
+// none) begun before the bytes come from the disk and stepped as the file is parsed and its
+// shapes added. A refusal is not shown: the caller shows Message once its window is gone.
+TJwResult OpenJwDrawing(TScaleCanvas& canvas, const std::string& path, TFileProgress* progress);
 // Reads a figure file into the work buffer after what it holds, at real size (factor 1); a
 // drawing file is refused. Modified is set.
 TJwResult ReadJwFigure(TScaleCanvas& canvas, const std::string& path);

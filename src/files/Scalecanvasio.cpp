@@ -164,11 +164,14 @@ int TScaleCanvasIO::Fail(int result, const QString& caption, const QString& mess
     return result;
 }
 
+void BeginFileProgress(TFileProgress& progress, const std::string& path, const char* what) {
+    progress.Begin(NameOf(path) + QString::fromUtf8(what));
+    progress.Step();
+}
+
 void TScaleCanvasIO::BeginProgress(const std::string& path, const char* what) {
     progressShown_ = ShowProgress && Progress != nullptr;
-    if (!progressShown_) return;
-    Progress->Begin(NameOf(path) + QString::fromUtf8(what));
-    Progress->Step();
+    if (progressShown_) BeginFileProgress(*Progress, path, what);
 }
 
 void TScaleCanvasIO::StepProgress() {
@@ -231,7 +234,7 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
     message_.clear();
     // The window shows while the bytes come from the disk too.
     progressShown_ = false;
-    BeginProgress(path, "の読込中");
+    BeginProgress(path, kReadingProgress);
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) {
         const bool exists = FileExists(path) || FolderExists(path);
@@ -245,7 +248,7 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
 int TScaleCanvasIO::ReadDrawingBytes(std::string bytes, const std::string& name) {
     message_.clear();
     progressShown_ = false;
-    BeginProgress(name, "の読込中");
+    BeginProgress(name, kReadingProgress);
     return ReadParts(std::move(bytes), name, dsHeader, dsPolygons, true);
 }
 

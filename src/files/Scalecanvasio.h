@@ -28,6 +28,11 @@ class TFileProgress {
     virtual void Step() = 0;
 };
 
+// The start every reader and writer gives its progress: the caption, the file's name and what
+// is done ("plan.dxf の読込中"), and the first step, before the bytes come from the disk.
+void BeginFileProgress(TFileProgress& progress, const std::string& path, const char* what);
+inline constexpr char kReadingProgress[] = "の読込中";
+
 // The kinds of ReadDrawingSection.
 enum TDrawingSection : int {
     dsHeader = 1, // the 21 header sections, then the layer states copied into the saved ones

@@ -72,19 +72,34 @@ QString PathText(std::string_view path) {
 
 // --- The readers and writers by extension ---------------------------------------------------
 
+// Every reader below shows the frame's progress window for a large file; the window goes with
+// the reader's end, whichever way it ends, before the frame shows a message.
+
 TReadResult ReadNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path,
                        QString& message) {
-    return frame.ReadNativeDrawing(document, path, message) ? TReadResult::Read
-                                                            : TReadResult::Failed;
+    const std::unique_ptr<TFileProgress> progress = frame.ReadProgress(path);
+    TScaleCanvasIO reader(document.SC);
+    // The frame shows the message once its controls are back.
+    reader.ShowMessages = false;
+    reader.Progress = progress.get();
+    if (reader.ReadDrawing(path) == 0) return TReadResult::Read;
+    message = reader.Message();
+    return TReadResult::Failed;
 }
 
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
 // A JW_CAD drawing, then on request its picture companion.
-TReadResult ReadJwc(TFileCommandsHost&, TMDIChild& document, const std::string& path,
+TReadResult ReadJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& path,
                     QString& message) {
-    const TJwResult drawing = ReadJwDrawing(document.SC, path);
-    if (!drawing.Ok()) return TReadResult::Refused;
+    {
+        const std::unique_ptr<TFileProgress> progress = frame.ReadProgress(path);
+        const TJwResult drawing = OpenJwDrawing(document.SC, path, progress.get());
+        if (!drawing.Ok()) {
+            message = drawing.Message;
+            return TReadResult::Failed;
+        }
+    }
     OfferJwCompanion(document.SC, path);
     return TReadResult::Read;
 }
@@ -111,13 +126,19 @@ bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picture
 
 bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& path);
 
-TReadResult ReadDxf(TFileCommandsHost&, TMDIChild& document, const std::string& path,
+TReadResult ReadDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& path,
                     QString& message) {
     TDXFin reader(document.SC);
     reader.ShowMessages = false;
-    if (reader.ReadDxf(path) != 0) {
-        message = reader.Message();
-        return TReadResult::Failed;
+    {
+        const std::unique_ptr<TFileProgress> progress = frame.ReadProgress(path);
+        reader.Progress = progress.get();
+        const int result = reader.ReadDxf(path);
+        reader.Progress = nullptr;
+        if (result != 0) {
+            message = reader.Message();
+            return TReadResult::Failed;
+        }
     }
     document.DxfSourcePath = path;
     document.DxfUnread = reader.Unread();
@@ -225,7 +246,6 @@ TReadResult ReadByFormat(TFileCommandsHost& frame, const TDocumentFormat& format
     }
     try {
         const TReadResult result = format.Read(frame, document, path, message);
-        if (result == TReadResult::Refused) message.clear();
         if (result == TReadResult::Failed && message.isEmpty()) message = CannotReadText(path);
         return result;
     } catch (const std::exception& error) {
@@ -600,18 +620,9 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
     return document && SaveDrawing(*document, path, userSave);
 }
 
-bool TKsMainForm::ReadNativeDrawing(TMDIChild& document, const std::string& path,
-                                    QString& message) {
-    TScaleCanvasIO reader(document.SC);
-    // The frame shows the message once its controls are back.
-    reader.ShowMessages = false;
-    TProgBarDlg progress(this);
-    reader.Progress = &progress;
-    reader.ShowProgress =
-        QFileInfo(Cp932ToQString(ResolveFilePath(path))).size() >= ReadProgressBytes;
-    if (reader.ReadDrawing(path) == 0) return true;
-    message = reader.Message();
-    return false;
+std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
+    if (QFileInfo(Cp932ToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
+    return std::make_unique<TProgBarDlg>(this);
 }
 
 void TKsMainForm::RunBusy(const std::function<void()>& work) {

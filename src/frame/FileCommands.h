@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class TFileProgress;
 class TMDIChild;
 
 // What the file commands need of the frame.
@@ -31,9 +32,10 @@ class TFileCommandsHost {
     // Runs work with the frame's menus and bars disabled and the hourglass shown; both come back
     // however the work ends.
     virtual void RunBusy(const std::function<void()>& work) = 0;
-    // The native reader, with its progress window for a large file; on failure message says why.
-    virtual bool ReadNativeDrawing(TMDIChild& document, const std::string& path,
-                                   QString& message) = 0;
+    // The progress window of the read of an existing file that is large enough to want one,
+    // else null. The readers of every format show it (Begin) and step it; it closes when the
+    // object goes.
+    virtual std::unique_ptr<TFileProgress> ReadProgress(const std::string& path) = 0;
     // The native writer with its progress; a user save clears Modified when written, makes the
     // path the recent list's current file and tells a failure.
     virtual bool WriteNativeDrawing(TMDIChild& document, const std::string& path,
@@ -47,9 +49,8 @@ class TFileCommandsHost {
 
 // What a reader made of an existing file.
 enum class TReadResult {
-    Read,    // the drawing is in the document's canvas
-    Failed,  // nothing usable was read; the message says why
-    Refused, // nothing usable was read; the reader has told the user already
+    Read,   // the drawing is in the document's canvas
+    Failed, // nothing usable was read; the message says why
 };
 
 struct TDocumentFormat {

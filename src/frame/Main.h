@@ -58,8 +58,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
 
     // --- State ---------------------------------------------------------------------------------
     std::vector<std::string> CommandLine;
-    // A native file of this size or more is read with a progress window (smaller ones read
-    // faster than the window shows).
+    // A drawing file (native, DXF or JW_CAD) of this size or more is read with a progress
+    // window (smaller ones read faster than the window shows).
     long long ReadProgressBytes = 8 << 20;
     // Reads and writes under way (TFrameBusy): their progress window lets timers run, and a
     // drawing handed over meanwhile waits until they end.
@@ -256,7 +256,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void CloseDocument(TMDIChild& document) override;
     void DocumentOpened(TMDIChild& document) override;
     void RunBusy(const std::function<void()>& work) override;
-    bool ReadNativeDrawing(TMDIChild& document, const std::string& path, QString& message) override;
+    std::unique_ptr<TFileProgress> ReadProgress(const std::string& path) override;
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         return SaveDrawing(document, path, userSave);
     }

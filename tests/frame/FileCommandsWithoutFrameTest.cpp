@@ -41,14 +41,7 @@ class TRecordingFrame : public TFileCommandsHost {
         ++busyRuns;
         work();
     }
-    bool ReadNativeDrawing(TMDIChild& document, const std::string& path,
-                           QString& message) override {
-        TScaleCanvasIO reader(document.SC);
-        reader.ShowMessages = false;
-        if (reader.ReadDrawing(path) == 0) return true;
-        message = reader.Message();
-        return false;
-    }
+    std::unique_ptr<TFileProgress> ReadProgress(const std::string&) override { return {}; }
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         EXPECT_TRUE(userSave);
         nativeWrites.push_back(path);

@@ -10,6 +10,11 @@
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
+#include "files/Dxfin.h"
+#include "files/Dxfout.h"
+#include "files/JwFixtures.h"
+#include "files/Jwcfile.h"
+#include "files/NativeRecords.h"
 #include "frame/ActionTable.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -29,6 +34,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
@@ -97,6 +103,7 @@ class TOpeningWatch : public QObject {
     std::vector<std::string> Seen;
     std::string HandOver; // a later start hands this over as the progress window shows
     QImage Picture;       // the frame with the progress window over it, as the read ends
+    int Reached = -1;     // where the progress bar was last painted
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = dynamic_cast<QWidget*>(watched);
@@ -117,6 +124,9 @@ class TOpeningWatch : public QObject {
             Picture = FrameWithProgress(*widget); // its dialog's end hides it, it is no more ours
         else if (event->type() == QEvent::Show && dynamic_cast<TMDIChild*>(widget))
             note("document shown");
+        auto* bar = dynamic_cast<QProgressBar*>(widget);
+        if (event->type() == QEvent::Paint && bar && dynamic_cast<TProgBarDlg*>(bar->window()))
+            Reached = bar->value();
         return false;
     }
 
@@ -132,40 +142,142 @@ class TOpeningWatch : public QObject {
     QWidget* progress_ = nullptr;
 };
 
+// The shapes of a canvas as the native writer puts them: two reads of one file compared.
+std::string ShapesOf(TScaleCanvas& canvas) {
+    TScaleCanvasIO writer(canvas);
+    const std::string bytes = writer.DrawingBytes();
+    return bytes.substr(bytes.find(std::string("<") + ElementTag(TElementKind::Line) + ">"));
+}
+
+// A drawing file of every reader the open command has, written by the system's own writers,
+// and the same file read without a window.
+struct TFormatCase {
+    const char* Name;
+    bool (*Write)(TScaleCanvas& canvas, const std::string& path);
+    bool (*ReadSilently)(TScaleCanvas& canvas, const std::string& path);
+};
+
+const TFormatCase kFormatCases[] = {
+    {"plan.KST",
+     [](TScaleCanvas& c, const std::string& path) {
+         TScaleCanvasIO writer(c);
+         writer.ShowMessages = false;
+         return writer.WriteDrawing(path) == 0;
+     },
+     [](TScaleCanvas& c, const std::string& path) {
+         TScaleCanvasIO reader(c);
+         reader.ShowMessages = false;
+         return reader.ReadDrawing(path) == 0;
+     }},
+    {"plan.dxf",
+     [](TScaleCanvas& c, const std::string& path) {
+         TDXFout writer(c);
+         writer.ShowMessages = false;
+         return writer.WriteDxf(path) == 0;
+     },
+     [](TScaleCanvas& c, const std::string& path) {
+         TDXFin reader(c);
+         reader.ShowMessages = false;
+         return reader.ReadDxf(path) == 0;
+     }},
+    {"plan.jwc",
+     [](TScaleCanvas& c, const std::string& path) { return WriteJwDrawing(c, path).Ok(); },
+     [](TScaleCanvas& c, const std::string& path) { return ReadJwDrawing(c, path).Ok(); }},
+};
+
 TEST_F(FrameTest, FirstDrawingIsReadUnderAPaintedFrameWithItsProgressWhenLarge) {
     QTemporaryDir folder;
-    const std::string path = QStringToCp932(folder.filePath("plan.KST"));
     const std::string other = QStringToCp932(folder.filePath("other.KST"));
-    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}, {10, 20, 10, 90}}));
     ASSERT_TRUE(WriteTestDrawing(other, {{1, 2, 3, 4}}));
+    TScaleCanvas drawing(200, 150);
+    MakeSmallDrawing(drawing);
     struct TCase {
         long long progressBytes;
         std::vector<std::string> seen;
-        std::vector<QString> captions; // a second one is handed over while the first reads
+        bool handOver; // a second one is handed over while the first reads, and waits
     };
     const TCase cases[] = {
-        {1,
-         {"frame painted", "progress shown", "progress painted", "document shown"},
-         {"plan.KST", "other.KST"}},
-        {1 << 30, {"frame painted", "document shown"}, {"plan.KST"}}, // a small file: no window
+        {1, {"frame painted", "progress shown", "progress painted", "document shown"}, true},
+        {1 << 30, {"frame painted", "document shown"}, false}, // a small file: no window
     };
-    for (const TCase& c : cases) {
-        TKsMainForm frame({path});
-        frame.ReadProgressBytes = c.progressBytes;
-        TOpeningWatch watch(frame);
-        if (c.captions.size() > 1) watch.HandOver = other;
-        frame.show();
-        frame.FirstIdle();
-        EXPECT_EQ(watch.Seen, c.seen) << c.progressBytes;
-        for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
-            Pump();
-        ASSERT_EQ(Captions(frame), c.captions) << "the hand-over waits until the read ended";
-        EXPECT_EQ(frame.Documents().front()->SC.GetLineCount(), 2);
-        EXPECT_TRUE(frame.isEnabled());
-        if (watch.Picture.isNull()) continue;
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        EXPECT_TRUE(watch.Picture.save(QString(KS_ARTIFACTS_DIR) + "/frame-reading-large.png"));
+    for (const TFormatCase& format : kFormatCases) {
+        const std::string path = QStringToCp932(folder.filePath(format.Name));
+        ASSERT_TRUE(format.Write(drawing, path)) << format.Name;
+        TScaleCanvas silent(200, 150);
+        silent.NewDocument();
+        ASSERT_TRUE(format.ReadSilently(silent, path)) << format.Name;
+        ASSERT_GT(silent.GetLineCount(), 0) << format.Name;
+        questions.Shown.clear();
+        for (const TCase& c : cases) {
+            const std::string what =
+                std::string(format.Name) + ", " + std::to_string(c.progressBytes);
+            TKsMainForm frame({path});
+            frame.ReadProgressBytes = c.progressBytes;
+            TOpeningWatch watch(frame);
+            if (c.handOver) watch.HandOver = other;
+            frame.show();
+            frame.FirstIdle();
+            EXPECT_EQ(watch.Seen, c.seen) << what;
+            // Every reader steps the bar as far: shown, loaded, then its stages.
+            EXPECT_EQ(watch.Reached, c.handOver ? 70 : -1) << what;
+            for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+                Pump();
+            std::vector<QString> captions{QString::fromUtf8(format.Name)};
+            if (c.handOver) captions.push_back("other.KST");
+            ASSERT_EQ(Captions(frame), captions) << what << ": the hand-over waits for the read";
+            EXPECT_EQ(ShapesOf(frame.Documents().front()->SC), ShapesOf(silent)) << what;
+            EXPECT_TRUE(frame.isEnabled()) << what;
+            for (const QString& text : questions.Texts())
+                ADD_FAILURE() << what << ": " << text.toStdString();
+            if (watch.Picture.isNull()) continue;
+            QDir().mkpath(KS_ARTIFACTS_DIR);
+            const QString name = QString::fromUtf8(format.Name).replace('.', '-');
+            EXPECT_TRUE(watch.Picture.save(QString(KS_ARTIFACTS_DIR) + "/frame-reading-large-" +
+                                           name + ".png"));
+        }
     }
+}
+
+// A damaged file under the progress window: the window goes before the message, the drawing
+// already open is as it was and no window of the file is left.
+TEST_F(FrameTest, ADamagedLargeDxfClosesItsProgressBeforeTheMessage) {
+    QTemporaryDir folder;
+    const std::string path = QStringToCp932(folder.filePath("cut.dxf"));
+    {
+        QFile file(Cp932ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1.5\n20\nwall\n");
+    }
+    class TQuestionsSeeingProgress : public TScriptedQuestions {
+      public:
+        void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (dynamic_cast<TProgBarDlg*>(widget) && widget->isVisible())
+                    progressVisible = true;
+            TScriptedQuestions::ShowMessage(caption, text, kind);
+        }
+        bool progressVisible = false;
+    } asked;
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    TScaleCanvas& open = frame.ActiveDocument()->SC;
+    open.AddLine(1, 1, 0, 0, 10, 10, 0, 1, 1);
+    open.Modified = true;
+    frame.ReadProgressBytes = 1;
+    TOpeningWatch watch(frame);
+    frame.OpenDocumentFile(path);
+    for (const char* seen : {"progress shown", "progress painted"})
+        EXPECT_NE(std::find(watch.Seen.begin(), watch.Seen.end(), seen), watch.Seen.end()) << seen;
+    ASSERT_EQ(asked.Texts().size(), 1u);
+    EXPECT_TRUE(asked.Texts()[0].contains("cut.dxf")) << asked.Texts()[0].toStdString();
+    EXPECT_EQ(asked.Shown[0].kind, TMessageKind::Error);
+    EXPECT_FALSE(asked.progressVisible) << "the message came over the progress window";
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+    EXPECT_EQ(open.GetLineCount(), 1);
+    EXPECT_TRUE(open.Modified);
+    EXPECT_TRUE(frame.isEnabled());
+    EXPECT_TRUE(frame.menuBar()->isEnabled());
 }
 
 TEST_F(FrameTest, ArgumentsWithoutADrawingStillGiveNoname1) {
