@@ -1,15 +1,18 @@
 // Number fields of the native files. The float form works on the 18 significant digits of the
 // exact value rounded half away from zero at the 15th, exactly as FloatToStr does, but in a
-// fixed buffer: writing is dominated by it.
+// fixed buffer and in integers from the float's own bits: writing is dominated by it.
 #include "files/NativeFields.h"
 
 #include "engine/Expression.h"
 #include "platform/Cp932.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,15 +50,18 @@ constexpr std::array<TUint128, 41> kPowersOfFive = PowersOfFive();
 
 // The 18 significant digits of |value| rounded to nearest, ties to even (what the C library
 // prints), as an integer in [10^17, 10^18) with value ~ digits x 10^(exponent - 18), computed
-// exactly in integers for a value that is a 32-bit float of ordinary size. False when the value
-// is none (the caller then asks the library).
+// exactly in integers for a value that is a normal 32-bit float of ordinary size. False when the
+// value is none (the caller then asks the library).
 bool ExactDigits18(double value, std::uint64_t& digits, int& exponent) {
     const float f = static_cast<float>(value);
     if (static_cast<double>(f) != value) return false;
-    int binaryExponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &binaryExponent); // [0.5, 1)
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));   // 24 bits
-    const int e = binaryExponent - 24;                                     // value = m x 2^e
+    // The float's own fields: value = m x 2^e with m of 24 bits, the top one set.
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    const int field = static_cast<int>((bits >> 23) & 0xFF);
+    if (field == 0) return false; // subnormal: far below the range taken here
+    const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int binaryExponent = field - 126; // value = (m / 2^24) x 2^binaryExponent
+    const int e = binaryExponent - 24;
     // value x 10^p should hold 18 digits: p = 17 - floor(log10(value)), estimated from the
     // binary exponent (off by one at most) and corrected below. 78913 / 2^18 ~ log10(2).
     int p = 17 - (((binaryExponent - 1) * 78913) >> 18);
@@ -112,6 +118,26 @@ void LibraryDigits18(double value, std::uint64_t& digits, int& exponent) {
     exponent = sciExponent + 1;
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> DigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = DigitPairs();
+
+// Writes `value` < 10^(2 x pairs) as exactly 2 x pairs digits ending at `end`.
+void WritePairs(char* end, std::uint64_t value, int pairs) {
+    for (int i = 0; i < pairs; ++i) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[static_cast<size_t>(value % 100 * 2)], 2);
+        value /= 100;
+    }
+}
+
 // Digits of |value| rounded to 15 significant digits (trailing zeros dropped) and the decimal
 // exponent: value = 0.d1d2... x 10^exponent. The 18 correctly rounded digits are rounded half
 // away from zero at the 15th, as FloatToStr rounds. False for zero.
@@ -124,14 +150,17 @@ bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
         d15 /= 10;
         ++exponent;
     }
+    if (d15 == 0) return false;
+    // Fifteen digits: one, then seven pairs in two halves the processor works on side by side.
+    constexpr std::uint64_t kTen8 = 100000000;
+    const std::uint64_t high = d15 / kTen8, low = d15 % kTen8; // 7 and 8 digits
+    WritePairs(digits + kDigits, low, 4);
+    WritePairs(digits + 7, high % 1000000, 3);
+    digits[0] = static_cast<char>('0' + high / 1000000);
     count = kDigits;
-    for (int i = kDigits - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + d15 % 10);
-        d15 /= 10;
-    }
-    while (count > 0 && digits[count - 1] == '0')
+    while (digits[count - 1] == '0')
         --count;
-    return count > 0;
+    return true;
 }
 
 struct TColorName {
@@ -162,46 +191,66 @@ constexpr std::array<TColorName, 18> kColorNames = {{
 
 } // namespace
 
-void AppendInt(std::string& out, std::int64_t value) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+char* FormatInt(char* to, std::int64_t value) {
+    return std::to_chars(to, to + kNumberTextSize, value).ptr;
 }
 
-void AppendFloat(std::string& out, double value) {
+char* FormatFloat(char* to, double value) {
     if (value == 0) {
-        out += '0';
-        return;
+        *to = '0';
+        return to + 1;
     }
-    if (!std::isfinite(value)) {
-        out += FloatToStr(value);
-        return;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude <= std::numeric_limits<double>::max())) { // infinite or not a number
+        const std::string text = FloatToStr(value);
+        return std::copy(text.begin(), text.end(), to);
     }
     // Whole numbers below 10^15 have no more than 15 digits: nothing to round.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        AppendInt(out, static_cast<std::int64_t>(value));
-        return;
+    if (magnitude < 1e15) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value) return FormatInt(to, whole);
     }
     char digits[kDigits];
     int count = 0, exponent = 0;
     if (!RoundedDigits(value, digits, count, exponent)) {
-        out += '0';
-        return;
+        *to = '0';
+        return to + 1;
     }
-    if (value < 0) out += '-';
+    if (value < 0) *to++ = '-';
+    const auto n = static_cast<size_t>(count);
     if (exponent > kDigits || exponent < -3) {
-        out += digits[0];
-        if (count > 1) out.append(".").append(digits + 1, static_cast<size_t>(count - 1));
-        out += 'E';
-        AppendInt(out, exponent - 1);
-    } else if (exponent <= 0) {
-        out.append("0.").append(static_cast<size_t>(-exponent), '0');
-        out.append(digits, static_cast<size_t>(count));
-    } else {
-        for (int i = 0; i < exponent; ++i)
-            out += i < count ? digits[i] : '0';
-        if (count > exponent)
-            out.append(".").append(digits + exponent, static_cast<size_t>(count - exponent));
+        *to++ = digits[0];
+        if (count > 1) {
+            *to++ = '.';
+            to = std::copy_n(digits + 1, n - 1, to);
+        }
+        *to++ = 'E';
+        return FormatInt(to, exponent - 1);
     }
+    if (exponent <= 0) {
+        *to++ = '0';
+        *to++ = '.';
+        to = std::fill_n(to, -exponent, '0');
+        return std::copy_n(digits, n, to);
+    }
+    const auto whole = static_cast<size_t>(exponent);
+    if (n <= whole) {
+        to = std::copy_n(digits, n, to);
+        return std::fill_n(to, whole - n, '0');
+    }
+    to = std::copy_n(digits, whole, to);
+    *to++ = '.';
+    return std::copy_n(digits + whole, n - whole, to);
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+    char buffer[kNumberTextSize];
+    out.append(buffer, FormatInt(buffer, value));
+}
+
+void AppendFloat(std::string& out, double value) {
+    char buffer[kNumberTextSize];
+    out.append(buffer, FormatFloat(buffer, value));
 }
 
 double FieldDouble(std::string_view field) {

@@ -9,10 +9,12 @@
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/PictureFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 #include <span>
@@ -69,39 +71,66 @@ bool LooksLikeDrawing(const TNativeFile& file) {
 // start costs little against it, small enough to share a section among the threads.
 constexpr size_t kRecordsPerChunk = 16384;
 
-// The section of a list as WriteSection writes it, its records formatted on several threads in
-// chunks that are then appended in list order.
+// One work item of the writer: records [First, End) of a kind's list, with the section's start
+// tag before the first chunk and its end tag after the last, and the progress steps that follow
+// once the item is in the file.
+struct TWriteChunk {
+    TElementKind Kind = TElementKind::Line;
+    size_t First = 0, End = 0;
+    bool Opens = false, Closes = false;
+    int StepsAfter = 0;
+};
+
+template <class T> bool HasRecord(const TShapeList<T>& list) {
+    return std::any_of(list.begin(), list.end(), [](const auto& record) { return !!record; });
+}
+
+// The chunks of a list's section; none when it holds no record (then no tags either).
 template <class T>
-void AppendSectionInParallel(std::string& out, const TShapeList<T>& list, TElementKind kind) {
+void AddChunks(std::vector<TWriteChunk>& chunks, const TShapeList<T>& list, TElementKind kind) {
+    if (!HasRecord(list)) return;
     const auto count = static_cast<size_t>(list.Count());
-    if (count <= kRecordsPerChunk) {
-        WriteSection(out, list);
-        return;
+    for (size_t first = 0; first < count; first += kRecordsPerChunk) {
+        TWriteChunk& chunk = chunks.emplace_back();
+        chunk.Kind = kind;
+        chunk.First = first;
+        chunk.End = std::min(count, first + kRecordsPerChunk);
+        chunk.Opens = first == 0;
+        chunk.Closes = chunk.End == count;
     }
-    std::vector<std::string> chunks((count + kRecordsPerChunk - 1) / kRecordsPerChunk);
+}
+
+template <class T>
+void AppendChunk(std::string& out, const TShapeList<T>& list, const TWriteChunk& chunk) {
     const TRecordWriteOptions options;
-    RunInParallel(chunks.size(), [&](size_t chunk) {
-        std::string& text = chunks[chunk];
-        const size_t end = std::min(count, (chunk + 1) * kRecordsPerChunk);
-        text.reserve((end - chunk * kRecordsPerChunk) * 128);
-        for (size_t i = chunk * kRecordsPerChunk; i < end; ++i) {
-            const T* record = list[static_cast<int>(i)];
-            if (!record) continue;
-            AppendRecord(text, *record, options);
-            AppendLineEnd(text);
-        }
-    });
-    size_t bytes = 0;
-    for (const std::string& text : chunks)
-        bytes += text.size();
-    if (bytes == 0) return;
-    AppendStartTag(out, ElementTag(kind));
-    out.reserve(out.size() + bytes + 64);
-    for (std::string& text : chunks) {
-        out += text;
-        std::string().swap(text);
+    if (chunk.Opens) AppendStartTag(out, ElementTag(chunk.Kind));
+    for (size_t i = chunk.First; i < chunk.End; ++i) {
+        const T* record = list[static_cast<int>(i)];
+        if (!record) continue;
+        AppendRecord(out, *record, options);
+        AppendLineEnd(out);
     }
-    AppendEndTag(out, ElementTag(kind));
+    if (chunk.Closes) AppendEndTag(out, ElementTag(chunk.Kind));
+}
+
+// The chunk's text in `out`, replacing what it held (its room is kept).
+void FormatChunk(std::string& out, const TScaleCanvas& c, const TWriteChunk& chunk) {
+    out.clear();
+    out.reserve((chunk.End - chunk.First) * 128);
+    switch (chunk.Kind) {
+    case TElementKind::Line:
+        return AppendChunk(out, c.Lines, chunk);
+    case TElementKind::Arc:
+        return AppendChunk(out, c.Arcs, chunk);
+    case TElementKind::Text:
+        return AppendChunk(out, c.Texts, chunk);
+    case TElementKind::Point:
+        return AppendChunk(out, c.Points, chunk);
+    case TElementKind::Image:
+        return AppendChunk(out, c.Images, chunk);
+    case TElementKind::Polygon:
+        return AppendChunk(out, c.Polygons, chunk);
+    }
 }
 
 // One part of a section's data lines, converted on a worker thread.
@@ -180,47 +209,82 @@ void TScaleCanvasIO::StepProgress() {
 
 // --- Writing -------------------------------------------------------------------------------------
 
-std::string TScaleCanvasIO::DrawingBytes() {
+bool TScaleCanvasIO::WritePieces(const std::function<bool(std::string_view)>& write) {
     TScaleCanvas& c = Canvas;
     c.GetPolygonCount(); // packs the list like the counts the header refreshes
-    std::string out;
-    out.reserve(EstimatedBytes(c));
-    out += kDrawingFileId;
-    AppendLineEnd(out);
-    WriteDrawingHeader(out, c);
-    StepProgress();
-    AppendSectionInParallel(out, c.Lines, TElementKind::Line);
-    StepProgress();
-    AppendSectionInParallel(out, c.Arcs, TElementKind::Arc);
-    StepProgress();
-    AppendSectionInParallel(out, c.Texts, TElementKind::Text);
-    StepProgress();
-    AppendSectionInParallel(out, c.Points, TElementKind::Point);
-    StepProgress();
-    AppendSectionInParallel(out, c.Images, TElementKind::Image);
-    StepProgress();
-    AppendSectionInParallel(out, c.Polygons, TElementKind::Polygon);
+    std::string header = kDrawingFileId;
+    AppendLineEnd(header);
+    WriteDrawingHeader(header, c);
+    // The element sections in chunks, formatted on several threads and written in file order
+    // as they end, while the later ones are formatted: the file is never whole in memory.
+    // After the header and after each kind but the last comes a progress step, also for a
+    // kind that has no section.
+    int headerSteps = 1;
+    std::vector<TWriteChunk> chunks;
+    auto stepAfterKind = [&] { (chunks.empty() ? headerSteps : chunks.back().StepsAfter) += 1; };
+    AddChunks(chunks, c.Lines, TElementKind::Line);
+    stepAfterKind();
+    AddChunks(chunks, c.Arcs, TElementKind::Arc);
+    stepAfterKind();
+    AddChunks(chunks, c.Texts, TElementKind::Text);
+    stepAfterKind();
+    AddChunks(chunks, c.Points, TElementKind::Point);
+    stepAfterKind();
+    AddChunks(chunks, c.Images, TElementKind::Image);
+    stepAfterKind();
+    AddChunks(chunks, c.Polygons, TElementKind::Polygon);
+
+    bool written = write(header);
+    std::string().swap(header);
+    for (int step = 0; step < headerSteps; ++step)
+        StepProgress();
+    // Each chunk's text is formatted into a buffer kept for the chunks after it.
+    std::array<std::string, kItemsAhead> texts;
+    const auto format = [&](size_t i) { FormatChunk(texts[i % kItemsAhead], c, chunks[i]); };
+    const auto hand = [&](size_t i) {
+        if (!write(texts[i % kItemsAhead])) return false;
+        for (int step = 0; step < chunks[i].StepsAfter; ++step)
+            StepProgress();
+        return true;
+    };
+    // A small drawing (an undo snapshot) is not worth the threads.
+    size_t records = 0;
+    for (const TWriteChunk& chunk : chunks)
+        records += chunk.End - chunk.First;
+    if (written) written = RunInOrder(chunks.size(), records > kRecordsPerChunk, format, hand);
     MakeLastCurrent(c.Lines, c.CurrentLine);
     MakeLastCurrent(c.Arcs, c.CurrentArc);
     MakeLastCurrent(c.Texts, c.CurrentText);
     MakeLastCurrent(c.Points, c.CurrentPoint);
     MakeLastCurrent(c.Images, c.CurrentImage);
     MakeLastCurrent(c.Polygons, c.CurrentPolygon);
+    return written;
+}
+
+std::string TScaleCanvasIO::DrawingBytes() {
+    std::string out;
+    out.reserve(EstimatedBytes(Canvas));
+    WritePieces([&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
 int TScaleCanvasIO::WriteDrawing(const std::string& path) {
     message_.clear();
-    std::string bytes;
+    bool written = false;
     try {
         BeginProgress(path, "の保存中");
         StepProgress();
-        bytes = DrawingBytes();
+        TReplacingFile file(path);
+        written =
+            WritePieces([&](std::string_view piece) { return file.Write(piece); }) && file.Commit();
     } catch (const std::bad_alloc&) {
         return Fail(kNotFound, DrawingWriteCaption(),
                     QStringLiteral("メモリが足りないため %1 を保存できません。").arg(NameOf(path)));
     }
-    if (!SaveFileBytes(path, bytes))
+    if (!written)
         return Fail(
             kNotFound, DrawingWriteCaption(),
             QStringLiteral("%1 に保存できませんでした。\n元のファイルは変更されていません。")
