@@ -118,30 +118,25 @@ void LibraryDigits18(double value, std::uint64_t& digits, int& exponent) {
     exponent = sciExponent + 1;
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> DigitPairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> kDigitPairs = DigitPairs();
-
-// Writes `value` < 10^(2 x pairs) as exactly 2 x pairs digits ending at `end`.
-void WritePairs(char* end, std::uint64_t value, int pairs) {
-    for (int i = 0; i < pairs; ++i) {
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[static_cast<size_t>(value % 100 * 2)], 2);
-        value /= 100;
-    }
+// The eight decimal digits of n < 10^8 as characters, the first in the lowest byte: the
+// divisions by 10 000, 100 and 10 are done in all lanes of the word at once, by multiplying with
+// reciprocals that are exact for the lanes' ranges (10486 / 2^20 below 10 000, 103 / 2^10
+// below 100).
+std::uint64_t EightDigits(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t fours = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | ((fours - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    return (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030ull;
 }
 
-// Digits of |value| rounded to 15 significant digits (trailing zeros dropped) and the decimal
-// exponent: value = 0.d1d2... x 10^exponent. The 18 correctly rounded digits are rounded half
-// away from zero at the 15th, as FloatToStr rounds. False for zero.
-bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
+// Digits of |value| rounded to 15 significant digits and the decimal exponent: value =
+// 0.d1d2... x 10^exponent. `digits` gets all 15 as characters, the first in the lowest byte and
+// '0' in the 16th: they stay in registers until stored whole. `count` leaves out the trailing
+// zeros. The 18 correctly rounded digits are rounded half away from zero at the 15th, as
+// FloatToStr rounds. False for zero.
+bool RoundedDigits(double value, TUint128& digits, int& count, int& exponent) {
     std::uint64_t d18 = 0;
     if (!ExactDigits18(value, d18, exponent)) LibraryDigits18(value, d18, exponent);
     std::uint64_t d15 = d18 / 1000;
@@ -151,16 +146,22 @@ bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
         ++exponent;
     }
     if (d15 == 0) return false;
-    // Fifteen digits: one, then seven pairs in two halves the processor works on side by side.
-    constexpr std::uint64_t kTen8 = 100000000;
-    const std::uint64_t high = d15 / kTen8, low = d15 % kTen8; // 7 and 8 digits
-    WritePairs(digits + kDigits, low, 4);
-    WritePairs(digits + 7, high % 1000000, 3);
-    digits[0] = static_cast<char>('0' + high / 1000000);
-    count = kDigits;
-    while (digits[count - 1] == '0')
-        --count;
+    // "0" and the first seven digits, then the last eight.
+    constexpr std::uint32_t kTen8 = 100000000;
+    const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(d15 / kTen8));
+    const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(d15 % kTen8));
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    digits = (static_cast<TUint128>(low) << 56) | (high >> 8) | (static_cast<TUint128>('0') << 120);
+    // The last digit that is not '0': the highest byte of the word that differs from '0'.
+    const std::uint64_t lowRest = low ^ kZeros;
+    count = lowRest != 0 ? kDigits - std::countl_zero(lowRest) / 8
+                         : 7 - std::countl_zero(high ^ kZeros) / 8;
     return true;
+}
+
+// Stores the 16 characters of `text` at `to`.
+void Store16(char* to, TUint128 text) {
+    std::memcpy(to, &text, 16);
 }
 
 struct TColorName {
@@ -192,7 +193,7 @@ constexpr std::array<TColorName, 18> kColorNames = {{
 } // namespace
 
 char* FormatInt(char* to, std::int64_t value) {
-    return std::to_chars(to, to + kNumberTextSize, value).ptr;
+    return std::to_chars(to, to + 20, value).ptr; // the longest: -9223372036854775808
 }
 
 char* FormatFloat(char* to, double value) {
@@ -210,37 +211,34 @@ char* FormatFloat(char* to, double value) {
         const auto whole = static_cast<std::int64_t>(value);
         if (static_cast<double>(whole) == value) return FormatInt(to, whole);
     }
-    char digits[kDigits];
+    // The digits are stored in blocks of 16 characters whatever their count (the buffers have
+    // room for it), and the end is set after the digits that count.
+    TUint128 digits = 0;
     int count = 0, exponent = 0;
     if (!RoundedDigits(value, digits, count, exponent)) {
         *to = '0';
         return to + 1;
     }
     if (value < 0) *to++ = '-';
-    const auto n = static_cast<size_t>(count);
-    if (exponent > kDigits || exponent < -3) {
-        *to++ = digits[0];
-        if (count > 1) {
-            *to++ = '.';
-            to = std::copy_n(digits + 1, n - 1, to);
-        }
+    if (exponent > kDigits || exponent < -3) { // d.ddddE-x
+        *to = static_cast<char>(digits);
+        to[1] = '.';
+        Store16(to + 2, digits >> 8);
+        to += count > 1 ? count + 1 : 1;
         *to++ = 'E';
         return FormatInt(to, exponent - 1);
     }
-    if (exponent <= 0) {
-        *to++ = '0';
-        *to++ = '.';
-        to = std::fill_n(to, -exponent, '0');
-        return std::copy_n(digits, n, to);
+    if (exponent <= 0) { // 0.00ddd
+        std::memcpy(to, "0.000", 5);
+        Store16(to + 2 - exponent, digits);
+        return to + 2 - exponent + count;
     }
-    const auto whole = static_cast<size_t>(exponent);
-    if (n <= whole) {
-        to = std::copy_n(digits, n, to);
-        return std::fill_n(to, whole - n, '0');
-    }
-    to = std::copy_n(digits, whole, to);
-    *to++ = '.';
-    return std::copy_n(digits + whole, n - whole, to);
+    // ddd.ddd, or ddd000 (the zeros are the digits' own)
+    Store16(to, digits);
+    if (count <= exponent) return to + exponent;
+    to[exponent] = '.';
+    Store16(to + exponent + 1, digits >> (8 * exponent));
+    return to + count + 1;
 }
 
 void AppendInt(std::string& out, std::int64_t value) {

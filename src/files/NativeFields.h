@@ -17,7 +17,7 @@ void AppendFloat(std::string& out, double value);
 void AppendInt(std::string& out, std::int64_t value);
 // The same texts written at `to`, which has room for kNumberTextSize characters; the end of the
 // text is returned. For writers that build a line in a buffer of their own.
-inline constexpr size_t kNumberTextSize = 32;
+inline constexpr size_t kNumberTextSize = 40;
 char* FormatFloat(char* to, double value);
 char* FormatInt(char* to, std::int64_t value);
 
