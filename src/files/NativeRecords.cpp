@@ -290,18 +290,19 @@ void AppendFields(std::string& out, const R& r, const TField<R> (&table)[N],
     line.Flush();
 }
 
-template <class R, class Append>
-void WriteListSection(std::string& out, const TShapeList<R>& list, TElementKind kind,
-                      Append&& append) {
-    bool any = false;
-    for (const auto& record : list) {
-        if (!record) continue;
-        if (!any) AppendStartTag(out, ElementTag(kind));
-        any = true;
-        append(*record);
-        AppendLineEnd(out);
-    }
-    if (any) AppendEndTag(out, ElementTag(kind));
+template <class T> constexpr TElementKind KindOf() {
+    if constexpr (std::is_same_v<T, TALine>) return TElementKind::Line;
+    if constexpr (std::is_same_v<T, TAArc>) return TElementKind::Arc;
+    if constexpr (std::is_same_v<T, TAText>) return TElementKind::Text;
+    if constexpr (std::is_same_v<T, TAPoint>) return TElementKind::Point;
+    if constexpr (std::is_same_v<T, TAGazou>) return TElementKind::Image;
+    return TElementKind::Polygon;
+}
+
+template <class R>
+void WriteListSection(std::string& out, const TShapeList<R>& list, const TRecordWriteOptions& o) {
+    if (HasRecord(list))
+        WriteSectionPart(out, list, {0, static_cast<size_t>(list.Count()), true, true}, o);
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -569,30 +570,50 @@ void AppendPolygonRecord(std::string& out, const TAPolygon& polygon, const TReco
     line.Flush();
 }
 
+template <class T>
+void WriteSectionPart(std::string& out, const TShapeList<T>& list, const TSectionPart& part,
+                      const TRecordWriteOptions& o) {
+    const char* tag = ElementTag(KindOf<T>());
+    if (part.Opens) AppendStartTag(out, tag);
+    for (size_t i = part.First; i < part.End; ++i) {
+        const T* record = list[static_cast<int>(i)];
+        if (!record) continue;
+        AppendRecord(out, *record, o);
+        AppendLineEnd(out);
+    }
+    if (part.Closes) AppendEndTag(out, tag);
+}
+template void WriteSectionPart(std::string&, const TShapeList<TALine>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAArc>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAText>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAPoint>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAGazou>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAPolygon>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+
 void WriteSection(std::string& out, const TShapeList<TALine>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Line,
-                     [&](const TALine& r) { AppendLineRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAArc>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Arc,
-                     [&](const TAArc& r) { AppendArcRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAText>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Text,
-                     [&](const TAText& r) { AppendTextRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAPoint>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Point,
-                     [&](const TAPoint& r) { AppendPointRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAGazou>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Image,
-                     [&](const TAGazou& r) { AppendImageRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
                   const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Polygon,
-                     [&](const TAPolygon& r) { AppendPolygonRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 
 // --- Readers -----------------------------------------------------------------------------------

@@ -71,66 +71,36 @@ bool LooksLikeDrawing(const TNativeFile& file) {
 // start costs little against it, small enough to share a section among the threads.
 constexpr size_t kRecordsPerChunk = 16384;
 
-// One work item of the writer: records [First, End) of a kind's list, with the section's start
-// tag before the first chunk and its end tag after the last, and the progress steps that follow
-// once the item is in the file.
+// One work item of the writer: a part of a kind's section, the routine that formats it, and
+// the progress steps that follow once it is in the file.
 struct TWriteChunk {
-    TElementKind Kind = TElementKind::Line;
-    size_t First = 0, End = 0;
-    bool Opens = false, Closes = false;
+    void (*Format)(std::string& out, const TScaleCanvas& c, const TSectionPart& part) = nullptr;
+    TSectionPart Part;
     int StepsAfter = 0;
 };
 
-template <class T> bool HasRecord(const TShapeList<T>& list) {
-    return std::any_of(list.begin(), list.end(), [](const auto& record) { return !!record; });
+template <auto List>
+void FormatPart(std::string& out, const TScaleCanvas& c, const TSectionPart& part) {
+    WriteSectionPart(out, c.*List, part);
 }
 
-// The chunks of a list's section; none when it holds no record (then no tags either).
-template <class T>
-void AddChunks(std::vector<TWriteChunk>& chunks, const TShapeList<T>& list, TElementKind kind) {
+// The chunks of the section of the canvas's list; none when it holds no record (then no tags
+// either).
+template <auto List> void AddChunks(std::vector<TWriteChunk>& chunks, const TScaleCanvas& c) {
+    const auto& list = c.*List;
     if (!HasRecord(list)) return;
     const auto count = static_cast<size_t>(list.Count());
     for (size_t first = 0; first < count; first += kRecordsPerChunk) {
-        TWriteChunk& chunk = chunks.emplace_back();
-        chunk.Kind = kind;
-        chunk.First = first;
-        chunk.End = std::min(count, first + kRecordsPerChunk);
-        chunk.Opens = first == 0;
-        chunk.Closes = chunk.End == count;
+        const size_t end = std::min(count, first + kRecordsPerChunk);
+        chunks.push_back({&FormatPart<List>, {first, end, first == 0, end == count}});
     }
-}
-
-template <class T>
-void AppendChunk(std::string& out, const TShapeList<T>& list, const TWriteChunk& chunk) {
-    const TRecordWriteOptions options;
-    if (chunk.Opens) AppendStartTag(out, ElementTag(chunk.Kind));
-    for (size_t i = chunk.First; i < chunk.End; ++i) {
-        const T* record = list[static_cast<int>(i)];
-        if (!record) continue;
-        AppendRecord(out, *record, options);
-        AppendLineEnd(out);
-    }
-    if (chunk.Closes) AppendEndTag(out, ElementTag(chunk.Kind));
 }
 
 // The chunk's text in `out`, replacing what it held (its room is kept).
 void FormatChunk(std::string& out, const TScaleCanvas& c, const TWriteChunk& chunk) {
     out.clear();
-    out.reserve((chunk.End - chunk.First) * 128);
-    switch (chunk.Kind) {
-    case TElementKind::Line:
-        return AppendChunk(out, c.Lines, chunk);
-    case TElementKind::Arc:
-        return AppendChunk(out, c.Arcs, chunk);
-    case TElementKind::Text:
-        return AppendChunk(out, c.Texts, chunk);
-    case TElementKind::Point:
-        return AppendChunk(out, c.Points, chunk);
-    case TElementKind::Image:
-        return AppendChunk(out, c.Images, chunk);
-    case TElementKind::Polygon:
-        return AppendChunk(out, c.Polygons, chunk);
-    }
+    out.reserve((chunk.Part.End - chunk.Part.First) * 128);
+    chunk.Format(out, c, chunk.Part);
 }
 
 // One part of a section's data lines, converted on a worker thread.
@@ -222,17 +192,17 @@ bool TScaleCanvasIO::WritePieces(const std::function<bool(std::string_view)>& wr
     int headerSteps = 1;
     std::vector<TWriteChunk> chunks;
     auto stepAfterKind = [&] { (chunks.empty() ? headerSteps : chunks.back().StepsAfter) += 1; };
-    AddChunks(chunks, c.Lines, TElementKind::Line);
+    AddChunks<&TScaleCanvas::Lines>(chunks, c);
     stepAfterKind();
-    AddChunks(chunks, c.Arcs, TElementKind::Arc);
+    AddChunks<&TScaleCanvas::Arcs>(chunks, c);
     stepAfterKind();
-    AddChunks(chunks, c.Texts, TElementKind::Text);
+    AddChunks<&TScaleCanvas::Texts>(chunks, c);
     stepAfterKind();
-    AddChunks(chunks, c.Points, TElementKind::Point);
+    AddChunks<&TScaleCanvas::Points>(chunks, c);
     stepAfterKind();
-    AddChunks(chunks, c.Images, TElementKind::Image);
+    AddChunks<&TScaleCanvas::Images>(chunks, c);
     stepAfterKind();
-    AddChunks(chunks, c.Polygons, TElementKind::Polygon);
+    AddChunks<&TScaleCanvas::Polygons>(chunks, c);
 
     bool written = write(header);
     std::string().swap(header);
@@ -250,7 +220,7 @@ bool TScaleCanvasIO::WritePieces(const std::function<bool(std::string_view)>& wr
     // A small drawing (an undo snapshot) is not worth the threads.
     size_t records = 0;
     for (const TWriteChunk& chunk : chunks)
-        records += chunk.End - chunk.First;
+        records += chunk.Part.End - chunk.Part.First;
     if (written) written = RunInOrder(chunks.size(), records > kRecordsPerChunk, format, hand);
     MakeLastCurrent(c.Lines, c.CurrentLine);
     MakeLastCurrent(c.Arcs, c.CurrentArc);
