@@ -62,44 +62,43 @@ bool ExactDigits18(double value, std::uint64_t& digits, int& exponent) {
     const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
     const int binaryExponent = field - 126; // value = (m / 2^24) x 2^binaryExponent
     const int e = binaryExponent - 24;
-    // value x 10^p should hold 18 digits: p = 17 - floor(log10(value)), estimated from the
-    // binary exponent (off by one at most) and corrected below. 78913 / 2^18 ~ log10(2).
-    int p = 17 - (((binaryExponent - 1) * 78913) >> 18);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (p < 0 || p >= static_cast<int>(kPowersOfFive.size())) return false;
-        // value x 10^p = m x 5^p x 2^(e + p)
-        const TUint128 scaled = static_cast<TUint128>(m) * kPowersOfFive[static_cast<size_t>(p)];
-        const int shift = e + p;
-        TUint128 q;
-        if (shift >= 0) {
-            if (shift > 40) return false;
-            q = scaled << shift;
-        } else {
-            const int s = -shift;
-            if (s >= 120) return false;
-            q = scaled >> s;
-            const TUint128 rest = scaled & ((static_cast<TUint128>(1) << s) - 1);
-            const TUint128 half = static_cast<TUint128>(1) << (s - 1);
-            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-        }
-        if (q >= kTen18) {
-            if (q == kTen18 && attempt == 1) { // rounded up to a further digit
-                digits = kTen17;
-                exponent = 18 - p + 1;
-                return true;
-            }
-            --p;
-            continue;
-        }
-        if (q < kTen17) {
-            ++p;
-            continue;
-        }
-        digits = static_cast<std::uint64_t>(q);
-        exponent = 18 - p;
-        return true;
+    // floor(log10(value)) is k0 or k0 + 1, k0 from the binary exponent (78913 / 2^18 ~
+    // log10(2)), so value x 10^p holds 18 digits or 19 (below 2 x 10^18, since value < 2^binary
+    // exponent < 2 x 10^(k0 + 1)): one multiplication for either, the 19 rounded at their last.
+    const int k0 = ((binaryExponent - 1) * 78913) >> 18;
+    const int p = 17 - k0;
+    if (p < 0 || p >= static_cast<int>(kPowersOfFive.size())) return false;
+    // value x 10^p = m x 5^p x 2^(e + p): its whole part q and the rest below the binary point
+    const TUint128 scaled = static_cast<TUint128>(m) * kPowersOfFive[static_cast<size_t>(p)];
+    const int shift = e + p;
+    TUint128 q, rest = 0, half = 0;
+    if (shift >= 0) {
+        if (shift > 40) return false;
+        q = scaled << shift;
+    } else {
+        const int s = -shift;
+        if (s >= 120) return false;
+        q = scaled >> s;
+        rest = scaled & ((static_cast<TUint128>(1) << s) - 1);
+        half = static_cast<TUint128>(1) << (s - 1);
     }
-    return false;
+    exponent = 18 - p;
+    if (q >= kTen18) {
+        auto d = static_cast<std::uint64_t>(q) / 10; // below 2 x 10^18: a 64-bit division
+        const auto r = static_cast<std::uint64_t>(q) - d * 10;
+        if (r > 5 || (r == 5 && (rest != 0 || (d & 1) != 0))) ++d;
+        ++exponent;
+        q = d;
+    } else if (rest > half || (rest == half && rest != 0 && (q & 1) != 0)) {
+        ++q;
+    }
+    if (q == kTen18) { // rounded up to a further digit
+        q = kTen17;
+        ++exponent;
+    }
+    if (q < kTen17) return false;
+    digits = static_cast<std::uint64_t>(q);
+    return true;
 }
 
 // The same digits from the library, for values ExactDigits18 does not take.
