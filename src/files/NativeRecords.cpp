@@ -575,7 +575,16 @@ void WriteSectionPart(std::string& out, const TShapeList<T>& list, const TSectio
                       const TRecordWriteOptions& o) {
     const char* tag = ElementTag(KindOf<T>());
     if (part.Opens) AppendStartTag(out, tag);
+    // Each record is an allocation of its own, wherever the heap put it: the records a few
+    // places ahead are asked for early, so that their memory is there when they are formatted.
+    constexpr size_t kPrefetchAhead = 8, kCacheLine = 64;
     for (size_t i = part.First; i < part.End; ++i) {
+        if (i + kPrefetchAhead < part.End) {
+            if (const T* ahead = list[static_cast<int>(i + kPrefetchAhead)]) {
+                for (size_t at = 0; at < sizeof(T); at += kCacheLine)
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + at);
+            }
+        }
         const T* record = list[static_cast<int>(i)];
         if (!record) continue;
         AppendRecord(out, *record, o);
