@@ -1,15 +1,18 @@
 // Number fields of the native files. The float form works on the 18 significant digits of the
 // exact value rounded half away from zero at the 15th, exactly as FloatToStr does, but in a
-// fixed buffer: writing is dominated by it.
+// fixed buffer and in integers from the float's own bits: writing is dominated by it.
 #include "files/NativeFields.h"
 
 #include "engine/Expression.h"
 #include "platform/Cp932.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,53 +50,55 @@ constexpr std::array<TUint128, 41> kPowersOfFive = PowersOfFive();
 
 // The 18 significant digits of |value| rounded to nearest, ties to even (what the C library
 // prints), as an integer in [10^17, 10^18) with value ~ digits x 10^(exponent - 18), computed
-// exactly in integers for a value that is a 32-bit float of ordinary size. False when the value
-// is none (the caller then asks the library).
+// exactly in integers for a value that is a normal 32-bit float of ordinary size. False when the
+// value is none (the caller then asks the library).
 bool ExactDigits18(double value, std::uint64_t& digits, int& exponent) {
     const float f = static_cast<float>(value);
     if (static_cast<double>(f) != value) return false;
-    int binaryExponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &binaryExponent); // [0.5, 1)
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));   // 24 bits
-    const int e = binaryExponent - 24;                                     // value = m x 2^e
-    // value x 10^p should hold 18 digits: p = 17 - floor(log10(value)), estimated from the
-    // binary exponent (off by one at most) and corrected below. 78913 / 2^18 ~ log10(2).
-    int p = 17 - (((binaryExponent - 1) * 78913) >> 18);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (p < 0 || p >= static_cast<int>(kPowersOfFive.size())) return false;
-        // value x 10^p = m x 5^p x 2^(e + p)
-        const TUint128 scaled = static_cast<TUint128>(m) * kPowersOfFive[static_cast<size_t>(p)];
-        const int shift = e + p;
-        TUint128 q;
-        if (shift >= 0) {
-            if (shift > 40) return false;
-            q = scaled << shift;
-        } else {
-            const int s = -shift;
-            if (s >= 120) return false;
-            q = scaled >> s;
-            const TUint128 rest = scaled & ((static_cast<TUint128>(1) << s) - 1);
-            const TUint128 half = static_cast<TUint128>(1) << (s - 1);
-            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-        }
-        if (q >= kTen18) {
-            if (q == kTen18 && attempt == 1) { // rounded up to a further digit
-                digits = kTen17;
-                exponent = 18 - p + 1;
-                return true;
-            }
-            --p;
-            continue;
-        }
-        if (q < kTen17) {
-            ++p;
-            continue;
-        }
-        digits = static_cast<std::uint64_t>(q);
-        exponent = 18 - p;
-        return true;
+    // The float's own fields: value = m x 2^e with m of 24 bits, the top one set.
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    const int field = static_cast<int>((bits >> 23) & 0xFF);
+    if (field == 0) return false; // subnormal: far below the range taken here
+    const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int binaryExponent = field - 126; // value = (m / 2^24) x 2^binaryExponent
+    const int e = binaryExponent - 24;
+    // floor(log10(value)) is k0 or k0 + 1, k0 from the binary exponent (78913 / 2^18 ~
+    // log10(2)), so value x 10^p holds 18 digits or 19 (below 2 x 10^18, since value < 2^binary
+    // exponent < 2 x 10^(k0 + 1)): one multiplication for either, the 19 rounded at their last.
+    const int k0 = ((binaryExponent - 1) * 78913) >> 18;
+    const int p = 17 - k0;
+    if (p < 0 || p >= static_cast<int>(kPowersOfFive.size())) return false;
+    // value x 10^p = m x 5^p x 2^(e + p): its whole part q and the rest below the binary point
+    const TUint128 scaled = static_cast<TUint128>(m) * kPowersOfFive[static_cast<size_t>(p)];
+    const int shift = e + p;
+    TUint128 q, rest = 0, half = 0;
+    if (shift >= 0) {
+        if (shift > 40) return false;
+        q = scaled << shift;
+    } else {
+        const int s = -shift;
+        if (s >= 120) return false;
+        q = scaled >> s;
+        rest = scaled & ((static_cast<TUint128>(1) << s) - 1);
+        half = static_cast<TUint128>(1) << (s - 1);
     }
-    return false;
+    exponent = 18 - p;
+    if (q >= kTen18) {
+        auto d = static_cast<std::uint64_t>(q) / 10; // below 2 x 10^18: a 64-bit division
+        const auto r = static_cast<std::uint64_t>(q) - d * 10;
+        if (r > 5 || (r == 5 && (rest != 0 || (d & 1) != 0))) ++d;
+        ++exponent;
+        q = d;
+    } else if (rest > half || (rest == half && rest != 0 && (q & 1) != 0)) {
+        ++q;
+    }
+    if (q == kTen18) { // rounded up to a further digit
+        q = kTen17;
+        ++exponent;
+    }
+    if (q < kTen17) return false;
+    digits = static_cast<std::uint64_t>(q);
+    return true;
 }
 
 // The same digits from the library, for values ExactDigits18 does not take.
@@ -112,10 +117,25 @@ void LibraryDigits18(double value, std::uint64_t& digits, int& exponent) {
     exponent = sciExponent + 1;
 }
 
-// Digits of |value| rounded to 15 significant digits (trailing zeros dropped) and the decimal
-// exponent: value = 0.d1d2... x 10^exponent. The 18 correctly rounded digits are rounded half
-// away from zero at the 15th, as FloatToStr rounds. False for zero.
-bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
+// The eight decimal digits of n < 10^8 as characters, the first in the lowest byte: the
+// divisions by 10 000, 100 and 10 are done in all lanes of the word at once, by multiplying with
+// reciprocals that are exact for the lanes' ranges (10486 / 2^20 below 10 000, 103 / 2^10
+// below 100).
+std::uint64_t EightDigits(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t fours = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | ((fours - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    return (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030ull;
+}
+
+// Digits of |value| rounded to 15 significant digits and the decimal exponent: value =
+// 0.d1d2... x 10^exponent. `digits` gets all 15 as characters, the first in the lowest byte and
+// '0' in the 16th: they stay in registers until stored whole. `count` leaves out the trailing
+// zeros. The 18 correctly rounded digits are rounded half away from zero at the 15th, as
+// FloatToStr rounds. False for zero.
+bool RoundedDigits(double value, TUint128& digits, int& count, int& exponent) {
     std::uint64_t d18 = 0;
     if (!ExactDigits18(value, d18, exponent)) LibraryDigits18(value, d18, exponent);
     std::uint64_t d15 = d18 / 1000;
@@ -124,14 +144,23 @@ bool RoundedDigits(double value, char* digits, int& count, int& exponent) {
         d15 /= 10;
         ++exponent;
     }
-    count = kDigits;
-    for (int i = kDigits - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + d15 % 10);
-        d15 /= 10;
-    }
-    while (count > 0 && digits[count - 1] == '0')
-        --count;
-    return count > 0;
+    if (d15 == 0) return false;
+    // "0" and the first seven digits, then the last eight.
+    constexpr std::uint32_t kTen8 = 100000000;
+    const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(d15 / kTen8));
+    const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(d15 % kTen8));
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    digits = (static_cast<TUint128>(low) << 56) | (high >> 8) | (static_cast<TUint128>('0') << 120);
+    // The last digit that is not '0': the highest byte of the word that differs from '0'.
+    const std::uint64_t lowRest = low ^ kZeros;
+    count = lowRest != 0 ? kDigits - std::countl_zero(lowRest) / 8
+                         : 7 - std::countl_zero(high ^ kZeros) / 8;
+    return true;
+}
+
+// Stores the 16 characters of `text` at `to`.
+void Store16(char* to, TUint128 text) {
+    std::memcpy(to, &text, 16);
 }
 
 struct TColorName {
@@ -162,46 +191,63 @@ constexpr std::array<TColorName, 18> kColorNames = {{
 
 } // namespace
 
+char* FormatInt(char* to, std::int64_t value) {
+    return std::to_chars(to, to + 20, value).ptr; // the longest: -9223372036854775808
+}
+
+char* FormatFloat(char* to, double value) {
+    if (value == 0) {
+        *to = '0';
+        return to + 1;
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude <= std::numeric_limits<double>::max())) { // infinite or not a number
+        const std::string text = FloatToStr(value);
+        return std::copy(text.begin(), text.end(), to);
+    }
+    // Whole numbers below 10^15 have no more than 15 digits: nothing to round.
+    if (magnitude < 1e15) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value) return FormatInt(to, whole);
+    }
+    // The digits are stored in blocks of 16 characters whatever their count (the buffers have
+    // room for it), and the end is set after the digits that count.
+    TUint128 digits = 0;
+    int count = 0, exponent = 0;
+    if (!RoundedDigits(value, digits, count, exponent)) {
+        *to = '0';
+        return to + 1;
+    }
+    if (value < 0) *to++ = '-';
+    if (exponent > kDigits || exponent < -3) { // d.ddddE-x
+        *to = static_cast<char>(digits);
+        to[1] = '.';
+        Store16(to + 2, digits >> 8);
+        to += count > 1 ? count + 1 : 1;
+        *to++ = 'E';
+        return FormatInt(to, exponent - 1);
+    }
+    if (exponent <= 0) { // 0.00ddd
+        std::memcpy(to, "0.000", 5);
+        Store16(to + 2 - exponent, digits);
+        return to + 2 - exponent + count;
+    }
+    // ddd.ddd, or ddd000 (the zeros are the digits' own)
+    Store16(to, digits);
+    if (count <= exponent) return to + exponent;
+    to[exponent] = '.';
+    Store16(to + exponent + 1, digits >> (8 * exponent));
+    return to + count + 1;
+}
+
 void AppendInt(std::string& out, std::int64_t value) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char buffer[kNumberTextSize];
+    out.append(buffer, FormatInt(buffer, value));
 }
 
 void AppendFloat(std::string& out, double value) {
-    if (value == 0) {
-        out += '0';
-        return;
-    }
-    if (!std::isfinite(value)) {
-        out += FloatToStr(value);
-        return;
-    }
-    // Whole numbers below 10^15 have no more than 15 digits: nothing to round.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        AppendInt(out, static_cast<std::int64_t>(value));
-        return;
-    }
-    char digits[kDigits];
-    int count = 0, exponent = 0;
-    if (!RoundedDigits(value, digits, count, exponent)) {
-        out += '0';
-        return;
-    }
-    if (value < 0) out += '-';
-    if (exponent > kDigits || exponent < -3) {
-        out += digits[0];
-        if (count > 1) out.append(".").append(digits + 1, static_cast<size_t>(count - 1));
-        out += 'E';
-        AppendInt(out, exponent - 1);
-    } else if (exponent <= 0) {
-        out.append("0.").append(static_cast<size_t>(-exponent), '0');
-        out.append(digits, static_cast<size_t>(count));
-    } else {
-        for (int i = 0; i < exponent; ++i)
-            out += i < count ? digits[i] : '0';
-        if (count > exponent)
-            out.append(".").append(digits + exponent, static_cast<size_t>(count - exponent));
-    }
+    char buffer[kNumberTextSize];
+    out.append(buffer, FormatFloat(buffer, value));
 }
 
 double FieldDouble(std::string_view field) {

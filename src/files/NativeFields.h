@@ -5,6 +5,7 @@
 
 #include "platform/NumberText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,10 +15,11 @@
 // allocating, since a drawing writes millions of them.
 void AppendFloat(std::string& out, double value);
 void AppendInt(std::string& out, std::int64_t value);
-// 1 for any value other than 0, else 0.
-inline void AppendFlag(std::string& out, int value) {
-    out += value != 0 ? '1' : '0';
-}
+// The same texts written at `to`, which has room for kNumberTextSize characters; the end of the
+// text is returned. For writers that build a line in a buffer of their own.
+inline constexpr size_t kNumberTextSize = 40;
+char* FormatFloat(char* to, double value);
+char* FormatInt(char* to, std::int64_t value);
 
 // Strict conversions. A float must also fit a 32-bit float, where drawings keep their values.
 double FieldDouble(std::string_view field);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -159,29 +160,79 @@ constexpr int kPolygonFixedFields = 17;
 
 // --- Writing ---------------------------------------------------------------------------------
 
-void AppendCoord(std::string& out, float value, const TRecordWriteOptions& o) {
+// A data line built in a buffer of its own and handed to the text in a few appends: numbers and
+// plain quoted texts are written straight into it, which spares a capacity check per character.
+class TLineText {
+  public:
+    explicit TLineText(std::string& out) : out_(out) {}
+    TLineText(const TLineText&) = delete;
+    TLineText& operator=(const TLineText&) = delete;
+
+    void Char(char c) {
+        Room();
+        *at_++ = c;
+    }
+    void Float(double value) {
+        Room();
+        at_ = FormatFloat(at_, value);
+    }
+    void Int(std::int64_t value) {
+        Room();
+        at_ = FormatInt(at_, value);
+    }
+    void Quoted(std::string_view text) {
+        // Texts without a quote that fit are copied as they stand; the rest take the general
+        // form, which doubles the quotes.
+        if (text.size() + 2 <= Free() && std::memchr(text.data(), '"', text.size()) == nullptr) {
+            *at_++ = '"';
+            at_ = std::copy(text.begin(), text.end(), at_);
+            *at_++ = '"';
+            return;
+        }
+        Flush();
+        AppendQuoted(out_, text);
+    }
+    // Hands what the buffer holds to the text; the line's writer calls it at the end.
+    void Flush() {
+        out_.append(buffer_, at_);
+        at_ = buffer_;
+    }
+
+  private:
+    size_t Free() const { return static_cast<size_t>(buffer_ + sizeof buffer_ - at_); }
+    // Room for one number or character.
+    void Room() {
+        if (Free() < kNumberTextSize) Flush();
+    }
+
+    std::string& out_;
+    char buffer_[512];
+    char* at_ = buffer_;
+};
+
+void AppendCoord(TLineText& out, float value, const TRecordWriteOptions& o) {
     if (o.Scale == 1)
-        AppendFloat(out, value);
+        out.Float(value);
     else
-        AppendFloat(out, static_cast<double>(value) * o.Scale);
+        out.Float(static_cast<double>(value) * o.Scale);
 }
 
-void AppendTexture(std::string& out, const std::string& name, const TRecordWriteOptions& o) {
+void AppendTexture(TLineText& out, const std::string& name, const TRecordWriteOptions& o) {
     if (!o.TextureFolder.empty() && name.starts_with("./"))
-        AppendQuoted(out, o.TextureFolder + name.substr(2));
+        out.Quoted(o.TextureFolder + name.substr(2));
     else
-        AppendQuoted(out, name);
+        out.Quoted(name);
 }
 
 template <class R>
-void AppendField(std::string& out, const R& r, const TField<R>& f, const TRecordWriteOptions& o) {
+void AppendField(TLineText& out, const R& r, const TField<R>& f, const TRecordWriteOptions& o) {
     switch (f.Form) {
     case TForm::Coord:
         AppendCoord(out, r.*f.F, o);
         break;
     case TForm::Float:
     case TForm::Expr:
-        AppendFloat(out, r.*f.F);
+        out.Float(r.*f.F);
         break;
     case TForm::ExprCoord:
         AppendCoord(out, r.*f.F, o);
@@ -189,60 +240,69 @@ void AppendField(std::string& out, const R& r, const TField<R>& f, const TRecord
     case TForm::Int:
     case TForm::IntOr:
     case TForm::ExprInt:
-        AppendInt(out, r.*f.I);
+        out.Int(r.*f.I);
         break;
     case TForm::Flag:
     case TForm::FlagOr:
-        AppendFlag(out, r.*f.B);
+        out.Char(r.*f.B != 0 ? '1' : '0');
         break;
     case TForm::Text:
-        AppendQuoted(out, r.*f.S);
+        out.Quoted(r.*f.S);
         break;
     case TForm::Texture:
         AppendTexture(out, r.*f.S, o);
         break;
     case TForm::Zero:
-        out += '0';
+        out.Char('0');
         break;
     case TForm::HatchKind:
-        out += (r.*f.B & kHatchFlag) != 0 ? '6' : '0';
+        out.Char((r.*f.B & kHatchFlag) != 0 ? '6' : '0');
         break;
     case TForm::Vertical:
-        AppendFlag(out, r.*f.B & kVerticalFlag);
+        out.Char((r.*f.B & kVerticalFlag) != 0 ? '1' : '0');
         break;
     case TForm::Anchor:
-        out += '2';
+        out.Char('2');
         break;
     case TForm::Angle:
-        if constexpr (std::is_same_v<R, TAText>) AppendInt(out, r.Angle);
+        if constexpr (std::is_same_v<R, TAText>) out.Int(r.Angle);
         break;
     case TForm::Count:
-        if constexpr (std::is_same_v<R, TAPolygon>) AppendInt(out, r.Count());
+        if constexpr (std::is_same_v<R, TAPolygon>) out.Int(r.Count());
         break;
+    }
+}
+
+template <class R, size_t N>
+void AppendFields(TLineText& out, const R& r, const TField<R> (&table)[N],
+                  const TRecordWriteOptions& o) {
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0) out.Char(',');
+        AppendField(out, r, table[i], o);
     }
 }
 
 template <class R, size_t N>
 void AppendFields(std::string& out, const R& r, const TField<R> (&table)[N],
                   const TRecordWriteOptions& o) {
-    for (size_t i = 0; i < N; ++i) {
-        if (i > 0) out += ',';
-        AppendField(out, r, table[i], o);
-    }
+    TLineText line(out);
+    AppendFields(line, r, table, o);
+    line.Flush();
 }
 
-template <class R, class Append>
-void WriteListSection(std::string& out, const TShapeList<R>& list, TElementKind kind,
-                      Append&& append) {
-    bool any = false;
-    for (const auto& record : list) {
-        if (!record) continue;
-        if (!any) AppendStartTag(out, ElementTag(kind));
-        any = true;
-        append(*record);
-        AppendLineEnd(out);
-    }
-    if (any) AppendEndTag(out, ElementTag(kind));
+template <class T> constexpr TElementKind KindOf() {
+    if constexpr (std::is_same_v<T, TALine>) return TElementKind::Line;
+    if constexpr (std::is_same_v<T, TAArc>) return TElementKind::Arc;
+    if constexpr (std::is_same_v<T, TAText>) return TElementKind::Text;
+    if constexpr (std::is_same_v<T, TAPoint>) return TElementKind::Point;
+    if constexpr (std::is_same_v<T, TAGazou>) return TElementKind::Image;
+    return TElementKind::Polygon;
+}
+
+template <class R>
+void WriteListSection(std::string& out, const TShapeList<R>& list, const TRecordWriteOptions& o) {
+    if (HasRecord(list))
+        WriteSectionPart(out, list, {0, static_cast<size_t>(list.Count()), true, true}, o);
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -494,44 +554,75 @@ void AppendImageRecord(std::string& out, const TAGazou& image, const TRecordWrit
     AppendFields(out, image, kImageFields, o);
 }
 void AppendPolygonRecord(std::string& out, const TAPolygon& polygon, const TRecordWriteOptions& o) {
-    AppendFields(out, polygon, kPolygonFields, o);
+    TLineText line(out);
+    AppendFields(line, polygon, kPolygonFields, o);
     for (const PolyPoint& p : polygon.Vertices) {
-        out += ',';
-        AppendCoord(out, p.x, o);
-        out += ',';
-        AppendCoord(out, p.y, o);
+        line.Char(',');
+        AppendCoord(line, p.x, o);
+        line.Char(',');
+        AppendCoord(line, p.y, o);
     }
-    out += ',';
+    line.Char(',');
     const int kind = (polygon.PartFlags & kPartPolygonFlag) != 0  ? 15
                      : (polygon.PartFlags & kSecondKindFlag) != 0 ? 16
                                                                   : 0;
-    AppendInt(out, kind);
+    line.Int(kind);
+    line.Flush();
 }
 
+template <class T>
+void WriteSectionPart(std::string& out, const TShapeList<T>& list, const TSectionPart& part,
+                      const TRecordWriteOptions& o) {
+    const char* tag = ElementTag(KindOf<T>());
+    if (part.Opens) AppendStartTag(out, tag);
+    // Each record is an allocation of its own, wherever the heap put it: the records a few
+    // places ahead are asked for early, so that their memory is there when they are formatted.
+    constexpr size_t kPrefetchAhead = 8, kCacheLine = 64;
+    for (size_t i = part.First; i < part.End; ++i) {
+        if (i + kPrefetchAhead < part.End) {
+            if (const T* ahead = list[static_cast<int>(i + kPrefetchAhead)]) {
+                for (size_t at = 0; at < sizeof(T); at += kCacheLine)
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + at);
+            }
+        }
+        const T* record = list[static_cast<int>(i)];
+        if (!record) continue;
+        AppendRecord(out, *record, o);
+        AppendLineEnd(out);
+    }
+    if (part.Closes) AppendEndTag(out, tag);
+}
+template void WriteSectionPart(std::string&, const TShapeList<TALine>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAArc>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAText>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAPoint>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAGazou>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+template void WriteSectionPart(std::string&, const TShapeList<TAPolygon>&, const TSectionPart&,
+                               const TRecordWriteOptions&);
+
 void WriteSection(std::string& out, const TShapeList<TALine>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Line,
-                     [&](const TALine& r) { AppendLineRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAArc>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Arc,
-                     [&](const TAArc& r) { AppendArcRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAText>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Text,
-                     [&](const TAText& r) { AppendTextRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAPoint>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Point,
-                     [&](const TAPoint& r) { AppendPointRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAGazou>& list, const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Image,
-                     [&](const TAGazou& r) { AppendImageRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
                   const TRecordWriteOptions& o) {
-    WriteListSection(out, list, TElementKind::Polygon,
-                     [&](const TAPolygon& r) { AppendPolygonRecord(out, r, o); });
+    WriteListSection(out, list, o);
 }
 
 // --- Readers -----------------------------------------------------------------------------------

@@ -68,6 +68,24 @@ inline void AppendRecord(std::string& out, const TAPolygon& r, const TRecordWrit
     AppendPolygonRecord(out, r, o);
 }
 
+// A run of a list's records as one part of its section: records [First, End), with the start
+// tag before them when Opens and the end tag after them when Closes. A writer that formats a
+// large section on several threads cuts it into such parts.
+struct TSectionPart {
+    size_t First = 0, End = 0;
+    bool Opens = false, Closes = false;
+};
+// The part's records in list order, empty slots passed over (for TALine ... TAPolygon).
+template <class T>
+void WriteSectionPart(std::string& out, const TShapeList<T>& list, const TSectionPart& part,
+                      const TRecordWriteOptions& o = {});
+// True when the list holds a record, so that its section is written at all.
+template <class T> bool HasRecord(const TShapeList<T>& list) {
+    for (const auto& record : list)
+        if (record) return true;
+    return false;
+}
+
 // A whole section for a list (the drawing's or a work buffer), records in list order, empty
 // slots passed over; nothing at all when the list holds no record.
 void WriteSection(std::string& out, const TShapeList<TALine>& list,

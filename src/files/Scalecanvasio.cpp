@@ -9,10 +9,12 @@
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/PictureFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 #include <span>
@@ -69,39 +71,36 @@ bool LooksLikeDrawing(const TNativeFile& file) {
 // start costs little against it, small enough to share a section among the threads.
 constexpr size_t kRecordsPerChunk = 16384;
 
-// The section of a list as WriteSection writes it, its records formatted on several threads in
-// chunks that are then appended in list order.
-template <class T>
-void AppendSectionInParallel(std::string& out, const TShapeList<T>& list, TElementKind kind) {
+// One work item of the writer: a part of a kind's section, the routine that formats it, and
+// the progress steps that follow once it is in the file.
+struct TWriteChunk {
+    void (*Format)(std::string& out, const TScaleCanvas& c, const TSectionPart& part) = nullptr;
+    TSectionPart Part;
+    int StepsAfter = 0;
+};
+
+template <auto List>
+void FormatPart(std::string& out, const TScaleCanvas& c, const TSectionPart& part) {
+    WriteSectionPart(out, c.*List, part);
+}
+
+// The chunks of the section of the canvas's list; none when it holds no record (then no tags
+// either).
+template <auto List> void AddChunks(std::vector<TWriteChunk>& chunks, const TScaleCanvas& c) {
+    const auto& list = c.*List;
+    if (!HasRecord(list)) return;
     const auto count = static_cast<size_t>(list.Count());
-    if (count <= kRecordsPerChunk) {
-        WriteSection(out, list);
-        return;
+    for (size_t first = 0; first < count; first += kRecordsPerChunk) {
+        const size_t end = std::min(count, first + kRecordsPerChunk);
+        chunks.push_back({&FormatPart<List>, {first, end, first == 0, end == count}});
     }
-    std::vector<std::string> chunks((count + kRecordsPerChunk - 1) / kRecordsPerChunk);
-    const TRecordWriteOptions options;
-    RunInParallel(chunks.size(), [&](size_t chunk) {
-        std::string& text = chunks[chunk];
-        const size_t end = std::min(count, (chunk + 1) * kRecordsPerChunk);
-        text.reserve((end - chunk * kRecordsPerChunk) * 128);
-        for (size_t i = chunk * kRecordsPerChunk; i < end; ++i) {
-            const T* record = list[static_cast<int>(i)];
-            if (!record) continue;
-            AppendRecord(text, *record, options);
-            AppendLineEnd(text);
-        }
-    });
-    size_t bytes = 0;
-    for (const std::string& text : chunks)
-        bytes += text.size();
-    if (bytes == 0) return;
-    AppendStartTag(out, ElementTag(kind));
-    out.reserve(out.size() + bytes + 64);
-    for (std::string& text : chunks) {
-        out += text;
-        std::string().swap(text);
-    }
-    AppendEndTag(out, ElementTag(kind));
+}
+
+// The chunk's text in `out`, replacing what it held (its room is kept).
+void FormatChunk(std::string& out, const TScaleCanvas& c, const TWriteChunk& chunk) {
+    out.clear();
+    out.reserve((chunk.Part.End - chunk.Part.First) * 128);
+    chunk.Format(out, c, chunk.Part);
 }
 
 // One part of a section's data lines, converted on a worker thread.
@@ -180,47 +179,82 @@ void TScaleCanvasIO::StepProgress() {
 
 // --- Writing -------------------------------------------------------------------------------------
 
-std::string TScaleCanvasIO::DrawingBytes() {
+bool TScaleCanvasIO::WritePieces(const std::function<bool(std::string_view)>& write) {
     TScaleCanvas& c = Canvas;
     c.GetPolygonCount(); // packs the list like the counts the header refreshes
-    std::string out;
-    out.reserve(EstimatedBytes(c));
-    out += kDrawingFileId;
-    AppendLineEnd(out);
-    WriteDrawingHeader(out, c);
-    StepProgress();
-    AppendSectionInParallel(out, c.Lines, TElementKind::Line);
-    StepProgress();
-    AppendSectionInParallel(out, c.Arcs, TElementKind::Arc);
-    StepProgress();
-    AppendSectionInParallel(out, c.Texts, TElementKind::Text);
-    StepProgress();
-    AppendSectionInParallel(out, c.Points, TElementKind::Point);
-    StepProgress();
-    AppendSectionInParallel(out, c.Images, TElementKind::Image);
-    StepProgress();
-    AppendSectionInParallel(out, c.Polygons, TElementKind::Polygon);
+    std::string header = kDrawingFileId;
+    AppendLineEnd(header);
+    WriteDrawingHeader(header, c);
+    // The element sections in chunks, formatted on several threads and written in file order
+    // as they end, while the later ones are formatted: the file is never whole in memory.
+    // After the header and after each kind but the last comes a progress step, also for a
+    // kind that has no section.
+    int headerSteps = 1;
+    std::vector<TWriteChunk> chunks;
+    auto stepAfterKind = [&] { (chunks.empty() ? headerSteps : chunks.back().StepsAfter) += 1; };
+    AddChunks<&TScaleCanvas::Lines>(chunks, c);
+    stepAfterKind();
+    AddChunks<&TScaleCanvas::Arcs>(chunks, c);
+    stepAfterKind();
+    AddChunks<&TScaleCanvas::Texts>(chunks, c);
+    stepAfterKind();
+    AddChunks<&TScaleCanvas::Points>(chunks, c);
+    stepAfterKind();
+    AddChunks<&TScaleCanvas::Images>(chunks, c);
+    stepAfterKind();
+    AddChunks<&TScaleCanvas::Polygons>(chunks, c);
+
+    bool written = write(header);
+    std::string().swap(header);
+    for (int step = 0; step < headerSteps; ++step)
+        StepProgress();
+    // Each chunk's text is formatted into a buffer kept for the chunks after it.
+    std::array<std::string, kItemsAhead> texts;
+    const auto format = [&](size_t i) { FormatChunk(texts[i % kItemsAhead], c, chunks[i]); };
+    const auto hand = [&](size_t i) {
+        if (!write(texts[i % kItemsAhead])) return false;
+        for (int step = 0; step < chunks[i].StepsAfter; ++step)
+            StepProgress();
+        return true;
+    };
+    // A small drawing (an undo snapshot) is not worth the threads.
+    size_t records = 0;
+    for (const TWriteChunk& chunk : chunks)
+        records += chunk.Part.End - chunk.Part.First;
+    if (written) written = RunInOrder(chunks.size(), records > kRecordsPerChunk, format, hand);
     MakeLastCurrent(c.Lines, c.CurrentLine);
     MakeLastCurrent(c.Arcs, c.CurrentArc);
     MakeLastCurrent(c.Texts, c.CurrentText);
     MakeLastCurrent(c.Points, c.CurrentPoint);
     MakeLastCurrent(c.Images, c.CurrentImage);
     MakeLastCurrent(c.Polygons, c.CurrentPolygon);
+    return written;
+}
+
+std::string TScaleCanvasIO::DrawingBytes() {
+    std::string out;
+    out.reserve(EstimatedBytes(Canvas));
+    WritePieces([&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
 int TScaleCanvasIO::WriteDrawing(const std::string& path) {
     message_.clear();
-    std::string bytes;
+    bool written = false;
     try {
         BeginProgress(path, "の保存中");
         StepProgress();
-        bytes = DrawingBytes();
+        TReplacingFile file(path);
+        written =
+            WritePieces([&](std::string_view piece) { return file.Write(piece); }) && file.Commit();
     } catch (const std::bad_alloc&) {
         return Fail(kNotFound, DrawingWriteCaption(),
                     QStringLiteral("メモリが足りないため %1 を保存できません。").arg(NameOf(path)));
     }
-    if (!SaveFileBytes(path, bytes))
+    if (!written)
         return Fail(
             kNotFound, DrawingWriteCaption(),
             QStringLiteral("%1 に保存できませんでした。\n元のファイルは変更されていません。")

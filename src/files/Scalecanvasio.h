@@ -5,8 +5,9 @@
 //
 // A caller makes one object per operation: construct, one read or write, destroy.
 //
-// Writing builds the whole file in memory and writes it through the platform's file-replace
-// routine: a failed save leaves the old file as it was and is reported. Reading converts the
+// Writing formats the records in chunks on several threads and writes each chunk, in file
+// order, through the platform's file-replace routine while the later ones are formatted: a
+// failed save leaves the old file as it was and is reported. Reading converts the
 // whole file before anything reaches the canvas: a missing, unreadable or damaged file (a bad
 // number, a truncated or garbled record, a vertex count the line does not hold) is reported
 // with a Japanese message and leaves the canvas exactly as it was. So the open command may read
@@ -16,7 +17,9 @@
 #include "engine/ScaleCanvas.h"
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Progress of a long read or write, shown by the caller's progress window. Begin comes once
 // with the caption ("plan.KST の保存中"); Step advances the bar by its own step: 8 times for a
@@ -84,6 +87,8 @@ class TScaleCanvasIO {
     const QString& Message() const { return message_; }
 
   private:
+    // The file's bytes in order, piece by piece, to `write`; false as soon as a write fails.
+    bool WritePieces(const std::function<bool(std::string_view)>& write);
     int ReadParts(std::string bytes, const std::string& name, int firstKind, int lastKind,
                   bool withProgress);
     int Fail(int result, const QString& caption, const QString& message);

@@ -88,6 +88,15 @@ bool TReplacingFile::Write(std::string_view bytes) {
         }
         data += written;
         left -= size_t(written); // the file system may take part of it: write the rest
+        size_ += size_t(written);
+    }
+    // A large file is sent on to the disk while the rest is still coming, so that the flush of
+    // Commit has little left to wait for. Only a hint: a file system that refuses it still
+    // flushes everything in Commit.
+    constexpr size_t kWritebackStep = 8 << 20;
+    if (size_ - sent_ >= kWritebackStep) {
+        ::sync_file_range(fd, off_t(sent_), off_t(size_ - sent_), SYNC_FILE_RANGE_WRITE);
+        sent_ = size_;
     }
     return true;
 }

@@ -44,6 +44,8 @@ class TReplacingFile {
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
+    size_t size_ = 0; // bytes written so far
+    size_t sent_ = 0; // bytes whose way to the disk has been started
 };
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +153,45 @@ TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
         EXPECT_EQ(out, c.text) << c.text;
         EXPECT_EQ(out, FloatToStr(c.value)) << c.text;
     }
+    // Doubles (the shapes file's scaled values, the header's) and the edges of each form: the
+    // whole-number limit, rounding at the 16th digit and the nines it carries, the fixed form's
+    // last exponents, the extremes of both types, and the texts of what is no number.
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {
+        {-0.1f, "-0.100000001490116"},
+        {-1e20f, "-1.00000002004088E20"},
+        {-3.5e-7f, "-3.49999993431993E-7"},
+        {1e15, "1E15"},
+        {999999999999999.0, "999999999999999"},
+        {-999999999999999.0, "-999999999999999"},
+        {1.5e16, "1.5E16"},
+        {0.12345678901234551, "0.123456789012346"}, // just above the tie at the 16th digit
+        {0.1234567890123455, "0.123456789012345"},  // just below it
+        {0.9999999999999996, "1"},                  // fifteen nines carried
+        {99999999999999.95, "100000000000000"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.0001, "0.0001"}, // the last exponent of the fixed form
+        {0.001f, "0.00100000004749745"},
+        {2.0000000000000004e-5, "2E-5"},
+        {1e-30f, "1.00000000317108E-30"},
+        {std::numeric_limits<float>::min(), "1.17549435082229E-38"},
+        {std::numeric_limits<float>::denorm_min(), "1.40129846432482E-45"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+        {1e38f, "9.99999968028569E37"},
+        {std::numeric_limits<float>::max(), "3.40282346638529E38"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    };
+    for (const auto& c : doubles) {
+        std::string out = "x";
+        AppendFloat(out, c.value);
+        EXPECT_EQ(out, std::string("x") + c.text) << c.text;
+        EXPECT_EQ(out.substr(1), FloatToStr(c.value)) << c.text;
+    }
     // Random floats of every magnitude, and products in double as the shapes file writes them.
     std::mt19937 random(7);
     std::uniform_int_distribution<std::uint32_t> bits;
@@ -167,6 +208,20 @@ TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
         AppendFloat(out, product);
         ASSERT_EQ(out, FloatToStr(product)) << "product of bits " << b;
         ASSERT_EQ(FieldFloat(FloatToStr(f)), f) << "read back, bits " << b;
+    }
+    // Decimals of 16 digits ending in 5, the ties of the rounding, and their neighbours.
+    std::uniform_int_distribution<std::int64_t> mantissa(100000000000000, 999999999999999);
+    std::uniform_int_distribution<int> scale(-25, 25);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string tie =
+            std::to_string(mantissa(random)) + "5E" + std::to_string(scale(random));
+        const double value = std::strtod(tie.c_str(), nullptr);
+        for (const double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300),
+                               static_cast<double>(static_cast<float>(value))}) {
+            std::string out;
+            AppendFloat(out, v);
+            ASSERT_EQ(out, FloatToStr(v)) << tie;
+        }
     }
     // Drawing-sized values, where the exact integer path does the work.
     std::uniform_real_distribution<float> coordinate(-5000, 5000);

@@ -2,6 +2,7 @@
 // tolerance rules, damaged files that must leave the canvas untouched, the staged write through
 // the file-replace routine, progress and the section reads of the undo snapshots.
 #include "files/Scalecanvasio.h"
+#include "files/NativeHeader.h"
 #include "files/NativeRecords.h"
 #include "files/NativeSections.h"
 #include "files/PaperCodes.h"
@@ -12,6 +13,7 @@
 #include "engine/TextState.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "support/ScriptedQuestions.h"
 
@@ -20,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -635,6 +639,65 @@ TEST(NativeFile, LargeSectionsKeepTheirOrderAndTheirFirstError) {
     EXPECT_TRUE(io.Message().contains(QStringLiteral("%1 行目").arg(lineNumber)))
         << io.Message().toStdString() << " expected line " << lineNumber;
     EXPECT_EQ(copy.GetLineCount(), kLines);
+}
+
+size_t diskRoom = 0;
+// A disk that fills up after diskRoom bytes.
+ssize_t FillingDisk(int fd, const void* data, size_t size) {
+    if (diskRoom == 0) return errno = ENOSPC, -1;
+    const ssize_t written = ::write(fd, data, std::min(size, diskRoom));
+    if (written > 0) diskRoom -= static_cast<size_t>(written);
+    return written;
+}
+
+// A large drawing is formatted on several threads and written chunk by chunk as the chunks end:
+// the file is the sections written one record after the other, the progress keeps its steps
+// (also for the kinds with no section), and a disk that fills up halfway fails the save with the
+// old file kept.
+TEST(NativeFile, LargeDrawingsAreWrittenInFileOrderOrNotAtAll) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    const PolyPoint triangle[] = {{0, 0, 0}, {10, 0, 0}, {5, 7.5f, 0}};
+    for (int i = 0; i < 60000; ++i) {
+        int added = sc.AddLine(1 + i % 7, 1, float(i) * 0.1f, 0, 1, float(i) / 3, i % 256, 1, 1);
+        if (i % 3 == 0) added |= sc.AddPoint(2, 0, float(i) * 1e-3f, -float(i), 1, 1);
+        if (i % 2 == 0)
+            added |= sc.AddPolygon(triangle, 3, 1, 1, 1 + i % 7, 0, i % 256, 1, 1, "", 0, 0, 0);
+        ASSERT_EQ(added, 0);
+    }
+    sc.DeleteLine(sc.GetLine(20000)); // a line deleted within a chunk
+    std::string expected = kId;
+    WriteDrawingHeader(expected, sc);
+    WriteSection(expected, sc.Lines);
+    WriteSection(expected, sc.Points);
+    WriteSection(expected, sc.Polygons);
+
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath(QStringLiteral("plan.KST")));
+    TFileProgressCounter progress;
+    TScaleCanvasIO writer(sc);
+    writer.Progress = &progress;
+    ASSERT_EQ(writer.WriteDrawing(path), 0);
+    EXPECT_EQ(progress.Steps, 8);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    EXPECT_TRUE(bytes == expected) << "sizes " << bytes.size() << " and " << expected.size();
+    EXPECT_TRUE(WriteBytes(sc) == expected);
+
+    TScriptedQuestions questions;
+    sc.AddLine(1, 1, 0, 0, 5, 5, 0, 1, 1);
+    diskRoom = bytes.size() / 2;
+    SetReplaceFileCalls({.Write = FillingDisk});
+    const int result = TScaleCanvasIO(sc).WriteDrawing(path);
+    SetReplaceFileCalls({});
+    EXPECT_EQ(result, TScaleCanvasIO::kNotFound);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(
+        questions.Shown[0].text.contains(QStringLiteral("元のファイルは変更されていません")));
+    std::string kept;
+    ASSERT_TRUE(LoadFileBytes(path, kept));
+    EXPECT_TRUE(kept == bytes) << "the old file is kept whole";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
 
 } // namespace
