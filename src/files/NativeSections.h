@@ -4,6 +4,7 @@
 // out with CR LF line ends.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ class TNativeFile {
         bool End;
         size_t Name; // into names_: the tag without brackets and slash
     };
-    void IndexLines();
+    // The tag lines among `lines`, numbered from 0 and naming into `names`.
+    static void IndexLines(std::span<const std::string_view> lines, std::vector<TTagLine>& tags,
+                           std::vector<std::string>& names);
 
     std::string bytes_;
     std::vector<std::string_view> lines_;

@@ -5,21 +5,30 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFile>
+#include <algorithm>
 
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file(Cp932ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // Read until the end rather than trusting size(): some files do not know their size. The
-    // size only spares the copies of a growing buffer.
+    // Read until the end rather than trusting size(): some files do not know their size, and a
+    // file may grow or shrink while it is read. The bytes go straight into the string, in one
+    // read for a file whose size is known, so a large drawing is copied once.
     bytes.clear();
-    if (file.size() > 0) bytes.reserve(static_cast<size_t>(file.size()));
-    char buffer[65536];
+    size_t filled = 0;
+    size_t room = file.size() > 0 ? static_cast<size_t>(file.size()) + 1 : 65536;
     for (;;) {
-        qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0) return false;
+        if (filled == bytes.size()) bytes.resize(std::max(room, filled + 65536));
+        const qint64 got =
+            file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
         if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        filled += static_cast<size_t>(got);
+        room = filled * 2;
     }
+    bytes.resize(filled);
     return true;
 }
 
