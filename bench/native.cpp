@@ -88,6 +88,13 @@ double StatusMegabytes(const std::string& field) {
     return 0;
 }
 
+// The bytes the heap has handed out and not taken back, in megabytes: what the live records
+// hold, whatever memory the allocator keeps at hand besides.
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 // Starts the peak resident memory (VmHWM) afresh from what the process holds now.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -136,6 +143,7 @@ void ReadNative(benchmark::State& state) {
         state.PauseTiming();
         malloc_trim(0);
         const double before = StatusMegabytes("VmRSS");
+        const double heapBefore = HeapMegabytes();
         ResetPeak();
         auto target = std::make_unique<TScaleCanvas>();
         target->NewDocument();
@@ -147,8 +155,7 @@ void ReadNative(benchmark::State& state) {
         }
         state.PauseTiming();
         readPeak = StatusMegabytes("VmHWM") - before;
-        malloc_trim(0);
-        drawing = StatusMegabytes("VmRSS") - before;
+        drawing = HeapMegabytes() - heapBefore;
         if (target->GetLineCount() + target->GetArcCount() + target->GetTextCount() +
                 target->GetPolygonCount() !=
             shapes)
@@ -160,8 +167,8 @@ void ReadNative(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * shapes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = PeakMegabytes();
-    // The read's own peak above what the process held before, and what the drawing it made
-    // holds afterwards: the peak should stay within twice the drawing.
+    // The read's own peak of resident memory above what the process held before, and the heap
+    // bytes the drawing it made holds afterwards: the peak should stay within twice the drawing.
     state.counters["read_peak_MB"] = readPeak;
     state.counters["drawing_MB"] = drawing;
 }

@@ -14,9 +14,12 @@
 #include <iterator>
 
 bool TNativeFile::Load(const std::string& path) {
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes)) return false;
-    SetBytes(std::move(bytes));
+    bytes_.clear();
+    if (!loaded_.Load(path)) {
+        IndexBytes({});
+        return false;
+    }
+    IndexBytes(loaded_.View());
     return true;
 }
 
@@ -54,11 +57,15 @@ constexpr size_t kPartBytes = size_t{4} << 20;
 } // namespace
 
 void TNativeFile::SetBytes(std::string bytes) {
+    loaded_.Clear();
     bytes_ = std::move(bytes);
+    IndexBytes(bytes_);
+}
+
+void TNativeFile::IndexBytes(std::string_view all) {
     lines_.clear();
     tags_.clear();
     names_.clear();
-    const std::string_view all(bytes_);
     // Parts start after a LF, where the whole scan would start a line too, so the lines of the
     // parts in order are the lines of the whole.
     struct TPart {

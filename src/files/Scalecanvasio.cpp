@@ -287,48 +287,61 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
     // The window shows while the bytes come from the disk too.
     progressShown_ = false;
     BeginProgress(path, kReadingProgress);
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes)) {
-        const bool exists = FileExists(path) || FolderExists(path);
-        return Fail(kNotFound, DrawingReadCaption(),
-                    exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
-                           : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
-    }
-    return ReadParts(std::move(bytes), path, dsHeader, dsPolygons, true);
+    TNativeFile file;
+    if (const int failed = LoadDrawingFile(file, path, true)) return failed;
+    return ReadParts(file, path, dsHeader, dsPolygons, true);
 }
 
 int TScaleCanvasIO::ReadDrawingBytes(std::string bytes, const std::string& name) {
     message_.clear();
     progressShown_ = false;
     BeginProgress(name, kReadingProgress);
-    return ReadParts(std::move(bytes), name, dsHeader, dsPolygons, true);
+    TNativeFile file;
+    try {
+        file.SetBytes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return FailForMemory(name);
+    }
+    return ReadParts(file, name, dsHeader, dsPolygons, true);
 }
 
 int TScaleCanvasIO::ReadDrawingSection(const std::string& path, int kind) {
     message_.clear();
     if (kind < dsHeader || kind > dsPolygons) return 0;
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes))
-        return Fail(kNotFound, DrawingReadCaption(),
-                    QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+    TNativeFile file;
+    if (const int failed = LoadDrawingFile(file, path, false)) return failed;
     progressShown_ = false;
-    return ReadParts(std::move(bytes), path, kind, kind, false);
+    return ReadParts(file, path, kind, kind, false);
 }
 
-int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int firstKind,
+int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
+                                    bool tellUnreadable) {
+    bool loaded = false;
+    try {
+        loaded = file.Load(path);
+    } catch (const std::bad_alloc&) {
+        return FailForMemory(path);
+    }
+    if (loaded) return 0;
+    const bool exists = tellUnreadable && (FileExists(path) || FolderExists(path));
+    return Fail(kNotFound, DrawingReadCaption(),
+                exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
+                       : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+}
+
+int TScaleCanvasIO::FailForMemory(const std::string& name) {
+    return Fail(
+        kDamaged, DrawingReadCaption(),
+        QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+}
+
+int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int firstKind,
                               int lastKind, bool withProgress) {
-    TNativeFile file;
     THeaderChanges header;
     std::vector<std::vector<int>> sectionLines; // the chunks below look into these
     std::vector<TParseChunk> parsed;
     int line = -1;
-    const auto outOfMemory = [&] {
-        return Fail(
-            kDamaged, DrawingReadCaption(),
-            QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
-    };
     try {
-        file.SetBytes(std::move(bytes));
         if (firstKind == dsHeader && lastKind == dsPolygons && !LooksLikeDrawing(file))
             throw EConvertError("KorvelShaper の図面ファイルではありません");
         if (firstKind == dsHeader) {
@@ -357,7 +370,7 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
                     QStringLiteral("%1 は壊れているため読み込めません。\n%2%3")
                         .arg(Cp932ToQString(name), where, QString::fromUtf8(e.what())));
     } catch (const std::bad_alloc&) {
-        return outOfMemory();
+        return FailForMemory(name);
     }
     // Everything converted: the file's text is no longer needed while the canvas changes.
     file = TNativeFile();
@@ -366,7 +379,7 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
     try {
         AddChunks(Canvas, parsed, ReadExtents);
     } catch (const std::bad_alloc&) {
-        return outOfMemory();
+        return FailForMemory(name);
     }
     if (lastKind == dsPolygons) Canvas.SetUseImageList(Canvas.UseImageList);
     return 0;
