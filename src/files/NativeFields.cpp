@@ -252,15 +252,10 @@ void AppendFloat(std::string& out, double value) {
 
 namespace {
 
-constexpr std::array<double, 23> PowersOfTen() {
-    std::array<double, 23> powers{};
-    powers[0] = 1;
-    for (size_t i = 1; i < powers.size(); ++i)
-        powers[i] = powers[i - 1] * 10;
-    return powers;
-}
 // 10^0 .. 10^22, all held exactly in a double.
-constexpr std::array<double, 23> kPowersOfTen = PowersOfTen();
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The commonest form a drawing holds by the million: an optional minus, digits, at most one
 // point and more digits, no exponent. When the digits make an integer below 2^53 and stand at
