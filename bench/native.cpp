@@ -1,6 +1,7 @@
 // Timings of the native drawing file: a drawing of lines, arcs, texts and polygons mixed in
 // equal parts (up to 1 000 000 shapes) written to a file and read back into a fresh canvas.
-// Reports the file's MB/s and the process's peak resident memory.
+// Reports the file's MB/s and the process's peak resident memory; the read also reports its own
+// peak above what the process held before it, beside what the finished drawing holds.
 #include "engine/ScaleCanvas.h"
 #include "files/Scalecanvasio.h"
 
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -69,6 +73,50 @@ std::string FilePath(const QTemporaryDir& dir) {
     return QDir::toNativeSeparators(dir.filePath(QStringLiteral("bench.KST"))).toStdString();
 }
 
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == field + ":") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// The bytes the heap has handed out and not taken back, in megabytes: what the live records
+// hold, whatever memory the allocator keeps at hand besides.
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Starts the peak resident memory (VmHWM) afresh from what the process holds now.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The drawing's file, written once per size: its reads are what the profile should show.
+const std::string& NativeFile(int shapes) {
+    struct TFile {
+        QTemporaryDir Dir;
+        std::string Path;
+    };
+    static std::map<int, std::unique_ptr<TFile>> files;
+    auto& file = files[shapes];
+    if (!file) {
+        file = std::make_unique<TFile>();
+        file->Path = FilePath(file->Dir);
+        TScaleCanvasIO io(Drawing(shapes));
+        io.WriteDrawing(file->Path);
+    }
+    return file->Path;
+}
+
 void WriteNative(benchmark::State& state) {
     const int shapes = static_cast<int>(state.range(0));
     TScaleCanvas& sc = Drawing(shapes);
@@ -88,22 +136,26 @@ void WriteNative(benchmark::State& state) {
 
 void ReadNative(benchmark::State& state) {
     const int shapes = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    const std::string path = FilePath(dir);
-    {
-        TScaleCanvasIO io(Drawing(shapes));
-        io.WriteDrawing(path);
-    }
+    const std::string& path = NativeFile(shapes);
     const auto bytes = static_cast<size_t>(QFileInfo(QString::fromStdString(path)).size());
+    double readPeak = 0, drawing = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        malloc_trim(0);
+        const double before = StatusMegabytes("VmRSS");
+        const double heapBefore = HeapMegabytes();
+        ResetPeak();
         auto target = std::make_unique<TScaleCanvas>();
         target->NewDocument();
         target->UseImageList = false;
         state.ResumeTiming();
-        TScaleCanvasIO io(*target);
-        if (io.ReadDrawing(path) != 0) state.SkipWithError("read failed");
+        {
+            TScaleCanvasIO io(*target);
+            if (io.ReadDrawing(path) != 0) state.SkipWithError("read failed");
+        }
         state.PauseTiming();
+        readPeak = StatusMegabytes("VmHWM") - before;
+        drawing = HeapMegabytes() - heapBefore;
         if (target->GetLineCount() + target->GetArcCount() + target->GetTextCount() +
                 target->GetPolygonCount() !=
             shapes)
@@ -115,6 +167,10 @@ void ReadNative(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * shapes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = PeakMegabytes();
+    // The read's own peak of resident memory above what the process held before, and the heap
+    // bytes the drawing it made holds afterwards: the peak should stay within twice the drawing.
+    state.counters["read_peak_MB"] = readPeak;
+    state.counters["drawing_MB"] = drawing;
 }
 
 BENCHMARK(WriteNative)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1222,6 +1222,33 @@ class TScaleCanvas {
                            float textureHeight, float textureAngle);
     // A copy of the whole polygon, flags, strings, cache cell and density included.
     int AddPolygonCopy(const TAPolygon& polygon);
+
+    // --- Records made apart, for the readers of large files ----------------------------------
+    // A reader that converts a file on several threads makes the records there and hands them
+    // to the drawing's lists afterwards, in file order. Each Make turns a record holding the
+    // values its add takes into the record that add stores in the drawing's list, or returns
+    // false where the add refuses it (the record is then left unspecified). They only read the
+    // canvas (the new-shape flags, the view's y direction, the text kinds, the palette), so
+    // several threads may run them at once while nothing changes the canvas.
+    // Like AddLine of the record's values; the name is kept.
+    bool MakeNewLine(TALine& line) const;
+    // Like AddArc of the record's values; the name is kept.
+    bool MakeNewArc(TAArc& arc) const;
+    // Like AddText at anchor 2 with the base point in X1, Y1, the angle as given and the
+    // record's own text, font, sizes and attributes; the name and the formula are kept.
+    bool MakeNewText(TAText& text, float angle) const;
+    // Like AddPoint of the record's values; the name is kept.
+    bool MakeNewPoint(TAPoint& point) const;
+    // Like AddPolygon of every vertex and no texture (name, texture and part bits cleared as the
+    // add leaves them).
+    bool MakeNewPolygon(TAPolygon& polygon) const;
+    // Appends made records to the drawing's list in order, empty slots passed over, the last one
+    // current and the drawing modified, as that many adds would; the slots are emptied.
+    void AdoptNew(std::span<std::unique_ptr<TALine>> records);
+    void AdoptNew(std::span<std::unique_ptr<TAArc>> records);
+    void AdoptNew(std::span<std::unique_ptr<TAText>> records);
+    void AdoptNew(std::span<std::unique_ptr<TAPoint>> records);
+    void AdoptNew(std::span<std::unique_ptr<TAPolygon>> records);
     // Keeps the vertices; clears both flag bytes (a part polygon becomes a pattern polygon).
     int SetPolygon(TAPolygon* polygon, int lineColor, int lineType, int fillColor, int fillKind,
                    int layer, int visible, int searchable, const std::string& name,

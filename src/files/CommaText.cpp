@@ -3,6 +3,8 @@
 
 #include "platform/Cp932.h"
 
+#include <array>
+
 namespace {
 
 inline unsigned char ByteAt(std::string_view s, size_t i) {
@@ -81,17 +83,25 @@ void RewriteField(std::string_view raw, bool quoted, std::string& out) {
     }
 }
 
-// A field ends at a blank, a control byte or a comma. Bytes below 0x80 (numbers, the most of
-// any file) are never lead bytes and are stepped over one by one without the pairing rule.
+// The bytes an unquoted field steps over one by one: every byte from '!' below 0x80 but the
+// comma. They are never lead bytes, and they make up most of any file (numbers).
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = '!'; c < 0x80; ++c)
+        plain[static_cast<size_t>(c)] = c != ',';
+    return plain;
+}();
+
+// A field ends at a blank, a control byte or a comma. Bytes from 0x80 on step over a pair by
+// the pairing rule.
 size_t ScanUnquoted(std::string_view s, size_t i, bool& rewrite) {
     rewrite = false;
-    while (i < s.size()) {
-        const unsigned char c = ByteAt(s, i);
-        if (c < 0x80) {
-            if (c <= ' ' || c == ',') break;
+    const char* const data = s.data();
+    const size_t size = s.size();
+    for (;;) {
+        while (i < size && kPlainBytes[static_cast<unsigned char>(data[i])])
             ++i;
-            continue;
-        }
+        if (i >= size || ByteAt(s, i) < 0x80) break;
         if (IsLoneLead(s, i)) rewrite = true;
         i = NextChar(s, i);
     }

@@ -250,14 +250,54 @@ void AppendFloat(std::string& out, double value) {
     out.append(buffer, FormatFloat(buffer, value));
 }
 
+namespace {
+
+// 10^0 .. 10^22, all held exactly in a double.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The commonest form a drawing holds by the million: an optional minus, digits, at most one
+// point and more digits, no exponent. When the digits make an integer below 2^53 and stand at
+// most 22 places behind the point, integer and power of ten are both held exactly and the one
+// division rounds exactly as the general conversion rounds the decimal value. False for
+// anything else, which the general conversion then judges.
+bool PlainDecimal(std::string_view field, double& value) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    if (p == end || *p < '0' || *p > '9' || end - p > 19) return false;
+    std::uint64_t digits = 0;
+    int places = -1; // behind the point; -1 before it
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (places >= 0) ++places;
+        } else if (*p == '.' && places < 0) {
+            places = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits > (std::uint64_t{1} << 53) || places > 22) return false;
+    value = static_cast<double>(digits);
+    if (places > 0) value /= kPowersOfTen[static_cast<size_t>(places)];
+    if (negative) value = -value;
+    return true;
+}
+
+} // namespace
+
 double FieldDouble(std::string_view field) {
+    double value = 0;
+    if (PlainDecimal(field, value)) return value;
     // The writer's own forms (a digit or a minus and a digit first, read whole) take the short
     // way; anything else, blanks, a plus sign or an exponent out of range included, is judged
     // by the general conversion.
     const char* begin = field.data();
     const char* end = begin + field.size();
     const char* digits = !field.empty() && field[0] == '-' ? begin + 1 : begin;
-    double value = 0;
     if (digits < end && *digits >= '0' && *digits <= '9') {
         const auto [ptr, ec] = std::from_chars(begin, end, value);
         if (ec == std::errc() && ptr == end) return value;

@@ -411,8 +411,53 @@ template <class R> R* Added(int result, R* drawing, R* buffer, TShapeTarget targ
     return target == TShapeTarget::Drawing ? drawing : buffer;
 }
 
-void AddLines(TScaleCanvas& c, std::vector<TALine>& records, TShapeTarget t, TFloatRect* box) {
-    for (TALine& r : records) {
+// What the line's add does not take: the name and the hatch bit.
+void TakeReadExtras(TALine& added, TALine& read) {
+    added.Name = std::move(read.Name);
+    if ((read.Flags & kHatchFlag) != 0) added.Flags |= kHatchFlag;
+}
+
+// What the polygon's add does not take: name, texture, part bits, fill alpha.
+void TakeReadExtras(TAPolygon& added, TAPolygon& read) {
+    added.Name = std::move(read.Name);
+    added.TextureFile = std::move(read.TextureFile);
+    added.TextureWidth = read.TextureWidth;
+    added.TextureHeight = read.TextureHeight;
+    added.TextureAngle = read.TextureAngle;
+    added.PartFlags = static_cast<TByte>(added.PartFlags | read.PartFlags);
+    added.BAlpha = read.BAlpha;
+    added.ImageIndex = -1;
+}
+
+// The base point (anchor 2) of a text read with its anchor point in X1, Y1; false for a text
+// that measures 0 wide, which is passed over.
+bool TextBasePoint(const TScaleCanvas& c, const TAText& r, float angle, float& x, float& y) {
+    x = r.X1, y = r.Y1;
+    if (r.Anchor == 2) return true;
+    // The point is the anchor of the box: place the box by it and keep its base point.
+    const float w = c.MeasureTextWidth(r.TEXT, r.WIDTH, r.HEIGHT, r.DISTANCE, angle);
+    if (!(w != 0)) return false;
+    const TTextCorners corners = c.ComputeTextBox(r.Anchor, x, y, w, r.HEIGHT, angle);
+    x = corners[0].X, y = corners[0].Y;
+    return true;
+}
+
+void WidenOverText(TFloatRect* box, const TAText& t) {
+    Widen(box, t.X1, t.Y1);
+    Widen(box, t.X2, t.Y2);
+    Widen(box, t.X3, t.Y3);
+    Widen(box, t.X4, t.Y4);
+}
+
+void WidenOverPolygon(TFloatRect* box, const TAPolygon& p) {
+    for (const PolyPoint& v : p.Vertices)
+        Widen(box, v.x, v.y);
+}
+
+void AddLines(TScaleCanvas& c, std::vector<std::unique_ptr<TALine>>& records, TShapeTarget t,
+              TFloatRect* box) {
+    for (auto& record : records) {
+        TALine& r = *record;
         const int rc =
             t == TShapeTarget::Drawing
                 ? c.AddLine(r.COLOR, r.STYLE, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show, r.Search)
@@ -420,15 +465,16 @@ void AddLines(TScaleCanvas& c, std::vector<TALine>& records, TShapeTarget t, TFl
                                     r.Search);
         TALine* added = Added(rc, c.CurrentLine, c.CurrentBufferLine, t);
         if (!added) continue;
-        added->Name = std::move(r.Name);
-        if ((r.Flags & kHatchFlag) != 0) added->Flags |= kHatchFlag;
+        TakeReadExtras(*added, r);
         Widen(box, r.X1, r.Y1);
         Widen(box, r.X2, r.Y2);
     }
 }
 
-void AddArcs(TScaleCanvas& c, std::vector<TAArc>& records, TShapeTarget t, TFloatRect* box) {
-    for (TAArc& r : records) {
+void AddArcs(TScaleCanvas& c, std::vector<std::unique_ptr<TAArc>>& records, TShapeTarget t,
+             TFloatRect* box) {
+    for (auto& record : records) {
+        TAArc& r = *record;
         const int rc = t == TShapeTarget::Drawing
                            ? c.AddArc(r.COLOR, r.STYLE, r.X, r.Y, r.R, r.SA, r.EA, r.Flatness, r.TA,
                                       r.LAYAR, r.Show, r.Search)
@@ -442,42 +488,36 @@ void AddArcs(TScaleCanvas& c, std::vector<TAArc>& records, TShapeTarget t, TFloa
     }
 }
 
-void AddTexts(TScaleCanvas& c, std::vector<TParsedText>& records, TShapeTarget t, TFloatRect* box) {
+void AddTexts(TScaleCanvas& c, TParsedShapes& shapes, TShapeTarget t, TFloatRect* box) {
     const std::string noName;
-    for (TParsedText& item : records) {
-        TAText& r = item.Text;
-        float x = r.X1, y = r.Y1;
-        if (r.Anchor != 2) {
-            // The point is the anchor of the box: place the box by it and keep its base point.
-            const float w = c.MeasureTextWidth(r.TEXT, r.WIDTH, r.HEIGHT, r.DISTANCE, item.Angle);
-            if (!(w != 0)) continue;
-            const TTextCorners corners = c.ComputeTextBox(r.Anchor, x, y, w, r.HEIGHT, item.Angle);
-            x = corners[0].X, y = corners[0].Y;
-        }
+    for (size_t i = 0; i < shapes.Texts.size(); ++i) {
+        TAText& r = *shapes.Texts[i];
+        const float angle = shapes.TextAngles[i];
+        float x = 0, y = 0;
+        if (!TextBasePoint(c, r, angle, x, y)) continue;
         const int vertical = (r.Flags & kVerticalFlag) != 0 ? 1 : 0;
         const int rc =
             t == TShapeTarget::Drawing
                 ? c.AddText(r.TEXT, 2, noName, vertical, r.Font, r.Show, r.Search, r.LAYAR, r.Bold,
-                            r.Italic, r.Underline, r.StrikeOut, r.NO, r.COLOR, item.Angle, r.WIDTH,
+                            r.Italic, r.Underline, r.StrikeOut, r.NO, r.COLOR, angle, r.WIDTH,
                             r.HEIGHT, r.DISTANCE, x, y)
                 : c.AddTextToBuffer(r.TEXT, 2, noName, vertical, r.Font, r.Show, r.Search, r.LAYAR,
                                     r.Bold, r.Italic, r.Underline, r.StrikeOut, r.NO, r.COLOR,
-                                    item.Angle, r.WIDTH, r.HEIGHT, r.DISTANCE, x, y);
+                                    angle, r.WIDTH, r.HEIGHT, r.DISTANCE, x, y);
         TAText* added = Added(rc, c.CurrentText, c.CurrentBufferText, t);
         if (!added) continue;
         added->Name = std::move(r.Name);
         added->Font = std::move(r.Font);
         added->Formula = std::move(r.Formula);
         added->IsFormula = r.IsFormula;
-        Widen(box, added->X1, added->Y1);
-        Widen(box, added->X2, added->Y2);
-        Widen(box, added->X3, added->Y3);
-        Widen(box, added->X4, added->Y4);
+        WidenOverText(box, *added);
     }
 }
 
-void AddPoints(TScaleCanvas& c, std::vector<TAPoint>& records, TShapeTarget t, TFloatRect* box) {
-    for (TAPoint& r : records) {
+void AddPoints(TScaleCanvas& c, std::vector<std::unique_ptr<TAPoint>>& records, TShapeTarget t,
+               TFloatRect* box) {
+    for (auto& record : records) {
+        TAPoint& r = *record;
         const int rc = t == TShapeTarget::Drawing
                            ? c.AddPoint(r.COLOR, r.LAYAR, r.X, r.Y, r.Show, r.Search)
                            : c.AddPointToBuffer(r.COLOR, r.LAYAR, r.X, r.Y, r.Show, r.Search);
@@ -488,8 +528,10 @@ void AddPoints(TScaleCanvas& c, std::vector<TAPoint>& records, TShapeTarget t, T
     }
 }
 
-void AddImages(TScaleCanvas& c, std::vector<TAGazou>& records, TShapeTarget t, TFloatRect* box) {
-    for (TAGazou& r : records) {
+void AddImages(TScaleCanvas& c, std::vector<std::unique_ptr<TAGazou>>& records, TShapeTarget t,
+               TFloatRect* box) {
+    for (auto& record : records) {
+        TAGazou& r = *record;
         const int rc =
             t == TShapeTarget::Drawing
                 ? c.AddImage(r.FileName, r.Mode, r.X1, r.Y1, r.X2, r.Y2, r.LAYAR, r.Show, r.Search)
@@ -503,10 +545,11 @@ void AddImages(TScaleCanvas& c, std::vector<TAGazou>& records, TShapeTarget t, T
     }
 }
 
-void AddPolygons(TScaleCanvas& c, std::vector<TAPolygon>& records, TShapeTarget t,
+void AddPolygons(TScaleCanvas& c, std::vector<std::unique_ptr<TAPolygon>>& records, TShapeTarget t,
                  TFloatRect* box) {
     const std::string noTexture;
-    for (TAPolygon& r : records) {
+    for (auto& record : records) {
+        TAPolygon& r = *record;
         const std::span<const PolyPoint> v(r.Vertices);
         const int n = r.Count();
         const int rc = t == TShapeTarget::Drawing
@@ -516,22 +559,85 @@ void AddPolygons(TScaleCanvas& c, std::vector<TAPolygon>& records, TShapeTarget 
                                                   r.LAYAR, r.Show, r.Search, noTexture, 0, 0, 0);
         TAPolygon* added = Added(rc, c.CurrentPolygon, c.CurrentBufferPolygon, t);
         if (!added) continue;
-        added->Name = std::move(r.Name);
-        added->TextureFile = std::move(r.TextureFile);
-        added->TextureWidth = r.TextureWidth;
-        added->TextureHeight = r.TextureHeight;
-        added->TextureAngle = r.TextureAngle;
-        added->PartFlags = static_cast<TByte>(added->PartFlags | r.PartFlags);
-        added->BAlpha = r.BAlpha;
-        added->ImageIndex = -1;
-        for (const PolyPoint& p : r.Vertices)
-            Widen(box, p.x, p.y);
+        TakeReadExtras(*added, r);
+        WidenOverPolygon(box, *added);
     }
 }
 
 template <class R> void ClearRecords(std::vector<R>& records) {
     records.clear();
     records.shrink_to_fit();
+}
+
+// --- Making on other threads -------------------------------------------------------------------
+
+// Each record made in place by `make`; a refused one is dropped from its slot.
+template <class R, class Make>
+void MakeEach(std::vector<std::unique_ptr<R>>& records, Make&& make) {
+    for (std::unique_ptr<R>& record : records)
+        if (record && !make(*record)) record.reset();
+}
+
+void MakeTexts(const TScaleCanvas& c, TParsedShapes& shapes) {
+    TFloatRect* box = &shapes.Box;
+    for (size_t i = 0; i < shapes.Texts.size(); ++i) {
+        std::unique_ptr<TAText>& record = shapes.Texts[i];
+        if (!record) continue;
+        TAText& r = *record;
+        const float angle = shapes.TextAngles[i];
+        float x = 0, y = 0;
+        if (!TextBasePoint(c, r, angle, x, y)) {
+            record.reset();
+            continue;
+        }
+        r.X1 = x, r.Y1 = y;
+        if (!c.MakeNewText(r, angle)) {
+            record.reset();
+            continue;
+        }
+        WidenOverText(box, r);
+    }
+}
+
+void MakeAllButTexts(const TScaleCanvas& c, TParsedShapes& shapes) {
+    TFloatRect* box = &shapes.Box;
+    MakeEach(shapes.Lines, [&](TALine& r) {
+        TALine read;
+        read.Name = std::move(r.Name);
+        read.Flags = r.Flags;
+        if (!c.MakeNewLine(r)) return false;
+        TakeReadExtras(r, read);
+        Widen(box, r.X1, r.Y1);
+        Widen(box, r.X2, r.Y2);
+        return true;
+    });
+    MakeEach(shapes.Arcs, [&](TAArc& r) {
+        // The box is the one over the values read, before the angles are brought into range.
+        const float x = r.X, y = r.Y, radius = r.R;
+        if (!c.MakeNewArc(r)) return false;
+        Widen(box, x - radius, y - radius);
+        Widen(box, x + radius, y + radius);
+        return true;
+    });
+    MakeEach(shapes.Points, [&](TAPoint& r) {
+        if (!c.MakeNewPoint(r)) return false;
+        Widen(box, r.X, r.Y);
+        return true;
+    });
+    MakeEach(shapes.Polygons, [&](TAPolygon& r) {
+        TAPolygon read;
+        read.Name = std::move(r.Name);
+        read.TextureFile = std::move(r.TextureFile);
+        read.TextureWidth = r.TextureWidth;
+        read.TextureHeight = r.TextureHeight;
+        read.TextureAngle = r.TextureAngle;
+        read.PartFlags = r.PartFlags;
+        read.BAlpha = r.BAlpha;
+        if (!c.MakeNewPolygon(r)) return false;
+        TakeReadExtras(r, read);
+        WidenOverPolygon(box, r);
+        return true;
+    });
 }
 
 } // namespace
@@ -628,22 +734,24 @@ void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
 // --- Readers -----------------------------------------------------------------------------------
 
 void ParseLineRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, into.Lines.emplace_back(), kLineFields, o);
+    ReadFields(fields, *into.Lines.emplace_back(std::make_unique<TALine>()), kLineFields, o);
 }
 void ParseArcRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, into.Arcs.emplace_back(), kArcFields, o);
+    ReadFields(fields, *into.Arcs.emplace_back(std::make_unique<TAArc>()), kArcFields, o);
 }
 void ParseTextRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    TParsedText& item = into.Texts.emplace_back();
-    ReadFields(fields, item.Text, kTextFields, o);
+    auto text = std::make_unique<TAText>();
+    ReadFields(fields, *text, kTextFields, o);
     constexpr int kAngleField = 15;
-    item.Angle = fields.Has(kAngleField) ? FieldFloat(fields[kAngleField]) : 0;
+    const float angle = fields.Has(kAngleField) ? FieldFloat(fields[kAngleField]) : 0;
+    into.Texts.push_back(std::move(text));
+    into.TextAngles.push_back(angle);
 }
 void ParsePointRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, into.Points.emplace_back(), kPointFields, o);
+    ReadFields(fields, *into.Points.emplace_back(std::make_unique<TAPoint>()), kPointFields, o);
 }
 void ParseImageRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, into.Images.emplace_back(), kImageFields, o);
+    ReadFields(fields, *into.Images.emplace_back(std::make_unique<TAGazou>()), kImageFields, o);
 }
 
 void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
@@ -655,7 +763,8 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
     if (n < 0 || needed > fields.Count())
         throw EConvertError("頂点数 " + std::to_string(n) + " に見合う座標がありません（" +
                             std::to_string(fields.Count()) + " 項目）");
-    TAPolygon polygon;
+    auto record = std::make_unique<TAPolygon>();
+    TAPolygon& polygon = *record;
     ReadFields(fields, polygon, kPolygonFields, o);
     polygon.Vertices.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -671,7 +780,7 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
         else if (kind == 16)
             polygon.PartFlags |= kSecondKindFlag;
     }
-    into.Polygons.push_back(std::move(polygon));
+    into.Polygons.push_back(std::move(record));
 }
 
 void ParseElementLines(const TNativeFile& file, TElementKind kind, std::span<const int> lines,
@@ -690,6 +799,7 @@ void ParseElementLines(const TNativeFile& file, TElementKind kind, std::span<con
         break;
     case TElementKind::Text:
         into.Texts.reserve(into.Texts.size() + lines.size());
+        into.TextAngles.reserve(into.TextAngles.size() + lines.size());
         break;
     case TElementKind::Point:
         into.Points.reserve(into.Points.size() + lines.size());
@@ -722,12 +832,65 @@ void AddParsedShapes(TScaleCanvas& canvas, TParsedShapes& shapes, TShapeTarget t
     ClearRecords(shapes.Lines);
     AddArcs(canvas, shapes.Arcs, target, extents);
     ClearRecords(shapes.Arcs);
-    AddTexts(canvas, shapes.Texts, target, extents);
+    AddTexts(canvas, shapes, target, extents);
     ClearRecords(shapes.Texts);
+    ClearRecords(shapes.TextAngles);
     AddPoints(canvas, shapes.Points, target, extents);
     ClearRecords(shapes.Points);
     AddImages(canvas, shapes.Images, target, extents);
     ClearRecords(shapes.Images);
     AddPolygons(canvas, shapes.Polygons, target, extents);
     ClearRecords(shapes.Polygons);
+}
+
+void MakeParsedShapes(const TScaleCanvas& canvas, TParsedShapes& shapes, TMakeStep step) {
+    if (step == TMakeStep::Texts)
+        MakeTexts(canvas, shapes);
+    else
+        MakeAllButTexts(canvas, shapes);
+}
+
+void AdoptParsedShapes(TScaleCanvas& canvas, std::span<TParsedShapes* const> parts,
+                       TFloatRect* extents) {
+    // The lists grow once to what they will hold, not chunk by chunk.
+    size_t lines = 0, arcs = 0, texts = 0, points = 0, polygons = 0;
+    for (const TParsedShapes* part : parts) {
+        lines += part->Lines.size();
+        arcs += part->Arcs.size();
+        texts += part->Texts.size();
+        points += part->Points.size();
+        polygons += part->Polygons.size();
+    }
+    auto reserve = [](auto& list, size_t more) {
+        if (more > 0) list.Reserve(list.Count() + static_cast<int>(more));
+    };
+    reserve(canvas.Lines, lines);
+    reserve(canvas.Arcs, arcs);
+    reserve(canvas.Texts, texts);
+    reserve(canvas.Points, points);
+    reserve(canvas.Polygons, polygons);
+    for (TParsedShapes* part : parts) {
+        TParsedShapes& shapes = *part;
+        if (extents) {
+            // Widened box by box in file order: the same box as widened record by record.
+            const TFloatRect& b = shapes.Box;
+            extents->X1 = std::min(extents->X1, b.X1);
+            extents->Y1 = std::min(extents->Y1, b.Y1);
+            extents->X2 = std::max(extents->X2, b.X2);
+            extents->Y2 = std::max(extents->Y2, b.Y2);
+        }
+        canvas.AdoptNew(std::span(shapes.Lines));
+        ClearRecords(shapes.Lines);
+        canvas.AdoptNew(std::span(shapes.Arcs));
+        ClearRecords(shapes.Arcs);
+        canvas.AdoptNew(std::span(shapes.Texts));
+        ClearRecords(shapes.Texts);
+        ClearRecords(shapes.TextAngles);
+        canvas.AdoptNew(std::span(shapes.Points));
+        ClearRecords(shapes.Points);
+        AddImages(canvas, shapes.Images, TShapeTarget::Drawing, extents);
+        ClearRecords(shapes.Images);
+        canvas.AdoptNew(std::span(shapes.Polygons));
+        ClearRecords(shapes.Polygons);
+    }
 }

@@ -14,6 +14,8 @@
 #include "engine/ShapeRecords.h"
 
 #include <array>
+#include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,21 +103,22 @@ void WriteSection(std::string& out, const TShapeList<TAGazou>& list,
 void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
                   const TRecordWriteOptions& o = {});
 
-// A text record as read: the text with its base point in X1, Y1 and the anchor code of that
-// point in Anchor, and the angle as the file gives it (the record keeps whole degrees).
-struct TParsedText {
-    TAText Text;
-    float Angle = 0;
-};
+inline constexpr float kNoExtent = std::numeric_limits<float>::infinity();
 
-// Records read and not yet added, by kind.
+// Records read and not yet added, by kind, each in its own allocation so that the drawing
+// reader can hand the very records to the lists. A text record holds its base point in X1, Y1
+// and the anchor code of that point in Anchor; its angle as the file gives it (the record keeps
+// whole degrees) stands at the same index of TextAngles.
 struct TParsedShapes {
-    std::vector<TALine> Lines;
-    std::vector<TAArc> Arcs;
-    std::vector<TParsedText> Texts;
-    std::vector<TAPoint> Points;
-    std::vector<TAGazou> Images;
-    std::vector<TAPolygon> Polygons;
+    std::vector<std::unique_ptr<TALine>> Lines;
+    std::vector<std::unique_ptr<TAArc>> Arcs;
+    std::vector<std::unique_ptr<TAText>> Texts;
+    std::vector<float> TextAngles;
+    std::vector<std::unique_ptr<TAPoint>> Points;
+    std::vector<std::unique_ptr<TAGazou>> Images;
+    std::vector<std::unique_ptr<TAPolygon>> Polygons;
+    // The box over the records made so far (MakeParsedShapes); empty (inverted) at first.
+    TFloatRect Box{kNoExtent, kNoExtent, -kNoExtent, -kNoExtent};
 };
 
 struct TRecordReadOptions {
@@ -152,3 +155,16 @@ enum class TShapeTarget { Drawing, Buffer };
 // the box is widened over every shape added. The parsed records are emptied.
 void AddParsedShapes(TScaleCanvas& canvas, TParsedShapes& shapes, TShapeTarget target,
                      TFloatRect* extents);
+
+// The same for the drawing's lists in two steps, so that the records can be made on several
+// threads. MakeParsedShapes turns the parsed records into the records the adds would store
+// (TScaleCanvas::MakeNewLine ...), empties the slots of refused ones and widens Box over the
+// others; it only reads the canvas. Texts take the text kinds and palette the canvas has when
+// they are made, so `step` makes them alone or every other kind. Pictures are left for the
+// adding step. AdoptParsedShapes then hands the parts' records to the lists in the parts' order
+// (pictures added there through AddImage), widens `extents` over them as AddParsedShapes would,
+// and empties the parts.
+enum class TMakeStep { AllButTexts, Texts };
+void MakeParsedShapes(const TScaleCanvas& canvas, TParsedShapes& shapes, TMakeStep step);
+void AdoptParsedShapes(TScaleCanvas& canvas, std::span<TParsedShapes* const> parts,
+                       TFloatRect* extents);

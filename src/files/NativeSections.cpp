@@ -1,58 +1,118 @@
-// Loading a native text file into lines and finding its sections. The lines are indexed once:
-// the tag lines are few, so a section's lookup walks them instead of the whole file.
+// Loading a native text file into lines and finding its sections. The lines are indexed once,
+// a large file in parts on several threads: the tag lines are few, so a section's lookup walks
+// them instead of the whole file.
 #include "files/NativeSections.h"
 
 #include "files/CommaText.h"
+#include "files/ParallelWork.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 bool TNativeFile::Load(const std::string& path) {
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes)) return false;
-    SetBytes(std::move(bytes));
+    bytes_.clear();
+    if (!loaded_.Load(path)) {
+        IndexBytes({});
+        return false;
+    }
+    IndexBytes(loaded_.View());
     return true;
 }
 
-void TNativeFile::SetBytes(std::string bytes) {
-    bytes_ = std::move(bytes);
-    lines_.clear();
-    // Lines end at CR, LF or CR LF; a break at the very end starts no further line. The scan
-    // looks for LF with memchr and takes CR alone as a break only where it stands.
-    const std::string_view all(bytes_);
-    lines_.reserve(all.size() / 48 + 16);
+namespace {
+
+// The lines of all[from, to), where `from` starts a line and `to` is the end of the bytes or
+// follows a LF. Lines end at CR, LF or CR LF; a break at the very end starts no further line.
+// The scan looks for LF with memchr and takes CR alone as a break only where it stands.
+void ScanLines(std::string_view all, size_t from, size_t to, std::vector<std::string_view>& lines) {
     const char* const data = all.data();
-    const size_t size = all.size();
-    size_t start = 0;
-    while (start < size) {
-        const void* lf = std::memchr(data + start, '\n', size - start);
-        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+    size_t start = from;
+    while (start < to) {
+        const void* lf = std::memchr(data + start, '\n', to - start);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : to;
         // [start, end) holds no LF; each CR in it ends a line too, CR LF ends one line.
-        size_t from = start;
+        size_t at = start;
         bool ended = false;
-        while (const void* cr = std::memchr(data + from, '\r', end - from)) {
-            const auto at = static_cast<size_t>(static_cast<const char*>(cr) - data);
-            lines_.push_back(all.substr(from, at - from));
-            from = at + 1;
-            if (from == end) {
+        while (const void* cr = std::memchr(data + at, '\r', end - at)) {
+            const auto crAt = static_cast<size_t>(static_cast<const char*>(cr) - data);
+            lines.push_back(all.substr(at, crAt - at));
+            at = crAt + 1;
+            if (at == end) {
                 ended = true; // CR LF, or a CR at the very end
                 break;
             }
         }
-        if (!ended && (lf || from < end)) lines_.push_back(all.substr(from, end - from));
+        if (!ended && (lf || at < end)) lines.push_back(all.substr(at, end - at));
         start = end + 1;
     }
-    IndexLines();
 }
 
-void TNativeFile::IndexLines() {
+// Files from this size on are split and indexed in parts on several threads.
+constexpr size_t kPartBytes = size_t{4} << 20;
+
+} // namespace
+
+void TNativeFile::SetBytes(std::string bytes) {
+    loaded_.Clear();
+    bytes_ = std::move(bytes);
+    IndexBytes(bytes_);
+}
+
+void TNativeFile::IndexBytes(std::string_view all) {
+    lines_.clear();
     tags_.clear();
     names_.clear();
+    // Parts start after a LF, where the whole scan would start a line too, so the lines of the
+    // parts in order are the lines of the whole.
+    struct TPart {
+        size_t From = 0, To = 0;
+        std::vector<std::string_view> Lines;
+        std::vector<TTagLine> Tags;
+        std::vector<std::string> Names;
+    };
+    std::vector<TPart> parts;
+    for (size_t from = 0; from < all.size() || parts.empty();) {
+        size_t to = std::min(all.size(), from + kPartBytes);
+        if (to < all.size()) {
+            const size_t lf = all.find('\n', to - 1);
+            to = lf == std::string_view::npos ? all.size() : lf + 1;
+        }
+        parts.push_back({from, to, {}, {}, {}});
+        from = to;
+    }
+    RunInParallel(parts.size(), [&](size_t i) {
+        TPart& part = parts[i];
+        part.Lines.reserve((part.To - part.From) / 48 + 16);
+        ScanLines(all, part.From, part.To, part.Lines);
+        IndexLines(part.Lines, part.Tags, part.Names);
+    });
+    size_t lines = 0, tags = 0;
+    for (const TPart& part : parts)
+        lines += part.Lines.size(), tags += part.Tags.size();
+    lines_.reserve(lines);
+    tags_.reserve(tags);
+    for (TPart& part : parts) {
+        const int firstLine = LineCount();
+        const size_t firstName = names_.size();
+        for (TTagLine tag : part.Tags) {
+            tag.Line += firstLine;
+            tag.Name += firstName;
+            tags_.push_back(tag);
+        }
+        lines_.insert(lines_.end(), part.Lines.begin(), part.Lines.end());
+        std::move(part.Names.begin(), part.Names.end(), std::back_inserter(names_));
+    }
+}
+
+void TNativeFile::IndexLines(std::span<const std::string_view> lines, std::vector<TTagLine>& tags,
+                             std::vector<std::string>& names) {
     std::string scratch;
-    for (int i = 0; i < LineCount(); ++i) {
-        const std::string_view line = Line(i);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
         // Only a line whose first non-blank byte is '<' or a quote can hold a tag.
         size_t p = 0;
         while (p < line.size() && line[p] >= 1 && line[p] <= ' ')
@@ -61,8 +121,8 @@ void TNativeFile::IndexLines() {
         const std::string_view field = FirstField(line, scratch);
         if (field.size() < 3 || field.front() != '<' || field.back() != '>') continue;
         const bool end = field[1] == '/';
-        names_.emplace_back(field.substr(end ? 2 : 1, field.size() - (end ? 3 : 2)));
-        tags_.push_back({i, end, names_.size() - 1});
+        names.emplace_back(field.substr(end ? 2 : 1, field.size() - (end ? 3 : 2)));
+        tags.push_back({static_cast<int>(i), end, names.size() - 1});
     }
 }
 

@@ -4,6 +4,9 @@
 // out with CR LF line ends.
 #pragma once
 
+#include "platform/TextFile.h"
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +35,20 @@ class TNativeFile {
     bool LooksNative(std::string_view id, const std::vector<std::string_view>& tags) const;
 
   private:
+    // The lines of the bytes and their tag lines, a large file in parts on several threads.
+    void IndexBytes(std::string_view all);
+
     struct TTagLine {
         int Line;
         bool End;
         size_t Name; // into names_: the tag without brackets and slash
     };
-    void IndexLines();
+    // The tag lines among `lines`, numbered from 0 and naming into `names`.
+    static void IndexLines(std::span<const std::string_view> lines, std::vector<TTagLine>& tags,
+                           std::vector<std::string>& names);
 
-    std::string bytes_;
+    std::string bytes_; // given by SetBytes
+    TFileBytes loaded_; // or read by Load
     std::vector<std::string_view> lines_;
     std::vector<TTagLine> tags_; // every line whose first field looks like a tag, in order
     std::vector<std::string> names_;

@@ -113,9 +113,12 @@ struct TParseChunk {
 };
 
 // The data lines of the element sections from `first` to `last`, converted in chunks on several
-// threads, chunks in reading order. A section cut off before its end tag, or the first line in
-// reading order that does not convert, throws with `line` set to it.
-std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file, TElementKind first,
+// threads, chunks in reading order; every kind but texts is also made into the records the
+// canvas's adds store (MakeParsedShapes), while the chunk is at hand. A section cut off before
+// its end tag, or the first line in reading order that does not convert, throws with `line` set
+// to it.
+std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file,
+                                                 const TScaleCanvas& canvas, TElementKind first,
                                                  TElementKind last,
                                                  std::vector<std::vector<int>>& lines, int& line) {
     std::vector<TParseChunk> chunks;
@@ -134,6 +137,7 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file, TEleme
         try {
             ParseElementLines(file, chunk.Kind, chunk.Lines, chunk.Shapes, TRecordReadOptions{},
                               chunk.Line);
+            MakeParsedShapes(canvas, chunk.Shapes, TMakeStep::AllButTexts);
         } catch (...) {
             chunk.Error = std::current_exception();
         }
@@ -145,6 +149,20 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file, TEleme
         }
     }
     return chunks;
+}
+
+// The texts of the chunks made with the canvas as it now stands (its text kinds and palette
+// from the file's header), on several threads; then every chunk handed to the lists in order.
+void AddChunks(TScaleCanvas& canvas, std::vector<TParseChunk>& chunks, TFloatRect& extents) {
+    std::vector<TParsedShapes*> texts, all;
+    for (TParseChunk& chunk : chunks) {
+        all.push_back(&chunk.Shapes);
+        if (chunk.Kind == TElementKind::Text) texts.push_back(&chunk.Shapes);
+    }
+    const TScaleCanvas& unchanged = canvas;
+    RunInParallel(texts.size(),
+                  [&](size_t i) { MakeParsedShapes(unchanged, *texts[i], TMakeStep::Texts); });
+    AdoptParsedShapes(canvas, all, &extents);
 }
 
 } // namespace
@@ -269,43 +287,61 @@ int TScaleCanvasIO::ReadDrawing(const std::string& path) {
     // The window shows while the bytes come from the disk too.
     progressShown_ = false;
     BeginProgress(path, kReadingProgress);
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes)) {
-        const bool exists = FileExists(path) || FolderExists(path);
-        return Fail(kNotFound, DrawingReadCaption(),
-                    exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
-                           : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
-    }
-    return ReadParts(std::move(bytes), path, dsHeader, dsPolygons, true);
+    TNativeFile file;
+    if (const int failed = LoadDrawingFile(file, path, true)) return failed;
+    return ReadParts(file, path, dsHeader, dsPolygons, true);
 }
 
 int TScaleCanvasIO::ReadDrawingBytes(std::string bytes, const std::string& name) {
     message_.clear();
     progressShown_ = false;
     BeginProgress(name, kReadingProgress);
-    return ReadParts(std::move(bytes), name, dsHeader, dsPolygons, true);
+    TNativeFile file;
+    try {
+        file.SetBytes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return FailForMemory(name);
+    }
+    return ReadParts(file, name, dsHeader, dsPolygons, true);
 }
 
 int TScaleCanvasIO::ReadDrawingSection(const std::string& path, int kind) {
     message_.clear();
     if (kind < dsHeader || kind > dsPolygons) return 0;
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes))
-        return Fail(kNotFound, DrawingReadCaption(),
-                    QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+    TNativeFile file;
+    if (const int failed = LoadDrawingFile(file, path, false)) return failed;
     progressShown_ = false;
-    return ReadParts(std::move(bytes), path, kind, kind, false);
+    return ReadParts(file, path, kind, kind, false);
 }
 
-int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int firstKind,
+int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
+                                    bool tellUnreadable) {
+    bool loaded = false;
+    try {
+        loaded = file.Load(path);
+    } catch (const std::bad_alloc&) {
+        return FailForMemory(path);
+    }
+    if (loaded) return 0;
+    const bool exists = tellUnreadable && (FileExists(path) || FolderExists(path));
+    return Fail(kNotFound, DrawingReadCaption(),
+                exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
+                       : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+}
+
+int TScaleCanvasIO::FailForMemory(const std::string& name) {
+    return Fail(
+        kDamaged, DrawingReadCaption(),
+        QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+}
+
+int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int firstKind,
                               int lastKind, bool withProgress) {
-    TNativeFile file;
     THeaderChanges header;
     std::vector<std::vector<int>> sectionLines; // the chunks below look into these
     std::vector<TParseChunk> parsed;
     int line = -1;
     try {
-        file.SetBytes(std::move(bytes));
         if (firstKind == dsHeader && lastKind == dsPolygons && !LooksLikeDrawing(file))
             throw EConvertError("KorvelShaper の図面ファイルではありません");
         if (firstKind == dsHeader) {
@@ -316,7 +352,7 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
         if (firstElement <= lastKind) {
             sectionLines.reserve(static_cast<size_t>(lastKind - firstElement + 1));
             parsed = ParseSectionsInParallel(
-                file, static_cast<TElementKind>(firstElement - dsLines),
+                file, Canvas, static_cast<TElementKind>(firstElement - dsLines),
                 static_cast<TElementKind>(lastKind - dsLines), sectionLines, line);
             // The element sections are converted together; their steps come as they end.
             for (int kind = firstElement; withProgress && kind < lastKind; ++kind)
@@ -334,16 +370,17 @@ int TScaleCanvasIO::ReadParts(std::string bytes, const std::string& name, int fi
                     QStringLiteral("%1 は壊れているため読み込めません。\n%2%3")
                         .arg(Cp932ToQString(name), where, QString::fromUtf8(e.what())));
     } catch (const std::bad_alloc&) {
-        return Fail(
-            kDamaged, DrawingReadCaption(),
-            QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+        return FailForMemory(name);
     }
     // Everything converted: the file's text is no longer needed while the canvas changes.
     file = TNativeFile();
     sectionLines.clear();
     header.Apply(Canvas);
-    for (TParseChunk& chunk : parsed)
-        AddParsedShapes(Canvas, chunk.Shapes, TShapeTarget::Drawing, &ReadExtents);
+    try {
+        AddChunks(Canvas, parsed, ReadExtents);
+    } catch (const std::bad_alloc&) {
+        return FailForMemory(name);
+    }
     if (lastKind == dsPolygons) Canvas.SetUseImageList(Canvas.UseImageList);
     return 0;
 }

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+class TNativeFile;
+
 // Progress of a long read or write, shown by the caller's progress window. Begin comes once
 // with the caption ("plan.KST の保存中"); Step advances the bar by its own step: 8 times for a
 // write, 7 for a read.
@@ -89,8 +91,13 @@ class TScaleCanvasIO {
   private:
     // The file's bytes in order, piece by piece, to `write`; false as soon as a write fails.
     bool WritePieces(const std::function<bool(std::string_view)>& write);
-    int ReadParts(std::string bytes, const std::string& name, int firstKind, int lastKind,
+    // Reads the loaded file's sections from firstKind to lastKind into the canvas.
+    int ReadParts(TNativeFile& file, const std::string& name, int firstKind, int lastKind,
                   bool withProgress);
+    // Loads and indexes the file at path: 0, or the failure reported (a file that cannot be
+    // read, said apart from a missing one when tellUnreadable).
+    int LoadDrawingFile(TNativeFile& file, const std::string& path, bool tellUnreadable);
+    int FailForMemory(const std::string& name);
     int Fail(int result, const QString& caption, const QString& message);
     void BeginProgress(const std::string& path, const char* what);
     void StepProgress();

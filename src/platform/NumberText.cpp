@@ -260,6 +260,17 @@ double StrToFloatDef(std::string_view text, double defaultValue) {
 }
 
 bool TryStrToInt(std::string_view text, int& value) {
+    // Up to 9 plain digits, the form files hold by the million, cannot overflow: read directly.
+    if (!text.empty() && text.size() <= 9) {
+        int digits = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            digits = digits * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            value = digits;
+            return true;
+        }
+    }
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     bool negative = false;

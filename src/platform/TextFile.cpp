@@ -5,22 +5,111 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFile>
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file(Cp932ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // Read until the end rather than trusting size(): some files do not know their size. The
-    // size only spares the copies of a growing buffer.
+    // Read until the end rather than trusting size(): some files do not know their size, and a
+    // file may grow or shrink while it is read. The bytes go straight into the string, in one
+    // read for a file whose size is known, so a large drawing is copied once.
     bytes.clear();
-    if (file.size() > 0) bytes.reserve(static_cast<size_t>(file.size()));
-    char buffer[65536];
+    size_t filled = 0;
+    size_t room = file.size() > 0 ? static_cast<size_t>(file.size()) + 1 : 65536;
     for (;;) {
-        qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0) return false;
+        if (filled == bytes.size()) bytes.resize(std::max(room, filled + 65536));
+        const qint64 got =
+            file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
         if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        filled += static_cast<size_t>(got);
+        room = filled * 2;
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+namespace {
+
+// Files from this size on are read in parts on several threads.
+constexpr qint64 kPartedBytes = qint64{8} << 20;
+constexpr size_t kMaxReaders = 4;
+
+// Reads exactly `size` bytes from `offset` of the file into `out`; false on any shortfall.
+bool ReadRange(const QString& name, qint64 offset, char* out, qint64 size) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset)) return false;
+    while (size > 0) {
+        const qint64 got = file.read(out, size);
+        if (got <= 0) return false;
+        out += got;
+        size -= got;
     }
     return true;
+}
+
+} // namespace
+
+bool TFileBytes::Load(const std::string& path) {
+    Clear();
+    const QString name = Cp932ToQString(path);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size < kPartedBytes) {
+        // A small file, or one that does not know its size, is read the ordinary way.
+        return LoadWhole(path);
+    }
+    auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    const size_t readers =
+        std::clamp<size_t>(std::thread::hardware_concurrency(), size_t{1}, kMaxReaders);
+    std::vector<char> ok(readers, 0);
+    auto readPart = [&](size_t part) {
+        const qint64 from = size * static_cast<qint64>(part) / static_cast<qint64>(readers);
+        const qint64 to = size * static_cast<qint64>(part + 1) / static_cast<qint64>(readers);
+        ok[part] = ReadRange(name, from, data.get() + from, to - from) ? 1 : 0;
+    };
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < readers; ++part) {
+        try {
+            threads.emplace_back(readPart, part);
+        } catch (const std::system_error&) {
+            readPart(part); // no thread to be had: read it here
+        }
+    }
+    readPart(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    // A file that changed its size while it was read is read again the ordinary way.
+    char beyond = 0;
+    const bool grew = file.seek(size) && file.read(&beyond, 1) != 0;
+    if (grew || std::count(ok.begin(), ok.end(), 0) > 0) {
+        data.reset();
+        return LoadWhole(path);
+    }
+    data_ = std::move(data);
+    size_ = static_cast<size_t>(size);
+    return true;
+}
+
+bool TFileBytes::LoadWhole(const std::string& path) {
+    std::string bytes;
+    if (!LoadFileBytes(path, bytes)) return false;
+    data_ = std::make_unique_for_overwrite<char[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), data_.get());
+    size_ = bytes.size();
+    return true;
+}
+
+void TFileBytes::Clear() {
+    data_.reset();
+    size_ = 0;
 }
 
 bool SaveFileBytes(const std::string& path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 // replaces it only when all of it was written.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,24 @@
 
 // False when the file cannot be opened or read.
 bool LoadFileBytes(const std::string& path, std::string& bytes);
+
+// The bytes of a whole file in a buffer of its own, which is not cleared before the file is read
+// into it: a large file is read in parts on a few threads at once, so that the many pages of
+// its buffer are faulted in side by side and the read needs no copy.
+class TFileBytes {
+  public:
+    std::string_view View() const { return {data_.get(), size_}; }
+    // False when the file cannot be opened or read; the buffer is then empty.
+    bool Load(const std::string& path);
+    void Clear();
+
+  private:
+    // Through LoadFileBytes and copied: small files and the fallback.
+    bool LoadWhole(const std::string& path);
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
 // The entry every file writer calls. False when anything failed; the old file is then untouched.
 // A symbolic link as the path stays a link and the file it names is replaced.
 bool SaveFileBytes(const std::string& path, std::string_view bytes);

@@ -297,6 +297,19 @@ int TScaleCanvas::AddArc(int color, int lineType, float x, float y, float r, flo
     return AddRecord(Arcs, CurrentArc, [&](TAArc& a) { a = arc; });
 }
 
+bool TScaleCanvas::MakeNewArc(TAArc& a) const {
+    TAArc arc = MakeArcRecord(a.COLOR, a.STYLE, a.X, a.Y, a.R, a.SA, a.EA, a.Flatness, a.TA,
+                              a.LAYAR, a.Show, a.Search, NewShapeFlags(*this));
+    if (!NormalizeArc(arc) || !ArcIsFinite(arc)) return false;
+    arc.Name = std::move(a.Name);
+    a = std::move(arc);
+    return true;
+}
+
+void TScaleCanvas::AdoptNew(std::span<std::unique_ptr<TAArc>> records) {
+    if (AdoptRecords(Arcs, CurrentArc, records) > 0) Modified = true;
+}
+
 int TScaleCanvas::AddArcToBuffer(int color, int lineType, float x, float y, float r, float start,
                                  float end, float flatness, float tilt, int layer, int visible,
                                  int searchable) {

@@ -156,6 +156,16 @@ int TScaleCanvas::AddLine(int color, int lineType, float x1, float y1, float x2,
     });
 }
 
+bool TScaleCanvas::MakeNewLine(TALine& l) const {
+    FillLine(l, l.COLOR, l.STYLE, l.X1, l.Y1, l.X2, l.Y2, l.LAYAR, l.Show, l.Search,
+             NewShapeFlags(*this));
+    return true;
+}
+
+void TScaleCanvas::AdoptNew(std::span<std::unique_ptr<TALine>> records) {
+    if (AdoptRecords(Lines, CurrentLine, records) > 0) Modified = true;
+}
+
 int TScaleCanvas::AddLineToBuffer(int color, int lineType, float x1, float y1, float x2, float y2,
                                   int layer, int visible, int searchable) {
     Modified = true;

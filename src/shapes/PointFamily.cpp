@@ -121,6 +121,15 @@ int TScaleCanvas::AddPoint(int color, int layer, float x, float y, int visible, 
     });
 }
 
+bool TScaleCanvas::MakeNewPoint(TAPoint& p) const {
+    FillPoint(p, p.COLOR, p.LAYAR, p.X, p.Y, p.Show, p.Search, NewShapeFlags(*this));
+    return true;
+}
+
+void TScaleCanvas::AdoptNew(std::span<std::unique_ptr<TAPoint>> records) {
+    if (AdoptRecords(Points, CurrentPoint, records) > 0) Modified = true;
+}
+
 int TScaleCanvas::AddPointToBuffer(int color, int layer, float x, float y, int visible,
                                    int searchable) {
     Modified = true;

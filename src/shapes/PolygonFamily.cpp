@@ -279,6 +279,23 @@ int TScaleCanvas::AddPolygon(std::span<const PolyPoint> vertices, int count, int
     });
 }
 
+bool TScaleCanvas::MakeNewPolygon(TAPolygon& p) const {
+    // The vertices move over as they are; the fill gives everything else as AddPolygon does,
+    // then the vertex cursor stands where appending them one by one would leave it.
+    TAPolygon made;
+    if (!FillPolygon(made, {}, 0, p.LColor, p.LStyle, p.BColor, p.BStyle, p.LAYAR, p.Show, p.Search,
+                     std::string(), 0, 0, 0, NewShapeFlags(*this)))
+        return false;
+    made.Vertices = std::move(p.Vertices);
+    made.CurrentVertex = made.Count() - 1;
+    p = std::move(made);
+    return true;
+}
+
+void TScaleCanvas::AdoptNew(std::span<std::unique_ptr<TAPolygon>> records) {
+    if (AdoptRecords(Polygons, CurrentPolygon, records) > 0) Modified = true;
+}
+
 int TScaleCanvas::AddPolygonToBuffer(std::span<const PolyPoint> vertices, int count, int lineColor,
                                      int lineType, int fillColor, int fillKind, int layer,
                                      int visible, int searchable, const std::string& textureFile,

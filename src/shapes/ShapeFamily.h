@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -140,6 +141,19 @@ template <class T, class Fill> int AddRecord(TShapeList<T>& list, T*& cursor, Fi
     })
                ? kStored
                : kRefused;
+}
+
+// Appends records made elsewhere in order, empty slots passed over, the last one made the
+// cursor's record; the number appended.
+template <class T>
+int AdoptRecords(TShapeList<T>& list, T*& cursor, std::span<std::unique_ptr<T>> records) {
+    int adopted = 0;
+    for (std::unique_ptr<T>& record : records) {
+        if (!record) continue;
+        cursor = list.Add(std::move(record));
+        ++adopted;
+    }
+    return adopted;
 }
 
 // The record at a 1-based position, made the cursor's record; null outside 1..count.

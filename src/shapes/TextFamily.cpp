@@ -110,9 +110,9 @@ struct TTextArgs {
 };
 
 // The measured box, the attributes and the kind's colour and sizes (when takeKind) of a text,
-// written to the record; false (and the record untouched) for a text of no width or a value
-// that is not finite.
-bool FillText(const TScaleCanvas& sc, TAText& r, const TTextArgs& a, bool takeKind) {
+// written to the record, all but its text, font and name; false (and the record untouched) for
+// a text of no width or a value that is not finite.
+bool FillTextAttributes(const TScaleCanvas& sc, TAText& r, const TTextArgs& a, bool takeKind) {
     if (!AllFinite({a.Angle, a.Width, a.Height, a.Spacing, a.X, a.Y})) return false;
     const float w = sc.MeasureTextWidth(a.Body, a.Width, a.Height, a.Spacing, a.Angle);
     if (!(w != 0) || !std::isfinite(w)) return false;
@@ -133,12 +133,18 @@ bool FillText(const TScaleCanvas& sc, TAText& r, const TTextArgs& a, bool takeKi
     r.LAYAR = a.Layer;
     r.Show = static_cast<TByte>(a.Visible);
     r.Search = static_cast<TByte>(a.Searchable);
-    r.TEXT = a.Body;
-    r.Font = a.Font;
     r.Flags =
         static_cast<TByte>(a.Vertical != 0 ? r.Flags | kVerticalFlag : r.Flags & ~kVerticalFlag);
-    r.Name = a.Name;
     r.RGBColor = StoredTextColor(sc, color);
+    return true;
+}
+
+// The same with the text, font and name.
+bool FillText(const TScaleCanvas& sc, TAText& r, const TTextArgs& a, bool takeKind) {
+    if (!FillTextAttributes(sc, r, a, takeKind)) return false;
+    r.TEXT = a.Body;
+    r.Font = a.Font;
+    r.Name = a.Name;
     return true;
 }
 
@@ -416,6 +422,35 @@ int TScaleCanvas::AddText(const std::string& body, int anchor, const std::string
     if (AddNewText(*this, Texts, CurrentText, a, NewShapeFlags(*this)) != kStored) return kRefused;
     ++TextStyle().TextIndex;
     return kStored;
+}
+
+bool TScaleCanvas::MakeNewText(TAText& t, float angle) const {
+    const std::string noName;
+    const TTextArgs a{t.TEXT,      noName,      (t.Flags & kVerticalFlag) != 0 ? 1 : 0,
+                      t.Font,      t.Show,      t.Search,
+                      t.LAYAR,     t.Bold,      t.Italic,
+                      t.Underline, t.StrikeOut, t.NO,
+                      t.COLOR,     2,           angle,
+                      t.WIDTH,     t.HEIGHT,    t.DISTANCE,
+                      t.X1,        t.Y1};
+    TAText made;
+    made.Flags = NewShapeFlags(*this);
+    if (!FillTextAttributes(*this, made, a, true)) return false;
+    // The strings move over instead of being copied.
+    made.TEXT = std::move(t.TEXT);
+    made.Font = std::move(t.Font);
+    made.Name = std::move(t.Name);
+    made.Formula = std::move(t.Formula);
+    made.IsFormula = t.IsFormula;
+    t = std::move(made);
+    return true;
+}
+
+void TScaleCanvas::AdoptNew(std::span<std::unique_ptr<TAText>> records) {
+    const int adopted = AdoptRecords(Texts, CurrentText, records);
+    if (adopted == 0) return;
+    Modified = true;
+    TextStyle().TextIndex += adopted;
 }
 
 int TScaleCanvas::AddTextToBuffer(const std::string& body, int anchor, const std::string& name,

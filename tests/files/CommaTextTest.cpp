@@ -208,6 +208,13 @@ TEST(FloatForm, MatchesTheGeneralFormOfFloatToStr) {
         AppendFloat(out, product);
         ASSERT_EQ(out, FloatToStr(product)) << "product of bits " << b;
         ASSERT_EQ(FieldFloat(FloatToStr(f)), f) << "read back, bits " << b;
+        // The short way for plain decimals gives the general conversion's double, also for
+        // the 15 digits of a product.
+        for (const std::string& text : {FloatToStr(f), out}) {
+            double general = 0;
+            ASSERT_TRUE(TryStrToFloat(text, general)) << text;
+            ASSERT_EQ(FieldDouble(text), general) << text;
+        }
     }
     // Decimals of 16 digits ending in 5, the ties of the rounding, and their neighbours.
     std::uniform_int_distribution<std::int64_t> mantissa(100000000000000, 999999999999999);
@@ -240,8 +247,35 @@ TEST(NativeFields, StrictConversionsRaiseWithATextForTheUser) {
     EXPECT_THROW(FieldFloat("1e39"), EConvertError); // beyond a 32-bit float
     EXPECT_THROW(FieldInt("7x"), EConvertError);
     // Every float form is judged as the general conversion judges it.
-    for (const char* text : {"1", "-1.5", "1.", ".5", "-.5", "1e5", "1E-5", "+2", " 3", "1e", "-",
-                             "inf", "nan", "0x10", "1e999", "1e-999", "--1", "1.2.3", "1,5"}) {
+    for (const char* text : {"1",
+                             "-1.5",
+                             "1.",
+                             ".5",
+                             "-.5",
+                             "1e5",
+                             "1E-5",
+                             "+2",
+                             " 3",
+                             "1e",
+                             "-",
+                             "inf",
+                             "nan",
+                             "0x10",
+                             "1e999",
+                             "1e-999",
+                             "--1",
+                             "1.2.3",
+                             "1,5",
+                             "-0",
+                             "-0.0",
+                             "9007199254740993",
+                             "0.9007199254740993",
+                             "99999999999999999999",
+                             "1.00000000000000000000000001",
+                             "123456789.123456789",
+                             "5.",
+                             "-.",
+                             "1-"}) {
         double expected = 0;
         const bool ok = TryStrToFloat(text, expected);
         if (ok)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -703,6 +704,167 @@ TEST(NativeFile, LargeDrawingsAreWrittenInFileOrderOrNotAtAll) {
 } // namespace
 
 namespace {
+
+// Every member of a record, for comparing records whole.
+auto Members(const TALine& r) {
+    return std::tie(r.Name, r.X1, r.Y1, r.X2, r.Y2, r.COLOR, r.STYLE, r.LAYAR, r.Show, r.Search,
+                    r.Flags, r.Ends);
+}
+auto Members(const TAArc& r) {
+    return std::tie(r.Name, r.X, r.Y, r.R, r.Flatness, r.SA, r.EA, r.TA, r.SX, r.SY, r.EX, r.EY,
+                    r.COLOR, r.STYLE, r.LAYAR, r.Show, r.Search, r.Flags);
+}
+auto Members(const TAText& r) {
+    return std::tuple_cat(std::tie(r.X1, r.Y1, r.X2, r.Y2, r.X3, r.Y3, r.X4, r.Y4, r.COLOR, r.NO,
+                                   r.Bold, r.Italic, r.Underline, r.StrikeOut, r.Anchor, r.WIDTH),
+                          std::tie(r.HEIGHT, r.DISTANCE, r.Angle, r.LAYAR, r.Show, r.Search, r.TEXT,
+                                   r.Font, r.Flags, r.Flags2, r.Name, r.Formula, r.IsFormula,
+                                   r.RGBColor));
+}
+auto Members(const TAPoint& r) {
+    return std::tie(r.Name, r.X, r.Y, r.COLOR, r.LAYAR, r.Show, r.Search, r.Flags);
+}
+auto Members(const TAGazou& r) {
+    return std::tie(r.Name, r.X1, r.Y1, r.X2, r.Y2, r.FileName, r.Mode, r.LAYAR, r.Show, r.Search,
+                    r.Flags, r.ImageIndex);
+}
+auto Members(const TAPolygon& r) {
+    std::vector<std::tuple<float, float, std::int32_t>> vertices;
+    for (const PolyPoint& v : r.Vertices)
+        vertices.emplace_back(v.x, v.y, v.tag);
+    return std::make_tuple(vertices, r.CurrentVertex, r.LColor, r.LStyle, r.BColor, r.BStyle,
+                           r.LAYAR, r.Show, r.Search, r.Flags, r.PartFlags, r.TextureWidth,
+                           r.TextureHeight, r.TextureAngle, r.ImageIndex, r.ExtraColor1,
+                           r.ExtraColor2, r.ExtraValue, r.BAlpha, r.Name, r.TextureFile);
+}
+
+template <class T>
+void ExpectSameList(const TShapeList<T>& got, T* gotCurrent, const TShapeList<T>& want,
+                    T* wantCurrent, const char* kind) {
+    ASSERT_EQ(got.Count(), want.Count()) << kind;
+    for (int i = 0; i < want.Count(); ++i) {
+        ASSERT_TRUE(got[i] && want[i]) << kind << " " << i;
+        EXPECT_TRUE(Members(*got[i]) == Members(*want[i])) << kind << " record " << i;
+    }
+    EXPECT_EQ(got.IndexOf(gotCurrent), want.IndexOf(wantCurrent)) << kind;
+}
+
+// The drawing reader makes its records on several threads and hands them to the lists; they
+// must be exactly what adding the converted records one by one through the canvas's adds gives:
+// same records, order, flags, text boxes and kind sizes from the file's header, refused texts
+// passed over, same extents, current records and text count, whether new shapes are selected
+// or not. The texts fill more than one chunk of the reader.
+TEST(NativeFile, DrawingReadMakesTheRecordsTheAddsMake) {
+    TScaleCanvas source;
+    BuildFixture(source);
+    source.Palette[3] = 0x0A0B0C;
+    source.TextStyle().TextKindWidth[4] = 35;
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> at(-500, 500), turn(-720, 720);
+    for (int i = 0; i < 17000; ++i) {
+        ASSERT_EQ(source.AddText(i % 3 == 0 ? J("部屋 12.5㎡") : "Room^u2", 2, "", i % 5 == 0,
+                                 i % 2 ? "" : J("ＭＳ 明朝"), 1, i % 4 != 0, i % 256, i % 2, 0, 0,
+                                 0, i % 12, 1 + i % 9, std::round(turn(random)), 2 + i % 3, 3, 0.5f,
+                                 at(random), at(random)),
+                  0);
+        if (i % 50 == 0) {
+            ASSERT_EQ(source.AddArc(2, 1, at(random), at(random), 5, turn(random), turn(random),
+                                    0.5f, turn(random), 1, 1, 1),
+                      0);
+            ASSERT_EQ(source.AddLine(3, 2, at(random), at(random), at(random), at(random), 4, 1, 1),
+                      0);
+            ASSERT_EQ(source.AddPoint(5, 6, at(random), at(random), 1, 1), 0);
+        }
+    }
+    std::string bytes = WriteBytes(source);
+    // Texts placed by other anchor points, one of no width (refused) and a full-turn arc.
+    const std::string texts = "<TEXT>\r\n";
+    bytes.insert(bytes.find(texts) + texts.size(),
+                 "10,20,0,0,0,3,2,0,0,0,0,5,3,3,0.5,30,4,1,1,\"mid\",\"\",\"n\",\"\",0\r\n"
+                 "-4,7,0,0,1,3,4,1,0,1,0,8,2,4,0,-90,9,1,0,\"top\",\"\",\"\",\"1+1\",1\r\n"
+                 "1,1,0,0,0,3,2,0,0,0,0,2,3,3,0,0,4,1,1,\"\",\"\",\"\",\"\",0\r\n");
+    const std::string arcs = "<ARC>\r\n";
+    bytes.insert(bytes.find(arcs) + arcs.size(), "100,100,25,1,45,45,0,1,1,0,1,1,\"\"\r\n");
+
+    for (const bool pickUp : {false, true}) {
+        SCOPED_TRACE(pickUp ? "new shapes selected" : "new shapes not selected");
+        // The reference: header applied, then every record added in file order.
+        TScaleCanvas want;
+        want.NewDocument();
+        want.PickUpFlg = pickUp;
+        TNativeFile file;
+        file.SetBytes(bytes);
+        THeaderChanges header;
+        int line = -1;
+        ReadHeaderSections(file, want, header, line);
+        header.Apply(want);
+        TParsedShapes parsed;
+        for (int kind = 0; kind < static_cast<int>(kElementTags.size()); ++kind)
+            ParseElementSection(file, static_cast<TElementKind>(kind), parsed, {}, line);
+        TFloatRect wantBox{0, 0, 1, 1};
+        AddParsedShapes(want, parsed, TShapeTarget::Drawing, &wantBox);
+        want.SetUseImageList(want.UseImageList);
+
+        TScaleCanvas got;
+        got.NewDocument();
+        got.PickUpFlg = pickUp;
+        TScaleCanvasIO io(got);
+        ASSERT_EQ(io.ReadDrawingBytes(bytes, "mixed.KST"), 0);
+        ASSERT_GT(want.Texts.Count(), 15000); // more than one chunk of the reader
+        ExpectSameList(got.Lines, got.CurrentLine, want.Lines, want.CurrentLine, "line");
+        ExpectSameList(got.Arcs, got.CurrentArc, want.Arcs, want.CurrentArc, "arc");
+        ExpectSameList(got.Texts, got.CurrentText, want.Texts, want.CurrentText, "text");
+        ExpectSameList(got.Points, got.CurrentPoint, want.Points, want.CurrentPoint, "point");
+        ExpectSameList(got.Images, got.CurrentImage, want.Images, want.CurrentImage, "image");
+        ExpectSameList(got.Polygons, got.CurrentPolygon, want.Polygons, want.CurrentPolygon,
+                       "polygon");
+        EXPECT_EQ(got.TextStyle().TextIndex, want.TextStyle().TextIndex);
+        EXPECT_EQ(got.Modified, want.Modified);
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        io.GetReadExtents(x1, y1, x2, y2);
+        EXPECT_EQ(std::tie(x1, y1, x2, y2),
+                  std::tie(wantBox.X1, wantBox.Y1, wantBox.X2, wantBox.Y2));
+    }
+}
+
+// A large file is split into lines and indexed in parts on several threads; the parts must give
+// the lines and sections of one scan, whatever line end falls on a part's border.
+TEST(NativeFile, LargeFilesSplitIntoTheLinesOfOneScan) {
+    // The plain rule, byte by byte.
+    auto linesOf = [](std::string_view bytes) {
+        std::vector<std::string_view> lines;
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+            lines.push_back(bytes.substr(start, i - start));
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+        if (start < bytes.size()) lines.push_back(bytes.substr(start));
+        return lines;
+    };
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\r\r\n", "\n\n"};
+    for (size_t e = 0; e < ends.size(); ++e) {
+        SCOPED_TRACE("line end " + std::to_string(e));
+        std::string bytes = "Korvel Shaper " + ends[e] + "<LINE>" + ends[e];
+        // About 10 MB of lines of varying length: the parts' borders fall on every kind of end.
+        for (int i = 0; bytes.size() < (size_t{10} << 20); ++i) {
+            bytes += std::string(static_cast<size_t>(i % 97), 'a' + static_cast<char>(i % 26));
+            bytes += ends[(e + static_cast<size_t>(i % 3 == 0)) % ends.size()];
+        }
+        bytes += "</LINE>\r\n<ARC>\r\n1,2\r\n</ARC>";
+        TNativeFile file;
+        file.SetBytes(bytes);
+        const std::vector<std::string_view> want = linesOf(bytes);
+        ASSERT_EQ(file.LineCount(), static_cast<int>(want.size()));
+        for (int i = 0; i < file.LineCount(); ++i)
+            ASSERT_EQ(file.Line(i), want[static_cast<size_t>(i)]) << "line " << i;
+        const int arcStart = file.LineCount() - 3;
+        EXPECT_EQ(file.DataLines("ARC"), std::vector<int>{arcStart + 1});
+        const auto lineStart = std::find(want.begin(), want.end(), "<LINE>") - want.begin();
+        EXPECT_EQ(file.DataLines("LINE").size(), static_cast<size_t>(arcStart - 2 - lineStart));
+    }
+}
 
 TEST(NativeFile, LinesEndAtCrLfCrOrLf) {
     TNativeFile file;

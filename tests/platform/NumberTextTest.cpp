@@ -111,6 +111,11 @@ TEST(NumberText, StrToIntStrict) {
         int value;
     } cases[] = {
         {"plain", "42", true, 42},
+        {"zero", "0", true, 0},
+        {"leading zeros", "007", true, 7},
+        {"nine digits", "999999999", true, 999999999},
+        {"ten digits", "1234567890", true, 1234567890},
+        {"digit and letter", "9z", false, 0},
         {"leading blanks", "  -17", true, -17},
         {"dollar hex", "$FF", true, 255},
         {"0x hex", "0x1f", true, 31},

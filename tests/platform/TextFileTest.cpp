@@ -76,3 +76,25 @@ TEST(TextFile, FailuresAreReportedAndKeepTheOldFile) {
     EXPECT_EQ(lines, std::vector<std::string>{"old"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"}); // no leftovers
 }
+
+// Whole files in a buffer of their own: small ones the ordinary way, large ones in parts read
+// side by side; either way every byte in its place, the parts' borders falling anywhere.
+TEST(TextFile, FileBytesHoldEveryByteOfSmallAndLargeFiles) {
+    QTemporaryDir dir;
+    const std::string path = PathIn(dir, "bytes.bin");
+    for (const size_t size :
+         {size_t{0}, size_t{5}, (size_t{8} << 20) - 1, size_t{8} << 20, (size_t{9} << 20) + 3}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        ASSERT_TRUE(SaveFileBytes(path, bytes));
+        TFileBytes file;
+        ASSERT_TRUE(file.Load(path));
+        ASSERT_EQ(file.View().size(), size);
+        EXPECT_TRUE(file.View() == bytes);
+    }
+    TFileBytes missing;
+    EXPECT_FALSE(missing.Load(PathIn(dir, "missing.bin")));
+    EXPECT_TRUE(missing.View().empty());
+}
