@@ -86,7 +86,7 @@ void FormatPart(std::string& out, const TScaleCanvas& c, const TSectionPart& par
 
 // The chunks of the section of the canvas's list; none when it holds no record (then no tags
 // either).
-template <auto List> void AddChunks(std::vector<TWriteChunk>& chunks, const TScaleCanvas& c) {
+template <auto List> void AddWriteChunks(std::vector<TWriteChunk>& chunks, const TScaleCanvas& c) {
     const auto& list = c.*List;
     if (!HasRecord(list)) return;
     const auto count = static_cast<size_t>(list.Count());
@@ -153,7 +153,8 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file,
 
 // The texts of the chunks made with the canvas as it now stands (its text kinds and palette
 // from the file's header), on several threads; then every chunk handed to the lists in order.
-void AddChunks(TScaleCanvas& canvas, std::vector<TParseChunk>& chunks, TFloatRect& extents) {
+void AdoptParsedChunks(TScaleCanvas& canvas, std::vector<TParseChunk>& chunks,
+                       TFloatRect& extents) {
     std::vector<TParsedShapes*> texts, all;
     for (TParseChunk& chunk : chunks) {
         all.push_back(&chunk.Shapes);
@@ -210,17 +211,17 @@ bool TScaleCanvasIO::WritePieces(const std::function<bool(std::string_view)>& wr
     int headerSteps = 1;
     std::vector<TWriteChunk> chunks;
     auto stepAfterKind = [&] { (chunks.empty() ? headerSteps : chunks.back().StepsAfter) += 1; };
-    AddChunks<&TScaleCanvas::Lines>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Lines>(chunks, c);
     stepAfterKind();
-    AddChunks<&TScaleCanvas::Arcs>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Arcs>(chunks, c);
     stepAfterKind();
-    AddChunks<&TScaleCanvas::Texts>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Texts>(chunks, c);
     stepAfterKind();
-    AddChunks<&TScaleCanvas::Points>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Points>(chunks, c);
     stepAfterKind();
-    AddChunks<&TScaleCanvas::Images>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Images>(chunks, c);
     stepAfterKind();
-    AddChunks<&TScaleCanvas::Polygons>(chunks, c);
+    AddWriteChunks<&TScaleCanvas::Polygons>(chunks, c);
 
     bool written = write(header);
     std::string().swap(header);
@@ -377,7 +378,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
     sectionLines.clear();
     header.Apply(Canvas);
     try {
-        AddChunks(Canvas, parsed, ReadExtents);
+        AdoptParsedChunks(Canvas, parsed, ReadExtents);
     } catch (const std::bad_alloc&) {
         return FailForMemory(name);
     }
