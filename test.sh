@@ -12,8 +12,8 @@ build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_SANITIZE=ON -DKS_WERROR=ON \
       -DKS_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build"
-# The end-to-end test runs the program as ./run.sh builds it.
-KS_RUN_BUILD_ONLY=1 ./run.sh
+# The end-to-end tests start the program through ./run.sh, which starts this build's program.
+export KS_RUN_PROGRAM="$PWD/$build/korvelshaper"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
