@@ -280,7 +280,11 @@ TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice
 
 TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     TKsMainForm frame;
+    // Shown and active, so that it is active again when the comments dialog closes.
+    frame.show();
+    frame.activateWindow();
     frame.FirstIdle();
+    Pump();
     TMDIChild* document = frame.ActiveDocument();
     document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0); // a colour JW_CAD holds as it is
 
@@ -342,6 +346,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
             EXPECT_EQ(document->Caption(), QString(c.File)) << c.Name;
             EXPECT_TRUE(QFile::exists(folder.filePath(c.File))) << c.Name;
         }
+        Pump(); // the activation given back when the comments dialog closed
         ExpectUsable(frame, c.Name);
     }
 }

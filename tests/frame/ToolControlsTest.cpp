@@ -4,10 +4,12 @@
 // drawing confirms, the about box and the calculator, and the group and layer band in the
 // status bar.
 #include "commands/CommandList.h"
+#include "commands/edit/PlacementCommand.h"
 #include "dialogs/AboutBox.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InputDlg.h"
+#include "document/InterruptTools.h"
 #include "document/ToolState.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
@@ -90,8 +92,10 @@ const char* const kToolStateControls[] = {
     "SetRotate90Button",
 };
 
-// Actions of the table that no command or handler serves, on purpose.
-const std::set<std::string> kUnboundActions = {"ProcessPasteAction", "AddHikiMojiAction"};
+// Actions of the table that no command or handler serves, on purpose ("２線間隔" is only
+// enabled by the double line, without a handler of its own).
+const std::set<std::string> kUnboundActions = {"ProcessPasteAction", "AddHikiMojiAction",
+                                               "ToolSetOffsetAction"};
 // Rows of the dispatch that are started by name only and have no action of the frame.
 const std::set<std::string> kRowsWithoutAction = {"AddJwInportAction"};
 
@@ -99,7 +103,10 @@ class ToolControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TIniFile(SettingsFilePath()).EraseSection("Child");
+        // The commands and tools as the program installs them.
         InstallCommandList();
+        InstallTypedDisplacement();
+        RegisterInterruptTools();
         frame = std::make_unique<TKsMainForm>();
         frame->FirstIdle();
         ASSERT_EQ(frame->Documents().size(), 1u);
@@ -185,7 +192,7 @@ TEST_F(ToolControlsTest, MenusHangOnTheirButtons) {
     EXPECT_TRUE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
     EXPECT_TRUE(Control<QAction>("Area0")->isChecked());
 
-    for (const char* name : {"Label1", "AreaToolButton", "SetRotate90Button"})
+    for (const char* name : {"Label1", "AreaToolButton"})
         EXPECT_TRUE(Control<QWidget>(name)->isEnabled()) << name << " with a drawing";
     document->SC.Modified = false;
     frame->MDIClient->currentSubWindow()->close();
@@ -204,14 +211,17 @@ TEST_F(ToolControlsTest, MenusOfTheFrameKeepItsBarsEnabled) {
     Pump();
     frame->activateWindow();
     Pump();
+    // A range command, whose range filter menu is on.
+    frame->FindAction("ProcessKillAction")->trigger();
     QAction* undo = frame->FindAction("UndoAction");
-    undo->setEnabled(true);
+    frame->Commands->Controls.SetEnabled("UndoAction", true);
+    frame->Commands->ShowState();
+    ASSERT_TRUE(undo->isEnabled());
     struct TCase {
         const char* Name;
         QMenu* Menu;
     } cases[] = {
         {"range filter", Control<QMenu>("AreaSelectMenu")},
-        {"anchors", Control<QMenu>("PopupMenu2")},
         {"division angles", Control<QMenu>("PopupMenu1")},
         {"edit menu", frame->findChild<QMenu*>("Edit1")},
     };
@@ -231,38 +241,46 @@ TEST_F(ToolControlsTest, MenusOfTheFrameKeepItsBarsEnabled) {
 // Each control as the mouse works it: a button clicked or a menu item chosen, the tool state
 // changed and shown on the control that shows it.
 TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
+    // Wide enough for every control of the bars, none in a bar's overflow.
+    frame->resize(1910, 700);
     frame->show();
-    Pump();
+    Pump(100);
     struct TCase {
         const char* Name;
+        const char* Command; // started first, when given
         const char* Control; // clicked, or chosen in its menu
         const char* Shows;   // the control or action whose text shows the new state
         const char* Text;
         std::function<bool(const TToolState&)> Holds;
     } cases[] = {
-        {"arrow style at the start", "Label1", "Label1", "＜",
+        {"arrow style at the start", "AddLineAction", "Label1", "Label1", "＜",
          [](const TToolState& t) { return t.ArrowStyle == 1; }},
-        {"arrow style at both ends", "Label1", "Label1", "＞",
+        {"arrow style at the end", nullptr, "Label1", "Label1", "＞",
          [](const TToolState& t) { return t.ArrowStyle == 2; }},
-        {"rotation switched on at 90", "SetRotate90Button", "ToolSetRotateAction", "回転（090）",
+        {"rotation switched on at 90", "AddArcAction", "SetRotate90Button", "ToolSetRotateAction",
+         "回転（090）",
          [](const TToolState& t) { return t.RotateAngle == 90 && t.SetRotateButton.Checked; }},
-        {"rotation a further 90", "SetRotate90Button", "ToolSetRotateAction", "回転（180）",
-         [](const TToolState& t) { return t.RotateAngle == 180; }},
-        {"range filter of text kinds", "Area6", "AreaToolButton", "範囲内　文字種 ",
-         [](const TToolState& t) { return t.ActiveRangeFilter() == 6; }},
-        {"range filter of lines", "Area7", "AreaToolButton", "範囲内　線分全て",
+        {"rotation a further 90", nullptr, "SetRotate90Button", "ToolSetRotateAction",
+         "回転（180）", [](const TToolState& t) { return t.RotateAngle == 180; }},
+        {"range filter of text kinds", "ProcessKillAction", "Area6", "AreaToolButton",
+         "範囲内　文字種 ", [](const TToolState& t) { return t.ActiveRangeFilter() == 6; }},
+        {"range filter of lines", nullptr, "Area7", "AreaToolButton", "範囲内　線分全て",
          [](const TToolState& t) { return t.ActiveRangeFilter() == 7; }},
-        {"anchor in the centre", "BasePosMenu8", "SetMojiBasePosButton", "┼",
+        {"anchor in the centre", "AddTextAction", "BasePosMenu8", "SetMojiBasePosButton", "┼",
          [](const TToolState& t) { return t.BasePos == 8; }},
-        {"anchor top left", "BasePosMenu", "SetMojiBasePosButton", "┌",
+        {"anchor top left", nullptr, "BasePosMenu", "SetMojiBasePosButton", "┌",
          [](const TToolState& t) { return t.BasePos == 0; }},
-        {"division by 15 degrees", "SeachPointSelectMenu15", "", "",
+        {"division by 15 degrees", nullptr, "SeachPointSelectMenu15", "", "",
          [](const TToolState& t) { return t.DivisionAngle == 15; }},
-        {"division by 90 degrees", "SeachPointSelectMenu90", "", "",
+        {"division by 90 degrees", nullptr, "SeachPointSelectMenu90", "", "",
          [](const TToolState& t) { return t.DivisionAngle == 90; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (c.Command) {
+            frame->FindAction(c.Command)->trigger();
+            Pump();
+        }
         QObject* control = frame->FindControl(c.Control);
         ASSERT_NE(control, nullptr);
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -271,6 +289,11 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
         } else {
             auto* item = qobject_cast<QAction*>(control);
             ASSERT_NE(item, nullptr);
+            // The item of a menu whose button the user can press.
+            auto* menu = qobject_cast<QMenu*>(item->parent());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menu->isEnabled() && menu->parentWidget()->isVisible() &&
+                        menu->parentWidget()->isEnabled());
             ASSERT_TRUE(item->isEnabled());
             item->trigger();
             if (item->isCheckable()) {
@@ -421,7 +444,9 @@ TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
     frame->SaveFrameSettings();
     EXPECT_TRUE(TIniFile(SettingsFilePath()).ReadBool("Panel", "MDIBand", false));
 
-    // A second drawing: its band takes the place; the first one's hides.
+    // A second drawing (the first, changed, stays): its band takes the place; the first one's
+    // hides.
+    document->SC.Modified = true;
     frame->FindAction("FileNew1")->trigger();
     Pump(100);
     ASSERT_EQ(frame->Documents().size(), 2u);
@@ -434,6 +459,7 @@ TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
     frame->MDIClient->currentSubWindow()->close();
     Pump(100);
 
+    document->SC.Modified = false;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(frame->MDIBand);
     EXPECT_EQ(band->parentWidget()->objectName(), "PageScroller1");

@@ -72,11 +72,13 @@ xdotool key --clearmodifiers f
 wait_unmapped "$menu" 10
 sleep 0.3
 
+# The whole paper fills the drawing's height from its left edge: its middle lies left of the
+# frame's. The range takes the shapes there and stays clear of the paper's corners.
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
-xdotool mousemove --sync $((cx - 170)) $((cy - 140))
+xdotool mousemove --sync $((cx - 450)) $((cy - 160))
 xdotool click 1
-xdotool mousemove --sync $((cx + 170)) $((cy + 140))
+xdotool mousemove --sync $((cx + 150)) $((cy + 160))
 xdotool click 1
 sleep 0.3
 "$grab" "$artifacts/range-3-range.png"
