@@ -312,6 +312,8 @@ void TMDIChild::BuildLayout() {
     band_ = new QWidget(pageScroller_);
     band_->setObjectName("Panel2");
     band_->setFixedHeight(kBandHeight);
+    // Opaque: in the status bar it covers the panels' texts.
+    band_->setAutoFillBackground(true);
     scrollerRow->addWidget(band_);
     auto* bandRow = new QHBoxLayout(band_);
     bandRow->setContentsMargins(2, 0, 2, 0);
