@@ -43,6 +43,9 @@ namespace {
 
 constexpr int kRulerThickness = 20;
 constexpr int kBandHeight = 22;
+constexpr int kBandButtonWidth = 3;
+// The band in the status bar: at (2, 2), at least this wide.
+constexpr int kBandMinWidthInStatusBar = 800;
 constexpr int kStartCommand = 16; // the line command
 constexpr int kMillisecondsPerMinute = 60000;
 constexpr int kMaxTimerMinutes = INT_MAX / kMillisecondsPerMinute;
@@ -178,7 +181,15 @@ class TCanvasSurface : public QWidget {
             owner_.InputConnected() && owner_.Commands &&
             owner_.Commands->KeyDown({event->key(), ShiftOf(event->modifiers(), Qt::NoButton)});
         owner_.PresentControl();
-        if (!used) event->ignore();
+        if (used) return;
+        // Enter, of the main keys or the keypad, confirms the step as the frame's Enter does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            owner_.InputConnected())
+            if (QAction* enter = owner_.FrameAction("ENTAction"); enter && enter->isEnabled()) {
+                enter->trigger();
+                return;
+            }
+        event->ignore();
     }
 
   private:
@@ -245,6 +256,8 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
 
 TMDIChild::~TMDIChild() {
     Timer1.stop();
+    // A band in the frame's status bar goes with its window.
+    if (band_ && !isAncestorOf(band_)) delete band_;
 }
 
 void TMDIChild::BuildLayout() {
@@ -291,11 +304,26 @@ void TMDIChild::BuildLayout() {
     pageButton->setObjectName("PageChangeButton");
     pageButton->setText("A");
     pageButton->setFixedSize(kBandHeight, kBandHeight);
-    band_ = new QWidget(bottom);
+    // The band sits in its place of the strip, PageScroller1, or in the frame's status bar.
+    pageScroller_ = new QWidget(bottom);
+    pageScroller_->setObjectName("PageScroller1");
+    auto* scrollerRow = new QHBoxLayout(pageScroller_);
+    scrollerRow->setContentsMargins(0, 0, 0, 0);
+    band_ = new QWidget(pageScroller_);
     band_->setObjectName("Panel2");
     band_->setFixedHeight(kBandHeight);
+    // Opaque: in the status bar it covers the panels' texts.
+    band_->setAutoFillBackground(true);
+    scrollerRow->addWidget(band_);
     auto* bandRow = new QHBoxLayout(band_);
     bandRow->setContentsMargins(2, 0, 2, 0);
+    // MDIBandButton: the narrow button at the band's left end that moves it.
+    auto* bandButton = new QToolButton(band_);
+    bandButton->setObjectName("MDIBandButton");
+    bandButton->setFixedSize(kBandButtonWidth, kBandHeight);
+    bandButton->setToolTip(QStringLiteral("グループ・レイヤ表示の移動（ステータスバーへ／戻す）"));
+    QObject::connect(bandButton, &QToolButton::clicked, this, [this] { MDIBandButtonClick(); });
+    bandRow->addWidget(bandButton);
     sheetSizeText_ = new QLabel(band_);
     sheetSizeText_->setObjectName("SheetSizeText");
     bandRow->addWidget(sheetSizeText_);
@@ -308,7 +336,7 @@ void TMDIChild::BuildLayout() {
     scrollBar2_->setValue(50);
     scrollBar2_->setToolTip("移動");
     row->addWidget(pageButton);
-    row->addWidget(band_, 3);
+    row->addWidget(pageScroller_, 3);
     row->addWidget(scrollBar2_, 2);
     row->addWidget(ViewButton(bottom, "SpeedButton1", "＋", "表示拡大|表示を拡大", vsZoomIn));
     row->addWidget(ViewButton(bottom, "SpeedButton2", "－", "表示縮小|表示を縮小", vsZoomOut));
@@ -450,6 +478,7 @@ void TMDIChild::FormActivate() {
     ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
     Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
     if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
+    PlaceBand();
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {
         SetCurrentFolder(folder);
@@ -461,7 +490,42 @@ void TMDIChild::FormActivate() {
     ShowZoomFactor();
 }
 
+void TMDIChild::PlaceBand() {
+    TDocumentFrame* frame = DocumentFrame();
+    QWidget* statusBar = frame ? frame->StatusBarWidget() : nullptr;
+    if (statusBar && frame->LayerBandInStatusBar()) {
+        // Over the status bar's panels, which it covers.
+        pageScroller_->hide();
+        if (band_->parentWidget() != statusBar) band_->setParent(statusBar);
+        band_->setFixedHeight(std::max(statusBar->height() - 2, 1));
+        band_->setGeometry(2, 2, std::max(statusBar->width() - 18, kBandMinWidthInStatusBar),
+                           band_->height());
+        band_->show();
+        band_->raise();
+        return;
+    }
+    if (band_->parentWidget() != pageScroller_) {
+        band_->setParent(pageScroller_);
+        pageScroller_->layout()->addWidget(band_);
+    }
+    band_->setFixedHeight(kBandHeight);
+    band_->show();
+    pageScroller_->show();
+}
+
+bool TMDIChild::BandInStatusBar() const {
+    return band_ && band_->parentWidget() != pageScroller_;
+}
+
+void TMDIChild::MDIBandButtonClick() {
+    TDocumentFrame* frame = DocumentFrame();
+    if (!frame) return;
+    frame->SetLayerBandInStatusBar(!frame->LayerBandInStatusBar());
+    PlaceBand();
+}
+
 void TMDIChild::FormDeactivate() {
+    if (BandInStatusBar()) band_->hide();
     Timer1.stop();
     inputConnected_ = false;
     scrollBar1_->setEnabled(false);

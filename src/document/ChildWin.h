@@ -11,6 +11,7 @@
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -81,7 +82,13 @@ class TMDIChild : public QWidget {
     void FormActivate(); // the frame's tools follow this document
     // The drawing area's own background takes palette colour 0.
     void ShowBackground();
-    void FormDeactivate(); // input and autosave stop
+    void FormDeactivate(); // input and autosave stop; a band in the status bar hides
+    // The group and layer band in the frame's status bar while the frame asks for it (MDIBand),
+    // else in its place below the drawing; part of the activation.
+    void PlaceBand();
+    bool BandInStatusBar() const;
+    // MDIBandButton: the frame's choice of the band's place toggled, the band moved.
+    void MDIBandButtonClick();
     // The close question; true when the window may close. Unsaved changes stay unless saved or
     // the user chose not to save.
     bool FormCloseQuery();
@@ -168,7 +175,8 @@ class TMDIChild : public QWidget {
     TRulerBox* topBox_ = nullptr;
     TRulerBox* leftBox_ = nullptr;
     QToolButton* panelTL_ = nullptr;
-    QWidget* band_ = nullptr;
+    QWidget* pageScroller_ = nullptr;
+    QPointer<QWidget> band_;
     QLabel* sheetSizeText_ = nullptr;
     QScrollBar* scrollBar1_ = nullptr;
     QScrollBar* scrollBar2_ = nullptr;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class QAction;
+class QWidget;
 class TMDIChild;
 
 class TDocumentFrame {
@@ -54,6 +55,11 @@ class TDocumentFrame {
     virtual void SetCurrentHistoryFile(const std::string& path) = 0;
     // A document window is closing: the frame takes the focus and counts its documents again.
     virtual void DocumentClosing(TMDIChild& document) = 0;
+    // The frame's status bar, where the active document's group and layer band sits while the
+    // frame's choice says so; null when the frame has none.
+    virtual QWidget* StatusBarWidget() const { return nullptr; }
+    virtual bool LayerBandInStatusBar() const { return false; }
+    virtual void SetLayerBandInStatusBar(bool /*inStatusBar*/) {}
 };
 
 TDocumentFrame* DocumentFrame();

@@ -36,10 +36,20 @@ const TButtonAction kButtonActions[] = {
     {"ESCButton", "ESCAction"},
 };
 
+// The command buttons that carry a command action instead of a click of their own: pressed
+// while their command runs, like the command-bar buttons.
+const TButtonAction kCommandActionButtons[] = {
+    {"ComPrnButton", "FilePrintAction"},
+    {"ComCopy2Button", "ProcessCopy2Action"},
+    {"ComPaste2Button", "EditPaste1"},
+};
+
 // The action a control's state shows on: its own, the action of a button that carries one, or
 // the command action of a command-bar button.
 const char* ActionOf(const std::string& control) {
     for (const TButtonAction& b : kButtonActions)
+        if (control == b.Button) return b.Action;
+    for (const TButtonAction& b : kCommandActionButtons)
         if (control == b.Button) return b.Action;
     for (const TCommandBarButton& b : CommandBarButtons())
         if (control == b.Button) return b.Action;
@@ -47,6 +57,8 @@ const char* ActionOf(const std::string& control) {
 }
 
 bool IsCommandBarButton(const std::string& control) {
+    for (const TButtonAction& b : kCommandActionButtons)
+        if (control == b.Button) return true;
     for (const TCommandBarButton& b : CommandBarButtons())
         if (control == b.Button) return true;
     return false;
@@ -197,6 +209,12 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         ShowState();
     };
     TDocumentEngine::ToolStateSink = [this] { ShowState(); };
+    // The tool controls without an action start with the tool state's texts.
+    Controls.SetCaption("Label1", ArrowStyleText(Tools.ArrowStyle));
+    Controls.SetCaption("AreaToolButton", RangeFilterButtonCaption(Tools.ActiveRangeFilter()));
+    Controls.SetCaption("SetMojiBasePosButton", BasePosGlyph(Tools.BasePos));
+    for (const char* name : {"AreaSelectMenu", "SetRotate90Button"})
+        Controls[name];
     BindActions();
 }
 
@@ -275,6 +293,7 @@ void TFrameCommandBinding::ShowState() {
             if (frame_.NowCommandText) frame_.NowCommandText->setText(state.Caption);
             return;
         }
+        // The tool controls without an action follow in ShowToolControls.
         QAction* action = frame_.FindAction(ActionOf(name));
         if (!action) return;
         if (IsCommandBarButton(name)) { // the running command's button stays down
@@ -320,4 +339,43 @@ void TFrameCommandBinding::ShowState() {
             action->setCheckable(true);
             action->setChecked(checked);
         }
+    ShowToolControls();
+}
+
+void TFrameCommandBinding::ShowToolControls() {
+    const bool documents = !frame_.Documents().empty();
+    Controls.ForEach([&](const std::string& name, TControlState& state) {
+        if (frame_.FindAction(ActionOf(name))) return;
+        auto* widget = qobject_cast<QWidget*>(frame_.FindControl(name));
+        if (!widget) return;
+        auto* button = qobject_cast<QToolButton*>(widget);
+        // A button that carries an action is enabled by it and shows its caption as the
+        // action's short text.
+        QAction* carried = button ? button->defaultAction() : nullptr;
+        if (!carried) widget->setEnabled(state.Enabled && documents);
+        if (!button || state.Caption.isEmpty()) return;
+        if (carried)
+            carried->setIconText(state.Caption);
+        else
+            button->setText(state.Caption);
+    });
+    for (int item = 0; item < kRangeFilterCount; ++item)
+        if (auto* filter =
+                qobject_cast<QAction*>(frame_.FindControl("Area" + std::to_string(item))))
+            filter->setChecked(Tools.RangeFilterItems[size_t(item)]);
+    for (int angle : {15, 30, 45, 60, 90})
+        if (auto* division = qobject_cast<QAction*>(
+                frame_.FindControl("SeachPointSelectMenu" + std::to_string(angle))))
+            division->setChecked(Tools.DivisionAngle == float(angle));
+}
+
+bool TFrameCommandBinding::ReachesFrame(const std::string& name) const {
+    return frame_.FindAction(ActionOf(name)) || frame_.FindControl(name);
+}
+
+void TFrameCommandBinding::EnableToolControls(bool enable) {
+    for (const char* name : {"Label1", "AreaToolButton"})
+        Controls.SetEnabled(name, enable);
+    Area0Click(Context, 0);
+    ShowToolControls();
 }

@@ -49,8 +49,19 @@ class TFrameCommandBinding {
 
     // Runs a piece of the command logic on the active document, then shows the new state.
     void Run(const std::function<void(TFrameContext&)>& work);
-    // The control states and the tool state onto the frame's actions and their tool buttons.
+    // The control states and the tool state onto the frame's actions and their tool buttons,
+    // and onto the tool controls without an action (ShowToolControls).
     void ShowState();
+    // The widgets and menu items of the tool controls without an action: enabled only with a
+    // document and when their state says so, their captions, the check marks of the range
+    // filter and the division angle.
+    void ShowToolControls();
+    // Whether a control state of this name shows on the frame: on an action, on the action of
+    // a button that carries one, or on a tool control of that name.
+    bool ReachesFrame(const std::string& name) const;
+    // With or without documents: the arrow style and the range filter button follow, and the
+    // range filter goes back to its first item.
+    void EnableToolControls(bool enable);
     // Binds the command actions whose command is built (its mode has a click handler); the
     // constructor does it, so commands register their click handlers before the frame is made.
     void BindCommandActions();

@@ -121,13 +121,16 @@ void TKsMainForm::ToolTemplateActionExecute() {
 }
 
 void TKsMainForm::FilePropertyActionExecute() {
-    TMDIChild* document = ActiveDocument();
-    if (!document) return;
+    if (TMDIChild* document = ActiveDocument()) EditDocumentComments(*document);
+}
+
+bool TKsMainForm::EditDocumentComments(TMDIChild& document) {
     TPropertyDlg comments;
-    comments.LoadComments(document->SC);
-    if (ShowPropertyDlg(comments, this) != mrOk) return;
-    document->SetDocumentComment(QStringToCp932(comments.fComment1), 1);
-    document->SetDocumentComment(QStringToCp932(comments.fComment2), 2);
+    comments.LoadComments(document.SC);
+    if (ShowPropertyDlg(comments, this) != mrOk) return false;
+    document.SetDocumentComment(QStringToCp932(comments.fComment1), 1);
+    document.SetDocumentComment(QStringToCp932(comments.fComment2), 2);
+    return true;
 }
 
 // --- The brush -----------------------------------------------------------------------------------

@@ -669,6 +669,7 @@ void TFileCommands::SaveOnClose(TMDIChild& document) {
 }
 
 void TFileCommands::SaveWithDialog(TMDIChild& document) {
+    if (!frame_.EditDocumentComments(document)) return;
     TFileDialogRequest request;
     request.Title = "名前をつけて保存";
     request.Filter = QString::fromUtf8(kDrawingFilter);

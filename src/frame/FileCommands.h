@@ -45,6 +45,9 @@ class TFileCommandsHost {
     // A document took a new name: the frame's title follows.
     virtual void UpdateTitle() = 0;
     virtual void SaveFrameSettings() = 0;
+    // The document's two comments edited before it is saved under a new name; false when the
+    // user cancelled. A host without the dialog keeps the comments as they are.
+    virtual bool EditDocumentComments(TMDIChild& /*document*/) { return true; }
 };
 
 // What a reader made of an existing file.
@@ -113,7 +116,8 @@ class TFileCommands {
     bool SaveAs(TMDIChild& document, const std::string& path);
     // Under its own name; a name without extension goes through the save dialog.
     void Save(TMDIChild& document);
-    // The save dialog, then SaveAs; its file type gives the next default extension.
+    // The document's comments, then the save dialog, then SaveAs; Cancel in either ends the
+    // save. The dialog's file type gives the next default extension.
     void SaveWithDialog(TMDIChild& document);
     // The close question's save: in place where the format's row says so, else the dialog.
     void SaveOnClose(TMDIChild& document);

@@ -2,6 +2,7 @@
 // idle pass, the enabling by document count, dropped and handed-over files, help and window
 // arrangement.
 #include "frame/Main.h"
+#include "dialogs/AboutBox.h"
 #include "dialogs/BmpBrush.h"
 #include "dialogs/WindowUtilities.h"
 #include "dialogs/controls/FloatLabel.h"
@@ -13,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
+#include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -110,6 +112,7 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     BuildActions();
     BuildBars();
     BuildStatusBar();
+    BuildToolControls();
     LoadFromBarPosActionExecute();
     BuildBrush();
     BindFrameCommands();
@@ -120,6 +123,9 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     qApp->installEventFilter(this);
     focusConnection_ =
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            // A pop-up menu (of the menu bar or of a tool button) is part of the frame: its bars
+            // and its pending undo stay usable while it shows.
+            if (window && window->type() == Qt::Popup) return;
             if (window == windowHandle())
                 ApplicationActivate();
             else
@@ -247,13 +253,15 @@ void TKsMainForm::BindFrameCommands() {
     SetActionHandler("WindowTileVertical1", [this] { WindowTileVertical1Execute(); });
     SetActionHandler("WindowCascade1", [this] { WindowCascade1Execute(); });
     SetActionHandler("Help1Action", [this] { Help1ActionExecute(); });
+    SetActionHandler("HelpAbout1", [this] { HelpAbout1Execute(); });
+    SetActionHandler("CalcMenu", [this] { CalcMenuClick(); });
     // Grid points: the check is read by every redraw.
     SetActionHandler("GetPointAction4", [this] {
         if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
     });
-    for (const char* name :
-         {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
-          "WindowTileHorizontal1", "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+    for (const char* name : {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
+                             "HelpAbout1", "CalcMenu", "WindowTileHorizontal1",
+                             "WindowTileVertical1", "WindowCascade1", "FileClose1"})
         FindAction(name)->setEnabled(true);
 }
 
@@ -286,6 +294,7 @@ void TKsMainForm::EnableActions(bool enable) {
     }
     NowCommandText->setEnabled(enable);
     LineStyleButton->setEnabled(enable);
+    if (Commands) Commands->EnableToolControls(enable);
     // The command logic's own enabling (parameter actions of the running command) goes over it.
     if (enable && Commands) Commands->ShowState();
 }
@@ -458,6 +467,23 @@ void TKsMainForm::Help1ActionExecute() {
                                     TMessageKind::Error);
 }
 
+void TKsMainForm::HelpAbout1Execute() {
+    TAboutBox box(this);
+    box.ShowModal();
+}
+
+void TKsMainForm::CalcMenuClick() {
+    // The desktops' own calculators, the most common first.
+    static const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator",
+                                               "qalculate-gtk", "xcalc"};
+    if (!StartFirstInstalled(kCalculators).isEmpty()) return;
+    UserQuestions().ShowMessage(
+        "電卓",
+        "電卓が見付かりません。\ngnome-calculator、kcalc、galculator、qalculate-gtk、xcalc "
+        "のいずれかをインストールしてください。",
+        TMessageKind::Information);
+}
+
 void TKsMainForm::ApplicationActivate() {
     for (const char* name : {"CommandToolBar1", "CommandToolBar2", "SubCommandToolBar", "ToolBar0",
                              "ToolBar11", "ToolBar1", "CommandPanel"})
@@ -517,6 +543,10 @@ void TKsMainForm::SetStatusText(int panel, const QString& text) {
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     label.setText(line);
     label.setToolTip(line == text ? QString() : text);
+}
+
+QWidget* TKsMainForm::StatusBarWidget() const {
+    return statusBar();
 }
 
 QString TKsMainForm::StatusText(int panel) const {
@@ -587,6 +617,8 @@ bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
         LineStyleButtonMouseUp(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
+    // The band covers the status bar's panels: no status tips there meanwhile.
+    if (event->type() == QEvent::StatusTip && watched == this && MDIBand) return true;
     // F1 anywhere opens the help; the key then goes on as usual. Window objects see each key
     // once, before it travels through the widgets.
     if (event->type() == QEvent::KeyPress && watched->isWindowType() &&

@@ -53,6 +53,12 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SetActionHandler(std::string_view name, std::function<void()> handler);
     bool HasHandler(std::string_view name) const;
     QToolBar* ToolBar(std::string_view name) const;
+    // A control of the tool state by its name: the tool buttons that carry an action
+    // (SetLengthButton, SearchButton1 ... SetMojiBasePosButton), the widgets without one
+    // (AreaToolButton, Label1, SetRotate90Button), their menus (AreaSelectMenu, PopupMenu1,
+    // PopupMenu2) and the menus' items (Area0 ..., SeachPointSelectMenu15 ..., BasePosMenu ...).
+    // Null for any other name.
+    QObject* FindControl(std::string_view name) const;
     // Enables the document commands (by their name prefixes) when a document window exists.
     void EnableActions(bool enable);
 
@@ -111,6 +117,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // --- Settings and bars (FrameSettings.cpp) --------------------------------------------------
     bool CopyStyle = false;
     std::string CopyJoinString;
+    // The active document's group and layer band sits in the status bar ([Panel] MDIBand).
     bool MDIBand = false;
     void LoadFrameSettings();
     // The text-copy keys of [Edit] alone, which the options write.
@@ -143,6 +150,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ToolTemplateActionExecute();
     // The two comments of the active drawing ("プロパティ(&G)", Ctrl+G).
     void FilePropertyActionExecute();
+    // The property dialog on the document's comments; OK stores both. False after Cancel.
+    bool EditDocumentComments(TMDIChild& document) override;
     // "文字置換" (Ctrl+H): a text replaced in the texts of the active drawing, after a snapshot
     // of its window; "元に戻る" (Ctrl+Z) then reads the texts back from that snapshot.
     void EditReplaceActionExecute();
@@ -212,6 +221,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void WindowTileVertical1Execute();
     void WindowCascade1Execute();
     void Help1ActionExecute();
+    // "バージョン情報(&A)...": the about box, modal.
+    void HelpAbout1Execute();
+    // "電卓": the first calculator of the desktop found installed, started on its own; a message
+    // when there is none.
+    void CalcMenuClick();
     // "計算": the formula texts of the active drawing show their values again.
     void CalcActionExecute();
     // "編集...": the macro editor on the active drawing, and its text run after "実行(&R)".
@@ -250,6 +264,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SaveOnClose(TMDIChild& document) override { Files.SaveOnClose(document); }
     void SetCurrentHistoryFile(const std::string& path) override;
     void DocumentClosing(TMDIChild& document) override;
+    QWidget* StatusBarWidget() const override;
+    bool LayerBandInStatusBar() const override { return MDIBand; }
+    void SetLayerBandInStatusBar(bool inStatusBar) override { MDIBand = inStatusBar; }
 
     // --- The file commands' side of the frame ---------------------------------------------------
     TMDIChild& ShowDocument(std::unique_ptr<TMDIChild> document) override;
@@ -277,6 +294,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void BuildActions();
     void BuildBars();
     void BuildStatusBar();
+    // The tool-state controls without an action of their own, and the names of those with one
+    // (ToolControls.cpp).
+    void BuildToolControls();
     void BindFrameCommands();
     void SubWindowActivated(QMdiSubWindow* window);
     void PaintLineSample();
@@ -305,6 +325,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, std::function<void()>, std::less<>> handlers_;
     std::map<std::string, QToolBar*, std::less<>> toolBars_;
+    std::map<std::string, QObject*, std::less<>> controls_;
     std::array<QLabel*, 5> statusPanels_{};
     std::vector<TMDIChild*> documents_;
     TMDIChild* activeDocument_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 #include <utility>
@@ -13,6 +14,14 @@ bool StartDetachedCommand(const QString& commandLine) {
     if (parts.isEmpty()) return false;
     const QString program = parts.takeFirst();
     return QProcess::startDetached(program, parts);
+}
+
+QString StartFirstInstalled(std::span<const char* const> programs) {
+    for (const char* program : programs) {
+        const QString path = QStandardPaths::findExecutable(QString::fromUtf8(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, {})) return QString::fromUtf8(program);
+    }
+    return {};
 }
 
 namespace {

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QString>
+#include <span>
 
 // Starts a command line (program and arguments, quoted as a shell would) detached. False when
 // the line is empty or the program cannot be started.
 bool StartDetachedCommand(const QString& commandLine);
+
+// Starts the first of the programs that is installed (found on the search path), detached and
+// without arguments. Its name, or an empty text when none of them could be started.
+QString StartFirstInstalled(std::span<const char* const> programs);
 
 // Opens one file the user chose to run (never a command line): an executable file starts
 // detached without arguments, anything else opens with the desktop's handler for its type.

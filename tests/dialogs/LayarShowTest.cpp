@@ -3,6 +3,7 @@
 // then modified) and nothing stored after Close or Esc.
 #include "dialogs/LayarShow.h"
 #include "dialogs/PreviewGrid.h"
+#include "dialogs/controls/CanvasView.h"
 #include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
@@ -75,6 +76,45 @@ TEST_F(LayarShowTest, PreviewsOfBothModes) {
     TLayarForm groups(0, &sc, 1);
     Run(groups, [&] { groups.Button2->click(); });
     EXPECT_EQ(groups.Grid->Canvas(1).Arcs.Count(), 1);
+}
+
+// Each preview's name stands in its own field above the preview, left of nothing it covers, and
+// shows its text; a name typed into it and Return (the dialog's OK) goes into the drawing.
+TEST_F(LayarShowTest, NameFieldsShowAboveTheirPreviewsAndTakeTypedNames) {
+    auto& names = sc.Layers().LayerNames;
+    for (int k = 0; k < 16; ++k) {
+        const std::string name = "L" + std::to_string(32 + k);
+        std::memcpy(names[size_t(32 + k)].data(), name.data(), name.size());
+    }
+    TLayarForm form(37, &sc, 0);
+    const int result = Run(form, [&] {
+        for (int k = 0; k < 16; ++k) {
+            SCOPED_TRACE(k);
+            QLineEdit* field = form.NameEdits[size_t(k)];
+            EXPECT_EQ(field->objectName(), QString("LN%1").arg(k));
+            EXPECT_EQ(field->geometry(), QRect(25, 0, 121, 14));
+            EXPECT_TRUE(field->isVisible());
+            EXPECT_FALSE(field->isReadOnly());
+            EXPECT_EQ(field->text(), QString("L%1").arg(32 + k));
+            EXPECT_FALSE(field->geometry().intersects(form.Grid->Views[size_t(k)]->geometry()));
+            // The name's letters show: dark pixels in the field.
+            const QImage shown = field->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    dark += qGray(shown.pixel(x, y)) < 128;
+            EXPECT_GT(dark, 10) << "the name is not to be seen";
+        }
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        EXPECT_TRUE(form.grab().save(QString(KS_ARTIFACTS_DIR) + "/LayarForm-names.png"));
+        QLineEdit* fifth = form.NameEdits[5];
+        fifth->setFocus();
+        fifth->selectAll();
+        QTest::keyClicks(fifth, "Door");
+        QTest::keyClick(fifth, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, mrYes);
+    EXPECT_EQ(form.Names[5], "Door");
 }
 
 TEST_F(LayarShowTest, NamesStoredAfterOk) {

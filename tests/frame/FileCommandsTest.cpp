@@ -1,9 +1,11 @@
 // The file commands of the frame: opening on every road, the reader by extension, damaged files,
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
+#include "CommentsAnswer.h"
 #include "dialogs/Viewer.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
+#include "engine/JwHeader.h"
 #include "engine/LineStyleState.h"
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
@@ -57,6 +59,7 @@ class FileCommandsTest : public ::testing::Test {
     QTemporaryDir folder;
     TScriptedQuestions questions;
     TScriptedFileDialogs dialogs;
+    TCommentsAnswer comments;
 };
 
 TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
@@ -277,7 +280,11 @@ TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice
 
 TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     TKsMainForm frame;
+    // Shown and active, so that it is active again when the comments dialog closes.
+    frame.show();
+    frame.activateWindow();
     frame.FirstIdle();
+    Pump();
     TMDIChild* document = frame.ActiveDocument();
     document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0); // a colour JW_CAD holds as it is
 
@@ -339,7 +346,49 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
             EXPECT_EQ(document->Caption(), QString(c.File)) << c.Name;
             EXPECT_TRUE(QFile::exists(folder.filePath(c.File))) << c.Name;
         }
+        Pump(); // the activation given back when the comments dialog closed
         ExpectUsable(frame, c.Name);
+    }
+}
+
+// A save under a new name asks for the document's comments first: OK stores them and the save
+// dialog follows, Cancel ends the save before the save dialog with nothing written.
+TEST_F(FileCommandsTest, SaveAsAsksForTheCommentsFirst) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    struct TCase {
+        const char* Name;
+        const char* Action;
+        bool Accept;
+        const char* File;
+        bool Saved;
+    } cases[] = {
+        {"save of an unnamed drawing, cancelled", "FileSaveAction", false, "first.KST", false},
+        {"save as, cancelled", "FileSaveAsAction", false, "second.KST", false},
+        {"save as, accepted", "FileSaveAsAction", true, "third.KST", true},
+        {"save of a named drawing asks nothing", "FileSaveAction", true, "", true},
+    };
+    for (const TCase& c : cases) {
+        comments.Answered = 0;
+        comments.Accept = c.Accept;
+        comments.Comment1 = QString::fromUtf8(c.Name).left(8);
+        document->SC.Modified = true;
+        const size_t requests = dialogs.Requests.size();
+        if (*c.File) dialogs.Choose({PathOf(c.File)}, 2);
+        frame.FindAction(c.Action)->trigger();
+        EXPECT_EQ(comments.Answered, *c.File ? 1 : 0) << c.Name;
+        EXPECT_EQ(dialogs.Requests.size(), requests + (c.Accept && *c.File ? 1 : 0)) << c.Name;
+        EXPECT_EQ(!document->SC.Modified, c.Saved) << c.Name;
+        if (*c.File) {
+            EXPECT_EQ(QFile::exists(folder.filePath(c.File)), c.Saved) << c.Name;
+            EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()) ==
+                          comments.Comment1,
+                      c.Accept)
+                << c.Name;
+        }
+        dialogs.Answers.clear();
     }
 }
 

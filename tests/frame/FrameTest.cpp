@@ -1,6 +1,7 @@
 // The frame: the first drawing, the action registry and its enabling, handed-over and dropped
 // files, help, window arrangement, the close question through the frame, and a picture of the
 // frame with one document window.
+#include "CommentsAnswer.h"
 #include "commands/CommandList.h"
 #include "dialogs/ProgBarDlg.h"
 #include "dialogs/controls/FloatLabel.h"
@@ -491,6 +492,7 @@ TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
 // The close question keeps a drawing that was not written: Cancel, and Yes while the save does
 // not write, leave the window open and the drawing modified; No closes it.
 TEST_F(FrameTest, CloseQuestionClosesOnlyWhatIsSavedOrGivenUp) {
+    TCommentsAnswer comments; // the save of the unnamed drawing asks for them first
     TKsMainForm frame;
     frame.FirstIdle();
     TMDIChild* document = frame.ActiveDocument();

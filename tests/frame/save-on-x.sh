@@ -61,8 +61,12 @@ xdotool mousemove --sync "$x2" "$y2"
 xdotool click 1
 "$grab" "$artifacts/e2e-4-line.png"
 
-# Save: a drawing without a name opens the save dialog; the name is typed into it.
+# Save: a drawing without a name asks for its comments (taken as they are), then opens the save
+# dialog; the name is typed into it.
 keys_to "$frame" ctrl+s
+comments=$(wait_window '^プロパティー$' 10)
+"$grab" "$artifacts/e2e-5-comments.png"
+keys_to "$comments" Return
 dialog=$(wait_window '名前をつけて保存' 10)
 "$grab" "$artifacts/e2e-5-save-dialog.png"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
