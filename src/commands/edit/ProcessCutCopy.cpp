@@ -35,6 +35,9 @@ void TProcessCutCopy::Place(TCommandKit& kit, const TClick& click) {
     ReleaseSelection(kit.SC);
     // The n-th placing of a continuous run lies n fixed distances from the base point.
     Paste(kit, PlacementTo(kit, p, true, doc.CopyCount));
+    // The placed pieces are the result, not a range: they show in their own colours, never
+    // highlighted as the selection of the step they were placed at.
+    kit.SC.DeselectAll();
     lastWithoutRepeat_ = false;
     doc.Host.RedrawAll();
     if (kit.Tools.RenzokuButton.Down) {
