@@ -83,10 +83,9 @@ void TProcessCutCopy::Back(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (kit.Step() == 0) {
         kit.TakeBack(); // the source shapes never changed
+        BackFromPlacement(kit, !lastWithoutRepeat_ && !doc.NumericMoveDone);
+        // The drawing as every later paint shows it; the ghost comes with the pointer.
         doc.Host.RedrawAll();
-        const bool again = !lastWithoutRepeat_ && !doc.NumericMoveDone;
-        if (again) ShowBuffer(kit);
-        BackFromPlacement(kit, again);
         return;
     }
     if (kit.Step() != 4) return;

@@ -1,7 +1,7 @@
-// Esc right after a placement takes it back and waits for a new destination: what the screen
-// then shows, once the pointer has moved on, is what a fresh paint of that state shows (the
-// drawing, the step's highlight and the ghost at the pointer), with nothing of the placement
-// left behind.
+// Esc right after a placement takes it back and waits for a new destination. The pointer has
+// left the drawing for the Esc button: nothing of the placement stays on the screen, which shows
+// what a fresh paint of the drawing shows; once the pointer is back over the drawing, the ghost
+// follows it, and the screen is that paint with the ghost at the pointer.
 #include "RangeEditing.h"
 
 #include <QDir>
@@ -17,6 +17,22 @@ int Differing(const QImage& a, const QImage& b) {
     return n;
 }
 
+// The screen against a fresh paint of the window, with the ghost at the pointer when asked (the
+// paint leaves the ghost shown as before).
+void ExpectFreshPaint(TRangeEditing& t, bool ghost, const QString& name) {
+    const QImage shown = t.sc.ControlSurface.Image().copy();
+    t.window->RedrawAll();
+    if (ghost) t.doc->Host.DrawRubberBand();
+    const QImage painted = t.sc.ControlSurface.Image();
+    const int differing = Differing(shown, painted);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        shown.save(QString(KS_ARTIFACTS_DIR) + "/placement-esc-" + name + ".png");
+        painted.save(QString(KS_ARTIFACTS_DIR) + "/placement-esc-" + name + "-painted.png");
+    }
+}
+
 TEST(PlacementEsc, NothingOfTheTakenBackPlacementStaysOnTheScreen) {
     struct TCase {
         const char* Name;
@@ -28,7 +44,6 @@ TEST(PlacementEsc, NothingOfTheTakenBackPlacementStaysOnTheScreen) {
         {"copy", cmProcessCopy},
         {"cut-copy", cmProcessCutCopy},
     };
-    QDir().mkpath(KS_ARTIFACTS_DIR);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRangeEditing t(c.Mode);
@@ -41,20 +56,13 @@ TEST(PlacementEsc, NothingOfTheTakenBackPlacementStaysOnTheScreen) {
         t.Move(10, 30);
         t.Left(10, 30);
         ASSERT_EQ(t.Step(), 0);
-        ASSERT_TRUE(t.Esc());
+        ASSERT_TRUE(t.Esc()); // the pointer is on the Esc button, off the drawing
         ASSERT_EQ(t.Step(), 4);
-        t.Move(-120, -100); // the pointer goes on, well away
-        const QImage shown = t.sc.ControlSurface.Image().copy();
-        t.window->RedrawAll();
-        t.doc->Host.DrawRubberBand(); // the ghost at the pointer
-        const QImage painted = t.sc.ControlSurface.Image();
-        const int differing = Differing(shown, painted);
-        EXPECT_EQ(differing, 0);
-        if (differing != 0) {
-            const QString name = QString(KS_ARTIFACTS_DIR) + "/placement-esc-" + c.Name;
-            shown.save(name + ".png");
-            painted.save(name + "-painted.png");
-        }
+        ExpectFreshPaint(t, false, QString(c.Name) + "-away");
+        t.Move(-120, -100); // back over the drawing
+        ExpectFreshPaint(t, true, QString(c.Name) + "-back");
+        t.Left(-120, -100); // and placed there
+        EXPECT_EQ(t.Step(), 0);
     }
 }
 
