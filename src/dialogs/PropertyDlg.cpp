@@ -317,6 +317,19 @@ void SwapLineEnds(TFieldDialog& dialog) {
             ->setText(QString::fromStdString(FloatToStr(values[(i + 2) % 4])));
 }
 
+// The derived length and angle of a line from the four end fields as they stand; a field that is
+// no number leaves them as they are.
+void ShowLineLengthAndAngle(TFieldDialog& dialog) {
+    const char* names[] = {"lX1", "lY1", "lX2", "lY2"};
+    double v[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!TryStrToFloat(LineEdit(dialog, names[i])->text().trimmed().toStdString(), v[i]))
+            return;
+    const double dx = v[2] - v[0], dy = v[3] - v[1];
+    LineEdit(dialog, "lL")->setText(Fixed(std::hypot(dx, dy)));
+    LineEdit(dialog, "lA")->setText(Fixed(Degrees(dx, dy)));
+}
+
 // "参照": a picture chosen goes into the file field and its folder becomes the picture folder.
 // Gives the chosen file, empty when cancelled.
 std::string ChoosePicture(TFieldDialog& dialog, P& values, const char* field, const char* filter) {
@@ -510,7 +523,13 @@ void Decorate(TFieldDialog& dialog, P& values) {
         AddToPage(dialog, "lX1",
                   MakeButton(dialog, "lChangeButton", QStringLiteral("始点と終点の入れ替え")));
         QObject::connect(dialog.findChild<QPushButton*>("lChangeButton"), &QPushButton::clicked,
-                         &dialog, [&dialog] { SwapLineEnds(dialog); });
+                         &dialog, [&dialog] {
+                             SwapLineEnds(dialog);
+                             ShowLineLengthAndAngle(dialog);
+                         });
+        for (const char* end : {"lX1", "lY1", "lX2", "lY2"})
+            QObject::connect(LineEdit(dialog, end), &QLineEdit::editingFinished, &dialog,
+                             [&dialog] { ShowLineLengthAndAngle(dialog); });
         break;
     case kPropertyText: {
         ColourTextKind(dialog, values);

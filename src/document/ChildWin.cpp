@@ -572,7 +572,7 @@ void TMDIChild::FormClose() {
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept();
-    if (!FormCloseQuery()) return event->ignore();
+    if (!closeAgreed_ && !FormCloseQuery()) return event->ignore();
     closing_ = true;
     FormClose();
     event->accept();

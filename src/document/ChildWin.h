@@ -92,6 +92,9 @@ class TMDIChild : public QWidget {
     // The close question; true when the window may close. Unsaved changes stay unless saved or
     // the user chose not to save.
     bool FormCloseQuery();
+    // The close question has been answered for this close (the frame asks every window before
+    // it closes any): the window's next close asks no more.
+    void CloseAgreed(bool agreed) { closeAgreed_ = agreed; }
     void FormClose();   // writes the window's settings back
     void Timer1Timer(); // autosave
     // The autosave file: program folder + "Auto" + the document's name with ".bak".
@@ -185,5 +188,6 @@ class TMDIChild : public QWidget {
     bool inputConnected_ = false;
     bool paintScheduled_ = false;
     bool closing_ = false;
+    bool closeAgreed_ = false;
     int presentedRequests_ = 0;
 };

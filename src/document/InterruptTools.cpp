@@ -186,7 +186,10 @@ void ApplyMeasuredLength(TCommandEngine& doc, double v) {
         t.OffsetDistance = value;
     } else {
         t.FixedLength = t.FixedWidth = t.FixedHeight = value;
-        if (kind == TLengthKind::WidthHeight) values = f + "," + f;
+        // Only the rectangle and the polygon box take a width and a height; the ellipse polygon
+        // shares their label but one value.
+        const int mode = doc.SavedCommandMode;
+        if (mode == cmAddRectangle || mode == cmAddPolygonBox) values = f + "," + f;
     }
     t.SetLengthButton.Down = t.SetLengthButton.Checked = true;
     doc.Host.SetActionCaption("ToolSetLengthAction", LengthKindName(kind) + "（" + values + "）");

@@ -55,8 +55,12 @@ void TRangeCommand::TakeSecondCorner(TCommandKit& kit, const TClick& click) {
     const bool picks = start_ == TRangeStart::AtStep0 && click.Button == mbLeft;
     kit.GoTo(picks ? 2 : 3, true);
     doc.EnableRangeActions(picks || start_ == TRangeStart::AfterOwnStep);
-    doc.EnableTransformActions(true);
+    EnableTransforms(kit, true);
     if (!picks) RangeClosed(kit);
+}
+
+void TRangeCommand::EnableTransforms(TCommandKit& kit, bool enabled) const {
+    if (UsesTransforms()) kit.Doc.EnableTransformActions(enabled);
 }
 
 void TRangeCommand::SelectRange(TCommandKit& kit) {
@@ -115,7 +119,7 @@ void TRangeCommand::Confirm(TCommandKit& kit) {
     if (kit.Step() != 2 || start_ != TRangeStart::AtStep0) return;
     kit.GoTo(3, true);
     kit.Doc.EnableRangeActions(false);
-    kit.Doc.EnableTransformActions(true);
+    EnableTransforms(kit, true);
 }
 
 void TRangeCommand::ReArea(TCommandKit& kit) {
@@ -124,7 +128,7 @@ void TRangeCommand::ReArea(TCommandKit& kit) {
     ShowSelection(kit);
     kit.GoTo(2, true);
     kit.Doc.EnableRangeActions(false);
-    kit.Doc.EnableTransformActions(true);
+    EnableTransforms(kit, true);
 }
 
 bool TRangeCommand::BackInRange(TCommandKit& kit) {
@@ -137,14 +141,14 @@ bool TRangeCommand::BackInRange(TCommandKit& kit) {
         kit.Band();
         kit.GoTo(1, true);
         doc.EnableRangeActions(false);
-        doc.EnableTransformActions(false);
+        EnableTransforms(kit, false);
         return true;
     }
     if (step == 3) {
         sc.ClearBuffers();
         kit.GoTo(2, true);
         doc.EnableRangeActions(true);
-        doc.EnableTransformActions(true);
+        EnableTransforms(kit, true);
         return true;
     }
     if (step == 1) kit.Band();
@@ -154,6 +158,6 @@ bool TRangeCommand::BackInRange(TCommandKit& kit) {
     if (step == 2 || start_ == TRangeStart::AfterOwnStep) doc.Host.RedrawAll();
     kit.GoTo(0, false);
     doc.EnableRangeActions(false);
-    doc.EnableTransformActions(false);
+    EnableTransforms(kit, false);
     return true;
 }

@@ -61,11 +61,16 @@ class TRangeCommand : public TCommand {
     virtual void PickSingle(TCommandKit& kit, const TClick& click);
     // The right button has closed the range at step 1 (the command is at step 3 now).
     virtual void RangeClosed(TCommandKit& kit) { (void)kit; }
+    // Whether the command places what the range holds with the frame's transforms (scale,
+    // rotation, distance, continuous placing), which the range then switches on and off.
+    virtual bool UsesTransforms() const { return false; }
 
     // The back-step of steps 1 to 3: back to step 0 with nothing selected (1, 2), or from the
     // closed range back to the picks (3). False at any other step. After an own step: step 1
     // goes back to step 0 with nothing selected, steps 2 and 3 to the first corner again.
     bool BackInRange(TCommandKit& kit);
+    // The transform actions on or off, for a command that uses them.
+    void EnableTransforms(TCommandKit& kit, bool enabled) const;
 
     // The range of the last step 1, world millimetres, X1 <= X2 and Y1 <= Y2.
     TFloatRect Range;

@@ -608,6 +608,8 @@ int TScaleCanvas::CharToOutlineLines(std::string_view character, std::string_vie
     outline_.clear();
     if (sized) controlCanvas_.TextPath(px0, py0, glyphBuffer_, outline_);
     const size_t n = outline_.size();
+    // A blank has no outline: nothing to convert, nothing lost.
+    if (sized && n == 0) return 0;
     if (n == 0 || n > kPathCapacity) {
         // The system error code of the original has no counterpart here: it is always 0.
         UserQuestions().ShowMessage(QString(),

@@ -214,8 +214,12 @@ std::vector<TDispatchRow> BuildRows() {
         steps.push_back(Caption(kLength, "半径"));
         return steps;
     };
-    const auto copySetUp = [](const char* button) {
-        return std::vector<S>{Down(button), En(kX), En(kY), En(kHanten), Range(), NoTransforms()};
+    // Cut-copy has no command-bar button of its own: copy's stays up for it.
+    const std::vector<S> placementSetUp = {En(kX), En(kY), En(kHanten), Range(), NoTransforms()};
+    const auto copySetUp = [&placementSetUp](const char* button) {
+        std::vector<S> setUp = {Down(button)};
+        setUp.insert(setUp.end(), placementSetUp.begin(), placementSetUp.end());
+        return setUp;
     };
     const auto lineSetUp = [](const char* button) {
         return std::vector<S>{Down(button),
@@ -267,7 +271,7 @@ std::vector<TDispatchRow> BuildRows() {
         {"ProcessSetNameAction", nullptr, cmProcessSetName, K::Start, "UDB", {Range()}},
         {"GetSumTextAction", nullptr, cmGetSumText, K::Start, "UDB", {Show(kEnter), NoTransforms(), En(kBasePos)}},
         {"ProcessCopyAction", nullptr, cmProcessCopy, K::Start, "UDB", copySetUp("ComECButton")},
-        {"ProcessCutCopyAction", nullptr, cmProcessCutCopy, K::Start, "UDB", copySetUp("ComECButton")},
+        {"ProcessCutCopyAction", nullptr, cmProcessCutCopy, K::Start, "UDB", placementSetUp},
         {"ProcessMoveAction", nullptr, cmProcessMove, K::Start, "UDB", copySetUp("ComEMButton")},
         {"ProcessParameAction", nullptr, cmProcessParame, K::Start, "UDB",
          {Down("ComEPaButton"), En(kX), En(kY), Show(kEnter), NoTransforms(), En("AreaToolButton"),
@@ -648,7 +652,7 @@ void CommandActionExecute(TFrameContext& frame, std::string_view action) {
     doc->SC.Modified = true;
     TToolState& tools = ToolState();
     tools.NowCommandCaption = frame.Controls[kCommandLabel].Caption;
-    frame.Controls.SetCaption(kCommandLabel, frame.Controls[action].Caption);
+    frame.Controls.SetCaption(kCommandLabel, LabelText(frame.Controls[action].Caption));
     doc->Host.DrawRubberBand(); // drawn in NOT-XOR: a visible band disappears
     doc->SC.DrawMarkers(0);
     doc->SC.ClearMarkers();

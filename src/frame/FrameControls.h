@@ -19,6 +19,10 @@ struct TControlState {
     QString Hint;
 };
 
+// A caption as a label shows it: without the accelerator markup of menus and buttons ("印刷...(&P)"
+// gives "印刷...", "&&" one "&").
+QString LabelText(const QString& caption);
+
 class TFrameControls {
   public:
     // The state of a control; a name not seen yet gets a default state.

@@ -94,6 +94,8 @@ void TKsMainForm::RunMacroOnActiveDocument(const std::function<void(TMacro&)>& r
     }
     document->RefreshToolState();
     document->SC.Modified = true;
+    // What the run drew shows now, not at the next mouse event.
+    document->PresentIfDrawn();
 }
 
 void TKsMainForm::RunRecentMacro(const std::string& path) {

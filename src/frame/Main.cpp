@@ -571,9 +571,19 @@ void TKsMainForm::PaintLineSample() {
 // --- Events --------------------------------------------------------------------------------------
 
 void TKsMainForm::closeEvent(QCloseEvent* event) {
-    // Every document window asks about its own drawing; one that stays keeps the frame open.
+    // Every document window asks about its own drawing first, in turn; the first that stays
+    // (Cancel, a save not written, a print running) ends the exit with every window still open.
+    const std::vector<TMDIChild*> open = documents_;
+    for (TMDIChild* document : open)
+        if (!document->FormCloseQuery()) return event->ignore();
+    for (TMDIChild* document : open)
+        document->CloseAgreed(true);
     MDIClient->closeAllSubWindows();
-    if (!MDIClient->subWindowList().isEmpty()) return event->ignore();
+    if (!MDIClient->subWindowList().isEmpty()) {
+        for (TMDIChild* document : documents_)
+            document->CloseAgreed(false);
+        return event->ignore();
+    }
     TIniFile ini(SettingsFilePath());
     // The outer corner (as move places it) and the inside's size (as resize sets it) of the
     // window as it is when neither maximised nor minimised; the border is the same either way.

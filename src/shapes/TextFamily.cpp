@@ -480,6 +480,12 @@ int TScaleCanvas::AddTextAndDraw(const std::string& body, int anchor, const std:
     PrepareTextDrawing(TTextSurface::CanvasAndBitmap, &BackBuffer, added);
     RenderText(TTextSurface::CanvasAndBitmap, &BackBuffer, added, added.X1, added.Y1,
                static_cast<float>(added.Angle), 0);
+    // The glyphs go to the back buffer only; the control gets them as well, over whatever it
+    // shows (a band or a guide stays), so the new text is on the screen when the caller returns.
+    PrepareTextDrawing(TTextSurface::Bitmap, &ControlSurface, added);
+    RenderText(TTextSurface::Bitmap, &ControlSurface, added, added.X1, added.Y1,
+               static_cast<float>(added.Angle), 0);
+    Invalidate();
     return kStored;
 }
 

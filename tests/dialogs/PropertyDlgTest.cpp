@@ -107,6 +107,48 @@ TEST(PropertyDlg, LineFieldsDigitsAndSwap) {
     EXPECT_FLOAT_EQ(line.X1, 1.5f) << "the element is the caller's to change";
 }
 
+// The length and angle of a line follow its ends when an end's field is left; a field that is
+// no number leaves them as they were.
+TEST(PropertyDlg, LineLengthAndAngleFollowTheEnds) {
+    struct TCase {
+        const char* Name;
+        const char* Field;
+        const char* Text;
+        const char* Length;
+        const char* Angle;
+    };
+    const TCase cases[] = {
+        {"end X2", "lX2", "0", "4.0000", "90.0000"},
+        {"end Y2", "lY2", "0", "3.0000", "0.0000"},
+        {"start X1", "lX1", "6", "5.0000", "126.8699"},
+        {"start Y1", "lY1", "8", "5.0000", "-53.1301"},
+        {"not a number", "lX2", "abc", "5.0000", "53.1301"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TALine line;
+        line.X1 = 0, line.Y1 = 0, line.X2 = 3, line.Y2 = 4;
+        P values;
+        values.Scale = 1;
+        values.Load(line);
+        ASSERT_EQ(values.lL, "5.0000");
+        QString length, angle;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = qobject_cast<QLineEdit*>(dialog->Field(c.Field));
+            edit->setText(QString::fromUtf8(c.Text));
+            emit edit->editingFinished(); // what the focus moving on gives
+            length = qobject_cast<QLineEdit*>(dialog->Field("lL"))->text();
+            angle = qobject_cast<QLineEdit*>(dialog->Field("lA"))->text();
+            dialog->CancelBtn->click();
+        });
+        ShowPropertyDlg(values);
+        EXPECT_EQ(length, QString::fromUtf8(c.Length));
+        EXPECT_EQ(angle, QString::fromUtf8(c.Angle));
+    }
+}
+
 // A texture 48 mm wide of a 96 mm picture shows 50 %; an unreadable size keeps 25 and says so;
 // a scale of 0 keeps the form open.
 TEST(PropertyDlg, TextureScales) {

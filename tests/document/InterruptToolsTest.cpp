@@ -140,6 +140,8 @@ const TCommandRow kLengthRows[] = {
     {.Mode = cmProcessMentori, .Length = TLengthKind::Chamfer},
     {.Mode = cmAddOffsetLine, .Length = TLengthKind::Offset},
     {.Mode = cmAddRectangle, .Length = TLengthKind::WidthHeight},
+    {.Mode = cmAddPolygonArc, .Length = TLengthKind::WidthHeight},
+    {.Mode = cmAddPolygonBox, .Length = TLengthKind::WidthHeight},
     {.Mode = cmAddCircle, .Length = TLengthKind::Radius},
     {.Mode = cmAddMenPolyLine2, .Length = TLengthKind::Corner},
 };
@@ -153,6 +155,9 @@ TEST(InterruptTools, RulersHandTheLengthToTheWaitingCommand) {
         {"R-polyline takes its corner size", cmAddMenPolyLine2, cmGetLength, 12.3456f, "面取り（12.345）", 100, 12.345f, 100},
         {"offset takes the distance", cmAddOffsetLine, cmGetLength, 40, "ｵﾌｾｯﾄ（40.000）", 100, 3, 40},
         {"rectangle takes width and height", cmAddRectangle, cmGetLength, 40, "幅,高（40.000,40.000）", 40, 3, 100},
+        {"polygon box takes width and height", cmAddPolygonBox, cmGetLength, 40, "幅,高（40.000,40.000）", 40, 3, 100},
+        {"ellipse polygon shows one value", cmAddPolygonArc, cmGetLength, 40, "幅,高（40.000）", 40, 3, 100},
+        {"two-point ruler over the ellipse polygon", cmAddPolygonArc, cmGetLength2, 40, "幅,高（40.000）", 40, 3, 100},
         {"circle takes the radius", cmAddCircle, cmGetLength, 40, "半径（40.000）", 40, 3, 100},
     };
     // clang-format on

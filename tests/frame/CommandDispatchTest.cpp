@@ -91,7 +91,7 @@ const RowCase kRowCases[] = {
     {"ProcessSetNameAction", cmProcessSetName, "UDB", "", "AreaTool,AreaMenu", "ENT,ReArea"},
     {"GetSumTextAction", cmGetSumText, "UDB", "", "BasePos", "ENT", "", "", "", "", true},
     {"ProcessCopyAction", cmProcessCopy, "UDB", "ComECButton", "X,Y,Hanten,AreaTool,AreaMenu", "ENT,ReArea", "", "", "", "", true},
-    {"ProcessCutCopyAction", cmProcessCutCopy, "UDB", "ComECButton", "X,Y,Hanten,AreaTool,AreaMenu", "ENT,ReArea", "", "", "", "", true},
+    {"ProcessCutCopyAction", cmProcessCutCopy, "UDB", "", "X,Y,Hanten,AreaTool,AreaMenu", "ENT,ReArea", "", "", "", "", true},
     {"ProcessMoveAction", cmProcessMove, "UDB", "ComEMButton", "X,Y,Hanten,AreaTool,AreaMenu", "ENT,ReArea", "", "", "", "", true},
     {"ProcessParameAction", cmProcessParame, "UDB", "ComEPaButton", "X,Y,AreaTool,AreaMenu", "ENT", "", "", "", "", true},
     {"AddTextAction", cmAddText, "UDB", "ComTButton", "Angle,BasePos", "", "", "Angle=角度"},
@@ -218,6 +218,11 @@ void ExpectRow(const RowCase& c) {
     if (*c.comButton) {
         EXPECT_TRUE(f.Down(c.comButton));
     }
+    f.controls.ForEach([&](const std::string& name, TControlState& state) {
+        if (name.starts_with("Com") && state.Down) {
+            EXPECT_EQ(name, c.comButton) << "only the command's own button is down";
+        }
+    });
     const std::set<std::string> enabled = Split(c.enabled);
     for (const char* shortName : kParameterControls)
         EXPECT_EQ(f.Enabled(kControlNames.at(shortName).c_str()), enabled.count(shortName) > 0)
@@ -286,6 +291,32 @@ TEST(CommandDispatch, NameWithoutARowKeepsTheCommand) {
         EXPECT_EQ(f.sc.Markers.Count(), 0);
         EXPECT_EQ(f.Caption("NowCommandText"), QStringLiteral("貼付け"));
         EXPECT_TRUE(f.Down("ComPrnButton"));
+    }
+}
+
+// The command label shows an action's caption without its accelerator markup.
+TEST(CommandDispatch, LabelDropsTheAcceleratorMarkup) {
+    struct LabelCase {
+        const char* name;
+        const char* action;
+        const char* caption;
+        const char* label;
+    };
+    const LabelCase cases[] = {
+        {"print", "FilePrintAction", "印刷...(&P)", "印刷..."},
+        {"print several", "FileAllPrintAction", "複数印刷...(&R)", "複数印刷..."},
+        {"ampersand inside", "AddCircleAction", "&Circle", "Circle"},
+        {"doubled ampersand stays one", "AddLineAction", "線分&&点(&L)", "線分&点"},
+        {"plain caption", "AddArcAction", "円弧", "円弧"},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchFixture f;
+        f.services.ChosenDocuments = 1;
+        f.controls.SetCaption(c.action, QString::fromUtf8(c.caption));
+        CommandActionExecute(f.frame, c.action);
+        EXPECT_EQ(f.Caption("NowCommandText"), QString::fromUtf8(c.label));
+        EXPECT_EQ(f.Caption(c.action), QString::fromUtf8(c.caption)) << "the menu keeps it";
     }
 }
 

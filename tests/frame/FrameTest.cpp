@@ -514,6 +514,33 @@ TEST_F(FrameTest, CloseQuestionClosesOnlyWhatIsSavedOrGivenUp) {
     EXPECT_TRUE(frame.Documents().empty());
 }
 
+// Quitting asks each modified drawing in turn; Cancel at the first question ends the exit there:
+// no further question, and every window, modified or not, stays open.
+TEST_F(FrameTest, CancelAtTheFirstCloseQuestionStopsTheExit) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    for (int i = 0; i < 5; ++i)
+        frame.FileNew1Execute(); // the first in place of the untouched start-up drawing
+    ASSERT_EQ(frame.Documents().size(), 5u);
+    for (size_t i : {1u, 2u, 4u})
+        frame.Documents()[i]->SC.Modified = true;
+
+    questions.Answers = {mrCancel};
+    EXPECT_FALSE(frame.close());
+    Pump();
+    EXPECT_EQ(questions.Shown.size(), 1u) << "no question after the Cancel";
+    EXPECT_EQ(frame.Documents().size(), 5u) << "no window closed";
+    EXPECT_EQ(frame.MDIClient->subWindowList().size(), 5);
+
+    // Every question answered: the drawings given up close with the frame.
+    questions.Shown.clear();
+    questions.Answers = {mrNo, mrNo, mrNo};
+    EXPECT_TRUE(frame.close());
+    Pump();
+    EXPECT_EQ(questions.Shown.size(), 3u);
+    EXPECT_TRUE(frame.Documents().empty());
+}
+
 TEST_F(FrameTest, PictureOfTheFrameWithOneDocument) {
     TKsMainForm frame;
     frame.resize(1000, 720);

@@ -41,10 +41,8 @@ void TAddOutLineText::Click(TCommandKit& kit, const TClick& click) {
                           d.CurrentLineType, sc.Layers().CurrentLayer, 1, 1);
     sc.View() = saved;
     // What was drawn while the glyphs were traced lay at the tracing view: the drawing is drawn
-    // again at the user's, then the new lines shown.
+    // again at the user's, the new lines with it, as every later redraw shows them.
     kit.Doc.Host.RedrawAll();
-    sc.HighlightSelectedLines(pmCopy, d.CurrentLineType, d.CurrentColor);
-    sc.Redraw(false, true);
     kit.GoTo(0);
     kit.Band();
 }

@@ -7,6 +7,13 @@
 #include "document/NumericDisplacement.h"
 #include "document/ToolState.h"
 
+namespace {
+
+// A pointer far off the control: a ghost placed there leaves no pixel on it.
+constexpr TPoint kParkedGhost{-1000000, -1000000};
+
+} // namespace
+
 void TPlacementCommand::ClickAfterRange(TCommandKit& kit, const TClick& click) {
     kit.Doc.NumericMoveDone = false;
     if (kit.Step() == 4) {
@@ -117,6 +124,10 @@ void TPlacementCommand::PlacementDone(TCommandKit& kit) {
 
 void TPlacementCommand::BackFromPlacement(TCommandKit& kit, bool placeAgain) {
     if (placeAgain) {
+        // The pointer is no longer where the placement was put (it went to the Esc button, or
+        // anywhere): the ghost waits off the control and comes to the pointer at its next move
+        // over the drawing, instead of standing where the placement was taken back from.
+        kit.Doc.BandCursor = kParkedGhost;
         WaitForDestination(kit);
         return;
     }

@@ -14,6 +14,7 @@ class TPlacementCommand : public TRangeCommand {
 
   protected:
     using TRangeCommand::TRangeCommand;
+    bool UsesTransforms() const override { return true; }
 
     // Step 3: the mirror (while the mirror button is down and the command has one) or the base
     // point, after which FillBuffer fills the emptied work buffer and step 4 waits for the

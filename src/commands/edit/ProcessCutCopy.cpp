@@ -35,6 +35,9 @@ void TProcessCutCopy::Place(TCommandKit& kit, const TClick& click) {
     ReleaseSelection(kit.SC);
     // The n-th placing of a continuous run lies n fixed distances from the base point.
     Paste(kit, PlacementTo(kit, p, true, doc.CopyCount));
+    // The placed pieces are the result, not a range: they show in their own colours, never
+    // highlighted as the selection of the step they were placed at.
+    kit.SC.DeselectAll();
     lastWithoutRepeat_ = false;
     doc.Host.RedrawAll();
     if (kit.Tools.RenzokuButton.Down) {
@@ -80,10 +83,9 @@ void TProcessCutCopy::Back(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (kit.Step() == 0) {
         kit.TakeBack(); // the source shapes never changed
+        BackFromPlacement(kit, !lastWithoutRepeat_ && !doc.NumericMoveDone);
+        // The drawing as every later paint shows it; the ghost comes with the pointer.
         doc.Host.RedrawAll();
-        const bool again = !lastWithoutRepeat_ && !doc.NumericMoveDone;
-        if (again) ShowBuffer(kit);
-        BackFromPlacement(kit, again);
         return;
     }
     if (kit.Step() != 4) return;

@@ -56,8 +56,10 @@ void TProcessParame::Back(TCommandKit& kit) {
         // were, with their caught ends.
         kit.TakeBack();
         kit.SC.PasteBufferStretched(0, 0, 1, 1, 0, 0, 0);
-        doc.Host.RedrawAll();
         BackFromPlacement(kit, !doc.NumericMoveDone);
+        // Drawn at the step it lands on: at the destination step the members show highlighted,
+        // as every later paint shows them.
+        doc.Host.RedrawAll();
         return;
     }
     if (kit.Step() != 4) return;

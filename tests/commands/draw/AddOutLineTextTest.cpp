@@ -140,15 +140,28 @@ TEST_F(AddOutLineTextTest, BoldAndUnderlineAreTraced) {
     EXPECT_TRUE(underlined.longHorizontal);
 }
 
-// A blank gives an empty outline and a glyph of too many points gives none: each is told, and
-// the other characters are converted.
-TEST_F(AddOutLineTextTest, GlyphsWithoutAnOutlineOrWithTooManyPointsAreTold) {
+// A blank has no outline and loses nothing: it is passed over without a word, and the other
+// characters are converted. A glyph of too many points gives none, and that is told.
+TEST_F(AddOutLineTextTest, BlanksPassSilentlyAndGlyphsWithTooManyPointsAreTold) {
     sc.View().SetViewWindow(0, 0, 14, 14);
-    const int blank = sc.TextToOutlineLines(Cp932Literal("A　B"), Cp932Literal("ＭＳ ゴシック"), 0,
-                                            10, 10, 10, 0, 0, 0, 1, 1, 0, 1, 1);
-    EXPECT_GT(blank, 0);
-    EXPECT_EQ(questions.Texts(),
-              std::vector<QString>{QStringLiteral("一部変換できませんでした。\n\rエラーコード:0")});
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        bool Lines;
+    };
+    const TCase blanks[] = {
+        {"full-width blank between", "A　B", true},
+        {"blank between words", "Edited TEXT", true},
+        {"blank alone", " ", false},
+    };
+    for (const TCase& c : blanks) {
+        SCOPED_TRACE(c.Name);
+        sc.ClearShapes();
+        const int lines = sc.TextToOutlineLines(Cp932Literal(c.Text), Cp932Literal("ＭＳ ゴシック"),
+                                                0, 10, 10, 10, 0, 0, 0, 1, 1, 0, 1, 1);
+        EXPECT_EQ(lines > 0, c.Lines);
+        EXPECT_TRUE(questions.Texts().empty()) << questions.Texts().front().toStdString();
+    }
 
     // A glyph of many curves, large enough that its flattened outline passes 1000 points.
     questions.Shown.clear();
