@@ -28,6 +28,7 @@
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
 #include "platform/QtTranslations.h"
+#include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 #include "print/PrinterSetupDlg.h"
 #include "support/CanvasFixtures.h"
@@ -219,6 +220,9 @@ TEST_F(DialogFitTest, EveryDialogFitsTheScreenAndShowsItsChildrenWhole) {
     pictures.Bmp("brick.bmp", TwoColourBitmap(40, 40, RGBColor(255, 0, 0), RGBColor(0, 0, 255)));
     pictures.Bmp("a drawing with a name too long for one line.bmp",
                  TwoColourBitmap(60, 40, RGBColor(0, 128, 0), RGBColor(255, 255, 0)));
+    // Files whose sizes and types take the file dialog's columns some width.
+    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "notes.odt", std::string(1234567, 'x')));
+    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "sheet.xlsx", "abcd"));
     TScaleCanvas drawing;
     MakeA3Canvas(drawing, 400, 300);
     Fill(drawing);
@@ -317,7 +321,7 @@ TEST_F(DialogFitTest, EveryDialogFitsTheScreenAndShowsItsChildrenWhole) {
          [&] {
              TFileDialogRequest request;
              request.Title = QStringLiteral("開く");
-             request.Filter = QStringLiteral("図面(*.KST)|*.KST|ビットマップ(*.bmp)|*.bmp");
+             request.Filter = QStringLiteral("すべてのファイル(*.*)|*.*|図面(*.KST)|*.KST");
              request.Folder = pictures.Path();
              files.Open(request);
          }},
