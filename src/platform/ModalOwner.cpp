@@ -35,6 +35,7 @@ constexpr int kTitleBarExtras = 120;
 // sizes itself to its text and takes a spacer of that width.
 void KeepCaptionWhole(QDialog& dialog) {
     if (dialog.minimumWidth() == dialog.maximumWidth()) return; // a form of a fixed size
+    if (dialog.windowFlags() & Qt::FramelessWindowHint) return; // no title bar
     const QString caption = dialog.windowTitle().isEmpty()
                                 ? QGuiApplication::applicationDisplayName()
                                 : dialog.windowTitle();
