@@ -141,6 +141,7 @@ std::vector<std::string> FitFaults(QWidget& dialog) {
             }
     }
     // A title bar shows the caption beside the window's icon and buttons.
+    if (dialog.windowFlags() & Qt::FramelessWindowHint) return faults;
     const QString caption = dialog.windowTitle().isEmpty()
                                 ? QGuiApplication::applicationDisplayName()
                                 : dialog.windowTitle();
