@@ -113,7 +113,7 @@ TBmpBrushDlg::TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner)
     setWindowTitle(QStringLiteral("ブラシの選択"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    resize(386, 257);
+    resize(kFormWidth, kFormHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +149,8 @@ TBmpBrushDlg::TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner)
     RefButton = new QToolButton(panel6);
     RefButton->setObjectName(QStringLiteral("RefButton"));
     RefButton->setText(QStringLiteral("参照..."));
-    RefButton->setFixedSize(35, 22);
+    RefButton->setFixedHeight(22);
+    RefButton->setMinimumWidth(35); // and as wide as its caption needs
     Button1 = new QPushButton(QStringLiteral("&OK"), panel6);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(76, 22);

@@ -24,6 +24,8 @@ class QWidget;
 
 class TBmpBrushDlg : public TModalDialog {
   public:
+    // The form's own size; narrower, its caption, tabs and buttons no longer show whole.
+    static constexpr int kFormWidth = 386, kFormHeight = 257;
     TBmpBrushDlg(TBmpBrushChoice& choice, QWidget* owner);
     ~TBmpBrushDlg() override;
 

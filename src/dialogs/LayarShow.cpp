@@ -168,10 +168,9 @@ void TLayarForm::LayOut() {
                         QRect(1, 15, width / 4 - 3, h - a));
     }
     if (!Canvas) return;
-    // The drawing's vertical span from its left edge, 12 % lower.
+    // The drawing's vertical span from its left edge, whole: lowered, its top was cut off.
     const TViewState& view = Canvas->View();
-    const double s = 0.12 * std::fabs(view.Wy1 - view.Wy2);
-    Grid->SetViewWindows(view.Wx1, view.Wy1 - s, view.Wx2, view.Wy2 - s);
+    Grid->SetViewWindows(view.Wx1, view.Wy1, view.Wx2, view.Wy2);
 }
 
 void TLayarForm::showEvent(QShowEvent* event) {

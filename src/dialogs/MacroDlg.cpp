@@ -181,7 +181,7 @@ void TMacroDlg::Open1Click() {
     const TFileDialogResult chosen = FileDialogs().Open(MacroFileRequest());
     if (!chosen.Accepted || chosen.Files.empty()) return;
     std::vector<std::string> lines;
-    if (!LoadTextFile(chosen.Files.front(), lines)) {
+    if (!LoadUserTextFile(chosen.Files.front(), lines)) {
         ShowError(Cp932ToQString(chosen.Files.front()) + QStringLiteral(" を読み込めません。"));
         return;
     }

@@ -109,7 +109,7 @@ TSenHenDlg::~TSenHenDlg() = default;
 void TSenHenDlg::LoadLines() {
     Lines.clear();
     if (FileName.empty()) return;
-    if (!LoadTextFile(FileName, Lines)) {
+    if (!LoadUserTextFile(FileName, Lines)) {
         Lines.clear();
         UserQuestions().ShowMessage(
             QString(), QStringLiteral("ファイルを開けません。\n") + Cp932ToQString(FileName),

@@ -175,7 +175,7 @@ bool TASenData::LoadFile(const std::string& fileName) {
         return false;
     }
     std::vector<std::string> list;
-    if (!LoadTextFile(fileName, list)) {
+    if (!LoadUserTextFile(fileName, list)) {
         LoadResult = TSenLoad::Unreadable;
         return false;
     }

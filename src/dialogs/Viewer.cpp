@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -36,6 +37,20 @@ TFileBrowserRunner& Runner() {
     static TFileBrowserRunner runner;
     return runner;
 }
+
+// An item of the thumbnail grid keeps to its cell: its name wraps into the room below the
+// thumbnail and ends in "…" where that is full. Taller than its cell, the item would stand
+// centred on it and lose the top of its thumbnail.
+class TGridCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const auto* view = qobject_cast<const QListView*>(parent());
+        if (view && view->gridSize().isValid()) size = size.boundedTo(view->gridSize());
+        return size;
+    }
+};
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text,
                         const QString& hint) {
@@ -114,6 +129,7 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
                                        QStringLiteral("コメント2")});
     ListView = new QListView(this);
     ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setItemDelegate(new TGridCellDelegate(ListView));
     ReportView = new QTreeView(this);
     ReportView->setObjectName(QStringLiteral("ReportView"));
     ReportView->setRootIsDecorated(false);

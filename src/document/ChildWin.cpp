@@ -713,10 +713,15 @@ void TMDIChild::RedrawAll() {
     QElapsedTimer clock;
     clock.start();
     SyncGridSwitch();
-    if (SC.Redraw(true, true) == -1)
+    if (SC.Redraw(true, true) == -1) {
         ShowStatus("描画中断");
-    else
+        // The view has changed already and clicks follow it: what was drawn of it goes on
+        // screen with its rulers, never the previous picture under the new view.
+        SC.Redraw(false, true);
+        PaintRulers();
+    } else {
         PaintOverlay();
+    }
     ShowPaint(int(clock.elapsed()));
     PresentControl();
 }
@@ -855,6 +860,12 @@ void TMDIChild::SCMouseMove(const TCanvasMouse& mouse) {
 
 void TMDIChild::SCMouseUp(const TCanvasMouse& mouse) {
     if (!inputConnected_ || !Commands) return;
+    // A release that reaches the canvas while a redraw pumps input waits for the redraw's end:
+    // its click must not run in the middle of the redraw.
+    if (SC.Busy) {
+        QTimer::singleShot(0, this, [this, mouse] { SCMouseUp(mouse); });
+        return;
+    }
     Commands->MouseUp(mouse);
     PresentIfDrawn();
 }

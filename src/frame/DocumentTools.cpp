@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -171,8 +172,18 @@ void TKsMainForm::PlaceBrushDialog(int width) {
         const QWidget* area = centralWidget();
         panel = QRect(area->mapToGlobal(QPoint(area->width(), 0)), QSize(0, area->height()));
     }
-    BmpBrushDlg->resize(width, std::max(panel.height() - 19, 150));
-    BmpBrushDlg->move(panel.left() - width - 2, panel.top() + 2);
+    // Never narrower than the form's own width, which shows its caption, tabs and buttons whole,
+    // and all of it on the screen.
+    width = std::max(width, TBmpBrushDlg::kFormWidth);
+    const QScreen* at = QGuiApplication::screenAt(panel.center());
+    const QScreen* display = at ? at : screen();
+    const QRect area = display->availableGeometry();
+    QRect place(panel.left() - width - 2, panel.top() + 2, width,
+                std::max(panel.height() - 19, 150));
+    place.moveLeft(std::max(place.left(), area.left()));
+    place.setBottom(std::min(place.bottom(), area.bottom()));
+    BmpBrushDlg->resize(place.size());
+    BmpBrushDlg->move(place.topLeft());
 }
 
 int TKsMainForm::ShowBrushDialog(int page, int width, bool patterns, bool parts, bool colours) {

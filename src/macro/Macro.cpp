@@ -81,7 +81,7 @@ void TMacro::FlushLog() {
 
 int TMacro::RunMacroFile(const std::string& path) {
     std::string bytes;
-    if (!LoadFileBytes(path, bytes)) {
+    if (!LoadUserTextBytes(path, bytes)) {
         if (BeepSink) BeepSink();
         return -1;
     }

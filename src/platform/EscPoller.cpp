@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <ctime>
 
 namespace {
@@ -55,7 +57,26 @@ class TQtEscPoller::TFilter : public QObject {
     bool escSeen = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!pumping || !IsUserInput(event->type())) return QObject::eventFilter(watched, event);
+        if (!IsUserInput(event->type())) return QObject::eventFilter(watched, event);
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        const bool release = event->type() == QEvent::MouseButtonRelease;
+        const Qt::MouseButton button =
+            press || release ? static_cast<QMouseEvent*>(event)->button() : Qt::NoButton;
+        // Mouse input comes to the window first, then the window sends it on to its widget:
+        // the widget's copy is the one that counts.
+        const bool toWidget = watched->isWidgetType();
+        if (!pumping) {
+            if (press && toWidget) delivered_ |= button;
+            if (release && toWidget) delivered_ &= ~button;
+            return QObject::eventFilter(watched, event);
+        }
+        // The release of a press its widget has seen reaches it: a scroll bar pressed before a
+        // long redraw would otherwise repeat its step for ever.
+        if (release && (delivered_ & button)) {
+            if (toWidget) delivered_ &= ~button;
+            return QObject::eventFilter(watched, event);
+        }
         const bool key =
             event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) escSeen = true;
@@ -65,10 +86,21 @@ class TQtEscPoller::TFilter : public QObject {
         if (event->type() == QEvent::ShortcutOverride) event->accept();
         return true;
     }
+
+    // The buttons held when the poller starts were pressed before it: their presses were seen.
+    void NoteHeldButtons() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            delivered_ = QGuiApplication::mouseButtons();
+    }
+
+  private:
+    Qt::MouseButtons delivered_; // pressed outside a pump, not released yet
 };
 
 TQtEscPoller::TQtEscPoller() : filter_(new TFilter) {
-    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_);
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installEventFilter(filter_);
+    filter_->NoteHeldButtons();
 }
 
 TQtEscPoller::~TQtEscPoller() {

@@ -32,8 +32,10 @@ class TEscPollerInstaller {
 
 // Pumps the application's pending events at most every few milliseconds. While it pumps, an
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
-// must not start another command in the middle of a redraw. A redraw polls before every shape,
-// so between pumps only every few polls read a coarse clock; the others answer at once.
+// must not start another command in the middle of a redraw. Only the release of a button pressed
+// before the pump reaches its widget, which would otherwise stay pressed. A redraw polls before
+// every shape, so between pumps only every few polls read a coarse clock; the others answer at
+// once.
 class TQtEscPoller : public TEscPoller {
   public:
     TQtEscPoller();

@@ -5,11 +5,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
 TFileDialogs* installed = nullptr;
+
+constexpr int kFileDialogWidth = 860, kFileDialogHeight = 520;
 
 // "*.Kst" as "*.[Kk][Ss][Tt]": file names on Linux compare with case, the system's never did.
 QString CaseFreePattern(const QString& pattern) {
@@ -23,8 +30,28 @@ QString CaseFreePattern(const QString& pattern) {
     return result;
 }
 
+// Qt's own dialog opens small, and its detail columns cut the sizes and types ("4…ト"): it
+// opens larger, and once it shows, the columns after the name take the width of what they show,
+// the name the rest. A desktop's dialog has no such view and keeps its columns.
+void ShowColumnsWhole(QFileDialog& dialog) {
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget() : &dialog;
+    const QRect screen = owner->screen()->availableGeometry();
+    dialog.resize(std::min(kFileDialogWidth, screen.width() * 9 / 10),
+                  std::min(kFileDialogHeight, screen.height() * 9 / 10));
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view) return;
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    });
+}
+
 TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
+    ShowColumnsWhole(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                        : request.Multiple              ? QFileDialog::ExistingFiles
@@ -96,6 +123,7 @@ TFileDialogResult TQtFileDialogs::ChooseFolder(const TFileDialogRequest& request
     QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    ShowColumnsWhole(dialog);
     TFileDialogResult result;
     result.Accepted = ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (result.Accepted) result.Files.push_back(QStringToCp932(dialog.selectedFiles().first()));

@@ -3,7 +3,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 QWidget* ModalOwner() {
     if (QWidget* active = QApplication::activeWindow()) return active;
@@ -19,7 +24,39 @@ TModalActivation::~TModalActivation() {
     if (window->isVisible() && QApplication::activeWindow() != window) window->activateWindow();
 }
 
+namespace {
+
+// What a title bar takes beside its caption: the window icon and the buttons a window manager
+// draws there.
+constexpr int kTitleBarExtras = 120;
+
+// A title bar cuts a caption wider than its window ("Korv… aper" over a short message): a
+// window that may grow is made wide enough for its caption, within the screen. A message box
+// sizes itself to its text and takes a spacer of that width.
+void KeepCaptionWhole(QDialog& dialog) {
+    if (dialog.minimumWidth() == dialog.maximumWidth()) return; // a form of a fixed size
+    if (dialog.windowFlags() & Qt::FramelessWindowHint) return; // no title bar
+    const QString caption = dialog.windowTitle().isEmpty()
+                                ? QGuiApplication::applicationDisplayName()
+                                : dialog.windowTitle();
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget() : &dialog;
+    const int width = std::min(QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtras,
+                               owner->screen()->availableGeometry().width());
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
+}
+
+} // namespace
+
 int ExecModal(QDialog& dialog) {
+    KeepCaptionWhole(dialog);
     TModalActivation activation(dialog.parentWidget() ? dialog.parentWidget() : ModalOwner());
     return dialog.exec();
 }

@@ -149,6 +149,71 @@ bool LoadTextFile(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at the start of bytes, or 0 when none starts there: no
+// overlong form, no surrogate, nothing beyond U+10FFFF.
+size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = at(0);
+    if (first < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        if (first == 0xE0) low = 0xA0;
+        if (first == 0xED) high = 0x9F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        if (first == 0xF0) low = 0x90;
+        if (first == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    return length;
+}
+
+// True when every byte belongs to a UTF-8 sequence and one sequence is longer than a byte.
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+    bool beyond = false;
+    while (!bytes.empty()) {
+        const size_t length = Utf8SequenceLength(bytes);
+        if (length == 0) return false;
+        beyond = beyond || length > 1;
+        bytes.remove_prefix(length);
+    }
+    return beyond;
+}
+
+} // namespace
+
+std::string UserTextToCp932(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        return Utf8ToCp932(bytes.substr(kByteOrderMark.size()));
+    if (IsUtf8BeyondAscii(bytes)) return Utf8ToCp932(bytes);
+    return std::string(bytes);
+}
+
+bool LoadUserTextBytes(const std::string& path, std::string& bytes) {
+    std::string raw;
+    if (!LoadFileBytes(path, raw)) return false;
+    bytes = UserTextToCp932(raw);
+    return true;
+}
+
+bool LoadUserTextFile(const std::string& path, std::vector<std::string>& lines) {
+    std::string bytes;
+    if (!LoadUserTextBytes(path, bytes)) return false;
+    lines = SplitLines(bytes);
+    return true;
+}
+
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines) {
     return SaveFileBytes(path, JoinLines(lines));
 }

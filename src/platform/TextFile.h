@@ -41,4 +41,11 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLines(const std::vector<std::string>& lines);
 
 bool LoadTextFile(const std::string& path, std::vector<std::string>& lines);
+// The bytes of a text file a user wrote (a macro, a line pattern) as model bytes: UTF-8 when they
+// start with its byte-order mark (dropped) or form valid UTF-8 with at least one character
+// beyond ASCII, as Linux editors save; CP932 as they stand otherwise.
+std::string UserTextToCp932(std::string_view bytes);
+// A text file a user wrote, as model bytes or as lines.
+bool LoadUserTextBytes(const std::string& path, std::string& bytes);
+bool LoadUserTextFile(const std::string& path, std::vector<std::string>& lines);
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines);

@@ -6,6 +6,7 @@
 #include "dialogs/controls/CanvasView.h"
 #include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "platform/Cp932.h"
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedQuestions.h"
@@ -115,6 +116,26 @@ TEST_F(LayarShowTest, NameFieldsShowAboveTheirPreviewsAndTakeTypedNames) {
     });
     EXPECT_EQ(result, mrYes);
     EXPECT_EQ(form.Names[5], "Door");
+}
+
+// A preview shows the vertical span of the drawing's view whole: lines just inside its top and
+// its bottom edge both show in the preview of their layer.
+TEST_F(LayarShowTest, PreviewsShowTheWholeSpanOfTheView) {
+    const double top = sc.View().Wy1, bottom = sc.View().Wy2, x = sc.View().Wx1;
+    const double inset = 0.03 * (top - bottom);
+    sc.AddLine(6, 1, float(x + 10), float(top - inset), float(x + 100), float(top - inset), 1, 1,
+               1);
+    sc.AddLine(6, 1, float(x + 10), float(bottom + inset), float(x + 100), float(bottom + inset), 1,
+               1, 1);
+    TLayarForm form(0, &sc, 0);
+    Run(form, [&] { form.Button2->click(); });
+    const TBitmap& preview = form.Grid->Canvas(1).ControlSurface;
+    int upper = 0, lower = 0;
+    for (int y = 0; y < preview.Height(); ++y)
+        for (int px = 0; px < preview.Width(); ++px)
+            if (preview.Pixel(px, y) == sc.Palette[6]) ++(y < preview.Height() / 2 ? upper : lower);
+    EXPECT_GT(upper, 0) << "the line at the top of the view";
+    EXPECT_GT(lower, 0) << "the line at the bottom of the view";
 }
 
 TEST_F(LayarShowTest, NamesStoredAfterOk) {

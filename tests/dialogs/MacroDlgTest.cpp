@@ -163,6 +163,18 @@ TEST_F(MacroDlgTest, OpenReplacesTheMemoSaveWritesItAndFailuresNameTheFile) {
     EXPECT_TRUE(texts[1].contains("dir.txt")) << texts[1].toStdString();
 }
 
+// A command file an editor saved in UTF-8 opens as its text, not as CP932 read from UTF-8.
+TEST_F(MacroDlgTest, OpenReadsAFileSavedInUtf8) {
+    QTemporaryDir folder;
+    const std::string source = QStringToCp932(folder.filePath("utf8.txt"));
+    ASSERT_TRUE(SaveFileBytes(source, "' 日本語UTF8\nx=1\n"));
+    files.Choose({source});
+    RunEditor([&](TMacroDlg& d) {
+        d.Open1->trigger();
+        EXPECT_EQ(d.Memo1->toPlainText(), QString::fromUtf8("' 日本語UTF8\nx=1"));
+    });
+}
+
 TEST_F(MacroDlgTest, EnterRepeatsEveryBlankAndTabOfTheCaretsLine) {
     struct TCase {
         const char* memo;

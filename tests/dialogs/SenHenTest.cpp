@@ -172,6 +172,20 @@ TEST_F(SenHenTest, ManyPatternsThenFewer) {
     EXPECT_EQ(dialog.LineCount, 1);
 }
 
+// A pattern file an editor saved in UTF-8 names its data and its patterns as they were written.
+TEST_F(SenHenTest, AFileSavedInUtf8ShowsItsNames) {
+    std::string cp932;
+    ASSERT_TRUE(LoadFileBytes(kFixture, cp932));
+    const std::string path = QStringToCp932(dir.filePath("utf8.dat"));
+    ASSERT_TRUE(SaveFileBytes(path, Cp932ToUtf8(cp932)));
+    TSenHenDlg fromUtf8(&sc, path), fromCp932(&sc, kFixture);
+    RunModal(fromCp932, [&] { fromCp932.Button2->click(); });
+    RunModal(fromUtf8, [&] { fromUtf8.Button2->click(); });
+    EXPECT_EQ(fromUtf8.GetDataName(), fromCp932.GetDataName());
+    EXPECT_EQ(Names(fromUtf8), Names(fromCp932));
+    EXPECT_EQ(Names(fromUtf8)[0], QString::fromUtf8("置換"));
+}
+
 // No header: a file of one line, of none, a count that is no number, a file that is not there,
 // no file chosen. No previews, the caption keeps the file, nothing is read past the end.
 TEST_F(SenHenTest, FilesWithoutPatterns) {

@@ -70,6 +70,22 @@ TEST_F(SendataTest, FixturePatterns) {
     EXPECT_TRUE(questions.Shown.empty());
 }
 
+// The fixture saved by an editor in UTF-8, with its mark or without, gives the same patterns.
+TEST_F(SendataTest, PatternsOfAFileSavedInUtf8) {
+    std::string cp932;
+    ASSERT_TRUE(LoadFileBytes(kFixture, cp932));
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(mark.empty() ? "without the mark" : "with the mark");
+        const std::string path = QStringToCp932(dir.filePath("utf8.dat"));
+        ASSERT_TRUE(SaveFileBytes(path, mark + Cp932ToUtf8(cp932)));
+        for (int number = 1; number <= 4; ++number) {
+            const TASenData fromUtf8(sc, path, number), fromCp932(sc, kFixture, number);
+            EXPECT_EQ(fromUtf8.PatternName, fromCp932.PatternName) << number;
+            EXPECT_EQ(fromUtf8.RowCount, fromCp932.RowCount) << number;
+        }
+    }
+}
+
 // "#995" is a comment and separates nothing; "995x" separates (three characters count).
 TEST_F(SendataTest, SeparatorsAndComments) {
     const std::vector<std::string> file = {

@@ -2,6 +2,7 @@
 // activation and input, autosave, the close question, comments and the JW_CAD save dialogue.
 #include "document/ChildWin.h"
 #include "document/DocumentFrame.h"
+#include "document/Rulers.h"
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
 #include "engine/TextState.h"
@@ -10,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -160,6 +162,46 @@ TEST_F(ChildWinTest, PaintShowsThePaperFrameAndTheOverlay) {
         for (int x = 0; x < surface.Width(); ++x)
             ownColour += surface.Pixel(x, y) == child->SC.Palette[1];
     EXPECT_GT(ownColour, 100);
+}
+
+// Esc during the redraw of a new view: the canvas shows what was drawn of the new view and the
+// rulers are those of the new view, so that what is seen and where clicks land agree.
+TEST_F(ChildWinTest, AnInterruptedRedrawShowsTheNewViewWithItsRulers) {
+    child->resize(500, 400);
+    child->CanvasResized(400, 300);
+    for (int i = 0; i < 40; ++i)
+        child->SC.AddLine(1, 1, 10 + 5 * i, 20, 10 + 5 * i, 250, 0, 1, 1);
+    child->RedrawAll();
+    const QImage before = child->SC.ControlSurface.Image().copy();
+    const QImage rulerBefore = child->TopRuler().Image().copy();
+
+    child->SC.View().SetViewWindow(60, 200, 160, 125); // a zoom step, as the wheel makes it
+    TScriptedEscPoller esc(20);                        // some lines drawn, then Esc
+    child->RedrawAll();
+    EXPECT_EQ(frame.status[0], "描画中断");
+    EXPECT_EQ(child->SC.ControlSurface.Image(), child->SC.BackBuffer.Image())
+        << "the canvas shows what was drawn of the new view";
+    EXPECT_NE(child->SC.ControlSurface.Image(), before);
+    TBitmap ruler;
+    ruler.SetSize(child->TopRuler().Width(), child->TopRuler().Height());
+    PaintTopRuler(child->SC, ruler, child->RulerUnitCm);
+    EXPECT_EQ(child->TopRuler().Image(), ruler.Image()) << "the rulers of the new view";
+    EXPECT_NE(child->TopRuler().Image(), rulerBefore);
+    EXPECT_FLOAT_EQ(child->SC.DocumentSettings().LastView.X1, 60);
+}
+
+// A release that reaches the canvas while a redraw runs (the Esc poll lets releases through)
+// waits until the redraw has ended.
+TEST_F(ChildWinTest, AReleaseDuringARedrawReachesTheCommandAfterIt) {
+    child->FormActivate();
+    child->SC.Busy = 1;
+    child->SCMouseUp({mbLeft, 0, 3, 4});
+    QApplication::processEvents();
+    EXPECT_TRUE(engine->ups.empty());
+    child->SC.Busy = 0;
+    QApplication::processEvents();
+    ASSERT_EQ(engine->ups.size(), 1u);
+    EXPECT_EQ(engine->ups[0].X, 3);
 }
 
 TEST_F(ChildWinTest, SheetSizeCaption) {

@@ -192,6 +192,26 @@ TEST(MacroCore, AFileRunsWholeAndAMissingOneBeeps) {
     EXPECT_EQ(logged, "42\n");
 }
 
+// Editors on Linux save UTF-8: such a file's Japanese runs as the same text, with the mark or
+// without; a CP932 file runs as before.
+TEST(MacroCore, AFileInUtf8RunsAsItsText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } const cases[] = {
+        {"UTF-8", "t$=\"日本語UTF8\"\nprint t$\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFt$=\"日本語UTF8\"\nprint t$\n"},
+        {"CP932", Cp932Literal("t$=\"日本語UTF8\"\r\nprint t$\r\n")},
+    };
+    for (const Case& c : cases) {
+        TMacroFixture f;
+        const std::string path = ProgramFolder() + "utf8.txt";
+        ASSERT_TRUE(SaveFileBytes(path, c.bytes)) << c.name;
+        EXPECT_EQ(f.macro.RunMacroFile(path), 0) << c.name;
+        EXPECT_EQ(f.macro.LogText(), Cp932Literal("日本語UTF8\n")) << c.name;
+    }
+}
+
 TEST(MacroCore, AProgramBeyondTheLimitIsReportedAndNotRun) {
     TMacroFixture f;
     std::string program = "print 1\n";

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(EscPoller, ScriptedEscAfterKPolls) {
     struct Case {
@@ -35,12 +36,18 @@ namespace {
 
 class TInputCounter : public QWidget {
   public:
-    int keys = 0, clicks = 0;
+    int keys = 0, clicks = 0, releases = 0;
 
   protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
 };
+
+QMouseEvent* Mouse(QEvent::Type type, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    return new QMouseEvent(type, QPointF(1, 1), QPointF(1, 1), button, held, Qt::NoModifier);
+}
 
 // The first poll pumps at once; the loop only guards against a slow event delivery.
 bool EscSeenWithin2s(TQtEscPoller& poller) {
@@ -74,6 +81,29 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QApplication::processEvents();
     EXPECT_EQ(widget.keys, 1);
+}
+
+// A widget pressed before a long loop (a scroll bar's arrow, whose step redraws) gets its release
+// during the loop's pumps, or it would stay pressed and repeat; a press during the pumps and its
+// release are both held back.
+TEST(EscPoller, QtPollerLetsTheReleaseOfAnEarlierPressThrough) {
+    TQtEscPoller poller;
+    TInputCounter widget;
+    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
+    QApplication::sendEvent(&widget, press.get());
+    ASSERT_EQ(widget.clicks, 1);
+
+    QThread::msleep(25); // past the pump interval
+    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
+    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::RightButton));
+    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::RightButton));
+    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
+    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
+    QApplication::postEvent(&widget,
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(EscSeenWithin2s(poller));
+    EXPECT_EQ(widget.releases, 1) << "the release of the earlier press only";
+    EXPECT_EQ(widget.clicks, 1);
 }
 
 // Esc bound to a shortcut reaches a window first as its shortcut override: the poller notes it

@@ -98,3 +98,34 @@ TEST(TextFile, FileBytesHoldEveryByteOfSmallAndLargeFiles) {
     EXPECT_FALSE(missing.Load(PathIn(dir, "missing.bin")));
     EXPECT_TRUE(missing.View().empty());
 }
+
+// A text file a user wrote reads as UTF-8 when it says so by its mark or when it is valid UTF-8
+// beyond ASCII, as CP932 otherwise; the lines come back as model bytes.
+TEST(TextFile, UserTextFilesReadAsUtf8OrCp932) {
+    using Lines = std::vector<std::string>;
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"ASCII", "a=1\r\nprint a\r\n", {"a=1", "print a"}},
+        {"CP932", Cp932Literal("t$=\"日本語\"\r\n"), {Cp932Literal("t$=\"日本語\"")}},
+        {"UTF-8", "t$=\"日本語UTF8\"\n", {Cp932Literal("t$=\"日本語UTF8\"")}},
+        {"UTF-8 with its mark", bom + "t$=\"円\"\r\nx=2\r\n", {Cp932Literal("t$=\"円\""), "x=2"}},
+        {"ASCII with the mark", bom + "x=2\n", {"x=2"}},
+        {"CP932 valid UTF-8 only in its ASCII part",
+         "ok\r\n" + Cp932Literal("' 表示ソ\r\n"),
+         {"ok", Cp932Literal("' 表示ソ")}},
+        {"a lone UTF-8 lead byte is CP932", Cp932Literal("ｱ") + "\r\n", {Cp932Literal("ｱ")}},
+        {"an overlong form is no UTF-8", "\xC0\xAF\n", {"\xC0\xAF"}},
+    };
+    QTemporaryDir dir;
+    const std::string path = PathIn(dir, "user.txt");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SaveFileBytes(path, c.bytes)) << c.name;
+        Lines lines;
+        ASSERT_TRUE(LoadUserTextFile(path, lines)) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}

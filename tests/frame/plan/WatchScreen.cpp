@@ -2,7 +2,8 @@
 //   ks_watch_screen paint x y w h limit-ms command...  runs the command (a key sent by xdotool),
 //       then waits until the rectangle has changed and stayed still for a while; prints the
 //       milliseconds from the command to its last change. Fails when nothing changed in time.
-//   ks_watch_screen still x y w h limit-ms  waits until the rectangle has stood still for a while.
+//   ks_watch_screen still x y w h limit-ms [still-ms]  waits until the rectangle has stood still
+//       for a while (still-ms when given); fails when it did not within the limit.
 //   ks_watch_screen text x y w h  succeeds when the rectangle is not of one colour (it shows text).
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -36,11 +37,11 @@ bool OfOneColour(const QImage& image) {
 
 int main(int argc, char** argv) {
     const bool paint = argc > 7 && std::string_view(argv[1]) == "paint";
-    const bool still = argc == 7 && std::string_view(argv[1]) == "still";
+    const bool still = (argc == 7 || argc == 8) && std::string_view(argv[1]) == "still";
     const bool text = argc == 6 && std::string_view(argv[1]) == "text";
     if (!paint && !still && !text) {
         std::fprintf(stderr, "usage: ks_watch_screen paint x y w h limit-ms command...\n"
-                             "       ks_watch_screen still x y w h limit-ms\n"
+                             "       ks_watch_screen still x y w h limit-ms [still-ms]\n"
                              "       ks_watch_screen text x y w h\n");
         return 2;
     }
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     if (text) return OfOneColour(Grab(*screen, box)) ? 1 : 0;
 
     const qint64 limit = std::atoll(argv[6]);
+    const qint64 stillMs = still && argc == 8 ? std::atoll(argv[7]) : kStillMs;
     QStringList arguments;
     for (int i = 8; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -63,13 +65,13 @@ int main(int argc, char** argv) {
         changedAt = 0;
     else if (QProcess::execute(QString::fromLocal8Bit(argv[7]), arguments) != 0)
         return 1;
-    while (clock.elapsed() < limit + kStillMs) {
+    while (clock.elapsed() < limit + stillMs) {
         QThread::msleep(5);
         QImage now = Grab(*screen, box);
         if (now != last) {
             changedAt = clock.elapsed();
             last = std::move(now);
-        } else if (changedAt >= 0 && clock.elapsed() - changedAt >= kStillMs) {
+        } else if (changedAt >= 0 && clock.elapsed() - changedAt >= stillMs) {
             break;
         }
     }

@@ -1,0 +1,365 @@
+// Every dialog of the program on the screen of the X server the test runs on (the test is run at
+// 1280 x 800 and at 1920 x 1200): each is opened as the program opens it and, once shown, must lie
+// inside the screen with every child inside it, every label and button caption whole and every
+// list column as wide as what it shows. A picture of each goes to the artifacts folder.
+#include "dialogs/AboutBox.h"
+#include "dialogs/BmpBrush.h"
+#include "dialogs/ColorSelectDlg.h"
+#include "dialogs/DataSelectDlg.h"
+#include "dialogs/KindSelectDlg.h"
+#include "dialogs/LayarShow.h"
+#include "dialogs/ListSortDlg.h"
+#include "dialogs/MacroDlg.h"
+#include "dialogs/MojiDlg.h"
+#include "dialogs/MojiRepDlg.h"
+#include "dialogs/OKCancelDlg.h"
+#include "dialogs/OrAndCancelDlg.h"
+#include "dialogs/PropertyDlg.h"
+#include "dialogs/SenHen.h"
+#include "dialogs/SetUp.h"
+#include "dialogs/Viewer.h"
+#include "document/InputDlg.h"
+#include "engine/ScaleCanvas.h"
+#include "files/Scalecanvasio.h"
+#include "frame/CommandBinding.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Printer.h"
+#include "platform/QtTranslations.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
+#include "print/PrinterSetupDlg.h"
+#include "support/CanvasFixtures.h"
+#include "support/PictureFixtures.h"
+#include "support/WidgetFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The window icon and the buttons beside a caption in a title bar, at the least.
+constexpr int kTitleBarExtras = 60;
+
+QString ScreenTag() {
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Scrolled content may reach past its view; only what the dialog lays out itself counts.
+bool Scrolled(const QWidget& widget, const QWidget& dialog) {
+    for (const QWidget* w = widget.parentWidget(); w && w != &dialog; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+    return false;
+}
+
+QString CaptionOf(const QAbstractButton& button) {
+    QString text = button.text();
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    text.remove('&');
+    return text;
+}
+
+// What is wrong with the shown dialog, one line a fault.
+std::vector<std::string> FitFaults(QWidget& dialog) {
+    std::vector<std::string> faults;
+    const auto fault = [&](const QWidget& w, const QString& what) {
+        faults.push_back(
+            (w.metaObject()->className() + QStringLiteral(" \"") + w.objectName() + "\": " + what)
+                .toStdString());
+    };
+    const QRect screen = dialog.screen()->availableGeometry();
+    if (!screen.contains(dialog.frameGeometry()))
+        fault(dialog, QStringLiteral("%1,%2 %3x%4 beyond the screen")
+                          .arg(dialog.frameGeometry().x())
+                          .arg(dialog.frameGeometry().y())
+                          .arg(dialog.frameGeometry().width())
+                          .arg(dialog.frameGeometry().height()));
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(&dialog) || Scrolled(*w, dialog)) continue;
+        const QRect box(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        if (!dialog.rect().contains(box))
+            fault(*w, QStringLiteral("%1,%2 %3x%4 outside the dialog")
+                          .arg(box.x())
+                          .arg(box.y())
+                          .arg(box.width())
+                          .arg(box.height()));
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && !label->text().isEmpty() && label->pixmap().isNull() && !ShowsWhole(*label))
+            fault(*w, "cut text \"" + label->text() + "\"");
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
+            const int need = button->fontMetrics().horizontalAdvance(CaptionOf(*button)) + 4;
+            if (need > button->width() && button->icon().isNull())
+                fault(*w, "cut caption \"" + button->text() + "\"");
+        }
+        // A column that stretches takes what is left; the others must show what they hold.
+        if (auto* tree = qobject_cast<QTreeView*>(w); tree && !tree->isHeaderHidden()) {
+            const QAbstractItemView& view = *tree;
+            for (int c = 0; c < tree->header()->count(); ++c)
+                if (!tree->isColumnHidden(c) && tree->header()->sectionSize(c) > 0 &&
+                    tree->header()->sectionResizeMode(c) != QHeaderView::Stretch &&
+                    !(tree->header()->stretchLastSection() && c == tree->header()->count() - 1) &&
+                    view.sizeHintForColumn(c) > tree->header()->sectionSize(c))
+                    fault(*w, QStringLiteral("column %1 cut: %2 of %3")
+                                  .arg(c)
+                                  .arg(tree->header()->sectionSize(c))
+                                  .arg(view.sizeHintForColumn(c)));
+        }
+        // Icons in a grid: an item taller or wider than its cell is cut.
+        if (auto* list = qobject_cast<QListView*>(w);
+            list && list->viewMode() == QListView::IconMode && list->gridSize().isValid())
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+                const QSize item = list->sizeHintForIndex(list->model()->index(r, 0));
+                if (item.height() > list->gridSize().height() ||
+                    item.width() > list->gridSize().width())
+                    fault(*w, QStringLiteral("item %1 of %2x%3 in a grid of %4x%5")
+                                  .arg(r)
+                                  .arg(item.width())
+                                  .arg(item.height())
+                                  .arg(list->gridSize().width())
+                                  .arg(list->gridSize().height()));
+            }
+    }
+    // A title bar shows the caption beside the window's icon and buttons.
+    if (dialog.windowFlags() & Qt::FramelessWindowHint) return faults;
+    const QString caption = dialog.windowTitle().isEmpty()
+                                ? QGuiApplication::applicationDisplayName()
+                                : dialog.windowTitle();
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    if (QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtras > dialog.width())
+        fault(dialog, QStringLiteral("%1 wide, too narrow for the caption").arg(dialog.width()));
+    return faults;
+}
+
+// Checks every dialog window that shows, keeps its picture and closes it.
+class TDialogCatcher : public QObject {
+  public:
+    explicit TDialogCatcher(QString name) : name_(std::move(name)) {
+        qApp->installEventFilter(this);
+    }
+    ~TDialogCatcher() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> Faults;
+    int Seen = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && !busy_) {
+            QPointer<QDialog> shown(dialog);
+            QTimer::singleShot(0, dialog, [this, shown] {
+                if (shown) Inspect(*shown);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void Inspect(QDialog& dialog) {
+        busy_ = true;
+        QTest::qWait(300); // laid out, its pictures made and painted
+        const QString folder = QStringLiteral(KS_ARTIFACTS_DIR) + "/dialogs-" + ScreenTag();
+        QDir().mkpath(folder);
+        const QString file = QStringLiteral("%1/%2%3.png")
+                                 .arg(folder, name_, Seen ? QString::number(Seen + 1) : QString());
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        for (std::string& fault : FitFaults(dialog))
+            Faults.push_back(dialog.windowTitle().toStdString() + ": " + fault);
+        ++Seen;
+        busy_ = false;
+        dialog.reject();
+    }
+
+    QString name_;
+    bool busy_ = false;
+};
+
+class DialogFitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        InstallFontSubstitutions();
+        japanese = InstallQtJapanese();
+    }
+    static void TearDownTestSuite() { japanese.reset(); }
+    static inline std::unique_ptr<QTranslator> japanese;
+
+    // A drawing with a few shapes of every kind the previews show.
+    static void Fill(TScaleCanvas& sc) {
+        for (int layer = 0; layer < 16; ++layer)
+            sc.AddLine(1 + layer, 1, 10 + layer, 10, 300, 200 - layer * 10, layer, 1, 1);
+    }
+};
+
+struct TOpener {
+    const char* name;
+    std::function<void()> open;
+};
+
+TEST_F(DialogFitTest, EveryDialogFitsTheScreenAndShowsItsChildrenWhole) {
+    TPictureFolder pictures;
+    pictures.Bmp("brick.bmp", TwoColourBitmap(40, 40, RGBColor(255, 0, 0), RGBColor(0, 0, 255)));
+    pictures.Bmp("a drawing with a name too long for one line.bmp",
+                 TwoColourBitmap(60, 40, RGBColor(0, 128, 0), RGBColor(255, 255, 0)));
+    // Files whose sizes and types take the file dialog's columns some width.
+    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "notes.odt", std::string(1234567, 'x')));
+    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "sheet.xlsx", "abcd"));
+    TScaleCanvas drawing;
+    MakeA3Canvas(drawing, 400, 300);
+    Fill(drawing);
+    {
+        TScaleCanvasIO io(drawing);
+        io.ShowProgress = false;
+        io.ShowMessages = false;
+        ASSERT_EQ(io.WriteDrawing(pictures.Path() + "plan.KST"), 0);
+    }
+    const std::string patterns = std::string(KS_TEST_SOURCE_DIR) + "/data/senhen/patterns.dat";
+    TQtUserQuestions questions;
+    TQtFileDialogs files;
+    const std::array<TColor, 256> palette{};
+
+    const TOpener openers[] = {
+        {"about", [] { TAboutBox(nullptr).ShowModal(); }},
+        {"colour-select", [] { TColorSelectDlg(nullptr).ShowModal(); }},
+        {"data-select",
+         [] {
+             TDataSelectDlg flags;
+             ShowDataSelectDlg(flags, nullptr);
+         }},
+        {"kind-select", [] { TKindSelectDlg(nullptr).ShowModal(); }},
+        {"layer-preview", [&] { ShowLayarForm(drawing, 0, false); }},
+        {"group-preview", [&] { ShowLayarForm(drawing, 0, true); }},
+        {"list-sort",
+         [] {
+             TListSortDlg dialog(nullptr);
+             dialog.AddItem(QStringLiteral("図形"), true);
+             dialog.ShowModal();
+         }},
+        {"macro-editor", [] { TMacroDlg(nullptr).ShowModal(); }},
+        {"text-kinds",
+         [&] {
+             TMojiDlg values;
+             values.Load(drawing);
+             ShowMojiDlg(values, palette, nullptr);
+         }},
+        {"text-replace",
+         [] {
+             TMojiRepDlg values;
+             ShowMojiRepDlg(values, nullptr);
+         }},
+        {"ok-cancel",
+         [] {
+             std::unique_ptr<TOKCancelDlg> dialog(TOKCancelDlg::CreateAt(nullptr, 100, 100));
+             dialog->setWindowTitle(QStringLiteral("よろしいですか？"));
+             dialog->ShowModal();
+         }},
+        {"or-and-cancel", [] { TOrAndCancelDlg(nullptr).ShowModal(); }},
+        {"property-line",
+         [] {
+             TPropertyDlg values;
+             values.Kind = kPropertyLine;
+             ShowPropertyDlg(values, nullptr);
+         }},
+        {"property-text",
+         [] {
+             TPropertyDlg values;
+             values.Kind = kPropertyText;
+             ShowPropertyDlg(values, nullptr);
+         }},
+        {"property-comments",
+         [] {
+             TPropertyDlg values;
+             ShowPropertyDlg(values, nullptr);
+         }},
+        {"pattern-picker", [&] { TSenHenDlg(&drawing, patterns).ShowModal(); }},
+        {"options-0", [&] { RunSetUpDlg(drawing, 0, nullptr); }},
+        {"options-1", [&] { RunSetUpDlg(drawing, 1, nullptr); }},
+        {"options-2", [&] { RunSetUpDlg(drawing, 2, nullptr); }},
+        {"print-setup",
+         [] {
+             TPrinterSetupDlg values;
+             ShowPrinterSetupDlg(values, nullptr);
+         }},
+        {"file-browser",
+         [&] {
+             TFileBrowserRequest request;
+             request.Bmp = request.Kst = true;
+             request.Folder = pictures.Path();
+             request.Area = QGuiApplication::primaryScreen()->availableGeometry();
+             BrowseForFile(request);
+         }},
+        {"message",
+         [&] { questions.ShowMessage(QString(), QStringLiteral("OK"), TMessageKind::Warning); }},
+        {"question",
+         [&] {
+             questions.AskYesNoCancel(QStringLiteral("情報"),
+                                      QStringLiteral("データは変更されています。保存しますか？"),
+                                      TMessageKind::Information);
+         }},
+        {"input-box",
+         [&] { questions.InputBox(QStringLiteral("入力"), QStringLiteral("値"), QString()); }},
+        {"file-open",
+         [&] {
+             TFileDialogRequest request;
+             request.Title = QStringLiteral("開く");
+             request.Filter = QStringLiteral("すべてのファイル(*.*)|*.*|図面(*.KST)|*.KST");
+             request.Folder = pictures.Path();
+             files.Open(request);
+         }},
+        {"input-bar",
+         [] {
+             TInputBarRequest request;
+             request.Prompt = QStringLiteral("長さ");
+             request.ShowPresets = request.ShowCheck = true;
+             request.CheckCaption = QStringLiteral("連続");
+             RunInputBar(request);
+         }},
+    };
+    for (const TOpener& opener : openers) {
+        TDialogCatcher catcher(QString::fromLatin1(opener.name));
+        opener.open();
+        EXPECT_GE(catcher.Seen, 1) << opener.name << ": no dialog showed";
+        for (const std::string& fault : catcher.Faults)
+            ADD_FAILURE() << opener.name << ": " << fault;
+    }
+}
+
+// The brush dialog as the frame places it beside its command bar.
+TEST_F(DialogFitTest, TheBrushDialogBesideTheFrame) {
+    TKsMainForm frame;
+    frame.showMaximized();
+    frame.FirstIdle();
+    QTest::qWait(200);
+    for (const char* page : {"ComPBMPPButton", "ComPBMPPButton2", ""}) {
+        frame.Commands->Controls.SetDown("ComPBMPPButton", false);
+        frame.Commands->Controls.SetDown("ComPBMPPButton2", false);
+        if (*page) frame.Commands->Controls.SetDown(page, true);
+        TDialogCatcher catcher(QStringLiteral("brush-%1").arg(*page ? page : "colours"));
+        frame.FindAction("ToolBrushAction")->trigger();
+        EXPECT_EQ(catcher.Seen, 1) << page;
+        for (const std::string& fault : catcher.Faults)
+            ADD_FAILURE() << "brush " << page << ": " << fault;
+    }
+}
+
+} // namespace
