@@ -475,6 +475,10 @@ TMetafileSize ReadMetafileSize(const std::string& path) {
     }
 }
 
+// The picture is the frame at the screen's resolution, scaled down, keeping its shape, to at most
+// kMaxMetafilePixels and the side limit. The frame fills the picture whatever the bounds in the
+// header say, and what lies beyond it is cut away before it is stroked. A drawing beyond its
+// budget of time and painted pixels is refused like one that cannot be drawn.
 TBitmap DecodeMetafile(std::string_view bytes) {
     const TMetafileSize frame = MetafileFrame(bytes);
     // Hundredths of a millimetre at the screen's resolution, within the metafile limits.

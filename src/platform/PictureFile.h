@@ -57,11 +57,8 @@ struct TMetafileSize {
 };
 TMetafileSize ReadMetafileSize(const std::string& path); // throws EPictureError
 // An enhanced metafile drawn on white at its frame's size at the screen's resolution (scaled
-// down, keeping its shape, to at most 8 Mi pixels and the side limit): the frame fills the
-// picture whatever the bounds in the header say, and what lies beyond it is cut away before it
-// is stroked. Drawing holds a budget of time and of painted pixels. Throws EPictureError for a
-// header that is no metafile's, for contents that cannot be converted or drawn and for a
-// drawing beyond its budget.
+// down, keeping its shape, to the picture limits). Throws EPictureError for a header that is no
+// metafile's and for contents that cannot be converted or drawn.
 TBitmap DecodeMetafile(std::string_view bytes);
 TBitmap ReadMetafileFile(const std::string& path);
 
