@@ -156,9 +156,9 @@ class TBoundedPaintEngine : public QPaintEngine {
 
     // How far past the image a stroke of the pen may start and still reach into it, in pixels.
     double StrokeReach() const {
-        const double width = std::max(1.0, pen_.widthF());
-        const double onDevice = pen_.isCosmetic() ? width : width * LargestStretch(transform_);
-        const double miter = pen_.joinStyle() == Qt::MiterJoin ? pen_.miterLimit() : 1.0;
+        const double width = std::max(1.0, stroke_.widthF());
+        const double onDevice = stroke_.isCosmetic() ? width : width * LargestStretch(transform_);
+        const double miter = stroke_.joinStyle() == Qt::MiterJoin ? stroke_.miterLimit() : 1.0;
         return onDevice * std::max(1.0, miter) + kFillMargin;
     }
 
@@ -173,8 +173,21 @@ class TBoundedPaintEngine : public QPaintEngine {
         return !overBudget_;
     }
 
+    // The pen as drawn: one thinner than a pixel on the image draws a line of one pixel, as
+    // GDI does, not a faint trace of a line that Qt would spend long on.
+    QPen StrokePen() const {
+        QPen pen = pen_;
+        const double scale = std::sqrt(std::abs(transform_.determinant()));
+        if (!pen.isCosmetic() && pen.widthF() * scale < 1) {
+            pen.setCosmetic(true);
+            pen.setWidthF(1);
+        }
+        return pen;
+    }
+
     void DrawShape(const QPainterPath& path, bool fills) {
-        const bool strokes = pen_.style() != Qt::NoPen;
+        stroke_ = StrokePen();
+        const bool strokes = stroke_.style() != Qt::NoPen;
         if (overBudget_ || (!fills && !strokes) || !transform_.isInvertible()) return;
         const QRectF onDevice = transform_.mapRect(path.controlPointRect());
         const double reach = strokes ? StrokeReach() : kFillMargin;
@@ -185,7 +198,7 @@ class TBoundedPaintEngine : public QPaintEngine {
         if (!Spend(onDevice.adjusted(-reach, -reach, reach, reach))) return;
         target_.setTransform(transform_);
         if (strokeBox.contains(onDevice)) {
-            target_.setPen(strokes ? pen_ : QPen(Qt::NoPen));
+            target_.setPen(strokes ? stroke_ : QPen(Qt::NoPen));
             target_.setBrush(fills ? brush_ : QBrush());
             target_.drawPath(path);
             return;
@@ -211,8 +224,8 @@ class TBoundedPaintEngine : public QPaintEngine {
     // The pieces of the flattened outlines inside box, stroked with the pen; a dashed pen
     // starts each piece where its pattern stood there.
     void StrokeCut(const QList<QPolygonF>& polygons, const QRectF& box, const QTransform& back) {
-        const bool dashed = pen_.style() != Qt::SolidLine;
-        const double unit = std::max(1.0, pen_.widthF());
+        const bool dashed = stroke_.style() != Qt::SolidLine;
+        const double unit = std::max(1.0, stroke_.widthF());
         QPainterPath solid;
         QPolygonF piece;
         double run = 0, pieceRun = 0; // pattern lengths, in pen widths
@@ -220,8 +233,8 @@ class TBoundedPaintEngine : public QPaintEngine {
             if (piece.size() >= 2) {
                 const QPolygonF logical = back.map(piece);
                 if (dashed) {
-                    QPen pen = pen_;
-                    pen.setDashOffset(pen_.dashOffset() + pieceRun);
+                    QPen pen = stroke_;
+                    pen.setDashOffset(stroke_.dashOffset() + pieceRun);
                     QPainterPath one;
                     one.addPolygon(logical);
                     target_.setPen(pen);
@@ -269,7 +282,7 @@ class TBoundedPaintEngine : public QPaintEngine {
             flush();
         }
         if (!solid.isEmpty()) {
-            target_.setPen(pen_);
+            target_.setPen(stroke_);
             target_.setBrush(Qt::NoBrush);
             target_.drawPath(solid);
         }
@@ -278,7 +291,7 @@ class TBoundedPaintEngine : public QPaintEngine {
     // The length of a..b (device pixels) as the pen's pattern measures it: in pixels for a
     // cosmetic pen, else in logical units (back maps device pixels to them).
     double Length(QPointF a, QPointF b, const QTransform& back) const {
-        const QPointF d = pen_.isCosmetic() ? b - a : back.map(b) - back.map(a);
+        const QPointF d = stroke_.isCosmetic() ? b - a : back.map(b) - back.map(a);
         return std::hypot(d.x(), d.y());
     }
 
@@ -287,7 +300,8 @@ class TBoundedPaintEngine : public QPaintEngine {
     std::chrono::steady_clock::time_point deadline_;
     std::int64_t pixelsLeft_;
     bool overBudget_ = false;
-    QPen pen_;
+    QPen pen_;    // the painter's
+    QPen stroke_; // the pen of the shape being drawn, after StrokePen
     QBrush brush_;
     QTransform transform_;
 };

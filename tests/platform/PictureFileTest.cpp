@@ -157,7 +157,7 @@ TEST(PictureFile, MetafileBeyondItsBudgetIsRefused) {
     TPictureFolder folder;
     const std::string path =
         folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
-                                                      {0, 0, 1000, 1000}, 20000));
+                                                      {0, 0, 1000, 1000}, 2000));
     QElapsedTimer clock;
     clock.start();
     EXPECT_THROW(ReadPictureFile(path), EPictureError);
