@@ -51,7 +51,7 @@ constexpr std::int64_t kMetafilePixelsPerPixel = 64;
 // A metafile's raster stands in for a vector picture: a frame larger than this at the screen's
 // resolution is drawn smaller, keeping its shape, rather than filling and painting a quarter of
 // a gigabyte for it.
-constexpr std::int64_t kMaxMetafilePixels = std::int64_t(8) << 20;
+constexpr std::int64_t kMaxMetafilePixels = std::int64_t(4) << 20;
 // A source larger than this is refused even when it is decoded scaled down.
 constexpr std::int64_t kMaxJpegSourcePixels = kMaxPicturePixels * 4;
 
