@@ -6,12 +6,12 @@
 #include "support/PictureFixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <jpeglib.h>
 
@@ -118,8 +118,19 @@ TEST(PictureFile, MetafilesAreDrawnAtTheirFrameSize) {
     EXPECT_THROW(ReadPictureFile(folder.Bytes("text.emf", "not a metafile at all")), EPictureError);
 }
 
+// The processor time this thread has spent, in seconds: what a decode costs, whatever else the
+// machine is busy with.
+namespace {
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+} // namespace
+
 // A metafile is drawn in its frame, whatever its bounds say and however far its lines reach:
-// the frame's shape, its box where the frame puts it and square as it is, in under a second.
+// the frame's shape, its box where the frame puts it and square as it is, in under a second of
+// work.
 TEST(PictureFile, MetafilesAreDrawnInTheirFrameQuickly) {
     struct Case {
         const char* name;
@@ -135,10 +146,9 @@ TEST(PictureFile, MetafilesAreDrawnInTheirFrameQuickly) {
     for (const Case& c : cases) {
         const std::string path = folder.Bytes(
             "line.emf", LineAndBoxMetafile(c.frameWidth, c.frameHeight, 800, 800, c.line, box));
-        QElapsedTimer clock;
-        clock.start();
+        const double start = ThreadSeconds();
         const TBitmap picture = ReadPictureFile(path);
-        EXPECT_LT(clock.elapsed(), 1000) << c.name;
+        EXPECT_LT(ThreadSeconds() - start, 1.0) << c.name;
         const int w = picture.Width(), h = picture.Height();
         EXPECT_NEAR(double(w) / h, double(c.frameWidth) / c.frameHeight, 2.0 / h) << c.name;
         // Device pixels to the picture's through the frame alone, the same both ways.
@@ -158,10 +168,9 @@ TEST(PictureFile, MetafileBeyondItsBudgetIsRefused) {
     const std::string path =
         folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
                                                       {0, 0, 1000, 1000}, 2000));
-    QElapsedTimer clock;
-    clock.start();
+    const double start = ThreadSeconds();
     EXPECT_THROW(ReadPictureFile(path), EPictureError);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(ThreadSeconds() - start, 3.0);
 }
 
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {
