@@ -17,6 +17,7 @@
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 #include "platform/UserQuestions.h"
 #include "print/FilePrint.h"
 
@@ -312,6 +313,8 @@ TMDIChild* TKsMainForm::ActiveDocument() const {
 void TKsMainForm::FirstIdle() {
     if (firstIdleDone_) return;
     firstIdleDone_ = true;
+    // Autosaves and settings that a killed run was writing leave their temporaries here.
+    RemoveStaleTemporaries(ProgramFolder());
     if (StartupPending) {
         LoadFrameSettings();
         if (QAction* undo = FindAction("UndoAction")) {

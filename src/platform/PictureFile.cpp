@@ -4,6 +4,7 @@
 // case-insensitive path lookup; the screen resolution.
 #include "platform/PictureFile.h"
 
+#include "platform/BoundedPainting.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
@@ -20,6 +21,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -42,6 +44,14 @@ constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_XRGB;
 
 // libjpeg's working memory is bounded too (a progressive picture keeps all its coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
+// What drawing a metafile may cost: its time, and the pixels it paints as a multiple of the
+// picture's (of a mebipixel for a small one).
+constexpr std::chrono::milliseconds kMetafileTimeBudget{3000};
+constexpr std::int64_t kMetafilePixelsPerPixel = 64;
+// A metafile's raster stands in for a vector picture: a frame larger than this at the screen's
+// resolution is drawn smaller, keeping its shape, rather than filling and painting a quarter of
+// a gigabyte for it.
+constexpr std::int64_t kMaxMetafilePixels = std::int64_t(4) << 20;
 // A source larger than this is refused even when it is decoded scaled down.
 constexpr std::int64_t kMaxJpegSourcePixels = kMaxPicturePixels * 4;
 
@@ -261,6 +271,29 @@ TMetafileSize MetafileFrame(std::string_view b) {
     return {int(width), int(height)};
 }
 
+// The frame in the pixels of the reference device the header names (its size in pixels and in
+// millimetres). Throws EPictureError for a header without a plausible device.
+struct TMetafileDevice {
+    double Left, Top, Width, Height;
+};
+constexpr size_t kMetafileDeviceBytes = 88;
+TMetafileDevice MetafileDeviceFrame(std::string_view b) {
+    if (b.size() < kMetafileDeviceBytes || ReadU32(b, 4) < kMetafileDeviceBytes)
+        throw EPictureError("damaged metafile header");
+    const double pixelsX = ReadI32(b, 72), pixelsY = ReadI32(b, 76);
+    const double mmX = ReadI32(b, 80), mmY = ReadI32(b, 84);
+    if (pixelsX < 1 || pixelsY < 1 || mmX < 1 || mmY < 1)
+        throw EPictureError("damaged metafile header");
+    const double perX = pixelsX / mmX / 100, perY = pixelsY / mmY / 100;
+    const double left = ReadI32(b, 24) * perX, top = ReadI32(b, 28) * perY;
+    const double right = ReadI32(b, 32) * perX, bottom = ReadI32(b, 36) * perY;
+    // Device pixels outside what the converter's whole-number bounds hold are no picture.
+    constexpr double kLimit = 5e8;
+    if (std::max({std::abs(left), std::abs(top), std::abs(right), std::abs(bottom)}) > kLimit)
+        throw EPictureError("implausible metafile frame");
+    return {left, top, right - left, bottom - top};
+}
+
 // The BMP header checked against the limits and, for uncompressed pixels, against the length
 // of the data: Qt would otherwise hand back a truncated file as a picture.
 void CheckBmpHeader(std::string_view b) {
@@ -442,14 +475,30 @@ TMetafileSize ReadMetafileSize(const std::string& path) {
     }
 }
 
+// The picture is the frame at the screen's resolution, scaled down, keeping its shape, to at most
+// kMaxMetafilePixels and the side limit. The frame fills the picture whatever the bounds in the
+// header say, and what lies beyond it is cut away before it is stroked. A drawing beyond its
+// budget of time and painted pixels is refused like one that cannot be drawn.
 TBitmap DecodeMetafile(std::string_view bytes) {
     const TMetafileSize frame = MetafileFrame(bytes);
-    // Hundredths of a millimetre at the screen's resolution, within the picture limits.
+    // Hundredths of a millimetre at the screen's resolution, within the metafile limits.
     const TScreenResolution dpi = ScreenResolution();
     const double width = frame.MMWidth / 2540.0 * dpi.X, height = frame.MMHeight / 2540.0 * dpi.Y;
     const double fit = std::min({1.0, kMaxPictureSide / width, kMaxPictureSide / height,
-                                 std::sqrt(double(kMaxPicturePixels) / (width * height))});
+                                 std::sqrt(double(kMaxMetafilePixels) / (width * height))});
     const int w = std::max(1, int(width * fit)), h = std::max(1, int(height * fit));
+
+    // The converter places the picture by the bounds of what it holds, which a file may set to
+    // anything; the frame is what the picture shows. So the bounds become the frame (in the
+    // reference device's pixels) and the frame is what is drawn onto the whole image.
+    const TMetafileDevice device = MetafileDeviceFrame(bytes);
+    std::string contents(bytes); // the converter takes its input as writable, and it is changed
+    const std::int32_t bounds[4] = {
+        std::int32_t(std::floor(device.Left)), std::int32_t(std::floor(device.Top)),
+        std::int32_t(std::floor(device.Left)) + std::max(1, int(std::ceil(device.Width))),
+        std::int32_t(std::floor(device.Top)) + std::max(1, int(std::ceil(device.Height)))};
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian<qint32>(bounds[i], contents.data() + 8 + 4 * i);
 
     // No name space: the converter would keep the prefix it makes for one.
     generatorOptions options{};
@@ -458,7 +507,6 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     options.svgDelimiter = true;
     options.imgWidth = w;
     options.imgHeight = h;
-    std::string contents(bytes); // the converter takes its input as writable
     char* svg = nullptr;
     size_t length = 0;
     // The converter stops at a damaged record and says so; what it wrote until then is no
@@ -469,14 +517,25 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     if (!converted || document.isEmpty()) throw EPictureError("damaged metafile");
     QSvgRenderer renderer(document);
     if (!renderer.isValid()) throw EPictureError("metafile cannot be drawn");
+    // The document's size is the bounds at the converter's scale: the frame at that scale is
+    // the view.
+    const double scale = renderer.viewBoxF().width() / (bounds[2] - bounds[0]);
+    if (!(scale > 0) || !std::isfinite(scale)) throw EPictureError("metafile cannot be drawn");
+    renderer.setViewBox(QRectF((device.Left - bounds[0]) * scale, (device.Top - bounds[1]) * scale,
+                               device.Width * scale, device.Height * scale));
 
     TBitmap picture;
     QImage& image = picture.Image();
     image = QImage(w, h, QImage::Format_RGB32);
     if (image.isNull()) throw EPictureError("out of memory");
     image.fill(Qt::white);
-    QPainter painter(&image);
+    TBoundedPaintDevice bounded(image, kMetafileTimeBudget,
+                                kMetafilePixelsPerPixel *
+                                    std::max<std::int64_t>(std::int64_t(w) * h, 1 << 20));
+    QPainter painter(&bounded);
     renderer.render(&painter, QRectF(0, 0, w, h));
+    painter.end();
+    if (bounded.OverBudget()) throw EPictureError("metafile too costly to draw");
     return picture;
 }
 

@@ -1,6 +1,7 @@
 // POSIX calls on the file-system name of the path: the temporary is made with O_EXCL under a name
 // no other writer uses (process id and a counter), in the folder of the file finally replaced, so
-// that the rename stays on one file system and is atomic.
+// that the rename stays on one file system and is atomic. A temporary's owner is known from its
+// name, so one left by a process that is gone can be told from one being written.
 #include "platform/ReplacingFile.h"
 
 #include "platform/Cp932.h"
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +50,47 @@ std::string FollowLinks(std::string name) {
         name = std::move(next);
     }
     return {};
+}
+
+// The process id of a temporary's name "NAME.~PID_N" when its NAME is fileName (any, when empty),
+// or 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
+    const size_t mark = name.rfind(".~");
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    if (!fileName.empty() && name.substr(0, mark) != fileName) return 0;
+    const std::string_view rest = name.substr(mark + 2);
+    const size_t underscore = rest.find('_');
+    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9 ||
+        underscore + 1 == rest.size())
+        return 0;
+    const auto digits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1))) return 0;
+    return pid_t(std::stol(std::string(rest.substr(0, underscore))));
+}
+
+// True while a process of that id runs (one of another user's too, which refuses the signal).
+bool ProcessRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// The same on file-system names: folder without its trailing '/'.
+int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, fileName);
+        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        const std::string path = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace
@@ -115,6 +159,11 @@ bool TReplacingFile::Commit() {
         return false;
     }
     temp.clear();
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        RemoveStaleIn({}, target);
+    else
+        RemoveStaleIn(target.substr(0, slash), std::string_view(target).substr(slash + 1));
     return true;
 }
 
@@ -124,6 +173,15 @@ void TReplacingFile::Abandon() {
     fd = -1;
     if (!temp.empty()) ::unlink(temp.c_str());
     temp.clear();
+}
+
+int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName) {
+    const QByteArray where = QFile::encodeName(Cp932ToQString(folder));
+    const QByteArray name = QFile::encodeName(Cp932ToQString(fileName));
+    std::string path(where.constData(), size_t(where.size()));
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return RemoveStaleIn(path, std::string_view(name.constData(), size_t(name.size())));
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {

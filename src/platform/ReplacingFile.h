@@ -11,7 +11,8 @@
 
 // A replacement being written. Write as often as needed, then Commit; a replacement that is
 // destroyed uncommitted (or whose Commit fails) removes its temporary file and leaves the target
-// untouched.
+// untouched. A commit also removes the temporaries of the same file that writers no longer
+// running left behind (see RemoveStaleTemporaries).
 //
 // The path is a file-system path held as CP932 bytes. A symbolic link as the target stays a
 // link: the file it names (following every link in a chain) is replaced, as an editor saving
@@ -47,6 +48,12 @@ class TReplacingFile {
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
 };
+
+// Removes the temporaries that writers no longer running left in folder (a CP932 path): the
+// names "NAME.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
+// leaves them. With fileName given, only those of that file. A temporary of a running process,
+// this one included, is never touched. Gives the number removed.
+int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,
 // a write come back short, a flush or a close fail. Null members use the real calls.

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <functional>
@@ -460,13 +461,27 @@ TEST_F(FileCommandsTest, TheCloseQuestionSavesThroughTheSaveDialog) {
 
 TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument) {
     const QString earlier = ProgramFolderPath() + "/AutoCrashed.bak";
-    {
-        QFile file(earlier);
+    // The temporary of an autosave whose process was killed goes at the start; that of a
+    // process still running stays.
+    QProcess ended, running;
+    ended.start("/bin/true");
+    running.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(ended.waitForStarted(10000) && running.waitForStarted(10000));
+    const QString stale = earlier + ".~" + QString::number(ended.processId()) + "_0";
+    const QString busy = earlier + ".~" + QString::number(running.processId()) + "_0";
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    for (const QString& name : {earlier, stale, busy}) {
+        QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
     }
     TKsMainForm frame;
     frame.FirstIdle();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(busy));
+    running.kill();
+    running.waitForFinished(10000);
+    QFile::remove(busy);
     TMDIChild* document = frame.ActiveDocument();
     document->SC.AddLine(0, 1, 0, 0, 7, 8, 0, 1, 0);
     document->Timer1Timer();

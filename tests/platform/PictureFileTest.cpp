@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <jpeglib.h>
 
@@ -115,6 +116,61 @@ TEST(PictureFile, MetafilesAreDrawnAtTheirFrameSize) {
     EXPECT_THROW(ReadPictureFile(folder.Bytes("bare.emf", MetafileHeader(100, 100))),
                  EPictureError);
     EXPECT_THROW(ReadPictureFile(folder.Bytes("text.emf", "not a metafile at all")), EPictureError);
+}
+
+// The processor time this thread has spent, in seconds: what a decode costs, whatever else the
+// machine is busy with.
+namespace {
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+} // namespace
+
+// A metafile is drawn in its frame, whatever its bounds say and however far its lines reach:
+// the frame's shape, its box where the frame puts it and square as it is, in under a second of
+// work.
+TEST(PictureFile, MetafilesAreDrawnInTheirFrameQuickly) {
+    struct Case {
+        const char* name;
+        int frameWidth, frameHeight; // hundredths of a millimetre; the device has 10 px a mm
+        TMetafileLine line;          // device pixels, as the box
+    } cases[] = {
+        {"tall frame, line far outside", 75500, 2890000, {10, 10, 80, 2000000}},
+        {"tall frame, short line", 75500, 2890000, {10, 10, 700, 700}},
+        {"100 mm frame, line far outside", 10000, 10000, {10, 10, 80, 2000000}},
+    };
+    const TMetafileBox box{200, 300, 600, 700};
+    TPictureFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.Bytes(
+            "line.emf", LineAndBoxMetafile(c.frameWidth, c.frameHeight, 800, 800, c.line, box));
+        const double start = ThreadSeconds();
+        const TBitmap picture = ReadPictureFile(path);
+        EXPECT_LT(ThreadSeconds() - start, 1.0) << c.name;
+        const int w = picture.Width(), h = picture.Height();
+        EXPECT_NEAR(double(w) / h, double(c.frameWidth) / c.frameHeight, 2.0 / h) << c.name;
+        // Device pixels to the picture's through the frame alone, the same both ways.
+        const double sx = w / (c.frameWidth / 10.0), sy = h / (c.frameHeight / 10.0);
+        EXPECT_NEAR(sx, sy, sx * 0.01) << c.name;
+        const auto at = [&](double x, double y) { return picture.Pixel(int(x * sx), int(y * sy)); };
+        EXPECT_EQ(at(400, 500), RGBColor(0, 0, 0)) << c.name << ": the box's middle";
+        EXPECT_EQ(at(400, 700 + 6 / sy), kWhite) << c.name << ": below the box";
+        EXPECT_EQ(at(600 + 6 / sx, 500), kWhite) << c.name << ": right of the box";
+    }
+}
+
+// Drawing a metafile holds a budget: one that would paint its picture over and over far past it
+// is refused in bounded time, like a damaged one.
+TEST(PictureFile, MetafileBeyondItsBudgetIsRefused) {
+    TPictureFolder folder;
+    const std::string path =
+        folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
+                                                      {0, 0, 1000, 1000}, 2000));
+    const double start = ThreadSeconds();
+    EXPECT_THROW(ReadPictureFile(path), EPictureError);
+    EXPECT_LT(ThreadSeconds() - start, 3.0);
 }
 
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -215,3 +216,57 @@ TEST(ReplacingFile, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
 }
 
 } // namespace
+
+// Temporaries of saves that were killed on the way go at the next save of the same file, and all
+// of them when the folder is swept; those of a running process and names that only look alike
+// stay.
+TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
+    TFolder folder;
+    // A writer killed while its temporary is there: the shell makes "NAME.~PID_0" under its own
+    // process id, says so, and waits to be killed.
+    const auto killedWriter = [&folder](const std::string& name) {
+        QProcess writer;
+        writer.start("/bin/sh", {"-c", "echo part > \"$1.~$$_0\"; echo $$; exec sleep 60", "sh",
+                                 Cp932ToQString(folder.At(name))});
+        EXPECT_TRUE(writer.waitForReadyRead(10000)) << name;
+        const QString pid = QString::fromLatin1(writer.readAllStandardOutput()).trimmed();
+        writer.kill();
+        writer.waitForFinished(10000);
+        return QStringToCp932(pid);
+    };
+    const std::string killedA = killedWriter("a.jws"), killedB = killedWriter("b.jws");
+    QProcess running;
+    running.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(running.waitForStarted(10000));
+    const std::string alive = std::to_string(running.processId());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string file;
+        bool goesWithTheSave, goesWithTheSweep;
+    } cases[] = {
+        {"killed save of the file", "a.jws.~" + killedA + "_0", true, true},
+        {"killed save, a later counter", "a.jws.~" + killedA + "_7", true, true},
+        {"killed save of another file", "b.jws.~" + killedB + "_0", false, true},
+        {"save of a running process", "a.jws.~" + alive + "_0", false, false},
+        {"save of this process", "a.jws.~" + own + "_3", false, false},
+        {"no counter", "a.jws.~" + killedA + "_", false, false},
+        {"no process", "a.jws.~_0", false, false},
+        {"not a number", "a.jws.~" + killedA + "x_0", false, false},
+        {"a longer name", "xa.jws.~" + killedA + "_0", false, true},
+    };
+    for (const Case& c : cases)
+        PutFileBytes(folder.At(c.file), "part");
+    TReplacingFile save(folder.At("a.jws"));
+    ASSERT_TRUE(save.Write("whole") && save.Commit());
+    EXPECT_EQ(FileBytes(folder.At("a.jws")), "whole");
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Cp932ToQString(folder.At(c.file))), !c.goesWithTheSave)
+            << c.name << " after the save";
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path()), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Cp932ToQString(folder.At(c.file))), !c.goesWithTheSweep)
+            << c.name << " after the sweep";
+    running.kill();
+    running.waitForFinished(10000);
+}

@@ -14,6 +14,7 @@
 #include "support/FieldDialogCases.h"
 #include "support/ModeHandlersGuard.h"
 #include "support/PdfPages.h"
+#include "support/PrivateCups.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedEscPoller.h"
 
@@ -69,7 +70,30 @@ struct FilePrintFixture : TDocumentWindowFixture {
     ~FilePrintFixture() { PrintServices() = {}; }
     QString Pdf(const QString& name) const { return dir.path() + "/" + name + ".pdf"; }
     TFloatPoint FramePos() const { return sc.PrintSettings().PrintFramePos; }
+    // A black line 100 mm above the sheet's foot from 20 to 150 mm across, printed at full size
+    // in colour with the frame on the sheet's corner, Yes answered.
+    void PrintALine() {
+        TPrintFrame& frame = window->PrintFrame;
+        ReadPrinterGeometry(frame, printer.Caps(), false);
+        frame.Magnification = 1;
+        frame.ColorMode = 1;
+        sc.PenWidths.fill(0.5f);
+        sc.Palette[1] = 0; // black
+        sc.PrintSettings().PrintFramePos = frame.PositionFor({0, 0});
+        sc.AddLine(1, 1, 20, 100, 150, 100, 0, 1, 1);
+        questions.Answers = {mrYes};
+        Left(30, 30);
+    }
 };
+
+// Whether a page read at 100 dots per inch is dark at (xmm, ymm) from its top-left corner, or
+// within two dots above or below.
+bool DarkAt(const QImage& page, double xmm, double ymm) {
+    const int x = int(std::lround(xmm / 25.4 * 100)), y = int(std::lround(ymm / 25.4 * 100));
+    for (int dy = -2; dy <= 2; ++dy)
+        if (qGray(page.pixel(x, y + dy)) < 128) return true;
+    return false;
+}
 
 // Lift with the right button, drop with the left on the free point (the sheet's corner there)
 // or with the right on a search point; the left button confirms. Esc abandons, the frame stays.
@@ -173,31 +197,45 @@ TEST(FilePrint, FrameOnTheDrawing) {
 // frame put it; the window may close again and the status says the print is done.
 TEST(FilePrint, YesPrintsTheFrame) {
     FilePrintFixture f;
-    TPrintFrame& frame = f.window->PrintFrame;
-    ReadPrinterGeometry(frame, f.printer.Caps(), false);
-    frame.Magnification = 1;
-    frame.ColorMode = 1;
-    f.sc.PenWidths.fill(0.5f);
-    f.sc.Palette[1] = 0; // black
-    f.sc.PrintSettings().PrintFramePos = frame.PositionFor({0, 0});
-    f.sc.AddLine(1, 1, 20, 100, 150, 100, 0, 1, 1);
-    f.questions.Answers = {mrYes};
-    f.Left(30, 30);
+    f.PrintALine();
     EXPECT_EQ(f.frame.prompt, kCommandPrompt);
     EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。");
     EXPECT_FALSE(f.window->Printing);
     const auto pages = ReadPdfPages(f.Pdf("print"), f.dir.path(), "under-the-frame", 100);
     ASSERT_EQ(pages.size(), 1u);
     // 100 mm above the sheet's foot, from 20 to 150 mm across.
-    auto dark = [&](double xmm, double ymm) {
-        const int x = int(std::lround(xmm / 25.4 * 100)), y = int(std::lround(ymm / 25.4 * 100));
-        for (int dy = -2; dy <= 2; ++dy)
-            if (qGray(pages[0].pixel(x, y + dy)) < 128) return true;
-        return false;
-    };
-    EXPECT_TRUE(dark(85, 297 - 100));
-    EXPECT_FALSE(dark(10, 297 - 100));
-    EXPECT_FALSE(dark(85, 297 - 150));
+    EXPECT_TRUE(DarkAt(pages[0], 85, 297 - 100));
+    EXPECT_FALSE(DarkAt(pages[0], 10, 297 - 100));
+    EXPECT_FALSE(DarkAt(pages[0], 85, 297 - 150));
+}
+
+// Printed to a CUPS queue, the job reaches the server as one page of the size set up, the line
+// where the frame put it. The server is the test's own; only where none can start is the test
+// skipped.
+TEST(FilePrint, YesPrintsThroughACupsQueue) {
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "cupsd cannot start here: " << cups.Problem().toStdString();
+    FilePrintFixture f;
+    QPrinter& device = f.printer.Device();
+    f.printer.SetPdfFile(QString());
+    device.setPrinterName(TPrivateCups::Queue());
+    ASSERT_EQ(device.outputFormat(), QPrinter::NativeFormat);
+    ASSERT_EQ(device.printerName(), TPrivateCups::Queue());
+    device.setPageSize(QPageSize(QPageSize::A5));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    f.PrintALine();
+    EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。");
+    const QStringList jobs = cups.Jobs(1, 30000);
+    ASSERT_EQ(jobs.size(), 1) << "no job came out of the queue";
+    const auto pages = ReadPdfPages(jobs[0], f.dir.path(), "cups-queue", 100);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].width(), 210 / 25.4 * 100, 2) << "A5 across";
+    EXPECT_NEAR(pages[0].height(), 148 / 25.4 * 100, 2) << "A5 across";
+    EXPECT_TRUE(DarkAt(pages[0], 85, 148 - 100));
+    EXPECT_FALSE(DarkAt(pages[0], 10, 148 - 100));
+    EXPECT_FALSE(DarkAt(pages[0], 85, 148 - 120));
 }
 
 // The page setup's text background makes a text opaque on white: the line under it is hidden

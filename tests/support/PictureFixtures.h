@@ -94,3 +94,35 @@ inline std::string RedHalfMetafile() {
     put({14, 20, 0, 0, 20});          // EMR_EOF
     return bytes;
 }
+
+// An enhanced metafile on a device of 10 pixels a millimetre whose frame is frameWidth x
+// frameHeight hundredths of a millimetre and whose bounds say boundsWidth x boundsHeight pixels,
+// holding a black box filled `boxes` times and a black line (device pixels).
+struct TMetafileLine {
+    int X1, Y1, X2, Y2;
+};
+struct TMetafileBox {
+    int Left, Top, Right, Bottom;
+};
+inline std::string LineAndBoxMetafile(int frameWidth, int frameHeight, int boundsWidth,
+                                      int boundsHeight, TMetafileLine line, TMetafileBox box,
+                                      int boxes = 1) {
+    std::string bytes;
+    const auto put = [&bytes](std::initializer_list<std::int32_t> words) {
+        for (std::int32_t word : words)
+            for (int i = 0; i < 4; ++i)
+                bytes += char((std::uint32_t(word) >> (8 * i)) & 0xFF);
+    };
+    const std::int32_t records = 5 + boxes, size = 88 + 12 + 24 * boxes + 32 + 20;
+    // clang-format off
+    put({1, 88, 0, 0, boundsWidth, boundsHeight, 0, 0, frameWidth, frameHeight, 0x464D4520,
+         0x10000, size, records, 1, 0, 0, 0, 1000, 1000, 100, 100});
+    // clang-format on
+    put({37, 12, std::int32_t(0x80000004)}); // EMR_SELECTOBJECT: the stock black brush
+    for (int i = 0; i < boxes; ++i)
+        put({43, 24, box.Left, box.Top, box.Right, box.Bottom}); // EMR_RECTANGLE
+    put({27, 16, line.X1, line.Y1});                             // EMR_MOVETOEX
+    put({54, 16, line.X2, line.Y2});                             // EMR_LINETO
+    put({14, 20, 0, 0, 20});                                     // EMR_EOF
+    return bytes;
+}

@@ -1,0 +1,35 @@
+// A paint device that draws onto an image within bounds of work: geometry is cut to the image
+// (and a margin wide enough for pens, joins and caps) before Qt strokes or fills it, so that a
+// line millions of pixels long costs what its visible part costs, and the drawing holds a budget
+// of time and of painted pixels, past which it draws nothing more and says so.
+#pragma once
+
+#include <QImage>
+#include <QPaintDevice>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class TBoundedPaintEngine;
+
+class TBoundedPaintDevice : public QPaintDevice {
+  public:
+    // Draws onto image, which must outlive the device; the budget counts from construction.
+    // pixelBudget bounds the sum of the areas (in pixels) of what is painted, after the cut.
+    TBoundedPaintDevice(QImage& image, std::chrono::milliseconds timeBudget,
+                        std::int64_t pixelBudget);
+    ~TBoundedPaintDevice() override;
+
+    // True once a drawing call came after the budget ran out; the image then lacks that and all
+    // that followed.
+    bool OverBudget() const;
+
+    QPaintEngine* paintEngine() const override;
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+  private:
+    QImage& image_;
+    std::unique_ptr<TBoundedPaintEngine> engine_;
+};
