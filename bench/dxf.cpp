@@ -317,14 +317,25 @@ void ReadDxfLines(benchmark::State& state) {
             DxfFile("lines" + std::to_string(count) + ".dxf", [&] { return LinesFile(count); }));
 }
 
-BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ReadRealStyleDxfPlan)->Arg(15)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A large section is read on several threads: the figures are of the time that passes.
+BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(ReadRealStyleDxfPlan)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 // The large files are read once per repetition; the median of five is the figure.
 BENCHMARK(ReadRealStyleDxfPlan)
     ->Arg(150)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(ReadDxfLines)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    ->Repetitions(5)
+    ->UseRealTime();
+BENCHMARK(ReadDxfLines)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
