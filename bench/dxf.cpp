@@ -1,9 +1,12 @@
-// Timing of the DXF reader on a realistic 15 MB ASCII file, written here as CAD programs write
-// them (AutoCAD 2000 form with handles and subclass markers): a floor plan of rooms, each with
+// Timing of the DXF reader on realistic ASCII files, written here as CAD programs write them
+// (AutoCAD 2000 form with handles and subclass markers): a 15 MB floor plan of rooms, each with
 // four walls, a door placed as a block reference, a room name, a column circle and a window
-// polyline, spread over 50 layers; furniture blocks are placed in rows. Beside it a plan of the
-// same size in the make of real drawings: hatched floors, LWPOLYLINE walls and furniture blocks
-// nested once with attributes. Reports MB/s and the peak memory of the process.
+// polyline, spread over 50 layers, furniture blocks placed in rows; plans of 15 MB and 150 MB in
+// the make of real drawings (LWPOLYLINE walls with a rounded bay, hatched floors, room names,
+// furniture blocks nested once with attributes); and a million plain lines. Each file is written
+// to the disk once and read from there. Reports MB/s, the peak memory of the read above what
+// the process held before it and the peak of the whole process.
+#include "ProcessMemory.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Dxfin.h"
 #include "platform/TextFile.h"
@@ -11,16 +14,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
-constexpr size_t kTargetBytes = 15u * 1024 * 1024;
+constexpr size_t kMegabyte = 1024 * 1024;
 constexpr int kLayers = 50;
 
 class TDxfText {
@@ -61,12 +66,15 @@ class TDxfText {
         if (kind[3] == 'D') Group(3, tag); // the prompt
         Group(2, tag), Group(70, "0");
     }
-    // A closed LWPOLYLINE through the corners.
-    void Outline(int layer, const double (*corners)[2], int count) {
+    // A closed LWPOLYLINE through the corners; a corner with a bulge other than 0 begins an
+    // arc to the next.
+    void Outline(int layer, const double (*corners)[2], int count, const double* bulges = nullptr) {
         Entity("LWPOLYLINE", layer, "AcDbPolyline");
         Group(90, std::to_string(count)), Group(70, "1"), Real(43, 0);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             Real(10, corners[i][0]), Real(20, corners[i][1]);
+            if (bulges && bulges[i] != 0) Real(42, bulges[i]);
+        }
     }
     // A patterned hatch of the rectangle, as a CAD program stores it: boundary edges, the
     // pattern's definition lines and a seed point.
@@ -123,19 +131,17 @@ void StartPlan(TDxfText& d) {
     DoorBlock(d);
 }
 
-// Rooms in rows of 40 until the file holds kTargetBytes, each of random size from the seed.
-template <class Room> void ForEachRoom(TDxfText& d, unsigned seed, Room&& addRoom) {
+// Rooms in rows of 40 until the file holds `bytes`, each of random size from the seed.
+template <class Room> void ForEachRoom(TDxfText& d, size_t bytes, unsigned seed, Room&& addRoom) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> size(2500, 6000);
-    for (int room = 0; d.out.size() < kTargetBytes; ++room) {
+    for (int room = 0; d.out.size() < bytes; ++room) {
         const double w = size(random), h = size(random);
         addRoom(room, room % kLayers, (room % 40) * 6500.0, (room / 40) * 6500.0, w, h);
     }
 }
 
-const std::string& PlanFile() {
-    static std::string bytes;
-    if (!bytes.empty()) return bytes;
+std::string PlanFile() {
     TDxfText d;
     StartPlan(d);
     // A table with four chairs.
@@ -150,42 +156,40 @@ const std::string& PlanFile() {
     d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
 
     d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
-    ForEachRoom(d, 1512, [&](int room, int layer, double x, double y, double w, double h) {
-        d.Line(layer, x, y, x + w, y);
-        d.Line(layer, x + w, y, x + w, y + h);
-        d.Line(layer, x + w, y + h, x, y + h);
-        d.Line(layer, x, y + h, x, y);
-        d.Entity("INSERT", (layer + 1) % kLayers, "AcDbBlockReference");
-        d.Group(2, "DOOR"), d.Real(10, x + 300), d.Real(20, y), d.Real(50, room % 4 * 90.0);
-        d.Entity("TEXT", (layer + 2) % kLayers, "AcDbText");
-        d.Real(10, x + w / 2), d.Real(20, y + h / 2), d.Real(40, 250);
-        d.Group(1, "ROOM " + std::to_string(room)), d.Group(100, "AcDbText");
-        d.Entity("CIRCLE", (layer + 3) % kLayers, "AcDbCircle");
-        d.Real(10, x), d.Real(20, y), d.Real(40, 150);
-        d.Entity("LWPOLYLINE", (layer + 4) % kLayers, "AcDbPolyline");
-        d.Group(90, "4"), d.Group(70, "1");
-        d.Real(10, x + w / 3), d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3);
-        d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3), d.Real(20, y + h + 100);
-        d.Real(10, x + w / 3), d.Real(20, y + h + 100);
-        if (room % 10 == 0) {
-            // A row of tables.
-            d.Entity("INSERT", (layer + 5) % kLayers, "AcDbBlockReference");
-            d.Group(2, "TABLE4"), d.Real(10, x + 500), d.Real(20, y + 1000);
-            d.Group(70, "3"), d.Real(44, 1500);
-        }
-    });
+    ForEachRoom(
+        d, 15 * kMegabyte, 1512, [&](int room, int layer, double x, double y, double w, double h) {
+            d.Line(layer, x, y, x + w, y);
+            d.Line(layer, x + w, y, x + w, y + h);
+            d.Line(layer, x + w, y + h, x, y + h);
+            d.Line(layer, x, y + h, x, y);
+            d.Entity("INSERT", (layer + 1) % kLayers, "AcDbBlockReference");
+            d.Group(2, "DOOR"), d.Real(10, x + 300), d.Real(20, y), d.Real(50, room % 4 * 90.0);
+            d.Entity("TEXT", (layer + 2) % kLayers, "AcDbText");
+            d.Real(10, x + w / 2), d.Real(20, y + h / 2), d.Real(40, 250);
+            d.Group(1, "ROOM " + std::to_string(room)), d.Group(100, "AcDbText");
+            d.Entity("CIRCLE", (layer + 3) % kLayers, "AcDbCircle");
+            d.Real(10, x), d.Real(20, y), d.Real(40, 150);
+            d.Entity("LWPOLYLINE", (layer + 4) % kLayers, "AcDbPolyline");
+            d.Group(90, "4"), d.Group(70, "1");
+            d.Real(10, x + w / 3), d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3);
+            d.Real(20, y + h - 100), d.Real(10, x + 2 * w / 3), d.Real(20, y + h + 100);
+            d.Real(10, x + w / 3), d.Real(20, y + h + 100);
+            if (room % 10 == 0) {
+                // A row of tables.
+                d.Entity("INSERT", (layer + 5) % kLayers, "AcDbBlockReference");
+                d.Group(2, "TABLE4"), d.Real(10, x + 500), d.Real(20, y + 1000);
+                d.Group(70, "3"), d.Real(44, 1500);
+            }
+        });
     d.Group(0, "ENDSEC"), d.Group(0, "EOF");
-    bytes = std::move(d.out);
-    return bytes;
+    return std::move(d.out);
 }
 
-// A plan as real drawings come: per room its walls as a closed LWPOLYLINE, its floor hatched,
-// its name as a TEXT, a door and a furniture group inserted; the group is a block holding a
-// desk, a chair inserted into it (blocks nested once) and an attribute, whose value every
-// insert gives.
-const std::string& RealStylePlanFile() {
-    static std::string bytes;
-    if (!bytes.empty()) return bytes;
+// A plan as real drawings come, of about `bytes`: per room its walls as a closed LWPOLYLINE
+// with a rounded bay, its floor hatched, its name as a TEXT, a door and a furniture group
+// inserted; the group is a block holding a desk, a chair inserted into it (blocks nested once)
+// and an attribute, whose value every insert gives.
+std::string RealStylePlanFile(size_t bytes) {
     TDxfText d;
     StartPlan(d);
     d.Group(0, "BLOCK"), d.Group(8, "0"), d.Group(2, "CHAIR"), d.Group(70, "0");
@@ -204,9 +208,13 @@ const std::string& RealStylePlanFile() {
     d.Group(0, "ENDBLK"), d.Group(0, "ENDSEC");
 
     d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
-    ForEachRoom(d, 1513, [&](int room, int layer, double x, double y, double w, double h) {
-        const double walls[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-        d.Outline(layer, walls, 4);
+    ForEachRoom(d, bytes, 1513, [&](int room, int layer, double x, double y, double w, double h) {
+        // The bay is a half circle out of the top wall between the thirds.
+        const double walls[6][2] = {
+            {x, y},    {x + w, y}, {x + w, y + h}, {x + w * 2 / 3, y + h}, {x + w / 3, y + h},
+            {x, y + h}};
+        const double bulges[6] = {0, 0, 0, -1, 0, 0};
+        d.Outline(layer, walls, 6, bulges);
         d.Hatch((layer + 1) % kLayers, x + 100, y + 100, w - 200, h - 200);
         d.Entity("TEXT", (layer + 2) % kLayers, "AcDbText");
         d.Real(10, x + w / 2), d.Real(20, y + h / 2), d.Real(40, 250);
@@ -219,50 +227,115 @@ const std::string& RealStylePlanFile() {
         d.Group(0, "SEQEND"), d.Group(5, "0"), d.Group(100, "AcDbEntity"), d.Group(8, "0");
     });
     d.Group(0, "ENDSEC"), d.Group(0, "EOF");
-    bytes = std::move(d.out);
-    return bytes;
+    return std::move(d.out);
 }
 
-void ReadDxf(benchmark::State& state, const std::string& bytes) {
-    QTemporaryDir dir;
-    const std::string path = QDir(dir.path()).filePath("plan.dxf").toStdString();
-    if (!SaveFileBytes(path, bytes)) {
+// `count` lines of random ends over the layers, nothing else in ENTITIES.
+std::string LinesFile(int count) {
+    TDxfText d;
+    StartPlan(d);
+    d.Group(0, "ENDSEC");
+    d.Group(0, "SECTION"), d.Group(2, "ENTITIES");
+    std::mt19937 random(1514);
+    std::uniform_real_distribution<double> x(0, 200000), y(0, 150000);
+    for (int i = 0; i < count; ++i) {
+        const double x1 = x(random), y1 = y(random);
+        d.Line(i % kLayers, x1, y1, x(random), y(random));
+    }
+    d.Group(0, "ENDSEC"), d.Group(0, "EOF");
+    return std::move(d.out);
+}
+
+// The file a benchmark reads, made and written to the disk on its first use: into a temporary
+// folder, or into the folder KS_DXF_BENCH_FOLDER names, where it is kept and found again by later
+// runs (so that other builds, and other programs, read the very same files).
+template <class Make> const std::string& DxfFile(const std::string& name, Make&& make) {
+    struct TFile {
+        QTemporaryDir Dir;
+        std::string Path;
+    };
+    static std::map<std::string, std::unique_ptr<TFile>> files;
+    auto& file = files[name];
+    if (!file) {
+        file = std::make_unique<TFile>();
+        const QString kept = qEnvironmentVariable("KS_DXF_BENCH_FOLDER");
+        const QString folder = kept.isEmpty() ? file->Dir.path() : kept;
+        file->Path = QDir(folder).filePath(QString::fromStdString(name)).toStdString();
+        if (!kept.isEmpty() && QFileInfo::exists(QString::fromStdString(file->Path)))
+            return file->Path;
+        if (!SaveFileBytes(file->Path, make())) file->Path.clear();
+    }
+    return file->Path;
+}
+
+void ReadDxf(benchmark::State& state, const std::string& path) {
+    if (path.empty()) {
         state.SkipWithError("cannot write the plan");
         return;
     }
+    const auto bytes = static_cast<size_t>(QFileInfo(QString::fromStdString(path)).size());
     int shapes = 0;
+    double readPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto sc = std::make_unique<TScaleCanvas>();
         sc->NewDocument();
         state.ResumeTiming();
-        TDXFin reader(*sc);
-        reader.ShowMessages = false;
-        if (reader.ReadDxf(path) != 0) state.SkipWithError("the plan was refused");
-        const TDxfCounts& c = reader.Counts();
-        shapes = c.Lines + c.Arcs + c.Texts + c.Points + c.Polygons;
+        readPeak = OwnPeakMegabytes([&] {
+            TDXFin reader(*sc);
+            reader.ShowMessages = false;
+            if (reader.ReadDxf(path) != 0) state.SkipWithError("the plan was refused");
+            const TDxfCounts& c = reader.Counts();
+            shapes = c.Lines + c.Arcs + c.Texts + c.Points + c.Polygons;
+        });
         state.PauseTiming();
         sc.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["MB"] = static_cast<double>(bytes) / kMegabyte;
     state.counters["shapes"] = shapes;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    // The read's own peak above what the process held before it (the drawing it makes
+    // included), and the whole process's, the benchmark's own files and drawings included.
+    state.counters["read_peak_MB"] = readPeak;
+    state.counters["peak_MB"] = PeakMegabytes();
 }
 
 } // namespace
 
 void ReadDxfPlan(benchmark::State& state) {
-    ReadDxf(state, PlanFile());
+    ReadDxf(state, DxfFile("plan.dxf", PlanFile));
 }
 void ReadRealStyleDxfPlan(benchmark::State& state) {
-    ReadDxf(state, RealStylePlanFile());
+    const auto megabytes = static_cast<size_t>(state.range(0));
+    ReadDxf(state, DxfFile("real" + std::to_string(megabytes) + ".dxf",
+                           [&] { return RealStylePlanFile(megabytes * kMegabyte); }));
+}
+void ReadDxfLines(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    ReadDxf(state,
+            DxfFile("lines" + std::to_string(count) + ".dxf", [&] { return LinesFile(count); }));
 }
 
-BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ReadRealStyleDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A large section is read on several threads: the figures are of the time that passes.
+BENCHMARK(ReadDxfPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(ReadRealStyleDxfPlan)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+// The large files are read once per repetition; the median of five is the figure.
+BENCHMARK(ReadRealStyleDxfPlan)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
+BENCHMARK(ReadDxfLines)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

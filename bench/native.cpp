@@ -2,21 +2,20 @@
 // equal parts (up to 1 000 000 shapes) written to a file and read back into a fresh canvas.
 // Reports the file's MB/s and the process's peak resident memory; the read also reports its own
 // peak above what the process held before it, beside what the finished drawing holds.
+#include "ProcessMemory.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Scalecanvasio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -63,44 +62,13 @@ TScaleCanvas& Drawing(int shapes) {
     return *canvas;
 }
 
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 std::string FilePath(const QTemporaryDir& dir) {
     return QDir::toNativeSeparators(dir.filePath(QStringLiteral("bench.KST"))).toStdString();
 }
 
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field + ":") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-// The bytes the heap has handed out and not taken back, in megabytes: what the live records
-// hold, whatever memory the allocator keeps at hand besides.
-double HeapMegabytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-// Starts the peak resident memory (VmHWM) afresh from what the process holds now.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The drawing's file, written once per size: its reads are what the profile should show.
+// The drawing's file, written once per size: its reads are what the profile should show. With
+// KS_NATIVE_BENCH_FOLDER set, the file is written there and kept, under the number of its
+// shapes, so that other builds can read and write the very same drawing.
 const std::string& NativeFile(int shapes) {
     struct TFile {
         QTemporaryDir Dir;
@@ -111,6 +79,10 @@ const std::string& NativeFile(int shapes) {
     if (!file) {
         file = std::make_unique<TFile>();
         file->Path = FilePath(file->Dir);
+        const QString kept = qEnvironmentVariable("KS_NATIVE_BENCH_FOLDER");
+        if (!kept.isEmpty())
+            file->Path =
+                QDir(kept).filePath(QStringLiteral("mixed%1.KST").arg(shapes)).toStdString();
         TScaleCanvasIO io(Drawing(shapes));
         io.WriteDrawing(file->Path);
     }

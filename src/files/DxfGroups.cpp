@@ -34,17 +34,29 @@ bool IsTextCode(int code) {
     return code == 1 || code == 3;
 }
 
+} // namespace
+
 // A group code: an optional sign and digits, within the range DXF uses.
-bool ParseCode(std::string_view s, int& code) {
+bool ParseDxfCode(std::string_view s, int& code) {
+    // Most codes are one to three digits after blanks, ending the line or before its CR.
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    const size_t first = i;
+    int value = 0;
+    while (i < s.size() && i - first < 4 && s[i] >= '0' && s[i] <= '9')
+        value = value * 10 + (s[i++] - '0');
+    if (i > first && i - first < 4 && (i == s.size() || (s[i] == '\r' && i + 1 == s.size()))) {
+        code = value;
+        return true;
+    }
     s = Trimmed(s);
     if (s.empty() || s.size() > 6) return false;
-    const char* first = s.data();
-    if (*first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, s.data() + s.size(), code);
+    const char* start = s.data();
+    if (*start == '+') ++start;
+    auto [end, ec] = std::from_chars(start, s.data() + s.size(), code);
     return ec == std::errc() && end == s.data() + s.size() && code >= -5 && code <= 1071;
 }
-
-} // namespace
 
 TDxfGroupReader::TDxfGroupReader(std::string_view bytes) : bytes_(bytes) {
     if (bytes_.substr(0, kUtf8Mark.size()) == kUtf8Mark) pos_ = kUtf8Mark.size();
@@ -70,7 +82,7 @@ bool TDxfGroupReader::ReadGroup(TDxfGroup& group) {
     } while (Trimmed(codeLine).empty() && pos_ < bytes_.size());
     if (Trimmed(codeLine).empty()) return false;
     group.Line = line_;
-    if (!ParseCode(codeLine, group.Code)) throw TDxfFormatError(TDxfDamage::BadCode, line_);
+    if (!ParseDxfCode(codeLine, group.Code)) throw TDxfFormatError(TDxfDamage::BadCode, line_);
     std::string_view valueLine;
     if (!ReadLine(valueLine)) throw TDxfFormatError(TDxfDamage::Truncated, line_);
     group.Value = IsTextCode(group.Code) ? WithoutLineEnd(valueLine) : Trimmed(valueLine);

@@ -36,6 +36,8 @@ class TDxfGroupReader {
   public:
     // The bytes must outlive the reader: values are views into them.
     explicit TDxfGroupReader(std::string_view bytes);
+    // A part of a file's bytes that begins at a group, after linesBefore lines of the file.
+    TDxfGroupReader(std::string_view part, size_t linesBefore) : bytes_(part), line_(linesBefore) {}
 
     // The next group without taking it; false at the end of the bytes.
     bool Peek(TDxfGroup& group);
@@ -45,6 +47,15 @@ class TDxfGroupReader {
     bool AtRecordEnd();
     // Bytes taken so far (a group peeked at counts as taken).
     size_t Position() const { return pos_; }
+    // Lines taken so far, those before a part included.
+    size_t Lines() const { return line_; }
+    // Goes on from the position and line a reader of a later part of the bytes reached; a group
+    // peeked at is forgotten.
+    void MoveTo(size_t position, size_t lines) {
+        pos_ = position;
+        line_ = lines;
+        hasPeeked_ = false;
+    }
 
     // The value as a real or an integer; anything else raises BadNumber at the group's line.
     // Integers written as reals ("1.0") are accepted and truncated.
@@ -62,6 +73,8 @@ class TDxfGroupReader {
     bool hasPeeked_ = false;
 };
 
+// True when the line (its line end included or not) is a group code; the code is then set.
+bool ParseDxfCode(std::string_view line, int& code);
 // True for the sentinel a binary DXF begins with.
 bool IsBinaryDxf(std::string_view bytes);
 // ASCII letters compared without regard to case.

@@ -553,7 +553,7 @@ int BulgeSteps(double bulge) {
 }
 
 // A closed polyline whose segments are all arcs of one circle that together turn once round it.
-bool IsWholeCircle(const std::vector<TDxfVertex>& vertices) {
+bool IsWholeCircle(std::span<const TDxfVertex> vertices) {
     const size_t n = vertices.size();
     double turn = 0;
     TDxfArc first;
@@ -571,7 +571,7 @@ bool IsWholeCircle(const std::vector<TDxfVertex>& vertices) {
 
 } // namespace
 
-long long DxfPolylinePoints(const std::vector<TDxfVertex>& vertices, bool closed) {
+long long DxfPolylinePoints(std::span<const TDxfVertex> vertices, bool closed) {
     const size_t n = vertices.size();
     const size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
     long long points = closed ? 0 : 1;
@@ -583,7 +583,7 @@ long long DxfPolylinePoints(const std::vector<TDxfVertex>& vertices, bool closed
 }
 
 void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
-                             const std::vector<TDxfVertex>& vertices, bool closed) {
+                             std::span<const TDxfVertex> vertices, bool closed) {
     const size_t n = vertices.size();
     bool allArcs = n >= 2;
     for (size_t i = 0; i < n && allArcs; ++i)
@@ -620,7 +620,7 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
 }
 
 void TDxfShapeSink::ClosedOutline(const TDxfStyle& style, const TDxfAffine& t,
-                                  const std::vector<TDxfVertex>& vertices) {
+                                  std::span<const TDxfVertex> vertices) {
     const size_t n = vertices.size();
     std::vector<PolyPoint> outline;
     outline.reserve(static_cast<size_t>(DxfPolylinePoints(vertices, true)));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,7 +82,7 @@ bool DxfEllipseArc(const TDxfAffine& t, double cx, double cy, const std::array<d
 TDxfArc DxfBulgeArc(const TDxfVertex& from, const TDxfVertex& to);
 
 // The points a polyline makes on the canvas: its vertices and the chord points of its bulges.
-long long DxfPolylinePoints(const std::vector<TDxfVertex>& vertices, bool closed);
+long long DxfPolylinePoints(std::span<const TDxfVertex> vertices, bool closed);
 
 // Text anchors (0 top-left .. 8 centre) of TEXT's alignment groups 72 and 73 and of MTEXT's
 // attachment point (71).
@@ -136,8 +137,8 @@ class TDxfShapeSink {
     // arcs it becomes those arcs (one full circle when they turn once round one circle); of 3
     // vertices or more otherwise an unfilled polygon whose bulges are replaced by chords of
     // 5.625 degrees; of 2 vertices its two segments.
-    void Polyline(const TDxfStyle& style, const TDxfAffine& t,
-                  const std::vector<TDxfVertex>& vertices, bool closed);
+    void Polyline(const TDxfStyle& style, const TDxfAffine& t, std::span<const TDxfVertex> vertices,
+                  bool closed);
 
     int Lines() const { return lines_; }
     int Arcs() const { return arcs_; }
@@ -153,7 +154,7 @@ class TDxfShapeSink {
 
   private:
     void ClosedOutline(const TDxfStyle& style, const TDxfAffine& t,
-                       const std::vector<TDxfVertex>& vertices);
+                       std::span<const TDxfVertex> vertices);
     void Extend(double x, double y);
     static int CanvasLayer(const TDxfStyle& style);
 

@@ -7,6 +7,7 @@
 #include "engine/TextState.h"
 #include "files/DxfGroups.h"
 #include "files/DxfShapes.h"
+#include "files/ParallelWork.h"
 #include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -15,12 +16,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,31 +53,118 @@ enum class TKind : unsigned char {
     Dimension,
 };
 
-struct TEntity {
-    TKind Kind = TKind::Line;
-    int Layer = -1;   // position in the layer list
-    int LineType = 1; // the canvas's line type
-    int Color = kDxfByLayer;
+// What an entity holds besides its kind, style, flags, first two points, name and vertices: an
+// entity whose other fields all keep these values stores none of them.
+struct TEntityExtra {
     // The extrusion direction (normalised) and the height above the object plane (group 30, or
     // 38 of a LWPOLYLINE): entities kept in object coordinates lie in the plane it gives.
     std::array<double, 3> Extrusion{0, 0, 1};
     double Z = 0;
     double MajorZ = 0; // ELLIPSE: the z of the major axis end
-    bool PaperSpace = false;
-    std::array<double, 4> X{}, Y{}; // groups 10..13 and 20..23
-    bool HasDirection = false;      // MTEXT 11/21 given
     double F40 = 0, F41 = 1, F42 = 1, F44 = 0, F45 = 0, F50 = 0, F51 = 0;
-    int I70 = 0, I71 = 0, I72 = 0, I73 = 0, I74 = 0;
-    std::string Text;  // model bytes
-    std::string Block; // the block named by an INSERT or a DIMENSION
-    std::vector<TDxfVertex> Vertices;
-    std::vector<TEntity> Attribs;
-    long long Points = 1; // what the shapes of the entity hold, for the expansion budget
+    int I71 = 0, I72 = 0, I73 = 0, I74 = 0;
 };
+// Compared byte for byte with the defaults: no padding may hide in it.
+static_assert(sizeof(TEntityExtra) == 12 * sizeof(double) + 4 * sizeof(int));
+const TEntityExtra kDefaultExtra{};
+
+// One entity as a record of fixed size; what only some entities hold lies in the arrays of the
+// list that keeps it (TEntityList), so a file of plain lines holds little more than its points.
+struct TEntity {
+    static constexpr uint32_t kNoExtra = std::numeric_limits<uint32_t>::max();
+    TKind Kind = TKind::Line;
+    bool PaperSpace = false;
+    bool HasDirection = false; // MTEXT 11/21 given
+    // Position in the layer list; while a part of ENTITIES is read on a worker thread, a layer
+    // the part found first is -1 - its position among the part's new layers.
+    int Layer = 0;
+    int LineType = 1; // the canvas's line type
+    int Color = kDxfByLayer;
+    int I70 = 0;
+    std::array<double, 2> X{}, Y{}; // groups 10, 11 and 20, 21
+    uint32_t Extra = kNoExtra;      // in the list's Extras
+    // A polyline's vertices in the list's Vertices, an insert's attributes in its Attribs.
+    uint32_t First = 0, Count = 0;
+    // In the list's Strings: the model bytes of a text, the block an INSERT or DIMENSION names.
+    uint32_t Name = 0, NameSize = 0;
+};
+
+// Entities in file order and what they hold besides their records.
+struct TEntityList {
+    std::vector<TEntity> Items;
+    std::vector<TEntity> Attribs; // the inserts' attributes
+    std::vector<TEntityExtra> Extras;
+    std::vector<TDxfVertex> Vertices;
+    std::string Strings;
+
+    const TEntityExtra& ExtraOf(const TEntity& e) const {
+        return e.Extra == TEntity::kNoExtra ? kDefaultExtra : Extras[e.Extra];
+    }
+    std::string_view NameOf(const TEntity& e) const {
+        return std::string_view(Strings).substr(e.Name, e.NameSize);
+    }
+    std::span<const TDxfVertex> VerticesOf(const TEntity& e) const {
+        return std::span<const TDxfVertex>(Vertices).subspan(e.First, e.Count);
+    }
+    std::span<const TEntity> AttribsOf(const TEntity& e) const {
+        if (e.Kind != TKind::Insert) return {};
+        return std::span<const TEntity>(Attribs).subspan(e.First, e.Count);
+    }
+};
+
+// An entity while its groups are read: its record and every field it may hold.
+struct TEntityFields {
+    TEntity Core;
+    TEntityExtra Extra;
+    std::string Name;
+    std::vector<TDxfVertex> Vertices;
+
+    void Begin(TKind kind) {
+        Core = TEntity{};
+        Core.Kind = kind;
+        Extra = kDefaultExtra;
+        Name.clear();
+        Vertices.clear();
+    }
+};
+
+// A position or size in a list's arrays as its record keeps it.
+uint32_t Index32(size_t n) {
+    if (n > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+    return static_cast<uint32_t>(n);
+}
+
+// Appends the entity's record to `into` and what it holds besides to the list's arrays.
+void StoreEntity(TEntityList& list, TEntityFields& f, std::vector<TEntity>& into) {
+    TEntity& e = f.Core;
+    if (std::memcmp(&f.Extra, &kDefaultExtra, sizeof f.Extra) != 0) {
+        e.Extra = Index32(list.Extras.size());
+        list.Extras.push_back(f.Extra);
+    }
+    if (!f.Name.empty()) {
+        e.Name = Index32(list.Strings.size());
+        e.NameSize = Index32(f.Name.size());
+        list.Strings += f.Name;
+    }
+    if (e.Kind == TKind::LwPolyline || e.Kind == TKind::Polyline) {
+        e.First = Index32(list.Vertices.size());
+        e.Count = Index32(f.Vertices.size());
+        list.Vertices.insert(list.Vertices.end(), f.Vertices.begin(), f.Vertices.end());
+    }
+    into.push_back(e);
+}
+
+// What an entity adds to the expansion budget: the points of its shapes.
+long long PointsOf(const TEntityList& list, const TEntity& e) {
+    if (e.Kind == TKind::Line) return 2;
+    if (e.Kind == TKind::LwPolyline || e.Kind == TKind::Polyline)
+        return std::max(DxfPolylinePoints(list.VerticesOf(e), (e.I70 & 1) != 0), 1LL);
+    return 1;
+}
 
 struct TBlock {
     double BaseX = 0, BaseY = 0;
-    std::vector<TEntity> Entities;
+    TEntityList Entities;
 };
 
 struct TLayer {
@@ -114,12 +207,18 @@ struct TDxfFile {
     std::unordered_map<std::string, int> LayerIndex;
     std::unordered_map<std::string, int> LineTypePosition;
     std::unordered_map<std::string, TBlock> Blocks;
-    std::vector<TEntity> Entities;
+    // The entities of model space: one list per ENTITIES section, or per part of one read on
+    // several threads, in file order.
+    std::vector<TEntityList> Entities;
     // Entities of model and paper space that were not read, by their name.
     TDxfUnread Unread;
-    // The last layer looked up: consecutive entities mostly share it.
-    std::string LastLayerName;
-    int LastLayer = -1;
+
+    size_t EntityCount() const {
+        size_t count = 0;
+        for (const TEntityList& list : Entities)
+            count += list.Items.size();
+        return count;
+    }
 };
 
 // --- Texts ---------------------------------------------------------------------------------
@@ -262,42 +361,77 @@ constexpr int kAddSteps = 2;
 
 // --- Parsing -------------------------------------------------------------------------------
 
+// What reading one part of an ENTITIES section on a worker thread adds to the file, kept apart
+// until the parts are joined in file order.
+struct TPartState {
+    struct TNewLayer {
+        std::string Name;
+        std::string Key;
+        size_t Replaced; // characters of its code page that CP932 lacks
+    };
+    std::vector<TNewLayer> NewLayers; // layers the table lacks, in the order the part met them
+    std::unordered_map<std::string, int> NewLayerIndex;
+    size_t Replaced = 0;
+    TDxfUnread Unread;
+};
+
 class TParser {
   public:
-    TParser(std::string_view bytes, TDxfFile& file, TProgressMarks& marks)
-        : reader_(bytes), file_(file), marks_(marks) {}
+    TParser(std::string_view bytes, TDxfFile& file, TProgressMarks& marks, size_t partBytes)
+        : bytes_(bytes), reader_(bytes), file_(file), marks_(&marks),
+          partBytes_(std::max<size_t>(partBytes, 1)) {}
     void Run();
 
   private:
+    // A reader of one part of ENTITIES, beginning at an entity after linesBefore lines of the
+    // file, that adds to `part` what it would add to the file.
+    TParser(std::string_view part, size_t linesBefore, TDxfFile& file, TPartState& state)
+        : bytes_(part), reader_(part, linesBefore), file_(file), part_(&state) {}
+
     void Header();
     void ExtentGroup(std::string_view& variable, TDxfExtents& into);
     void Tables();
     void Blocks();
-    void EntitiesOf(std::vector<TEntity>& into, bool inBlock);
-    bool ReadEntity(std::string_view name, TEntity& e);
-    void EntityGroups(TEntity& e);
-    void Vertices(TEntity& polyline);
-    void Attributes(TEntity& insert);
+    void Entities();
+    bool EntitiesInParts();
+    // The entities up to ENDSEC (a section) or ENDBLK (a block definition). A part's reader
+    // returns at the end of its bytes too; true when ENDSEC or EOF ended the entities.
+    bool EntitiesOf(TEntityList& into, bool inBlock);
+    bool ReadEntity(std::string_view name, TEntityList& list);
+    void EntityGroups(TEntityFields& e);
+    void Vertices(TEntityFields& polyline);
+    void Attributes(TEntityList& list, TEntity& insert);
     void SkipRecord();
     void CountUnread(std::string_view name);
     int LayerOf(std::string_view rawName);
     int LineTypeOf(std::string_view rawName) const;
+    size_t& Replaced() { return part_ ? part_->Replaced : file_.Replaced; }
     // A name as the drawing keeps it; replaced counts what its code page had and CP932 lacks.
     std::string Name(std::string_view raw, size_t* replaced = nullptr) const {
         return DecodeText(file_, raw, replaced);
     }
 
+    std::string_view bytes_;
     TDxfGroupReader reader_;
+    // A part's reader only reads the file's tables and code page; what it adds goes to part_.
     TDxfFile& file_;
-    TProgressMarks& marks_;
+    TProgressMarks* marks_ = nullptr;
+    TPartState* part_ = nullptr;
+    size_t partBytes_ = 0; // see TDXFin::PartBytes
     TDxfGroup g_;
+    TEntityFields fields_, attribFields_;
+    // The last layer looked up: consecutive entities mostly share it.
+    std::string lastLayerName_;
+    int lastLayer_ = 0;
+    bool hasLastLayer_ = false;
 };
 
 void TParser::CountUnread(std::string_view name) {
-    if (auto found = file_.Unread.find(name); found != file_.Unread.end())
+    TDxfUnread& unread = part_ ? part_->Unread : file_.Unread;
+    if (auto found = unread.find(name); found != unread.end())
         ++found->second;
     else
-        file_.Unread.emplace(name, 1);
+        unread.emplace(name, 1);
 }
 
 void TParser::SkipRecord() {
@@ -306,23 +440,30 @@ void TParser::SkipRecord() {
 }
 
 int TParser::LayerOf(std::string_view rawName) {
-    if (file_.LastLayer >= 0 && rawName == file_.LastLayerName) return file_.LastLayer;
+    if (hasLastLayer_ && rawName == lastLayerName_) return lastLayer_;
     size_t replaced = 0;
-    const std::string name = Name(rawName, &replaced);
-    const std::string key = NameKey(name);
+    std::string name = Name(rawName, &replaced);
+    std::string key = NameKey(name);
     auto found = file_.LayerIndex.find(key);
     int index = 0;
     if (found != file_.LayerIndex.end()) {
         index = found->second;
+    } else if (part_) {
+        // Kept apart: the parts before this one may name the layer first.
+        auto [own, added] =
+            part_->NewLayerIndex.emplace(key, static_cast<int>(part_->NewLayers.size()));
+        if (added) part_->NewLayers.push_back({std::move(name), std::move(key), replaced});
+        index = -1 - own->second;
     } else {
         // A layer the table lacks is appended to it, as if it had been listed.
         file_.Replaced += replaced;
         index = static_cast<int>(file_.Layers.size());
-        file_.Layers.push_back({name, 7});
-        file_.LayerIndex.emplace(key, index);
+        file_.Layers.push_back({std::move(name), 7});
+        file_.LayerIndex.emplace(std::move(key), index);
     }
-    file_.LastLayerName.assign(rawName);
-    file_.LastLayer = index;
+    lastLayerName_.assign(rawName);
+    lastLayer_ = index;
+    hasLastLayer_ = true;
     return index;
 }
 
@@ -355,7 +496,7 @@ void TParser::Run() {
         else if (g_.Code == 2 && SameName(section, "BLOCKS"))
             Blocks();
         else if (g_.Code == 2 && SameName(section, "ENTITIES"))
-            EntitiesOf(file_.Entities, false);
+            Entities();
         else {
             // Any other section is passed over up to its end.
             while (reader_.Next(g_)) {
@@ -470,41 +611,168 @@ void TParser::Blocks() {
     throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
 }
 
-// The entities up to ENDSEC (a section) or ENDBLK (a block definition).
-void TParser::EntitiesOf(std::vector<TEntity>& into, bool inBlock) {
+// Fewer bytes than an entity of model space takes in most files (a LINE with its layer, handle
+// and points takes 100 to 200).
+constexpr size_t kLeastEntityBytes = 64;
+
+// The start of a line at or after `from` that begins an entity of its own: a group 0 whose
+// value begins with a letter, which no code line can, so that the "0" is a code and not a value,
+// and is none of the records read with the entity before it. npos when there is none.
+size_t EntityStartAfter(std::string_view bytes, size_t from) {
+    size_t at = from;
+    if (at > 0) {
+        at = bytes.find('\n', at - 1);
+        if (at == std::string_view::npos) return at;
+        ++at;
+    }
+    while (at < bytes.size()) {
+        const size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) break;
+        int code = -1;
+        if (ParseDxfCode(bytes.substr(at, end - at), code) && code == 0) {
+            std::string_view value = bytes.substr(end + 1);
+            value = value.substr(0, value.find('\n'));
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            const char c = value.empty() ? '\0' : value.front();
+            const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            auto named = [&](std::string_view name) {
+                return value.size() >= name.size() && SameName(value.substr(0, name.size()), name);
+            };
+            if (word && !named("VERTEX") && !named("SEQEND") && !named("ATTRIB")) return at;
+        }
+        at = end + 1;
+    }
+    return std::string_view::npos;
+}
+
+void TParser::Entities() {
+    if (!part_ && (bytes_.size() - reader_.Position()) / 4 >= partBytes_ && EntitiesInParts())
+        return;
+    EntitiesOf(file_.Entities.emplace_back(), false);
+}
+
+// The section read in parts side by side. Each part begins at an entity of its own, so it
+// reads as the whole section would read there; the parts up to the one that meets ENDSEC or
+// EOF are joined in file order, layers the table lacks numbered as the one reader would have
+// numbered them. False when a part up to there found the file damaged (or the section never
+// ends): the section is then read again by the one reader, for the same message.
+bool TParser::EntitiesInParts() {
+    const size_t start = reader_.Position();
+    const std::string_view section = bytes_.substr(start);
+    std::vector<size_t> cuts{0};
+    const size_t parts = section.size() / partBytes_;
+    for (size_t i = 1; i < parts; ++i) {
+        const size_t at = EntityStartAfter(section, std::max(i * partBytes_, cuts.back() + 1));
+        if (at == std::string_view::npos) break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(section.size());
+    struct TPart {
+        TEntityList List;
+        TPartState State;
+        bool Ended = false, Damaged = false;
+        size_t End = 0, Lines = 0;
+        TDxfGroup Last;
+    };
+    std::vector<TPart> read(cuts.size() - 1);
+    RunInParallel(read.size(), [&](size_t i) {
+        TPart& part = read[i];
+        TParser parser(section.substr(cuts[i], cuts[i + 1] - cuts[i]), 0, file_, part.State);
+        try {
+            part.Ended = parser.EntitiesOf(part.List, false);
+        } catch (const TDxfFormatError&) {
+            part.Damaged = true;
+        }
+        part.End = cuts[i] + parser.reader_.Position();
+        part.Lines = parser.reader_.Lines();
+        part.Last = parser.g_;
+    });
+    size_t last = 0;
+    while (last < read.size() && !read[last].Ended && !read[last].Damaged)
+        ++last;
+    if (last == read.size() || read[last].Damaged) return false;
+
+    size_t lines = reader_.Lines();
+    for (size_t i = 0; i <= last; ++i) {
+        TPart& part = read[i];
+        std::vector<int> layers;
+        layers.reserve(part.State.NewLayers.size());
+        for (TPartState::TNewLayer& layer : part.State.NewLayers) {
+            if (auto found = file_.LayerIndex.find(layer.Key); found != file_.LayerIndex.end()) {
+                layers.push_back(found->second);
+                continue;
+            }
+            file_.Replaced += layer.Replaced;
+            layers.push_back(static_cast<int>(file_.Layers.size()));
+            file_.LayerIndex.emplace(layer.Key, layers.back());
+            file_.Layers.push_back({std::move(layer.Name), 7});
+        }
+        for (std::vector<TEntity>* entities : {&part.List.Items, &part.List.Attribs})
+            for (TEntity& e : *entities)
+                if (e.Layer < 0) e.Layer = layers[static_cast<size_t>(-1 - e.Layer)];
+        file_.Replaced += part.State.Replaced;
+        for (const auto& [name, count] : part.State.Unread)
+            if (auto found = file_.Unread.find(name); found != file_.Unread.end())
+                found->second += count;
+            else
+                file_.Unread.emplace(name, count);
+        file_.Entities.push_back(std::move(part.List));
+        if (i < last) lines += part.Lines;
+    }
+    g_ = read[last].Last;
+    g_.Line += lines;
+    reader_.MoveTo(start + read[last].End, lines + read[last].Lines);
+    marks_->Reach(reader_.Position());
+    return true;
+}
+
+bool TParser::EntitiesOf(TEntityList& into, bool inBlock) {
+    // Room for as many records as the bytes left could hold, about: only the part of it the
+    // records fill is ever touched, and they are not moved as the list grows.
+    if (!inBlock && into.Items.empty())
+        into.Items.reserve((bytes_.size() - reader_.Position()) / kLeastEntityBytes);
     TDxfGroup next;
     while (reader_.Peek(next)) {
         reader_.Next(g_);
         if (g_.Code != 0) continue;
         // A file that ends without closing its last section.
-        if (!inBlock && g_.Value == "EOF") return;
+        if (!inBlock && g_.Value == "EOF") return true;
         if (inBlock && SameName(g_.Value, "ENDBLK")) {
             SkipRecord();
-            return;
+            return true;
         }
         if (SameName(g_.Value, "ENDSEC")) {
             if (inBlock) throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
-            return;
+            return true;
         }
-        marks_.Reach(reader_.Position());
-        TEntity e;
+        if (marks_) marks_->Reach(reader_.Position());
         const std::string_view name = g_.Value; // a view into the file's bytes
-        if (!ReadEntity(name, e)) {
+        const size_t attribs = into.Attribs.size(), extras = into.Extras.size(),
+                     vertices = into.Vertices.size(), strings = into.Strings.size();
+        if (!ReadEntity(name, into)) {
             if (!inBlock) CountUnread(name);
             SkipRecord();
             continue;
         }
-        if (inBlock || !e.PaperSpace)
-            into.push_back(std::move(e));
-        else
+        if (!inBlock && into.Items.back().PaperSpace) {
+            // Paper space is not read: the entity goes with all it stored.
+            into.Items.pop_back();
+            into.Attribs.resize(attribs);
+            into.Extras.resize(extras);
+            into.Vertices.resize(vertices);
+            into.Strings.resize(strings);
             CountUnread(name);
+        }
     }
+    // The end of a part's bytes.
+    if (part_) return false;
     // A file cut off inside a section; an ENTITIES section that simply runs to the end of a
     // file without EOF is read as far as it goes only when no record was left open.
     throw TDxfFormatError(TDxfDamage::Truncated, g_.Line);
 }
 
-bool TParser::ReadEntity(std::string_view name, TEntity& e) {
+bool TParser::ReadEntity(std::string_view name, TEntityList& list) {
     struct TName {
         std::string_view Name;
         TKind Kind;
@@ -526,26 +794,30 @@ bool TParser::ReadEntity(std::string_view name, TEntity& e) {
     auto found = std::find_if(kNames.begin(), kNames.end(),
                               [name](const TName& n) { return SameName(n.Name, name); });
     if (found == kNames.end()) return false;
-    e.Kind = found->Kind;
-    if (e.Kind == TKind::Insert) e.I70 = e.I71 = 1; // one column, one row
-    if (e.Kind == TKind::MText) e.I71 = 1;          // attached at the top left
-    if (e.Kind == TKind::Ellipse) e.F41 = 0, e.F42 = 2 * std::numbers::pi; // a whole ellipse
+    TEntityFields& e = fields_;
+    e.Begin(found->Kind);
+    if (e.Core.Kind == TKind::Insert) e.Core.I70 = e.Extra.I71 = 1; // one column, one row
+    if (e.Core.Kind == TKind::MText) e.Extra.I71 = 1;               // attached at the top left
+    if (e.Core.Kind == TKind::Ellipse) e.Extra.F41 = 0, e.Extra.F42 = 2 * std::numbers::pi;
     EntityGroups(e);
-    if (e.Kind == TKind::Polyline) Vertices(e);
-    if (e.Kind == TKind::Insert) Attributes(e);
-    if (e.Kind == TKind::Line) e.Points = 2;
-    if (e.Kind == TKind::LwPolyline || e.Kind == TKind::Polyline)
-        e.Points = std::max(DxfPolylinePoints(e.Vertices, (e.I70 & 1) != 0), 1LL);
+    if (e.Core.Kind == TKind::Polyline) Vertices(e);
+    if (e.Core.Kind == TKind::Insert) Attributes(list, e.Core);
+    StoreEntity(list, e, list.Items);
     return true;
 }
 
 // The groups of one entity, in whatever order they come, up to the next group 0.
-void TParser::EntityGroups(TEntity& e) {
+void TParser::EntityGroups(TEntityFields& f) {
+    TEntity& e = f.Core;
+    TEntityExtra& x = f.Extra;
     const bool lw = e.Kind == TKind::LwPolyline;
     const bool mtext = e.Kind == TKind::MText;
+    const bool text = e.Kind == TKind::Text || mtext || e.Kind == TKind::Attrib;
+    const bool named = e.Kind == TKind::Insert || e.Kind == TKind::Dimension;
     double extrusionZ = 1, extrusionX = 0, extrusionY = 0;
     double elevation = 0;
-    std::string text;
+    bool layered = false;
+    std::string& body = f.Name;
     std::string textTail; // MTEXT: group 1 follows the groups 3
     while (!reader_.AtRecordEnd()) {
         reader_.Next(g_);
@@ -559,78 +831,81 @@ void TParser::EntityGroups(TEntity& e) {
         case 1:
             if (mtext)
                 textTail.assign(g_.Value);
-            else
-                text.assign(g_.Value);
+            else if (text)
+                body.assign(g_.Value);
             break;
         case 3:
-            if (mtext) text.append(g_.Value);
+            if (mtext) body.append(g_.Value);
             break;
         case 2:
-            e.Block = NameKey(Name(g_.Value));
+            if (named) body = NameKey(Name(g_.Value));
             break;
         case 6:
             e.LineType = LineTypeOf(g_.Value);
             break;
         case 8:
             e.Layer = LayerOf(g_.Value);
+            layered = true;
             break;
         case 10:
             if (lw)
-                e.Vertices.push_back({TDxfGroupReader::Real(g_), 0, 0});
+                f.Vertices.push_back({TDxfGroupReader::Real(g_), 0, 0});
             else
                 e.X[0] = TDxfGroupReader::Real(g_);
             break;
         case 20:
             if (lw) {
-                if (!e.Vertices.empty()) e.Vertices.back().Y = TDxfGroupReader::Real(g_);
+                if (!f.Vertices.empty()) f.Vertices.back().Y = TDxfGroupReader::Real(g_);
             } else {
                 e.Y[0] = TDxfGroupReader::Real(g_);
             }
             break;
         case 11:
-        case 12:
-        case 13:
-            e.X[static_cast<size_t>(code - 10)] = TDxfGroupReader::Real(g_);
-            if (code == 11) e.HasDirection = true;
+            e.X[1] = TDxfGroupReader::Real(g_);
+            e.HasDirection = true;
             break;
         case 21:
+            e.Y[1] = TDxfGroupReader::Real(g_);
+            break;
+        case 12:
+        case 13:
         case 22:
         case 23:
-            e.Y[static_cast<size_t>(code - 20)] = TDxfGroupReader::Real(g_);
+            TDxfGroupReader::Real(g_); // points no shape uses, checked all the same
             break;
         case 30:
-            e.Z = TDxfGroupReader::Real(g_);
+            x.Z = TDxfGroupReader::Real(g_);
             break;
         case 31:
-            e.MajorZ = TDxfGroupReader::Real(g_);
+            x.MajorZ = TDxfGroupReader::Real(g_);
             break;
         case 38:
             elevation = TDxfGroupReader::Real(g_);
             break;
         case 40:
-            e.F40 = TDxfGroupReader::Real(g_);
+            x.F40 = TDxfGroupReader::Real(g_);
             break;
         case 41:
-            e.F41 = TDxfGroupReader::Real(g_);
+            x.F41 = TDxfGroupReader::Real(g_);
             break;
         case 42:
             if (lw) {
-                if (!e.Vertices.empty()) e.Vertices.back().Bulge = TDxfGroupReader::Real(g_);
+                if (!f.Vertices.empty()) f.Vertices.back().Bulge = TDxfGroupReader::Real(g_);
             } else {
-                e.F42 = TDxfGroupReader::Real(g_);
+                x.F42 = TDxfGroupReader::Real(g_);
             }
             break;
         case 44:
-            e.F44 = TDxfGroupReader::Real(g_);
+            x.F44 = TDxfGroupReader::Real(g_);
             break;
         case 45:
-            e.F45 = TDxfGroupReader::Real(g_);
+            x.F45 = TDxfGroupReader::Real(g_);
             break;
         case 50:
-            e.F50 = TDxfGroupReader::Real(g_);
+            x.F50 = TDxfGroupReader::Real(g_);
             break;
         case 51:
-            e.F51 = TDxfGroupReader::Real(g_);
+            x.F51 = TDxfGroupReader::Real(g_);
             break;
         case 62:
             e.Color = TDxfGroupReader::Integer(g_);
@@ -642,21 +917,21 @@ void TParser::EntityGroups(TEntity& e) {
             e.I70 = TDxfGroupReader::Integer(g_);
             break;
         case 71:
-            e.I71 = TDxfGroupReader::Integer(g_);
+            x.I71 = TDxfGroupReader::Integer(g_);
             break;
         case 72:
-            e.I72 = TDxfGroupReader::Integer(g_);
+            x.I72 = TDxfGroupReader::Integer(g_);
             break;
         case 73:
-            e.I73 = TDxfGroupReader::Integer(g_);
+            x.I73 = TDxfGroupReader::Integer(g_);
             break;
         case 74:
-            e.I74 = TDxfGroupReader::Integer(g_);
+            x.I74 = TDxfGroupReader::Integer(g_);
             break;
         case 90:
             if (lw) {
                 const int declared = TDxfGroupReader::Integer(g_);
-                e.Vertices.reserve(
+                f.Vertices.reserve(
                     static_cast<size_t>(std::clamp(declared, 0, kMaxReservedVertices)));
             }
             break;
@@ -673,20 +948,19 @@ void TParser::EntityGroups(TEntity& e) {
             break;
         }
     }
-    if (e.Layer < 0) e.Layer = LayerOf("0"); // an entity that names no layer is on layer "0"
+    if (!layered) e.Layer = LayerOf("0"); // an entity that names no layer is on layer "0"
     const double length =
         std::sqrt(extrusionX * extrusionX + extrusionY * extrusionY + extrusionZ * extrusionZ);
     // No direction at all, or none that is a number, is the default one.
     if (length > 0 && std::isfinite(length))
-        e.Extrusion = {extrusionX / length, extrusionY / length, extrusionZ / length};
-    if (lw) e.Z = elevation;
-    if (mtext) text += textTail;
-    if (e.Kind == TKind::Text || e.Kind == TKind::MText || e.Kind == TKind::Attrib)
-        e.Text = DecodeText(file_, text, &file_.Replaced);
+        x.Extrusion = {extrusionX / length, extrusionY / length, extrusionZ / length};
+    if (lw) x.Z = elevation;
+    if (mtext) body += textTail;
+    if (text) body = DecodeText(file_, body, &Replaced());
 }
 
 // The VERTEX records of a POLYLINE, up to its SEQEND.
-void TParser::Vertices(TEntity& polyline) {
+void TParser::Vertices(TEntityFields& polyline) {
     TDxfGroup next;
     while (reader_.Peek(next) && next.Code == 0) {
         if (SameName(next.Value, "SEQEND")) {
@@ -716,21 +990,22 @@ void TParser::Vertices(TEntity& polyline) {
 }
 
 // The ATTRIB records following an INSERT, up to their SEQEND.
-void TParser::Attributes(TEntity& insert) {
+void TParser::Attributes(TEntityList& list, TEntity& insert) {
+    insert.First = Index32(list.Attribs.size());
     TDxfGroup next;
     while (reader_.Peek(next) && next.Code == 0) {
         if (SameName(next.Value, "SEQEND")) {
             reader_.Next(g_);
             SkipRecord();
-            return;
+            break;
         }
-        if (!SameName(next.Value, "ATTRIB")) return;
+        if (!SameName(next.Value, "ATTRIB")) break;
         reader_.Next(g_);
-        TEntity attrib;
-        attrib.Kind = TKind::Attrib;
-        EntityGroups(attrib);
-        insert.Attribs.push_back(std::move(attrib));
+        attribFields_.Begin(TKind::Attrib);
+        EntityGroups(attribFields_);
+        StoreEntity(list, attribFields_, list.Attribs);
     }
+    insert.Count = Index32(list.Attribs.size() - insert.First);
 }
 
 // --- Shapes --------------------------------------------------------------------------------
@@ -738,13 +1013,13 @@ void TParser::Attributes(TEntity& insert) {
 // The map of an entity's own coordinates to the drawing's plane, after t. Lines, points,
 // ellipses, MTEXT and 3-D polylines are in world coordinates; the other entities lie in the
 // plane of their extrusion.
-TDxfAffine ObjectToWorld(const TDxfAffine& t, const TEntity& e) {
+TDxfAffine ObjectToWorld(const TDxfAffine& t, const TEntity& e, const TEntityExtra& x) {
     const bool world = e.Kind == TKind::Line || e.Kind == TKind::Point ||
                        e.Kind == TKind::Ellipse || e.Kind == TKind::MText ||
                        (e.Kind == TKind::Polyline && (e.I70 & 8) != 0);
-    const std::array<double, 3>& n = e.Extrusion;
+    const std::array<double, 3>& n = x.Extrusion;
     if (world || (n[0] == 0 && n[1] == 0 && n[2] == 1)) return t;
-    return t * DxfObjectPlane(n, e.Z);
+    return t * DxfObjectPlane(n, x.Z);
 }
 
 // What a block reference hands to the entities of its block.
@@ -762,10 +1037,12 @@ class TBuilder {
         layerZero_ = -1;
         if (auto zero = file_.LayerIndex.find("0"); zero != file_.LayerIndex.end())
             layerZero_ = zero->second;
-        for (size_t i = 0; i < file_.Entities.size(); ++i) {
-            marks.Reach(i);
-            Entity(file_.Entities[i], TDxfAffine{}, TInherited{}, 0);
-        }
+        size_t done = 0;
+        for (const TEntityList& list : file_.Entities)
+            for (const TEntity& e : list.Items) {
+                marks.Reach(done++);
+                Entity(list, e, TDxfAffine{}, TInherited{}, 0);
+            }
         marks.Finish();
     }
     bool Recursive = false;  // a block that references itself was met
@@ -773,11 +1050,15 @@ class TBuilder {
     bool TooDeep = false;    // nesting beyond the depth limit was left out
 
   private:
-    void Entity(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth);
-    void Insert(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth);
-    void Block(const std::string& name, const TDxfAffine& t, const TInherited& from, int depth);
-    void Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
-    void Polyline(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style);
+    void Entity(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                const TInherited& from, int depth);
+    void Insert(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                const TInherited& from, int depth);
+    void Block(std::string_view name, const TDxfAffine& t, const TInherited& from, int depth);
+    void Text(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+              const TDxfStyle& style);
+    void Polyline(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                  const TDxfStyle& style);
     TDxfStyle StyleOf(const TEntity& e, const TInherited& from) const;
     // Entities of model space are bounded by the file's size; what blocks add is counted in
     // the points it makes (a placement counts one), since one bulged polyline placed a million
@@ -820,22 +1101,24 @@ TDxfStyle TBuilder::StyleOf(const TEntity& e, const TInherited& from) const {
     return style;
 }
 
-void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth) {
+void TBuilder::Entity(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                      const TInherited& from, int depth) {
     if (e.Kind == TKind::Insert) {
-        Insert(e, t, from, depth);
+        Insert(list, e, t, from, depth);
         return;
     }
     if (e.Kind == TKind::Dimension) {
         // A dimension is drawn by its block, already placed in world coordinates.
         const TDxfStyle style = StyleOf(e, from);
-        if (!e.Block.empty()) Block(e.Block, t, {style.Layer, style.Aci}, depth + 1);
+        if (e.NameSize > 0) Block(list.NameOf(e), t, {style.Layer, style.Aci}, depth + 1);
         return;
     }
-    if (!Spend(depth, e.Points)) return;
+    if (depth > 0 && !Spend(depth, PointsOf(list, e))) return;
     const TDxfStyle style = StyleOf(e, from);
+    const TEntityExtra& x = list.ExtraOf(e);
     // Entities kept in object coordinates (circles, arcs, texts, 2-D polylines) lie in the plane
     // of their extrusion; lines, points and ellipses are in world coordinates.
-    const TDxfAffine local = ObjectToWorld(t, e);
+    const TDxfAffine local = ObjectToWorld(t, e, x);
     switch (e.Kind) {
     case TKind::Line: {
         const auto [x1, y1] = t.Apply(e.X[0], e.Y[0]);
@@ -850,57 +1133,61 @@ void TBuilder::Entity(const TEntity& e, const TDxfAffine& t, const TInherited& f
     }
     case TKind::Circle: {
         TDxfArc arc;
-        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], e.F40, 0, 360, true, arc);
+        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], x.F40, 0, 360, true, arc);
         sink_.Arc(style, made, arc);
         break;
     }
     case TKind::Arc: {
         TDxfArc arc;
-        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], e.F40, e.F50, e.F51, false, arc);
+        const bool made = DxfCircularArc(local, e.X[0], e.Y[0], x.F40, x.F50, x.F51, false, arc);
         sink_.Arc(style, made, arc);
         break;
     }
     case TKind::Ellipse: {
         TDxfArc arc;
-        const bool made = DxfEllipseArc(t, e.X[0], e.Y[0], {e.X[1], e.Y[1], e.MajorZ}, e.F40, e.F41,
-                                        e.F42, e.Extrusion, arc);
+        const bool made = DxfEllipseArc(t, e.X[0], e.Y[0], {e.X[1], e.Y[1], x.MajorZ}, x.F40, x.F41,
+                                        x.F42, x.Extrusion, arc);
         sink_.Arc(style, made, arc);
         break;
     }
     case TKind::Text:
     case TKind::MText:
     case TKind::Attrib:
-        Text(e, e.Kind == TKind::MText ? t : local, style);
+        Text(list, e, e.Kind == TKind::MText ? t : local, style);
         break;
     case TKind::LwPolyline:
     case TKind::Polyline:
-        Polyline(e, local, style);
+        Polyline(list, e, local, style);
         break;
     default:
         break;
     }
 }
 
-void TBuilder::Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style) {
+void TBuilder::Text(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                    const TDxfStyle& style) {
     if (e.Kind == TKind::Attrib && (e.I70 & 1) != 0) return; // an invisible attribute
+    const TEntityExtra& more = list.ExtraOf(e);
     TDxfText text;
-    text.Body = e.Kind == TKind::MText ? DxfMTextPlain(e.Text) : DxfTextPlain(e.Text);
+    text.Body =
+        e.Kind == TKind::MText ? DxfMTextPlain(list.NameOf(e)) : DxfTextPlain(list.NameOf(e));
     double x = e.X[0], y = e.Y[0];
-    double angle = e.F50;
+    double angle = more.F50;
     if (e.Kind == TKind::MText) {
-        text.Anchor = DxfMTextAnchor(e.I71);
+        text.Anchor = DxfMTextAnchor(more.I71);
         text.Kind = sc_.TextStyle().TextNo;
-        text.Vertical = e.I72 == 3 ? 1 : 0; // drawn top to bottom
+        text.Vertical = more.I72 == 3 ? 1 : 0; // drawn top to bottom
         if (e.HasDirection && (e.X[1] != 0 || e.Y[1] != 0))
             angle = std::atan2(e.Y[1], e.X[1]) * 180 / std::numbers::pi;
     } else {
         // ATTRIB keeps its vertical alignment in group 74, TEXT in group 73.
-        const int vertical = e.Kind == TKind::Attrib ? e.I74 : e.I73;
-        text.Anchor = DxfTextAnchor(e.I72, vertical);
+        const int vertical = e.Kind == TKind::Attrib ? more.I74 : more.I73;
+        text.Anchor = DxfTextAnchor(more.I72, vertical);
         text.Kind = 3;
         // Left on the baseline, aligned and fitted texts stand on their first point, every
         // other alignment on the second.
-        if (!(e.I72 == 0 && vertical == 0) && e.I72 != 3 && e.I72 != 5) x = e.X[1], y = e.Y[1];
+        if (!(more.I72 == 0 && vertical == 0) && more.I72 != 3 && more.I72 != 5)
+            x = e.X[1], y = e.Y[1];
     }
     const auto [px, py] = t.Apply(x, y);
     text.X = px, text.Y = py;
@@ -908,39 +1195,43 @@ void TBuilder::Text(const TEntity& e, const TDxfAffine& t, const TDxfStyle& styl
     sink_.Text(style, text);
 }
 
-void TBuilder::Polyline(const TEntity& e, const TDxfAffine& t, const TDxfStyle& style) {
+void TBuilder::Polyline(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                        const TDxfStyle& style) {
     const int flags = e.I70;
     // Meshes and polyface meshes are surfaces, not outlines.
     if (e.Kind == TKind::Polyline && (flags & (16 | 64)) != 0) return;
     const bool closed = (flags & 1) != 0;
-    sink_.Polyline(style, t, e.Vertices, closed);
+    sink_.Polyline(style, t, list.VerticesOf(e), closed);
 }
 
-void TBuilder::Insert(const TEntity& e, const TDxfAffine& t, const TInherited& from, int depth) {
+void TBuilder::Insert(const TEntityList& list, const TEntity& e, const TDxfAffine& t,
+                      const TInherited& from, int depth) {
     const TDxfStyle style = StyleOf(e, from);
     const TInherited inner{style.Layer, style.Aci};
     // Attributes stand where they were placed, in the coordinates around the reference.
-    for (const TEntity& attrib : e.Attribs)
-        Entity(attrib, t, from, depth);
+    for (const TEntity& attrib : list.AttribsOf(e))
+        Entity(list, attrib, t, from, depth);
+    const TEntityExtra& x = list.ExtraOf(e);
     const int columns = std::max(e.I70, 1);
-    const int rows = std::max(e.I71, 1);
-    const TDxfAffine base = ObjectToWorld(t, e);
-    auto block = file_.Blocks.find(e.Block);
+    const int rows = std::max(x.I71, 1);
+    const TDxfAffine base = ObjectToWorld(t, e, x);
+    const std::string_view name = list.NameOf(e);
+    auto block = file_.Blocks.find(std::string(name));
     if (block == file_.Blocks.end()) return;
     for (int row = 0; row < rows && !OverBudget; ++row)
         for (int column = 0; column < columns && Spend(depth + 1); ++column) {
             const TDxfAffine place =
-                base * TDxfAffine::Translate(e.X[0], e.Y[0]) * TDxfAffine::Rotate(e.F50) *
-                TDxfAffine::Translate(column * e.F44, row * e.F45) *
-                TDxfAffine::Scale(e.F41, e.F42) *
+                base * TDxfAffine::Translate(e.X[0], e.Y[0]) * TDxfAffine::Rotate(x.F50) *
+                TDxfAffine::Translate(column * x.F44, row * x.F45) *
+                TDxfAffine::Scale(x.F41, x.F42) *
                 TDxfAffine::Translate(-block->second.BaseX, -block->second.BaseY);
-            Block(e.Block, place, inner, depth + 1);
+            Block(name, place, inner, depth + 1);
         }
 }
 
-void TBuilder::Block(const std::string& name, const TDxfAffine& t, const TInherited& from,
+void TBuilder::Block(std::string_view name, const TDxfAffine& t, const TInherited& from,
                      int depth) {
-    auto block = file_.Blocks.find(name);
+    auto block = file_.Blocks.find(std::string(name));
     if (block == file_.Blocks.end()) return;
     if (std::any_of(chain_.begin(), chain_.end(),
                     [&](const std::string* n) { return *n == name; })) {
@@ -952,9 +1243,10 @@ void TBuilder::Block(const std::string& name, const TDxfAffine& t, const TInheri
         return;
     }
     chain_.push_back(&block->first);
-    for (const TEntity& e : block->second.Entities) {
+    const TEntityList& list = block->second.Entities;
+    for (const TEntity& e : list.Items) {
         if (OverBudget) break;
-        Entity(e, t, from, depth);
+        Entity(list, e, t, from, depth);
     }
     chain_.pop_back();
 }
@@ -1005,14 +1297,14 @@ void TDXFin::Finish(int result, const QString& message) {
 int TDXFin::ReadDxf(const std::string& path) {
     // The window shows while the bytes come from the disk too.
     if (Progress) BeginFileProgress(*Progress, path, kReadingProgress);
-    std::string bytes;
-    if (!LoadFileBytes(path, bytes)) {
+    TFileBytes bytes;
+    if (!bytes.Load(path)) {
         counts_ = {};
         Finish(-1, QStringLiteral("ファイル %1 を開けません。").arg(Cp932ToQString(path)));
         return -1;
     }
     if (Progress) Progress->Step();
-    return ReadBytes(bytes, path);
+    return ReadBytes(bytes.View(), path);
 }
 
 int TDXFin::ReadDxfBytes(std::string_view bytes, const std::string& name) {
@@ -1028,7 +1320,7 @@ int TDXFin::ReadBytes(std::string_view bytes, const std::string& name) {
     try {
         if (IsBinaryDxf(bytes)) throw TDxfFormatError(TDxfDamage::Binary, 1);
         TProgressMarks parsed(Progress, bytes.size(), kParseSteps);
-        TParser(bytes, file, parsed).Run();
+        TParser(bytes, file, parsed, PartBytes).Run();
         parsed.Finish();
     } catch (const TDxfFormatError& error) {
         // Text that fails at its very first line has no group structure at all.
@@ -1050,7 +1342,7 @@ int TDXFin::ReadBytes(std::string_view bytes, const std::string& name) {
         extents.HasMax = true;
         std::copy_n(file.StrayExtents.Max, 2, extents.Max);
     }
-    if (file.Layers.empty() && file.Entities.empty() && file.Blocks.empty() && !extents.HasMin &&
+    if (file.Layers.empty() && file.EntityCount() == 0 && file.Blocks.empty() && !extents.HasMin &&
         !extents.HasMax && bytes.find("SECTION") == std::string_view::npos) {
         Finish(-1, DamageMessage(shownName, TDxfFormatError(TDxfDamage::NotDxf, 1)));
         return -1;
@@ -1066,7 +1358,7 @@ int TDXFin::ReadBytes(std::string_view bytes, const std::string& name) {
     }());
     TDxfShapeSink sink(canvas_);
     TBuilder builder(canvas_, file, sink, MaxExpandedPoints);
-    TProgressMarks added(Progress, file.Entities.size(), kAddSteps);
+    TProgressMarks added(Progress, file.EntityCount(), kAddSteps);
     builder.Model(added);
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
     unread_ = std::move(file.Unread);

@@ -3,8 +3,9 @@
 // (block references and dimensions expanded into the shapes of their blocks), and the drawing
 // extents become the paper frame with the smallest paper code that holds them.
 //
-// The file is read once as code/value groups into plain records; only when all of it has been
-// read does anything reach the canvas, so a damaged file leaves the drawing as it was.
+// The file is read once as code/value groups into plain records (a large ENTITIES section in
+// parts on several threads); only when all of it has been read does anything reach the canvas,
+// so a damaged file leaves the drawing as it was.
 #pragma once
 
 #include <QString>
@@ -47,6 +48,10 @@ class TDXFin {
     // with a notice (an array of 32767 x 32767 references, blocks nested a hundredfold at each
     // level, or a bulged polyline placed a million times would otherwise never end).
     long long MaxExpandedPoints = 4'000'000;
+    // An ENTITIES section of four times this many bytes or more is cut into parts of about this
+    // size, each beginning at an entity, which are read side by side on several threads and
+    // joined in file order: the drawing, the counts and any message are those of one reading.
+    size_t PartBytes = size_t{2} << 20;
     // The caller's progress window (not owned), or null for a read without one. A read begins
     // it before the bytes come from the disk and steps it as the groups are parsed and as the
     // shapes are added; closing it is the caller's business.

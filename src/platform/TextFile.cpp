@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -54,7 +57,22 @@ bool ReadRange(const QString& name, qint64 offset, char* out, qint64 size) {
     return true;
 }
 
+// A buffer for a large file, not cleared, in pages of 2 MB where the system gives them for the
+// asking: the read then faults in a few dozen pages instead of tens of thousands.
+char* NewLargeBuffer(size_t size) {
+    constexpr size_t kLargePage = size_t{2} << 20;
+    const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+    void* bytes = std::aligned_alloc(kLargePage, rounded);
+    if (!bytes) throw std::bad_alloc();
+    madvise(bytes, rounded, MADV_HUGEPAGE); // a hint: without it the pages are small ones
+    return static_cast<char*>(bytes);
+}
+
 } // namespace
+
+void TFileBytes::TFree::operator()(char* bytes) const {
+    std::free(bytes);
+}
 
 bool TFileBytes::Load(const std::string& path) {
     Clear();
@@ -66,7 +84,7 @@ bool TFileBytes::Load(const std::string& path) {
         // A small file, or one that does not know its size, is read the ordinary way.
         return LoadWhole(path);
     }
-    auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    std::unique_ptr<char[], TFree> data(NewLargeBuffer(static_cast<size_t>(size)));
     const size_t readers =
         std::clamp<size_t>(std::thread::hardware_concurrency(), size_t{1}, kMaxReaders);
     std::vector<char> ok(readers, 0);
@@ -101,7 +119,8 @@ bool TFileBytes::Load(const std::string& path) {
 bool TFileBytes::LoadWhole(const std::string& path) {
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) return false;
-    data_ = std::make_unique_for_overwrite<char[]>(bytes.size());
+    data_.reset(static_cast<char*>(std::malloc(std::max<size_t>(bytes.size(), 1))));
+    if (!data_) throw std::bad_alloc();
     std::copy(bytes.begin(), bytes.end(), data_.get());
     size_ = bytes.size();
     return true;

@@ -27,7 +27,10 @@ class TFileBytes {
     // Through LoadFileBytes and copied: small files and the fallback.
     bool LoadWhole(const std::string& path);
 
-    std::unique_ptr<char[]> data_;
+    struct TFree {
+        void operator()(char* bytes) const;
+    };
+    std::unique_ptr<char[], TFree> data_;
     size_t size_ = 0;
 };
 // The entry every file writer calls. False when anything failed; the old file is then untouched.

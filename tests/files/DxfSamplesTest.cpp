@@ -3,6 +3,7 @@
 // back into a file ezdxf audits clean; the binary one is refused with a message.
 #include "engine/DocumentSettings.h"
 #include "engine/ScaleCanvas.h"
+#include "files/DxfReadInParts.h"
 #include "files/Dxfin.h"
 #include "files/Dxfout.h"
 #include "files/EzdxfAudit.h"
@@ -98,6 +99,16 @@ TEST(DxfSamples, EachFileWrittenBackPassesEzdxfsAuditWithTheSameShapes) {
         const QString path = dir.filePath(QString::fromUtf8(sample.File));
         ASSERT_EQ(TDXFout(sc).WriteDxf(path.toStdString()), 0);
         ExpectCleanAuditWithCounts(python, path, sc);
+    }
+}
+
+// Each sample, damaged ones included, read with its entities cut into many parts read side by
+// side, gives what one reading gives.
+TEST(DxfSamples, EachFileReadInPartsGivesWhatOneReadingGives) {
+    SKIP_WITHOUT_SAMPLES();
+    for (const TSample& sample : kSamples) {
+        SCOPED_TRACE(sample.File);
+        ExpectSameInParts({}, {512, 4096}, SamplePath(sample.File));
     }
 }
 

@@ -1,11 +1,13 @@
 // The DXF reader on small fixtures: groups in any order, blocks and their references, model
 // space only, object coordinates seen from below, bulges, text anchors, layers, the paper
-// frame, line types, MTEXT, encodings and colours; and damaged files, which give a message and
-// leave the drawing as it was.
+// frame, line types, MTEXT, encodings and colours; damaged files, which give a message and
+// leave the drawing as it was; and large sections read in parts, which give what one reading
+// gives.
 #include "files/Dxfin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "files/DxfReadInParts.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
 #include "support/ScriptedQuestions.h"
@@ -579,6 +581,71 @@ TEST(DxfIn, RandomBytesNeverCrashOrHang) {
         }
         TRead r(bytes);
         EXPECT_TRUE(r.Result == 0 || !r.Message.isEmpty()) << "round " << round;
+    }
+}
+
+// A drawing with what a part must hand over to the parts after it: layers the table lacks met
+// first in different parts and in other letter cases, texts with characters of another code
+// page, paper space and kinds not read, polylines with their vertices, inserts with their
+// attributes, MTEXT in pieces.
+std::string PartedDrawing(int rooms) {
+    std::string bytes = Groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $DWGCODEPAGE|3 ANSI_1252|"
+                               "0 ENDSEC|0 SECTION|2 TABLES|0 TABLE|2 LAYER|0 LAYER|2 Walls|62 3|"
+                               "0 ENDTAB|0 ENDSEC|") +
+                        Groups(std::string(kBlockB)) + Groups("0 SECTION|2 ENTITIES|");
+    for (int room = 0; room < rooms; ++room) {
+        const std::string n = std::to_string(room);
+        const std::string layer = room % 3 == 0 ? "walls" : "L" + std::to_string(room % 7);
+        bytes += Groups("0 LWPOLYLINE|8 " + layer + "|90 4|70 1|10 " + n + "|20 0|42 0.5|10 " + n +
+                        "5|20 0|10 " + n + "5|20 5|10 " + n + "|20 5");
+        bytes += Groups("0 TEXT|8 \xC4" + n + "|10 " + n + "|20 1|40 2|1 R\xC4\xDC " + n);
+        bytes += Groups("0 HATCH|8 Walls|10 0|20 0|0 CIRCLE|8 L" + std::to_string(room % 5) +
+                        "|67 " + std::to_string(room % 4 == 1) + "|10 " + n + "|20 2|40 1");
+        bytes += Groups("0 POLYLINE|8 l" + std::to_string(room % 7) +
+                        "|66 1|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 " + n +
+                        "|20 3|42 -1|0 VERTEX|"
+                        "10 1|20 1|0 SEQEND");
+        bytes +=
+            Groups("0 INSERT|8 ins|66 1|2 B|10 " + n + "|20 9|0 ATTRIB|8 L9|10 1|20 1|40 1|1 " + n +
+                   "|2 NO|0 ATTRIB|8 L10|10 1|20 2|40 1|1 x|2 NO2|0 SEQEND");
+        bytes += Groups("0 MTEXT|8 M" + std::to_string(room % 11) + "|10 0|20 0|40 1|3 {\\Lab|" +
+                        "3 cd}|1 \\Pend " + n + "|11 0|21 1");
+    }
+    return bytes;
+}
+
+TEST(DxfIn, EntitiesReadInPartsGiveWhatOneReadingGives) {
+    const std::string valid = PartedDrawing(40) + Groups("0 ENDSEC|0 EOF");
+    struct TPartedCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const TPartedCase cases[] = {
+        {"valid", valid},
+        {"two entity sections",
+         PartedDrawing(10) + Groups("0 ENDSEC|0 SECTION|2 ENTITIES|0 LINE|8 late|11 1|0 ENDSEC")},
+        {"EOF ends the entities",
+         PartedDrawing(10) + Groups("0 EOF|0 SECTION|2 ENTITIES|0 LINE|8 after|11 1|0 ENDSEC")},
+        {"a bad number in the last entity", PartedDrawing(12) + Groups("0 LINE|10 1x|0 ENDSEC")},
+        {"a bad number after the section, its line counted over the parts",
+         PartedDrawing(12) + Groups("0 ENDSEC|0 SECTION|2 BLOCKS|0 BLOCK|2 Z|10 zz|0 ENDBLK")},
+        {"the section never ends", PartedDrawing(12)},
+        {"a value 0 where an entity would begin",
+         PartedDrawing(6) + "  1\r\n0\r\nLINE\r\n 10\r\n0\r\n" + PartedDrawing(6)},
+        {"a file cut short", valid.substr(0, valid.size() * 2 / 3)},
+    };
+    for (const TPartedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectSameInParts(c.Bytes, {1, 64, 700});
+    }
+    // The valid drawing with a few bytes changed, any of which may fall at the edge of a part.
+    std::mt19937 random(59);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string bytes = valid;
+        for (int k = 0; k < 3; ++k)
+            bytes[random() % bytes.size()] = "0\n \r8A-"[random() % 7];
+        ExpectSameInParts(bytes, {97});
     }
 }
 
