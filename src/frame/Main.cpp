@@ -541,6 +541,8 @@ void TKsMainForm::PaintLineSample() {
 // --- Events --------------------------------------------------------------------------------------
 
 void TKsMainForm::closeEvent(QCloseEvent* event) {
+    // A read, a write or a macro run under way works on the drawings: the frame stays open.
+    if (BusyDepth > 0) return event->ignore();
     // Every document window asks about its own drawing; one that stays keeps the frame open.
     MDIClient->closeAllSubWindows();
     if (!MDIClient->subWindowList().isEmpty()) return event->ignore();
