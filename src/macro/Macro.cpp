@@ -158,9 +158,11 @@ bool TMacro::LoadSource(std::string source) {
     return true;
 }
 
+// Nothing is kept until a goto runs (see GotoStatement): a program that runs straight through
+// reads each token once a pass, as cheaply as keeping it would.
 void TMacro::ResetKeptTokens() {
     tokens_.clear();
-    tokenAt_.assign(Source.size() + 2, -1);
+    std::vector<std::int32_t>().swap(tokenAt_);
     names_.clear();
     nameIndex_.clear();
     numbers_.clear();
@@ -268,7 +270,7 @@ int TMacro::ReadKeptToken(bool keepRaw) {
         TokenKind = Ch;
         if (Ch != 0) ReadMacroChar();
     }
-    if (raw && !keepRaw) return -1;
+    if ((raw && !keepRaw) || tokenAt_.empty()) return -1;
     // Positions and counts beyond 32 bits (the program is far smaller) are not kept.
     if (ReadPos > UINT32_MAX || tokens_.size() >= size_t(INT32_MAX)) return -1;
     TKeptToken token;
@@ -668,6 +670,13 @@ void TMacro::GotoStatement() {
     ReadPos = static_cast<size_t>(position);
     Ch = ' ';
     current_ = -1;
+    // The run loops (or may): from here on the tokens are kept. A token with the blank before it
+    // takes about three bytes or more; room for them all is held at once and touched only as it
+    // fills, so that the list is not copied as it grows.
+    if (tokenAt_.empty()) {
+        tokenAt_.assign(Source.size() + 2, -1);
+        tokens_.reserve(Source.size() / 3 + 16);
+    }
     const bool raw = RawTextNext;
     if (kept && !raw && names_[name].Jump >= 0 && names_[name].JumpPos == position)
         return TakeToken(names_[name].Jump);

@@ -160,11 +160,11 @@ class TMacro {
     void MacroCommand();
 
   private:
-    // The program is read once: a token read at a position is kept with the state after it and
-    // the tokens read after it, so that the second pass, loops and gotos take kept tokens
-    // instead of reading characters again. A token reads the same from the same position (the
-    // current character and the characters after it decide it), except a raw text, which is
-    // kept only as the raw successor of the token before it.
+    // Once a run jumps (a goto), every token it reads at a position is kept with the state after
+    // it and the tokens read after it, so that loops take kept tokens instead of reading
+    // characters again. A token reads the same from the same position (the current character
+    // and the characters after it decide it), except a raw text, which is kept only as the raw
+    // successor of the token before it.
     struct TKeptToken {
         std::uint32_t End = 0;     // ReadPos after the token
         std::int32_t Next = -1;    // the token read after it, when known
