@@ -1,15 +1,20 @@
-// Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), one
-// recalculation of 10 000 formula texts of an A3 paper, each rewritten with its new value, a
-// file of 100 000 add_line statements (about 3 MB) run onto the paper, each line drawn as it is
-// added, and point hatching of a 48-vertex star stretched over the paper by a hatch file of 45°
-// lines every 0.1 mm (about 7 000 pattern lines): the run's click to the redrawn drawing.
+// Timing of the macro interpreter: a loop run to the statement cap (320 000 iterations), a loop
+// of a million passes of arithmetic and text functions (the cap lifted) beside the same loop in
+// Python when python3 is installed, one recalculation of 10 000 formula texts of an A3 paper,
+// each rewritten with its new value, a file of 100 000 add_line statements (about 3 MB) run onto
+// the paper, each line drawn as it is added, beside the same adds made in C++, and point
+// hatching of a 48-vertex star stretched over the paper by a hatch file of 45° lines every
+// 0.1 mm (about 7 000 pattern lines): the run's click to the redrawn drawing.
 #include "macro/Macro.h"
 #include "PaperDrawing.h"
 #include "QuietHosts.h"
+#include "SideBySide.h"
 #include "SilentQuestions.h"
 #include "commands/CommandList.h"
 #include "document/CommandEngine.h"
 #include "document/DocumentCommands.h"
+#include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "macro/Recalculate.h"
 #include "platform/ProgramFolder.h"
@@ -20,7 +25,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,6 +44,88 @@ void LoopToTheCap(benchmark::State& state) {
         benchmark::DoNotOptimize(macro.StepCount);
     }
     state.SetItemsProcessed(state.iterations() * kMacroMaxSteps);
+}
+
+// A million passes of arithmetic, a text built and measured; the same loop in Python below.
+constexpr char kMillionPasses[] = "i = 0\na = 0\n"
+                                  "label again\n"
+                                  "i = i + 1\n"
+                                  "a = (a + i * 3) % 1000\n"
+                                  "s = join(\"k\", str(i))\n"
+                                  "n = len(s)\n"
+                                  "if i < 1000000 then goto again\n";
+constexpr char kPythonPasses[] = "python3 -c '\n"
+                                 "import time\n"
+                                 "def run():\n"
+                                 "    i = 0\n"
+                                 "    a = 0\n"
+                                 "    while True:\n"
+                                 "        i = i + 1\n"
+                                 "        a = (a + i * 3) % 1000\n"
+                                 "        s = \"k\" + str(i)\n"
+                                 "        n = len(s)\n"
+                                 "        if not i < 1000000: break\n"
+                                 "    return a, n\n"
+                                 "t = time.perf_counter()\n"
+                                 "a, n = run()\n"
+                                 "print(time.perf_counter() - t, a, n)\n"
+                                 "' 2>/dev/null";
+
+// Python's time for the loop in seconds (its own clock, without its start), with its results;
+// a negative time when python3 cannot run it.
+struct TPythonRun {
+    double Seconds = -1, A = 0, N = 0;
+};
+TPythonRun RunPython() {
+    TPythonRun run;
+    FILE* pipe = popen(kPythonPasses, "r");
+    if (!pipe) return run;
+    if (std::fscanf(pipe, "%lf %lf %lf", &run.Seconds, &run.A, &run.N) != 3) run.Seconds = -1;
+    if (pclose(pipe) != 0) run.Seconds = -1;
+    return run;
+}
+
+double VariableOf(const TMacro& macro, const char* name) {
+    for (const TMacro::varrec& slot : macro.Vars)
+        if (slot.Name == name) return slot.Number;
+    return -1;
+}
+
+// Each iteration runs Python's loop, then the macro's, so that a busy machine slows both alike;
+// the counters give Python's time per iteration and the ratio of the two.
+void MillionPasses(benchmark::State& state) {
+    const auto sc = NewPaperCanvas();
+    TQuietHosts host;
+    TCommandEngine engine(*sc, host);
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> own{};
+    double python = 0;
+    bool withPython = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TPythonRun baseline = RunPython();
+        withPython = withPython && baseline.Seconds > 0;
+        python += baseline.Seconds;
+        TMacro macro(engine);
+        macro.MaxSteps = INT_MAX;
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        macro.RunMacroSource(kMillionPasses);
+        own += Clock::now() - start;
+        state.PauseTiming();
+        if (VariableOf(macro, "i") != 1e6)
+            state.SkipWithError("the loop did not run its million passes");
+        else if (withPython &&
+                 (VariableOf(macro, "a") != baseline.A || VariableOf(macro, "n") != baseline.N))
+            state.SkipWithError("the macro and Python disagree");
+        state.ResumeTiming();
+    }
+    const double iterations = double(state.iterations());
+    if (withPython) {
+        state.counters["python_ms"] = python * 1000 / iterations;
+        state.counters["ratio"] = own.count() / python;
+    }
+    state.SetItemsProcessed(state.iterations() * 1'000'000);
 }
 
 void RecalculateFormulas(benchmark::State& state) {
@@ -60,9 +150,15 @@ void RecalculateFormulas(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The file's lines, and the same adds made in C++ as the baseline (the canvas cleared before
+// each).
 void AddLinesFromAFile(benchmark::State& state) {
     const int count = int(state.range(0));
     std::string program;
+    const auto x1 = [](int i) { return float(i % 400) + 0.25f; };
+    const auto y1 = [](int i) { return float(i % 280) + 0.5f; };
+    const auto x2 = [](int i) { return float((i * 7) % 400) + 0.75f; };
+    const auto y2 = [](int i) { return float((i * 3) % 280) + 0.125f; };
     for (int i = 0; i < count; ++i)
         program += "add_line(" + std::to_string(i % 400) + ".25, " + std::to_string(i % 280) +
                    ".5, " + std::to_string((i * 7) % 400) + ".75, " +
@@ -72,14 +168,23 @@ void AddLinesFromAFile(benchmark::State& state) {
     const auto sc = NewPaperCanvas();
     TQuietHosts host;
     TCommandEngine engine(*sc, host);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sc->ClearShapes();
-        state.ResumeTiming();
-        TMacro macro(engine);
-        macro.RunMacroFile(path);
-        benchmark::DoNotOptimize(sc->GetLineCount());
-    }
+    TimeSideBySide(
+        state,
+        [&] {
+            sc->ClearShapes();
+            TMacro macro(engine);
+            macro.RunMacroFile(path);
+            benchmark::DoNotOptimize(sc->GetLineCount());
+        },
+        [&] {
+            sc->ClearShapes();
+            const int color = sc->DocumentSettings().CurrentColor;
+            const int type = sc->DocumentSettings().CurrentLineType;
+            const int layer = sc->Layers().CurrentLayer;
+            for (int i = 0; i < count; ++i)
+                sc->AddLineAndDraw(color, type, x1(i), y1(i), x2(i), y2(i), layer, 1, 1);
+            benchmark::DoNotOptimize(sc->GetLineCount());
+        });
     state.counters["bytes"] = double(program.size());
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -135,6 +240,7 @@ void PointHatchStar(benchmark::State& state) {
 BENCHMARK(PointHatchStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddLinesFromAFile)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoopToTheCap)->Unit(benchmark::kMillisecond);
+BENCHMARK(MillionPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecalculateFormulas)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -87,6 +87,14 @@ void TKsMainForm::RunMacroOnActiveDocument(const std::function<void(TMacro&)>& r
     if (!engine) return;
     if (Commands) ResetToolUI(Commands->Context);
     {
+        // The run polls Esc, which lets events through now and then (a repaint, a timer): while
+        // it goes on, the frame counts as busy, so that it does not close under the run and files
+        // handed over wait.
+        ++BusyDepth;
+        struct TLeave {
+            int& depth;
+            ~TLeave() { --depth; }
+        } leave{BusyDepth};
         TFrameMacroWindow window(*this, *document);
         TMacro macro(*engine);
         macro.Window = &window;

@@ -574,6 +574,8 @@ void TKsMainForm::PaintLineSample() {
 // --- Events --------------------------------------------------------------------------------------
 
 void TKsMainForm::closeEvent(QCloseEvent* event) {
+    // A read, a write or a macro run under way works on the drawings: the frame stays open.
+    if (BusyDepth > 0) return event->ignore();
     // Every document window asks about its own drawing first, in turn; the first that stays
     // (Cancel, a save not written, a print running) ends the exit with every window still open.
     const std::vector<TMDIChild*> open = documents_;

@@ -6,6 +6,7 @@
 #include "document/LayerBand.h"
 #include "files/CommaText.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -36,14 +37,29 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-bool IsKeyword(const TMacro& m, const char* word) {
-    return m.TokenKind == mtVariable && SameMacroName(m.TokenText, word);
+// The keywords of the statements, which arrive as variables.
+enum TKeyword { kwNone, kwLabel, kwPrint, kwInput, kwGoto, kwIf, kwThen, kwEnd };
+
+int KeywordOf(std::string_view name) {
+    static constexpr std::pair<const char*, int> kWords[] = {
+        {"label", kwLabel}, {"print", kwPrint}, {"input", kwInput}, {"goto", kwGoto},
+        {"if", kwIf},       {"then", kwThen},   {"end", kwEnd}};
+    for (const auto& [word, keyword] : kWords)
+        if (SameMacroName(name, word)) return keyword;
+    return kwNone;
+}
+
+bool IsName(int kind) {
+    return kind == mtVariable || kind == mtFunction || kind == mtCommand;
 }
 
 // A text as a variable keeps it: at most kMacroTextBytes, never half a double-byte character.
-std::string SlotText(const std::string& text) {
-    return text.substr(0, Cp932CutLength(text, kMacroTextBytes));
+void StoreSlotText(std::string& slot, const std::string& text) {
+    slot.assign(text, 0, Cp932CutLength(text, kMacroTextBytes));
 }
+
+// Ends a run the user stopped with Esc.
+constexpr char kEscMessage[] = "Escキーでマクロの実行を中断しました";
 
 std::string Printf(const char* format, double value) {
     char buffer[64];
@@ -129,6 +145,7 @@ bool TMacro::LoadSource(std::string source) {
     RawTextNext = false;
     if (source.size() > kMacroMaxSource) {
         Source.clear();
+        ResetKeptTokens();
         ReadPos = 0;
         TokenText.clear();
         Report(Cp932Literal("プログラムが大きすぎます（16MBまで）"));
@@ -137,12 +154,26 @@ bool TMacro::LoadSource(std::string source) {
     // A zero byte ends the text.
     if (const size_t end = source.find('\0'); end != std::string::npos) source.resize(end);
     Source = std::move(source);
+    ResetKeptTokens();
     return true;
+}
+
+// Nothing is kept until a goto runs (see GotoStatement): a program that runs straight through
+// reads each token once a pass, as cheaply as keeping it would.
+void TMacro::ResetKeptTokens() {
+    tokens_.clear();
+    std::vector<std::int32_t>().swap(tokenAt_);
+    names_.clear();
+    nameIndex_.clear();
+    numbers_.clear();
+    textPool_.clear();
+    current_ = -1;
 }
 
 template <class Pass> bool TMacro::RunPass(Pass pass) {
     Ch = ' ';
     ReadPos = 0;
+    current_ = -1;
     nesting_ = 0;
     try {
         NextMacroToken();
@@ -195,17 +226,151 @@ void TMacro::ReadMacroChar() {
     if (Ch >= 1 && Ch <= 19 && Ch != '\n') Ch = ' ';
 }
 
+// The token after a kept one is taken from its link once it was read there; any other read
+// (the first of a pass, after a goto) finds the token kept at its position or reads it.
 void TMacro::NextMacroToken() {
+    if (current_ >= 0 && tokens_[size_t(current_)].End == ReadPos) {
+        const size_t from = size_t(current_);
+        const bool raw = RawTextNext;
+        const int linked = raw ? tokens_[from].NextRaw : tokens_[from].Next;
+        if (linked >= 0) return TakeToken(linked);
+        const int read = ReadKeptToken(true);
+        (raw ? tokens_[from].NextRaw : tokens_[from].Next) = read;
+        return;
+    }
+    ReadKeptToken(false);
+}
+
+// Reads the token at the current state from the characters, unless one was kept at its position;
+// keeps what it read (a raw text only when `keepRaw`, as the successor of the current token).
+// The kept token's index, or -1 when it was not kept.
+int TMacro::ReadKeptToken(bool keepRaw) {
     TokenText.clear();
     while (Ch == ' ')
         ReadMacroChar();
-    if (Ch == '#') return ReadComment();
-    if (IsDigit(Ch)) return ReadNumber();
-    if (Ch == '"') return ReadQuoted(false);
-    if (RawTextNext) return ReadQuoted(true);
-    if (IsLetter(Ch)) return ReadName();
-    TokenKind = Ch;
-    if (Ch != 0) ReadMacroChar();
+    const size_t at = ReadPos;
+    const int first = Ch;
+    const bool raw = RawTextNext && first != '#' && !IsDigit(first) && first != '"';
+    if (!raw && at < tokenAt_.size() && tokenAt_[at] >= 0) {
+        TakeToken(tokenAt_[at]);
+        return current_;
+    }
+    current_ = -1;
+    if (first == '#')
+        ReadComment();
+    else if (IsDigit(first))
+        ReadNumber();
+    else if (first == '"')
+        ReadQuoted(false);
+    else if (raw)
+        ReadQuoted(true);
+    else if (IsLetter(first))
+        ReadName();
+    else {
+        TokenKind = Ch;
+        if (Ch != 0) ReadMacroChar();
+    }
+    if ((raw && !keepRaw) || tokenAt_.empty()) return -1;
+    // Positions and counts beyond 32 bits (the program is far smaller) are not kept.
+    if (ReadPos > UINT32_MAX || tokens_.size() >= size_t(INT32_MAX)) return -1;
+    TKeptToken token;
+    token.End = static_cast<std::uint32_t>(ReadPos);
+    token.EndCh = static_cast<std::int8_t>(Ch);
+    token.Kind = static_cast<std::int8_t>(TokenKind);
+    token.Raw = raw;
+    if (first == '"' || raw) {
+        token.Ref = static_cast<std::uint32_t>(textPool_.size());
+        token.Length = static_cast<std::uint16_t>(ValueText.size());
+        textPool_ += ValueText;
+    } else if (IsDigit(first)) {
+        token.Ref = static_cast<std::uint32_t>(numbers_.size());
+        numbers_.push_back(Value);
+    } else if (IsLetter(first)) {
+        auto [found, added] = nameIndex_.try_emplace(TokenText, int(names_.size()));
+        if (added) {
+            TKeptName name;
+            name.Text = TokenText;
+            name.Kind = TokenKind;
+            name.Keyword = TokenKind == mtVariable ? KeywordOf(TokenText) : kwNone;
+            names_.push_back(std::move(name));
+        }
+        token.Ref = static_cast<std::uint32_t>(found->second);
+    }
+    tokens_.push_back(token);
+    current_ = int(tokens_.size() - 1);
+    if (!raw && at < tokenAt_.size()) tokenAt_[at] = current_;
+    return current_;
+}
+
+// Makes a kept token current as reading it from the characters would.
+void TMacro::TakeToken(int index) {
+    const TKeptToken& token = tokens_[size_t(index)];
+    current_ = index;
+    ReadPos = token.End;
+    Ch = token.EndCh;
+    TokenKind = token.Kind;
+    if (token.Raw) {
+        TokenText.clear();
+        Value = 0;
+        ValueText.assign(textPool_, token.Ref, token.Length);
+        RawTextNext = false;
+        return;
+    }
+    switch (token.Kind) {
+    case mtVariable:
+    case mtFunction:
+    case mtCommand:
+        TokenText = names_[token.Ref].Text;
+        return;
+    case mtNumber:
+        TokenText.clear();
+        Value = numbers_[token.Ref];
+        ValueText.clear();
+        return;
+    case mtText:
+        TokenText.clear();
+        Value = 0;
+        ValueText.assign(textPool_, token.Ref, token.Length);
+        return;
+    default:
+        TokenText.clear();
+        return;
+    }
+}
+
+int TMacro::Keyword() const {
+    if (TokenKind != mtVariable) return kwNone;
+    if (current_ >= 0 && !tokens_[size_t(current_)].Raw)
+        return names_[tokens_[size_t(current_)].Ref].Keyword;
+    return KeywordOf(TokenText);
+}
+
+const void** TMacro::NameRowCache() {
+    if (current_ < 0) return nullptr;
+    const TKeptToken& token = tokens_[size_t(current_)];
+    if (token.Raw || !IsName(token.Kind)) return nullptr;
+    return &names_[token.Ref].Row;
+}
+
+int TMacro::VariableSlot(bool create) {
+    if (current_ < 0 || tokens_[size_t(current_)].Raw || !IsName(TokenKind))
+        return FindMacroName(TokenText, create);
+    // Slots are only added during a run (they are emptied with the kept names), so a slot found
+    // for a name stays that name's.
+    const size_t name = tokens_[size_t(current_)].Ref;
+    const int kept = names_[name].Slot;
+    if (kept >= 0 && size_t(kept) < Vars.size()) return kept;
+    const int slot = FindMacroName(TokenText, create);
+    names_[name].Slot = slot;
+    return slot;
+}
+
+void TMacro::PollInterrupt() {
+    if (EscPressed()) InterruptRun();
+}
+
+void TMacro::InterruptRun() {
+    MacroErrorText(kEscMessage);
 }
 
 // A comment runs to the next '#' or line end, neither consumed; a backslash hides the next
@@ -366,7 +531,7 @@ void TMacro::MacroFactor() {
     case mtFunction:
         return MacroFunction();
     case mtVariable: {
-        const int slot = FindMacroName(TokenText, true);
+        const int slot = VariableSlot(true);
         Value = Vars[size_t(slot)].Number;
         ValueText = Vars[size_t(slot)].Text;
         return NextMacroToken();
@@ -415,7 +580,7 @@ int TMacro::FindMacroName(const std::string& name, bool create) {
 
 void TMacro::ScanMacroLabels() {
     while (TokenKind != mtEnd) {
-        if (IsKeyword(*this, "label")) {
+        if (Keyword() == kwLabel) {
             NextMacroToken();
             if (TokenKind != mtVariable) MacroErrorText("構文エラー'label'");
             const int slot = FindMacroName(TokenText + ':', true);
@@ -429,6 +594,8 @@ void TMacro::ScanMacroLabels() {
 void TMacro::ExecuteMacro() {
     while (TokenKind != mtEnd) {
         if (++StepCount > MaxSteps) MacroErrorText("ループの最大回数は320000に制限しています");
+        // Every statement polls: the poller itself reads the clock only now and then.
+        PollInterrupt();
         Statement();
     }
 }
@@ -436,20 +603,25 @@ void TMacro::ExecuteMacro() {
 void TMacro::Statement() {
     switch (TokenKind) {
     case mtVariable:
-        if (IsKeyword(*this, "label")) {
+        switch (Keyword()) {
+        case kwLabel:
             NextMacroToken();
             return NextMacroToken();
-        }
-        if (IsKeyword(*this, "print")) {
+        case kwPrint:
             NextMacroToken();
             MacroCompare();
             return WriteLog(Printf("%g\n", Value));
+        case kwInput:
+            return InputStatement();
+        case kwGoto:
+            return GotoStatement();
+        case kwIf:
+            return IfStatement();
+        case kwEnd:
+            MacroErrorText("正常終了\n");
+        default:
+            return AssignStatement();
         }
-        if (IsKeyword(*this, "input")) return InputStatement();
-        if (IsKeyword(*this, "goto")) return GotoStatement();
-        if (IsKeyword(*this, "if")) return IfStatement();
-        if (IsKeyword(*this, "end")) MacroErrorText("正常終了\n");
-        return AssignStatement();
     case mtFunction:
         return MacroFunction();
     case mtCommand:
@@ -464,39 +636,62 @@ void TMacro::Statement() {
 }
 
 void TMacro::AssignStatement() {
-    const int slot = FindMacroName(TokenText, true);
+    const int slot = VariableSlot(true);
     NextMacroToken();
     if (TokenKind != '=') MacroErrorText("構文エラー '='");
     NextMacroToken();
     MacroCompare();
     Vars[size_t(slot)].Number = Value;
-    Vars[size_t(slot)].Text = SlotText(ValueText);
+    StoreSlotText(Vars[size_t(slot)].Text, ValueText);
 }
 
 void TMacro::IfStatement() {
     NextMacroToken();
     MacroCompare();
-    if (!IsKeyword(*this, "then")) MacroErrorText("構文エラー'then'");
+    if (Keyword() != kwThen) MacroErrorText("構文エラー'then'");
     if (Value == 0)
         while (TokenKind != mtNewLine && TokenKind != mtEnd)
             NextMacroToken();
     NextMacroToken();
 }
 
+// The label's slot and the token after the label are found once per name.
 void TMacro::GotoStatement() {
     NextMacroToken();
     if (TokenKind != mtVariable) MacroErrorText("構文エラー'goto'");
-    const int slot = FindMacroName(TokenText + ':', false);
-    ReadPos = static_cast<size_t>(Vars[size_t(slot)].Number);
+    const bool kept = current_ >= 0 && !tokens_[size_t(current_)].Raw;
+    const size_t name = kept ? tokens_[size_t(current_)].Ref : 0;
+    int slot = kept ? names_[name].LabelSlot : -1;
+    if (slot < 0 || size_t(slot) >= Vars.size()) {
+        slot = FindMacroName(TokenText + ':', false);
+        if (kept) names_[name].LabelSlot = slot;
+    }
+    const double position = Vars[size_t(slot)].Number;
+    ReadPos = static_cast<size_t>(position);
     Ch = ' ';
+    current_ = -1;
+    // The run loops (or may): from here on the tokens are kept. A token with the blank before it
+    // takes about three bytes or more; room for them all is held at once and touched only as it
+    // fills, so that the list is not copied as it grows.
+    if (tokenAt_.empty()) {
+        tokenAt_.assign(Source.size() + 2, -1);
+        tokens_.reserve(Source.size() / 3 + 16);
+    }
+    const bool raw = RawTextNext;
+    if (kept && !raw && names_[name].Jump >= 0 && names_[name].JumpPos == position)
+        return TakeToken(names_[name].Jump);
     NextMacroToken();
+    if (kept && !raw && current_ >= 0) {
+        names_[name].Jump = current_;
+        names_[name].JumpPos = position;
+    }
 }
 
 // An answer that is no number ends the run with the conversion's message.
 void TMacro::InputStatement() {
     NextMacroToken();
     if (TokenKind != mtVariable) return;
-    const int slot = FindMacroName(TokenText, true);
+    const int slot = VariableSlot(true);
     const QString prompt = QString::fromUtf8("入力してください");
     const std::optional<QString> answer = UserQuestions().InputBox(prompt, prompt, QString());
     const std::string text = answer ? QStringToCp932(*answer) : std::string();
@@ -507,7 +702,7 @@ void TMacro::InputStatement() {
         MacroError(error.what());
     }
     Vars[size_t(slot)].Number = number;
-    Vars[size_t(slot)].Text = SlotText(text);
+    StoreSlotText(Vars[size_t(slot)].Text, text);
     NextMacroToken();
 }
 

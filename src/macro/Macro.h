@@ -134,6 +134,16 @@ class TMacro {
     bool FormulaRun() const { return formula_; }
 
     void NextMacroToken();
+    // The slot of the variable named by the current token (FindMacroName on TokenText), looked
+    // up once per name of the program.
+    int VariableSlot(bool create);
+    // Where a function or a command keeps the row it found for the current token's name, so
+    // that each name of the program is looked up once; null when the token has no kept name.
+    const void** NameRowCache();
+    // Ends the run through the error exit when the user pressed Esc since the last poll; long
+    // commands call it between their pieces of work.
+    void PollInterrupt();
+    [[noreturn]] void InterruptRun();
     void MacroCompare();
     double MacroExpr();
     std::string MacroTextExpr();
@@ -150,6 +160,36 @@ class TMacro {
     void MacroCommand();
 
   private:
+    // Once a run jumps (a goto), every token it reads at a position is kept with the state after
+    // it and the tokens read after it, so that loops take kept tokens instead of reading
+    // characters again. A token reads the same from the same position (the current character
+    // and the characters after it decide it), except a raw text, which is kept only as the raw
+    // successor of the token before it.
+    struct TKeptToken {
+        std::uint32_t End = 0;     // ReadPos after the token
+        std::int32_t Next = -1;    // the token read after it, when known
+        std::int32_t NextRaw = -1; // the token read after it while RawTextNext is set
+        std::uint32_t Ref = 0;     // a name's entry, a number's index, a text's offset in the pool
+        std::uint16_t Length = 0;  // a text's length
+        std::int8_t Kind = mtEnd;
+        std::int8_t EndCh = 0; // Ch after the token
+        bool Raw = false;
+    };
+    // A name of the program with what is looked up for it once.
+    struct TKeptName {
+        std::string Text;
+        int Kind = mtVariable;
+        int Keyword = 0;
+        const void* Row = nullptr; // the function's or the command's row
+        int Slot = -1;             // the variable's slot
+        int LabelSlot = -1;        // the slot of the label of this name
+        int Jump = -1;             // the token after that label
+        double JumpPos = -1;       // the label's position Jump was found for
+    };
+    void ResetKeptTokens();
+    int ReadKeptToken(bool keepRaw);
+    void TakeToken(int index);
+    int Keyword() const;
     void ReadMacroChar();
     void ReadComment();
     void ReadNumber();
@@ -172,6 +212,15 @@ class TMacro {
     template <class Pass> bool RunPass(Pass pass);
     void Report(const std::string& message);
     void FlushLog();
+
+    std::vector<TKeptToken> tokens_;
+    std::vector<std::int32_t> tokenAt_; // the token kept at each position (-1: none yet)
+    std::vector<TKeptName> names_;
+    std::unordered_map<std::string, int> nameIndex_;
+    std::vector<double> numbers_;
+    std::string textPool_;
+    int current_ = -1; // the kept token that is current, -1 when none is
+    int polls_ = 0;    // statements since the last poll of Esc
 
     std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;

@@ -121,9 +121,12 @@ void SetLevel(TMacro& m) {
 void SetMessage(TMacro& m) {
     m.Document.ShowPrompt(Cp932ToQString(Text(m)));
 }
+// Esc that stopped the redraw stops the run as well.
 void DrawAll(TMacro& m) {
     NoArguments(m);
+    Canvas(m).ESC = false;
     m.Document.Host.RedrawAll();
+    if (Canvas(m).ESC) m.InterruptRun();
 }
 // Minutes into the timer's milliseconds: a negative count, or one whose milliseconds an int
 // cannot hold, changes nothing; 0 stops autosave.
@@ -444,16 +447,21 @@ void RepTextText(TMacro& m) {
     RewriteText(sc, *text, body, true);
     m.ValueText = text->TEXT;
 }
-// Replaces in every text of one drawing; a rewrite refused sounds the beep.
-void ReplaceInDrawing(TScaleCanvas& sc, const std::string& old, const std::string& with,
+// Replaces in every text of one drawing; a rewrite refused sounds the beep. Esc is polled before
+// each text, so that a run over many long texts can be stopped, and a text the replacement
+// leaves as it was (one grown to the value limit) is not measured again.
+void ReplaceInDrawing(TMacro& m, TScaleCanvas& sc, const std::string& old, const std::string& with,
                       bool ignoreCase) {
     const int count = sc.GetTextCount();
     for (int i = 1; i <= count; ++i) {
+        m.PollInterrupt();
         TAText* text = sc.GetText(i);
         if (!text) continue;
         std::string body = text->TEXT;
         if (!ReplaceAll(body, old, with, ignoreCase)) continue;
-        if (RewriteText(sc, *text, body, false) != 0) {
+        if (body == text->TEXT)
+            sc.Modified = true;
+        else if (RewriteText(sc, *text, body, false) != 0) {
             if (TMacro::BeepSink) TMacro::BeepSink();
         } else
             sc.Modified = true;
@@ -467,9 +475,9 @@ template <bool AllFiles> void RepTextTextAll(TMacro& m) {
     // Without the third argument nothing is replaced.
     if (m.TokenKind != ',') return;
     const bool ignoreCase = Integer(m) != 1;
-    if (!AllFiles || !m.Window) return ReplaceInDrawing(Canvas(m), old, with, ignoreCase);
+    if (!AllFiles || !m.Window) return ReplaceInDrawing(m, Canvas(m), old, with, ignoreCase);
     for (TScaleCanvas* sc : m.Window->OpenDrawings()) {
-        ReplaceInDrawing(*sc, old, with, ignoreCase);
+        ReplaceInDrawing(m, *sc, old, with, ignoreCase);
         sc->Modified = true;
     }
 }
@@ -595,7 +603,12 @@ std::span<const std::string_view> MacroCommandNames() {
 }
 
 void TMacro::MacroCommand() {
-    const TMacroCommandRow* row = Rows().Find(TokenText);
+    const void** kept = NameRowCache();
+    const auto* row = static_cast<const TMacroCommandRow*>(kept ? *kept : nullptr);
+    if (!row) {
+        row = Rows().Find(TokenText);
+        if (kept) *kept = row;
+    }
     if (!row || FormulaRun()) MacroError(Cp932Literal("未定義構文エラー 'other'"));
     NextMacroToken();
     if (TokenKind != '(') MacroErrorText(row->OpenError);

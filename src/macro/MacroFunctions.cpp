@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -247,10 +248,23 @@ template <double (*Round)(double, int)> void Rounding(TMacro& m, std::string_vie
 // --- Texts ---------------------------------------------------------------------------------
 
 void Len(TMacro& m, std::string_view) {
-    if (Opened(m)) m.Value = CharCount(m.MacroTextExpr());
+    if (!Opened(m)) return;
+    m.NextMacroToken();
+    m.MacroCompare();
+    m.Value = CharCount(m.ValueText);
 }
+// A whole number of at most 15 digits reads in the general format as its digits alone, which
+// the integer conversion writes at a fraction of the cost.
 void Str(TMacro& m, std::string_view) {
-    if (Opened(m)) m.ValueText = Cut(FloatToStr(m.MacroExpr()));
+    if (!Opened(m)) return;
+    const double x = m.MacroExpr();
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(x));
+        m.ValueText.assign(digits, end.ptr);
+        return;
+    }
+    m.ValueText = Cut(FloatToStr(x));
 }
 void Left(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
@@ -298,7 +312,8 @@ void Replace(TMacro& m, std::string_view name) {
 }
 void Join(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
-    s += TextArgument(m, name, 2);
+    Argument(m, name, 2);
+    s += m.ValueText;
     m.ValueText = Held(std::move(s));
 }
 void Trim(TMacro& m, std::string_view name) {
@@ -738,7 +753,12 @@ void SeedMacroRandom(unsigned seed) {
 }
 
 void TMacro::MacroFunction() {
-    const TFunctionRow* row = Rows().Find(TokenText);
+    const void** kept = NameRowCache();
+    const auto* row = static_cast<const TFunctionRow*>(kept ? *kept : nullptr);
+    if (!row) {
+        row = Rows().Find(TokenText);
+        if (kept) *kept = row;
+    }
     if (!row) MacroError("Expression syntax error");
     if (FormulaRun() && row->Asks) MacroErrorText("計算式では使えない関数です");
     NextMacroToken();

@@ -13,9 +13,15 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
+#include "macro/Macro.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +115,47 @@ TEST_F(MacroRunsTest, TheLineStyleButtonShowsThePenARunLeaves) {
     EXPECT_EQ(document->SC.DocumentSettings().CurrentColor, 240);
     EXPECT_EQ(frame.LineStyleButton->LineColor(), palette[10]);
     EXPECT_EQ(frame.LineStyleButton->LineStyle(), 4);
+}
+
+// Three lines that grow every text of every drawing to the value limit and go on for ever: Esc
+// (the key as the application receives it) stops the run within a second with its message in
+// the log, and every drawing stays with its texts. While the run goes on the frame's timers fire
+// and a request to close the frame is refused.
+TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
+    TKsMainForm frame;
+    frame.FirstIdle();
+    std::vector<TMDIChild*> documents{frame.ActiveDocument()};
+    frame.FileNew1Execute();
+    documents.push_back(frame.ActiveDocument());
+    for (TMDIChild* document : documents)
+        for (int i = 0; i < 10; ++i)
+            document->SC.AddText("a", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0, 10, 10);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed = Clock::now() + std::chrono::hours(1);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    QTimer::singleShot(300, &frame, [&] { frame.close(); });
+    QTimer::singleShot(3000, &frame, [&] {
+        pressed = Clock::now();
+        QCoreApplication::postEvent(
+            frame.ActiveDocument(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    frame.ExecuteMacroFile(
+        Write("runaway.txt", "label a\nrep_text_text_all_files(\"a\",\"aaaaaaaa\",0)\ngoto a\n"));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
+    EXPECT_GT(ticks, 5) << "events went on during the run";
+    std::string log;
+    ASSERT_TRUE(LoadFileBytes(ProgramFolder() + kMacroLogName, log));
+    EXPECT_NE(Cp932ToUtf8(log).find("エラー:Escキーでマクロの実行を中断しました"),
+              std::string::npos);
+    ASSERT_EQ(frame.Documents().size(), 2u);
+    for (TMDIChild* document : documents) {
+        ASSERT_EQ(document->SC.GetTextCount(), 10);
+        EXPECT_EQ(document->SC.GetText(10)->TEXT.size(), kMacroValueBytes);
+    }
 }
 
 } // namespace

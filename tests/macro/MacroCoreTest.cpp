@@ -42,6 +42,8 @@ const TLogCase kPrograms[] = {
     {"text ends at the end of the text", "if 0 then print 1", ""},
     {"a comment ends at the end of the text", "print 1 # c", "1\n"},
     {"a label at the very end", "goto z\nprint 1\nlabel z", ""},
+    {"a loop reads alike on every pass", "i = 0 s = 0\nlabel a\ni = i + 1 s = s + i * 2 % 7\nif i < 50 then goto a\nprint s print i", "149\n50\n"},
+    {"a raw member is read raw on every pass", "label a n = n + 1 s = join(s, LINE(1).ab)\nif n < 3 then goto a\nprint len(s)", "6\n"},
 };
 // clang-format on
 

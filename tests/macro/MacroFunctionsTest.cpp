@@ -7,6 +7,7 @@
 #include "engine/ScaleCanvas.h"
 #include "macro/MacroFormats.h"
 #include "platform/IniFile.h"
+#include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedFileDialogs.h"
 
@@ -125,6 +126,32 @@ TEST(MacroFunctions, Texts) {
         {"outputbox(\"shown nowhere\")", "shown nowhere"},
     });
     // clang-format on
+}
+
+// str() of a whole number reads as the general format writes it, on both sides of the 15 digits
+// it takes the short way for.
+TEST(MacroFunctions, StrOfWholeNumbersReadsAsTheGeneralFormat) {
+    struct TStrCase {
+        const char* expression;
+        double value;
+    };
+    const TStrCase cases[] = {
+        {"0", 0},
+        {"-0", -0.0},
+        {"7", 7},
+        {"-7", -7},
+        {"123456789012345", 123456789012345},
+        {"-999999999999999", -999999999999999},
+        {"999999999999999+1", 1e15},
+        {"-1000000000000000", -1e15},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"99999999999999+0.5", 99999999999999.5},
+        {"1/3", 1.0 / 3},
+    };
+    TMacroFixture f;
+    for (const TStrCase& c : cases)
+        EXPECT_EQ(f.Formula(std::string("str(") + c.expression + ")"), FloatToStr(c.value))
+            << c.expression;
 }
 
 TEST(MacroFunctions, TextFunctionsStayWithinTheirLimits) {
