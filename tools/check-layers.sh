@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
 # Layer check: fails when a file under src/ or tests/ includes from a folder above its own.
 #
-# The order, lowest first (folders on one line share a level and may include each other):
-#   platform < engine < shapes < files < document
-#            < commands (with commands/draw, commands/edit), print, macro, dialogs (with dialogs/controls)
-#            < frame
+# The order is the table in tools/layer-levels.txt (folders on one level may include each other).
 # A test folder tests/X may include src/X and the folders below it, and tests/support. The shared
-# test support serves every test folder and may include from any level. The reader fuzzing
-# harnesses in tests/fuzz stand at the level of files, the macro harness in tests/fuzz/macro at
-# the level of macro.
+# test support serves every test folder and may include from any level.
 #
 # Usage: tools/check-layers.sh [root]   (root defaults to the repository holding this script)
 # Prints one line per offending include and exits 1 when there is any, 0 otherwise.
 set -euo pipefail
 
+levels="$(cd "$(dirname "$0")" && pwd)/layer-levels.txt"
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
@@ -32,24 +28,17 @@ list_includes() {
             }'
 }
 
-list_includes | awk -F'\t' '
+list_includes | awk -F'\t' -v levels="$levels" '
     BEGIN {
-        level["platform"] = 0
-        level["engine"] = 1
-        level["shapes"] = 2
-        level["files"] = 3
-        level["document"] = 4
-        level["commands"] = 5
-        level["commands/draw"] = 5
-        level["commands/edit"] = 5
-        level["print"] = 5
-        level["macro"] = 5
-        level["dialogs"] = 5
-        level["dialogs/controls"] = 5
-        level["frame"] = 6
-        level["fuzz"] = 3
-        level["fuzz/macro"] = 5
-        top = 6
+        top = 0
+        while ((getline row < levels) > 0) {
+            if (row ~ /^[ \t]*(#|$)/)
+                continue
+            split(row, cell, " ")
+            level[cell[1]] = cell[2] + 0
+            if (cell[2] + 0 > top)
+                top = cell[2] + 0
+        }
         failures = 0
     }
     # The layer folder a path lies in: its longest leading folder that has a level, else "".

@@ -446,18 +446,35 @@ void ToolSetGridX0Y0Click(TCommandEngine& doc, const TClick& click) {
 
 // --- Range add and subtract ----------------------------------------------------------------------
 
+namespace {
+
+// One member per kind that adds to or takes from the selection what a pixel rectangle holds, in
+// the order the kinds are visited.
+using TRectSelectionStep = void (TScaleCanvas::*)(int, int, int, int);
+constexpr TRectSelectionStep kIncludeInRect[] = {
+    &TScaleCanvas::IncludeLinesInRect,  &TScaleCanvas::IncludeArcsInRect,
+    &TScaleCanvas::IncludeTextsInRect,  &TScaleCanvas::IncludePointsInRect,
+    &TScaleCanvas::IncludeImagesInRect, &TScaleCanvas::IncludePolygonsInRect,
+};
+constexpr TRectSelectionStep kExcludeInRect[] = {
+    &TScaleCanvas::ExcludeLinesInRect,  &TScaleCanvas::ExcludeArcsInRect,
+    &TScaleCanvas::ExcludeTextsInRect,  &TScaleCanvas::ExcludePointsInRect,
+    &TScaleCanvas::ExcludeImagesInRect, &TScaleCanvas::ExcludePolygonsInRect,
+};
+
+void ForEveryKindInRect(TScaleCanvas& sc, const TRectSelectionStep (&steps)[6],
+                        const TPixelRange& r) {
+    for (const TRectSelectionStep step : steps)
+        (sc.*step)(r.X1, r.Y1, r.X2, r.Y2);
+}
+
+} // namespace
+
 void ProcessAreaAddClick(TCommandEngine& doc, const TClick& click) {
     if (!IsLeftOrRight(click)) return;
     if (!RangeFirstCorner(doc, click)) {
         RangeSecondCorner(doc, click);
-        const TPixelRange r = OrderedRange(doc);
-        TScaleCanvas& sc = doc.SC;
-        sc.IncludeLinesInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.IncludeArcsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.IncludeTextsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.IncludePointsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.IncludeImagesInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.IncludePolygonsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        ForEveryKindInRect(doc.SC, kIncludeInRect, OrderedRange(doc));
         TFloatRect& a = doc.Area;
         a.X1 = std::min(a.X1, doc.GX1), a.Y1 = std::min(a.Y1, doc.GY1);
         a.X2 = std::max(a.X2, doc.GX2), a.Y2 = std::max(a.Y2, doc.GY2);
@@ -469,15 +486,8 @@ void ProcessAreaSubClick(TCommandEngine& doc, const TClick& click) {
     if (!IsLeftOrRight(click)) return;
     if (!RangeFirstCorner(doc, click)) {
         RangeSecondCorner(doc, click);
-        const TPixelRange r = OrderedRange(doc);
-        TScaleCanvas& sc = doc.SC;
-        sc.UnhighlightSelected();
-        sc.ExcludeLinesInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.ExcludeArcsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.ExcludeTextsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.ExcludePointsInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.ExcludeImagesInRect(r.X1, r.Y1, r.X2, r.Y2);
-        sc.ExcludePolygonsInRect(r.X1, r.Y1, r.X2, r.Y2);
+        doc.SC.UnhighlightSelected();
+        ForEveryKindInRect(doc.SC, kExcludeInRect, OrderedRange(doc));
         RangeEnd(doc);
     }
 }

@@ -93,19 +93,6 @@ constexpr std::array<TTextKindDefault, 10> kTextKindDefaults = {{
     {5, 100, 100, 10},
 }};
 
-constexpr std::string_view kPictureTextMark = "^@BM";
-
-// True when the text holds the picture reference mark outside double-byte pairs ('^' and '@'
-// can be trail bytes).
-bool HoldsPictureMark(const std::string& text) {
-    for (size_t pos = Cp932Find(text, '^'); pos != std::string::npos;
-         pos = Cp932Find(text, '^', pos + 1)) {
-        if (std::string_view(text).substr(pos, kPictureTextMark.size()) == kPictureTextMark)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 constexpr std::array<TColor, 256> kDefaultPalette = MakeDefaultPalette();
@@ -209,16 +196,6 @@ void TScaleCanvas::DiscardBuffers() {
     ImageBuffer.Clear();
     PolygonBuffer.Clear();
     Invalidate();
-}
-
-void TScaleCanvas::RemovePictureTexts() {
-    Texts.Pack();
-    for (int i = Texts.Count() - 1; i >= 0; --i) {
-        // The text family's deletion marks the drawing changed and leaves the text counter,
-        // which only the deletion by position lowers; the unlinked record is freed here.
-        if (HoldsPictureMark(Texts[i]->TEXT)) DeleteText(Texts[i]);
-    }
-    Texts.ShrinkToFit();
 }
 
 void TScaleCanvas::FillDefaultTextKinds() {

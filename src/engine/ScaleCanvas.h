@@ -144,7 +144,7 @@ class TScaleCanvas {
     // Frees the records of the six work buffers and asks for a repaint.
     void DiscardBuffers();
     // Removes every text holding a picture reference "^@BM" and marks the drawing changed when
-    // one went; TextIndex stays.
+    // one went; TextIndex stays. Defined with the text family, whose deletion it uses.
     void RemovePictureTexts();
 
     // Keeps a record that left its list while someone still points at it, until NewDocument or
@@ -694,6 +694,8 @@ class TScaleCanvas {
   private:
     struct TLinePreview;
     void PaintLineOnControlAndBackBuffer(const TALine& line, int color, int lineType);
+    int AddClosedRingAndDraw(const std::array<TFloatPoint, 4>& corners, int color, int lineType,
+                             int layer, int visible, int searchable);
     int LinePass(TBitmap* bitmap, bool hatch);
     int LayerLinePass(int layer, bool hatch);
     int AddLineAndDrawChecked(bool selected, int color, int lineType, float x1, float y1, float x2,

@@ -187,11 +187,17 @@ void Record(TWriter& w, std::string_view kind, unsigned handle, unsigned table,
     w.Group(100, subclass);
 }
 
-void LineType(TWriter& w, unsigned handle, std::string_view name, std::string_view description,
-              const std::vector<double>& elements) {
-    Record(w, "LTYPE", handle, 0x05, "AcDbLinetypeTableRecord");
+// A table record with its name and no flags, as most records of the tables are written.
+void NamedRecord(TWriter& w, std::string_view kind, unsigned handle, unsigned table,
+                 std::string_view subclass, std::string_view name) {
+    Record(w, kind, handle, table, subclass);
     w.Group(2, name);
     w.Integer(70, 0);
+}
+
+void LineType(TWriter& w, unsigned handle, std::string_view name, std::string_view description,
+              const std::vector<double>& elements) {
+    NamedRecord(w, "LTYPE", handle, 0x05, "AcDbLinetypeTableRecord", name);
     w.Group(3, description);
     w.Integer(72, 65);
     w.Integer(73, static_cast<long long>(elements.size()));
@@ -210,9 +216,7 @@ void Tables(TWriter& w, const std::vector<std::string>& layers) {
     w.Group(2, "TABLES");
 
     TableHead(w, "VPORT", 0x08, 1);
-    Record(w, "VPORT", 0x29, 0x08, "AcDbViewportTableRecord");
-    w.Group(2, "*Active");
-    w.Integer(70, 0);
+    NamedRecord(w, "VPORT", 0x29, 0x08, "AcDbViewportTableRecord", "*Active");
     w.Group(0, "ENDTAB");
 
     const auto& patterns = LineTypePatterns();
@@ -229,18 +233,14 @@ void Tables(TWriter& w, const std::vector<std::string>& layers) {
     TableHead(w, "LAYER", 0x02, static_cast<int>(layers.size()));
     handle = kFirstLayerHandle;
     for (const std::string& name : layers) {
-        Record(w, "LAYER", handle++, 0x02, "AcDbLayerTableRecord");
-        w.Group(2, name);
-        w.Integer(70, 0);
+        NamedRecord(w, "LAYER", handle++, 0x02, "AcDbLayerTableRecord", name);
         w.Integer(62, 7);
         w.Group(6, "CONTINUOUS");
     }
     w.Group(0, "ENDTAB");
 
     TableHead(w, "STYLE", 0x03, 1);
-    Record(w, "STYLE", 0x11, 0x03, "AcDbTextStyleTableRecord");
-    w.Group(2, "Standard");
-    w.Integer(70, 0);
+    NamedRecord(w, "STYLE", 0x11, 0x03, "AcDbTextStyleTableRecord", "Standard");
     w.Real(40, 0);
     w.Real(41, 1);
     w.Real(50, 0);
@@ -256,9 +256,7 @@ void Tables(TWriter& w, const std::vector<std::string>& layers) {
     w.Group(0, "ENDTAB");
 
     TableHead(w, "APPID", 0x09, 1);
-    Record(w, "APPID", 0x12, 0x09, "AcDbRegAppTableRecord");
-    w.Group(2, "ACAD");
-    w.Integer(70, 0);
+    NamedRecord(w, "APPID", 0x12, 0x09, "AcDbRegAppTableRecord", "ACAD");
     w.Group(0, "ENDTAB");
 
     TableHead(w, "DIMSTYLE", 0x0A, 1);
@@ -282,6 +280,17 @@ void Tables(TWriter& w, const std::vector<std::string>& layers) {
     w.Group(0, "ENDSEC");
 }
 
+// The opening of a block's begin or end entity, on layer 0 of its block record.
+void BlockEntity(TWriter& w, std::string_view kind, unsigned handle, unsigned record,
+                 std::string_view subclass) {
+    w.Group(0, kind);
+    w.Handle(5, handle);
+    w.Handle(330, record);
+    w.Group(100, "AcDbEntity");
+    w.Group(8, "0");
+    w.Group(100, subclass);
+}
+
 void Blocks(TWriter& w) {
     w.Group(0, "SECTION");
     w.Group(2, "BLOCKS");
@@ -291,12 +300,7 @@ void Blocks(TWriter& w) {
     } blocks[] = {{"*Model_Space", kModelSpaceRecord, 0x20, 0x21},
                   {"*Paper_Space", kPaperSpaceRecord, 0x1C, 0x1D}};
     for (const auto& b : blocks) {
-        w.Group(0, "BLOCK");
-        w.Handle(5, b.Block);
-        w.Handle(330, b.Record);
-        w.Group(100, "AcDbEntity");
-        w.Group(8, "0");
-        w.Group(100, "AcDbBlockBegin");
+        BlockEntity(w, "BLOCK", b.Block, b.Record, "AcDbBlockBegin");
         w.Group(2, b.Name);
         w.Integer(70, 0);
         w.Real(10, 0);
@@ -304,12 +308,7 @@ void Blocks(TWriter& w) {
         w.Real(30, 0);
         w.Group(3, b.Name);
         w.Group(1, "");
-        w.Group(0, "ENDBLK");
-        w.Handle(5, b.End);
-        w.Handle(330, b.Record);
-        w.Group(100, "AcDbEntity");
-        w.Group(8, "0");
-        w.Group(100, "AcDbBlockEnd");
+        BlockEntity(w, "ENDBLK", b.End, b.Record, "AcDbBlockEnd");
     }
     w.Group(0, "ENDSEC");
 }

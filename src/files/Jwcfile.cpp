@@ -437,6 +437,20 @@ template <size_t N> void PutBlock(std::string& out, const std::array<char, N>& b
     out.append(block.data(), N);
 }
 
+// What drawings and figures open with: the format's header, the two comments and the reserved
+// block closed by a line end. Returns that reserved block, which the canvas keeps once the file
+// is stored.
+std::array<char, kJwReservedSize> PutFileOpening(std::string& out, std::string_view header,
+                                                 const TScaleCanvas& canvas) {
+    out.append(header);
+    PutBlock(out, canvas.JwHeaderState().Comment1);
+    PutBlock(out, canvas.JwHeaderState().Comment2);
+    std::array<char, kJwReservedSize> reserved = canvas.JwHeaderState().JwReserved;
+    reserved.back() = '\n';
+    PutBlock(out, reserved);
+    return reserved;
+}
+
 template <class T, size_t N> void PutInts(std::string& out, const std::array<T, N>& values) {
     for (T v : values)
         PutU16(out, static_cast<std::uint16_t>(v));
@@ -596,12 +610,7 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
         canvas.Layers().GroupScaleKind == 2 ? kJwDrawingHeaderF : kJwDrawingHeader;
     std::string out;
     out.reserve(4096 + 22 * n.Lines + 32 * n.Arcs + 24 * n.Texts + area.size() + 12 * n.Points);
-    out.append(header);
-    PutBlock(out, canvas.JwHeaderState().Comment1);
-    PutBlock(out, canvas.JwHeaderState().Comment2);
-    std::array<char, kJwReservedSize> reserved = canvas.JwHeaderState().JwReserved;
-    reserved.back() = '\n';
-    PutBlock(out, reserved);
+    const std::array<char, kJwReservedSize> reserved = PutFileOpening(out, header, canvas);
     PutHeaderLine(out, line1);
     PutHeaderLine(out, line2);
     PutHeaderLine(out, line3);
@@ -674,12 +683,8 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
                   ShortestFloatText(canvas.Layers().CurrentScale).c_str());
 
     std::string out;
-    out.append(kJwFigureHeader);
-    PutBlock(out, canvas.JwHeaderState().Comment1);
-    PutBlock(out, canvas.JwHeaderState().Comment2);
-    std::array<char, kJwReservedSize> reserved = canvas.JwHeaderState().JwReserved;
-    reserved.back() = '\n';
-    PutBlock(out, reserved);
+    const std::array<char, kJwReservedSize> reserved =
+        PutFileOpening(out, kJwFigureHeader, canvas);
     PutHeaderLine(out, line);
 
     TWriteNotes notes;

@@ -229,16 +229,8 @@ int TScaleCanvas::AddArrowHeadAndDraw(int color, int lineType, float x1, float y
 int TScaleCanvas::AddBoxAndDraw(int color, int lineType, float x1, float y1, float x2, float y2,
                                 float angle, int layer, int visible, int searchable) {
     if (!(Distance(x1, y1, x2, y2) >= kMinLength)) return kRefused;
-    const auto corners = RotatedBoxCorners(x1, y1, x2, y2, angle);
-    for (int i = 0; i < 4; ++i) {
-        const TFloatPoint& from = corners[static_cast<size_t>(i)];
-        const TFloatPoint& to = corners[static_cast<size_t>((i + 1) % 4)];
-        if (AddLine(color, lineType, from.X, from.Y, to.X, to.Y, layer, visible, searchable) !=
-            kStored)
-            return kRefused;
-        PaintLineOnControlAndBackBuffer(*CurrentLine, color, lineType);
-    }
-    return kStored;
+    return AddClosedRingAndDraw(RotatedBoxCorners(x1, y1, x2, y2, angle), color, lineType, layer,
+                                visible, searchable);
 }
 
 int TScaleCanvas::AddFrameAndDraw(int anchor, int color, float x, float y, float width,
@@ -247,9 +239,16 @@ int TScaleCanvas::AddFrameAndDraw(int anchor, int color, float x, float y, float
     const auto corners = AnchoredFrameCorners(anchor, x, y, width, height, angle, View().DirY);
     if (!(Distance(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y) >= kMinLength))
         return kRefused;
-    for (int i = 0; i < 4; ++i) {
-        const TFloatPoint& from = corners[static_cast<size_t>(i)];
-        const TFloatPoint& to = corners[static_cast<size_t>((i + 1) % 4)];
+    return AddClosedRingAndDraw(corners, color, lineType, layer, visible, searchable);
+}
+
+// The four sides from each corner to the next, each drawn as it is stored; the first side that
+// cannot be stored ends the ring.
+int TScaleCanvas::AddClosedRingAndDraw(const std::array<TFloatPoint, 4>& corners, int color,
+                                       int lineType, int layer, int visible, int searchable) {
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const TFloatPoint& from = corners[i];
+        const TFloatPoint& to = corners[(i + 1) % corners.size()];
         if (AddLine(color, lineType, from.X, from.Y, to.X, to.Y, layer, visible, searchable) !=
             kStored)
             return kRefused;

@@ -139,15 +139,11 @@ float Extent(const TAPolygon& polygon, float PolyPoint::*axis) {
     return (*high).*axis - (*low).*axis;
 }
 
-// Builds a polygon record from the first count vertices. False when count does not fit them.
-bool FillPolygon(TAPolygon& p, std::span<const PolyPoint> vertices, int count, int lineColor,
-                 int lineType, int fillColor, int fillKind, int layer, int visible, int searchable,
-                 const std::string& textureFile, float textureWidth, float textureHeight,
-                 float textureAngle, TByte flags) {
-    if (count < 0 || static_cast<size_t>(count) > vertices.size()) return false;
-    p.Vertices.reserve(static_cast<size_t>(count));
-    for (const PolyPoint& v : vertices.first(static_cast<size_t>(count)))
-        p.AddVertex(v.x, v.y);
+// The attributes a new polygon and a changed one both take from the caller.
+void SetPolygonAttributes(TAPolygon& p, int lineColor, int lineType, int fillColor, int fillKind,
+                          int layer, int visible, int searchable, const std::string& textureFile,
+                          float textureWidth, float textureHeight, float textureAngle,
+                          TByte flags) {
     p.LColor = lineColor, p.LStyle = lineType;
     p.BColor = fillColor, p.BStyle = fillKind;
     // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
@@ -159,10 +155,23 @@ bool FillPolygon(TAPolygon& p, std::span<const PolyPoint> vertices, int count, i
     p.Search = static_cast<TByte>(searchable);
     p.Flags = flags;
     p.PartFlags = 0;
-    p.Name.clear();
     p.TextureFile = textureFile;
     p.TextureWidth = textureWidth, p.TextureHeight = textureHeight;
     p.TextureAngle = textureAngle;
+}
+
+// Builds a polygon record from the first count vertices. False when count does not fit them.
+bool FillPolygon(TAPolygon& p, std::span<const PolyPoint> vertices, int count, int lineColor,
+                 int lineType, int fillColor, int fillKind, int layer, int visible, int searchable,
+                 const std::string& textureFile, float textureWidth, float textureHeight,
+                 float textureAngle, TByte flags) {
+    if (count < 0 || static_cast<size_t>(count) > vertices.size()) return false;
+    p.Vertices.reserve(static_cast<size_t>(count));
+    for (const PolyPoint& v : vertices.first(static_cast<size_t>(count)))
+        p.AddVertex(v.x, v.y);
+    SetPolygonAttributes(p, lineColor, lineType, fillColor, fillKind, layer, visible, searchable,
+                         textureFile, textureWidth, textureHeight, textureAngle, flags);
+    p.Name.clear();
     p.ImageIndex = -1;
     p.BAlpha = 0;
     return true;
@@ -321,22 +330,10 @@ int TScaleCanvas::SetPolygon(TAPolygon* polygon, int lineColor, int lineType, in
     Modified = true;
     if (!polygon) return kRefused;
     TAPolygon& p = *polygon;
-    p.LColor = lineColor, p.LStyle = lineType;
-    p.BColor = fillColor, p.BStyle = fillKind;
-    // The spare colours start as the fill colour and the spare value as 0, whatever polygon the
-    // record was built from.
-    p.ExtraColor1 = p.ExtraColor2 = fillColor;
-    p.ExtraValue = 0;
-    p.LAYAR = layer;
-    p.Show = static_cast<TByte>(visible);
-    p.Search = static_cast<TByte>(searchable);
-    p.Name = name;
     if (textureFile != p.TextureFile) p.ImageIndex = -1; // the cached cell is the old picture
-    p.TextureFile = textureFile;
-    p.TextureWidth = textureWidth, p.TextureHeight = textureHeight;
-    p.TextureAngle = textureAngle;
-    p.Flags = 0;
-    p.PartFlags = 0;
+    SetPolygonAttributes(p, lineColor, lineType, fillColor, fillKind, layer, visible, searchable,
+                         textureFile, textureWidth, textureHeight, textureAngle, 0);
+    p.Name = name;
     return kStored;
 }
 
