@@ -199,9 +199,9 @@ TEST(MacroCore, AFileInUtf8RunsAsItsText) {
         const char* name;
         std::string bytes;
     } const cases[] = {
-        {"UTF-8", "t$=\"日本語UTF8\"\nprint t$\n"},
-        {"UTF-8 with its mark", "\xEF\xBB\xBFt$=\"日本語UTF8\"\nprint t$\n"},
-        {"CP932", Cp932Literal("t$=\"日本語UTF8\"\r\nprint t$\r\n")},
+        {"UTF-8", "t=\"日本語UTF8\"\nprint t\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFt=\"日本語UTF8\"\nprint t\n"},
+        {"CP932", Cp932Literal("t=\"日本語UTF8\"\r\nprint t\r\n")},
     };
     for (const Case& c : cases) {
         TMacroFixture f;
