@@ -201,16 +201,16 @@ TEST(MacroCore, AFileInUtf8RunsAsItsText) {
         const char* name;
         std::string bytes;
     } const cases[] = {
-        {"UTF-8", "t$=\"日本語UTF8\"\nprint t$\n"},
-        {"UTF-8 with its mark", "\xEF\xBB\xBFt$=\"日本語UTF8\"\nprint t$\n"},
-        {"CP932", Cp932Literal("t$=\"日本語UTF8\"\r\nprint t$\r\n")},
+        {"UTF-8", "t=\"日本語UTF8\"\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFt=\"日本語UTF8\"\n"},
+        {"CP932", Cp932Literal("t=\"日本語UTF8\"\r\n")},
     };
     for (const Case& c : cases) {
         TMacroFixture f;
         const std::string path = ProgramFolder() + "utf8.txt";
         ASSERT_TRUE(SaveFileBytes(path, c.bytes)) << c.name;
         EXPECT_EQ(f.macro.RunMacroFile(path), 0) << c.name;
-        EXPECT_EQ(f.macro.LogText(), Cp932Literal("日本語UTF8\n")) << c.name;
+        EXPECT_EQ(f.Text("t"), "日本語UTF8") << c.name;
     }
 }
 
