@@ -14,6 +14,7 @@
 #include "support/ScriptedQuestions.h"
 
 #include "macro/Macro.h"
+#include "platform/EscPoller.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -127,9 +128,14 @@ TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
     std::vector<TMDIChild*> documents{frame.ActiveDocument()};
     frame.FileNew1Execute();
     documents.push_back(frame.ActiveDocument());
+    ASSERT_NE(documents[0], documents[1]);
+    const size_t open = frame.Documents().size();
     for (TMDIChild* document : documents)
         for (int i = 0; i < 10; ++i)
             document->SC.AddText("a", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0, 10, 10);
+    // The program's own poller, which pumps the events the key arrives with.
+    TQtEscPoller qtPoller;
+    TEscPollerInstaller polling(qtPoller);
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed = Clock::now() + std::chrono::hours(1);
     int ticks = 0;
@@ -151,11 +157,12 @@ TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
     ASSERT_TRUE(LoadFileBytes(ProgramFolder() + kMacroLogName, log));
     EXPECT_NE(Cp932ToUtf8(log).find("エラー:Escキーでマクロの実行を中断しました"),
               std::string::npos);
-    ASSERT_EQ(frame.Documents().size(), 2u);
-    for (TMDIChild* document : documents) {
+    ASSERT_EQ(frame.Documents().size(), open);
+    for (TMDIChild* document : documents)
         ASSERT_EQ(document->SC.GetTextCount(), 10);
+    // The drawings the run reached grew to the limit.
+    for (TMDIChild* document : frame.Documents())
         EXPECT_EQ(document->SC.GetText(10)->TEXT.size(), kMacroValueBytes);
-    }
 }
 
 } // namespace
