@@ -9,7 +9,8 @@
 # Prints one line per offending include and exits 1 when there is any, 0 otherwise.
 set -euo pipefail
 
-levels="$(cd "$(dirname "$0")" && pwd)/layer-levels.txt"
+tools="$(cd "$(dirname "$0")" && pwd)"
+levels="$tools/layer-levels.txt"
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
@@ -28,30 +29,10 @@ list_includes() {
             }'
 }
 
-list_includes | awk -F'\t' -v levels="$levels" '
+list_includes | awk -F'\t' -v levels="$levels" -f "$tools/layer-levels.awk" -f /dev/fd/3 3<<'AWK'
     BEGIN {
-        top = 0
-        while ((getline row < levels) > 0) {
-            if (row ~ /^[ \t]*(#|$)/)
-                continue
-            split(row, cell, " ")
-            level[cell[1]] = cell[2] + 0
-            if (cell[2] + 0 > top)
-                top = cell[2] + 0
-        }
+        top = read_levels(levels)
         failures = 0
-    }
-    # The layer folder a path lies in: its longest leading folder that has a level, else "".
-    function folder_of(path,    parts, n, i, candidate, found) {
-        n = split(path, parts, "/")
-        found = ""
-        candidate = ""
-        for (i = 1; i < n; i++) {
-            candidate = (i == 1) ? parts[1] : candidate "/" parts[i]
-            if (candidate in level)
-                found = candidate
-        }
-        return found
     }
     function fail(message) {
         print $1 ":" $2 ": " message
@@ -63,7 +44,7 @@ list_includes | awk -F'\t' -v levels="$levels" '
         if (file ~ /^src\//) {
             own = folder_of(substr(file, 5))
             if (own == "") {
-                fail("the folder of this file has no layer; add it to tools/check-layers.sh")
+                fail("the folder of this file has no layer; add it to tools/layer-levels.txt")
                 next
             }
             ownLevel = level[own]
@@ -72,7 +53,7 @@ list_includes | awk -F'\t' -v levels="$levels" '
         } else {
             own = folder_of(substr(file, 7))
             if (own == "") {
-                fail("the test folder of this file has no layer; add it to tools/check-layers.sh")
+                fail("the test folder of this file has no layer; add it to tools/layer-levels.txt")
                 next
             }
             ownLevel = level[own]
@@ -95,4 +76,5 @@ list_includes | awk -F'\t' -v levels="$levels" '
             print failures " include(s) break the layer order (see docs/architecture.md)"
             exit 1
         }
-    }'
+    }
+AWK

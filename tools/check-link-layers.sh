@@ -12,15 +12,22 @@
 # higher layer's definition and exits 1 when there is any, 0 otherwise.
 set -euo pipefail
 
-levels="$(cd "$(dirname "$0")" && pwd)/layer-levels.txt"
+tools="$(cd "$(dirname "$0")" && pwd)"
+levels="$tools/layer-levels.txt"
+sources="$(cd "$tools/.." && pwd)/src"
 build="${1:?usage: check-link-layers.sh BUILD_FOLDER}"
 objects=()
 for library in ks_platform ks_core; do
     folder="$build/CMakeFiles/$library.dir/src"
     [ -d "$folder" ] || { echo "no objects of $library in $build"; exit 2; }
-    while IFS= read -r -d '' object; do objects+=("$object"); done \
-        < <(find "$folder" -name '*.o' -print0 | sort -z)
+    while IFS= read -r -d '' object; do
+        # An object whose source was moved or removed is left over from an earlier build.
+        source="${object#"$folder"/}"
+        [ -f "$sources/${source%.o}" ] && objects+=("$object")
+    done < <(find "$folder" -name '*.o' -print0 | sort -z)
 done
+
+demangle() { if command -v c++filt >/dev/null; then c++filt; else cat; fi; }
 
 # "object<TAB>kind<TAB>symbol" for every global definition and every undefined symbol.
 list_symbols() {
@@ -34,14 +41,9 @@ list_symbols() {
         }'
 }
 
-list_symbols | awk -F'\t' -v levels="$levels" '
+list_symbols | awk -F'\t' -v levels="$levels" -f "$tools/layer-levels.awk" -f /dev/fd/3 3<<'AWK' | demangle
     BEGIN {
-        while ((getline row < levels) > 0) {
-            if (row ~ /^[ \t]*(#|$)/)
-                continue
-            split(row, cell, " ")
-            level[cell[1]] = cell[2] + 0
-        }
+        read_levels(levels)
     }
     # The source file of an object: the path below ".../src/", without ".o".
     function source_of(object,    path) {
@@ -49,17 +51,6 @@ list_symbols | awk -F'\t' -v levels="$levels" '
         sub(/^.*\.dir\/src\//, "", path)
         sub(/\.o$/, "", path)
         return path
-    }
-    function folder_of(path,    parts, n, i, candidate, found) {
-        n = split(path, parts, "/")
-        found = ""
-        candidate = ""
-        for (i = 1; i < n; i++) {
-            candidate = (i == 1) ? parts[1] : candidate "/" parts[i]
-            if (candidate in level)
-                found = candidate
-        }
-        return found
     }
     {
         source = source_of($1)
@@ -86,7 +77,8 @@ list_symbols | awk -F'\t' -v levels="$levels" '
             }
         }
         if (failures > 0) {
-            print failures " use(s) of a higher layer'"'"'s definitions (see docs/architecture.md)" > "/dev/stderr"
+            print failures " use(s) of a higher layer's definitions (see docs/architecture.md)" > "/dev/stderr"
             exit 1
         }
-    }' | { if command -v c++filt >/dev/null; then c++filt; else cat; fi; }
+    }
+AWK
