@@ -104,16 +104,10 @@ TLayarForm::TLayarForm(int index, TScaleCanvas* canvas, unsigned char groupMode)
         edit->setGeometry(kNameLeft, 0, kNameWidth, kNameHeight);
         NameEdits[size_t(k)] = edit;
     }
-    auto* strip = new QWidget(this);
-    strip->setObjectName("Panel2");
-    strip->setGeometry(0, kClientHeight - kStripHeight, kClientWidth, kStripHeight);
-    Button1 = new QPushButton(QStringLiteral("&OK"), strip);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(280, 1, 146, 23);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Close"), strip);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(430, 1, 146, 23);
+    const TPreviewStrip strip = MakePreviewStrip(this);
+    strip.Strip->setGeometry(0, kClientHeight - kStripHeight, kClientWidth, kStripHeight);
+    Button1 = strip.Ok;
+    Button2 = strip.Close;
     connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrYes); });
     connect(Button2, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     LayOut();

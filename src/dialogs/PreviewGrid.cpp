@@ -6,6 +6,8 @@
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 
+#include <QPushButton>
+
 TPreviewGrid::TPreviewGrid(QWidget* parent) : QWidget(parent) {
     setObjectName("Panel1");
     setAutoFillBackground(true);
@@ -71,4 +73,18 @@ void TPreviewGrid::RedrawAll() {
         Canvas(k).Redraw(true, true);
         Views[size_t(k)]->update();
     }
+}
+
+TPreviewStrip MakePreviewStrip(QWidget* parent) {
+    TPreviewStrip s;
+    s.Strip = new QWidget(parent);
+    s.Strip->setObjectName("Panel2");
+    s.Ok = new QPushButton(QStringLiteral("&OK"), s.Strip);
+    s.Ok->setObjectName("Button1");
+    s.Ok->setGeometry(280, 1, 146, 23);
+    s.Ok->setDefault(true);
+    s.Close = new QPushButton(QStringLiteral("&Close"), s.Strip);
+    s.Close->setObjectName("Button2");
+    s.Close->setGeometry(430, 1, 146, 23);
+    return s;
 }

@@ -36,3 +36,15 @@ class TPreviewGrid : public QWidget {
     // Every preview redrawn and shown.
     void RedrawAll();
 };
+
+class QPushButton;
+
+// The button strip under the grid of the preview dialogs ("Panel2"): "&OK" ("Button1", the
+// default) and "&Close" ("Button2") at their places. The dialog places the strip, gives the two
+// buttons their results and adds its own buttons.
+struct TPreviewStrip {
+    QWidget* Strip = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Close = nullptr;
+};
+TPreviewStrip MakePreviewStrip(QWidget* parent);

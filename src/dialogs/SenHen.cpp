@@ -76,20 +76,17 @@ TSenHenDlg::TSenHenDlg(TScaleCanvas* canvas, std::string fileName)
         SetModalResult(mrYes);
     };
 
-    auto* strip = new QWidget(this);
-    strip->setObjectName("Panel2");
-    strip->setFixedHeight(25);
-    Button3 = new QPushButton(QStringLiteral("ファイル変更"), strip);
+    const TPreviewStrip strip = MakePreviewStrip(this);
+    strip.Strip->setFixedHeight(25);
+    Button3 = new QPushButton(QStringLiteral("ファイル変更"), strip.Strip);
     Button3->setObjectName("Button3");
     Button3->setGeometry(5, 1, 81, 23);
-    Button1 = new QPushButton(QStringLiteral("&OK"), strip);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(280, 1, 146, 23);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Close"), strip);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(430, 1, 146, 23);
-    column->addWidget(strip);
+    Button1 = strip.Ok;
+    Button2 = strip.Close;
+    // The file button comes first in the tab order, as it stands first in the strip.
+    setTabOrder(Button3, Button1);
+    setTabOrder(Button1, Button2);
+    column->addWidget(strip.Strip);
     connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrYes); });
     connect(Button2, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(Button3, &QPushButton::clicked, this, [this] { ChangeFile(); });

@@ -600,7 +600,7 @@ QAction* TMDIChild::FrameAction(std::string_view name) const {
     return FindFrameAction(name);
 }
 
-void TMDIChild::EnableFrameAction(std::string_view name, bool enabled) {
+void TMDIChild::EnableFrameAction(TControlName name, bool enabled) {
     if (QAction* action = FindFrameAction(name)) action->setEnabled(enabled);
 }
 

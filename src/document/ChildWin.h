@@ -5,6 +5,7 @@
 // close question, the prompt and status texts, the full redraw with its overlay and the rulers.
 #pragma once
 
+#include "document/ControlNames.h"
 #include "document/DocumentCommands.h"
 #include "document/LayerBand.h"
 #include "document/PrintFrame.h"
@@ -103,7 +104,7 @@ class TMDIChild : public QWidget {
     // --- Prompt, status and the frame's actions -----------------------------------------------
     // An action of the frame by name (null without a frame or such an action), and its enabling.
     QAction* FrameAction(std::string_view name) const;
-    void EnableFrameAction(std::string_view name, bool enabled);
+    void EnableFrameAction(TControlName name, bool enabled);
     void ShowPrompt(const QString& text);
     void PrependPrompt(const QString& text);
     void ShowStatus(const QString& text);

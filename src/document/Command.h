@@ -82,6 +82,12 @@ inline constexpr int kEveryStep = -2;
 struct TCommandRow {
     int Mode = cmIdle;
     std::unique_ptr<TCommand> (*Make)() = nullptr; // null: the command is not built yet
+    // The frame's action that starts the command (null: the program starts it another way) and
+    // the command-bar button that carries that action (null: none). The frame derives its
+    // command-bar buttons and the button a start presses from these; its dispatch and action
+    // tables are checked against them by the frame's command table test.
+    const char* Action = nullptr;
+    const char* Button = nullptr;
     TLengthKind Length = TLengthKind::Length;
     TAngleKind Angle = TAngleKind::Angle;
     TScaleKind Scale = TScaleKind::Scale;

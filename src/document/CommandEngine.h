@@ -5,6 +5,7 @@
 // through TCommandHost, which the document window implements and tests fake.
 #pragma once
 
+#include "document/ControlNames.h"
 #include "document/LastFolders.h"
 #include "document/Mode.h"
 #include "document/SnapshotUndo.h"
@@ -33,7 +34,7 @@ class TCommandHost {
     // and SetRotate90Button.
     virtual void EnableTransformActions(bool enabled) = 0;
     // Enabled of any other frame action by name (the commands' Quit action, for one).
-    virtual void EnableFrameAction(std::string_view name, bool enabled) = 0;
+    virtual void EnableFrameAction(TControlName name, bool enabled) = 0;
     // The caption of the frame's command label NowCommandText.
     virtual void SetCommandCaption(const QString& text) = 0;
     // Clears the mouse protocol's button flags and puts its zoom-box corners on pixel (0, 0).
@@ -48,11 +49,11 @@ class TCommandHost {
     // The message panel of the frame's status bar.
     virtual void ShowStatus(const QString& text) { (void)text; }
     // The caption of a frame action (the tool values the interrupting tools measured).
-    virtual void SetActionCaption(std::string_view name, const QString& text) {
+    virtual void SetActionCaption(TControlName name, const QString& text) {
         (void)name, (void)text;
     }
     // Enabled of a frame action by name.
-    virtual bool FrameActionEnabled(std::string_view name) const {
+    virtual bool FrameActionEnabled(TControlName name) const {
         (void)name;
         return false;
     }

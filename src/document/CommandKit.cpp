@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kMarkColor = 15;
-constexpr const char* kQuitAction = "ProcessQuitAction";
+constexpr TControlName kQuitAction = Control::ProcessQuitAction;
 
 bool IsLeftOrRight(const TClick& click) {
     return click.Button == mbLeft || click.Button == mbRight;
@@ -36,6 +36,15 @@ void TCommandKit::GoTo(int step, bool back) {
 
 void TCommandKit::EnableQuit(bool enabled) {
     Doc.Host.EnableFrameAction(kQuitAction, enabled);
+}
+
+void TCommandKit::ChainFrom(TFloatPoint p, int step) {
+    ++Doc.PointCount;
+    Doc.GX1 = p.X;
+    Doc.GY1 = p.Y;
+    Doc.UpdateBandPoints();
+    Band();
+    GoTo(step);
 }
 
 // --- Points --------------------------------------------------------------------------------------

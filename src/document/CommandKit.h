@@ -32,6 +32,9 @@ class TCommandKit {
     void Band() { Doc.Host.DrawRubberBand(); }
     // Enabled of the frame's Quit action (ProcessQuitAction).
     void EnableQuit(bool enabled);
+    // The next vertex of a chain of points (the dimension's, the measures'): PointCount one more,
+    // the band's start (GX1, GY1) moved to p, the band drawn from there, and the step again.
+    void ChainFrom(TFloatPoint p, int step);
 
     // --- Points of a click --------------------------------------------------------------------
     TFloatPoint World(const TClick& click) const;

@@ -10,9 +10,9 @@
 #include <QToolTip>
 
 std::function<void(const QString& text)> TDocumentEngine::CommandCaptionSink;
-std::function<void(std::string_view name, const QString& text)> TDocumentEngine::ActionCaptionSink;
+std::function<void(TControlName name, const QString& text)> TDocumentEngine::ActionCaptionSink;
 std::function<void()> TDocumentEngine::ToolStateSink;
-std::function<void(std::string_view name, bool enabled)> TDocumentEngine::ActionEnabledSink;
+std::function<void(TControlName name, bool enabled)> TDocumentEngine::ActionEnabledSink;
 
 TDocumentEngine::TDocumentEngine(TMDIChild& window)
     : Engine(window.SC, *this), Mouse(Engine, *this), window_(window) {
@@ -80,26 +80,27 @@ void TDocumentEngine::ShowPrompt(const QString& text) {
 }
 
 void TDocumentEngine::SetEscActionEnabled(bool enabled) {
-    EnableFrameAction("ESCAction", enabled);
+    EnableFrameAction(Control::ESCAction, enabled);
 }
 
 bool TDocumentEngine::EscActionEnabled() const {
-    const QAction* action = window_.FrameAction("ESCAction");
+    const QAction* action = window_.FrameAction(Control::ESCAction);
     return action && action->isEnabled();
 }
 
 void TDocumentEngine::EnableRangeActions(bool enabled) {
-    for (const char* name : {"ProcessAreaAddAction", "ProcessAreaSubAction"})
+    for (TControlName name : {Control::ProcessAreaAddAction, Control::ProcessAreaSubAction})
         EnableFrameAction(name, enabled);
 }
 
 void TDocumentEngine::EnableTransformActions(bool enabled) {
-    for (const char* name : {"ProcessRenzokuAction", "ToolSetXYAction", "ToolSetScaleAction",
-                             "ToolSetRotateAction", "SetRotate90Button"})
+    for (TControlName name :
+         {Control::ProcessRenzokuAction, Control::ToolSetXYAction, Control::ToolSetScaleAction,
+          Control::ToolSetRotateAction, Control::SetRotate90Button})
         EnableFrameAction(name, enabled);
 }
 
-void TDocumentEngine::EnableFrameAction(std::string_view name, bool enabled) {
+void TDocumentEngine::EnableFrameAction(TControlName name, bool enabled) {
     if (ActionEnabledSink)
         ActionEnabledSink(name, enabled);
     else
@@ -125,11 +126,11 @@ void TDocumentEngine::ShowStatus(const QString& text) {
     window_.ShowStatus(text);
 }
 
-void TDocumentEngine::SetActionCaption(std::string_view name, const QString& text) {
+void TDocumentEngine::SetActionCaption(TControlName name, const QString& text) {
     if (ActionCaptionSink) ActionCaptionSink(name, text);
 }
 
-bool TDocumentEngine::FrameActionEnabled(std::string_view name) const {
+bool TDocumentEngine::FrameActionEnabled(TControlName name) const {
     const QAction* action = window_.FrameAction(name);
     return action && action->isEnabled();
 }

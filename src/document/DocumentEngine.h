@@ -24,11 +24,11 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost, public TP
     // Shows a text as the frame's command caption (NowCommandText); the frame installs it.
     static std::function<void(const QString& text)> CommandCaptionSink;
     // Shows a caption on a frame action and the tool state on the frame; the frame installs it.
-    static std::function<void(std::string_view name, const QString& text)> ActionCaptionSink;
+    static std::function<void(TControlName name, const QString& text)> ActionCaptionSink;
     // Enables or disables a frame action: the frame installs it and writes its control states,
     // which only the frame copies onto its actions, so a running command's state is never undone
     // by the next copy. Without one (a window with no frame binding) the action itself is set.
-    static std::function<void(std::string_view name, bool enabled)> ActionEnabledSink;
+    static std::function<void(TControlName name, bool enabled)> ActionEnabledSink;
     // Shows the tool state on the frame again after a snap put the snap kind back.
     static std::function<void()> ToolStateSink;
 
@@ -53,14 +53,14 @@ class TDocumentEngine : public TDocumentCommands, public TCommandHost, public TP
     bool EscActionEnabled() const override;
     void EnableRangeActions(bool enabled) override;
     void EnableTransformActions(bool enabled) override;
-    void EnableFrameAction(std::string_view name, bool enabled) override;
+    void EnableFrameAction(TControlName name, bool enabled) override;
     void SetCommandCaption(const QString& text) override;
     void ResetMouseState() override { Mouse.Reset(); }
     void RedrawAll() override;
     void DrawingRestored() override;
     void ShowStatus(const QString& text) override;
-    void SetActionCaption(std::string_view name, const QString& text) override;
-    bool FrameActionEnabled(std::string_view name) const override;
+    void SetActionCaption(TControlName name, const QString& text) override;
+    bool FrameActionEnabled(TControlName name) const override;
 
     // --- TPointerHost ------------------------------------------------------------------------
     void ShowStatus(int panel, const QString& text) override;

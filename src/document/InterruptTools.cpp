@@ -192,7 +192,8 @@ void ApplyMeasuredLength(TCommandEngine& doc, double v) {
         if (mode == cmAddRectangle || mode == cmAddPolygonBox) values = f + "," + f;
     }
     t.SetLengthButton.Down = t.SetLengthButton.Checked = true;
-    doc.Host.SetActionCaption("ToolSetLengthAction", LengthKindName(kind) + "（" + values + "）");
+    doc.Host.SetActionCaption(Control::ToolSetLengthAction,
+                              LengthKindName(kind) + "（" + values + "）");
 }
 
 void GetLengthClick(TCommandEngine& doc, const TClick& click) {
@@ -233,14 +234,14 @@ void ApplyMeasuredAngle(TCommandEngine& doc, double a) {
     TToolState& t = ToolState();
     const QString f = Text(FloatToStrF(a, ffFixed, 5, 3));
     const float value = static_cast<float>(a);
-    if (doc.Host.FrameActionEnabled("ToolSetRotateAction")) {
+    if (doc.Host.FrameActionEnabled(Control::ToolSetRotateAction)) {
         t.RotateAngle = value;
         t.SetRotateButton.Down = t.SetRotateButton.Checked = true;
-        doc.Host.SetActionCaption("ToolSetRotateAction", "回転（" + f + "）");
+        doc.Host.SetActionCaption(Control::ToolSetRotateAction, "回転（" + f + "）");
     } else {
         t.BaseAngle = t.StartAngle = t.EndAngle = value;
         t.SetAngleButton.Down = t.SetAngleButton.Checked = true;
-        doc.Host.SetActionCaption("ToolSetAngleAction", "角度（" + f + "）");
+        doc.Host.SetActionCaption(Control::ToolSetAngleAction, "角度（" + f + "）");
     }
 }
 
@@ -357,7 +358,7 @@ void TakePictureScale(TCommandEngine& doc, const TAPolygon& p) {
     t.PictureScaleX = PictureScale(p.TextureWidth, w);
     t.PictureScaleY = PictureScale(p.TextureHeight, h);
     t.SetScaleButton.Down = t.SetScaleButton.Checked = true;
-    doc.Host.SetActionCaption("ToolSetScaleAction",
+    doc.Host.SetActionCaption(Control::ToolSetScaleAction,
                               "倍率（" + Text(FloatToStrF(t.PictureScaleX, ffFixed, 8, 4)) + "," +
                                   Text(FloatToStrF(t.PictureScaleY, ffFixed, 8, 4)) + ")");
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUndoAction = "UndoAction";
+constexpr TControlName kUndoAction = Control::UndoAction;
 
 const char* SlotName(TSnapshotSlot slot) {
     return slot == TSnapshotSlot::Undo ? "lastundo" : "lastpP2L";

@@ -183,10 +183,10 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         return choice;
     });
     TDocumentEngine::CommandCaptionSink = [this](const QString& text) {
-        Controls.SetCaption("NowCommandText", text);
+        Controls.SetCaption(Control::NowCommandText, text);
         if (frame_.NowCommandText) frame_.NowCommandText->setText(text);
     };
-    TDocumentEngine::ActionCaptionSink = [this](std::string_view name, const QString& text) {
+    TDocumentEngine::ActionCaptionSink = [this](TControlName name, const QString& text) {
         Controls.SetCaption(name, text);
         ShowState();
     };
@@ -204,15 +204,16 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
         QWidget* panel = label ? label->parentWidget() : nullptr;
         return panel && frame_.MessageLabel ? panel->width() - frame_.MessageLabel->width() : 0;
     };
-    TDocumentEngine::ActionEnabledSink = [this](std::string_view name, bool enabled) {
+    TDocumentEngine::ActionEnabledSink = [this](TControlName name, bool enabled) {
         Controls.SetEnabled(name, enabled);
         ShowState();
     };
     TDocumentEngine::ToolStateSink = [this] { ShowState(); };
     // The tool controls without an action start with the tool state's texts.
-    Controls.SetCaption("Label1", ArrowStyleText(Tools.ArrowStyle));
-    Controls.SetCaption("AreaToolButton", RangeFilterButtonCaption(Tools.ActiveRangeFilter()));
-    Controls.SetCaption("SetMojiBasePosButton", BasePosGlyph(Tools.BasePos));
+    Controls.SetCaption(Control::Label1, ArrowStyleText(Tools.ArrowStyle));
+    Controls.SetCaption(Control::AreaToolButton,
+                        RangeFilterButtonCaption(Tools.ActiveRangeFilter()));
+    Controls.SetCaption(Control::SetMojiBasePosButton, BasePosGlyph(Tools.BasePos));
     for (const char* name : {"AreaSelectMenu", "SetRotate90Button"})
         Controls[name];
     BindActions();
@@ -234,7 +235,8 @@ TFrameCommandBinding::~TFrameCommandBinding() {
 void TFrameCommandBinding::Run(const std::function<void(TFrameContext&)>& work) {
     Context.ActiveDocument = CommandEngineOf(frame_.ActiveDocument());
     Context.OpenBatchCount = frame_.OpenBatchCount;
-    if (frame_.NowCommandText) Controls.SetCaption("NowCommandText", frame_.NowCommandText->text());
+    if (frame_.NowCommandText)
+        Controls.SetCaption(Control::NowCommandText, frame_.NowCommandText->text());
     work(Context);
     // What the action drew (a back-step's erasing, Quit's closing line) shows now, not at the
     // next mouse event.
@@ -282,7 +284,7 @@ void TFrameCommandBinding::BindCommandActions() {
                 frame_.SetActionHandler(name, [this, action = std::string(name)] {
                     // The dispatch shows the action's caption as the command's.
                     if (QAction* a = frame_.FindAction(action))
-                        Controls.SetCaption(action, a->text());
+                        Controls.SetCaption(TControlName(action.c_str()), a->text());
                     Run([&](TFrameContext& f) { CommandActionExecute(f, action); });
                 });
 }
@@ -374,7 +376,7 @@ bool TFrameCommandBinding::ReachesFrame(const std::string& name) const {
 }
 
 void TFrameCommandBinding::EnableToolControls(bool enable) {
-    for (const char* name : {"Label1", "AreaToolButton"})
+    for (TControlName name : {Control::Label1, Control::AreaToolButton})
         Controls.SetEnabled(name, enable);
     Area0Click(Context, 0);
     ShowToolControls();

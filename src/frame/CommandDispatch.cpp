@@ -1,5 +1,7 @@
 // The dispatch table of the command actions and the steps every dispatch runs around a row.
 #include "frame/CommandDispatch.h"
+
+#include "commands/CommandList.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/ViewState.h"
@@ -10,22 +12,22 @@ namespace {
 
 // --- Names of the controls the rows touch -----------------------------------------------------
 
-constexpr const char* kLength = "ToolSetLengthAction";
-constexpr const char* kAngle = "ToolSetAngleAction";
-constexpr const char* kScale = "ToolSetScaleAction";
-constexpr const char* kRotate = "ToolSetRotateAction";
-constexpr const char* kX = "ToolSetXButtonAction";
-constexpr const char* kY = "ToolSetYButtonAction";
-constexpr const char* kDistance = "ToolSetXYAction";
-constexpr const char* kBasePos = "ToolSetBasePosAction";
-constexpr const char* kHanten = "ProcessHantenAction";
-constexpr const char* kRenzoku = "ProcessRenzokuAction";
-constexpr const char* kRotate90 = "SetRotate90Button";
-constexpr const char* kQuit = "ProcessQuitAction";
-constexpr const char* kReArea = "ReAreaButton";
-constexpr const char* kEnter = "ENTButton";
-constexpr const char* kUndo = "UndoAction";
-constexpr const char* kCommandLabel = "NowCommandText";
+constexpr TControlName kLength = Control::ToolSetLengthAction;
+constexpr TControlName kAngle = Control::ToolSetAngleAction;
+constexpr TControlName kScale = Control::ToolSetScaleAction;
+constexpr TControlName kRotate = Control::ToolSetRotateAction;
+constexpr TControlName kX = Control::ToolSetXButtonAction;
+constexpr TControlName kY = Control::ToolSetYButtonAction;
+constexpr TControlName kDistance = Control::ToolSetXYAction;
+constexpr TControlName kBasePos = Control::ToolSetBasePosAction;
+constexpr TControlName kHanten = Control::ProcessHantenAction;
+constexpr TControlName kRenzoku = Control::ProcessRenzokuAction;
+constexpr TControlName kRotate90 = Control::SetRotate90Button;
+constexpr TControlName kQuit = Control::ProcessQuitAction;
+constexpr TControlName kReArea = Control::ReAreaButton;
+constexpr TControlName kEnter = Control::ENTButton;
+constexpr TControlName kUndo = Control::UndoAction;
+constexpr TControlName kCommandLabel = Control::NowCommandText;
 constexpr const char* kFlatness = "扁平率";
 constexpr const char* kFlatnessHint = "扁平率|【道具】扁平率Y/Xを決める。";
 
@@ -35,23 +37,23 @@ constexpr float kPaperMargin = 3; // millimetres around the paper of the zoom wi
 // --- Set-up steps -----------------------------------------------------------------------------
 
 using S = TSetUpStep;
-S En(const char* control) {
-    return {S::Enable, control};
+S En(TControlName control) {
+    return {S::Enable, control.Name()};
 }
-S Dis(const char* control) {
-    return {S::Disable, control};
+S Dis(TControlName control) {
+    return {S::Disable, control.Name()};
 }
-S Show(const char* control) {
-    return {S::Show, control};
+S Show(TControlName control) {
+    return {S::Show, control.Name()};
 }
-S Down(const char* button) {
-    return {S::Down, button};
+S Down(TControlName button) {
+    return {S::Down, button.Name()};
 }
-S Caption(const char* control, const char* text) {
-    return {S::Caption, control, text};
+S Caption(TControlName control, const char* text) {
+    return {S::Caption, control.Name(), text};
 }
-S Hint(const char* control, const char* text) {
-    return {S::Hint, control, text};
+S Hint(TControlName control, const char* text) {
+    return {S::Hint, control.Name(), text};
 }
 S Press(TToolToggle TToolState::*toggle) {
     return {S::Press, nullptr, nullptr, toggle};
@@ -201,10 +203,19 @@ void SetMetafileCopy(TFrameContext&, TCommandEngine&) {
 using K = TDispatchKind;
 using T = TToolState;
 
+// The mode of a row whose action is a command's own: the command list's row that names the
+// action gives it.
+constexpr int kOwnRow = -1;
+
+int ModeOfAction(const char* action) {
+    for (const TCommandRow& row : CommandList())
+        if (row.Action && std::string_view(row.Action) == action) return row.Mode;
+    return kOwnRow; // no command names it: the command table test reports the row
+}
+
 std::vector<TDispatchRow> BuildRows() {
-    const auto circleSetUp = [](const char* button, bool rotate90) {
-        std::vector<S> steps = {Down(button),
-                                En(kLength),
+    const auto circleSetUp = [](bool rotate90) {
+        std::vector<S> steps = {En(kLength),
                                 En(kAngle),
                                 En(kScale),
                                 Caption(kScale, kFlatness),
@@ -214,16 +225,11 @@ std::vector<TDispatchRow> BuildRows() {
         steps.push_back(Caption(kLength, "半径"));
         return steps;
     };
-    // Cut-copy has no command-bar button of its own: copy's stays up for it.
+    // Copy, move and cut-copy place their shapes alike; cut-copy has no command-bar button of its
+    // own, so copy's stays up for it.
     const std::vector<S> placementSetUp = {En(kX), En(kY), En(kHanten), Range(), NoTransforms()};
-    const auto copySetUp = [&placementSetUp](const char* button) {
-        std::vector<S> setUp = {Down(button)};
-        setUp.insert(setUp.end(), placementSetUp.begin(), placementSetUp.end());
-        return setUp;
-    };
-    const auto lineSetUp = [](const char* button) {
-        return std::vector<S>{Down(button),
-                              En(kX),
+    const auto lineSetUp = [] {
+        return std::vector<S>{En(kX),
                               En(kAngle),
                               En(kLength),
                               Release(&T::SetAngleButton),
@@ -257,102 +263,104 @@ std::vector<TDispatchRow> BuildRows() {
         {"GetAngleAction2", nullptr, cmGetAngle2, K::Tool, "", {}},
         {"GetAngleAction3", nullptr, cmGetAngle3, K::Tool, "", {}},
         {"GetLengthAction2", nullptr, cmGetLength2, K::Tool, "", {}},
-        {"GetAreaAction", nullptr, cmGetArea, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
-        {"GetSumLengthAction", nullptr, cmGetSumLength, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"GetAreaAction", nullptr, kOwnRow, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"GetSumLengthAction", nullptr, kOwnRow, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
         {"ToolSetGridX0Y0Action", nullptr, cmToolSetGridX0Y0, K::Tool, "", {}},
-        {"AddLineAction", nullptr, cmAddLine, K::Start, "UDB", lineSetUp("ComLButton"), false, 90},
-        {"AddCLineAction", nullptr, cmAddCLine, K::Start, "UD", lineSetUp("ComCLButton"), false, 90},
+        {"AddLineAction", nullptr, kOwnRow, K::Start, "UDB", lineSetUp(), false, 90},
+        {"AddCLineAction", nullptr, kOwnRow, K::Start, "UD", lineSetUp(), false, 90},
         {"AddVHLineAction", nullptr, cmAddLine, K::VHLine, "UDB", {}},
-        {"AddShapeAction", nullptr, cmAddShape, K::Start, "UDB",
-         {Dis("GetColorAction"), Down("ComZButton"), En(kRotate), En(kRotate90), En(kRenzoku),
+        {"AddShapeAction", nullptr, kOwnRow, K::Start, "UDB",
+         {Dis(Control::GetColorAction), En(kRotate), En(kRotate90), En(kRenzoku),
           Check(&T::RenzokuButton), Press(&T::RenzokuButton), En(kScale), Check(&T::SetScaleButton),
           Press(&T::SetScaleButton), Call(ShowScales)}},
-        {"AddImageAction", nullptr, cmAddImage, K::Start, "UDB", {Dis("GetColorAction"), Down("ComIButton")}},
-        {"ProcessSetNameAction", nullptr, cmProcessSetName, K::Start, "UDB", {Range()}},
-        {"GetSumTextAction", nullptr, cmGetSumText, K::Start, "UDB", {Show(kEnter), NoTransforms(), En(kBasePos)}},
-        {"ProcessCopyAction", nullptr, cmProcessCopy, K::Start, "UDB", copySetUp("ComECButton")},
-        {"ProcessCutCopyAction", nullptr, cmProcessCutCopy, K::Start, "UDB", placementSetUp},
-        {"ProcessMoveAction", nullptr, cmProcessMove, K::Start, "UDB", copySetUp("ComEMButton")},
-        {"ProcessParameAction", nullptr, cmProcessParame, K::Start, "UDB",
-         {Down("ComEPaButton"), En(kX), En(kY), Show(kEnter), NoTransforms(), En("AreaToolButton"),
-          En("AreaSelectMenu")}},
-        {"AddTextAction", nullptr, cmAddText, K::Start, "UDB",
-         concat({Down("ComTButton"), Call(SetHorizontalText)}, textSetUp)},
+        {"AddImageAction", nullptr, kOwnRow, K::Start, "UDB", {Dis(Control::GetColorAction)}},
+        {"ProcessSetNameAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
+        {"GetSumTextAction", nullptr, kOwnRow, K::Start, "UDB", {Show(kEnter), NoTransforms(), En(kBasePos)}},
+        {"ProcessCopyAction", nullptr, kOwnRow, K::Start, "UDB", placementSetUp},
+        {"ProcessCutCopyAction", nullptr, kOwnRow, K::Start, "UDB", placementSetUp},
+        {"ProcessMoveAction", nullptr, kOwnRow, K::Start, "UDB", placementSetUp},
+        {"ProcessParameAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kX), En(kY), Show(kEnter), NoTransforms(), En(Control::AreaToolButton),
+          En(Control::AreaSelectMenu)}},
+        {"AddTextAction", nullptr, kOwnRow, K::Start, "UDB",
+         concat({Call(SetHorizontalText)}, textSetUp)},
         {"AddTextTateAction", nullptr, cmAddText, K::Start, "UDB", concat({Call(SetVerticalText)}, textSetUp)},
-        {"ProcessTextEditAction", nullptr, cmProcessTextEdit, K::Start, "UDB",
-         {Down("ComETButton"), En(kAngle), En(kBasePos), En(kX), En(kY)}},
-        {"AddOutLineTextAction", nullptr, cmAddOutLineText, K::Start, "UDB", {Down("ComVTButton")}},
-        {"AddRectangleAction", nullptr, cmAddRectangle, K::Start, "UDB",
-         {Down("ComBButton"), En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
-        {"AddTakakuAction", nullptr, cmAddTakaku, K::Start, "UDB",
-         {Down("ComTKButton"), En(kLength), En(kScale), Caption(kScale, kFlatness),
+        {"ProcessTextEditAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kAngle), En(kBasePos), En(kX), En(kY)}},
+        {"AddOutLineTextAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddRectangleAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
+        {"AddTakakuAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kLength), En(kScale), Caption(kScale, kFlatness),
           Hint(kScale, kFlatnessHint), En(kRotate), Check(&T::SetRotateButton),
           Caption(kRotate, "回転（90）"), Call(SetRotation90), Caption(kLength, "半径"), En(kAngle),
           Hint(kAngle, "辺数|【道具】辺数を決める。"), Call(ShowPolygonSides)}},
-        {"AddCircleAction", nullptr, cmAddCircle, K::Start, "UDB", circleSetUp("ComCButton", false)},
-        {"AddCircleAction2", nullptr, cmAddCircle2, K::Start, "UDB", {Down("ComC2Button")}},
-        {"AddArcAction2", nullptr, cmAddArc2, K::Start, "UDB", {Down("ComA2Button")}},
-        {"AddOffsetLineAction", nullptr, cmAddOffsetLine, K::Start, "UDB",
-         {Down("ComOButton"), En(kLength), Caption(kLength, "ｵﾌｾｯﾄ"), Call(PresetOffset)}},
-        {"ProcessElasticAction", nullptr, cmProcessElastic, K::Start, "UD", {Down("ComEToButton")}},
-        {"ProcessMentoriAction", nullptr, cmProcessMentori, K::Start, "DB",
-         {Down("ComEMeButton"), En(kLength), Caption(kLength, "面取り"), Call(PresetChamfer)}},
-        {"AddMenPolyLineAction", nullptr, cmAddMenPolyLine, K::Start, "UDB", rPolylineSetUp},
-        {"AddMenPolyLineAction2", nullptr, cmAddMenPolyLine2, K::Start, "UDB", rPolylineSetUp},
-        {"ProcessDeleteAction", nullptr, cmProcessDelete, K::Start, "UDB", {Down("ComDButton")}},
-        {"ProcessKillAreaAction", nullptr, cmProcessKillArea, K::Start, "UDB", {}},
-        {"AddPolyLineAction", nullptr, cmAddPolyLine, K::PolyLine, "UDB", {}},
-        {"AddPointAction", nullptr, cmAddPoint, K::Start, "UDB", {}, true},
-        {"ProcessVTrimAction", nullptr, cmProcessVTrim, K::Start, "UDB", {Down("ComEVButton")}},
-        {"AddArcAction", nullptr, cmAddArc, K::Start, "UDB", circleSetUp("ComAButton", true)},
-        {"ProcessDelAreaAction", nullptr, cmProcessDelArea, K::Start, "UDB", {Down("ComKButton")}},
-        {"ProcessChangeAction", nullptr, cmProcessChange, K::Start, "UDB", {Down("ComEPButton"), Range()}},
-        {"ProcessKillAction", nullptr, cmProcessKill, K::Start, "UDB", {Down("ComNButton"), Range()}},
-        {"ProcessP2LAction", nullptr, cmProcessP2L, K::Start, "UDB", {Range()}},
-        {"FileSaveZukeiAction", nullptr, cmFileSaveZukei, K::Start, "UDB", {En(kScale), En(kRotate), Show(kEnter)}},
-        {"EditCopy1", nullptr, cmEditCopy, K::Tool, "UDB", {Call(SetMetafileCopy)}},
-        {"EditCopyTextAction", nullptr, cmEditCopyText, K::Start, "UDB", {Show(kEnter), Show(kReArea)}},
-        {"EditPasteTextAction", nullptr, cmEditPasteText, K::Start, "UDB", {}},
-        {"EditPaste1", nullptr, cmEditPaste, K::Start, "UDB",
-         {Down("ComPaste2Button"), Show(kReArea), En(kScale), En(kRotate), En(kRotate90)}},
-        {"FilePrintAction", "FileAllPrintAction", cmFilePrint, K::Print, "UDB", {}},
-        {"ProcessPropertyAction", nullptr, cmProcessProperty, K::Start, "UDB", {Down("ComPrpButton")}},
-        {"AddArrowAction", nullptr, cmAddArrow, K::Start, "UDB", {}},
-        {"ProcessPropertyChangeAction", nullptr, cmProcessPropertyChange, K::Start, "UD", {Down("ComPrpChgButton")}},
-        {"AddDoubleLineAction", nullptr, cmAddDoubleLine, K::Start, "UDB",
-         {Down("ComDLButton"), En(kAngle), En(kLength), En("ToolSetOffsetAction"), En(kDistance),
+        {"AddCircleAction", nullptr, kOwnRow, K::Start, "UDB", circleSetUp(false)},
+        {"AddCircleAction2", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddArcAction2", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddOffsetLineAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kLength), Caption(kLength, "ｵﾌｾｯﾄ"), Call(PresetOffset)}},
+        {"ProcessElasticAction", nullptr, kOwnRow, K::Start, "UD", {}},
+        {"ProcessMentoriAction", nullptr, kOwnRow, K::Start, "DB",
+         {En(kLength), Caption(kLength, "面取り"), Call(PresetChamfer)}},
+        {"AddMenPolyLineAction", nullptr, kOwnRow, K::Start, "UDB", rPolylineSetUp},
+        {"AddMenPolyLineAction2", nullptr, kOwnRow, K::Start, "UDB", rPolylineSetUp},
+        {"ProcessDeleteAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"ProcessKillAreaAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddPolyLineAction", nullptr, kOwnRow, K::PolyLine, "UDB", {}},
+        {"AddPointAction", nullptr, kOwnRow, K::Start, "UDB", {}, true},
+        {"ProcessVTrimAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddArcAction", nullptr, kOwnRow, K::Start, "UDB", circleSetUp(true)},
+        {"ProcessDelAreaAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"ProcessChangeAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
+        {"ProcessKillAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
+        {"ProcessP2LAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
+        {"FileSaveZukeiAction", nullptr, kOwnRow, K::Start, "UDB", {En(kScale), En(kRotate), Show(kEnter)}},
+        {"EditCopy1", nullptr, kOwnRow, K::Tool, "UDB", {Call(SetMetafileCopy)}},
+        {"EditCopyTextAction", nullptr, kOwnRow, K::Start, "UDB", {Show(kEnter), Show(kReArea)}},
+        {"EditPasteTextAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"EditPaste1", nullptr, kOwnRow, K::Start, "UDB",
+         {Down(Control::ComPaste2Button), Show(kReArea), En(kScale), En(kRotate), En(kRotate90)}},
+        {"FilePrintAction", "FileAllPrintAction", kOwnRow, K::Print, "UDB", {}},
+        {"ProcessPropertyAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"AddArrowAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"ProcessPropertyChangeAction", nullptr, kOwnRow, K::Start, "UD", {}},
+        {"AddDoubleLineAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kAngle), En(kLength), En(Control::ToolSetOffsetAction), En(kDistance),
           Call(ShowDoubleLineWidths), Press(&T::SetDisButton), Call(AskDoubleLineWidths), Show(kQuit),
           Dis(kQuit)}},
-        {"ProcessHourakuAction", nullptr, cmProcessHouraku, K::Start, "UDB", {}},
-        {"ProcessSenHenkeiAction", nullptr, cmProcessSenHenkei, K::Start, "UDB",
+        {"ProcessHourakuAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"ProcessSenHenkeiAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kScale), Check(&T::SetScaleButton), Press(&T::SetScaleButton), Call(ShowScales)}},
-        {"AddSunpouAction", nullptr, cmAddSunpou, K::Start, "UDB", {En(kAngle), Show(kQuit)}},
-        {"ProcessHachiAction", nullptr, cmProcessHachi, K::Start, "UDB", {Show(kQuit), Show(kReArea)}},
-        {"ProcessHachi2Action", nullptr, cmProcessHachi2, K::Start, "UDB", {NoTransforms()}},
-        {"ProcessCopy2Action", nullptr, cmProcessCopy2, K::Start, "U", {Down("ComCopy2Button"), Range()}},
+        {"AddSunpouAction", nullptr, kOwnRow, K::Start, "UDB", {En(kAngle), Show(kQuit)}},
+        {"ProcessHachiAction", nullptr, kOwnRow, K::Start, "UDB", {Show(kQuit), Show(kReArea)}},
+        {"ProcessHachi2Action", nullptr, kOwnRow, K::Start, "UDB", {NoTransforms()}},
+        {"ProcessCopy2Action", nullptr, kOwnRow, K::Start, "U", {Down(Control::ComCopy2Button), Range()}},
         // Started by its name only: no menu item or button has it.
-        {"AddJwInportAction", nullptr, cmAddJwInport, K::Start, "UDB", {En(kScale), En(kRotate)}},
-        {"AddPolygonAction", nullptr, cmAddPolygon, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
-        {"AddPolygonCircleAction", nullptr, cmAddPolygonCircle, K::Start, "UBD", circleSetUp("ComPGCButton", true)},
-        {"AddPolygonArcAction", nullptr, cmAddPolygonArc, K::Start, "UDB",
+        {"AddJwInportAction", nullptr, kOwnRow, K::Start, "UDB", {En(kScale), En(kRotate)}},
+        {"AddPolygonAction", nullptr, kOwnRow, K::Start, "UDB", {En(kAngle), En(kLength), Show(kQuit), Dis(kQuit)}},
+        {"AddPolygonCircleAction", nullptr, kOwnRow, K::Start, "UBD", circleSetUp(true)},
+        {"AddPolygonArcAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
-        {"AddPolygonBoxAction", nullptr, cmAddPolygonBox, K::Start, "UDB",
-         {Down("ComPGBButton"), En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
-        {"ProcessBrushBMPPaintAction", nullptr, cmProcessBrushBMPPaint, K::Start, "UDB",
-         {Down("ComPBMPPButton"), Call(ApplyPatternBrush), En(kScale), Check(&T::SetScaleButton),
+        {"AddPolygonBoxAction", nullptr, kOwnRow, K::Start, "UDB",
+         {En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
+        {"ProcessBrushBMPPaintAction", nullptr, kOwnRow, K::Start, "UDB",
+         {Call(ApplyPatternBrush), En(kScale), Check(&T::SetScaleButton),
           Press(&T::SetScaleButton), Call(PresetPictureScales)}},
-        {"ProcessBrushBMPPaintAction2", nullptr, cmProcessBrushBMPPaint2, K::Start, "UDB",
-         {Down("ComPBMPPButton2"), Call(ApplyPartBrush), Caption(kScale, "倍率")}},
-        {"ProcessBrushPaintAction", nullptr, cmProcessBrushPaint, K::Start, "UDB",
-         {Down("ComPPButton"), Call(ApplyColourBrush)}},
+        {"ProcessBrushBMPPaintAction2", nullptr, kOwnRow, K::Start, "UDB",
+         {Call(ApplyPartBrush), Caption(kScale, "倍率")}},
+        {"ProcessBrushPaintAction", nullptr, kOwnRow, K::Start, "UDB",
+         {Call(ApplyColourBrush)}},
         {"ProcessBrushPaintAction2", nullptr, cmProcessBrushPaint, K::Start, "UD",
-         {Down("ComPPButton2"), Call(ApplyColourBrush)}},
-        {"ProcessPolyJoinAction", nullptr, cmProcessPolyJoin, K::Start, "UDB", {Down("ComPolyJButton")}},
-        {"ProcessPolyEditAction", nullptr, cmProcessPolyEdit, K::Start, "UDB", {Down("ComPolyEButton"), En(kX)}},
-        {"ProcessPolyCutAction", nullptr, cmProcessPolyCut, K::Start, "UDB", {Down("ComPolyCButton"), En(kX)}},
-        {"AddPolygonAction2", nullptr, cmAddPolygon2, K::Start, "UDB", {Show(kQuit), Dis(kQuit)}},
+         {Call(ApplyColourBrush)}},
+        {"ProcessPolyJoinAction", nullptr, kOwnRow, K::Start, "UDB", {}},
+        {"ProcessPolyEditAction", nullptr, kOwnRow, K::Start, "UDB", {En(kX)}},
+        {"ProcessPolyCutAction", nullptr, kOwnRow, K::Start, "UDB", {En(kX)}},
+        {"AddPolygonAction2", nullptr, kOwnRow, K::Start, "UDB", {Show(kQuit), Dis(kQuit)}},
     };
     // clang-format on
+    for (TDispatchRow& row : rows)
+        if (row.Mode == kOwnRow) row.Mode = ModeOfAction(row.Action);
     return rows;
 }
 
@@ -361,49 +369,38 @@ const std::vector<TDispatchRow>& Rows() {
     return rows;
 }
 
-const TCommandBarButton kCommandBarButtons[] = {
+// The command-bar buttons of a second action of a command; the button of each command's own
+// action is in its row of the command list.
+const TCommandBarButton kSecondActionButtons[] = {
     {"ComVHLButton", "AddVHLineAction"},
-    {"ComLButton", "AddLineAction"},
-    {"ComCLButton", "AddCLineAction"},
-    {"ComBButton", "AddRectangleAction"},
-    {"ComDLButton", "AddDoubleLineAction"},
-    {"ComOButton", "AddOffsetLineAction"},
-    {"ComVTButton", "AddOutLineTextAction"},
-    {"ComCButton", "AddCircleAction"},
-    {"ComAButton", "AddArcAction"},
-    {"ComC2Button", "AddCircleAction2"},
-    {"ComA2Button", "AddArcAction2"},
-    {"ComTButton", "AddTextAction"},
-    {"ComETButton", "ProcessTextEditAction"},
-    {"ComIButton", "AddImageAction"},
-    {"ComTKButton", "AddTakakuAction"},
-    {"ComPGBButton", "AddPolygonBoxAction"},
-    {"ComPGCButton", "AddPolygonCircleAction"},
-    {"ComPolyEButton", "ProcessPolyEditAction"},
-    {"ComPolyCButton", "ProcessPolyCutAction"},
-    {"ComPolyJButton", "ProcessPolyJoinAction"},
-    {"ComEMButton", "ProcessMoveAction"},
-    {"ComECButton", "ProcessCopyAction"},
-    {"ComEPaButton", "ProcessParameAction"},
-    {"ComEPButton", "ProcessChangeAction"},
-    {"ComNButton", "ProcessKillAction"},
-    {"ComPrpChgButton", "ProcessPropertyChangeAction"},
-    {"ComPrpButton", "ProcessPropertyAction"},
-    {"ComEMeButton", "ProcessMentoriAction"},
-    {"ComKButton", "ProcessDelAreaAction"},
-    {"ComEVButton", "ProcessVTrimAction"},
-    {"ComEToButton", "ProcessElasticAction"},
-    {"ComDButton", "ProcessDeleteAction"},
-    {"ComZButton", "AddShapeAction"},
     {"ComPPButton2", "ProcessBrushPaintAction2"},
-    {"ComPBMPPButton2", "ProcessBrushBMPPaintAction2"},
-    {"ComPPButton", "ProcessBrushPaintAction"},
-    {"ComPBMPPButton", "ProcessBrushBMPPaintAction"},
 };
+
+// Every command-bar button with its action: the command list's, then the second actions'.
+std::vector<TCommandBarButton> BuildCommandBarButtons() {
+    std::vector<TCommandBarButton> buttons;
+    for (const TCommandRow& row : CommandList())
+        if (row.Button && row.Action) buttons.push_back({row.Button, row.Action});
+    buttons.insert(buttons.end(), std::begin(kSecondActionButtons), std::end(kSecondActionButtons));
+    return buttons;
+}
+
+const std::vector<TCommandBarButton>& CommandBarButtonList() {
+    static const std::vector<TCommandBarButton> buttons = BuildCommandBarButtons();
+    return buttons;
+}
+
+// The command-bar button that carries an action, or nullptr.
+const char* ButtonOfAction(std::string_view action) {
+    for (const TCommandBarButton& b : CommandBarButtonList())
+        if (action == b.Action) return b.Button;
+    return nullptr;
+}
 
 // Tool buttons with the command-bar prefix that carry an action instead of a click of their own;
 // the reset puts them up with the others.
-const char* const kOtherCommandButtons[] = {"ComPrnButton", "ComCopy2Button", "ComPaste2Button"};
+const TControlName kOtherCommandButtons[] = {Control::ComPrnButton, Control::ComCopy2Button,
+                                             Control::ComPaste2Button};
 
 // --- Running a row
 // --------------------------------------------------------------------------------
@@ -428,13 +425,13 @@ void ApplyStep(TFrameContext& f, TCommandEngine& doc, const TSetUpStep& s) {
     TToolState& t = ToolState();
     switch (s.Op) {
     case S::Enable:
-        EnableAction(f, s.Control, true);
+        EnableAction(f, TControlName(s.Control), true);
         break;
     case S::Disable:
-        f.Controls.SetEnabled(s.Control, false);
+        f.Controls.SetEnabled(TControlName(s.Control), false);
         break;
     case S::Show:
-        f.Controls.SetVisible(s.Control, true);
+        f.Controls.SetVisible(TControlName(s.Control), true);
         break;
     case S::Press:
         (t.*s.Toggle).Down = true;
@@ -449,19 +446,19 @@ void ApplyStep(TFrameContext& f, TCommandEngine& doc, const TSetUpStep& s) {
         SetChecked(t.*s.Toggle, false);
         break;
     case S::Caption:
-        f.Controls.SetCaption(s.Control, QString::fromUtf8(s.Text));
+        f.Controls.SetCaption(TControlName(s.Control), QString::fromUtf8(s.Text));
         break;
     case S::Hint:
-        f.Controls.SetHint(s.Control, QString::fromUtf8(s.Text));
+        f.Controls.SetHint(TControlName(s.Control), QString::fromUtf8(s.Text));
         break;
     case S::Down:
-        f.Controls.SetDown(s.Control, true);
+        f.Controls.SetDown(TControlName(s.Control), true);
         break;
     case S::RangeGroup:
         f.Controls.SetVisible(kEnter, true);
         f.Controls.SetVisible(kReArea, true);
-        f.Controls.SetEnabled("AreaToolButton", true);
-        f.Controls.SetEnabled("AreaSelectMenu", true);
+        f.Controls.SetEnabled(Control::AreaToolButton, true);
+        f.Controls.SetEnabled(Control::AreaSelectMenu, true);
         break;
     case S::NoTransforms:
         doc.EnableTransformActions(false);
@@ -472,7 +469,10 @@ void ApplyStep(TFrameContext& f, TCommandEngine& doc, const TSetUpStep& s) {
     }
 }
 
+// The command-bar button of the row's action goes down first, then the row's own steps.
 void ApplySetUp(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
+    if (const char* button = ButtonOfAction(row.Action))
+        f.Controls.SetDown(TControlName(button), true);
     for (const TSetUpStep& step : row.SetUp)
         ApplyStep(f, doc, step);
 }
@@ -549,7 +549,7 @@ void RunVHLine(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
         doc.StartCommand(cmAddLine);
     }
     ResetToolUI(f);
-    f.Controls.SetDown("ComVHLButton", true);
+    f.Controls.SetDown(Control::ComVHLButton, true);
     EnableAction(f, kX, true);
     ShowLineLock(f, ValueCaption(QStringLiteral("角度"), {QString::number(t.AngleStep)}));
 }
@@ -583,7 +583,7 @@ void RunPrint(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
     }
     if (chosen) {
         RunCleanUp(doc.SC, row.CleanUp);
-        f.Controls.SetDown("ComPrnButton", true);
+        f.Controls.SetDown(Control::ComPrnButton, true);
         doc.StartCommand(cmFilePrint);
         f.Services.PrintSetup();
     }
@@ -639,7 +639,7 @@ bool IsCommandAvailable(std::string_view action) {
     return row && ModeHandlers().HasClick(row->Mode);
 }
 
-void EnableAction(TFrameContext& frame, std::string_view action, bool enabled) {
+void EnableAction(TFrameContext& frame, TControlName action, bool enabled) {
     if (enabled && FindDispatchRow(action) && !IsCommandAvailable(action)) enabled = false;
     frame.Controls.SetEnabled(action, enabled);
 }
@@ -667,10 +667,10 @@ void ResetToolUI(TFrameContext& frame) {
     TFrameControls& c = frame.Controls;
     TToolState& t = ToolState();
     c.SetEnabled(kUndo, false);
-    for (const char* hidden : {kQuit, kReArea, kEnter})
+    for (TControlName hidden : {kQuit, kReArea, kEnter})
         c.SetVisible(hidden, false);
-    for (const char* off : {kDistance, kScale, kRotate, kRotate90, kAngle, kLength, kX, kY, kHanten,
-                            kRenzoku, kBasePos})
+    for (TControlName off : {kDistance, kScale, kRotate, kRotate90, kAngle, kLength, kX, kY,
+                             kHanten, kRenzoku, kBasePos})
         c.SetEnabled(off, false);
     c.SetHint(kAngle, QStringLiteral("角度|【道具】角度を決める。"));
     c.SetHint(kLength, QStringLiteral("長さ|【道具】長さを決める。"));
@@ -679,9 +679,11 @@ void ResetToolUI(TFrameContext& frame) {
           &t.SetLengthButton, &t.XButton, &t.YButton, &t.SetHantenButton, &t.RenzokuButton})
         SetChecked(*toggle, false);
     c.SetChecked(kBasePos, false);
-    for (const char* on : {"GetColorAction", "GetAngleAction", "GetAngleAction2", "GetLengthAction",
-                           "GetLengthAction2", "GetPointAction1", "GetPointAction2",
-                           "GetPointAction3", "GetPointAction4", "GetPointAction5"})
+    for (TControlName on :
+         {Control::GetColorAction, Control::GetAngleAction, Control::GetAngleAction2,
+          Control::GetLengthAction, Control::GetLengthAction2, Control::GetPointAction1,
+          Control::GetPointAction2, Control::GetPointAction3, Control::GetPointAction4,
+          Control::GetPointAction5})
         EnableAction(frame, on, true);
     for (TToolToggle* toggle :
          {&t.SetLengthButton, &t.SetAngleButton, &t.SetDisButton, &t.SetScaleButton,
@@ -693,26 +695,26 @@ void ResetToolUI(TFrameContext& frame) {
     c.SetCaption(kScale, QStringLiteral("倍率"));
     c.SetHint(kScale, QStringLiteral("倍率|【道具】倍率を決める。"));
     c.SetCaption(kRotate, QStringLiteral("回転"));
-    for (const char* off :
-         {"ProcessAreaAddAction", "ProcessAreaSubAction", "AreaToolButton", "AreaSelectMenu"})
+    for (TControlName off : {Control::ProcessAreaAddAction, Control::ProcessAreaSubAction,
+                             Control::AreaToolButton, Control::AreaSelectMenu})
         c.SetEnabled(off, false);
-    for (const TCommandBarButton& b : kCommandBarButtons)
-        c.SetDown(b.Button, false);
-    for (const char* button : kOtherCommandButtons)
+    for (const TCommandBarButton& b : CommandBarButtonList())
+        c.SetDown(TControlName(b.Button), false);
+    for (TControlName button : kOtherCommandButtons)
         c.SetDown(button, false);
     c.ForEach([](const std::string& name, TControlState& state) {
         if (name.starts_with("Com")) state.Down = false;
     });
     t.SetArrowStyle(0);
-    c.SetCaption("Label1", ArrowStyleText(0));
+    c.SetCaption(Control::Label1, ArrowStyleText(0));
 }
 
 std::span<const TCommandBarButton> CommandBarButtons() {
-    return kCommandBarButtons;
+    return CommandBarButtonList();
 }
 
 void CommandBarButtonClick(TFrameContext& frame, std::string_view button) {
-    for (const TCommandBarButton& b : kCommandBarButtons)
+    for (const TCommandBarButton& b : CommandBarButtonList())
         if (button == b.Button) {
             CommandActionExecute(frame, b.Action);
             return;

@@ -51,7 +51,7 @@ struct TSetUpStep {
 struct TDispatchRow {
     const char* Action;      // the action's Name; the key
     const char* OtherAction; // a second name for the same row, or nullptr
-    int Mode;                // the mode started
+    int Mode; // the mode started: a command's own action takes it from the command list
     TDispatchKind Kind;
     const char* CleanUp; // letters run in order: U unhighlight, D deselect, B buffers
     std::vector<TSetUpStep> SetUp;
@@ -84,4 +84,4 @@ std::span<const TCommandBarButton> CommandBarButtons();
 // button).
 void CommandBarButtonClick(TFrameContext& frame, std::string_view button);
 // Enables an action, a command action only when its command is built.
-void EnableAction(TFrameContext& frame, std::string_view action, bool enabled);
+void EnableAction(TFrameContext& frame, TControlName action, bool enabled);

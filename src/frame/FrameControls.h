@@ -4,6 +4,8 @@
 // commands read (locks, toggles, snap kind ...) are not here but in the tool state.
 #pragma once
 
+#include "document/ControlNames.h"
+
 #include <QString>
 #include <functional>
 #include <map>
@@ -30,14 +32,14 @@ class TFrameControls {
     // The state of a control, or nullptr when no one has written it.
     const TControlState* Find(std::string_view name) const;
 
-    void SetEnabled(std::string_view name, bool enabled) { (*this)[name].Enabled = enabled; }
-    void SetVisible(std::string_view name, bool visible) { (*this)[name].Visible = visible; }
-    void SetDown(std::string_view name, bool down) { (*this)[name].Down = down; }
-    void SetChecked(std::string_view name, bool checked) { (*this)[name].Checked = checked; }
-    void SetCaption(std::string_view name, const QString& caption) {
-        (*this)[name].Caption = caption;
-    }
-    void SetHint(std::string_view name, const QString& hint) { (*this)[name].Hint = hint; }
+    // The writers take a control's constant (document/ControlNames.h), or a table's name wrapped
+    // in TControlName where the table is read.
+    void SetEnabled(TControlName name, bool enabled) { (*this)[name].Enabled = enabled; }
+    void SetVisible(TControlName name, bool visible) { (*this)[name].Visible = visible; }
+    void SetDown(TControlName name, bool down) { (*this)[name].Down = down; }
+    void SetChecked(TControlName name, bool checked) { (*this)[name].Checked = checked; }
+    void SetCaption(TControlName name, const QString& caption) { (*this)[name].Caption = caption; }
+    void SetHint(TControlName name, const QString& hint) { (*this)[name].Hint = hint; }
 
     // Visits every control in name order.
     void ForEach(const std::function<void(const std::string& name, TControlState& state)>& f);

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr const char* kLength = "ToolSetLengthAction";
-constexpr const char* kAngle = "ToolSetAngleAction";
-constexpr const char* kScale = "ToolSetScaleAction";
-constexpr const char* kRotate = "ToolSetRotateAction";
-constexpr const char* kDistance = "ToolSetXYAction";
-constexpr const char* kGrid = "ToolSetGridAction";
+constexpr TControlName kLength = Control::ToolSetLengthAction;
+constexpr TControlName kAngle = Control::ToolSetAngleAction;
+constexpr TControlName kScale = Control::ToolSetScaleAction;
+constexpr TControlName kRotate = Control::ToolSetRotateAction;
+constexpr TControlName kDistance = Control::ToolSetXYAction;
+constexpr TControlName kGrid = Control::ToolSetGridAction;
 
 const QString kEnterTail = QStringLiteral("を指定して[Ent]/[Esc]");
 const QString kLengthTail = QStringLiteral("[mm」又はXY方向の長さ(dx,dy)[mm]") + kEnterTail;

@@ -93,7 +93,7 @@ void ToolSetMenActionExecute(TFrameContext&) {
 void ToolSetImageRatioActionExecute(TFrameContext& frame) {
     TToolState& t = ToolState();
     t.KeepImageRatio = !t.KeepImageRatio;
-    frame.Controls.SetChecked("ToolSetImageRatioAction", t.KeepImageRatio);
+    frame.Controls.SetChecked(Control::ToolSetImageRatioAction, t.KeepImageRatio);
 }
 
 void ProcessTextBoldActionExecute(TFrameContext&) {
@@ -111,7 +111,7 @@ void ProcessTextUnderActionExecute(TFrameContext&) {
 void SetBasePos(TFrameContext& frame, int value) {
     TToolState& t = ToolState();
     t.SetBasePos(value);
-    frame.Controls.SetCaption("SetMojiBasePosButton", BasePosGlyph(t.BasePos));
+    frame.Controls.SetCaption(Control::SetMojiBasePosButton, BasePosGlyph(t.BasePos));
 }
 
 void ToolSetBasePosActionExecute(TFrameContext& frame) {
@@ -125,7 +125,7 @@ void BasePosMenuClick(TFrameContext& frame, int tag) {
 void SetArrowStyle(TFrameContext& frame, int value) {
     TToolState& t = ToolState();
     t.SetArrowStyle(value);
-    frame.Controls.SetCaption("Label1", ArrowStyleText(t.ArrowStyle));
+    frame.Controls.SetCaption(Control::Label1, ArrowStyleText(t.ArrowStyle));
 }
 
 void Label1Click(TFrameContext& frame) {
@@ -142,7 +142,7 @@ void SetRotate90ButtonClick(TFrameContext& frame) {
             t.SetRotateButton.Checked = t.SetRotateButton.Down = true;
         }
         frame.Controls.SetCaption(
-            "ToolSetRotateAction",
+            Control::ToolSetRotateAction,
             QStringLiteral("回転（%1）").arg(QString::asprintf("%03g", double(t.RotateAngle))));
     });
 }
@@ -150,7 +150,7 @@ void SetRotate90ButtonClick(TFrameContext& frame) {
 void Area0Click(TFrameContext& frame, int item) {
     if (item < 0 || item >= kRangeFilterCount) return;
     ToolState().SetRangeFilter(item);
-    frame.Controls.SetCaption("AreaToolButton", RangeFilterButtonCaption(item));
+    frame.Controls.SetCaption(Control::AreaToolButton, RangeFilterButtonCaption(item));
 }
 
 void HideShape(TFrameContext& frame) {

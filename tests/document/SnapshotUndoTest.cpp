@@ -113,10 +113,10 @@ TEST(SnapshotUndo, ASnapshotThatCannotBeReadLeavesTheDrawing) {
 TEST(SnapshotUndo, OffersAndDropsTheUndoAction) {
     SnapshotWindow w;
     w.undo.OfferUndo(QStringLiteral("元に戻る(&U)－文字貼付"));
-    EXPECT_TRUE(w.host.FrameActionEnabled("UndoAction"));
+    EXPECT_TRUE(w.host.FrameActionEnabled(Control::UndoAction));
     EXPECT_EQ(w.host.ActionCaptions["UndoAction"], QStringLiteral("元に戻る(&U)－文字貼付"));
     w.undo.DropUndo();
-    EXPECT_FALSE(w.host.FrameActionEnabled("UndoAction"));
+    EXPECT_FALSE(w.host.FrameActionEnabled(Control::UndoAction));
     EXPECT_EQ(w.host.ActionCaptions["UndoAction"], QStringLiteral("元に戻る(&U)"));
 }
 

@@ -74,7 +74,7 @@ class BrushFrameTest : public ::testing::Test {
 // With the part button down the dialog shows the part and colour tabs; a part picture clicked
 // there is what the frame services hand the paint set-ups, and the brush button shows it.
 TEST_F(BrushFrameTest, APartPictureReachesThePaintSetUpsAndTheButton) {
-    frame->Commands->Controls.SetDown("ComPBMPPButton2", true);
+    frame->Commands->Controls.SetDown(TControlName("ComPBMPPButton2"), true);
     Brush([](TBmpBrushDlg& d) {
         EXPECT_FALSE(d.PageControl1->isTabVisible(bpPattern));
         EXPECT_TRUE(d.PageControl1->isTabVisible(bpPart));

@@ -51,9 +51,9 @@ TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
     engine->StartCommand(cmAddPoint);
     EXPECT_FALSE(esc->isEnabled());
     // Other actions the commands switch, such as Quit, go through the host by name.
-    engine->Host.EnableFrameAction("ProcessQuitAction", false);
+    engine->Host.EnableFrameAction(Control::ProcessQuitAction, false);
     EXPECT_FALSE(frame.FindAction("ProcessQuitAction")->isEnabled());
-    engine->Host.EnableFrameAction("ProcessQuitAction", true);
+    engine->Host.EnableFrameAction(Control::ProcessQuitAction, true);
     EXPECT_TRUE(frame.FindAction("ProcessQuitAction")->isEnabled());
 }
 

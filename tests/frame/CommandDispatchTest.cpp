@@ -608,13 +608,13 @@ TEST(CommandDispatch, ActionsOfCommandsNotBuiltStayDisabled) {
     EXPECT_FALSE(f.Enabled("GetColorAction"));
     EXPECT_FALSE(f.Enabled("GetLengthAction"));
     EXPECT_TRUE(f.Enabled("GetPointAction3")) << "snap kinds are no commands";
-    EnableAction(f.frame, "AddLineAction", true);
+    EnableAction(f.frame, TControlName("AddLineAction"), true);
     TUnbuiltCommand guard;
     const char* unbuilt = TUnbuiltCommand::Action;
-    EnableAction(f.frame, unbuilt, true);
+    EnableAction(f.frame, TControlName(unbuilt), true);
     EXPECT_TRUE(f.Enabled("AddLineAction"));
     EXPECT_FALSE(f.Enabled(unbuilt));
-    EnableAction(f.frame, "ToolSetLengthAction", true);
+    EnableAction(f.frame, Control::ToolSetLengthAction, true);
     EXPECT_TRUE(f.Enabled("ToolSetLengthAction"));
 }
 

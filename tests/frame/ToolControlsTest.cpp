@@ -214,7 +214,7 @@ TEST_F(ToolControlsTest, MenusOfTheFrameKeepItsBarsEnabled) {
     // A range command, whose range filter menu is on.
     frame->FindAction("ProcessKillAction")->trigger();
     QAction* undo = frame->FindAction("UndoAction");
-    frame->Commands->Controls.SetEnabled("UndoAction", true);
+    frame->Commands->Controls.SetEnabled(Control::UndoAction, true);
     frame->Commands->ShowState();
     ASSERT_TRUE(undo->isEnabled());
     struct TCase {

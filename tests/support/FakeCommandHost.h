@@ -49,7 +49,7 @@ class TFakeCommandHost : public TCommandHost {
         ++TransformActionCalls;
         Changed();
     }
-    void EnableFrameAction(std::string_view name, bool enabled) override {
+    void EnableFrameAction(TControlName name, bool enabled) override {
         FrameActions[std::string(name)] = enabled;
         Changed();
     }
@@ -62,10 +62,10 @@ class TFakeCommandHost : public TCommandHost {
     void DrawRubberBand() override { ++BandDraws; }
     void RedrawAll() override { ++Redraws; }
     void ShowStatus(const QString& text) override { Statuses.push_back(text); }
-    void SetActionCaption(std::string_view name, const QString& text) override {
+    void SetActionCaption(TControlName name, const QString& text) override {
         ActionCaptions[std::string(name)] = text;
     }
-    bool FrameActionEnabled(std::string_view name) const override {
+    bool FrameActionEnabled(TControlName name) const override {
         const auto it = FrameActions.find(std::string(name));
         return it != FrameActions.end() && it->second;
     }

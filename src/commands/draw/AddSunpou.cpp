@@ -23,7 +23,7 @@ namespace {
 constexpr int kGuideColor = 15, kGuideLineType = 9, kErase = -1;
 constexpr int kValueAnchor = 3; // bottom-centre
 constexpr float kGuideReach = 100000;
-constexpr const char* kAngleAction = "ToolSetAngleAction";
+constexpr TControlName kAngleAction = Control::ToolSetAngleAction;
 
 TFloatPoint Foot(const TALine& line, TFloatPoint p) {
     TFloatPoint f;
@@ -189,12 +189,7 @@ void TAddSunpou::AddDimension(TCommandKit& kit, TFloatPoint p) {
 
     doc.SetEscEnabled(added);
     kit.EnableQuit(true);
-    ++doc.PointCount;
-    doc.GX1 = g2.X;
-    doc.GY1 = g2.Y;
-    doc.UpdateBandPoints();
-    kit.Band();
-    kit.GoTo(4);
+    kit.ChainFrom(g2, 4);
 }
 
 bool TAddSunpou::AddExtensionLine(TCommandKit& kit) {

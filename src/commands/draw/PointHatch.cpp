@@ -45,7 +45,7 @@ void TPointHatch::FirstPoint(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TFloatPoint p;
     if (!kit.Point(click, p)) return;
-    doc.Host.EnableFrameAction("ReAreaButton", true);
+    doc.Host.EnableFrameAction(Control::ReAreaButton, true);
     kit.EnableQuit(false);
     kit.AnchorBand({click.X, click.Y});
     doc.GX1 = p.X, doc.GY1 = p.Y;
@@ -59,7 +59,7 @@ void TPointHatch::NextPoint(TCommandKit& kit, const TClick& click) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
     kit.EnableQuit(true);
-    doc.Host.EnableFrameAction("ReAreaButton", false);
+    doc.Host.EnableFrameAction(Control::ReAreaButton, false);
     TFloatPoint p;
     if (click.Button == mbRight) {
         if (!sc.FindBufferLineStart(click.X, click.Y, p.X, p.Y) && !kit.Point(click, p)) return;
@@ -128,7 +128,7 @@ void TPointHatch::ReArea(TCommandKit& kit) {
     if (doc.PointCount <= 3) {
         HatchMessage("指示点が足りません。");
     } else {
-        doc.Host.EnableFrameAction("ReAreaButton", false);
+        doc.Host.EnableFrameAction(Control::ReAreaButton, false);
         kit.SC.PreviewBuffer(pmCopy, 0, -1, 0, 0, 1, 1, 0);
         doc.CommandStep = 3;
     }
@@ -153,7 +153,7 @@ void TPointHatch::Run(TCommandKit& kit) {
     RunHatch(kit, Journal, [&ring, count](TScaleCanvas& sc, int color, int lineType, int layer) {
         sc.ClipHatchToPolygon(ring, count, color, lineType, layer);
     });
-    doc.Host.EnableFrameAction("ReAreaButton", true);
+    doc.Host.EnableFrameAction(Control::ReAreaButton, true);
 }
 
 void TPointHatch::Back(TCommandKit& kit) {

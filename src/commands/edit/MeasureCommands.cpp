@@ -228,12 +228,7 @@ void TGetArea::NextVertex(TCommandKit& kit, TFloatPoint p) {
     doc.Points[static_cast<size_t>(doc.PointCount)] = p;
     kit.Band();
     if (AddVertexMarker(doc, p)) doc.SetEscEnabled(true);
-    ++doc.PointCount;
-    doc.GX1 = p.X;
-    doc.GY1 = p.Y;
-    doc.UpdateBandPoints();
-    kit.Band();
-    kit.GoTo(1);
+    kit.ChainFrom(p, 1);
 }
 
 void TGetArea::Click(TCommandKit& kit, const TClick& click) {

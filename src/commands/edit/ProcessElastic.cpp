@@ -123,17 +123,14 @@ void TProcessElastic::StretchArc(TCommandKit& kit, TFloatPoint target) {
 void TProcessElastic::Back(TCommandKit& kit) {
     TScaleCanvas& sc = kit.SC;
     TUndoCopy& u = kit.Doc.Undo;
-    kit.Doc.ShowStatus(QString());
-    sc.DeselectAll();
-    if (kit.Step() != 0) {
-        // Nothing changed yet: the picked shape loses its highlight.
-        TALine* line = u.PickedLine[1].In(sc.Lines);
-        TAArc* arc = u.PickedArc[1].In(sc.Arcs);
-        if (u.LastChangeKind == ckLine && line) sc.RedrawLine(line, line->COLOR);
-        if (u.LastChangeKind == ckArc && arc) sc.RedrawArc(arc, arc->COLOR);
-        kit.GoTo(0, false);
+    // Nothing changed yet: the picked shape loses its highlight.
+    if (StepBackBeforeChange(kit, [&] {
+            TALine* line = u.PickedLine[1].In(sc.Lines);
+            TAArc* arc = u.PickedArc[1].In(sc.Arcs);
+            if (u.LastChangeKind == ckLine && line) sc.RedrawLine(line, line->COLOR);
+            if (u.LastChangeKind == ckArc && arc) sc.RedrawArc(arc, arc->COLOR);
+        }))
         return;
-    }
     if (u.LastChangeKind == ckLine) {
         TALine& saved = u.SavedLines[1];
         if (const TALine* changed = u.PickedLine[2].In(sc.Lines)) saved.Name = changed->Name;

@@ -85,13 +85,7 @@ void TProcessMentori::PickSecond(TCommandKit& kit, const TClick& click) {
 void TProcessMentori::Back(TCommandKit& kit) {
     TScaleCanvas& sc = kit.SC;
     TUndoCopy& u = kit.Doc.Undo;
-    kit.Doc.ShowStatus(QString());
-    sc.DeselectAll();
-    if (kit.Step() != 0) {
-        kit.Doc.Host.RedrawAll();
-        kit.GoTo(0, false);
-        return;
-    }
+    if (StepBackBeforeChange(kit, [&] { kit.Doc.Host.RedrawAll(); })) return;
     // The corner piece goes first, so that erasing it leaves no gap in the lines put back.
     if (cornerPiece_ == TCornerPiece::Arc) EraseAndRemove(sc, u.PickedArc[2]);
     if (cornerPiece_ == TCornerPiece::Line) EraseAndRemove(sc, u.PickedLine[4]);

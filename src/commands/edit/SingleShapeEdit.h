@@ -18,6 +18,19 @@ QString CalcErrorText(); // "計算エラー！"
 // Every click of these commands starts from an empty status panel and empty work buffers.
 void StartClick(TCommandKit& kit);
 
+// The opening of the extend's and the chamfer's back-step: the status panel emptied and
+// everything deselected; before any change (a step after 0) `unpick` shows the picked shape as it
+// was and step 0 follows without a back-step. False at step 0, where the back-step goes on to take
+// back the last change.
+template <class F> bool StepBackBeforeChange(TCommandKit& kit, F&& unpick) {
+    kit.Doc.ShowStatus(QString());
+    kit.SC.DeselectAll();
+    if (kit.Step() == 0) return false;
+    unpick();
+    kit.GoTo(0, false);
+    return true;
+}
+
 // The searchable line (or arc) under the click, selected and drawn highlighted; null when there
 // is none.
 TALine* PickHighlightedLine(TCommandKit& kit, const TClick& click);

@@ -351,9 +351,9 @@ TEST_F(DialogFitTest, TheBrushDialogBesideTheFrame) {
     frame.FirstIdle();
     QTest::qWait(200);
     for (const char* page : {"ComPBMPPButton", "ComPBMPPButton2", ""}) {
-        frame.Commands->Controls.SetDown("ComPBMPPButton", false);
-        frame.Commands->Controls.SetDown("ComPBMPPButton2", false);
-        if (*page) frame.Commands->Controls.SetDown(page, true);
+        frame.Commands->Controls.SetDown(TControlName("ComPBMPPButton"), false);
+        frame.Commands->Controls.SetDown(TControlName("ComPBMPPButton2"), false);
+        if (*page) frame.Commands->Controls.SetDown(TControlName(page), true);
         TDialogCatcher catcher(QStringLiteral("brush-%1").arg(*page ? page : "colours"));
         frame.FindAction("ToolBrushAction")->trigger();
         EXPECT_EQ(catcher.Seen, 1) << page;

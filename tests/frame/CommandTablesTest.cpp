@@ -1,0 +1,107 @@
+// The tables a command is described in, checked against its row in the command list: the row
+// names the action that starts it and the command-bar button that carries it; the dispatch, the
+// action table and the command-bar buttons must agree with the rows, and the rubber band of a mode
+// with the band flags of its prompts.
+#include "commands/CommandList.h"
+#include "document/Mode.h"
+#include "document/RubberBands.h"
+#include "document/ToolState.h"
+#include "frame/ActionTable.h"
+#include "frame/CommandDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+// Commands the program starts without an action of the frame: the macro mode from the macro
+// runner, the polygon generation from the range hatching's step.
+const std::set<int> kStartedWithoutAction = {cmMacro, cmGeneratePolygon};
+// Actions the dispatch starts by name only (the macro language): no menu item or button.
+const std::set<std::string> kActionsByNameOnly = {"AddJwInportAction"};
+// Second actions of a command: another entry to the same mode with a set-up of their own.
+const std::set<std::string> kSecondActions = {"AddVHLineAction", "AddTextTateAction",
+                                              "ProcessBrushPaintAction2"};
+
+bool IsFrameAction(const std::string& name) {
+    for (const TActionRow& row : FrameActionRows())
+        if (name == row.Name) return true;
+    return false;
+}
+
+TEST(CommandTables, EveryCommandRowNamesAnActionTheFrameStartsItWith) {
+    for (const TCommandRow& row : CommandList()) {
+        if (!row.Make) continue;
+        SCOPED_TRACE(testing::Message() << "mode " << row.Mode);
+        if (!row.Action) {
+            EXPECT_TRUE(kStartedWithoutAction.contains(row.Mode)) << "the row names no action";
+            EXPECT_EQ(row.Button, nullptr) << "a button without an action";
+            continue;
+        }
+        const TDispatchRow* dispatch = FindDispatchRow(row.Action);
+        ASSERT_NE(dispatch, nullptr) << row.Action << " has no dispatch row";
+        EXPECT_STREQ(dispatch->Action, row.Action) << "the row is the action's own";
+        EXPECT_EQ(dispatch->Mode, row.Mode) << row.Action << " starts another mode";
+        EXPECT_TRUE(IsFrameAction(row.Action) || kActionsByNameOnly.contains(row.Action))
+            << row.Action << " is not in the action table";
+    }
+}
+
+// A dispatch row that starts a built command is that command's action or one of its second
+// actions: a new command's action lives in its row, not in the dispatch alone.
+TEST(CommandTables, EveryDispatchOfACommandIsNamedByItsRow) {
+    std::map<int, std::string> actionOfMode;
+    for (const TCommandRow& row : CommandList())
+        if (row.Make && row.Action) actionOfMode[row.Mode] = row.Action;
+    for (const TDispatchRow& dispatch : DispatchRows()) {
+        EXPECT_GE(dispatch.Mode, 0) << dispatch.Action << ": no command row names this action";
+        const auto found = actionOfMode.find(dispatch.Mode);
+        if (found == actionOfMode.end()) continue; // an interrupting tool or the print
+        EXPECT_TRUE(found->second == dispatch.Action || kSecondActions.contains(dispatch.Action))
+            << dispatch.Action << " starts mode " << dispatch.Mode << ", whose row names "
+            << found->second;
+    }
+}
+
+// The command-bar buttons come from the rows; no set-up presses one of them itself, and every
+// button carries an action with a dispatch row and a place in the action table.
+TEST(CommandTables, CommandBarButtonsComeFromTheRows) {
+    std::set<std::string> buttons;
+    for (const TCommandBarButton& b : CommandBarButtons()) {
+        EXPECT_TRUE(buttons.insert(b.Button).second) << b.Button << " twice";
+        EXPECT_NE(FindDispatchRow(b.Action), nullptr) << b.Button << ": " << b.Action;
+        EXPECT_TRUE(IsFrameAction(b.Action)) << b.Button << ": " << b.Action;
+    }
+    for (const TCommandRow& row : CommandList())
+        if (row.Button) EXPECT_TRUE(buttons.contains(row.Button)) << row.Button;
+    for (const TDispatchRow& dispatch : DispatchRows())
+        for (const TSetUpStep& step : dispatch.SetUp)
+            if (step.Op == TSetUpStep::Down)
+                EXPECT_FALSE(buttons.contains(step.Control))
+                    << dispatch.Action << " presses " << step.Control
+                    << " itself: the button of an action goes down from the command list";
+}
+
+// A step flagged with a band needs a painter for its mode, and a painter is there for a mode
+// with at least one band step (with some combination of the buttons the prompts look at).
+TEST(CommandTables, EveryBandStepHasAPainterAndEveryPainterABandStep) {
+    std::array<TToolState, 4> buttons{};
+    buttons[1].SetHantenButton.Down = true;
+    buttons[2].SetLengthButton.Down = true;
+    buttons[3].SetLengthButton.Down = buttons[3].SetAngleButton.Down = true;
+    for (int mode = 0; mode <= kLastCommandMode; ++mode) {
+        bool bandStep = false;
+        for (const TToolState& tools : buttons)
+            for (int step = 0; step < 5; ++step)
+                bandStep = bandStep || TMode(mode, step, tools).RubberBand != 0;
+        EXPECT_EQ(TRubberBands::HasBand(mode), bandStep)
+            << "mode " << mode
+            << (bandStep ? ": a band step without a painter" : ": a painter that no step shows");
+    }
+}
+
+} // namespace
