@@ -7,15 +7,16 @@
 # The order is the table in tools/layer-levels.txt. Only strong definitions count: inline
 # functions and template instances are defined weakly in every object that uses them.
 #
-# Usage: tools/check-link-layers.sh BUILD_FOLDER
-# Reads the objects of the program's libraries in BUILD_FOLDER, prints one line per use of a
-# higher layer's definition and exits 1 when there is any, 0 otherwise.
+# Usage: tools/check-link-layers.sh BUILD_FOLDER [SOURCE_FOLDER]
+# Reads the objects of the program's libraries in BUILD_FOLDER whose source is still in
+# SOURCE_FOLDER (the repository's src/ unless given), prints one line per use of a higher
+# layer's definition and exits 1 when there is any, 0 otherwise.
 set -euo pipefail
 
 tools="$(cd "$(dirname "$0")" && pwd)"
 levels="$tools/layer-levels.txt"
-sources="$(cd "$tools/.." && pwd)/src"
-build="${1:?usage: check-link-layers.sh BUILD_FOLDER}"
+build="${1:?usage: check-link-layers.sh BUILD_FOLDER [SOURCE_FOLDER]}"
+sources="${2:-$(cd "$tools/.." && pwd)/src}"
 objects=()
 for library in ks_platform ks_core; do
     folder="$build/CMakeFiles/$library.dir/src"
