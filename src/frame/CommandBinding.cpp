@@ -214,7 +214,7 @@ TFrameCommandBinding::TFrameCommandBinding(TKsMainForm& frame) : frame_(frame) {
     Controls.SetCaption(Control::AreaToolButton,
                         RangeFilterButtonCaption(Tools.ActiveRangeFilter()));
     Controls.SetCaption(Control::SetMojiBasePosButton, BasePosGlyph(Tools.BasePos));
-    for (const char* name : {"AreaSelectMenu", "SetRotate90Button"})
+    for (TControlName name : {Control::AreaSelectMenu, Control::SetRotate90Button})
         Controls[name];
     BindActions();
 }

@@ -160,21 +160,21 @@ struct DispatchFixture : TFrameFixture {
 
     DispatchFixture() {
         for (const TDispatchRow& row : DispatchRows()) {
-            controls.SetCaption(row.Action,
+            controls.SetCaption(TControlName(row.Action),
                                 QString::fromUtf8(row.Action) + QStringLiteral("の表題"));
             if (row.OtherAction)
-                controls.SetCaption(row.OtherAction,
+                controls.SetCaption(TControlName(row.OtherAction),
                                     QString::fromUtf8(row.OtherAction) + QStringLiteral("の表題"));
         }
-        controls.SetCaption("NowCommandText", QStringLiteral("中心円"));
+        controls.SetCaption(Control::NowCommandText, QStringLiteral("中心円"));
         for (const auto& [shortName, name] : kControlNames) {
-            controls.SetEnabled(name, false);
-            controls.SetVisible(name, false);
+            controls.SetEnabled(TControlName(name.c_str()), false);
+            controls.SetVisible(TControlName(name.c_str()), false);
         }
         doc.StartCommand(cmAddCircle);
         doc.CommandStep = 1;
         tools.NowCommandMode = cmAddCircle;
-        controls.SetDown("ComPrnButton", true);
+        controls.SetDown(Control::ComPrnButton, true);
         sc.AddLine(7, 1, 100, 150, 300, 150, 0, 1, 1);
         line = sc.CurrentLine;
         line->Flags |= 0x02;
@@ -267,7 +267,7 @@ TEST(CommandDispatch, EveryRow) {
 TEST(CommandDispatch, WithoutADocumentOnlyTheUndoActionChanges) {
     TFrameFixture f;
     f.frame.ActiveDocument = nullptr;
-    f.controls.SetCaption("NowCommandText", QStringLiteral("線分／"));
+    f.controls.SetCaption(Control::NowCommandText, QStringLiteral("線分／"));
     f.tools.NowCommandMode = cmAddLine;
     CommandActionExecute(f.frame, "AddCircleAction");
     EXPECT_FALSE(f.Enabled("UndoAction"));
@@ -282,7 +282,7 @@ TEST(CommandDispatch, NameWithoutARowKeepsTheCommand) {
     for (const char* name : {"ProcessPasteAction", "AddHikiMojiAction"}) {
         SCOPED_TRACE(name);
         DispatchFixture f;
-        f.controls.SetCaption(name, QStringLiteral("貼付け"));
+        f.controls.SetCaption(TControlName(name), QStringLiteral("貼付け"));
         CommandActionExecute(f.frame, name);
         EXPECT_EQ(f.doc.CommandMode, cmAddCircle);
         EXPECT_EQ(f.doc.CommandStep, 1);
@@ -313,7 +313,7 @@ TEST(CommandDispatch, LabelDropsTheAcceleratorMarkup) {
         SCOPED_TRACE(c.name);
         DispatchFixture f;
         f.services.ChosenDocuments = 1;
-        f.controls.SetCaption(c.action, QString::fromUtf8(c.caption));
+        f.controls.SetCaption(TControlName(c.action), QString::fromUtf8(c.caption));
         CommandActionExecute(f.frame, c.action);
         EXPECT_EQ(f.Caption("NowCommandText"), QString::fromUtf8(c.label));
         EXPECT_EQ(f.Caption(c.action), QString::fromUtf8(c.caption)) << "the menu keeps it";
@@ -568,9 +568,9 @@ TEST(CommandDispatch, PrintStartsThePrintModeOnlyAfterASetUp) {
 TEST(CommandDispatch, ResetReleasesCommandButtonsAndArrowStyle) {
     TFrameFixture f;
     f.tools.SetArrowStyle(3);
-    f.controls.SetDown("ComPrnButton", true);
-    f.controls.SetDown("ComSomethingElse", true);
-    f.controls.SetDown("OtherButton", true);
+    f.controls.SetDown(Control::ComPrnButton, true);
+    f.controls.SetDown(TControlName("ComSomethingElse"), true);
+    f.controls.SetDown(TControlName("OtherButton"), true);
     CommandActionExecute(f.frame, "AddPointAction");
     EXPECT_EQ(f.tools.ArrowStyle, 0);
     EXPECT_EQ(f.Caption("Label1"), QStringLiteral("線"));
@@ -625,7 +625,7 @@ TEST(CommandDispatch, CommandBarButtonsPassTheirAction) {
         TFrameFixture f;
         const TDispatchRow* row = FindDispatchRow(b.Action);
         ASSERT_TRUE(row);
-        f.controls.SetCaption(b.Action, QString::fromUtf8(b.Action));
+        f.controls.SetCaption(TControlName(b.Action), QString::fromUtf8(b.Action));
         CommandBarButtonClick(f.frame, b.Button);
         EXPECT_EQ(f.doc.CommandMode, row->Mode);
         EXPECT_EQ(f.Caption("NowCommandText"), QString::fromUtf8(b.Action));
