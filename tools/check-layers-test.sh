@@ -3,7 +3,9 @@
 # file with one include, runs tools/check-layers.sh on it and compares the verdict.
 set -uo pipefail
 
-check="$(cd "$(dirname "$0")" && pwd)/check-layers.sh"
+tools="$(cd "$(dirname "$0")" && pwd)"
+check="$tools/check-layers.sh"
+source "$tools/check-cases.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -30,22 +32,12 @@ cases=(
     "source with test support|src/engine/A.cpp|#include \"support/Fixtures.h\"|fail"
 )
 
-failures=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name file include expected <<<"$row"
     tree="$work/tree"
     rm -rf "$tree"
     mkdir -p "$tree/src/platform" "$tree/tests/support" "$(dirname "$tree/$file")"
     printf '// case: %s\n%s\n' "$name" "$include" >"$tree/$file"
-    if output="$("$check" "$tree" 2>&1)"; then verdict=pass; else verdict=fail; fi
-    if [ "$verdict" != "$expected" ]; then
-        echo "FAILED: $name: $file with '$include' gave $verdict, expected $expected"
-        echo "$output"
-        failures=$((failures + 1))
-    fi
+    expect_verdict "$name: $file with '$include'" "$expected" "$check" "$tree"
 done
-if [ "$failures" -gt 0 ]; then
-    echo "$failures of ${#cases[@]} layer check cases failed"
-    exit 1
-fi
-echo "all ${#cases[@]} layer check cases passed"
+report_cases "${#cases[@]}" "layer check"

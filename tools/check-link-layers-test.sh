@@ -3,7 +3,9 @@
 # folders of a stand-in build, runs tools/check-link-layers.sh on it and compares the verdict.
 set -uo pipefail
 
-check="$(cd "$(dirname "$0")" && pwd)/check-link-layers.sh"
+tools="$(cd "$(dirname "$0")" && pwd)"
+check="$tools/check-link-layers.sh"
+source "$tools/check-cases.sh"
 compiler="${CXX:-c++}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -18,7 +20,6 @@ cases=(
     "folder without a layer|widgets/User.cpp|engine/Definer.cpp|fail|yes"
 )
 
-failures=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name user definer expected kept <<<"$row"
     tree="$work/tree"
@@ -34,15 +35,6 @@ for row in "${cases[@]}"; do
         "$compiler" -c "$tree/src/$source" -o "$objects/$source.o" || exit 2
     done
     [ "$kept" = yes ] || rm "$tree/src/$user"
-    if output="$("$check" "$tree/build" "$tree/src" 2>&1)"; then verdict=pass; else verdict=fail; fi
-    if [ "$verdict" != "$expected" ]; then
-        echo "FAILED: $name: $user using $definer gave $verdict, expected $expected"
-        echo "$output"
-        failures=$((failures + 1))
-    fi
+    expect_verdict "$name: $user using $definer" "$expected" "$check" "$tree/build" "$tree/src"
 done
-if [ "$failures" -gt 0 ]; then
-    echo "$failures of ${#cases[@]} link layer check cases failed"
-    exit 1
-fi
-echo "all ${#cases[@]} link layer check cases passed"
+report_cases "${#cases[@]}" "link layer check"
