@@ -147,11 +147,14 @@ TEST_F(MacroRunsTest, WhatARunAddsIsOnTheScreenWhenItReturns) {
     } watch(*document);
     document->Surface()->installEventFilter(&watch);
     const int before = watch.Paints;
-    const std::string utf8 = "add_line(-60, -40, 60, 40)\nadd_box(-50, -30, -20, -10, 0)\n"
-                             "add_frame(10, 10, 60, 50, 0, 1)\nadd_circle(20, -20, 8)\n"
-                             "add_arc(-20, 20, 8, 0, 90, 1, 0)\nadd_point(5, 25)\n"
-                             "add_polygon(3, 0, 0, 10, 0, 5, 8)\nadd_text(-40, 40, \"Edited\")\n"
-                             "add_text_pos(10, -10, \"AB\", 2, 0, 0)\n";
+    // Apart from each other and from the paper's frame, so that the order of drawing does not
+    // matter: a full redraw draws kind by kind, a run in the order of its commands.
+    const std::string utf8 = "add_line(50, 50, 100, 80)\nadd_box(120, 50, 150, 70, 0)\n"
+                             "add_frame(170, 50, 220, 90, 0, 1)\nadd_circle(260, 70, 8)\n"
+                             "add_arc(300, 70, 8, 0, 90, 1, 0)\nadd_point(340, 60)\n"
+                             "add_polygon(3, 50, 150, 70, 150, 60, 165)\n"
+                             "add_text(120, 150, \"Edited\")\n"
+                             "add_text_pos(200, 150, \"AB\", 2, 0, 0)\n";
     frame.ExecuteMacroFile(Write("adds.txt", Utf8ToCp932(utf8)));
     Pump(200);
     document->Surface()->removeEventFilter(&watch);
@@ -166,11 +169,9 @@ TEST_F(MacroRunsTest, WhatARunAddsIsOnTheScreenWhenItReturns) {
         for (int x = 0; x < shown.width(); ++x)
             differing += shown.pixel(x, y) != redrawn.pixel(x, y);
     EXPECT_EQ(differing, 0) << "pixels the screen lacks or keeps";
-    if (differing != 0) {
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        shown.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-shown.png");
-        redrawn.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-redrawn.png");
-    }
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    shown.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-shown.png");
+    if (differing != 0) redrawn.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-redrawn.png");
 }
 
 // Three lines that grow every text of every drawing to the value limit and go on for ever: Esc
