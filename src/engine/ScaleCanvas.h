@@ -26,6 +26,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1165,7 +1166,7 @@ class TScaleCanvas {
     // Decoded pictures kept while their files stay as they were, so that a redraw decodes a
     // picture file only when it is new or changed; only while UseImageList is on (always for
     // pictures decoded aside), and within a budget of pixels, the least recently drawn going
-    // first but never one drawn since the latest picture pass began.
+    // first (aside, one drawn since the latest picture pass began only beyond four budgets).
     static constexpr std::int64_t kDecodedPicturePixelBudget = std::int64_t(48) << 20;
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
     // The decoded picture of a stored picture name (".jpg", ".bmp" or ".emf"), from that cache,
@@ -1210,6 +1211,8 @@ class TScaleCanvas {
     std::uint64_t picturePassStart_ = 0; // pictureUses_ when the latest picture pass began
     std::int64_t pictureDecodes_ = 0;
     std::vector<std::string> pictureRefusals_;
+    // Pictures too many to keep for one view: decoded waiting, never aside (see the trim).
+    std::unordered_set<std::string> picturesWaitedFor_;
     // Arrivals hold it weakly: a canvas gone before its decode ends hears nothing.
     std::shared_ptr<int> arrivalToken_ = std::make_shared<int>(0);
 

@@ -129,7 +129,7 @@ std::int64_t PixelsOf(const TBitmap& bitmap) {
 TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& path, bool wait) {
     const TFileStamp stamp = FileStampOf(path);
     if (!stamp.Exists) return nullptr;
-    wait = wait || !DecodePicturesAside;
+    wait = wait || !DecodePicturesAside || picturesWaitedFor_.contains(path);
     TDecodedPicture* entry = nullptr;
     // Pictures decoded aside are kept whatever UseImageList says: one dropped after each draw
     // would be decoded aside again by the redraw its arrival brings, without end.
@@ -193,20 +193,26 @@ const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName) {
     return picture && picture->Readable ? &picture->Picture : nullptr;
 }
 
-// Drops the least recently drawn pictures until the rest fit the budget; keep always stays, and
-// so does every picture drawn since the latest picture pass began: dropping one of those would
-// have the next redraw decode it again, and aside, have its arrival drop another.
+// Drops the least recently drawn pictures until the rest fit the budget; keep always stays.
+// Aside, so does every picture drawn since the latest picture pass began, while all stay within
+// four budgets: dropping one would have the redraw its arrival brings decode it again, and drop
+// another. Beyond that, a picture of the pass that goes is decoded waiting from then on, as
+// every picture of a canvas that does not decode aside.
 void TScaleCanvas::TrimDecodedPictures(const TDecodedPicture* keep) {
     std::int64_t total = 0;
     for (const auto& e : decodedPictures_)
         total += PixelsOf(e->Picture);
     while (total > kDecodedPicturePixelBudget) {
+        const bool spareThePass = DecodePicturesAside && total <= 4 * kDecodedPicturePixelBudget;
         auto oldest = decodedPictures_.end();
         for (auto it = decodedPictures_.begin(); it != decodedPictures_.end(); ++it)
-            if (it->get() != keep && (*it)->Settled && (*it)->LastUse <= picturePassStart_ &&
+            if (it->get() != keep && (*it)->Settled &&
+                !(spareThePass && (*it)->LastUse > picturePassStart_) &&
                 (oldest == decodedPictures_.end() || (*it)->LastUse < (*oldest)->LastUse))
                 oldest = it;
         if (oldest == decodedPictures_.end()) return;
+        if (DecodePicturesAside && (*oldest)->LastUse > picturePassStart_)
+            picturesWaitedFor_.insert((*oldest)->Path);
         total -= PixelsOf((*oldest)->Picture);
         decodedPictures_.erase(oldest);
     }
