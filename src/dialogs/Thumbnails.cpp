@@ -8,6 +8,7 @@
 #include "files/JwPreview.h"
 #include "files/Scalecanvasio.h"
 #include "platform/FileSystem.h"
+#include "platform/PictureDecodes.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -91,10 +92,10 @@ TBitmap ReadThumbnailPicture(const std::string& path, int side) {
     case TPictureKind::Jpeg:
         return ReadJpegForSide(path, side);
     case TPictureKind::Emf: {
-        // The metafile converter does not promise to be reentrant: one metafile at a time.
-        static std::mutex metafiles;
-        const std::lock_guard lock(metafiles);
-        return ReadMetafileFile(path);
+        // The drawings' decode of the file, shared with them: one decode however many ask.
+        const TPictureDecodePtr decoded = DecodePictureAside(path, FileStampOf(path)).get();
+        if (!decoded->Readable) throw EPictureError(decoded->Reason);
+        return decoded->Picture;
     }
     default:
         return ReadBmpFile(path);

@@ -19,6 +19,7 @@
 #include "platform/UserQuestions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -243,6 +244,9 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.View().Grid_dy = 10;
     SC.SetArcDetail(1);
     SC.NoSearchShapeColor = 8;
+    // The screen never waits for a picture's decode: it shows the empty frame until it arrives.
+    SC.DecodePicturesAside = true;
+    SC.PicturesArrived = [this] { PictureNews(); };
     SC.NewDocument();
     SC.View().ResetView();
 
@@ -842,6 +846,38 @@ void TMDIChild::InvalidateCanvas() {
         paintScheduled_ = false;
         SCPaint();
     });
+}
+
+void TMDIChild::PictureNews() {
+    if (pictureNewsScheduled_) return;
+    pictureNewsScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pictureNewsScheduled_ = false;
+        ShowPictureNews();
+    });
+}
+
+void TMDIChild::ShowPictureNews() {
+    // A redraw's Esc poll lets this through (a nested redraw would be dropped, the picture with
+    // it), and a message box must not open inside a redraw, a read or a run.
+    const TDocumentFrame* frame = DocumentFrame();
+    if (SC.Busy || QApplication::activeModalWidget() || (frame && frame->FrameBusy())) {
+        constexpr int kRetryMs = 100;
+        pictureNewsScheduled_ = true;
+        QTimer::singleShot(kRetryMs, this, [this] {
+            pictureNewsScheduled_ = false;
+            ShowPictureNews();
+        });
+        return;
+    }
+    RedrawAll();
+    for (const std::string& path : SC.TakePictureRefusals())
+        UserQuestions().ShowMessage(
+            QString(),
+            QString::fromUtf8("図のファイル「%1」は、壊れているか描画に手間がかかり過ぎるため"
+                              "表示できません。図の枠だけを表示します。")
+                .arg(Cp932ToQString(path)),
+            TMessageKind::Warning);
 }
 
 // --- Input -------------------------------------------------------------------------------------

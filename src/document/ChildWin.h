@@ -162,6 +162,10 @@ class TMDIChild : public QWidget {
     // Shows the control again when something was drawn on it since it was last shown (after a
     // mouse event, a view step, or a frame action that reached the command).
     void PresentIfDrawn();
+    // A picture decoded aside has arrived, or a refused one waits to be told: once no redraw,
+    // read, write or macro run is under way and no modal window is up, the window is redrawn
+    // and each refused file told in one message.
+    void PictureNews();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +178,7 @@ class TMDIChild : public QWidget {
     void ScrollBarStep(bool vertical, TScrollCode code, int position);
     void RunViewControl(void (TDocumentCommands::*control)());
     void ShowPaint(int milliseconds);
+    void ShowPictureNews();
 
     TCanvasSurface* surface_ = nullptr;
     TRulerBox* topBox_ = nullptr;
@@ -188,6 +193,7 @@ class TMDIChild : public QWidget {
     TBitmap leftRuler_;
     bool inputConnected_ = false;
     bool paintScheduled_ = false;
+    bool pictureNewsScheduled_ = false;
     bool closing_ = false;
     bool closeAgreed_ = false;
     int presentedRequests_ = 0;

@@ -42,6 +42,9 @@ class TDocumentFrame {
     virtual int LastCommandMode() const = 0;
     // True while the frame is being resized: paints only present the back buffer.
     virtual bool FrameResizing() const = 0;
+    // True while a read, a write or a macro run is under way and lets events through now and
+    // then: what can wait (a picture that has arrived) waits for its end.
+    virtual bool FrameBusy() const { return false; }
 
     // Writes the active document as a native drawing file; with userSave off (autosave) no
     // progress is shown and neither Modified nor the recent-file list changes. False when the

@@ -68,6 +68,7 @@ void TScaleCanvas::NewDocument() {
     // The pictures decoded for the old drawing would only hold memory.
     decodedPictures_.clear();
     uncachedPicture_ = TDecodedPicture();
+    picturesWaitedFor_.clear();
 
     DocumentSettings().PaperFrame = kA3Landscape;
     DocumentSettings().LastView = {};

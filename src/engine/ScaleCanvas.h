@@ -12,18 +12,21 @@
 #include "platform/Bitmap.h"
 #include "platform/DrawCanvas.h"
 #include "platform/ImageList.h"
+#include "platform/PictureDecodes.h"
 #include "platform/PictureFile.h"
 #include "platform/RasterCanvas.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1161,25 +1164,41 @@ class TScaleCanvas {
     void NameSelectedImages(const std::string& name);
 
     // Decoded pictures kept while their files stay as they were, so that a redraw decodes a
-    // picture file only when it is new or changed; only while UseImageList is on, and within a
-    // budget of pixels, the least recently drawn going first.
+    // picture file only when it is new or changed; only while UseImageList is on (always for
+    // pictures decoded aside), and within a budget of pixels, the least recently drawn going
+    // first (aside, one drawn since the latest picture pass began only beyond four budgets).
     static constexpr std::int64_t kDecodedPicturePixelBudget = std::int64_t(48) << 20;
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
-    // The decoded picture of a stored picture name (".jpg" or ".bmp"), from that cache; null
-    // when the file is missing or cannot be read. Valid until the next picture is asked for.
+    // The decoded picture of a stored picture name (".jpg", ".bmp" or ".emf"), from that cache,
+    // waited for when its decode is under way; null when the file is missing or refused. Valid
+    // until the next picture is asked for.
     const TBitmap* PlacedPicture(std::string_view fileName);
     std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
+    // The screen's canvases decode aside: a picture whose decode has not ended is drawn as its
+    // empty frame and the drawing goes on; PicturesArrived runs on this canvas's thread, from
+    // the event loop, when such a decode ends (the owner redraws when it can), and when a
+    // refusal waits in TakePictureRefusals. Off, every decode is waited for.
+    bool DecodePicturesAside = false;
+    std::function<void()> PicturesArrived;
+    // The files (resolved paths) whose pictures were refused and that the user has not heard
+    // of: each file once in the process, only while decoding aside.
+    std::vector<std::string> TakePictureRefusals();
 
   private:
     struct TDecodedPicture {
-        std::string Path;      // as resolved
-        TFileStamp Stamp;      // of the file when it was decoded
-        bool Readable = false; // false: the file could not be decoded, nothing is drawn
+        std::string Path;            // as resolved
+        TFileStamp Stamp;            // of the file when it was decoded
+        TPictureDecodeFuture Decode; // valid while the outcome is not yet taken
+        bool Settled = false;        // the outcome is taken
+        bool Readable = false;       // false: refused or not yet decoded, its frame is drawn
         TBitmap Picture;
         std::unique_ptr<TBitmap> Grey; // made on first need
         std::uint64_t LastUse = 0;
     };
-    TDecodedPicture* DecodedPicture(const std::string& path);
+    // The entry of the file (null when it is missing), its decode waited for when wait is set
+    // or the canvas does not decode aside.
+    TDecodedPicture* DecodedPicture(const std::string& path, bool wait);
+    bool SettlePicture(TDecodedPicture& entry, bool wait);
     void TrimDecodedPictures(const TDecodedPicture* keep);
     void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
                     float x2, float y2, int drawMode);
@@ -1189,7 +1208,13 @@ class TScaleCanvas {
     std::unordered_map<std::string, bool> pictureLookups_; // by the path asked for
     TDecodedPicture uncachedPicture_; // the one picture drawn while UseImageList is off
     std::uint64_t pictureUses_ = 0;
+    std::uint64_t picturePassStart_ = 0; // pictureUses_ when the latest picture pass began
     std::int64_t pictureDecodes_ = 0;
+    std::vector<std::string> pictureRefusals_;
+    // Pictures too many to keep for one view: decoded waiting, never aside (see the trim).
+    std::unordered_set<std::string> picturesWaitedFor_;
+    // Arrivals hold it weakly: a canvas gone before its decode ends hears nothing.
+    std::shared_ptr<int> arrivalToken_ = std::make_shared<int>(0);
 
   public:
     // --- Polygon family ------------------------------------------------------------------------

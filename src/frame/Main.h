@@ -260,6 +260,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void PickBrushColor(const std::array<TColor, 256>& palette, int brushColor) override;
     int LastCommandMode() const override;
     bool FrameResizing() const override { return Resizing; }
+    bool FrameBusy() const override { return BusyDepth > 0; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
     void SaveOnClose(TMDIChild& document) override { Files.SaveOnClose(document); }
     void SetCurrentHistoryFile(const std::string& path) override;

@@ -406,7 +406,8 @@ void AddTextFromFile(TMacro& m) {
     const float x = Length(m), y = Length(m), pitch = Length(m);
     const std::string path = Text(m);
     std::vector<std::string> lines;
-    if (!FileExists(path) || !LoadTextFile(ResolveFilePath(path), lines)) return;
+    // A text file the user wrote: UTF-8 or CP932, decided as for the macro files themselves.
+    if (!FileExists(path) || !LoadUserTextFile(ResolveFilePath(path), lines)) return;
     Canvas(m).PasteTextLines(&lines, x, y, pitch);
 }
 

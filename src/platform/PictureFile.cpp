@@ -26,6 +26,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -511,7 +512,14 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     size_t length = 0;
     // The converter stops at a damaged record and says so; what it wrote until then is no
     // whole picture.
-    const bool converted = emf2svg(contents.data(), contents.size(), &svg, &length, &options) != 0;
+    bool converted = false;
+    {
+        // The converter does not promise to be reentrant: one conversion at a time, whichever
+        // thread decodes (the decode pool, the thumbnail workers, the interface thread).
+        static std::mutex conversions;
+        const std::lock_guard lock(conversions);
+        converted = emf2svg(contents.data(), contents.size(), &svg, &length, &options) != 0;
+    }
     const QByteArray document(svg ? svg : "", svg ? qsizetype(length) : 0);
     std::free(svg);
     if (!converted || document.isEmpty()) throw EPictureError("damaged metafile");

@@ -10,6 +10,7 @@
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -117,18 +118,6 @@ bool IsPlacedPictureKind(const std::string& fileName) {
     return IsBitmapPictureKind(PictureKindOf(fileName));
 }
 
-// Reads the picture into slot; false when it cannot be read or decoded.
-bool DecodeInto(TBitmap& picture, const std::string& path) {
-    try {
-        picture = ReadPictureFile(path);
-        return true;
-    } catch (const EPictureError&) {
-    } catch (const std::bad_alloc&) {
-    }
-    picture = TBitmap();
-    return false;
-}
-
 std::int64_t PixelsOf(const TBitmap& bitmap) {
     return std::int64_t(bitmap.Width()) * bitmap.Height();
 }
@@ -137,11 +126,14 @@ std::int64_t PixelsOf(const TBitmap& bitmap) {
 
 // --- Decoded pictures ------------------------------------------------------------------------
 
-TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& path) {
+TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& path, bool wait) {
     const TFileStamp stamp = FileStampOf(path);
     if (!stamp.Exists) return nullptr;
+    wait = wait || !DecodePicturesAside || picturesWaitedFor_.contains(path);
     TDecodedPicture* entry = nullptr;
-    if (!UseImageList) {
+    // Pictures decoded aside are kept whatever UseImageList says: one dropped after each draw
+    // would be decoded aside again by the redraw its arrival brings, without end.
+    if (!UseImageList && !DecodePicturesAside) {
         decodedPictures_.clear();
         entry = &uncachedPicture_;
     } else {
@@ -149,38 +141,78 @@ TScaleCanvas::TDecodedPicture* TScaleCanvas::DecodedPicture(const std::string& p
             if (e->Path == path) entry = e.get();
         if (entry && entry->Stamp == stamp) {
             entry->LastUse = ++pictureUses_;
-            return entry->Readable ? entry : nullptr;
+            SettlePicture(*entry, wait);
+            return entry;
         }
         if (!entry)
             entry = decodedPictures_.emplace_back(std::make_unique<TDecodedPicture>()).get();
     }
     entry->Path = path;
     entry->Stamp = stamp;
+    entry->Settled = entry->Readable = false;
+    entry->Picture = TBitmap();
     entry->Grey.reset();
-    entry->Readable = DecodeInto(entry->Picture, path);
+    std::function<void()> arrived;
+    if (!wait)
+        arrived = [this, token = std::weak_ptr<int>(arrivalToken_)] {
+            if (token.lock() && PicturesArrived) PicturesArrived();
+        };
+    entry->Decode = DecodePictureAside(path, stamp, std::move(arrived));
     entry->LastUse = ++pictureUses_;
     ++pictureDecodes_;
-    if (UseImageList) TrimDecodedPictures(entry);
-    return entry->Readable ? entry : nullptr;
+    SettlePicture(*entry, wait);
+    return entry;
+}
+
+// Takes the outcome of the entry's decode once it has ended (waiting for it when wait is set);
+// false while it is under way. A refusal is noted for the user once per file.
+bool TScaleCanvas::SettlePicture(TDecodedPicture& entry, bool wait) {
+    if (entry.Settled) return true;
+    using namespace std::chrono_literals;
+    if (!wait && entry.Decode.wait_for(0s) != std::future_status::ready) return false;
+    const TPictureDecodePtr outcome = entry.Decode.get();
+    entry.Decode = {};
+    entry.Settled = true;
+    entry.Readable = outcome->Readable;
+    entry.Picture = outcome->Picture;
+    if (!entry.Readable && DecodePicturesAside && FirstRefusalOf(entry.Path, entry.Stamp)) {
+        pictureRefusals_.push_back(entry.Path);
+        if (PicturesArrived) PicturesArrived();
+    }
+    if (&entry != &uncachedPicture_) TrimDecodedPictures(&entry);
+    return true;
+}
+
+std::vector<std::string> TScaleCanvas::TakePictureRefusals() {
+    return std::exchange(pictureRefusals_, {});
 }
 
 const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName) {
     if (!IsPlacedPictureKind(std::string(fileName))) return nullptr;
-    const TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName));
-    return picture ? &picture->Picture : nullptr;
+    const TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName), true);
+    return picture && picture->Readable ? &picture->Picture : nullptr;
 }
 
 // Drops the least recently drawn pictures until the rest fit the budget; keep always stays.
+// Aside, so does every picture drawn since the latest picture pass began, while all stay within
+// four budgets: dropping one would have the redraw its arrival brings decode it again, and drop
+// another. Beyond that, a picture of the pass that goes is decoded waiting from then on, as
+// every picture of a canvas that does not decode aside.
 void TScaleCanvas::TrimDecodedPictures(const TDecodedPicture* keep) {
     std::int64_t total = 0;
     for (const auto& e : decodedPictures_)
         total += PixelsOf(e->Picture);
-    while (total > kDecodedPicturePixelBudget && decodedPictures_.size() > 1) {
+    while (total > kDecodedPicturePixelBudget) {
+        const bool spareThePass = DecodePicturesAside && total <= 4 * kDecodedPicturePixelBudget;
         auto oldest = decodedPictures_.end();
         for (auto it = decodedPictures_.begin(); it != decodedPictures_.end(); ++it)
-            if (it->get() != keep &&
+            if (it->get() != keep && (*it)->Settled &&
+                !(spareThePass && (*it)->LastUse > picturePassStart_) &&
                 (oldest == decodedPictures_.end() || (*it)->LastUse < (*oldest)->LastUse))
                 oldest = it;
+        if (oldest == decodedPictures_.end()) return;
+        if (DecodePicturesAside && (*oldest)->LastUse > picturePassStart_)
+            picturesWaitedFor_.insert((*oldest)->Path);
         total -= PixelsOf((*oldest)->Picture);
         decodedPictures_.erase(oldest);
     }
@@ -192,12 +224,16 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
                               float y1, float x2, float y2, int drawMode) {
     TDrawCanvas* canvas = TargetCanvas(target);
     if (!canvas || !IsPlacedPictureKind(fileName)) return;
-    TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName));
-    if (!picture) return; // missing or unreadable: nothing at all is drawn
+    TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName), false);
+    if (!picture) return; // a missing file: nothing at all is drawn
     View().WorldToScreen(x1, y1);
     View().WorldToScreen(x2, y2);
-    const TRect rect =
-        PictureRect(x1, y1, x2, y2, mode, picture->Picture.Width(), picture->Picture.Height());
+    // A picture refused, or whose decode has not ended, is its empty frame where it was placed:
+    // without its size, the placed rectangle as it stands.
+    const bool shown = picture->Readable;
+    const TRect rect = shown ? PictureRect(x1, y1, x2, y2, mode, picture->Picture.Width(),
+                                           picture->Picture.Height())
+                             : PictureRect(x1, y1, x2, y2, 0, 0, 0);
     const bool grey = drawMode == kImageDrawGrey && target.Kind == TTargetKind::Bitmap;
     switch (grey ? kImageDrawPicture : drawMode) {
     case kImageDrawPicture:
@@ -206,7 +242,7 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
         canvas->Pen.Style = psSolid;
         canvas->Pen.Color = Color;
         canvas->FrameRect(rect);
-        if (drawMode == kImageDrawFrame) break;
+        if (drawMode == kImageDrawFrame || !shown) break;
         if (grey && !picture->Grey) {
             picture->Grey = std::make_unique<TBitmap>(picture->Picture);
             ToGrayscale(*picture->Grey);
@@ -242,6 +278,7 @@ void TScaleCanvas::DrawImageShapeToBitmap(TBitmap* bitmap, const std::string& fi
 
 int TScaleCanvas::DrawImages(TBitmap* bitmap) {
     SortImagesByLayer();
+    picturePassStart_ = pictureUses_;
     const TABox view = ViewBox(*this);
     return RunPass(
         *this, Images, CurrentImage,

@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -18,7 +19,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -116,6 +119,59 @@ TEST_F(MacroRunsTest, TheLineStyleButtonShowsThePenARunLeaves) {
     EXPECT_EQ(document->SC.DocumentSettings().CurrentColor, 240);
     EXPECT_EQ(frame.LineStyleButton->LineColor(), palette[10]);
     EXPECT_EQ(frame.LineStyleButton->LineStyle(), 4);
+}
+
+// Every shape a run's add_ commands make is on the screen when the run returns: the canvas
+// widget paints again after the run, and what it paints is the picture a full redraw gives.
+TEST_F(MacroRunsTest, WhatARunAddsIsOnTheScreenWhenItReturns) {
+    TKsMainForm frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    Pump(200);
+    // What the widget shows: the surface it paints, taken at each of its paints.
+    struct TPaintWatch : QObject {
+        TMDIChild& Document;
+        QImage Shown;
+        int Paints = 0;
+        explicit TPaintWatch(TMDIChild& document) : Document(document) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                Shown = Document.SC.ControlSurface.Image().copy();
+                ++Paints;
+            }
+            return false;
+        }
+    } watch(*document);
+    document->Surface()->installEventFilter(&watch);
+    const int before = watch.Paints;
+    // Apart from each other and from the paper's frame, so that the order of drawing does not
+    // matter: a full redraw draws kind by kind, a run in the order of its commands.
+    const std::string utf8 = "add_line(50, 50, 100, 80)\nadd_box(120, 50, 150, 70, 0)\n"
+                             "add_frame(170, 50, 220, 90, 0, 1)\nadd_circle(260, 70, 8)\n"
+                             "add_arc(300, 70, 8, 0, 90, 1, 0)\nadd_point(340, 60)\n"
+                             "add_polygon(3, 50, 150, 70, 150, 60, 165)\n"
+                             "add_text(120, 150, \"Edited\")\n"
+                             "add_text_pos(200, 150, \"AB\", 2, 0, 0)\n";
+    frame.ExecuteMacroFile(Write("adds.txt", Utf8ToCp932(utf8)));
+    Pump(200);
+    document->Surface()->removeEventFilter(&watch);
+    ASSERT_GT(document->SC.GetLineCount(), 4);
+    ASSERT_GT(watch.Paints, before) << "the widget paints again after the run";
+    const QImage shown = watch.Shown;
+    document->RedrawAll();
+    const QImage redrawn = document->SC.ControlSurface.Image();
+    ASSERT_EQ(shown.size(), redrawn.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != redrawn.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels the screen lacks or keeps";
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    shown.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-shown.png");
+    if (differing != 0) redrawn.save(QString(KS_ARTIFACTS_DIR) + "/macro-adds-redrawn.png");
 }
 
 // Three lines that grow every text of every drawing to the value limit and go on for ever: Esc

@@ -389,6 +389,38 @@ TEST(MacroCommands, FilesValuesAndPrograms) {
     EXPECT_EQ(OpenedPaths()[0], QString::fromStdString(folder + "a b.txt; rm x"));
 }
 
+// add_text_from_file reads the user's text file as the macro files are read: UTF-8 when it
+// carries the mark or is valid UTF-8 beyond ASCII, CP932 otherwise; the texts are model bytes.
+TEST(MacroCommands, TextFromAFileReadsUtf8OrCp932) {
+    using Lines = std::vector<std::string>;
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines texts;
+    } cases[] = {
+        {"ASCII", "one\r\ntwo\r\n", {"one", "two"}},
+        {"CP932", Utf8ToCp932("壁\r\n扉\r\n"), {Utf8ToCp932("壁"), Utf8ToCp932("扉")}},
+        {"UTF-8", "日本語UTF8\n窓\n", {Utf8ToCp932("日本語UTF8"), Utf8ToCp932("窓")}},
+        {"UTF-8 with its mark", bom + "円\r\nx\r\n", {Utf8ToCp932("円"), "x"}},
+        {"CP932 valid UTF-8 only in its ASCII part",
+         "ok\r\n" + Utf8ToCp932("表示ソ\r\n"),
+         {"ok", Utf8ToCp932("表示ソ")}},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lines.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SaveFileBytes(path, c.bytes));
+        TCommandsFixture f;
+        f.Run("add_text_from_file(10, 100, 10, \"" + path + "\")");
+        Lines texts;
+        for (int i = 1; i <= f.sc.GetTextCount(); ++i)
+            texts.push_back(f.sc.GetText(i)->TEXT);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 TEST(MacroCommands, NamesLoadFromADrawingOrStay) {
     TCommandsFixture f;
     f.Run("set_group_name(\"keep\")\nset_layar_name(\"keep\")");

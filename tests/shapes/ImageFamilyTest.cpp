@@ -1,5 +1,6 @@
 // The image family: pictures drawn by file kind, folder and fit mode in every draw mode, missing
-// and damaged files that draw nothing, the decoded pictures kept between redraws, picks by
+// files that draw nothing and refused ones that draw their frame, pictures decoded aside for the
+// screen, the decoded pictures kept between redraws, picks by
 // containment, selections by the whole rectangle, pastes that keep pictures upright, previews,
 // highlights, and the place of the picture pass in a full redraw.
 #include "engine/DocumentSettings.h"
@@ -8,15 +9,22 @@
 #include "engine/ViewState.h"
 #include "shapes/ShapeFamily.h"
 
+#include "platform/PictureDecodes.h"
 #include "support/CanvasFixtures.h"
+#include "support/EventPump.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,21 +96,24 @@ TEST(ImageDraw, FileKindAndFolderDecideWhetherAnythingIsDrawn) {
     c.folder.Bytes("vector.emf", MetafileHeader(1000, 1000));
     c.folder.Bytes("broken.jpg", "\xFF\xD8\xFF\xE0 not a picture at all");
     c.folder.Bytes("broken.bmp", "BM garbage");
+    // A file that is missing or of no picture kind draws nothing; one refused by its decoder
+    // draws its empty frame, the placed rectangle.
+    enum TShown { kNothing, kFrame, kPicture };
     struct TCase {
         const char* Name;
         std::string File;
-        bool Drawn;
+        TShown Shown;
     };
     const TCase cases[] = {
-        {"bmp in the document folder", "./quad.bmp", true},
-        {"full path", c.quad, true},
-        {"JPG in capitals decoded as JPEG", "./photo.JPG", true},
-        {"four-letter jpeg extension", "./photo.jpeg", false},
-        {"metafile", "./vector.emf", false},
-        {"missing file", "./gone.bmp", false},
-        {"damaged JPEG", "./broken.jpg", false},
-        {"damaged BMP", "./broken.bmp", false},
-        {"bare name outside the current folder", "quad.bmp", false},
+        {"bmp in the document folder", "./quad.bmp", kPicture},
+        {"full path", c.quad, kPicture},
+        {"JPG in capitals decoded as JPEG", "./photo.JPG", kPicture},
+        {"four-letter jpeg extension", "./photo.jpeg", kNothing},
+        {"metafile with no records", "./vector.emf", kFrame},
+        {"missing file", "./gone.bmp", kNothing},
+        {"damaged JPEG", "./broken.jpg", kFrame},
+        {"damaged BMP", "./broken.bmp", kFrame},
+        {"bare name outside the current folder", "quad.bmp", kNothing},
     };
     using TDraw = void (*)(TScaleCanvas&, const std::string&);
     const std::pair<const char*, TDraw> members[] = {
@@ -126,8 +137,16 @@ TEST(ImageDraw, FileKindAndFolderDecideWhetherAnythingIsDrawn) {
                                  : std::string(member) == "given bitmap" ? c.sc.BackBuffer
                                                                          : *c.sc.LayerBitmap;
             const std::string what = std::string(k.Name) + " / " + member;
-            if (!k.Drawn) {
+            if (k.Shown == kNothing) {
                 EXPECT_EQ(CountNot(out, kBack), 0) << what << ": no frame, no fill";
+                continue;
+            }
+            if (k.Shown == kFrame) {
+                // The frame in the current colour round the placed rectangle, nothing inside.
+                EXPECT_EQ(out.Pixel(20, 50), c.sc.Color) << what;
+                EXPECT_EQ(out.Pixel(70, 20), c.sc.Color) << what;
+                EXPECT_EQ(out.Pixel(70, 50), kBack) << what;
+                EXPECT_EQ(out.Pixel(121, 50), kBack) << what;
                 continue;
             }
             // The picture covers its frame.
@@ -282,6 +301,101 @@ TEST(ImagePictures, AnUnreadablePictureDoesNotStopTheRedraw) {
     const std::int64_t decodes = c.sc.PictureDecodeCount();
     EXPECT_EQ(c.sc.Redraw(true, false), 0);
     EXPECT_EQ(c.sc.PictureDecodeCount(), decodes) << "the damaged file is not tried again";
+}
+
+// --- Pictures decoded aside (the screen) ---------------------------------------------------
+
+// Pumps the event loop until arrived reaches count or ten seconds pass.
+bool PumpUntil(const int& arrived, int count) {
+    QElapsedTimer clock;
+    clock.start();
+    while (arrived < count && clock.elapsed() < 10000)
+        Pump(10);
+    return arrived >= count;
+}
+
+struct TDecodeHookGuard {
+    ~TDecodeHookGuard() { SetPictureDecodeHook({}); }
+};
+
+// Two placements of a metafile beyond its budget and one of a file that is no metafile: the
+// redraw goes on without them, each shows its empty frame, before and after its refusal, and
+// each refused file is noted for the user once, however many placements and redraws.
+TEST(ImagePicturesAside, RefusedPicturesShowTheirFramesAndAreNotedOncePerFile) {
+    ImageCanvas c;
+    c.sc.DecodePicturesAside = true;
+    int news = 0;
+    c.sc.PicturesArrived = [&] { ++news; };
+    c.folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
+                                                    {0, 0, 1000, 1000}, 2000));
+    c.folder.Bytes("damaged.emf", "no metafile at all, only text");
+    c.Add("./costly.emf", 10, 10, 60, 60);
+    c.Add("./costly.emf", 70, 10, 120, 60);
+    c.Add("./damaged.emf", 130, 10, 180, 60);
+    const auto framesDrawn = [&](const char* when) {
+        const TBitmap& b = c.sc.BackBuffer;
+        for (const int left : {10, 70, 130}) {
+            EXPECT_EQ(b.Pixel(left, 35), TColor(0xFFFFFF)) << when << ": left side at " << left;
+            EXPECT_EQ(b.Pixel(left + 25, 10), TColor(0xFFFFFF)) << when << ": top at " << left;
+            EXPECT_EQ(b.Pixel(left + 25, 35), kBack) << when << ": inside at " << left;
+        }
+    };
+    ASSERT_EQ(c.sc.Redraw(true, false), 0);
+    framesDrawn("while decoding");
+    EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "one decode per file";
+    ASSERT_TRUE(PumpUntil(news, 2)) << "both decodes arrive";
+    ASSERT_EQ(c.sc.Redraw(true, false), 0);
+    framesDrawn("refused");
+    std::vector<std::string> refused = c.sc.TakePictureRefusals();
+    std::sort(refused.begin(), refused.end());
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("costly.emf"), std::string::npos);
+    EXPECT_NE(refused[1].find("damaged.emf"), std::string::npos);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(c.sc.Redraw(true, false), 0);
+    framesDrawn("redrawn");
+    EXPECT_TRUE(c.sc.TakePictureRefusals().empty()) << "each file is told of once";
+    EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "a refused file is not decoded again";
+}
+
+// A decode that takes long does not hold the interface thread: the redraw returns with the
+// empty frame, the thread's timers go on firing while the decode runs, and the picture is
+// drawn once it has arrived. A print that must have the picture waits for the same decode.
+TEST(ImagePicturesAside, ASlowDecodeLeavesTheThreadFreeAndAPrintWaitsForIt) {
+    static constexpr int kDecodeMs = 600;
+    const TDecodeHookGuard guard;
+    SetPictureDecodeHook([](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDecodeMs));
+    });
+    ImageCanvas c;
+    c.sc.DecodePicturesAside = true;
+    int news = 0;
+    c.sc.PicturesArrived = [&] { ++news; };
+    c.Add("./quad.bmp", 10, 10, 50, 40);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(c.sc.Redraw(true, false), 0);
+    EXPECT_LT(clock.elapsed(), kDecodeMs / 2) << "the redraw does not wait for the decode";
+    EXPECT_EQ(c.sc.BackBuffer.Pixel(15, 15), kBack) << "no picture yet";
+    EXPECT_EQ(c.sc.BackBuffer.Pixel(10, 25), TColor(0xFFFFFF)) << "its frame";
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(PumpUntil(news, 1));
+    ticker.stop();
+    EXPECT_GE(ticks, 10) << "the thread handled its events while the decode ran";
+    ASSERT_EQ(c.sc.Redraw(true, false), 0);
+    EXPECT_EQ(c.sc.BackBuffer.Pixel(15, 15), kRed) << "the picture, once arrived";
+    EXPECT_EQ(c.sc.BackBuffer.Pixel(45, 35), kYellow);
+
+    c.folder.Bmp("other.bmp", QuadrantBitmap(20, 10));
+    clock.restart();
+    const TBitmap* printed = c.sc.PlacedPicture("./other.bmp");
+    ASSERT_NE(printed, nullptr) << "the print has its picture";
+    EXPECT_GE(clock.elapsed(), kDecodeMs - 50) << "after waiting for its decode";
+    EXPECT_EQ(printed->Width(), 20);
 }
 
 // --- Redraw passes -------------------------------------------------------------------------
