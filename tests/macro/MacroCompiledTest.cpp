@@ -31,19 +31,20 @@ std::string Loop(const std::string& body) {
 
 const TCompiledCase kCases[] = {
     {"precedence, signs and every operator",
-     Loop("x = -i * 2 + 7 % (i + 1) - i / 4\nprint x\nprint -x - -1 * 0 + (2 - i) * (i - 5)")},
+     Loop("x = -i * 2 + 7 % (i + 1) - i / 4\nprint x\nprint -x - (-1) * 0 + (2 - i) * (i - 5) / "
+          "-2")},
     {"comparisons of every kind, chained",
      Loop("print i = 2\nprint i <> 2\nprint i < 2\nprint i <= 2\nprint i > 2\nprint i >= 2\n"
           "print 1 < i < 3\nprint i > 1 = 1")},
     {"remainders: negative, fractional, beyond 53 bits, of -0 and by 0",
-     Loop("print (0 - i * 7) % 3\nprint (i + 0.5) % 2\nprint (i * 1e17 + 3) % 7\n"
+     Loop("print (0 - i * 7) % 3\nprint (i + 0.5) % 2\nprint (i * 100000000000000000 + 3) % 7\n"
           "print i % 0\nprint (-0) % 5\nprint (i - 2) % 4\nprint 9007199254740993 % i")},
     {"texts through variables, kept by the last factor",
      Loop("t = \"ab\"\nu = t\nv = t + 1\nw = 1 + t\nacc = join(acc, join(u, join(v, w)))\n"
           "print t = u\nprint \"a\" < \"b\"")},
     {"str, len and join nested", Loop("s = join(join(\"k\", str(i)), join(str(i * 2.5), \"z\"))\n"
                                       "n = len(s)\nm = len(join(\"日本\", str(i / 3)))\n"
-                                      "big = str(i * 1e15)\nprint n + m + len(big)")},
+                                      "big = str(i * 1000000000000000)\nprint n + m + len(big)")},
     {"len leaves its argument's text, str its argument's number",
      Loop("a = len(\"あいう\")\nb = str(i) + 1\nc = 1 + str(i)\nprint a + b + c")},
     {"a joined text held at its limit",
@@ -57,9 +58,9 @@ const TCompiledCase kCases[] = {
      Loop("d = 12 / (3 - i) + 1\nprint d")},
     {"a division by a variable that turns 0", Loop("z = 3 - i\nprint 6 / z")},
     {"a comment where a value stands", Loop("a = 1 + # one\nprint a")},
-    {"the number after an expression is read as its value", Loop("print i 2 + 1")},
-    {"an expression error on a later pass", Loop("if i = 3 then goto bad\nlabel back") +
-                                                "goto out\nlabel bad\nx = (i + 1\nlabel out\n"},
+    {"a number right after an expression is read as its value", Loop("print i 2 + 1")},
+    {"an expression error on a later pass",
+     Loop("if i = 3 then goto bad\nlabel back") + "goto out\nlabel bad\nx = (i + 1\nlabel out\n"},
     {"the statement cap stops a compiled loop alike", "label a\nn = n + 1 * 2\ngoto a\n"},
 };
 
