@@ -305,35 +305,16 @@ int TMacro::ReadKeptToken(bool keepRaw) {
     return current_;
 }
 
-// Makes a kept token current as reading it from the characters would.
-void TMacro::TakeToken(int index) {
-    const TKeptToken& token = tokens_[size_t(index)];
-    current_ = index;
-    ReadPos = token.End;
-    Ch = token.EndCh;
-    TokenKind = token.Kind;
-    if (token.Raw) {
-        Value = 0;
-        ValueText.assign(textPool_, token.Ref, token.Length);
-        RawTextNext = false;
-        return;
-    }
-    switch (token.Kind) {
-    case mtVariable:
-    case mtFunction:
-    case mtCommand:
-        return;
-    case mtNumber:
+// What reading a number or a text (a raw text too) sets beyond the position and the kind.
+void TMacro::TakeTokenValue(const TKeptToken& token) {
+    if (token.Kind == mtNumber && !token.Raw) {
         Value = numbers_[token.Ref];
         ValueText.clear();
         return;
-    case mtText:
-        Value = 0;
-        ValueText.assign(textPool_, token.Ref, token.Length);
-        return;
-    default:
-        return;
     }
+    Value = 0;
+    ValueText.assign(textPool_, token.Ref, token.Length);
+    if (token.Raw) RawTextNext = false;
 }
 
 // A kept token's name is its kept name's; a token read and not kept spells what was read.
@@ -612,6 +593,18 @@ void TMacro::ExecuteMacro() {
 }
 
 void TMacro::Statement() {
+    // A kept separator passes to the token linked after it, a kept name that is no keyword
+    // assigns: what the switch below comes to, without looking again.
+    if (current_ >= 0 && !RawTextNext) {
+        const TKeptToken& token = tokens_[size_t(current_)];
+        if (!token.Raw && token.End == ReadPos) {
+            if ((token.Kind == mtNewLine || token.Kind == ':' || token.Kind == mtComment) &&
+                token.Next >= 0)
+                return TakeToken(token.Next);
+            if (token.Kind == mtVariable && names_[token.Ref].Keyword == kwNone)
+                return AssignStatement();
+        }
+    }
     switch (TokenKind) {
     case mtVariable:
         switch (Keyword()) {

@@ -205,6 +205,10 @@ class TMacro {
         std::uint32_t First = 0, Steps = 0; // its steps in compiledSteps_
         std::int32_t Start = -1, End = -1;  // its first token and the token after it
         int Depth = 0;                      // the nesting the grammar would pass through
+        // The number, variable or text whose text the expression leaves, when no step after
+        // it touches the text: set once at the end, its step folded like the others.
+        bool HasFinalText = false;
+        TCompiledStep FinalText;
     };
     class TExpressionCompiler;
     bool RunCompiled(int expression);
@@ -212,7 +216,16 @@ class TMacro {
     void CompileExpression(int first, int end);
     void ResetKeptTokens();
     int ReadKeptToken(bool keepRaw);
-    void TakeToken(int index);
+    // Makes a kept token current as reading it from the characters would.
+    void TakeToken(int index) {
+        const TKeptToken& token = tokens_[size_t(index)];
+        current_ = index;
+        ReadPos = token.End;
+        Ch = token.EndCh;
+        TokenKind = token.Kind;
+        if (token.Raw || token.Kind == mtNumber || token.Kind == mtText) TakeTokenValue(token);
+    }
+    void TakeTokenValue(const TKeptToken& token);
     int Keyword() const;
     void ReadMacroChar();
     void ReadComment();

@@ -13,9 +13,9 @@
 
 namespace {
 
-// The binary operators come in three forms: on the two numbers on top of the stack, and on the
-// top and a number or a variable whose text nothing reads (the step that would push it folded
-// in).
+// The binary operators come in four forms: on the two numbers on top of the stack, on the top
+// and a number or a variable whose text nothing reads (the step that would push it folded in),
+// and on such a variable and number, pushed.
 enum TStepOp : std::uint8_t {
     opAdd,
     opSubtract,
@@ -31,7 +31,8 @@ enum TStepOp : std::uint8_t {
     kBinaryOps,
     kWithNumber = 16, // opAdd + kWithNumber: the top plus the step's number
     kWithVariable = 32,
-    opNumber = 48, // pushed, its text (none) made current
+    kVariableWithNumber = 48, // the step's variable plus its number, pushed
+    opNumber = 64,            // pushed, its text (none) made current
     opVariable,
     opText,
     opNumberOnly, // pushed, the current text left as it is: a later step replaces it unread
@@ -45,7 +46,7 @@ enum TStepOp : std::uint8_t {
 };
 
 bool IsBinary(int op) {
-    return op < kBinaryOps;
+    return op >= 0 && op < kBinaryOps;
 }
 
 // What the grammar computes for a binary operator. A remainder of whole numbers that 53 bits
@@ -238,24 +239,35 @@ namespace {
 
 // Marks the texts nothing reads (a later step replaces them first) and folds a number or a
 // variable pushed only for its number into the binary operator that takes it.
-template <class Step> void Optimize(std::vector<Step>& steps, size_t from) {
+// The leaf that leaves the expression's text, when no text step follows it, is taken out as the
+// final text (its step kept for its number).
+template <class Step, class Expression>
+void Optimize(std::vector<Step>& steps, size_t from, Expression& expression) {
     bool read = true; // the expression's text is read at its end
+    bool last = true; // no step that touches the text seen yet
     for (size_t i = steps.size(); i-- > from;) {
         Step& step = steps[i];
         switch (step.Op) {
         case opNumber:
         case opVariable:
         case opText:
-            if (!read) step.Op = std::uint8_t(step.Op - opNumber + opNumberOnly);
+            if (last) {
+                expression.HasFinalText = true;
+                expression.FinalText = step;
+            }
+            if (!read || last) step.Op = std::uint8_t(step.Op - opNumber + opNumberOnly);
             read = false;
+            last = false;
             break;
         case opStr:
             read = false;
+            last = false;
             break;
         case opLen:
         case opHold:
         case opJoin:
             read = true;
+            last = false;
             break;
         default:
             break;
@@ -269,6 +281,10 @@ template <class Step> void Optimize(std::vector<Step>& steps, size_t from) {
             step.Op = std::uint8_t(steps[i + 1].Op +
                                    (step.Op == opNumberOnly ? kWithNumber : kWithVariable));
             ++i;
+        }
+        if (to > from && IsBinary(step.Op - kWithNumber) && steps[to - 1].Op == opVariableOnly) {
+            step.Op = std::uint8_t(step.Op - kWithNumber + kVariableWithNumber);
+            step.Ref = steps[--to].Ref;
         }
         steps[to++] = step;
     }
@@ -289,8 +305,8 @@ void TMacro::CompileExpression(int first, int end) {
         compiledSteps_.resize(from);
         return;
     }
-    Optimize(compiledSteps_, from);
     TCompiledExpression expression;
+    Optimize(compiledSteps_, from, expression);
     expression.First = std::uint32_t(from);
     expression.Steps = std::uint32_t(compiledSteps_.size() - from);
     expression.Start = first;
@@ -336,6 +352,10 @@ bool TMacro::RunCompiled(int index) {
             if (Op == opDivide && r == 0) return false; // the grammar reports it where it stands
             *top = Combine<Op>(*top, r);
             return true;
+        };
+        const auto pushed = [&]<int Op>() {
+            *++top = Vars[step->Ref].Number;
+            return binary.template operator()<Op>(number);
         };
         bool done = true;
         switch (step->Op) {
@@ -414,6 +434,17 @@ bool TMacro::RunCompiled(int index) {
         case opLessEqual + kWithVariable: binary.operator()<opLessEqual>(variable); break;
         case opGreater + kWithVariable: binary.operator()<opGreater>(variable); break;
         case opGreaterEqual + kWithVariable: binary.operator()<opGreaterEqual>(variable); break;
+        case opAdd + kVariableWithNumber: pushed.operator()<opAdd>(); break;
+        case opSubtract + kVariableWithNumber: pushed.operator()<opSubtract>(); break;
+        case opMultiply + kVariableWithNumber: pushed.operator()<opMultiply>(); break;
+        case opDivide + kVariableWithNumber: done = pushed.operator()<opDivide>(); break;
+        case opModulo + kVariableWithNumber: pushed.operator()<opModulo>(); break;
+        case opEqual + kVariableWithNumber: pushed.operator()<opEqual>(); break;
+        case opNotEqual + kVariableWithNumber: pushed.operator()<opNotEqual>(); break;
+        case opLess + kVariableWithNumber: pushed.operator()<opLess>(); break;
+        case opLessEqual + kVariableWithNumber: pushed.operator()<opLessEqual>(); break;
+        case opGreater + kVariableWithNumber: pushed.operator()<opGreater>(); break;
+        case opGreaterEqual + kVariableWithNumber: pushed.operator()<opGreaterEqual>(); break;
         // clang-format on
         default:
             break;
@@ -421,6 +452,15 @@ bool TMacro::RunCompiled(int index) {
         if (!done) return handBack();
     }
     Value = *top;
+    if (expression.HasFinalText) {
+        const TCompiledStep& text = expression.FinalText;
+        if (text.Op == opVariable)
+            ValueText = Vars[text.Ref].Text;
+        else if (text.Op == opText)
+            ValueText.assign(textPool_, text.Ref, text.Length);
+        else
+            ValueText.clear();
+    }
     TakeToken(expression.End);
     return true;
 }

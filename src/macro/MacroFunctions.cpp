@@ -111,9 +111,8 @@ std::string Cut(std::string_view s) {
     return std::string(s);
 }
 // A built text held to kMacroValueBytes.
-std::string Held(std::string s) {
+void Hold(std::string& s) {
     s.resize(Cp932CutLength(s, kMacroValueBytes));
-    return s;
 }
 
 // Every occurrence of old replaced by new, built only as far as the cut result can reach.
@@ -277,7 +276,8 @@ void Ins(TMacro& m, std::string_view name) {
     const std::string t = TextArgument(m, name, 2);
     const int p = std::max(1, MacroTruncated(NumberArgument(m, name, 3)));
     s.insert(ByteOfChar(s, p - 1), t);
-    m.ValueText = Held(std::move(s));
+    Hold(s);
+    m.ValueText = std::move(s);
 }
 void Del(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
@@ -753,7 +753,7 @@ int MacroCharCount(std::string_view text) {
 
 void JoinMacroText(std::string& first, std::string_view second) {
     first += second;
-    first = Held(std::move(first));
+    Hold(first);
 }
 
 std::span<const std::string_view> MacroFunctionNames() {
