@@ -588,23 +588,37 @@ void TMacro::ExecuteMacro() {
         if (++StepCount > MaxSteps) MacroErrorText("ループの最大回数は320000に制限しています");
         // Every statement polls: the poller itself reads the clock only now and then.
         PollInterrupt();
+        // A kept separator passes to the token linked after it, a kept name that is no keyword
+        // and has its slot assigns a compiled expression: what Statement comes to, without
+        // looking again.
+        if (current_ >= 0 && !RawTextNext) {
+            const TKeptToken& token = tokens_[size_t(current_)];
+            if (!token.Raw && token.End == ReadPos) {
+                if ((token.Kind == mtNewLine || token.Kind == ':' || token.Kind == mtComment) &&
+                    token.Next >= 0) {
+                    TakeToken(token.Next);
+                    continue;
+                }
+                const TKeptName* name = token.Kind == mtVariable ? &names_[token.Ref] : nullptr;
+                const int expression = name && name->Keyword == kwNone && name->Slot >= 0 &&
+                                               size_t(name->Slot) < Vars.size()
+                                           ? CompiledAssignment()
+                                           : -1;
+                if (expression >= 0) {
+                    const size_t at = size_t(name->Slot);
+                    if (!RunCompiled(expression)) MacroCompare();
+                    varrec& slot = Vars[at];
+                    slot.Number = Value;
+                    StoreSlotText(slot.Text, ValueText);
+                    continue;
+                }
+            }
+        }
         Statement();
     }
 }
 
 void TMacro::Statement() {
-    // A kept separator passes to the token linked after it, a kept name that is no keyword
-    // assigns: what the switch below comes to, without looking again.
-    if (current_ >= 0 && !RawTextNext) {
-        const TKeptToken& token = tokens_[size_t(current_)];
-        if (!token.Raw && token.End == ReadPos) {
-            if ((token.Kind == mtNewLine || token.Kind == ':' || token.Kind == mtComment) &&
-                token.Next >= 0)
-                return TakeToken(token.Next);
-            if (token.Kind == mtVariable && names_[token.Ref].Keyword == kwNone)
-                return AssignStatement();
-        }
-    }
     switch (TokenKind) {
     case mtVariable:
         switch (Keyword()) {
