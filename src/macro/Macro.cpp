@@ -439,7 +439,8 @@ void TMacro::MacroCompare() {
     if (nesting_ >= kMacroMaxNesting) MacroErrorText("式の入れ子が深すぎます（1000段まで）");
     // An expression read through once runs compiled from then on (MacroCompiled.cpp).
     const int first = CompileExpressions && !RawTextNext ? current_ : -1;
-    const bool tried = first >= 0 && size_t(first) < compiledAt_.size() && compiledAt_[size_t(first)] != -1;
+    const bool tried =
+        first >= 0 && size_t(first) < compiledAt_.size() && compiledAt_[size_t(first)] != -1;
     if (tried && compiledAt_[size_t(first)] >= 0 && RunCompiled(compiledAt_[size_t(first)])) return;
     ++nesting_;
     struct TLeave {

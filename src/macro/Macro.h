@@ -262,8 +262,8 @@ class TMacro {
     std::vector<double> stack_;            // the compiled expressions' numbers
     std::vector<std::string> heldTexts_;   // `join`'s first texts while its second is evaluated
     std::string tokenText_;                // the name read from the characters
-    int current_ = -1; // the kept token that is current, -1 when none is
-    int polls_ = 0;    // statements since the last poll of Esc
+    int current_ = -1;                     // the kept token that is current, -1 when none is
+    int polls_ = 0;                        // statements since the last poll of Esc
 
     std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;

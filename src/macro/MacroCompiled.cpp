@@ -391,14 +391,14 @@ bool TMacro::RunCompiled(int index) {
         case opLen:
             *top = MacroCharCount(ValueText);
             break;
-        case opHold:
+        case opHold: // copied, not swapped: a swap of short texts copies them three times
             --top;
-            (held++)->swap(ValueText);
+            (held++)->assign(ValueText);
             break;
         case opJoin:
             --held;
             JoinMacroText(*held, ValueText);
-            ValueText.swap(*held);
+            ValueText.assign(*held);
             break;
         // clang-format off
         case opAdd: binary.operator()<opAdd>(popped); break;
