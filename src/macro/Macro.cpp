@@ -147,7 +147,7 @@ bool TMacro::LoadSource(std::string source) {
         Source.clear();
         ResetKeptTokens();
         ReadPos = 0;
-        TokenText.clear();
+        tokenText_.clear();
         Report(Cp932Literal("プログラムが大きすぎます（16MBまで）"));
         return false;
     }
@@ -167,6 +167,9 @@ void TMacro::ResetKeptTokens() {
     nameIndex_.clear();
     numbers_.clear();
     textPool_.clear();
+    compiledSteps_.clear();
+    compiled_.clear();
+    compiledAt_.clear();
     current_ = -1;
 }
 
@@ -209,7 +212,7 @@ void TMacro::Report(const std::string& message) {
     log_ += '\n';
     log_ += Cp932Literal("エラー:") + message + Cp932Literal(", ポジション:") +
             std::to_string(ReadPos) + '\n';
-    log_ += Cp932Literal("エラーキーワード:") + TokenText + '\n';
+    log_ += Cp932Literal("エラーキーワード:") + TokenText() + '\n';
 }
 
 // --- Characters and tokens ---------------------------------------------------------------------
@@ -245,7 +248,7 @@ void TMacro::NextMacroToken() {
 // keeps what it read (a raw text only when `keepRaw`, as the successor of the current token).
 // The kept token's index, or -1 when it was not kept.
 int TMacro::ReadKeptToken(bool keepRaw) {
-    TokenText.clear();
+    tokenText_.clear();
     while (Ch == ' ')
         ReadMacroChar();
     const size_t at = ReadPos;
@@ -286,12 +289,12 @@ int TMacro::ReadKeptToken(bool keepRaw) {
         token.Ref = static_cast<std::uint32_t>(numbers_.size());
         numbers_.push_back(Value);
     } else if (IsLetter(first)) {
-        auto [found, added] = nameIndex_.try_emplace(TokenText, int(names_.size()));
+        auto [found, added] = nameIndex_.try_emplace(tokenText_, int(names_.size()));
         if (added) {
             TKeptName name;
-            name.Text = TokenText;
+            name.Text = tokenText_;
             name.Kind = TokenKind;
-            name.Keyword = TokenKind == mtVariable ? KeywordOf(TokenText) : kwNone;
+            name.Keyword = TokenKind == mtVariable ? KeywordOf(tokenText_) : kwNone;
             names_.push_back(std::move(name));
         }
         token.Ref = static_cast<std::uint32_t>(found->second);
@@ -302,47 +305,31 @@ int TMacro::ReadKeptToken(bool keepRaw) {
     return current_;
 }
 
-// Makes a kept token current as reading it from the characters would.
-void TMacro::TakeToken(int index) {
-    const TKeptToken& token = tokens_[size_t(index)];
-    current_ = index;
-    ReadPos = token.End;
-    Ch = token.EndCh;
-    TokenKind = token.Kind;
-    if (token.Raw) {
-        TokenText.clear();
-        Value = 0;
-        ValueText.assign(textPool_, token.Ref, token.Length);
-        RawTextNext = false;
-        return;
-    }
-    switch (token.Kind) {
-    case mtVariable:
-    case mtFunction:
-    case mtCommand:
-        TokenText = names_[token.Ref].Text;
-        return;
-    case mtNumber:
-        TokenText.clear();
+// What reading a number or a text (a raw text too) sets beyond the position and the kind.
+void TMacro::TakeTokenValue(const TKeptToken& token) {
+    if (token.Kind == mtNumber && !token.Raw) {
         Value = numbers_[token.Ref];
         ValueText.clear();
         return;
-    case mtText:
-        TokenText.clear();
-        Value = 0;
-        ValueText.assign(textPool_, token.Ref, token.Length);
-        return;
-    default:
-        TokenText.clear();
-        return;
     }
+    Value = 0;
+    ValueText.assign(textPool_, token.Ref, token.Length);
+    if (token.Raw) RawTextNext = false;
+}
+
+// A kept token's name is its kept name's; a token read and not kept spells what was read.
+const std::string& TMacro::TokenText() const {
+    static const std::string kNone;
+    if (current_ < 0) return tokenText_;
+    const TKeptToken& token = tokens_[size_t(current_)];
+    return !token.Raw && IsName(token.Kind) ? names_[token.Ref].Text : kNone;
 }
 
 int TMacro::Keyword() const {
     if (TokenKind != mtVariable) return kwNone;
     if (current_ >= 0 && !tokens_[size_t(current_)].Raw)
         return names_[tokens_[size_t(current_)].Ref].Keyword;
-    return KeywordOf(TokenText);
+    return KeywordOf(TokenText());
 }
 
 const void** TMacro::NameRowCache() {
@@ -354,13 +341,13 @@ const void** TMacro::NameRowCache() {
 
 int TMacro::VariableSlot(bool create) {
     if (current_ < 0 || tokens_[size_t(current_)].Raw || !IsName(TokenKind))
-        return FindMacroName(TokenText, create);
+        return FindMacroName(TokenText(), create);
     // Slots are only added during a run (they are emptied with the kept names), so a slot found
     // for a name stays that name's.
     const size_t name = tokens_[size_t(current_)].Ref;
     const int kept = names_[name].Slot;
     if (kept >= 0 && size_t(kept) < Vars.size()) return kept;
-    const int slot = FindMacroName(TokenText, create);
+    const int slot = FindMacroName(TokenText(), create);
     names_[name].Slot = slot;
     return slot;
 }
@@ -439,10 +426,10 @@ void TMacro::ReadQuoted(bool raw) {
 
 void TMacro::ReadName() {
     while (IsLetter(Ch) || IsDigit(Ch)) {
-        if (TokenText.size() < kMacroNameChars) TokenText += static_cast<char>(Ch);
+        if (tokenText_.size() < kMacroNameChars) tokenText_ += static_cast<char>(Ch);
         ReadMacroChar();
     }
-    TokenKind = MacroNameKind(TokenText);
+    TokenKind = MacroNameKind(tokenText_);
 }
 
 // --- Expressions -------------------------------------------------------------------------------
@@ -450,6 +437,11 @@ void TMacro::ReadName() {
 void TMacro::MacroCompare() {
     // Every nesting (parentheses, arguments) passes here, so one count bounds the stack.
     if (nesting_ >= kMacroMaxNesting) MacroErrorText("式の入れ子が深すぎます（1000段まで）");
+    // An expression read through once runs compiled from then on (MacroCompiled.cpp).
+    const int first = CompileExpressions && !RawTextNext ? current_ : -1;
+    const bool tried =
+        first >= 0 && size_t(first) < compiledAt_.size() && compiledAt_[size_t(first)] != -1;
+    if (tried && compiledAt_[size_t(first)] >= 0 && RunCompiled(compiledAt_[size_t(first)])) return;
     ++nesting_;
     struct TLeave {
         int& depth;
@@ -493,6 +485,7 @@ void TMacro::MacroCompare() {
         }
         Value = holds ? 1 : 0;
     }
+    if (first >= 0 && !tried && current_ >= 0) CompileExpression(first, current_);
 }
 
 void TMacro::MacroSum() {
@@ -583,7 +576,7 @@ void TMacro::ScanMacroLabels() {
         if (Keyword() == kwLabel) {
             NextMacroToken();
             if (TokenKind != mtVariable) MacroErrorText("構文エラー'label'");
-            const int slot = FindMacroName(TokenText + ':', true);
+            const int slot = FindMacroName(TokenText() + ':', true);
             // The character right after the label's name.
             Vars[size_t(slot)].Number = static_cast<double>(ReadPos - 1);
         }
@@ -596,6 +589,32 @@ void TMacro::ExecuteMacro() {
         if (++StepCount > MaxSteps) MacroErrorText("ループの最大回数は320000に制限しています");
         // Every statement polls: the poller itself reads the clock only now and then.
         PollInterrupt();
+        // A kept separator passes to the token linked after it, a kept name that is no keyword
+        // and has its slot assigns a compiled expression: what Statement comes to, without
+        // looking again.
+        if (current_ >= 0 && !RawTextNext) {
+            const TKeptToken& token = tokens_[size_t(current_)];
+            if (!token.Raw && token.End == ReadPos) {
+                if ((token.Kind == mtNewLine || token.Kind == ':' || token.Kind == mtComment) &&
+                    token.Next >= 0) {
+                    TakeToken(token.Next);
+                    continue;
+                }
+                const TKeptName* name = token.Kind == mtVariable ? &names_[token.Ref] : nullptr;
+                const int expression = name && name->Keyword == kwNone && name->Slot >= 0 &&
+                                               size_t(name->Slot) < Vars.size()
+                                           ? CompiledAssignment()
+                                           : -1;
+                if (expression >= 0) {
+                    const size_t at = size_t(name->Slot);
+                    if (!RunCompiled(expression)) MacroCompare();
+                    varrec& slot = Vars[at];
+                    slot.Number = Value;
+                    StoreSlotText(slot.Text, ValueText);
+                    continue;
+                }
+            }
+        }
         Statement();
     }
 }
@@ -637,10 +656,17 @@ void TMacro::Statement() {
 
 void TMacro::AssignStatement() {
     const int slot = VariableSlot(true);
-    NextMacroToken();
-    if (TokenKind != '=') MacroErrorText("構文エラー '='");
-    NextMacroToken();
-    MacroCompare();
+    // A kept "name =" before a compiled expression goes straight to it; the expression handed
+    // back leaves its first token current, where the grammar takes it.
+    const int expression = CompiledAssignment();
+    if (expression >= 0) {
+        if (!RunCompiled(expression)) MacroCompare();
+    } else {
+        NextMacroToken();
+        if (TokenKind != '=') MacroErrorText("構文エラー '='");
+        NextMacroToken();
+        MacroCompare();
+    }
     Vars[size_t(slot)].Number = Value;
     StoreSlotText(Vars[size_t(slot)].Text, ValueText);
 }
@@ -663,7 +689,7 @@ void TMacro::GotoStatement() {
     const size_t name = kept ? tokens_[size_t(current_)].Ref : 0;
     int slot = kept ? names_[name].LabelSlot : -1;
     if (slot < 0 || size_t(slot) >= Vars.size()) {
-        slot = FindMacroName(TokenText + ':', false);
+        slot = FindMacroName(TokenText() + ':', false);
         if (kept) names_[name].LabelSlot = slot;
     }
     const double position = Vars[size_t(slot)].Number;

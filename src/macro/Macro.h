@@ -106,7 +106,8 @@ class TMacro {
     };
     std::vector<varrec> Vars;
     std::string Source;
-    std::string TokenText;
+    // The name the current token spells (empty for any other token).
+    const std::string& TokenText() const;
     int Ch = ' ';
     int TokenKind = mtEnd;
     size_t ReadPos = 0;
@@ -119,6 +120,9 @@ class TMacro {
     TAPoint* CurPoint = nullptr;
     int StepCount = 0;
     int MaxSteps = kMacroMaxSteps; // lowered by the fuzzing harness only
+    // Expressions a looping run evaluated are compiled and later run from their compiled form;
+    // turned off only by tests that compare the two.
+    bool CompileExpressions = true;
     TCommandEngine& Document;
     std::string MacroPath;
     float PointX = 0, PointY = 0;
@@ -186,9 +190,42 @@ class TMacro {
         int Jump = -1;             // the token after that label
         double JumpPos = -1;       // the label's position Jump was found for
     };
+    // An expression of numbers, variables, texts, the operators, parentheses and the calls of
+    // `str`, `len` and `join`, compiled from its kept tokens once the grammar has read it through:
+    // steps on a stack of numbers, with the current text as the grammar leaves it. It runs
+    // without side effects until it ends at the token after it, so a step that would fail (a
+    // division by zero) hands the expression back to the grammar, which fails as it does.
+    struct TCompiledStep {
+        std::uint8_t Op = 0;
+        std::uint16_t Length = 0; // a text's length
+        std::uint32_t Ref = 0;    // a variable's slot, a text's offset in the pool
+        double Number = 0;
+    };
+    struct TCompiledExpression {
+        std::uint32_t First = 0, Steps = 0; // its steps in compiledSteps_
+        std::int32_t Start = -1, End = -1;  // its first token and the token after it
+        int Depth = 0;                      // the nesting the grammar would pass through
+        // The number, variable or text whose text the expression leaves, when no step after
+        // it touches the text: set once at the end, its step folded like the others.
+        bool HasFinalText = false;
+        TCompiledStep FinalText;
+    };
+    class TExpressionCompiler;
+    bool RunCompiled(int expression);
+    int CompiledAssignment() const;
+    void CompileExpression(int first, int end);
     void ResetKeptTokens();
     int ReadKeptToken(bool keepRaw);
-    void TakeToken(int index);
+    // Makes a kept token current as reading it from the characters would.
+    void TakeToken(int index) {
+        const TKeptToken& token = tokens_[size_t(index)];
+        current_ = index;
+        ReadPos = token.End;
+        Ch = token.EndCh;
+        TokenKind = token.Kind;
+        if (token.Raw || token.Kind == mtNumber || token.Kind == mtText) TakeTokenValue(token);
+    }
+    void TakeTokenValue(const TKeptToken& token);
     int Keyword() const;
     void ReadMacroChar();
     void ReadComment();
@@ -219,8 +256,14 @@ class TMacro {
     std::unordered_map<std::string, int> nameIndex_;
     std::vector<double> numbers_;
     std::string textPool_;
-    int current_ = -1; // the kept token that is current, -1 when none is
-    int polls_ = 0;    // statements since the last poll of Esc
+    std::vector<TCompiledStep> compiledSteps_;
+    std::vector<TCompiledExpression> compiled_;
+    std::vector<std::int32_t> compiledAt_; // per kept token: -1 not yet, -2 never, else the index
+    std::vector<double> stack_;            // the compiled expressions' numbers
+    std::vector<std::string> heldTexts_;   // `join`'s first texts while its second is evaluated
+    std::string tokenText_;                // the name read from the characters
+    int current_ = -1;                     // the kept token that is current, -1 when none is
+    int polls_ = 0;                        // statements since the last poll of Esc
 
     std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;
@@ -242,6 +285,13 @@ double RoundMacroSignificantUp(double x, int n);
 
 // A number truncated toward zero into an int; what an int cannot hold is clamped, NaN is 0.
 int MacroTruncated(double value);
+
+// What `str`, `len` and `join` make of their arguments, for the grammar and the compiled
+// expressions alike: a number as text; the characters of a text (a double-byte character counts
+// once); a text joined to `first`, held to kMacroValueBytes.
+void SetMacroNumberText(std::string& text, double x);
+int MacroCharCount(std::string_view text);
+void JoinMacroText(std::string& first, std::string_view second);
 
 // Field n (from 1) of a comma text; empty for n below 1 or past the last field.
 std::string MacroCommaField(std::string_view text, int n);

@@ -63,7 +63,7 @@ size_t ResultVariable(TMacro& m) {
     if (m.TokenKind != '&') m.MacroErrorText("'&'が必要です");
     m.NextMacroToken();
     if (m.TokenKind != mtVariable) m.MacroErrorText("戻り値を格納する変数が必要です");
-    const size_t slot = static_cast<size_t>(m.FindMacroName(m.TokenText, true));
+    const size_t slot = static_cast<size_t>(m.FindMacroName(m.TokenText(), true));
     m.NextMacroToken();
     return slot;
 }
@@ -607,7 +607,7 @@ void TMacro::MacroCommand() {
     const void** kept = NameRowCache();
     const auto* row = static_cast<const TMacroCommandRow*>(kept ? *kept : nullptr);
     if (!row) {
-        row = Rows().Find(TokenText);
+        row = Rows().Find(TokenText());
         if (kept) *kept = row;
     }
     if (!row || FormulaRun()) MacroError(Cp932Literal("未定義構文エラー 'other'"));

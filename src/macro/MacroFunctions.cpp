@@ -111,9 +111,8 @@ std::string Cut(std::string_view s) {
     return std::string(s);
 }
 // A built text held to kMacroValueBytes.
-std::string Held(std::string s) {
+void Hold(std::string& s) {
     s.resize(Cp932CutLength(s, kMacroValueBytes));
-    return s;
 }
 
 // Every occurrence of old replaced by new, built only as far as the cut result can reach.
@@ -251,20 +250,11 @@ void Len(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
     m.NextMacroToken();
     m.MacroCompare();
-    m.Value = CharCount(m.ValueText);
+    m.Value = MacroCharCount(m.ValueText);
 }
-// A whole number of at most 15 digits reads in the general format as its digits alone, which
-// the integer conversion writes at a fraction of the cost.
 void Str(TMacro& m, std::string_view) {
     if (!Opened(m)) return;
-    const double x = m.MacroExpr();
-    if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(x));
-        m.ValueText.assign(digits, end.ptr);
-        return;
-    }
-    m.ValueText = Cut(FloatToStr(x));
+    SetMacroNumberText(m.ValueText, m.MacroExpr());
 }
 void Left(TMacro& m, std::string_view name) {
     const std::string s = TextArgument(m, name, 1);
@@ -286,7 +276,8 @@ void Ins(TMacro& m, std::string_view name) {
     const std::string t = TextArgument(m, name, 2);
     const int p = std::max(1, MacroTruncated(NumberArgument(m, name, 3)));
     s.insert(ByteOfChar(s, p - 1), t);
-    m.ValueText = Held(std::move(s));
+    Hold(s);
+    m.ValueText = std::move(s);
 }
 void Del(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
@@ -313,8 +304,8 @@ void Replace(TMacro& m, std::string_view name) {
 void Join(TMacro& m, std::string_view name) {
     std::string s = TextArgument(m, name, 1);
     Argument(m, name, 2);
-    s += m.ValueText;
-    m.ValueText = Held(std::move(s));
+    JoinMacroText(s, m.ValueText);
+    m.ValueText = std::move(s);
 }
 void Trim(TMacro& m, std::string_view name) {
     Argument(m, name, 1, true);
@@ -744,6 +735,27 @@ const TMacroRows<TFunctionRow>& Rows() {
 
 } // namespace
 
+// A whole number of at most 15 digits reads in the general format as its digits alone, which
+// the integer conversion writes at a fraction of the cost.
+void SetMacroNumberText(std::string& text, double x) {
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(x));
+        text.assign(digits, end.ptr);
+        return;
+    }
+    text = Cut(FloatToStr(x));
+}
+
+int MacroCharCount(std::string_view text) {
+    return CharCount(text);
+}
+
+void JoinMacroText(std::string& first, std::string_view second) {
+    first += second;
+    Hold(first);
+}
+
 std::span<const std::string_view> MacroFunctionNames() {
     return Rows().Names();
 }
@@ -756,7 +768,7 @@ void TMacro::MacroFunction() {
     const void** kept = NameRowCache();
     const auto* row = static_cast<const TFunctionRow*>(kept ? *kept : nullptr);
     if (!row) {
-        row = Rows().Find(TokenText);
+        row = Rows().Find(TokenText());
         if (kept) *kept = row;
     }
     if (!row) MacroError("Expression syntax error");
