@@ -18,8 +18,11 @@
 namespace {
 
 // A paint may come in parts (the pumps of a long redraw show what is drawn so far): the last
-// change counts once the rectangle stood still this long.
-constexpr qint64 kStillMs = 400;
+// change counts once the rectangle stood still this long, or as long as KS_WATCH_STILL_MS says.
+qint64 StillMs() {
+    const qint64 given = qEnvironmentVariableIntValue("KS_WATCH_STILL_MS");
+    return given > 0 ? given : 400;
+}
 
 QImage Grab(QScreen& screen, const int* box) {
     return screen.grabWindow(0, box[0], box[1], box[2], box[3]).toImage();
@@ -63,13 +66,14 @@ int main(int argc, char** argv) {
         changedAt = 0;
     else if (QProcess::execute(QString::fromLocal8Bit(argv[7]), arguments) != 0)
         return 1;
-    while (clock.elapsed() < limit + kStillMs) {
+    const qint64 stillMs = StillMs();
+    while (clock.elapsed() < limit + stillMs) {
         QThread::msleep(5);
         QImage now = Grab(*screen, box);
         if (now != last) {
             changedAt = clock.elapsed();
             last = std::move(now);
-        } else if (changedAt >= 0 && clock.elapsed() - changedAt >= kStillMs) {
+        } else if (changedAt >= 0 && clock.elapsed() - changedAt >= stillMs) {
             break;
         }
     }
