@@ -18,6 +18,9 @@ limit_ms=60000
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 report="$artifacts/realistic-plan-times.txt"
+# A redraw shows what it has drawn so far from time to time: a paint counts as finished once the
+# watched area stood still for two seconds, so that a slow redraw is not cut short.
+export KS_WATCH_STILL_MS=2000
 
 fail() {
     echo "realistic-plan-on-x: $*" >&2
@@ -38,9 +41,9 @@ KS_RUN_BUILD_ONLY=1 "$program" >/dev/null
 check_ms=$((($(date +%s%N) - check_start) / 1000000))
 cd "$work"
 
-# The start: the whole screen is watched until it has stood still for two seconds (the file's
-# progress window and the frame show before the drawing).
-open_ms=$(KS_WATCH_STILL_MS=2000 "$watch" paint 0 0 1920 1200 "$limit_ms" \
+# The start: the whole screen is watched (the file's progress window and the frame show before
+# the drawing).
+open_ms=$("$watch" paint 0 0 1920 1200 "$limit_ms" \
     sh -c '"$0" "$1" >/dev/null 2>&1 & echo $! >"$2"' "$program" "$work/plan.KST" "$work/pid") ||
     fail "the plan's first paint did not come within $limit_ms ms"
 pid=$(cat "$work/pid")
@@ -55,7 +58,8 @@ xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
 wait_focus "$frame" 10
 
 {
-    echo "realistic plan: $shapes shapes, $size_mb MB, frame ${WIDTH}x${HEIGHT}; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "realistic plan: $shapes shapes, $size_mb MB, frame ${WIDTH}x${HEIGHT};" \
+        "load: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "start to the first full paint: $((open_ms - check_ms)) ms" \
         "(./run.sh's build check of $check_ms ms taken off $open_ms ms)"
 } >"$report"
