@@ -2,6 +2,8 @@
 // the scanlines, closed shapes through a paint-once mask, and blits. Text is in RasterText.cpp.
 #include "platform/RasterCanvas.h"
 
+#include "platform/BoundedPainting.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -107,28 +109,13 @@ std::ptrdiff_t Stride(const QImage& image) {
     return image.bytesPerLine() / 4;
 }
 
-// Clips the segment to the box in doubles (Liang-Barsky); false when nothing is left.
+// Clips the segment to the box in doubles; false when nothing is left.
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const QPointF start = a;
-    a = start + QPointF(dx * t0, dy * t0);
-    b = start + QPointF(dx * t1, dy * t1);
+    double t0, t1;
+    if (!CutSegment(a, b, box, t0, t1)) return false;
+    const QPointF start = a, along = b - a;
+    a = start + along * t0;
+    b = start + along * t1;
     return true;
 }
 

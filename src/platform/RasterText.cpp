@@ -101,10 +101,10 @@ struct TRasterCanvas::TText {
         int Width, Escapement, Align;
         friend bool operator==(const TGlyphVariant&, const TGlyphVariant&) = default;
     };
-    // A glyph's outline in its cell before the cell's stretch and turn; the widening stroke of
-    // a face the font engine emboldens is filled apart.
+    // A glyph's outline in its cell before the cell's stretch and turn, as the font engine
+    // gives it (emboldened where the engine draws the face so).
     struct TGlyphOutline {
-        std::vector<QPolygonF> Figures, Widening;
+        std::vector<QPolygonF> Figures;
     };
     // A glyph of a font: its string once converted, its outline once needed, and its upright
     // masks, one per variant (a drawing stretches an upright glyph in a few ways at most).
@@ -144,6 +144,14 @@ struct TRasterCanvas::TText {
         std::unordered_map<std::uint64_t, TGlyphMask> TurnedMasks;
         // Whether the font engine draws this font emboldened (asked once).
         std::optional<bool> Emboldened;
+        bool EmboldenedByEngine() {
+            if (!Emboldened) {
+                const QFontInfo matched(Font);
+                Emboldened = Font.weight() >= QFont::DemiBold &&
+                             !QFontDatabase::bold(matched.family(), matched.styleName());
+            }
+            return *Emboldened;
+        }
         // The font engine's font itself: its glyphs drawn and outlined by number, without
         // laying out a string each time. Made when a glyph or mask is made, not kept, so that
         // the font engine's caches are released as Qt sees fit.
@@ -181,10 +189,10 @@ struct TRasterCanvas::TText {
     // a glyph of the font given by its number is drawn as such (the same pixels as its string).
     void PaintText(QPainter& painter, int x, int y, const TTextLayout& layout, const QColor& pen,
                    quint32 index = 0);
-    // The outline of a glyph string in the font placed at origin, without the font's lines; and
-    // the stroke that widens it where the font engine emboldens the face.
-    void ShapeOf(TFontCache& cache, const QString& text, QPointF origin, QPainterPath& glyph,
-                 QPainterPath& widening, quint32 index = 0);
+    // The outline of a glyph string in the font placed at origin, without the font's lines, as
+    // the font engine fills it.
+    QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
+                         quint32 index = 0) const;
     const TGlyphOutline& OutlineOf(TGlyphEntry& glyph, const TTextLayout& layout);
     // The pixels the glyph's outline lights at (0, 0) with the canvas's stretch, turn and
     // alignment, in Raster; false when the glyph reaches farther than reach.
@@ -206,8 +214,8 @@ struct TRasterCanvas::TText {
     std::unordered_map<TFontKey, std::unique_ptr<TFontCache>, TFontKeyHash> Fonts;
     TFontCache* LastFont = nullptr; // consecutive glyphs are mostly of one font
     TGlyphRaster Raster;
-    std::vector<QPolygonF> Figures, Widening; // an outline moved into place, kept for reuse
-    QImage Scratch;                           // where upright glyphs are painted once
+    std::vector<QPolygonF> Figures; // an outline moved into place, kept for reuse
+    QImage Scratch;                 // where upright glyphs are painted once
     // The painter of a run of text outputs, open from the first output to the run's end.
     std::unique_ptr<QPainter> RunPainter;
     int RunDepth = 0;
@@ -410,9 +418,29 @@ bool TRasterCanvas::TText::Path(int x, int y, const std::string& text,
     QPointF origin;
     const QTransform glyph = GlyphInCell(layout, origin);
     // The glyphs alone, then the underline and strike-out strokes where the painter puts them.
-    QPainterPath path, widening;
-    ShapeOf(*layout.Cache, *layout.Text, origin, path, widening);
-    if (!widening.isEmpty()) path = path.united(widening);
+    QPainterPath path = ShapeOf(*layout.Cache, *layout.Text, origin);
+    TFontCache& cache = *layout.Cache;
+    if (cache.EmboldenedByEngine()) {
+        // A face without a bold form is drawn emboldened by a 24th of its size; the font engine
+        // gives its outline so too, except at the large sizes it draws without emboldening (as
+        // the tracing of outlines asks for): there the outline is widened as the engine widens
+        // it, so that a bold text is traced as it is drawn at every size.
+        QFont regular = cache.Font;
+        regular.setWeight(QFont::Normal);
+        regular.setUnderline(false);
+        regular.setStrikeOut(false);
+        QPainterPath plain;
+        plain.addText(origin, regular, *layout.Text);
+        if (plain.boundingRect() == path.boundingRect()) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(cache.Font.pixelSize() / 24.0);
+            stroker.setJoinStyle(Qt::MiterJoin);
+            path = path.united(stroker.createStroke(path));
+            // The engine keeps the left and bottom edges where they were and grows the glyph
+            // rightwards and upwards.
+            path.translate(stroker.width() / 2, -stroker.width() / 2);
+        }
+    }
     const QFontMetricsF metrics(layout.Cache->Font);
     const double thickness = std::max(1.0, metrics.lineWidth());
     if (Canvas.Font.Underline)
@@ -436,28 +464,18 @@ bool TRasterCanvas::TText::Path(int x, int y, const std::string& text,
     return true;
 }
 
-void TRasterCanvas::TText::ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                                   QPainterPath& glyph, QPainterPath& widening, quint32 index) {
+// The font engine's outline of an emboldened face is already as bold as the engine paints it
+// (and the engine paints large sizes of such a face without emboldening, its outline too): the
+// outline is filled as it comes, with nothing widened.
+QPainterPath TRasterCanvas::TText::ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
+                                           quint32 index) const {
+    if (index != 0) return cache.Raw().pathForGlyph(index).translated(origin);
     QFont face = cache.Font;
     face.setUnderline(false);
     face.setStrikeOut(false);
-    if (index != 0)
-        glyph = cache.Raw().pathForGlyph(index).translated(origin);
-    else
-        glyph.addText(origin, face, text);
-    if (!cache.Emboldened) {
-        const QFontInfo matched(face);
-        cache.Emboldened = face.weight() >= QFont::DemiBold &&
-                           !QFontDatabase::bold(matched.family(), matched.styleName());
-    }
-    if (*cache.Emboldened) {
-        // A face without a bold form is drawn emboldened, as the font engine makes it bolder by
-        // a 24th of its size: the outline is widened by as much.
-        QPainterPathStroker stroker;
-        stroker.setWidth(face.pixelSize() / 24.0);
-        stroker.setJoinStyle(Qt::MiterJoin);
-        widening = stroker.createStroke(glyph);
-    }
+    QPainterPath glyph;
+    glyph.addText(origin, face, text);
+    return glyph;
 }
 
 const TRasterCanvas::TText::TGlyphOutline&
@@ -465,10 +483,8 @@ TRasterCanvas::TText::OutlineOf(TGlyphEntry& glyph, const TTextLayout& layout) {
     if (!glyph.Outline) {
         QPointF origin;
         GlyphInCell(layout, origin); // where the glyph is written depends on its font alone
-        QPainterPath path, widening;
-        ShapeOf(*layout.Cache, glyph.Glyph.Text, origin, path, widening, glyph.Index);
-        glyph.Outline =
-            std::make_unique<TGlyphOutline>(TGlyphOutline{FiguresOf(path), FiguresOf(widening)});
+        glyph.Outline = std::make_unique<TGlyphOutline>(TGlyphOutline{
+            FiguresOf(ShapeOf(*layout.Cache, glyph.Glyph.Text, origin, glyph.Index))});
     }
     return *glyph.Outline;
 }
@@ -479,8 +495,7 @@ bool TRasterCanvas::TText::RasterizeOutline(TGlyphEntry& glyph, const TTextLayou
     QPointF origin;
     const QTransform transform = GlyphInCell(layout, origin) * CellTransform(0, 0, layout);
     MapFigures(outline.Figures, transform, Figures);
-    MapFigures(outline.Widening, transform, Widening);
-    return Raster.Fill({Figures, Widening}, reach);
+    return Raster.Fill({Figures}, reach);
 }
 
 // The glyph is painted in white on black in the middle of a scratch image reaching twice as
@@ -495,8 +510,7 @@ void TRasterCanvas::TText::MakeUprightMask(TGlyphEntry& glyph, const TTextLayout
     const int middle = int(std::ceil(reach));
     const int side = 2 * middle + 1;
     // One scratch image serves every mask: its top-left square of the side is cleared and used.
-    if (Scratch.width() < side)
-        Scratch = QImage(side, side, QImage::Format_RGB32);
+    if (Scratch.width() < side) Scratch = QImage(side, side, QImage::Format_RGB32);
     QImage& scratch = Scratch;
     for (int row = 0; row < side; ++row) {
         auto* pixels = reinterpret_cast<QRgb*>(scratch.scanLine(row));

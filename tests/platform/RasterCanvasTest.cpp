@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -1079,5 +1080,59 @@ TEST(RasterCanvasText, ThinStrokesLeaveTheirTrace) {
                     << Picture(bitmap);
             }
         }
+    }
+}
+
+// A bold glyph of a face without a bold form is drawn as bold as the font engine draws it, at
+// a turn too: its outline comes from the engine already emboldened, and is not widened again.
+TEST(RasterCanvasText, TurnedBoldGlyphsAreAsBoldAsThePainterDrawsThem) {
+    struct Case {
+        const char* name;
+        const char* glyph; // UTF-8
+        int height, escapement;
+    } const cases[] = {
+        {"square, 40, 30 degrees", "口", 40, 300},
+        {"many strokes, 40, 30 degrees", "輪", 40, 300},
+        {"many strokes, 24, 120 degrees", "郭", 24, 1200},
+        {"latin, 32, 45 degrees", "Ｗ", 32, 450},
+    };
+    constexpr int kSide = 160, kAt = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bitmap(kSide, kSide);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Brush.Style = bsClear;
+        canvas.Font.Name = Cp932Literal("ＭＳ ゴシック");
+        canvas.Font.Height = c.height;
+        canvas.Font.Weight = 700;
+        canvas.Font.Escapement = c.escapement;
+        canvas.Font.Color = kBlack;
+        canvas.TextAlign = TA_LEFT + TA_TOP;
+        canvas.TextOut(kAt, kAt, QStringToCp932(QString::fromUtf8(c.glyph)));
+
+        QFont font = FontOfFace(Cp932Literal("ＭＳ ゴシック"));
+        font.setPixelSize(c.height);
+        font.setWeight(QFont::Bold);
+        font.setStyleStrategy(QFont::NoAntialias);
+        QImage reference(kSide, kSide, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter painter(&reference);
+            painter.translate(kAt, kAt);
+            painter.rotate(-c.escapement / 10.0);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString::fromUtf8(c.glyph));
+        }
+        int painted = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                painted += reference.pixel(x, y) != QColor(Qt::white).rgb();
+        const int ours = int(LitPixels(bitmap).size());
+        EXPECT_GT(painted, 50);
+        // Edges a pixel apart are allowed; emboldened twice, a glyph lights a quarter more.
+        EXPECT_LE(std::abs(ours - painted), painted / 6)
+            << ours << " lit, " << painted << " painted";
     }
 }
