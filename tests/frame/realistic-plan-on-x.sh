@@ -6,6 +6,10 @@
 # finished paint are written to realistic-plan-times.txt in the artifacts folder: a report, not
 # a timed assertion (the test fails only when a paint never comes). Pictures of each stage go to
 # the artifacts folder too.
+# The plan has a million shapes unless the sixth argument or KS_REALISTIC_SHAPES says otherwise;
+# when the program that ./run.sh starts is a sanitizer build (KS_RUN_PROGRAM linked with the
+# address sanitizer), ten times slower than a Release one, it gets a tenth of that, so that the
+# test ends within its time on a machine of two cores too.
 # Usage: realistic-plan-on-x.sh run.sh grab-screen write-plan watch-screen artifacts [shapes]
 set -euo pipefail
 program="$1"
@@ -13,7 +17,13 @@ grab="$2"
 writer="$3"
 watch="$4"
 artifacts="$5"
-shapes="${6:-1000000}"
+shapes="${6:-${KS_REALISTIC_SHAPES:-}}"
+if [ -z "$shapes" ]; then
+    shapes=1000000
+    if [ -n "${KS_RUN_PROGRAM:-}" ] && readelf -d "$KS_RUN_PROGRAM" 2>/dev/null | grep -q libasan; then
+        shapes=100000
+    fi
+fi
 limit_ms=60000
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
