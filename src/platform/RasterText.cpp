@@ -498,16 +498,18 @@ bool TRasterCanvas::TText::RasterizeOutline(TGlyphEntry& glyph, const TTextLayou
     return Raster.Fill({Figures}, reach);
 }
 
-// The glyph is painted in white on black in the middle of a scratch image reaching twice as
-// far as the cell can, and its lit pixels kept as runs. A glyph that lights a pixel in any
+// The glyph is painted in white on black in the middle of a scratch square reaching a few
+// pixels beyond the cell, and its lit pixels kept as runs. A glyph that lights a pixel in any
 // other colour, or reaches the scratch image's edge, is not kept. A stroke thinner than a pixel
 // may leave no pixel there: when the outline lights a pixel with none of the painted ones
 // around it, the glyph is filled from its outline instead.
 void TRasterCanvas::TText::MakeUprightMask(TGlyphEntry& glyph, const TTextLayout& layout,
                                            TGlyphMask& mask) {
-    const double reach = 2 * (layout.CellWidth + layout.CellHeight) + 4;
-    if (!(reach <= kLargestMaskReach)) return;
-    const int middle = int(std::ceil(reach));
+    // The upright cell lies within its width and height of the point; the square reaches four
+    // pixels farther, so that a glyph overhanging its cell is still seen whole.
+    const double cellReach = layout.CellWidth + layout.CellHeight;
+    if (!(2 * cellReach + 4 <= kLargestMaskReach)) return;
+    const int middle = int(std::ceil(cellReach + 4));
     const int side = 2 * middle + 1;
     // One scratch image serves every mask: its top-left square of the side is cleared and used.
     if (Scratch.width() < side) Scratch = QImage(side, side, QImage::Format_RGB32);
@@ -524,7 +526,7 @@ void TRasterCanvas::TText::MakeUprightMask(TGlyphEntry& glyph, const TTextLayout
     const int last = side - 1;
     auto painted = [&](int column, int row) {
         return column >= 0 && row >= 0 && column <= last && row <= last &&
-               scratch.pixel(column, row) != kMaskBackground;
+               reinterpret_cast<const QRgb*>(scratch.constScanLine(row))[column] != kMaskBackground;
     };
     auto dropped = [&] {
         for (const TGlyphRaster::TRun& run : Raster.Runs())
