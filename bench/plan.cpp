@@ -1,8 +1,11 @@
 // Timing of the full redraw of a realistic plan (PlanDrawing.h): the whole plan and each kind
 // alone, written as a native file and read back, redrawn into a 1600 x 1000 back buffer at the
 // fit view of the A3 paper; beside each, Qt drawing the same screen shapes in the same run (one
-// drawText per text in the same faces and sizes, drawPolygon with the same brushes). The plan's
-// size is the first argument, 1 000 000 shapes unless KS_PLAN_SHAPES says otherwise.
+// drawText per text in the same faces, sizes and styles, drawPolygon with the same brushes).
+// The plan with the plan's own texts, the plan with texts as drafters write them, and those
+// texts case by case: upright, turned, vertical, in the second face, and all of them small on
+// screen (the view zoomed out to half). The plan's size is 1 000 000 shapes unless
+// KS_PLAN_SHAPES says otherwise.
 #include "GuiMain.h"
 #include "PaperDrawing.h"
 #include "PlanDrawing.h"
@@ -40,24 +43,41 @@ int PlanShapes() {
     return shapes ? std::max(kPlanShapesPerRoom, std::atoi(shapes)) : 1'000'000;
 }
 
-// The plan of the given kinds, generated, written to a native file and read back into a canvas
-// at the fit view of the paper. One per set of kinds, made once.
-TScaleCanvas& Plan(unsigned kinds) {
-    static std::map<unsigned, std::unique_ptr<TScaleCanvas>> plans;
-    auto& plan = plans[kinds];
-    if (plan) return *plan;
+// Which plan a series draws, and at which view.
+struct TPlanKey {
+    unsigned Kinds;
+    TTextMix Mix = TTextMix::Own;
+    unsigned TextCases = tcAllTexts;
+    bool Small = false; // the view zoomed out to half the fit
+    friend bool operator==(const TPlanKey&, const TPlanKey&) = default;
+};
+
+// The plan, generated, written to a native file and read back into a canvas at the fit view of
+// the paper (or at half of it). The last one is kept: the series of one plan run one after
+// another, and a million shapes are not held twice.
+TScaleCanvas& Plan(const TPlanKey& key) {
+    static std::unique_ptr<TScaleCanvas> plan;
+    static TPlanKey planKey{0};
+    if (plan && planKey == key) return *plan;
+    plan.reset();
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("plan.KST")).toStdString();
     {
         const auto source = NewPaperCanvas();
-        TPlanGenerator(*source, kinds, kPaperWidth, kPaperHeight).Generate(PlanShapes());
+        TPlanGenerator(*source, key.Kinds, kPaperWidth, kPaperHeight, key.Mix, key.TextCases)
+            .Generate(PlanShapes());
         TScaleCanvasIO(*source).WriteDrawing(path);
     }
     plan = NewPaperCanvas();
     TScaleCanvasIO(*plan).ReadDrawing(path);
     plan->Real = true;
     plan->View().ResetView();
-    plan->View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    if (key.Small)
+        plan->View().SetViewWindow(-kPaperWidth / 2, -kPaperHeight / 2, kPaperWidth * 1.5f,
+                                   kPaperHeight * 1.5f);
+    else
+        plan->View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+    planKey = key;
     return *plan;
 }
 
@@ -92,27 +112,40 @@ QBrush BrushOf(const TScaleCanvas& sc, const TAPolygon& p) {
     return QBrush(color, translucent ? Qt::SolidPattern : kStyles[p.BStyle & 7]);
 }
 
+// Each text in its face at its kind's size on screen, bold, italic and underlined as it is
+// stored or tagged; a vertical text one character under the other.
 void AddScreenTexts(TScaleCanvas& sc, TScreenPlan& out) {
-    std::map<std::tuple<std::string, int, bool>, int> fontIndex;
+    std::map<std::tuple<std::string, int, int>, int> fontIndex;
     for (const auto& slot : sc.Texts) {
         if (!slot) continue;
         const TAText& t = *slot;
-        const int pixels = int(std::floor(std::abs(sc.View().Fact) * t.HEIGHT));
-        const bool bold = t.TEXT.starts_with("<B>");
+        const double height = sc.TextStyle().TextKindHeight[size_t(t.NO) % 11] * 0.1;
+        const int pixels = int(std::floor(std::abs(sc.View().Fact) * height));
+        const bool tagged = t.TEXT.starts_with("<B>");
+        const int style = (tagged || t.Bold ? 1 : 0) | (t.Italic ? 2 : 0) | (t.Underline ? 4 : 0);
         auto [at, added] =
-            fontIndex.try_emplace({t.Font, pixels, bold}, int(out.Texts.Fonts.size()));
+            fontIndex.try_emplace({t.Font, pixels, style}, int(out.Texts.Fonts.size()));
         if (added) {
             QFont font = FontOfFace(t.Font);
             font.setPixelSize(std::max(1, pixels));
-            font.setWeight(bold ? QFont::Bold : QFont::Normal);
+            font.setWeight(style & 1 ? QFont::Bold : QFont::Normal);
+            font.setItalic(style & 2);
+            font.setUnderline(style & 4);
             font.setStyleStrategy(QFont::NoAntialias);
             out.Texts.Fonts.push_back(font);
         }
         std::string body = t.TEXT;
-        if (bold) body = body.substr(3, body.size() - 7);
+        if (tagged) body = body.substr(3, body.size() - 7);
         const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
-        out.Texts.Texts.push_back({QPoint(p.X, p.Y), double(t.Angle), at->second,
-                                   PaletteRgb(sc, t.COLOR), Cp932ToQString(body)});
+        const QString text = Cp932ToQString(body);
+        if (!(t.Flags & kVerticalFlag)) {
+            out.Texts.Texts.push_back(
+                {QPoint(p.X, p.Y), double(t.Angle), at->second, PaletteRgb(sc, t.COLOR), text});
+            continue;
+        }
+        for (qsizetype c = 0; c < text.size(); ++c)
+            out.Texts.Texts.push_back({QPoint(p.X, p.Y + int(c) * pixels), double(t.Angle),
+                                       at->second, PaletteRgb(sc, t.COLOR), text.mid(c, 1)});
     }
 }
 
@@ -180,9 +213,8 @@ void DrawWithQPainter(QImage& image, const TScreenPlan& plan) {
     }
 }
 
-void RedrawPlan(benchmark::State& state) {
-    const auto kinds = unsigned(state.range(0));
-    TScaleCanvas& sc = Plan(kinds);
+void TimePlan(benchmark::State& state, const TPlanKey& key) {
+    TScaleCanvas& sc = Plan(key);
     const TScreenPlan screen = ScreenPlan(sc);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     TimeSideBySide(
@@ -190,6 +222,23 @@ void RedrawPlan(benchmark::State& state) {
         [&] { DrawWithQPainter(image, screen); });
     state.counters["shapes"] = double(sc.GetLineCount() + sc.GetArcCount() + sc.GetTextCount() +
                                       sc.GetPointCount() + sc.GetPolygonCount());
+}
+
+// The plan with its own texts, whole and kind by kind.
+void RedrawPlan(benchmark::State& state) {
+    TimePlan(state, {unsigned(state.range(0))});
+}
+
+// The plan with texts as drafters write them, whole and its texts alone.
+void RedrawRealisticPlan(benchmark::State& state) {
+    TimePlan(state, {unsigned(state.range(0)), TTextMix::Realistic});
+}
+
+// The realistic texts case by case; case 0 is all of them small on screen.
+void RedrawTextCase(benchmark::State& state) {
+    const auto textCase = unsigned(state.range(0));
+    TimePlan(state,
+             {pkTexts, TTextMix::Realistic, textCase == 0 ? tcAllTexts : textCase, textCase == 0});
 }
 
 } // namespace
@@ -202,6 +251,19 @@ BENCHMARK(RedrawPlan)
     ->Arg(pkPoints)
     ->Arg(pkPolygons)
     ->ArgName("kinds")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawRealisticPlan)
+    ->Arg(pkAll)
+    ->Arg(pkTexts)
+    ->ArgName("kinds")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawTextCase)
+    ->Arg(tcUpright)
+    ->Arg(tcTurned)
+    ->Arg(tcVertical)
+    ->Arg(tcSecondFace)
+    ->Arg(0)
+    ->ArgName("case")
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

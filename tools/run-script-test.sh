@@ -2,7 +2,8 @@
 # Self-test of ./run.sh on a copy of it beside stand-ins for the dependency script and cmake: a
 # start builds the Release configuration without tests and starts the program it built in the
 # caller's folder with the caller's arguments; with KS_RUN_PROGRAM set it starts that program the
-# same way and builds nothing. Each case compares what the stand-ins noted.
+# same way and builds nothing; with KS_RUN_BUILD_ONLY set it builds as it would and starts
+# nothing. Each case compares what the stand-ins noted.
 set -uo pipefail
 
 script="$(cd "$(dirname "$0")/.." && pwd)/run.sh"
@@ -65,6 +66,17 @@ expect "no files" \
     ../repo/run.sh a.KST)
 expect "a named program, nothing built" \
     "other started in $work/caller with [a.KST]"
+
+(cd "$work/caller" && env -u KS_RUN_PROGRAM KS_RUN_BUILD_ONLY=1 PATH="$work/bin:$PATH" \
+    ../repo/run.sh a.KST)
+expect "build only: builds Release, starts nothing" \
+    "deps" \
+    "cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_TESTS=OFF -DKS_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" \
+    "cmake --build build-release"
+
+(cd "$work/caller" && KS_RUN_PROGRAM="$work/bin/other-program" KS_RUN_BUILD_ONLY=1 \
+    PATH="$work/bin:$PATH" ../repo/run.sh a.KST)
+expect "build only with a named program: nothing built, nothing started"
 
 if ((failures)); then
     echo "$failures run-script case(s) failed" >&2

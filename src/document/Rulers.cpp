@@ -145,7 +145,9 @@ void PaintLeftRuler(const TScaleCanvas& sc, TBitmap& ruler, bool centimetres) {
         canvas.MoveTo(0, py);
         canvas.LineTo(w, py);
         const std::string label = RulerLabel(y, centimetres);
-        if (RulerLabelWidth(label) < limit) canvas.TextOut(1, py + 1, label);
+        // Read upwards from just above the tick: the top ruler's label turned a quarter, as
+        // far from its tick and from the ruler's edge (the glyphs' tops face the edge).
+        if (RulerLabelWidth(label) < limit) canvas.TextOut(2, py, label);
     });
     canvas.EndTextRun();
     TickRun(first + std::trunc(spacing.Major / 2), sc.View().Wy1, spacing.Major, [&](double y) {

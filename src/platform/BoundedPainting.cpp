@@ -18,30 +18,6 @@ namespace {
 // The pixels kept around the image for fills; strokes add their own reach to it.
 constexpr double kFillMargin = 2;
 
-// The part of segment a..b inside box as the parameters t0 <= t1 along it (Liang and Barsky);
-// false when it misses the box.
-bool CutSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
 // A closed polygon cut to box, one side at a time (Sutherland and Hodgman). What lies outside
 // becomes runs along the box's sides, which is right for filling: the winding of every point
 // inside the box is kept.
@@ -80,6 +56,28 @@ double LargestStretch(const QTransform& t) {
 }
 
 } // namespace
+
+bool CutSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 
 class TBoundedPaintEngine : public QPaintEngine {
   public:

@@ -6,11 +6,17 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPointF>
+#include <QRectF>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 class TBoundedPaintEngine;
+
+// The part of segment a..b inside box as the parameters t0 <= t1 along it (Liang and Barsky);
+// false when it misses the box.
+bool CutSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1);
 
 class TBoundedPaintDevice : public QPaintDevice {
   public:

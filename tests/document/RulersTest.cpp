@@ -3,9 +3,13 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/ViewState.h"
 
+#include <QDir>
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -114,6 +118,57 @@ TEST_F(RulerPaintTest, CentimetreLabels) {
     const int x100 = PixelX(100);
     // "10" is narrower than "100": fewer ink pixels after the tick.
     EXPECT_LT(Ink(cm, ink, x100 + 2, 1, x100 + 20, 12), Ink(mm, ink, x100 + 2, 1, x100 + 20, 12));
+}
+
+// The left ruler's labels are the top ruler's labels turned a quarter counter-clockwise, read
+// from the bottom up: the same glyphs, neither squeezed nor cut, as far from their tick and
+// from the ruler's edge as the top ruler's are.
+TEST_F(RulerPaintTest, LeftLabelsAreTheTopLabelsTurned) {
+    sc.View().SetViewWindow(-3, -3, 423, 300);
+    const TColor ink = RulerInk(sc.Palette[0]);
+    TBitmap top(600, 20), left(20, 400);
+    PaintTopRuler(sc, top, false);
+    PaintLeftRuler(sc, left, false);
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    EXPECT_TRUE(left.Image().save(QString(KS_ARTIFACTS_DIR) + "/ruler-left.png"));
+    EXPECT_TRUE(top.Image().save(QString(KS_ARTIFACTS_DIR) + "/ruler-top.png"));
+    // A label in its own frame: along its reading from the tick (0 is the tick) and across
+    // from the ruler's outer edge (0 is the edge).
+    struct TLabel {
+        std::vector<std::pair<int, int>> Ink; // (along, across)
+        int AlongFirst = 1 << 20, AlongLast = -1, AcrossFirst = 1 << 20, AcrossLast = -1;
+        void Add(int along, int across) {
+            Ink.push_back({along, across});
+            AlongFirst = std::min(AlongFirst, along);
+            AlongLast = std::max(AlongLast, along);
+            AcrossFirst = std::min(AcrossFirst, across);
+            AcrossLast = std::max(AcrossLast, across);
+        }
+    };
+    for (const double at : {100.0, 200.0}) {
+        SCOPED_TRACE(at);
+        const int px = PixelX(at), py = PixelY(at);
+        TLabel upright, turned;
+        for (int along = 1; along < 18; ++along)
+            for (int across = 1; across < 12; ++across) {
+                if (top.Pixel(px + along, across) == ink) upright.Add(along, across);
+                if (left.Pixel(across, py - along) == ink) turned.Add(along, across);
+            }
+        ASSERT_GT(upright.Ink.size(), 10u);
+        EXPECT_EQ(turned.AlongFirst, upright.AlongFirst) << "the gap after the tick";
+        EXPECT_EQ(turned.AcrossFirst, upright.AcrossFirst) << "the gap to the edge";
+        EXPECT_EQ(turned.AlongLast - turned.AlongFirst, upright.AlongLast - upright.AlongFirst)
+            << "the label's length";
+        EXPECT_EQ(turned.AcrossLast - turned.AcrossFirst, upright.AcrossLast - upright.AcrossFirst)
+            << "the glyphs' height";
+        int differing = 0;
+        for (const auto& p : upright.Ink)
+            differing += std::find(turned.Ink.begin(), turned.Ink.end(), p) == turned.Ink.end();
+        for (const auto& p : turned.Ink)
+            differing += std::find(upright.Ink.begin(), upright.Ink.end(), p) == upright.Ink.end();
+        EXPECT_LE(differing, int(upright.Ink.size()) / 8)
+            << upright.Ink.size() << " pixels upright, " << turned.Ink.size() << " turned";
+    }
 }
 
 TEST_F(RulerPaintTest, FarOffViewsEndTheirTickRuns) {

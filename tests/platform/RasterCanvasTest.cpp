@@ -2,12 +2,18 @@
 // rectangles, ellipses, polygons, blits, and exact undo by drawing twice in an XOR mode.
 #include "platform/RasterCanvas.h"
 #include "platform/Cp932.h"
+#include "platform/Fonts.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -71,6 +77,32 @@ std::set<std::pair<int, int>> ReferenceLine(int x1, int y1, int x2, int y2, int 
         if (x >= 0 && x < width && y >= 0 && y < height) lit.insert({int(x), int(y)});
     }
     return lit;
+}
+
+// The 8-connected pieces of the pixels of an image no lighter than the grey.
+std::vector<std::vector<std::pair<int, int>>> InkPieces(const QImage& image, int grey) {
+    auto inked = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               qGray(image.pixel(x, y)) <= grey;
+    };
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::vector<std::pair<int, int>>> pieces;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!inked(x, y) || !seen.insert({x, y}).second) continue;
+            std::vector<std::pair<int, int>>& piece = pieces.emplace_back();
+            std::vector<std::pair<int, int>> open{{x, y}};
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                piece.push_back({px, py});
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (inked(px + dx, py + dy) && seen.insert({px + dx, py + dy}).second)
+                            open.push_back({px + dx, py + dy});
+            }
+        }
+    return pieces;
 }
 
 } // namespace
@@ -973,4 +1005,134 @@ TEST(RasterCanvasText, ARunOfOutputsPaintsWhatSingleOutputsPaint) {
     for (int y = 0; y < single.Height(); ++y)
         for (int x = 0; x < single.Width(); ++x)
             ASSERT_EQ(run.Pixel(x, y), single.Pixel(x, y)) << "pixel " << x << ", " << y;
+}
+
+// A stroke thinner than a pixel, which the font engine's plain pixels miss where it falls between
+// pixel centres, still leaves its trace: every stroke of the antialiased glyph (a piece of its
+// pixels at least a sixth covered) has a lit pixel on it or next to it. The glyphs are drawn as
+// the text renderer draws small texts: each alone, a half-width character in its full-width
+// form squeezed to half its width, upright and turned.
+TEST(RasterCanvasText, ThinStrokesLeaveTheirTrace) {
+    struct Case {
+        const char* name;
+        const char* face; // UTF-8
+        int height, escapement;
+        const char* text; // UTF-8, full-width forms
+    } const cases[] = {
+        {"Edited, gothic 9", "ＭＳ ゴシック", 9, 0, "Ｅｄｉｔｅｄ"},
+        {"Edited, gothic 10", "ＭＳ ゴシック", 10, 0, "Ｅｄｉｔｅｄ"},
+        {"Edited, mincho 9", "ＭＳ 明朝", 9, 0, "Ｅｄｉｔｅｄ"},
+        {"Edited, mincho 11", "ＭＳ 明朝", 11, 0, "Ｅｄｉｔｅｄ"},
+        {"thin marks, gothic 7", "ＭＳ ゴシック", 7, 0, "！ｉｌ１｜ｊ"},
+        {"thin marks, mincho 7", "ＭＳ 明朝", 7, 0, "！ｉｌ１｜ｊ"},
+        {"thin marks, gothic 9", "ＭＳ ゴシック", 9, 0, "！ｉｌ１｜ｊ"},
+        {"turned, gothic 10", "ＭＳ ゴシック", 10, 300, "Ｅｄｉｔｅｄ"},
+        {"turned, mincho 11", "ＭＳ 明朝", 11, 2345, "！ｉｌ１"},
+    };
+    constexpr int kSide = 48, kAt = 24;
+    constexpr int kTrace = 215; // grey of a pixel a sixth covered
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        for (const QChar ch : text) {
+            const std::string glyph = QStringToCp932(QString(ch));
+            const int width = c.height / 4; // a half-width character's width unit
+            TBitmap bitmap(kSide, kSide);
+            bitmap.Fill(kWhite);
+            TRasterCanvas canvas(bitmap);
+            canvas.Brush.Style = bsClear;
+            canvas.Font.Name = Cp932Literal(c.face);
+            canvas.Font.Height = c.height;
+            canvas.Font.Width = width;
+            canvas.Font.Escapement = c.escapement;
+            canvas.Font.Color = kBlack;
+            canvas.TextAlign = TA_LEFT + TA_BOTTOM;
+            canvas.TextOut(kAt, kAt, glyph);
+
+            // The same glyph antialiased in the same cell, squeezed and turned alike.
+            QFont font = FontOfFace(Cp932Literal(c.face));
+            font.setPixelSize(c.height);
+            const QFontMetricsF metrics(font);
+            const double squeeze = width / (metrics.horizontalAdvance(QChar(0x3000)) / 2);
+            QImage reference(kSide, kSide, QImage::Format_RGB32);
+            reference.fill(Qt::white);
+            {
+                QPainter painter(&reference);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::TextAntialiasing);
+                painter.translate(kAt, kAt);
+                painter.rotate(-c.escapement / 10.0);
+                painter.translate(0, -(metrics.ascent() + metrics.descent()));
+                painter.scale(squeeze, 1);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(0, metrics.ascent()), QString(ch));
+            }
+            const auto lit = LitPixels(bitmap);
+            for (const auto& piece : InkPieces(reference, kTrace)) {
+                bool touched = false;
+                for (const auto& [x, y] : piece)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            touched = touched || lit.count({x + dx, y + dy}) > 0;
+                EXPECT_TRUE(touched)
+                    << c.name << ": a stroke of " << QString(ch).toStdString() << " at "
+                    << piece.front().first << ", " << piece.front().second << " left no pixel\n"
+                    << Picture(bitmap);
+            }
+        }
+    }
+}
+
+// A bold glyph of a face without a bold form is drawn as bold as the font engine draws it, at
+// a turn too: its outline comes from the engine already emboldened, and is not widened again.
+TEST(RasterCanvasText, TurnedBoldGlyphsAreAsBoldAsThePainterDrawsThem) {
+    struct Case {
+        const char* name;
+        const char* glyph; // UTF-8
+        int height, escapement;
+    } const cases[] = {
+        {"square, 40, 30 degrees", "口", 40, 300},
+        {"many strokes, 40, 30 degrees", "輪", 40, 300},
+        {"many strokes, 24, 120 degrees", "郭", 24, 1200},
+        {"latin, 32, 45 degrees", "Ｗ", 32, 450},
+    };
+    constexpr int kSide = 160, kAt = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bitmap(kSide, kSide);
+        bitmap.Fill(kWhite);
+        TRasterCanvas canvas(bitmap);
+        canvas.Brush.Style = bsClear;
+        canvas.Font.Name = Cp932Literal("ＭＳ ゴシック");
+        canvas.Font.Height = c.height;
+        canvas.Font.Weight = 700;
+        canvas.Font.Escapement = c.escapement;
+        canvas.Font.Color = kBlack;
+        canvas.TextAlign = TA_LEFT + TA_TOP;
+        canvas.TextOut(kAt, kAt, QStringToCp932(QString::fromUtf8(c.glyph)));
+
+        QFont font = FontOfFace(Cp932Literal("ＭＳ ゴシック"));
+        font.setPixelSize(c.height);
+        font.setWeight(QFont::Bold);
+        font.setStyleStrategy(QFont::NoAntialias);
+        QImage reference(kSide, kSide, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter painter(&reference);
+            painter.translate(kAt, kAt);
+            painter.rotate(-c.escapement / 10.0);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString::fromUtf8(c.glyph));
+        }
+        int painted = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                painted += reference.pixel(x, y) != QColor(Qt::white).rgb();
+        const int ours = int(LitPixels(bitmap).size());
+        EXPECT_GT(painted, 50);
+        // Edges a pixel apart are allowed; emboldened twice, a glyph lights a quarter more.
+        EXPECT_LE(std::abs(ours - painted), painted / 6)
+            << ours << " lit, " << painted << " painted";
+    }
 }

@@ -19,8 +19,11 @@
 namespace {
 
 // A paint may come in parts (the pumps of a long redraw show what is drawn so far): the last
-// change counts once the rectangle stood still this long.
-constexpr qint64 kStillMs = 400;
+// change counts once the rectangle stood still this long, or as long as KS_WATCH_STILL_MS says.
+qint64 StillMs() {
+    const qint64 given = qEnvironmentVariableIntValue("KS_WATCH_STILL_MS");
+    return given > 0 ? given : 400;
+}
 
 QImage Grab(QScreen& screen, const int* box) {
     return screen.grabWindow(0, box[0], box[1], box[2], box[3]).toImage();
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     if (text) return OfOneColour(Grab(*screen, box)) ? 1 : 0;
 
     const qint64 limit = std::atoll(argv[6]);
-    const qint64 stillMs = still && argc == 8 ? std::atoll(argv[7]) : kStillMs;
+    const qint64 stillMs = still && argc == 8 ? std::atoll(argv[7]) : StillMs();
     QStringList arguments;
     for (int i = 8; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,15 +1,18 @@
 // Writes the generated floor plan of the plan benchmark as a native drawing, for the tests that
-// open a large drawing in the program. Usage: ks_write_plan file shapes
+// open a large drawing in the program; "realistic" gives it the texts as drafters write them.
+// Usage: ks_write_plan file shapes [realistic]
 #include "PlanDrawing.h"
 #include "files/Scalecanvasio.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: ks_write_plan file shapes\n");
+    const bool realistic = argc == 4 && std::string_view(argv[3]) == "realistic";
+    if ((argc != 3 && !realistic) || std::atoi(argv[2]) <= 0) {
+        std::fprintf(stderr, "usage: ks_write_plan file shapes [realistic]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,7 +20,8 @@ int main(int argc, char** argv) {
     TScaleCanvas sc;
     sc.NewDocument();
     // The plan fills an A3 sheet, the paper of a new drawing.
-    TPlanGenerator(sc, pkAll, 420, 297).Generate(std::atoi(argv[2]));
+    TPlanGenerator(sc, pkAll, 420, 297, realistic ? TTextMix::Realistic : TTextMix::Own)
+        .Generate(std::atoi(argv[2]));
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     io.ShowMessages = false;
