@@ -126,11 +126,18 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file,
         const auto kind = static_cast<TElementKind>(k);
         const std::span<const int> all(
             lines.emplace_back(ClosedSectionLines(file, ElementTag(kind), line)));
+        const size_t firstChunk = chunks.size();
+        std::vector<size_t> counts;
         for (size_t at = 0; at < all.size(); at += kRecordsPerChunk) {
             TParseChunk& chunk = chunks.emplace_back();
             chunk.Kind = kind;
             chunk.Lines = all.subspan(at, std::min(kRecordsPerChunk, all.size() - at));
+            counts.push_back(chunk.Lines.size());
         }
+        // The section's records in one block, each chunk filling its own part of it.
+        std::vector<TRecordSlots> reserved = RecordSlotsForParts(kind, counts);
+        for (size_t i = 0; i < reserved.size(); ++i)
+            chunks[firstChunk + i].Shapes.Records = std::move(reserved[i]);
     }
     RunInParallel(chunks.size(), [&](size_t i) {
         TParseChunk& chunk = chunks[i];
