@@ -38,7 +38,8 @@ class TRecordSlots {
 
     // One slots object per part, with room for counts[i] records of type T, in one block. No
     // block for a handful of records: they come from the heap.
-    template <class T> static std::vector<TRecordSlots> ForParts(std::span<const std::size_t> counts) {
+    template <class T>
+    static std::vector<TRecordSlots> ForParts(std::span<const std::size_t> counts) {
         return Open(SlotBytes<T>(), counts);
     }
 
