@@ -109,7 +109,8 @@ TCpuSeconds CpuSeconds() {
 // The user and system seconds per iteration of every thread of the process, the readers' and
 // writers' helpers included: what a loaded machine has to find room for.
 void SetCpuCounters(benchmark::State& state, const TCpuSeconds& spent) {
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["user_s"] = spent.User / n;
     state.counters["sys_s"] = spent.System / n;
 }

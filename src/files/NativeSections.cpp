@@ -13,9 +13,9 @@
 #include <cstring>
 #include <iterator>
 
-bool TNativeFile::Load(const std::string& path) {
+bool TNativeFile::Load(const std::string& path, bool mapped) {
     bytes_.clear();
-    if (!loaded_.Load(path)) {
+    if (!(mapped ? loaded_.LoadMapped(path) : loaded_.Load(path))) {
         IndexBytes({});
         return false;
     }
@@ -64,9 +64,9 @@ void TNativeFile::SetBytes(std::string bytes) {
 
 std::string_view TNativeFile::Line(int index) const {
     // The last part that begins at or before the line.
-    const auto after = std::upper_bound(
-        lineParts_.begin(), lineParts_.end(), index,
-        [](int line, const TLinePart& part) { return line < part.First; });
+    const auto after =
+        std::upper_bound(lineParts_.begin(), lineParts_.end(), index,
+                         [](int line, const TLinePart& part) { return line < part.First; });
     const TLinePart& part = *(after - 1);
     return part.Lines[static_cast<size_t>(index - part.First)];
 }

@@ -13,8 +13,11 @@
 
 class TNativeFile {
   public:
-    // Loads the file; false when it cannot be read.
-    bool Load(const std::string& path);
+    // Loads the file; false when it cannot be read. A large file may be `mapped` rather than
+    // read (TFileBytes::LoadMapped): the reader then asks Changed() once it has converted it.
+    bool Load(const std::string& path, bool mapped = false);
+    // True when the file was cut short while mapped: what was read from it is not the file.
+    bool Changed() const { return loaded_.Changed(); }
     // Takes the bytes of a file already in memory.
     void SetBytes(std::string bytes);
 

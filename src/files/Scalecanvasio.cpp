@@ -326,7 +326,7 @@ int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
                                     bool tellUnreadable) {
     bool loaded = false;
     try {
-        loaded = file.Load(path);
+        loaded = file.Load(path, true);
     } catch (const std::bad_alloc&) {
         return FailForMemory(path);
     }
@@ -341,6 +341,12 @@ int TScaleCanvasIO::FailForMemory(const std::string& name) {
     return Fail(
         kDamaged, DrawingReadCaption(),
         QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+}
+
+int TScaleCanvasIO::FailForChange(const std::string& name) {
+    return Fail(kNotFound, DrawingReadCaption(),
+                QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")
+                    .arg(Cp932ToQString(name)));
 }
 
 int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int firstKind,
@@ -367,6 +373,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
                 StepProgress();
         }
     } catch (const EConvertError& e) {
+        if (file.Changed()) return FailForChange(name);
         QString where;
         if (line >= 0) {
             where = QStringLiteral("%1 行目").arg(line + 1);
@@ -380,6 +387,8 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
     } catch (const std::bad_alloc&) {
         return FailForMemory(name);
     }
+    // A file cut short by another program while it was converted read as zeros there.
+    if (file.Changed()) return FailForChange(name);
     // Everything converted: the file's text is no longer needed while the canvas changes.
     file = TNativeFile();
     sectionLines.clear();
