@@ -1,8 +1,6 @@
 // The shape records of a drawing: point, line, elliptic arc, text and placed picture, the
 // rectangle value and the vertex cell. The polygon, a class with a vertex list, is in Polygon.h.
 // Coordinates are 32-bit floats in paper millimetres; strings are CP932 bytes.
-// Every record kind takes its memory through RecordMemory.h, so a reader may make many in one
-// block.
 #pragma once
 
 #include "engine/RecordMemory.h"
