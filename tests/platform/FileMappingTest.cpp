@@ -48,7 +48,9 @@ TEST(FileMapping, OnlyLargeRegularFilesAreMappedAndEitherWayGiveTheFile) {
         ASSERT_TRUE(SaveFileBytes(path, bytes));
         TFileMapping mapping;
         EXPECT_EQ(mapping.Map(path, size_t{8} << 20), c.mapped);
-        if (c.mapped) EXPECT_TRUE(mapping.View() == bytes);
+        if (c.mapped) {
+            EXPECT_TRUE(mapping.View() == bytes);
+        }
         TFileBytes file;
         ASSERT_TRUE(file.LoadMapped(path));
         EXPECT_TRUE(file.View() == bytes);
