@@ -902,7 +902,7 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
     TScaleCanvas sc;
     sc.NewDocument();
     std::vector<PolyPoint> box(4);
-    for (int i = 0; i < 120000; ++i) {
+    for (int i = 0; i < 160000; ++i) {
         const float x = float(i % 400), y = float(i / 400);
         switch (i % 4) {
         case 0:
