@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -68,7 +69,9 @@ std::string FilePath(const QTemporaryDir& dir) {
 
 // The drawing's file, written once per size: its reads are what the profile should show. With
 // KS_NATIVE_BENCH_FOLDER set, the file is written there and kept, under the number of its
-// shapes, so that other builds can read and write the very same drawing.
+// shapes, so that other builds can read and write the very same drawing; with
+// KS_NATIVE_BENCH_REUSE set as well, a file already there is read as it stands, so that a run
+// of the reads alone (under /usr/bin/time, a profiler) does not make and write the drawing.
 const std::string& NativeFile(int shapes) {
     struct TFile {
         QTemporaryDir Dir;
@@ -83,10 +86,33 @@ const std::string& NativeFile(int shapes) {
         if (!kept.isEmpty())
             file->Path =
                 QDir(kept).filePath(QStringLiteral("mixed%1.KST").arg(shapes)).toStdString();
+        if (!kept.isEmpty() && !qEnvironmentVariableIsEmpty("KS_NATIVE_BENCH_REUSE") &&
+            QFileInfo::exists(QString::fromStdString(file->Path)))
+            return file->Path;
         TScaleCanvasIO io(Drawing(shapes));
         io.WriteDrawing(file->Path);
     }
     return file->Path;
+}
+
+// The user and system seconds of the whole process (every thread) so far.
+struct TCpuSeconds {
+    double User = 0, System = 0;
+};
+TCpuSeconds CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// The user and system seconds per iteration of every thread of the process, the readers' and
+// writers' helpers included: what a loaded machine has to find room for.
+void SetCpuCounters(benchmark::State& state, const TCpuSeconds& spent) {
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_s"] = spent.User / n;
+    state.counters["sys_s"] = spent.System / n;
 }
 
 void WriteNative(benchmark::State& state) {
@@ -95,11 +121,19 @@ void WriteNative(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string path = FilePath(dir);
     size_t bytes = 0;
+    TCpuSeconds spent;
     for (auto _ : state) {
-        TScaleCanvasIO io(sc);
-        if (io.WriteDrawing(path) != 0) state.SkipWithError("write failed");
+        const TCpuSeconds before = CpuSeconds();
+        {
+            TScaleCanvasIO io(sc);
+            if (io.WriteDrawing(path) != 0) state.SkipWithError("write failed");
+        }
+        const TCpuSeconds after = CpuSeconds();
+        spent.User += after.User - before.User;
+        spent.System += after.System - before.System;
         bytes = static_cast<size_t>(QFileInfo(QString::fromStdString(path)).size());
     }
+    SetCpuCounters(state, spent);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.SetItemsProcessed(state.iterations() * shapes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
@@ -111,6 +145,7 @@ void ReadNative(benchmark::State& state) {
     const std::string& path = NativeFile(shapes);
     const auto bytes = static_cast<size_t>(QFileInfo(QString::fromStdString(path)).size());
     double readPeak = 0, drawing = 0;
+    TCpuSeconds spent;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -120,12 +155,16 @@ void ReadNative(benchmark::State& state) {
         auto target = std::make_unique<TScaleCanvas>();
         target->NewDocument();
         target->UseImageList = false;
+        const TCpuSeconds cpuBefore = CpuSeconds();
         state.ResumeTiming();
         {
             TScaleCanvasIO io(*target);
             if (io.ReadDrawing(path) != 0) state.SkipWithError("read failed");
         }
         state.PauseTiming();
+        const TCpuSeconds cpuAfter = CpuSeconds();
+        spent.User += cpuAfter.User - cpuBefore.User;
+        spent.System += cpuAfter.System - cpuBefore.System;
         readPeak = StatusMegabytes("VmHWM") - before;
         drawing = HeapMegabytes() - heapBefore;
         if (target->GetLineCount() + target->GetArcCount() + target->GetTextCount() +
@@ -135,6 +174,7 @@ void ReadNative(benchmark::State& state) {
         target.reset();
         state.ResumeTiming();
     }
+    SetCpuCounters(state, spent);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.SetItemsProcessed(state.iterations() * shapes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;

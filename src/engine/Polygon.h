@@ -43,6 +43,8 @@ class TAPolygon {
     void AddVertex(float x, float y);
     void AddVertex(const PolyPoint& point) { AddVertex(point.x, point.y); }
     void ClearVertices();
+
+    KS_RECORD_MEMORY
 };
 
 // The smallest and largest x (X1, X2) and y (Y1, Y2) of the vertices; all 0 without vertices.

@@ -3,6 +3,8 @@
 // Coordinates are 32-bit floats in paper millimetres; strings are CP932 bytes.
 #pragma once
 
+#include "engine/RecordMemory.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,8 @@ struct TAPoint {
     TByte Show = 1;
     TByte Search = 1;
     TByte Flags = 0;
+
+    KS_RECORD_MEMORY
 };
 
 struct TALine {
@@ -37,6 +41,8 @@ struct TALine {
     TByte Search = 1;
     TByte Flags = 0;
     TByte Ends = 0;
+
+    KS_RECORD_MEMORY
 };
 
 // Elliptic arc; a circle when Flatness is 1 and SA equals EA.
@@ -55,6 +61,8 @@ struct TAArc {
     TByte Show = 1;
     TByte Search = 1;
     TByte Flags = 0;
+
+    KS_RECORD_MEMORY
 };
 
 struct TAText {
@@ -84,6 +92,8 @@ struct TAText {
     std::string Formula;
     int IsFormula = 0;
     std::uint32_t RGBColor = 0; // Palette[COLOR mod 230] when set; carried, never drawn
+
+    KS_RECORD_MEMORY
 };
 
 // Placed picture.
@@ -97,6 +107,8 @@ struct TAGazou {
     TByte Search = 1;
     TByte Flags = 0;
     int ImageIndex = -1; // cell in the picture cache, -1 when not cached
+
+    KS_RECORD_MEMORY
 };
 
 // Rectangle value of the visibility and clipping tests.

@@ -734,13 +734,13 @@ void WriteSection(std::string& out, const TShapeList<TAPolygon>& list,
 // --- Readers -----------------------------------------------------------------------------------
 
 void ParseLineRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, *into.Lines.emplace_back(std::make_unique<TALine>()), kLineFields, o);
+    ReadFields(fields, *into.Lines.emplace_back(into.Records.Make<TALine>()), kLineFields, o);
 }
 void ParseArcRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, *into.Arcs.emplace_back(std::make_unique<TAArc>()), kArcFields, o);
+    ReadFields(fields, *into.Arcs.emplace_back(into.Records.Make<TAArc>()), kArcFields, o);
 }
 void ParseTextRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    auto text = std::make_unique<TAText>();
+    auto text = into.Records.Make<TAText>();
     ReadFields(fields, *text, kTextFields, o);
     constexpr int kAngleField = 15;
     const float angle = fields.Has(kAngleField) ? FieldFloat(fields[kAngleField]) : 0;
@@ -748,10 +748,10 @@ void ParseTextRecord(const TFieldList& fields, TParsedShapes& into, const TRecor
     into.TextAngles.push_back(angle);
 }
 void ParsePointRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, *into.Points.emplace_back(std::make_unique<TAPoint>()), kPointFields, o);
+    ReadFields(fields, *into.Points.emplace_back(into.Records.Make<TAPoint>()), kPointFields, o);
 }
 void ParseImageRecord(const TFieldList& fields, TParsedShapes& into, const TRecordReadOptions& o) {
-    ReadFields(fields, *into.Images.emplace_back(std::make_unique<TAGazou>()), kImageFields, o);
+    ReadFields(fields, *into.Images.emplace_back(into.Records.Make<TAGazou>()), kImageFields, o);
 }
 
 void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
@@ -763,7 +763,7 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
     if (n < 0 || needed > fields.Count())
         throw EConvertError("頂点数 " + std::to_string(n) + " に見合う座標がありません（" +
                             std::to_string(fields.Count()) + " 項目）");
-    auto record = std::make_unique<TAPolygon>();
+    auto record = into.Records.Make<TAPolygon>();
     TAPolygon& polygon = *record;
     ReadFields(fields, polygon, kPolygonFields, o);
     polygon.Vertices.resize(static_cast<size_t>(n));
@@ -781,6 +781,25 @@ void ParsePolygonRecord(const TFieldList& fields, TParsedShapes& into,
             polygon.PartFlags |= kSecondKindFlag;
     }
     into.Polygons.push_back(std::move(record));
+}
+
+std::vector<TRecordSlots> RecordSlotsForParts(TElementKind kind,
+                                              std::span<const std::size_t> counts) {
+    switch (kind) {
+    case TElementKind::Line:
+        return TRecordSlots::ForParts<TALine>(counts);
+    case TElementKind::Arc:
+        return TRecordSlots::ForParts<TAArc>(counts);
+    case TElementKind::Text:
+        return TRecordSlots::ForParts<TAText>(counts);
+    case TElementKind::Point:
+        return TRecordSlots::ForParts<TAPoint>(counts);
+    case TElementKind::Image:
+        return TRecordSlots::ForParts<TAGazou>(counts);
+    case TElementKind::Polygon:
+        break;
+    }
+    return TRecordSlots::ForParts<TAPolygon>(counts);
 }
 
 void ParseElementLines(const TNativeFile& file, TElementKind kind, std::span<const int> lines,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/Polygon.h"
+#include "engine/RecordMemory.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
@@ -110,6 +111,8 @@ inline constexpr float kNoExtent = std::numeric_limits<float>::infinity();
 // and the anchor code of that point in Anchor; its angle as the file gives it (the record keeps
 // whole degrees) stands at the same index of TextAngles.
 struct TParsedShapes {
+    // Where the records are made: the heap, unless the reader reserved a block for them.
+    TRecordSlots Records;
     std::vector<std::unique_ptr<TALine>> Lines;
     std::vector<std::unique_ptr<TAArc>> Arcs;
     std::vector<std::unique_ptr<TAText>> Texts;
@@ -126,6 +129,13 @@ struct TRecordReadOptions {
     // file reads them strictly.
     bool StrictImageFields = false;
 };
+
+// Slots for the records of a kind's section converted in parts of counts[i] lines each, one
+// per part, all in one block (TParsedShapes::Records): a large drawing's records then come in
+// a few large allocations instead of one each. A line that gives no record leaves its slot
+// unused.
+std::vector<TRecordSlots> RecordSlotsForParts(TElementKind kind,
+                                              std::span<const std::size_t> counts);
 
 // Converts one data line into a record appended to `into`. Missing fields keep the reader's
 // defaults, extra fields are ignored; a strict field with bad text throws EConvertError. A

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <iterator>
 
-bool TNativeFile::Load(const std::string& path) {
+bool TNativeFile::Load(const std::string& path, bool mapped) {
     bytes_.clear();
-    if (!loaded_.Load(path)) {
+    if (!(mapped ? loaded_.LoadMapped(path) : loaded_.Load(path))) {
         IndexBytes({});
         return false;
     }
@@ -62,8 +62,18 @@ void TNativeFile::SetBytes(std::string bytes) {
     IndexBytes(bytes_);
 }
 
+std::string_view TNativeFile::Line(int index) const {
+    // The last part that begins at or before the line.
+    const auto after =
+        std::upper_bound(lineParts_.begin(), lineParts_.end(), index,
+                         [](int line, const TLinePart& part) { return line < part.First; });
+    const TLinePart& part = *(after - 1);
+    return part.Lines[static_cast<size_t>(index - part.First)];
+}
+
 void TNativeFile::IndexBytes(std::string_view all) {
-    lines_.clear();
+    lineParts_.clear();
+    lineCount_ = 0;
     tags_.clear();
     names_.clear();
     // Parts start after a LF, where the whole scan would start a line too, so the lines of the
@@ -90,11 +100,11 @@ void TNativeFile::IndexBytes(std::string_view all) {
         ScanLines(all, part.From, part.To, part.Lines);
         IndexLines(part.Lines, part.Tags, part.Names);
     });
-    size_t lines = 0, tags = 0;
+    size_t tags = 0;
     for (const TPart& part : parts)
-        lines += part.Lines.size(), tags += part.Tags.size();
-    lines_.reserve(lines);
+        tags += part.Tags.size();
     tags_.reserve(tags);
+    lineParts_.reserve(parts.size());
     for (TPart& part : parts) {
         const int firstLine = LineCount();
         const size_t firstName = names_.size();
@@ -103,7 +113,9 @@ void TNativeFile::IndexBytes(std::string_view all) {
             tag.Name += firstName;
             tags_.push_back(tag);
         }
-        lines_.insert(lines_.end(), part.Lines.begin(), part.Lines.end());
+        lineCount_ += static_cast<int>(part.Lines.size());
+        // A part without lines (an empty file) stays out, so every part holds its first line.
+        if (!part.Lines.empty()) lineParts_.push_back({firstLine, std::move(part.Lines)});
         std::move(part.Names.begin(), part.Names.end(), std::back_inserter(names_));
     }
 }

@@ -13,13 +13,16 @@
 
 class TNativeFile {
   public:
-    // Loads the file; false when it cannot be read.
-    bool Load(const std::string& path);
+    // Loads the file; false when it cannot be read. A large file may be `mapped` rather than
+    // read (TFileBytes::LoadMapped): the reader then asks Changed() once it has converted it.
+    bool Load(const std::string& path, bool mapped = false);
+    // True when the file was cut short while mapped: what was read from it is not the file.
+    bool Changed() const { return loaded_.Changed(); }
     // Takes the bytes of a file already in memory.
     void SetBytes(std::string bytes);
 
-    int LineCount() const { return static_cast<int>(lines_.size()); }
-    std::string_view Line(int index) const { return lines_[static_cast<size_t>(index)]; }
+    int LineCount() const { return lineCount_; }
+    std::string_view Line(int index) const;
 
     // The 0-based numbers of the data lines of a section, in file order. The lookup walks the
     // lines from the first and looks at each line's first field: the start tag (any letter
@@ -49,7 +52,14 @@ class TNativeFile {
 
     std::string bytes_; // given by SetBytes
     TFileBytes loaded_; // or read by Load
-    std::vector<std::string_view> lines_;
+    // The lines in the parts they were found in, each part's from its first line on: a large
+    // file's lines are never gathered into one list.
+    struct TLinePart {
+        int First = 0;
+        std::vector<std::string_view> Lines;
+    };
+    std::vector<TLinePart> lineParts_;
+    int lineCount_ = 0;
     std::vector<TTagLine> tags_; // every line whose first field looks like a tag, in order
     std::vector<std::string> names_;
 };

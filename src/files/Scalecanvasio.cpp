@@ -126,11 +126,18 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file,
         const auto kind = static_cast<TElementKind>(k);
         const std::span<const int> all(
             lines.emplace_back(ClosedSectionLines(file, ElementTag(kind), line)));
+        const size_t firstChunk = chunks.size();
+        std::vector<size_t> counts;
         for (size_t at = 0; at < all.size(); at += kRecordsPerChunk) {
             TParseChunk& chunk = chunks.emplace_back();
             chunk.Kind = kind;
             chunk.Lines = all.subspan(at, std::min(kRecordsPerChunk, all.size() - at));
+            counts.push_back(chunk.Lines.size());
         }
+        // The section's records in one block, each chunk filling its own part of it.
+        std::vector<TRecordSlots> reserved = RecordSlotsForParts(kind, counts);
+        for (size_t i = 0; i < reserved.size(); ++i)
+            chunks[firstChunk + i].Shapes.Records = std::move(reserved[i]);
     }
     RunInParallel(chunks.size(), [&](size_t i) {
         TParseChunk& chunk = chunks[i];
@@ -319,7 +326,7 @@ int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
                                     bool tellUnreadable) {
     bool loaded = false;
     try {
-        loaded = file.Load(path);
+        loaded = file.Load(path, true);
     } catch (const std::bad_alloc&) {
         return FailForMemory(path);
     }
@@ -334,6 +341,12 @@ int TScaleCanvasIO::FailForMemory(const std::string& name) {
     return Fail(
         kDamaged, DrawingReadCaption(),
         QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+}
+
+int TScaleCanvasIO::FailForChange(const std::string& name) {
+    return Fail(kNotFound, DrawingReadCaption(),
+                QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")
+                    .arg(Cp932ToQString(name)));
 }
 
 int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int firstKind,
@@ -360,6 +373,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
                 StepProgress();
         }
     } catch (const EConvertError& e) {
+        if (file.Changed()) return FailForChange(name);
         QString where;
         if (line >= 0) {
             where = QStringLiteral("%1 行目").arg(line + 1);
@@ -373,6 +387,8 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
     } catch (const std::bad_alloc&) {
         return FailForMemory(name);
     }
+    // A file cut short by another program while it was converted read as zeros there.
+    if (file.Changed()) return FailForChange(name);
     // Everything converted: the file's text is no longer needed while the canvas changes.
     file = TNativeFile();
     sectionLines.clear();

@@ -98,6 +98,7 @@ class TScaleCanvasIO {
     // read, said apart from a missing one when tellUnreadable).
     int LoadDrawingFile(TNativeFile& file, const std::string& path, bool tellUnreadable);
     int FailForMemory(const std::string& name);
+    int FailForChange(const std::string& name);
     int Fail(int result, const QString& caption, const QString& message);
     void BeginProgress(const std::string& path, const char* what);
     void StepProgress();

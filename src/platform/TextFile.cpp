@@ -116,6 +116,12 @@ bool TFileBytes::Load(const std::string& path) {
     return true;
 }
 
+bool TFileBytes::LoadMapped(const std::string& path) {
+    Clear();
+    if (mapping_.Map(path, static_cast<size_t>(kPartedBytes))) return true;
+    return Load(path);
+}
+
 bool TFileBytes::LoadWhole(const std::string& path) {
     std::string bytes;
     if (!LoadFileBytes(path, bytes)) return false;
@@ -127,6 +133,7 @@ bool TFileBytes::LoadWhole(const std::string& path) {
 }
 
 void TFileBytes::Clear() {
+    mapping_.Unmap();
     data_.reset();
     size_ = 0;
 }

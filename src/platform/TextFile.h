@@ -3,6 +3,8 @@
 // replaces it only when all of it was written.
 #pragma once
 
+#include "platform/FileMapping.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +20,16 @@ bool LoadFileBytes(const std::string& path, std::string& bytes);
 // its buffer are faulted in side by side and the read needs no copy.
 class TFileBytes {
   public:
-    std::string_view View() const { return {data_.get(), size_}; }
+    std::string_view View() const {
+        return mapping_.View().empty() ? std::string_view(data_.get(), size_) : mapping_.View();
+    }
     // False when the file cannot be opened or read; the buffer is then empty.
     bool Load(const std::string& path);
+    // The same, but a large regular file is mapped (platform/FileMapping.h) instead of read:
+    // the reader asks Changed() once it is done with the bytes.
+    bool LoadMapped(const std::string& path);
+    // True when a mapped file was cut short under its reader: the bytes are then not the file.
+    bool Changed() const { return mapping_.Changed(); }
     void Clear();
 
   private:
@@ -32,6 +41,7 @@ class TFileBytes {
     };
     std::unique_ptr<char[], TFree> data_;
     size_t size_ = 0;
+    TFileMapping mapping_;
 };
 // The entry every file writer calls. False when anything failed; the old file is then untouched.
 // A symbolic link as the path stays a link and the file it names is replaced.

@@ -18,6 +18,7 @@
 #include "support/ScriptedQuestions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -877,6 +878,80 @@ TEST(NativeFile, LinesEndAtCrLfCrOrLf) {
     EXPECT_EQ(file.LineCount(), 1);
     file.SetBytes("");
     EXPECT_EQ(file.LineCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Cuts the file short at the given progress step of a read, as another program might.
+struct TCuttingProgress : TFileProgress {
+    std::string Path;
+    int CutAtStep = 0;
+    int Steps = 0;
+    void Begin(const QString&) override {}
+    void Step() override {
+        if (++Steps == CutAtStep) QFile::resize(Cp932ToQString(Path), 1 << 20);
+    }
+};
+
+// A large drawing file is mapped rather than read: it reads as the same drawing, written back
+// byte for byte. Cut short by another program after the header was read, the read is refused
+// with the canvas untouched, instead of ending the program on the pages that went away.
+TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    std::vector<PolyPoint> box(4);
+    for (int i = 0; i < 160000; ++i) {
+        const float x = float(i % 400), y = float(i / 400);
+        switch (i % 4) {
+        case 0:
+            ASSERT_EQ(sc.AddLine(1 + i % 8, 1, x, y, x + 1.5f, y - 2.25f, i % 256, 1, 1), 0);
+            break;
+        case 1:
+            ASSERT_EQ(sc.AddArc(1, 1, x, y, 3, float(i % 360), 90, 1, 0, i % 256, 1, 1), 0);
+            break;
+        case 2:
+            ASSERT_EQ(sc.AddText("KorvelShaper 123", 2, "", 0, "", 1, 1, i % 256, 0, 0, 0, 0, 3, 7,
+                                 float(i % 360), 3, 3, 0, x, y),
+                      0);
+            break;
+        default:
+            for (size_t k = 0; k < box.size(); ++k)
+                box[k] = PolyPoint{x + float((k + 1) / 2 % 2), y + float(k / 2), 0};
+            ASSERT_EQ(sc.AddPolygon(box, 4, 1, 1, 1 + i % 7, 0, i % 256, 1, 1, "", 10, 10, 0), 0);
+            break;
+        }
+    }
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath(QStringLiteral("large.KST")));
+    TScaleCanvasIO writer(sc);
+    ASSERT_EQ(writer.WriteDrawing(path), 0);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
+    ASSERT_GE(bytes.size(), size_t{8} << 20) << "large enough to be mapped";
+
+    TScaleCanvas copy;
+    copy.NewDocument();
+    TScaleCanvasIO reader(copy);
+    ASSERT_EQ(reader.ReadDrawing(path), 0);
+    EXPECT_EQ(WriteBytes(copy), bytes);
+
+    TScaleCanvas untouched;
+    untouched.NewDocument();
+    TCuttingProgress cutting;
+    cutting.Path = path;
+    cutting.CutAtStep = 2; // the header is read, the shapes not yet
+    TScaleCanvasIO cut(untouched);
+    cut.Progress = &cutting;
+    cut.ShowMessages = false;
+    EXPECT_EQ(cut.ReadDrawing(path), TScaleCanvasIO::kNotFound);
+    EXPECT_TRUE(cut.Message().endsWith(
+        QStringLiteral("large.KST は読み込み中に他のプログラムに変更されたため読み込めません。")))
+        << cut.Message().toStdString();
+    EXPECT_EQ(untouched.GetLineCount() + untouched.GetArcCount() + untouched.GetTextCount() +
+                  untouched.GetPolygonCount(),
+              0);
 }
 
 } // namespace
