@@ -822,6 +822,21 @@ void TMDIChild::CanvasResized(int width, int height) {
     InvalidateCanvas();
 }
 
+namespace {
+
+// Runs the call from the event loop after the delay, once however often it is asked for before
+// then: the flag says a run is waiting and is cleared just before the call.
+template <class F> void RunOnceLater(QObject* owner, bool& waiting, int delayMs, F call) {
+    if (waiting) return;
+    waiting = true;
+    QTimer::singleShot(delayMs, owner, [&waiting, call] {
+        waiting = false;
+        call();
+    });
+}
+
+} // namespace
+
 void TMDIChild::PanelTLClick() {
     RulerUnitCm = !RulerUnitCm;
     panelTL_->setText(RulerUnitCm ? "cm" : "mm");
@@ -840,21 +855,11 @@ void TMDIChild::PresentIfDrawn() {
 void TMDIChild::InvalidateCanvas() {
     // The paint runs from the event loop, never inside a paint event: a full redraw polls the
     // Esc key, which pumps input.
-    if (paintScheduled_) return;
-    paintScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        paintScheduled_ = false;
-        SCPaint();
-    });
+    RunOnceLater(this, paintScheduled_, 0, [this] { SCPaint(); });
 }
 
 void TMDIChild::PictureNews() {
-    if (pictureNewsScheduled_) return;
-    pictureNewsScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pictureNewsScheduled_ = false;
-        ShowPictureNews();
-    });
+    RunOnceLater(this, pictureNewsScheduled_, 0, [this] { ShowPictureNews(); });
 }
 
 void TMDIChild::ShowPictureNews() {
@@ -863,11 +868,7 @@ void TMDIChild::ShowPictureNews() {
     const TDocumentFrame* frame = DocumentFrame();
     if (SC.Busy || QApplication::activeModalWidget() || (frame && frame->FrameBusy())) {
         constexpr int kRetryMs = 100;
-        pictureNewsScheduled_ = true;
-        QTimer::singleShot(kRetryMs, this, [this] {
-            pictureNewsScheduled_ = false;
-            ShowPictureNews();
-        });
+        RunOnceLater(this, pictureNewsScheduled_, kRetryMs, [this] { ShowPictureNews(); });
         return;
     }
     RedrawAll();
