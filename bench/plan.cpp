@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -168,6 +169,8 @@ void AddScreenTexts(TScaleCanvas& sc, TScreenPlan& out) {
         const double height = sc.TextStyle().TextKindHeight[size_t(t.NO) % 11] * 0.1;
         const int pixels = int(std::floor(std::abs(sc.View().Fact) * height));
         const bool tagged = t.TEXT.starts_with("<B>");
+        const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
+        if (!OnScreen(p, p, pixels * int(t.TEXT.size() + 1))) continue;
         const int style = (tagged || t.Bold ? 1 : 0) | (t.Italic ? 2 : 0) | (t.Underline ? 4 : 0);
         auto [at, added] =
             fontIndex.try_emplace({t.Font, pixels, style}, int(out.Texts.Fonts.size()));
@@ -182,8 +185,6 @@ void AddScreenTexts(TScaleCanvas& sc, TScreenPlan& out) {
         }
         std::string body = t.TEXT;
         if (tagged) body = body.substr(3, body.size() - 7);
-        const TPoint p = sc.WorldToPixel(t.X1, t.Y1);
-        if (!OnScreen(p, p, pixels * int(body.size() + 1))) continue;
         const QString text = Cp932ToQString(body);
         if (!(t.Flags & kVerticalFlag)) {
             out.Texts.Texts.push_back(
@@ -265,13 +266,38 @@ void DrawWithQPainter(QImage& image, const TScreenPlan& plan) {
     }
 }
 
+// Qt draws the screen shapes made once before the loop. In a view of part of the plan at its
+// real size, the walk that finds and places them (ScreenPlan) is timed in the loop too, as our
+// redraw walks the whole drawing to find what is in view: baseline_ms and ratio count it, and
+// qt_walk_ms and draw_only_ratio show it apart.
 void TimePlan(benchmark::State& state, const TPlanKey& key) {
     TScaleCanvas& sc = Plan(key);
-    const TScreenPlan screen = ScreenPlan(sc);
+    TScreenPlan screen = ScreenPlan(sc);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const bool walked = key.View == TPlanView::Sheet || key.View == TPlanView::Quarter;
+    std::chrono::duration<double> walkTime{}, ownTime{};
     TimeSideBySide(
-        state, [&] { benchmark::DoNotOptimize(sc.Redraw(true, false)); },
-        [&] { DrawWithQPainter(image, screen); });
+        state,
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(sc.Redraw(true, false));
+            ownTime += std::chrono::steady_clock::now() - start;
+        },
+        [&] {
+            if (walked) {
+                const auto start = std::chrono::steady_clock::now();
+                screen = ScreenPlan(sc);
+                walkTime += std::chrono::steady_clock::now() - start;
+            }
+            DrawWithQPainter(image, screen);
+        });
+    if (walked) {
+        const double iterations = double(state.iterations());
+        const double walkMs = walkTime.count() * 1000 / iterations;
+        state.counters["qt_walk_ms"] = walkMs;
+        state.counters["draw_only_ratio"] =
+            ownTime.count() * 1000 / iterations / (state.counters["baseline_ms"] - walkMs);
+    }
     state.counters["shapes"] = double(sc.GetLineCount() + sc.GetArcCount() + sc.GetTextCount() +
                                       sc.GetPointCount() + sc.GetPolygonCount());
     state.counters["texts_in_view"] = double(screen.Texts.Texts.size());
