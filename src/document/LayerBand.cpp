@@ -157,10 +157,13 @@ static int WriteLayerOf(const TScaleCanvas& sc, int group) {
 }
 
 void TLayerBand::RefreshGroupButtons() {
+    RefreshGroupButtons(OccupiedLayers(SC));
+}
+
+void TLayerBand::RefreshGroupButtons(const std::array<bool, 256>& occupied) {
     if (SC.Layers().CurrentLayer < 0 || SC.Layers().CurrentLayer >= kLayers)
         SC.Layers().CurrentLayer = 0;
     SC.Layers().CurrentGroup = SC.Layers().CurrentLayer / kLayersPerGroup;
-    const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int g = 0; g < kGroups; ++g) {
         GroupButtons[size_t(g)] =
             g == SC.Layers().CurrentGroup
@@ -174,9 +177,12 @@ void TLayerBand::RefreshGroupButtons() {
 }
 
 void TLayerBand::RefreshLayerButtons(int group) {
+    RefreshLayerButtons(group, OccupiedLayers(SC));
+}
+
+void TLayerBand::RefreshLayerButtons(int group, const std::array<bool, 256>& occupied) {
     group = Wrap16(group);
     SC.Layers().CurrentLayer = WriteLayerOf(SC, group);
-    const std::array<bool, 256> occupied = OccupiedLayers(SC);
     for (int i = 0; i < kLayersPerGroup; ++i) {
         const int l = group * kLayersPerGroup + i;
         LayerButtons[size_t(i)] =
@@ -188,9 +194,12 @@ void TLayerBand::RefreshLayerButtons(int group) {
 }
 
 void TLayerBand::RefreshAll() {
-    RefreshGroupButtons();
+    // One walk over the drawing serves both rows of buttons: a million shapes take tens of
+    // milliseconds to walk, and this runs on every drawing read and window activated.
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
+    RefreshGroupButtons(occupied);
     ShowGroupScale(SC.Layers().CurrentGroup);
-    RefreshLayerButtons(SC.Layers().CurrentGroup);
+    RefreshLayerButtons(SC.Layers().CurrentGroup, occupied);
     ShowGroupName(SC.Layers().CurrentGroup);
     ShowLayerName(SC.Layers().CurrentLayer);
     ShowSheetSize();
@@ -231,8 +240,9 @@ void TLayerBand::SelectGroup(int n) {
     SC.Layers().CurrentLayer = WriteLayerOf(SC, g);
     SC.Layers().ShowGroup[size_t(g)] = SC.Layers().SearchGroup[size_t(g)] = 1;
     ShowGroupScale(g);
-    RefreshGroupButtons();
-    RefreshLayerButtons(g);
+    const std::array<bool, 256> occupied = OccupiedLayers(SC);
+    RefreshGroupButtons(occupied);
+    RefreshLayerButtons(g, occupied);
     ShowGroupName(g);
     ShowLayerName(SC.Layers().CurrentLayer);
     ApplyGroupLayers(g, true);

@@ -50,8 +50,12 @@ class TLayerBand {
     // Told after RefreshAll, so that the bar shows a drawing read or a window activated.
     std::function<void()> Changed;
 
+    // The marks of the groups (of a group's layers) that hold shapes, from a walk over the
+    // drawing, or from the layers found occupied by the caller's walk.
     void RefreshGroupButtons();
+    void RefreshGroupButtons(const std::array<bool, 256>& occupied);
     void RefreshLayerButtons(int group);
+    void RefreshLayerButtons(int group, const std::array<bool, 256>& occupied);
     // Groups, layers, scale, names, paper and mode as the tables say; after a drawing was read
     // and when the window is activated.
     void RefreshAll();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs under xvfb-run on a 1920 x 1200 screen: a floor plan of a million shapes whose texts are
-# as drafters write them (names with areas, numbers, every kind, turned, vertical, two faces),
-# opened through ./run.sh in a maximised frame, zoomed with the wheel and panned by left drags.
+# as drafters write them (names with areas, numbers, every kind, turned, vertical, two faces), its
+# rooms at their real size at 1/100 and reaching far past the paper, opened through ./run.sh in a
+# maximised frame on the paper in its middle (a sheet of rooms with readable texts), zoomed in
+# with the wheel, then out over a few hundred rooms, and panned by left drags.
 # The times from the start to the first full paint and from each wheel step or drag to its
 # finished paint are written to realistic-plan-times.txt in the artifacts folder: a report, not
 # a timed assertion (the test fails only when a paint never comes). Pictures of each stage go to
@@ -74,10 +76,11 @@ wait_focus "$frame" 10
         "(./run.sh's build check of $check_ms ms taken off $open_ms ms)"
 } >"$report"
 
-# Wheel steps in and out about the middle, then left drags each way; each timed to its paint.
+# Wheel steps in and out about the middle (a step is a fifth of the view), then left drags each
+# way; each timed to its paint.
 xdotool mousemove --sync "$cx" "$cy"
 step=0
-for button in 4 4 5 4; do
+for button in 4 4 4 5 5 5 5 5 5 5 5; do
     step=$((step + 1))
     # shellcheck disable=SC2086
     ms=$("$watch" paint $area "$limit_ms" xdotool click "$button") ||

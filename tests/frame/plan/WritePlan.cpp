@@ -1,5 +1,7 @@
 // Writes the generated floor plan of the plan benchmark as a native drawing, for the tests that
-// open a large drawing in the program; "realistic" gives it the texts as drafters write them.
+// open a large drawing in the program. Without a third argument its rooms are packed into the A3
+// paper of a new drawing; "realistic" gives it rooms at their real size at 1/100, reaching far
+// past the paper, with texts as drafters write them.
 // Usage: ks_write_plan file shapes [realistic]
 #include "PlanDrawing.h"
 #include "files/Scalecanvasio.h"
@@ -19,9 +21,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     TScaleCanvas sc;
     sc.NewDocument();
-    // The plan fills an A3 sheet, the paper of a new drawing.
-    TPlanGenerator(sc, pkAll, 420, 297, realistic ? TTextMix::Realistic : TTextMix::Own)
-        .Generate(std::atoi(argv[2]));
+    if (realistic)
+        TPlanGenerator(sc, pkAll, 420, 297, TTextMix::Realistic, tcAllTexts, TPlanLayout::RealSize)
+            .Generate(std::atoi(argv[2]));
+    else
+        TPlanGenerator(sc, pkAll, 420, 297).Generate(std::atoi(argv[2]));
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     io.ShowMessages = false;
