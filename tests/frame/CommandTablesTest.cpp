@@ -158,8 +158,8 @@ TEST(CommandTables, PromptAndBandRowsBelongToTheCommands) {
 // the picks of delete, partial delete, extend, chamfer, V-trim and line deformation, the text
 // placements and the line-bounded polygon. Any other mismatch is a band row or flag forgotten.
 const std::set<int> kBandFlagWithoutPainter = {
-    cmProcessDelete,  cmProcessDelArea, cmProcessElastic,   cmProcessMentori, cmProcessVTrim,
-    cmAddText,        cmEditPasteText,  cmProcessSenHenkei, cmAddPolygon2,
+    cmProcessDelete, cmProcessDelArea, cmProcessElastic,   cmProcessMentori, cmProcessVTrim,
+    cmAddText,       cmEditPasteText,  cmProcessSenHenkei, cmAddPolygon2,
 };
 
 TEST(CommandTables, BandFlagsOfThePromptsMatchThePainters) {
