@@ -80,7 +80,6 @@ KS_CONTROL(FileOpenAction);
 KS_CONTROL(FileClose1);
 KS_CONTROL(FileExit1);
 KS_CONTROL(FilePrinterSetUpAction);
-KS_CONTROL(SetUpAction);
 KS_CONTROL(Help1Action);
 KS_CONTROL(HelpAbout1);
 KS_CONTROL(CalcMenu);

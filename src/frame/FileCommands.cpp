@@ -761,8 +761,6 @@ void TKsMainForm::FileOpenActionExecute() {
     }
     FindAction(Control::FileNew1)->setEnabled(true);
     EnableActions(!documents_.empty());
-    if (QAction* setUp = FindAction(Control::SetUpAction))
-        setUp->setEnabled(HasHandler(Control::SetUpAction));
     activateWindow();
 }
 

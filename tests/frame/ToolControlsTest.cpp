@@ -179,17 +179,20 @@ TEST_F(ToolControlsTest, EveryNameTheCommandLogicWritesReachesTheFrame) {
 // The constants the forms find actions by spell their names once, in the constant's identifier:
 // a constant whose name the frame has no action of would find nothing, and the form code that
 // enables, checks or places a widget beside it would quietly do nothing.
+// clang-format off
+const TControlName kLookedUpActions[] = {
+    Control::FileNew1, Control::FileOpen1, Control::FileOpenAction, Control::FileClose1,
+    Control::FileExit1, Control::FilePrinterSetUpAction, Control::Help1Action, Control::HelpAbout1,
+    Control::CalcMenu, Control::WindowTileHorizontal1, Control::WindowTileVertical1,
+    Control::WindowCascade1, Control::ShowWindowNext, Control::ShowWindowPrevious,
+    Control::ShowZoomInAction, Control::ShowZoomOutAction, Control::FastScreenAction,
+    Control::ToolTemplateAction, Control::ToolBrushAction, Control::ToolMacroAction,
+    Control::ESCAction, Control::ENTAction, Control::UndoAction, Control::ToolSetXYAction,
+    Control::GetPointAction4};
+// clang-format on
+
 TEST_F(ToolControlsTest, EveryActionTheFormsLookUpExists) {
-    for (TControlName name :
-         {Control::FileNew1, Control::FileOpen1, Control::FileOpenAction, Control::FileClose1,
-          Control::FileExit1, Control::FilePrinterSetUpAction, Control::SetUpAction,
-          Control::Help1Action, Control::HelpAbout1, Control::CalcMenu,
-          Control::WindowTileHorizontal1, Control::WindowTileVertical1, Control::WindowCascade1,
-          Control::ShowWindowNext, Control::ShowWindowPrevious, Control::ShowZoomInAction,
-          Control::ShowZoomOutAction, Control::FastScreenAction, Control::ToolTemplateAction,
-          Control::ToolBrushAction, Control::ToolMacroAction, Control::ESCAction,
-          Control::ENTAction, Control::UndoAction, Control::ToolSetXYAction,
-          Control::GetPointAction4})
+    for (TControlName name : kLookedUpActions)
         EXPECT_NE(frame->FindAction(name), nullptr) << name.Name() << ": no such action";
 }
 
