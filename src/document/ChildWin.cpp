@@ -92,7 +92,7 @@ QString CommentText(const std::array<char, 32>& field) {
     return Cp932ToQString(std::string_view(field.data(), size_t(end - field.begin())));
 }
 
-QAction* FindFrameAction(std::string_view name) {
+QAction* FindFrameAction(TControlName name) {
     TDocumentFrame* frame = DocumentFrame();
     return frame ? frame->FindAction(name) : nullptr;
 }
@@ -186,7 +186,8 @@ class TCanvasSurface : public QWidget {
         // Enter, of the main keys or the keypad, confirms the step as the frame's Enter does.
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             owner_.InputConnected())
-            if (QAction* enter = owner_.FrameAction("ENTAction"); enter && enter->isEnabled()) {
+            if (QAction* enter = owner_.FrameAction(Control::ENTAction);
+                enter && enter->isEnabled()) {
                 enter->trigger();
                 return;
             }
@@ -471,7 +472,7 @@ void TMDIChild::ShowBackground() {
 
 void TMDIChild::FormActivate() {
     ShowBackground();
-    if (QAction* undo = FindFrameAction("UndoAction")) {
+    if (QAction* undo = FindFrameAction(Control::UndoAction)) {
         undo->setEnabled(false);
         undo->setText("元に戻る(&U)");
     }
@@ -481,7 +482,8 @@ void TMDIChild::FormActivate() {
     RefreshToolState();
     ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
     Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
-    if (QAction* fast = FindFrameAction("FastScreenAction")) fast->setChecked(SC.UseImageList);
+    if (QAction* fast = FindFrameAction(Control::FastScreenAction))
+        fast->setChecked(SC.UseImageList);
     PlaceBand();
     const std::string folder = FolderOf(Hint);
     if (!folder.empty()) {
@@ -600,7 +602,7 @@ void TMDIChild::Timer1Timer() {
 
 // --- Prompt, status, tools -------------------------------------------------------------------
 
-QAction* TMDIChild::FrameAction(std::string_view name) const {
+QAction* TMDIChild::FrameAction(TControlName name) const {
     return FindFrameAction(name);
 }
 
@@ -624,7 +626,7 @@ void TMDIChild::RefreshToolState() {
     int pen = 0;
     float width = 0, height = 0, spacing = 0;
     SC.GetTextKind(SC.TextStyle().TextNo, pen, width, height, spacing);
-    if (QAction* tool = FindFrameAction("ToolTemplateAction")) {
+    if (QAction* tool = FindFrameAction(Control::ToolTemplateAction)) {
         const QString n = QString::number(SC.TextStyle().TextNo);
         tool->setText("文字-" + n);
         const QString hint = "文字設定 " + QString("文字(TextNo") + n + "-PEN" +
@@ -679,7 +681,8 @@ void TMDIChild::SetDocumentComment(const std::string& text, int which) {
 // --- Painting ----------------------------------------------------------------------------------
 
 void TMDIChild::SyncGridSwitch() {
-    if (QAction* grid = FindFrameAction("GetPointAction4")) SC.View().Grid = grid->isChecked();
+    if (QAction* grid = FindFrameAction(Control::GetPointAction4))
+        SC.View().Grid = grid->isChecked();
 }
 
 void TMDIChild::ShowPaint(int milliseconds) {

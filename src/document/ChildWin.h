@@ -103,7 +103,7 @@ class TMDIChild : public QWidget {
 
     // --- Prompt, status and the frame's actions -----------------------------------------------
     // An action of the frame by name (null without a frame or such an action), and its enabling.
-    QAction* FrameAction(std::string_view name) const;
+    QAction* FrameAction(TControlName name) const;
     void EnableFrameAction(TControlName name, bool enabled);
     void ShowPrompt(const QString& text);
     void PrependPrompt(const QString& text);

@@ -1,9 +1,11 @@
-// The frame's controls that the command logic writes (enables, captions, checks, presses): one
-// constant per control, whose identifier is the control's object name, so that a misspelt
-// control is a compile error instead of a state no widget shows. The document engine, the
-// commands and the frame write control states only through a TControlName; a name a table holds
-// (a dispatch row's action, a command-bar button of the command list) is wrapped explicitly where
-// the table is read, and the frame's tests check those names against the widgets and actions.
+// The frame's controls that the command logic writes (enables, captions, checks, presses) or that
+// the forms look up by name: one constant per control, whose identifier is the control's object
+// name, so that a misspelt control is a compile error instead of a state no widget shows or an
+// action not found. The document engine, the commands and the frame write control states and find
+// actions only through a TControlName; a name a table holds (a dispatch row's action, a
+// command-bar button of the command list) is wrapped explicitly or looked up with the frame's
+// ActionNamed where the table is read, and the frame's tests check those names against the
+// widgets and actions.
 #pragma once
 
 #include <string_view>
@@ -45,6 +47,7 @@ KS_CONTROL(ProcessQuitAction);
 KS_CONTROL(ReAreaButton);
 KS_CONTROL(ENTButton);
 KS_CONTROL(ESCAction);
+KS_CONTROL(ENTAction);
 KS_CONTROL(UndoAction);
 // The range tools and the range filter.
 KS_CONTROL(ProcessAreaAddAction);
@@ -70,6 +73,27 @@ KS_CONTROL(ComVHLButton);
 KS_CONTROL(ComPrnButton);
 KS_CONTROL(ComCopy2Button);
 KS_CONTROL(ComPaste2Button);
+// Actions the forms look up to enable, check or place a widget beside.
+KS_CONTROL(FileNew1);
+KS_CONTROL(FileOpen1);
+KS_CONTROL(FileOpenAction);
+KS_CONTROL(FileClose1);
+KS_CONTROL(FileExit1);
+KS_CONTROL(FilePrinterSetUpAction);
+KS_CONTROL(Help1Action);
+KS_CONTROL(HelpAbout1);
+KS_CONTROL(CalcMenu);
+KS_CONTROL(WindowTileHorizontal1);
+KS_CONTROL(WindowTileVertical1);
+KS_CONTROL(WindowCascade1);
+KS_CONTROL(ShowWindowNext);
+KS_CONTROL(ShowWindowPrevious);
+KS_CONTROL(ShowZoomInAction);
+KS_CONTROL(ShowZoomOutAction);
+KS_CONTROL(FastScreenAction);
+KS_CONTROL(ToolTemplateAction);
+KS_CONTROL(ToolBrushAction);
+KS_CONTROL(ToolMacroAction);
 } // namespace Control
 
 #undef KS_CONTROL

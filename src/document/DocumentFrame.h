@@ -4,6 +4,7 @@
 // frame exists (tests of the document window may install a fake).
 #pragma once
 
+#include "document/ControlNames.h"
 #include "platform/Bitmap.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ class TDocumentFrame {
     // Panels 0..4 of the status bar.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     virtual QString StatusText(int panel) const = 0;
-    // An action of the frame by its name; null when there is none of that name.
-    virtual QAction* FindAction(std::string_view name) const = 0;
+    // An action of the frame; null when the frame has none of that name.
+    virtual QAction* FindAction(TControlName name) const = 0;
     // The line sample: background colour, line colour, line type.
     virtual void SetLineSample(TColor back, TColor line, int lineType) = 0;
     // The brush dialog's fill colour and style for the drawing's new polygons; the frame's brush

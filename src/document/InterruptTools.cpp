@@ -68,6 +68,32 @@ bool IsLeftOrRight(const TClick& click) {
     return click.Button == mbLeft || click.Button == mbRight;
 }
 
+// The two clicks of the point-to-point measures, with their status text: the first point goes to
+// MeasureX1/Y1 (marked with the highlight square when `markStart`), the tool to step 1 and false
+// is returned; the second goes to MeasureX2/Y2 and true is returned. A snap that finds nothing
+// leaves the step as it is.
+bool TakeMeasurePoints(TCommandEngine& doc, const TClick& click, const QString& status,
+                       bool markStart) {
+    if (!IsLeftOrRight(click)) return false;
+    doc.ShowStatus(status);
+    float x = 0, y = 0;
+    if (!ToolPoint(doc, click, x, y)) return false;
+    if (doc.CommandStep == 0) {
+        SetMeasureStart(doc, x, y);
+        if (markStart) {
+            doc.SC.SetPenColor(kHighlightColor, doc.SC.Palette[kHighlightColor]);
+            doc.SC.DrawSquareMark(x, y);
+        }
+        doc.CommandStep = 1;
+        doc.ShowStepPrompt();
+        doc.SetEscEnabled(false);
+        return false;
+    }
+    doc.MeasureX2 = x;
+    doc.MeasureY2 = y;
+    return true;
+}
+
 // A command may take a measured angle as the answer to a step (the dimension's direction).
 void ResumeAfterAngle(TCommandEngine& doc) {
     doc.ResumeCommand();
@@ -209,20 +235,8 @@ void GetLengthClick(TCommandEngine& doc, const TClick& click) {
 }
 
 void GetLength2Click(TCommandEngine& doc, const TClick& click) {
-    if (!IsLeftOrRight(click)) return;
-    doc.ShowStatus(QStringLiteral("長さ測定中"));
-    float x = 0, y = 0;
-    if (!ToolPoint(doc, click, x, y)) return;
-    if (doc.CommandStep == 0) {
-        SetMeasureStart(doc, x, y);
-        doc.CommandStep = 1;
-        doc.ShowStepPrompt();
-        doc.SetEscEnabled(false);
-        return;
-    }
-    doc.MeasureX2 = x;
-    doc.MeasureY2 = y;
-    const double length = DistanceD(doc.MeasureX1, doc.MeasureY1, x, y) *
+    if (!TakeMeasurePoints(doc, click, QStringLiteral("長さ測定中"), false)) return;
+    const double length = DistanceD(doc.MeasureX1, doc.MeasureY1, doc.MeasureX2, doc.MeasureY2) *
                           static_cast<double>(doc.SC.Layers().CurrentScale);
     ApplyMeasuredLength(doc, std::floor(length * 1000 + 0.5) * 0.001);
     Resume(doc);
@@ -270,22 +284,8 @@ void GetAngleClick(TCommandEngine& doc, const TClick& click) {
 }
 
 void GetAngle2Click(TCommandEngine& doc, const TClick& click) {
-    if (!IsLeftOrRight(click)) return;
-    doc.ShowStatus(QStringLiteral("角度測定中"));
-    float x = 0, y = 0;
-    if (!ToolPoint(doc, click, x, y)) return;
-    if (doc.CommandStep == 0) {
-        SetMeasureStart(doc, x, y);
-        doc.SC.SetPenColor(kHighlightColor, doc.SC.Palette[kHighlightColor]);
-        doc.SC.DrawSquareMark(x, y);
-        doc.CommandStep = 1;
-        doc.ShowStepPrompt();
-        doc.SetEscEnabled(false);
-        return;
-    }
-    doc.MeasureX2 = x;
-    doc.MeasureY2 = y;
-    const double a = SegmentAngle(doc.MeasureX1, doc.MeasureY1, x, y);
+    if (!TakeMeasurePoints(doc, click, QStringLiteral("角度測定中"), true)) return;
+    const double a = SegmentAngle(doc.MeasureX1, doc.MeasureY1, doc.MeasureX2, doc.MeasureY2);
     if (a > 0) ApplyMeasuredAngle(doc, a);
     ResumeAfterAngle(doc);
 }

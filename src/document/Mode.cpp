@@ -245,6 +245,12 @@ const char* PromptText(int number) {
     return number >= 0 && number < kPromptCount ? kPromptTexts[number] : "";
 }
 
+bool HasPromptRows(int mode) {
+    for (const TPromptRow& row : kPromptRows)
+        if (RowHasMode(row, mode)) return true;
+    return false;
+}
+
 TMode::TMode(int mode, int step) : TMode(mode, step, ToolState()) {}
 
 TMode::TMode(int mode, int step, const TToolState& tools) {

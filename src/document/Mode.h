@@ -97,6 +97,9 @@ inline constexpr int kCommandModeCount = kLastCommandMode + 1;
 // The prompt texts T1..T89, as shown to the user; index 0 is the empty prompt.
 inline constexpr int kPromptCount = 90;
 const char* PromptText(int number);
+// True when the prompt table has a row for the mode (with any buttons); a mode without one shows
+// the resting prompt T89 at every step.
+bool HasPromptRows(int mode);
 
 // The prompt record of one (mode, step). Some rows depend on the length, angle and mirror
 // buttons at the moment of the call, so callers build a fresh record whenever they show one.

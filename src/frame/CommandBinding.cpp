@@ -283,7 +283,7 @@ void TFrameCommandBinding::BindCommandActions() {
             if (name && IsCommandAvailable(name))
                 frame_.SetActionHandler(name, [this, action = std::string(name)] {
                     // The dispatch shows the action's caption as the command's.
-                    if (QAction* a = frame_.FindAction(action))
+                    if (QAction* a = frame_.ActionNamed(action))
                         Controls.SetCaption(TControlName(action.c_str()), a->text());
                     Run([&](TFrameContext& f) { CommandActionExecute(f, action); });
                 });
@@ -296,7 +296,7 @@ void TFrameCommandBinding::ShowState() {
             return;
         }
         // The tool controls without an action follow in ShowToolControls.
-        QAction* action = frame_.FindAction(ActionOf(name));
+        QAction* action = frame_.ActionNamed(ActionOf(name));
         if (!action) return;
         if (IsCommandBarButton(name)) { // the running command's button stays down
             ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
@@ -312,7 +312,7 @@ void TFrameCommandBinding::ShowState() {
         if (!state.Hint.isEmpty()) SetHint(*action, state.Hint);
     });
     for (const TToolToggleControl& toggle : ToolToggleControls()) {
-        QAction* action = frame_.FindAction(toggle.Action);
+        QAction* action = frame_.ActionNamed(toggle.Action);
         if (!action) continue;
         const TToolToggle& state = Tools.*toggle.Toggle;
         action->setCheckable(true);
@@ -320,11 +320,11 @@ void TFrameCommandBinding::ShowState() {
         ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
     }
     for (const TSnapAction& snap : kSnapActions)
-        if (QAction* action = frame_.FindAction(snap.Action)) {
+        if (QAction* action = frame_.ActionNamed(snap.Action)) {
             action->setCheckable(true);
             action->setChecked(Tools.SearchButtonDown[snap.Button]);
         }
-    if (QAction* grid = frame_.FindAction("GetPointAction4")) {
+    if (QAction* grid = frame_.FindAction(Control::GetPointAction4)) {
         grid->setCheckable(true);
         grid->setChecked(Tools.GridChecked);
     }
@@ -337,7 +337,7 @@ void TFrameCommandBinding::ShowState() {
         {"ToolSetImageRatioAction", Tools.KeepImageRatio},
     };
     for (const auto& [name, checked] : checks)
-        if (QAction* action = frame_.FindAction(name)) {
+        if (QAction* action = frame_.ActionNamed(name)) {
             action->setCheckable(true);
             action->setChecked(checked);
         }
@@ -347,7 +347,7 @@ void TFrameCommandBinding::ShowState() {
 void TFrameCommandBinding::ShowToolControls() {
     const bool documents = !frame_.Documents().empty();
     Controls.ForEach([&](const std::string& name, TControlState& state) {
-        if (frame_.FindAction(ActionOf(name))) return;
+        if (frame_.ActionNamed(ActionOf(name))) return;
         auto* widget = qobject_cast<QWidget*>(frame_.FindControl(name));
         if (!widget) return;
         auto* button = qobject_cast<QToolButton*>(widget);
@@ -372,7 +372,7 @@ void TFrameCommandBinding::ShowToolControls() {
 }
 
 bool TFrameCommandBinding::ReachesFrame(const std::string& name) const {
-    return frame_.FindAction(ActionOf(name)) || frame_.FindControl(name);
+    return frame_.ActionNamed(ActionOf(name)) || frame_.FindControl(name);
 }
 
 void TFrameCommandBinding::EnableToolControls(bool enable) {

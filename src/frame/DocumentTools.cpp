@@ -94,7 +94,7 @@ void TKsMainForm::LineStyleButtonMouseUp(Qt::MouseButton button) {
 void TKsMainForm::SetUpOptionMenuClick(int page) {
     if (TMDIChild* document = ActiveDocument()) {
         RunSetUpDlg(document->SC, page, this);
-        if (QAction* esc = FindAction("ESCAction")) esc->setEnabled(false);
+        if (QAction* esc = FindAction(Control::ESCAction)) esc->setEnabled(false);
     }
     LoadEditSettings();
 }
@@ -107,7 +107,7 @@ void TKsMainForm::ToolTemplateActionExecute() {
     kinds.Load(sc);
     // The form stands below the text kind's button, at its left edge.
     QPoint at = mapToGlobal(QPoint(0, 0));
-    QAction* action = FindAction("ToolTemplateAction");
+    QAction* action = FindAction(Control::ToolTemplateAction);
     if (QToolBar* bar = ToolBar("ToolBar11"))
         if (QWidget* button = bar->widgetForAction(action))
             at = button->mapToGlobal(QPoint(0, button->height()));
@@ -144,7 +144,7 @@ void TKsMainForm::BuildBrush() {
     BmpBrushDlg = new TBmpBrushDlg(*BrushChoice, this);
     if (QToolBar* bar = ToolBar("ToolBar11"))
         BrushStyleButton =
-            qobject_cast<QToolButton*>(bar->widgetForAction(FindAction("ToolBrushAction")));
+            qobject_cast<QToolButton*>(bar->widgetForAction(FindAction(Control::ToolBrushAction)));
     if (BrushStyleButton) {
         BrushStyleButton->setObjectName("BrushStyleButton");
         BrushStyleButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -154,7 +154,7 @@ void TKsMainForm::BuildBrush() {
 }
 
 void TKsMainForm::ShowBrushButton() {
-    QAction* action = FindAction("ToolBrushAction");
+    QAction* action = FindAction(Control::ToolBrushAction);
     if (!action) return;
     const TBmpBrushChoice& brush = *BrushChoice;
     action->setIcon(QIcon(QPixmap::fromImage(brush.Glyph.Image())));
@@ -364,7 +364,7 @@ void TKsMainForm::BindDocumentTools() {
                            PrintChosenDocuments(*Printer, documents_, ToolState(), request);
                        }};
     SetActionHandler("FilePrinterSetUpAction", [this] { FilePrinterSetUpActionExecute(); });
-    if (QAction* setUp = FindAction("FilePrinterSetUpAction")) setUp->setEnabled(true);
+    if (QAction* setUp = FindAction(Control::FilePrinterSetUpAction)) setUp->setEnabled(true);
     SetActionHandler("FilePropertyAction", [this] { FilePropertyActionExecute(); });
     SetActionHandler("ToolTemplateAction", [this] { ToolTemplateActionExecute(); });
     SetActionHandler("SetUpEditAction", [this] { SetUpOptionMenuClick(kSetUpEditPage); });

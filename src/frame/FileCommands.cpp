@@ -490,7 +490,7 @@ TMDIChild* TKsMainForm::OpenDocumentFile(const std::string& path) {
 }
 
 TMDIChild* TKsMainForm::FileNew1Execute() {
-    QAction* fileNew = FindAction("FileNew1");
+    QAction* fileNew = FindAction(Control::FileNew1);
     fileNew->setEnabled(false);
     if (History) History->SetCurrentFile({});
     TMDIChild* document = Files.New();
@@ -710,9 +710,9 @@ void TKsMainForm::BuildHistories() {
     // The block of recent drawings follows the separator before the exit item.
     QAction* anchor = nullptr;
     const QList<QAction*> items = file->actions();
-    const qsizetype exitAt = items.indexOf(FindAction("FileExit1"));
+    const qsizetype exitAt = items.indexOf(FindAction(Control::FileExit1));
     if (exitAt > 0 && items[exitAt - 1]->isSeparator()) anchor = items[exitAt - 1];
-    if (!anchor) anchor = file->insertSeparator(FindAction("FileExit1"));
+    if (!anchor) anchor = file->insertSeparator(FindAction(Control::FileExit1));
     anchor->setObjectName("N6");
     QAction* macroAnchor = macro->addSeparator();
     macroAnchor->setObjectName("MacroMenuSen");
@@ -759,9 +759,8 @@ void TKsMainForm::FileOpenActionExecute() {
                                         TMessageKind::Warning);
         }
     }
-    FindAction("FileNew1")->setEnabled(true);
+    FindAction(Control::FileNew1)->setEnabled(true);
     EnableActions(!documents_.empty());
-    if (QAction* setUp = FindAction("SetUpAction")) setUp->setEnabled(HasHandler("SetUpAction"));
     activateWindow();
 }
 

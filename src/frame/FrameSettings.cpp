@@ -44,11 +44,11 @@ std::string BarSection(const QToolBar& bar) {
 }
 
 void SetChecked(const TKsMainForm& frame, const char* action, bool checked) {
-    if (QAction* a = frame.FindAction(action)) a->setChecked(checked);
+    if (QAction* a = frame.ActionNamed(action)) a->setChecked(checked);
 }
 
 bool IsChecked(const TKsMainForm& frame, const char* action) {
-    const QAction* a = frame.FindAction(action);
+    const QAction* a = frame.ActionNamed(action);
     return a && a->isChecked();
 }
 
@@ -251,12 +251,12 @@ void TKsMainForm::BindSettingsCommands() {
     for (const TCommandBarRow& row : kCommandBars) {
         const char* name = row.Name;
         SetActionHandler(row.CheckAction, [this, name] { ToolBarCheckExecute(name); });
-        FindAction(row.CheckAction)->setEnabled(true);
+        ActionNamed(row.CheckAction)->setEnabled(true);
     }
     SetActionHandler("SaveToBarPosAction", [this] { SaveToBarPosActionExecute(); });
     SetActionHandler("LoadFromBarPosAction", [this] { LoadFromBarPosActionExecute(); });
     for (const char* name : {"SaveToBarPosAction", "LoadFromBarPosAction"})
-        FindAction(name)->setEnabled(true);
+        ActionNamed(name)->setEnabled(true);
     // The checks follow the bars whenever the window menu opens.
     if (auto* window = menuBar()->findChild<QMenu*>("Window1"))
         QObject::connect(window, &QMenu::aboutToShow, this, [this] { UpdateToolBarChecks(); });

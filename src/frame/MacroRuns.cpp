@@ -68,7 +68,7 @@ void TKsMainForm::BindMacroCommands() {
         if (KsMainForm) KsMainForm->ExecuteMacroFile(path);
     });
     SetActionHandler("ToolMacroAction", [this] { ToolMacroActionExecute(); });
-    if (QAction* action = FindAction("ToolMacroAction")) {
+    if (QAction* action = FindAction(Control::ToolMacroAction)) {
         action->setToolTip(QStringLiteral("マクロファイルの編集"));
         action->setStatusTip(
             QStringLiteral("コマンドラインの命令を編集する。実行することもできます。"));

@@ -202,7 +202,7 @@ void TKsMainForm::BuildBars() {
     LineStyleButton = new TFloatLabel(this);
     LineStyleButton->setObjectName("LineStyleButton");
     LineStyleButton->setFixedSize(48, 20);
-    toolBars_.at("ToolBar11")->insertWidget(FindAction("ESCAction"), LineStyleButton);
+    toolBars_.at("ToolBar11")->insertWidget(FindAction(Control::ESCAction), LineStyleButton);
     PaintLineSample();
 
     // The command panel: the running command's caption and the prompt line, on a row of its own.
@@ -260,19 +260,21 @@ void TKsMainForm::BindFrameCommands() {
     SetActionHandler("GetPointAction4", [this] {
         if (TMDIChild* document = ActiveDocument()) document->RedrawAll();
     });
-    for (const char* name : {"FileNew1", "FileOpen1", "FileOpenAction", "FileExit1", "Help1Action",
-                             "HelpAbout1", "CalcMenu", "WindowTileHorizontal1",
-                             "WindowTileVertical1", "WindowCascade1", "FileClose1"})
+    for (TControlName name :
+         {Control::FileNew1, Control::FileOpen1, Control::FileOpenAction, Control::FileExit1,
+          Control::Help1Action, Control::HelpAbout1, Control::CalcMenu,
+          Control::WindowTileHorizontal1, Control::WindowTileVertical1, Control::WindowCascade1,
+          Control::FileClose1})
         FindAction(name)->setEnabled(true);
 }
 
-QAction* TKsMainForm::FindAction(std::string_view name) const {
+QAction* TKsMainForm::ActionNamed(std::string_view name) const {
     const auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
 }
 
 void TKsMainForm::SetActionHandler(std::string_view name, std::function<void()> handler) {
-    if (!FindAction(name)) return;
+    if (!ActionNamed(name)) return;
     handlers_[std::string(name)] = std::move(handler);
 }
 
@@ -317,7 +319,7 @@ void TKsMainForm::FirstIdle() {
     RemoveStaleTemporaries(ProgramFolder());
     if (StartupPending) {
         LoadFrameSettings();
-        if (QAction* undo = FindAction("UndoAction")) {
+        if (QAction* undo = FindAction(Control::UndoAction)) {
             undo->setEnabled(false);
             undo->setText("元に戻る(&U)");
         }
@@ -495,7 +497,7 @@ void TKsMainForm::ApplicationActivate() {
 
 void TKsMainForm::ApplicationDeactivate() {
     // A pending undo is dropped whenever another window becomes active.
-    if (QAction* undo = FindAction("UndoAction")) {
+    if (QAction* undo = FindAction(Control::UndoAction)) {
         undo->setEnabled(false);
         undo->setText("元に戻る(&U)");
     }
@@ -623,7 +625,8 @@ bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && activeDocument_ &&
         watched == activeDocument_->Surface()) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        QAction* zoom = FindAction(delta < 0 ? "ShowZoomOutAction" : "ShowZoomInAction");
+        QAction* zoom =
+            FindAction(delta < 0 ? Control::ShowZoomOutAction : Control::ShowZoomInAction);
         if (delta != 0 && zoom->isEnabled()) ShowMoveActionExecute(delta < 0 ? 6 : 5);
         return true;
     }

@@ -47,7 +47,11 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     ~TKsMainForm() override;
 
     // --- Actions ---------------------------------------------------------------------------
-    QAction* FindAction(std::string_view name) const override;
+    // An action the code names itself, by its constant (a misspelt name does not compile).
+    QAction* FindAction(TControlName name) const override { return ActionNamed(name); }
+    // An action by a name read from a table, a setting or the macro language; null when there is
+    // none of that name.
+    QAction* ActionNamed(std::string_view name) const;
     // Binds the command of an action. An action with a command takes part in the enabling by
     // document count; one without stays disabled.
     void SetActionHandler(std::string_view name, std::function<void()> handler);

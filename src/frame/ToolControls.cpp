@@ -69,11 +69,11 @@ void TKsMainForm::BuildToolControls() {
     // The tool buttons that carry an action go by the button's name too.
     for (const TToolToggleControl& toggle : ToolToggleControls())
         for (QToolBar* bar : toolBars_ | std::views::values)
-            if (QToolButton* button = ButtonOf(bar, FindAction(toggle.Action)))
+            if (QToolButton* button = ButtonOf(bar, ActionNamed(toggle.Action)))
                 add(button, toggle.Button);
     for (const TNamedButton& named : kNamedButtons)
         for (QToolBar* bar : toolBars_ | std::views::values)
-            if (QToolButton* button = ButtonOf(bar, FindAction(named.Action)))
+            if (QToolButton* button = ButtonOf(bar, ActionNamed(named.Action)))
                 add(button, named.Button);
 
     // The command label shows the running command's caption.
@@ -89,7 +89,7 @@ void TKsMainForm::BuildToolControls() {
     label1->setText(ArrowStyleText(0));
     label1->setToolTip(QStringLiteral("線端の矢印（<L>切り替え：線・＜・＞・<－>）"));
     QObject::connect(label1, &QToolButton::clicked, this, run(Label1Click));
-    lineBar->insertWidget(FindAction("ESCAction"), label1);
+    lineBar->insertWidget(FindAction(Control::ESCAction), label1);
 
     // The range filter: a button showing the chosen filter, its radio items in a menu.
     auto* areaButton = new QToolButton(lineBar);
@@ -122,7 +122,7 @@ void TKsMainForm::BuildToolControls() {
     rotate90->setText(QStringLiteral("90°"));
     rotate90->setToolTip(QStringLiteral("90°回転（回転角を90°ずつ送る）"));
     QObject::connect(rotate90, &QToolButton::clicked, this, run(SetRotate90ButtonClick));
-    functionBar->insertWidget(FindAction("ToolSetXYAction"), rotate90);
+    functionBar->insertWidget(FindAction(Control::ToolSetXYAction), rotate90);
 
     // The anchor's drop-down: its nine anchors. The band is taken off while the menu shows and
     // put back when it goes, before a chosen item's handler moves it.

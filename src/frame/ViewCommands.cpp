@@ -85,7 +85,7 @@ void TKsMainForm::ShowDefaultlActionExecute() {
 void TKsMainForm::ShowMoveActionExecute(int tag) {
     // Key repeats queued during the redraw find the steps disabled and are dropped.
     for (const TStepRow& row : kStepActions)
-        FindAction(row.Action)->setEnabled(false);
+        ActionNamed(row.Action)->setEnabled(false);
     if (TMDIChild* document = ActiveDocument()) {
         TScaleCanvas& canvas = document->SC;
         const float x1 = float(canvas.View().Wx1), y1 = float(canvas.View().Wy1);
@@ -104,12 +104,12 @@ void TKsMainForm::ShowMoveActionExecute(int tag) {
     QApplication::processEvents();
     const bool enable = ActiveDocument() != nullptr;
     for (const TStepRow& row : kStepActions)
-        FindAction(row.Action)->setEnabled(enable && HasHandler(row.Action));
+        ActionNamed(row.Action)->setEnabled(enable && HasHandler(row.Action));
 }
 
 void TKsMainForm::ShowWindowNextExecute() {
     if (documents_.size() < 2) return;
-    QAction* action = FindAction("ShowWindowNext");
+    QAction* action = FindAction(Control::ShowWindowNext);
     action->setEnabled(false);
     MDIClient->activateNextSubWindow();
     action->setEnabled(true);
@@ -118,7 +118,7 @@ void TKsMainForm::ShowWindowNextExecute() {
 
 void TKsMainForm::ShowWindowPreviousExecute() {
     if (documents_.size() < 2) return;
-    QAction* action = FindAction("ShowWindowPrevious");
+    QAction* action = FindAction(Control::ShowWindowPrevious);
     action->setEnabled(false);
     MDIClient->activatePreviousSubWindow();
     action->setEnabled(true);
@@ -167,7 +167,7 @@ void TKsMainForm::gR1Click() {
 // --- Texture cache -----------------------------------------------------------------------------
 
 bool TKsMainForm::ApplyFastScreen() {
-    const QAction* fast = FindAction("FastScreenAction");
+    const QAction* fast = FindAction(Control::FastScreenAction);
     const bool checked = fast && fast->isChecked();
     if (TMDIChild* document = ActiveDocument()) {
         document->SC.SetUseImageList(checked);
@@ -189,7 +189,7 @@ void TKsMainForm::BindViewCommands() {
     SetActionHandler("ShowWindowNext", [this] { ShowWindowNextExecute(); });
     SetActionHandler("ShowWindowPrevious", [this] { ShowWindowPreviousExecute(); });
     SetActionHandler("FastScreenAction", [this] { FastScreenActionExecute(); });
-    FindAction("FastScreenAction")->setEnabled(true);
+    FindAction(Control::FastScreenAction)->setEnabled(true);
 
     // The screen halves: two submenus of the View menu.
     auto* view = menuBar()->findChild<QMenu*>("View1");

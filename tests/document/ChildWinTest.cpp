@@ -42,7 +42,8 @@ class TFakeFrame : public TDocumentFrame {
     QString Prompt() const override { return prompt; }
     void SetStatusText(int panel, const QString& text) override { status[size_t(panel)] = text; }
     QString StatusText(int panel) const override { return status[size_t(panel)]; }
-    QAction* FindAction(std::string_view name) const override {
+    QAction* FindAction(TControlName name) const override { return ActionNamed(name); }
+    QAction* ActionNamed(std::string_view name) const {
         const auto it = actions_.find(std::string(name));
         return it == actions_.end() ? nullptr : it->second.get();
     }
@@ -281,8 +282,8 @@ TEST_F(ChildWinTest, MoveDistancesLiveInTheSettings) {
 
 TEST_F(ChildWinTest, ActivationHandsTheWindowTheFramesTools) {
     frame.nowMode = 6;
-    frame.FindAction("UndoAction")->setEnabled(true);
-    frame.FindAction("UndoAction")->setText("元に戻る(&U)－文字置換");
+    frame.ActionNamed("UndoAction")->setEnabled(true);
+    frame.ActionNamed("UndoAction")->setText("元に戻る(&U)－文字置換");
     child->FormShow();
 
     QTest::mouseClick(child->Surface(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -290,13 +291,13 @@ TEST_F(ChildWinTest, ActivationHandsTheWindowTheFramesTools) {
 
     child->FormActivate();
     EXPECT_EQ(engine->started.back(), 6);
-    EXPECT_FALSE(frame.FindAction("UndoAction")->isEnabled());
-    EXPECT_EQ(frame.FindAction("UndoAction")->text(), "元に戻る(&U)");
+    EXPECT_FALSE(frame.ActionNamed("UndoAction")->isEnabled());
+    EXPECT_EQ(frame.ActionNamed("UndoAction")->text(), "元に戻る(&U)");
     EXPECT_TRUE(child->Timer1.isActive());
-    EXPECT_EQ(frame.FindAction("ToolTemplateAction")->text(), "文字-3") << "a new drawing's kind";
+    EXPECT_EQ(frame.ActionNamed("ToolTemplateAction")->text(), "文字-3") << "a new drawing's kind";
     EXPECT_TRUE(
-        frame.FindAction("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo3-PEN"));
-    EXPECT_TRUE(frame.FindAction("FastScreenAction")->isChecked());
+        frame.ActionNamed("ToolTemplateAction")->toolTip().startsWith("文字設定 文字(TextNo3-PEN"));
+    EXPECT_TRUE(frame.ActionNamed("FastScreenAction")->isChecked());
 
     QTest::mouseClick(child->Surface(), Qt::RightButton, Qt::ShiftModifier, QPoint(7, 9));
     ASSERT_EQ(engine->downs.size(), 1u);

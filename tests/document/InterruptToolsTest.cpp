@@ -230,7 +230,7 @@ TEST(InterruptTools, AnglesGoToTheBaseAngleOrTheRotation) {
     }
     {
         ToolTest t; // with the rotation tool on, the rotation takes it
-        t.frame.FindAction("ToolSetRotateAction")->setEnabled(true);
+        t.frame.ActionNamed("ToolSetRotateAction")->setEnabled(true);
         t.WaitIn(kWaitingMode);
         t.StartTool(cmGetAngle2);
         t.Left(0, 0);

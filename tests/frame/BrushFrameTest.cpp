@@ -57,7 +57,7 @@ class BrushFrameTest : public ::testing::Test {
             answer(*dialog);
             answered = true;
         });
-        QAction* action = frame->FindAction("ToolBrushAction");
+        QAction* action = frame->ActionNamed("ToolBrushAction");
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
         EXPECT_TRUE(answered);
@@ -94,7 +94,7 @@ TEST_F(BrushFrameTest, APartPictureReachesThePaintSetUpsAndTheButton) {
     ASSERT_TRUE(frame->BrushStyleButton);
     EXPECT_EQ(frame->BrushStyleButton->objectName(), QStringLiteral("BrushStyleButton"));
     EXPECT_EQ(frame->BrushStyleButton->toolTip(), QStringLiteral("ブラシ色･種類"));
-    const QImage glyph = frame->FindAction("ToolBrushAction")->icon().pixmap(20, 20).toImage();
+    const QImage glyph = frame->ActionNamed("ToolBrushAction")->icon().pixmap(20, 20).toImage();
     EXPECT_EQ(PixelToColor(glyph.pixel(5, 5)), kRed);
     frame->ApplicationActivate(); // the offscreen platform gives the frame no activation back
     QDir().mkpath(KS_ARTIFACTS_DIR);
@@ -125,7 +125,7 @@ TEST_F(BrushFrameTest, TheCloseBoxStillGivesTheColourBack) {
     EXPECT_EQ(sc.DocumentSettings().CurrentBrushColor, 4);
     EXPECT_EQ(sc.DocumentSettings().CurrentBrushStyle, 0);
     EXPECT_TRUE(frame->BrushStyleButton->toolTip() == QStringLiteral("ブラシ色･種類"));
-    EXPECT_TRUE(frame->FindAction("ToolBrushAction")->statusTip().endsWith("-なし"));
+    EXPECT_TRUE(frame->ActionNamed("ToolBrushAction")->statusTip().endsWith("-なし"));
     frame->ApplicationActivate(); // the offscreen platform gives the frame no activation back
     QDir().mkpath(KS_ARTIFACTS_DIR);
     frame->BrushStyleButton->grab().save(KS_ARTIFACTS_DIR "/brush-button-colour.png");

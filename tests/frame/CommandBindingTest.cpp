@@ -44,7 +44,7 @@ TEST_F(CommandBindingTest, NewWindowRunsTheLineCommandWithItsPrompt) {
 }
 
 TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
-    QAction* esc = frame.FindAction("ESCAction");
+    QAction* esc = frame.ActionNamed("ESCAction");
     ASSERT_TRUE(esc);
     engine->SetEscEnabled(true);
     EXPECT_TRUE(esc->isEnabled());
@@ -52,9 +52,9 @@ TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
     EXPECT_FALSE(esc->isEnabled());
     // Other actions the commands switch, such as Quit, go through the host by name.
     engine->Host.EnableFrameAction(Control::ProcessQuitAction, false);
-    EXPECT_FALSE(frame.FindAction("ProcessQuitAction")->isEnabled());
+    EXPECT_FALSE(frame.ActionNamed("ProcessQuitAction")->isEnabled());
     engine->Host.EnableFrameAction(Control::ProcessQuitAction, true);
-    EXPECT_TRUE(frame.FindAction("ProcessQuitAction")->isEnabled());
+    EXPECT_TRUE(frame.ActionNamed("ProcessQuitAction")->isEnabled());
 }
 
 TEST_F(CommandBindingTest, ResumeShowsTheCaptionAndPromptOnTheFrame) {
@@ -69,7 +69,7 @@ TEST_F(CommandBindingTest, ResumeShowsTheCaptionAndPromptOnTheFrame) {
 }
 
 TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
-    QAction* x = frame.FindAction("ToolSetXButtonAction");
+    QAction* x = frame.ActionNamed("ToolSetXButtonAction");
     ASSERT_TRUE(x);
     ASSERT_TRUE(x->isEnabled());
     x->trigger();
@@ -79,17 +79,17 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
     EXPECT_FALSE(frame.Commands->Tools.XButton.Checked);
     EXPECT_FALSE(x->isChecked());
 
-    QAction* midpoint = frame.FindAction("GetPointAction3");
+    QAction* midpoint = frame.ActionNamed("GetPointAction3");
     midpoint->trigger();
     EXPECT_EQ(frame.Commands->Tools.SnapKind, skMidPoint);
     EXPECT_TRUE(midpoint->isChecked());
-    EXPECT_FALSE(frame.FindAction("GetPointAction1")->isChecked());
+    EXPECT_FALSE(frame.ActionNamed("GetPointAction1")->isChecked());
 }
 
 TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
     for (const char* name :
          {TUnbuiltCommand::Action, "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
-        QAction* action = frame.FindAction(name);
+        QAction* action = frame.ActionNamed(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
     }
@@ -116,7 +116,7 @@ TEST(CommandBinding, BuiltCommandRunsFromItsActionAndTakesClicks) {
     {
         TKsMainForm frame;
         frame.FirstIdle();
-        QAction* action = frame.FindAction("AddPointAction");
+        QAction* action = frame.ActionNamed("AddPointAction");
         ASSERT_TRUE(action);
         EXPECT_TRUE(action->isEnabled());
         action->trigger();

@@ -1,8 +1,10 @@
 // The tables a command is described in, checked against its row in the command list: the row
 // names the action that starts it and the command-bar button that carries it; the dispatch, the
-// action table and the command-bar buttons must agree with the rows, and a mode's band painter
-// with the band flags of its prompts.
+// action table and the command-bar buttons must agree with the rows; the prompt and band tables,
+// keyed by mode, hold rows only for commands of the list, the idle mode and the interrupting
+// tools, and a mode's band painter agrees with the band flags of its prompts.
 #include "commands/CommandList.h"
+#include "document/InterruptTools.h"
 #include "document/Mode.h"
 #include "document/RubberBands.h"
 #include "document/ToolState.h"
@@ -26,6 +28,36 @@ const std::set<std::string> kActionsByNameOnly = {"AddJwInportAction"};
 // Second actions of a command: another entry to the same mode with a set-up of their own.
 const std::set<std::string> kSecondActions = {"AddVHLineAction", "AddTextTateAction",
                                               "ProcessBrushPaintAction2"};
+
+bool HasCommandRow(int mode) {
+    for (const TCommandRow& row : CommandList())
+        if (row.Mode == mode) return true;
+    return false;
+}
+
+// The interrupting tools are the document window's own modes: it registers their click handlers
+// itself, without a command row.
+bool IsInterruptingTool(int mode) {
+    RegisterInterruptTools();
+    return ModeHandlers().Click(mode) != nullptr && !HasCommandRow(mode);
+}
+
+// The button combinations the prompt rows look at.
+std::array<TToolState, 4> ButtonCombinations() {
+    std::array<TToolState, 4> buttons{};
+    buttons[1].SetHantenButton.Down = true;
+    buttons[2].SetLengthButton.Down = true;
+    buttons[3].SetLengthButton.Down = buttons[3].SetAngleButton.Down = true;
+    return buttons;
+}
+
+bool HasBandStep(int mode) {
+    bool bandStep = false;
+    for (const TToolState& tools : ButtonCombinations())
+        for (int step = 0; step < 5; ++step)
+            bandStep = bandStep || TMode(mode, step, tools).RubberBand != 0;
+    return bandStep;
+}
 
 bool IsFrameAction(const std::string& name) {
     for (const TActionRow& row : FrameActionRows())
@@ -96,17 +128,49 @@ TEST(CommandTables, CommandBarButtonsComeFromTheRows) {
 // prompt table also flags steps of modes without a painter, the delete and trim picks among them;
 // the flag alone paints nothing there.)
 TEST(CommandTables, EveryBandPainterHasABandStep) {
-    std::array<TToolState, 4> buttons{};
-    buttons[1].SetHantenButton.Down = true;
-    buttons[2].SetLengthButton.Down = true;
-    buttons[3].SetLengthButton.Down = buttons[3].SetAngleButton.Down = true;
     for (int mode = 0; mode <= kLastCommandMode; ++mode) {
         if (!TRubberBands::HasBand(mode)) continue;
-        bool bandStep = false;
-        for (const TToolState& tools : buttons)
-            for (int step = 0; step < 5; ++step)
-                bandStep = bandStep || TMode(mode, step, tools).RubberBand != 0;
-        EXPECT_TRUE(bandStep) << "mode " << mode << ": a painter that no step shows";
+        EXPECT_TRUE(HasBandStep(mode)) << "mode " << mode << ": a painter that no step shows";
+    }
+}
+
+// Every command of the list, built or not, has its prompts (the macro mode shows the resting
+// prompt: its steps are the macro's own); every mode the prompt or band table names is a
+// command of the list, the idle mode or an interrupting tool, so that a row left behind by a
+// removed or renumbered command shows up here.
+TEST(CommandTables, PromptAndBandRowsBelongToTheCommands) {
+    for (const TCommandRow& row : CommandList()) {
+        if (row.Mode == cmMacro) continue;
+        EXPECT_TRUE(HasPromptRows(row.Mode)) << "mode " << row.Mode << " has no prompt rows";
+    }
+    for (int mode = 0; mode <= kLastCommandMode; ++mode) {
+        const bool owned = mode == cmIdle || HasCommandRow(mode) || IsInterruptingTool(mode);
+        EXPECT_TRUE(owned || !HasPromptRows(mode)) << "mode " << mode << ": orphan prompt rows";
+        EXPECT_TRUE(owned || !TRubberBands::HasBand(mode)) << "mode " << mode << ": orphan band";
+        if (IsInterruptingTool(mode)) {
+            EXPECT_TRUE(HasPromptRows(mode)) << "interrupting tool " << mode << " has no prompts";
+        }
+    }
+}
+
+// The steps the prompt table flags with a band paint one exactly when the mode has a painter.
+// These modes keep the flag of the mode table without a painter (the flag alone paints nothing):
+// the picks of delete, partial delete, extend, chamfer, V-trim and line deformation, the text
+// placements and the line-bounded polygon. Any other mismatch is a band row or flag forgotten.
+const std::set<int> kBandFlagWithoutPainter = {
+    cmProcessDelete, cmProcessDelArea, cmProcessElastic,   cmProcessMentori, cmProcessVTrim,
+    cmAddText,       cmEditPasteText,  cmProcessSenHenkei, cmAddPolygon2,
+};
+
+TEST(CommandTables, BandFlagsOfThePromptsMatchThePainters) {
+    for (int mode = 0; mode <= kLastCommandMode; ++mode) {
+        if (!HasBandStep(mode) || TRubberBands::HasBand(mode)) continue;
+        EXPECT_TRUE(kBandFlagWithoutPainter.contains(mode))
+            << "mode " << mode << ": a step flagged with a band that no painter draws";
+    }
+    for (int mode : kBandFlagWithoutPainter) {
+        EXPECT_TRUE(HasBandStep(mode)) << "mode " << mode << " no longer flags a band";
+        EXPECT_FALSE(TRubberBands::HasBand(mode)) << "mode " << mode << " has a painter now";
     }
 }
 

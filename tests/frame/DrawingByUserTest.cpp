@@ -56,7 +56,7 @@ class DrawingByUserTest : public ::testing::Test {
     }
 
     void Pick(const char* action) {
-        QAction* a = frame->FindAction(action);
+        QAction* a = frame->ActionNamed(action);
         ASSERT_TRUE(a) << action;
         ASSERT_TRUE(a->isEnabled()) << action;
         a->trigger();
@@ -134,7 +134,7 @@ TEST_F(DrawingByUserTest, LineFromItsActionWithTheMouse) {
     EXPECT_EQ(sc.BackBuffer.Pixel(onFirst.X, onFirst.Y), ink);
     EXPECT_EQ(sc.BackBuffer.Pixel(onSecond.X, onSecond.Y), ink);
 
-    QAction* esc = frame->FindAction("ESCAction");
+    QAction* esc = frame->ActionNamed("ESCAction");
     ASSERT_TRUE(esc->isEnabled());
     esc->trigger();
     ASSERT_EQ(sc.Lines.Count(), 1);
@@ -196,10 +196,10 @@ TEST_F(DrawingByUserTest, RangeActionsOfTheTextSumStayEnabledThroughASnapAction)
     ASSERT_EQ(engine->CommandStep, 2);
     const char* const kept[] = {"ProcessAreaAddAction", "ToolSetScaleAction"};
     for (const char* name : kept)
-        EXPECT_TRUE(frame->FindAction(name)->isEnabled()) << name;
+        EXPECT_TRUE(frame->ActionNamed(name)->isEnabled()) << name;
     Pick("GetPointAction1");
     for (const char* name : kept)
-        EXPECT_TRUE(frame->FindAction(name)->isEnabled()) << name << " after GetPointAction1";
+        EXPECT_TRUE(frame->ActionNamed(name)->isEnabled()) << name << " after GetPointAction1";
     EXPECT_EQ(engine->CommandStep, 2);
 }
 
@@ -376,7 +376,7 @@ TEST_F(DrawingByUserTest, HatchTakenBackByEscLeavesTheWindow) {
     EXPECT_GT(inkInRow(), 0);
     QApplication::processEvents();
     TPaintCounter counter(surface);
-    frame->FindAction("ESCAction")->trigger();
+    frame->ActionNamed("ESCAction")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(sc.Lines.Count(), 0);
     EXPECT_EQ(engine->CommandStep, 3);

@@ -45,8 +45,8 @@ void ExpectUsable(TKsMainForm& frame, const std::string& what) {
     EXPECT_TRUE(frame.menuBar()->isEnabled()) << what;
     EXPECT_TRUE(frame.ToolBar("ToolBar0")->isEnabled()) << what;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << what;
-    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled()) << what;
-    EXPECT_TRUE(frame.FindAction("FileOpen1")->isEnabled()) << what;
+    EXPECT_TRUE(frame.ActionNamed("FileNew1")->isEnabled()) << what;
+    EXPECT_TRUE(frame.ActionNamed("FileOpen1")->isEnabled()) << what;
 }
 
 class FileCommandsTest : public ::testing::Test {
@@ -69,7 +69,7 @@ TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
     TKsMainForm frame;
     frame.FirstIdle();
     dialogs.Choose({path});
-    frame.FindAction("FileOpen1")->trigger();
+    frame.ActionNamed("FileOpen1")->trigger();
     // The opened drawing took the untouched start-up drawing's place.
     ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
     TMDIChild* document = frame.ActiveDocument();
@@ -81,13 +81,13 @@ TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
     ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
     EXPECT_TRUE(document->SC.Modified);
     questions.Answers = {mrYes}; // overwrite
-    frame.FindAction("FileSaveAction")->trigger();
+    frame.ActionNamed("FileSaveAction")->trigger();
     EXPECT_FALSE(document->SC.Modified);
     ASSERT_EQ(questions.Shown.size(), 1u) << "no pictures or polygons: no copy question";
     EXPECT_EQ(questions.Shown[0].text,
               "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？");
 
-    frame.FindAction("FileAllClose1")->trigger();
+    frame.ActionNamed("FileAllClose1")->trigger();
     EXPECT_TRUE(frame.Documents().empty());
     EXPECT_EQ(frame.MessageLabel->text(), "メニューを選択してください。");
     TMDIChild* again = frame.OpenDocumentFile(path);
@@ -161,7 +161,7 @@ TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
         {"open dialog",
          [this](TKsMainForm& frame, const std::string& path) {
              dialogs.Choose({path});
-             frame.FindAction("FileOpen1")->trigger();
+             frame.ActionNamed("FileOpen1")->trigger();
          }},
         {"recent list",
          [](TKsMainForm& frame, const std::string& path) {
@@ -219,7 +219,7 @@ TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
         road.Open(frame, good);
         ASSERT_EQ(Captions(frame), std::vector<QString>{"good.KST"}) << road.Name;
         EXPECT_EQ(frame.ActiveDocument()->SC.GetLineCount(), 1) << road.Name;
-        EXPECT_TRUE(frame.FindAction("FileSaveAction")->isEnabled()) << road.Name;
+        EXPECT_TRUE(frame.ActionNamed("FileSaveAction")->isEnabled()) << road.Name;
         ExpectUsable(frame, road.Name);
     }
 }
@@ -228,13 +228,13 @@ TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
     TKsMainForm frame;
     frame.FirstIdle();
     frame.ActiveDocument()->SC.Modified = true; // an edited start-up drawing stays
-    frame.FindAction("FileNew1")->trigger();
+    frame.ActionNamed("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2"}));
     // NONAME1 closed beside NONAME2: the count would name NONAME2 again; the next free is 3.
     frame.Documents().front()->SC.Modified = false;
     frame.MDIClient->subWindowList().front()->close();
     ASSERT_EQ(Captions(frame), std::vector<QString>{"NONAME2"});
-    frame.FindAction("FileNew1")->trigger();
+    frame.ActionNamed("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME2", "NONAME3"}));
     EXPECT_TRUE(questions.Shown.empty());
     EXPECT_EQ(frame.Files.WorkFolder, "") << "a new drawing has no folder";
@@ -292,7 +292,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     // Save on NONAME1 is save as, filter "all files", no folder.
     const std::string typed = PathOf("typed.kst");
     dialogs.Choose({typed}, 1);
-    frame.FindAction("FileSaveAction")->trigger();
+    frame.ActionNamed("FileSaveAction")->trigger();
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].FilterIndex, 1);
     EXPECT_EQ(dialogs.Requests[0].FileName, "NONAME1");
@@ -307,7 +307,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     EXPECT_EQ(lines[0].X2, 30.0f);
 
     // Save as proposes the document's name in its folder with its type.
-    frame.FindAction("FileSaveAsAction")->trigger();
+    frame.ActionNamed("FileSaveAsAction")->trigger();
     ASSERT_EQ(dialogs.Requests.size(), 2u);
     EXPECT_EQ(dialogs.Requests[1].FilterIndex, 2);
     EXPECT_EQ(dialogs.Requests[1].Folder, QStringToCp932(folder.path()));
@@ -331,7 +331,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         const std::string before = document->Hint;
         document->SC.Modified = true;
         dialogs.Choose({PathOf(c.File)}, c.FilterIndex);
-        frame.FindAction("FileSaveAsAction")->trigger();
+        frame.ActionNamed("FileSaveAsAction")->trigger();
         EXPECT_EQ(frame.Files.SaveDefaultExt, c.DefaultExt) << c.Name;
         if (*c.Message) {
             ASSERT_EQ(asked.Shown.size(), 1u) << c.Name;
@@ -378,7 +378,7 @@ TEST_F(FileCommandsTest, SaveAsAsksForTheCommentsFirst) {
         document->SC.Modified = true;
         const size_t requests = dialogs.Requests.size();
         if (*c.File) dialogs.Choose({PathOf(c.File)}, 2);
-        frame.FindAction(c.Action)->trigger();
+        frame.ActionNamed(c.Action)->trigger();
         EXPECT_EQ(comments.Answered, *c.File ? 1 : 0) << c.Name;
         EXPECT_EQ(dialogs.Requests.size(), requests + (c.Accept && *c.File ? 1 : 0)) << c.Name;
         EXPECT_EQ(!document->SC.Modified, c.Saved) << c.Name;
@@ -536,7 +536,7 @@ TEST_F(FileCommandsTest, TheRecentListKeepsItsOrderAcrossStarts) {
         TKsMainForm frame;
         frame.FirstIdle();
         dialogs.Choose(paths);
-        frame.FindAction("FileOpen1")->trigger();
+        frame.ActionNamed("FileOpen1")->trigger();
         EXPECT_EQ(Captions(frame), (std::vector<QString>{"a.KST", "b.KST", "c.KST"}));
         EXPECT_EQ(frame.History->Files(), (std::vector<std::string>{paths[1], paths[0]}));
         ASSERT_EQ(frame.History->Items().size(), 2u);
@@ -566,7 +566,7 @@ TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
     ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", "/start/here"));
     TKsMainForm frame;
     frame.FirstIdle();
-    QAction* action = frame.FindAction("FileOpenAction");
+    QAction* action = frame.ActionNamed("FileOpenAction");
     ASSERT_TRUE(action->isEnabled());
     EXPECT_EQ(action->text(), QStringLiteral("もうひとつの開く(&F)..."));
 

@@ -60,7 +60,7 @@ TEST_F(FrameSettingsTest, AFirstStartShowsEveryBarAndWritesItsPlaces) {
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar("SubCommandToolBar")), Qt::RightToolBarArea);
     EXPECT_EQ(frame.toolBarArea(frame.ToolBar("CommandToolBar1")), Qt::LeftToolBarArea);
-    EXPECT_TRUE(frame.FindAction("CommandToolBar1Action")->isChecked());
+    EXPECT_TRUE(frame.ActionNamed("CommandToolBar1Action")->isChecked());
     EXPECT_EQ(frame.Files.WorkFolder, "") << "the start-up drawing has no folder";
 
     frame.SaveFrameSettings();
@@ -98,11 +98,11 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
     EXPECT_FALSE(frame.ToolBar("CommandToolBar2")->isVisible());
     EXPECT_FALSE(frame.ToolBar("SubCommandToolBar")->isVisible());
     EXPECT_FALSE(frame.ToolBar("ToolBar1")->isVisible());
-    EXPECT_FALSE(frame.FindAction("ShowToolBarAction")->isChecked());
+    EXPECT_FALSE(frame.ActionNamed("ShowToolBarAction")->isChecked());
 
     // The tool-bar toggle shows both panels again and keeps it.
-    frame.FindAction("ShowToolBarAction")->setEnabled(true);
-    frame.FindAction("ShowToolBarAction")->trigger();
+    frame.ActionNamed("ShowToolBarAction")->setEnabled(true);
+    frame.ActionNamed("ShowToolBarAction")->trigger();
     EXPECT_TRUE(frame.ToolBar("CommandToolBar2")->isVisible());
     EXPECT_TRUE(frame.ToolBar("SubCommandToolBar")->isVisible());
     EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Panel", "ToolPanel", -1), 1);
@@ -111,7 +111,7 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
     EXPECT_FALSE(ini.ReadBool("ToolBar\\CommandToolBar1", "Docking2", true));
 
     // A bar's own check hides it.
-    frame.FindAction("CommandToolBar2Action")->trigger();
+    frame.ActionNamed("CommandToolBar2Action")->trigger();
     EXPECT_FALSE(frame.ToolBar("CommandToolBar2")->isVisible());
     frame.SaveFrameSettings();
     EXPECT_FALSE(
@@ -243,10 +243,10 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     TScaleCanvas& canvas = document->SC;
     const double fact = canvas.View().Fact;
     const double width = canvas.View().Wx2 - canvas.View().Wx1;
-    frame.FindAction("ShowZoomInAction")->trigger();
+    frame.ActionNamed("ShowZoomInAction")->trigger();
     EXPECT_NEAR(canvas.View().Wx2 - canvas.View().Wx1, width * 0.8, width * 1e-3);
     EXPECT_EQ(frame.StatusText(2), "×" + QString::number(-canvas.View().Fact, 'g', 4));
-    EXPECT_TRUE(frame.FindAction("ShowZoomInAction")->isEnabled()) << "enabled again";
+    EXPECT_TRUE(frame.ActionNamed("ShowZoomInAction")->isEnabled()) << "enabled again";
 
     // The wheel towards the user zooms out.
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -259,14 +259,14 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
         return "×" + QString::number(-frame.ActiveDocument()->SC.View().Fact, 'g', 4);
     };
     EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the wheel";
-    frame.FindAction("ShowDefaultlAction")->trigger();
+    frame.ActionNamed("ShowDefaultlAction")->trigger();
     EXPECT_NEAR(canvas.View().Fact, fact, std::fabs(fact) * 1e-3) << "the whole paper again";
     EXPECT_FALSE(canvas.Modified);
     EXPECT_EQ(frame.StatusText(2), shownFactor()) << "after the whole paper";
-    frame.FindAction("ShowZoomInAction")->trigger();
+    frame.ActionNamed("ShowZoomInAction")->trigger();
 
     // One window: next does nothing; two: it switches.
-    frame.FindAction("ShowWindowNext")->trigger();
+    frame.ActionNamed("ShowWindowNext")->trigger();
     EXPECT_EQ(frame.ActiveDocument(), document);
     document->SC.Modified = true;
     frame.FileNew1Execute();
@@ -274,7 +274,7 @@ TEST_F(FrameSettingsTest, ViewCommandsOnTheActiveDrawing) {
     TMDIChild* second = frame.ActiveDocument();
     ASSERT_NE(second, document);
     EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the new drawing's";
-    frame.FindAction("ShowWindowNext")->trigger();
+    frame.ActionNamed("ShowWindowNext")->trigger();
     Pump();
     EXPECT_EQ(frame.ActiveDocument(), document);
     EXPECT_EQ(frame.StatusText(2), shownFactor()) << "the zoomed drawing's again";
@@ -339,7 +339,7 @@ TEST_F(DocumentToolsTest, OptionMenuItemsOpenTheirPage) {
     EXPECT_EQ(Frame().CopyJoinString, "+");
     EXPECT_EQ(document->SC.DocumentSettings().DimensionSettings.Ints[kDimComma], 1);
     EXPECT_TRUE(document->SC.Modified);
-    EXPECT_FALSE(Frame().FindAction("ESCAction")->isEnabled());
+    EXPECT_FALSE(Frame().ActionNamed("ESCAction")->isEnabled());
     document->SC.Modified = false;
 }
 
@@ -347,7 +347,7 @@ TEST_F(DocumentToolsTest, OptionMenuItemsOpenTheirPage) {
 // table marks the drawing modified.
 TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
     QWidget* button =
-        Frame().ToolBar("ToolBar11")->widgetForAction(Frame().FindAction("ToolTemplateAction"));
+        Frame().ToolBar("ToolBar11")->widgetForAction(Frame().ActionNamed("ToolTemplateAction"));
     ASSERT_NE(button, nullptr);
     QPoint shownAt;
     QTimer::singleShot(0, [&] {
@@ -358,7 +358,7 @@ TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
         QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
         dialog->OKBtn->click();
     });
-    Frame().FindAction("ToolTemplateAction")->trigger();
+    Frame().ActionNamed("ToolTemplateAction")->trigger();
     EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
     EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
     EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
@@ -374,7 +374,7 @@ TEST_F(DocumentToolsTest, FilePropertyEditsTheComments) {
         field_dialog_cases::Enter(*dialog, "fComment1", "改訂2");
         dialog->OKBtn->click();
     });
-    Frame().FindAction("FilePropertyAction")->trigger();
+    Frame().ActionNamed("FilePropertyAction")->trigger();
     EXPECT_EQ(Cp932ToQString(document->SC.JwHeaderState().Comment1.data()), "改訂2");
     EXPECT_TRUE(document->SC.Modified);
     document->SC.Modified = false;
@@ -387,7 +387,7 @@ TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
     ASSERT_EQ(sc.AddText(Cp932Literal("AaA"), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0,
                          10, 10),
               0);
-    QAction* undo = Frame().FindAction("UndoAction");
+    QAction* undo = Frame().ActionNamed("UndoAction");
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -395,7 +395,7 @@ TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
         field_dialog_cases::Enter(*dialog, "Edit2", "b");
         dialog->OKBtn->click();
     });
-    Frame().FindAction("EditReplaceAction")->trigger();
+    Frame().ActionNamed("EditReplaceAction")->trigger();
     EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_EQ(undo->text(), "元に戻る(&U)－文字置換");
@@ -415,9 +415,9 @@ TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
         ASSERT_NE(dialog, nullptr);
         dialog->OKBtn->click(); // the last texts come again
     });
-    Frame().FindAction("EditReplaceAction")->trigger();
+    Frame().ActionNamed("EditReplaceAction")->trigger();
     EXPECT_EQ(sc.GetText(1)->TEXT, "AbA");
-    Frame().FindAction("FileNew1")->trigger();
+    Frame().ActionNamed("FileNew1")->trigger();
     TMDIChild* second = Frame().ActiveDocument();
     ASSERT_NE(second, document);
     Frame().UndoActionExecute();
@@ -428,7 +428,7 @@ TEST_F(DocumentToolsTest, ReplaceAndItsUndo) {
 // The picture save writes the paper frame (A3) at paper size, 96 dpi, in the format of the name;
 // an empty drawing and a name of another kind are told, and nothing is written.
 TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
-    EXPECT_TRUE(Frame().FindAction("BMP1")->isEnabled());
+    EXPECT_TRUE(Frame().ActionNamed("BMP1")->isEnabled());
     struct TCase {
         const char* Name;
         const char* File;
@@ -447,7 +447,7 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
         TScriptedFileDialogs dialogs;
         const std::string file = (folder + "/" + c.File).toStdString();
         dialogs.Choose({file});
-        Frame().FindAction("BMP1")->trigger();
+        Frame().ActionNamed("BMP1")->trigger();
         ASSERT_EQ(dialogs.Requests.size(), 1u) << c.Name;
         EXPECT_EQ(dialogs.Requests[0].Title, "画像の保存");
         EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.Written) << c.Name;
@@ -465,7 +465,7 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
 TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {
     {
         TScriptedQuestions questions;
-        Frame().FindAction("N119")->trigger();
+        Frame().ActionNamed("N119")->trigger();
         ASSERT_EQ(questions.Texts().size(), 1u);
         const QString text = questions.Texts().front();
         for (const char* count : {"線分  ：      0", "円弧  ：      0", "文字　：      0",
@@ -481,7 +481,7 @@ TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {
             EXPECT_EQ(ask.Prompt, "自動保存の時間間隔を秒数で設定[Ent]/[Esc]");
             return TInputBarAnswer{1, c.typed, false};
         });
-        Frame().FindAction("SetTimerAction")->trigger();
+        Frame().ActionNamed("SetTimerAction")->trigger();
         SetInputBarRunner(previous);
         EXPECT_EQ(document->Timer1.interval(), c.interval) << c.typed;
         if (c.interval == 0) {

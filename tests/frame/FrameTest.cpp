@@ -292,14 +292,14 @@ TEST_F(FrameTest, EveryActionOfTheTableIsFoundByItsName) {
     std::set<std::string> names;
     for (const TActionRow& row : FrameActionRows()) {
         EXPECT_TRUE(names.insert(row.Name).second) << "twice: " << row.Name;
-        QAction* action = frame.FindAction(row.Name);
+        QAction* action = frame.ActionNamed(row.Name);
         ASSERT_NE(action, nullptr) << row.Name;
         EXPECT_EQ(action->objectName().toStdString(), row.Name);
         EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
     }
-    EXPECT_EQ(frame.FindAction("NoSuchAction"), nullptr);
-    EXPECT_EQ(frame.FindAction("AddLineAction")->text(), "線分／");
-    EXPECT_EQ(frame.FindAction("FileNew1")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(frame.ActionNamed("NoSuchAction"), nullptr);
+    EXPECT_EQ(frame.ActionNamed("AddLineAction")->text(), "線分／");
+    EXPECT_EQ(frame.ActionNamed("FileNew1")->shortcut(), QKeySequence("Ctrl+N"));
 }
 
 TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
@@ -308,21 +308,21 @@ TEST_F(FrameTest, DocumentCommandsNeedADocumentAndABuiltCommand) {
     auto expectNoDocument = [&](const char* when) {
         for (const TActionRow& row : FrameActionRows()) {
             if (HasPrefix(row.Name, {"Add", "Process", "Tool", "Show", "Get"})) {
-                EXPECT_FALSE(frame.FindAction(row.Name)->isEnabled()) << row.Name << " " << when;
+                EXPECT_FALSE(frame.ActionNamed(row.Name)->isEnabled()) << row.Name << " " << when;
             }
         }
         for (const char* name : {"FileNew1", "FileOpen1", "FileExit1", "Help1Action"})
-            EXPECT_TRUE(frame.FindAction(name)->isEnabled()) << name << " " << when;
+            EXPECT_TRUE(frame.ActionNamed(name)->isEnabled()) << name << " " << when;
     };
     expectNoDocument("before the first idle pass");
 
     frame.SetActionHandler("AddLineAction", [] {});
     frame.FirstIdle();
     ASSERT_EQ(frame.Documents().size(), 1u);
-    EXPECT_TRUE(frame.FindAction("AddLineAction")->isEnabled());
-    EXPECT_FALSE(frame.FindAction(TUnbuiltCommand::Action)->isEnabled())
+    EXPECT_TRUE(frame.ActionNamed("AddLineAction")->isEnabled());
+    EXPECT_FALSE(frame.ActionNamed(TUnbuiltCommand::Action)->isEnabled())
         << "its command is not built";
-    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
+    EXPECT_TRUE(frame.ActionNamed("FileNew1")->isEnabled());
 
     frame.MDIClient->currentSubWindow()->close();
     Pump();
@@ -335,9 +335,9 @@ TEST_F(FrameTest, NewDrawingsCountTheOpenDocuments) {
     TKsMainForm frame;
     frame.FirstIdle();
     // The first new drawing takes the place of the untouched start-up drawing.
-    frame.FindAction("FileNew1")->trigger();
-    frame.FindAction("FileNew1")->trigger();
-    frame.FindAction("FileNew1")->trigger();
+    frame.ActionNamed("FileNew1")->trigger();
+    frame.ActionNamed("FileNew1")->trigger();
+    frame.ActionNamed("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2", "NONAME3"}));
     EXPECT_EQ(frame.ActiveDocument()->Caption(), "NONAME3");
 }
@@ -368,7 +368,7 @@ TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
     EXPECT_EQ(questions.Texts(),
               std::vector<QString>{"すでに開いているファイル\n[ " + Cp932ToQString(plan) +
                                    " ]\nが存在します。同名ファイルを読み込むことはできません。"});
-    EXPECT_TRUE(frame.FindAction("FileNew1")->isEnabled());
+    EXPECT_TRUE(frame.ActionNamed("FileNew1")->isEnabled());
 }
 
 // Messages that run their own event loop, as a real box does, recording how deep they nest.
@@ -416,7 +416,7 @@ TEST_F(FrameTest, HandedOverFilesOpenOneAtATimeOutsideModalBoxes) {
 TEST_F(FrameTest, HelpWithoutAHelpFileSaysSo) {
     TKsMainForm frame;
     frame.show();
-    frame.FindAction("Help1Action")->trigger();
+    frame.ActionNamed("Help1Action")->trigger();
     QTest::keyClick(frame.windowHandle(), Qt::Key_F1);
     EXPECT_EQ(questions.Texts(), (std::vector<QString>{"ヘルプファイルが見付かりません。",
                                                        "ヘルプファイルが見付かりません。"}));
@@ -434,11 +434,11 @@ TEST_F(FrameTest, PrinterDialogOfThePrintCommands) {
     });
     {
         TKsMainForm frame;
-        EXPECT_TRUE(frame.FindAction("FilePrinterSetUpAction")->isEnabled());
-        frame.FindAction("FilePrinterSetUpAction")->trigger();
+        EXPECT_TRUE(frame.ActionNamed("FilePrinterSetUpAction")->isEnabled());
+        frame.ActionNamed("FilePrinterSetUpAction")->trigger();
         frame.FirstIdle();
-        ASSERT_TRUE(frame.FindAction("FilePrintAction")->isEnabled());
-        frame.FindAction("FilePrintAction")->trigger();
+        ASSERT_TRUE(frame.ActionNamed("FilePrintAction")->isEnabled());
+        frame.ActionNamed("FilePrintAction")->trigger();
         const QString noname = QDir::home().filePath("NONAME1.pdf");
         EXPECT_EQ(proposals, (std::vector<QString>{QDir::home().filePath("NONAME.pdf"), noname}));
         EXPECT_FALSE(ToolState().PrintSetupDone);
@@ -651,7 +651,7 @@ TEST_F(FrameTest, AnotherActiveWindowDisablesTheToolBarsAndDropsTheUndo) {
     TKsMainForm frame;
     frame.show();
     frame.FirstIdle();
-    QAction* undo = frame.FindAction("UndoAction");
+    QAction* undo = frame.ActionNamed("UndoAction");
     undo->setEnabled(true);
     undo->setText("元に戻る(&U)－文字置換");
 

@@ -62,7 +62,7 @@ class MacroEditorFrameTest : public ::testing::Test {
             shown = true;
             work(*editor);
         });
-        frame.FindAction("ToolMacroAction")->trigger();
+        frame.ActionNamed("ToolMacroAction")->trigger();
         EXPECT_TRUE(shown);
     }
 
@@ -138,7 +138,7 @@ TEST_F(MacroEditorFrameTest, CancelRunsNothingAndNoDocumentShowsNoEditor) {
     });
     EXPECT_EQ(Lines(*document).size(), 2u);
     EXPECT_EQ(CommandEngineOf(document)->CommandStep, 0);
-    EXPECT_EQ(frame.FindAction("ToolMacroAction")->statusTip(),
+    EXPECT_EQ(frame.ActionNamed("ToolMacroAction")->statusTip(),
               "コマンドラインの命令を編集する。実行することもできます。");
     EXPECT_EQ(FileText(MacroScratchPath()), "a=LINE(1).DELETE\r\n");
 

@@ -54,7 +54,7 @@ TEST_F(MacroRunsTest, ChosenTextFilesRunInOrderAndJoinTheRecentList) {
     TCommandEngine* engine = CommandEngineOf(document);
     engine->CommandStep = 3;
     dialogs.Choose({a, c, b});
-    frame.FindAction("ToolOpenMacroFileAction")->trigger();
+    frame.ActionNamed("ToolOpenMacroFileAction")->trigger();
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Filter, QString::fromUtf8("コマンドファイル(*.txt)|*.txt"));
     EXPECT_EQ(dialogs.Requests[0].Folder, ProgramFolder());
@@ -71,7 +71,7 @@ TEST_F(MacroRunsTest, ChosenTextFilesRunInOrderAndJoinTheRecentList) {
     // A click on the list runs that file from step 0 and keeps the list's order.
     const std::string stepper = Write("step.txt", "s = get_level()\nadd_line(0, 0, 40 + s, 0)");
     dialogs.Choose({stepper});
-    frame.FindAction("ToolOpenMacroFileAction")->trigger();
+    frame.ActionNamed("ToolOpenMacroFileAction")->trigger();
     engine->CommandStep = 7;
     ASSERT_FALSE(frame.MacroHistory->Items().empty());
     frame.MacroHistory->Items().front()->trigger();

@@ -29,7 +29,7 @@ TEST(ParameterEntryFrame, LengthActionOpensTheBarAndShowsTheValue) {
         seen = ask;
         return TInputBarAnswer{1, "25,40", false};
     });
-    QAction* length = frame.FindAction("ToolSetLengthAction");
+    QAction* length = frame.ActionNamed("ToolSetLengthAction");
     ASSERT_TRUE(length);
     ASSERT_TRUE(length->isEnabled());
     length->trigger();

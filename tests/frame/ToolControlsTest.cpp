@@ -176,6 +176,26 @@ TEST_F(ToolControlsTest, EveryNameTheCommandLogicWritesReachesTheFrame) {
             << (kUnboundActions.contains(row.Name) ? " is bound after all" : " has no handler");
 }
 
+// The constants the forms find actions by spell their names once, in the constant's identifier:
+// a constant whose name the frame has no action of would find nothing, and the form code that
+// enables, checks or places a widget beside it would quietly do nothing.
+// clang-format off
+const TControlName kLookedUpActions[] = {
+    Control::FileNew1, Control::FileOpen1, Control::FileOpenAction, Control::FileClose1,
+    Control::FileExit1, Control::FilePrinterSetUpAction, Control::Help1Action, Control::HelpAbout1,
+    Control::CalcMenu, Control::WindowTileHorizontal1, Control::WindowTileVertical1,
+    Control::WindowCascade1, Control::ShowWindowNext, Control::ShowWindowPrevious,
+    Control::ShowZoomInAction, Control::ShowZoomOutAction, Control::FastScreenAction,
+    Control::ToolTemplateAction, Control::ToolBrushAction, Control::ToolMacroAction,
+    Control::ESCAction, Control::ENTAction, Control::UndoAction, Control::ToolSetXYAction,
+    Control::GetPointAction4};
+// clang-format on
+
+TEST_F(ToolControlsTest, EveryActionTheFormsLookUpExists) {
+    for (TControlName name : kLookedUpActions)
+        EXPECT_NE(frame->FindAction(name), nullptr) << name.Name() << ": no such action";
+}
+
 // The menus hang on their buttons as the user opens them, and the controls wait for a drawing.
 TEST_F(ToolControlsTest, MenusHangOnTheirButtons) {
     EXPECT_EQ(Control<QToolButton>("AreaToolButton")->menu(), Control<QMenu>("AreaSelectMenu"));
@@ -200,8 +220,8 @@ TEST_F(ToolControlsTest, MenusHangOnTheirButtons) {
     ASSERT_TRUE(frame->Documents().empty());
     for (const char* name : {"Label1", "AreaToolButton", "SetRotate90Button"})
         EXPECT_FALSE(Control<QWidget>(name)->isEnabled()) << name << " without a drawing";
-    EXPECT_TRUE(frame->FindAction("HelpAbout1")->isEnabled());
-    EXPECT_TRUE(frame->FindAction("CalcMenu")->isEnabled());
+    EXPECT_TRUE(frame->ActionNamed("HelpAbout1")->isEnabled());
+    EXPECT_TRUE(frame->ActionNamed("CalcMenu")->isEnabled());
 }
 
 // A tool button's menu is the frame's own: while it shows, the bars (and the button's menu with
@@ -212,8 +232,8 @@ TEST_F(ToolControlsTest, MenusOfTheFrameKeepItsBarsEnabled) {
     frame->activateWindow();
     Pump();
     // A range command, whose range filter menu is on.
-    frame->FindAction("ProcessKillAction")->trigger();
-    QAction* undo = frame->FindAction("UndoAction");
+    frame->ActionNamed("ProcessKillAction")->trigger();
+    QAction* undo = frame->ActionNamed("UndoAction");
     frame->Commands->Controls.SetEnabled(Control::UndoAction, true);
     frame->Commands->ShowState();
     ASSERT_TRUE(undo->isEnabled());
@@ -278,7 +298,7 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Command) {
-            frame->FindAction(c.Command)->trigger();
+            frame->ActionNamed(c.Command)->trigger();
             Pump();
         }
         QObject* control = frame->FindControl(c.Control);
@@ -305,7 +325,7 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
         if (auto* shows = Control<QToolButton>(c.Shows))
             EXPECT_EQ(shows->text(), QString::fromUtf8(c.Text));
         else
-            EXPECT_EQ(frame->FindAction(c.Shows)->text(), QString::fromUtf8(c.Text));
+            EXPECT_EQ(frame->ActionNamed(c.Shows)->text(), QString::fromUtf8(c.Text));
     }
     // The division angle in use carries the only check.
     EXPECT_FALSE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
@@ -317,7 +337,7 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
 TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
     int entered = 0;
     frame->SetActionHandler("ENTAction", [&] { ++entered; });
-    QAction* enter = frame->FindAction("ENTAction");
+    QAction* enter = frame->ActionNamed("ENTAction");
     ASSERT_TRUE(enter->isEnabled());
     QWidget* surface = document->Surface();
     struct TCase {
@@ -353,7 +373,7 @@ TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
         QTest::keyClick(bar->Edit1, Qt::Key_Return);
         typed = true;
     });
-    frame->FindAction("ToolSetLengthAction")->trigger();
+    frame->ActionNamed("ToolSetLengthAction")->trigger();
     EXPECT_TRUE(typed);
     EXPECT_EQ(entered, 0);
     EXPECT_EQ(Tools().FixedLength, 50.0f);
@@ -369,7 +389,7 @@ TEST_F(ToolControlsTest, AboutBoxAndCalculator) {
         shown = true;
         box->OKButton->click();
     });
-    frame->FindAction("HelpAbout1")->trigger();
+    frame->ActionNamed("HelpAbout1")->trigger();
     EXPECT_TRUE(shown);
 
     const QByteArray path = qgetenv("PATH");
@@ -395,7 +415,7 @@ TEST_F(ToolControlsTest, AboutBoxAndCalculator) {
         }
         qputenv("PATH", bin.path().toUtf8());
         TScriptedQuestions asked;
-        frame->FindAction("CalcMenu")->trigger();
+        frame->ActionNamed("CalcMenu")->trigger();
         qputenv("PATH", path);
         if (!*c.Started) {
             ASSERT_EQ(asked.Texts().size(), 1u) << c.Name;
@@ -447,7 +467,7 @@ TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
     // A second drawing (the first, changed, stays): its band takes the place; the first one's
     // hides.
     document->SC.Modified = true;
-    frame->FindAction("FileNew1")->trigger();
+    frame->ActionNamed("FileNew1")->trigger();
     Pump(100);
     ASSERT_EQ(frame->Documents().size(), 2u);
     TMDIChild* second = frame->ActiveDocument();

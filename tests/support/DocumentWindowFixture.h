@@ -35,7 +35,8 @@ class TWindowTestFrame : public TDocumentFrame {
     QString Prompt() const override { return prompt; }
     void SetStatusText(int panel, const QString& text) override { status[size_t(panel)] = text; }
     QString StatusText(int panel) const override { return status[size_t(panel)]; }
-    QAction* FindAction(std::string_view name) const override {
+    QAction* FindAction(TControlName name) const override { return ActionNamed(name); }
+    QAction* ActionNamed(std::string_view name) const {
         const auto it = actions_.find(std::string(name));
         return it == actions_.end() ? nullptr : it->second.get();
     }
@@ -54,7 +55,7 @@ class TWindowTestFrame : public TDocumentFrame {
         brushPalette = palette;
     }
 
-    bool Enabled(const char* name) const { return FindAction(name)->isEnabled(); }
+    bool Enabled(const char* name) const { return ActionNamed(name)->isEnabled(); }
 
     QString prompt;
     std::array<QString, 5> status;

@@ -355,7 +355,7 @@ TEST_F(DialogFitTest, TheBrushDialogBesideTheFrame) {
         frame.Commands->Controls.SetDown(TControlName("ComPBMPPButton2"), false);
         if (*page) frame.Commands->Controls.SetDown(TControlName(page), true);
         TDialogCatcher catcher(QStringLiteral("brush-%1").arg(*page ? page : "colours"));
-        frame.FindAction("ToolBrushAction")->trigger();
+        frame.ActionNamed("ToolBrushAction")->trigger();
         EXPECT_EQ(catcher.Seen, 1) << page;
         for (const std::string& fault : catcher.Faults)
             ADD_FAILURE() << "brush " << page << ": " << fault;
