@@ -1,6 +1,7 @@
-// Records made in a reader's block (or in an arena's blocks) behave as records of their own: each lives until whoever
-// holds it frees it, in any order and on any thread, and the block goes with the last of them
-// (the sanitizers of the test build see a record freed too early or a block left behind).
+// Records made in a reader's block (or in an arena's blocks) behave as records of their own: each
+// lives until whoever holds it frees it, in any order and on any thread, and the block goes with
+// the last of them (the sanitizers of the test build see a record freed too early or a block left
+// behind).
 #include "engine/RecordMemory.h"
 #include "engine/Polygon.h"
 #include "engine/RecordArena.h"
@@ -122,8 +123,8 @@ TEST(RecordMemory, RecordsMoveBetweenListsWhateverTheirMemory) {
 TEST(RecordMemory, RecordsOfAnArenaLiveUntilTheirHoldersFreeThem) {
     struct Case {
         const char* name;
-        int shapes;       // of each of three kinds, made in turn
-        bool arenaFirst;  // the arena ends before the records are freed
+        int shapes;      // of each of three kinds, made in turn
+        bool arenaFirst; // the arena ends before the records are freed
         bool freedOnThreads;
     } cases[] = {
         {"a few, arena outlives them", 3, false, false},
