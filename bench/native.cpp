@@ -5,6 +5,7 @@
 #include "ProcessMemory.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Scalecanvasio.h"
+#include "platform/ReplacingFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,15 @@ void SetCpuCounters(benchmark::State& state, const TCpuSeconds& spent) {
     state.counters["sys_s"] = spent.System / n;
 }
 
-void WriteNative(benchmark::State& state) {
+// The write as a save makes it, the final flush to the disk included; with `flushed` false, the
+// same without that flush (the writeback started on the way still runs), which shows what the
+// formatting and the writes themselves cost apart from the disk.
+void WriteNativeFile(benchmark::State& state, bool flushed) {
+    if (!flushed) {
+        TReplaceFileCalls calls;
+        calls.Fsync = [](int) { return 0; };
+        SetReplaceFileCalls(calls);
+    }
     const int shapes = static_cast<int>(state.range(0));
     TScaleCanvas& sc = Drawing(shapes);
     QTemporaryDir dir;
@@ -138,6 +147,14 @@ void WriteNative(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * shapes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = PeakMegabytes();
+    SetReplaceFileCalls({});
+}
+
+void WriteNative(benchmark::State& state) {
+    WriteNativeFile(state, true);
+}
+void WriteNativeWithoutFlush(benchmark::State& state) {
+    WriteNativeFile(state, false);
 }
 
 void ReadNative(benchmark::State& state) {
@@ -186,6 +203,7 @@ void ReadNative(benchmark::State& state) {
 }
 
 BENCHMARK(WriteNative)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteNativeWithoutFlush)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNative)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,9 @@
 // taken, one per record made there and not yet freed) and frees itself at none.
 #include "engine/RecordMemory.h"
 
+#include "engine/RecordArena.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -28,6 +31,11 @@ class TRecordBlock {
     }
 
     char* First() { return reinterpret_cast<char*>(this) + kHeaderBytes; }
+
+    // The slots of `slotBytes` a block of `blockBytes` in all holds after its header.
+    static std::size_t SlotsIn(std::size_t blockBytes, std::size_t slotBytes) {
+        return (blockBytes - kHeaderBytes) / slotBytes;
+    }
 
     void Release(std::size_t holds) noexcept {
         if (holds == 0) return;
@@ -56,6 +64,7 @@ TRecordBlock*& TagOf(void* record) {
 } // namespace
 
 void* NewRecordMemory(std::size_t size) {
+    if (void* record = TRecordArena::TakeOnThisThread(size)) return record;
     void* memory = std::malloc(size + kRecordAlign);
     if (!memory) throw std::bad_alloc();
     void* record = static_cast<char*>(memory) + kRecordAlign;
@@ -123,4 +132,66 @@ void* TRecordSlots::Take() noexcept {
     void* record = slot + kRecordAlign;
     TagOf(record) = block_;
     return record;
+}
+
+namespace {
+
+thread_local TRecordArena* arenaOfThread = nullptr;
+
+// An arena's first block is small, so that a few records do not hold large pages; the blocks
+// after it grow to one large page each.
+constexpr std::size_t kFirstArenaBlock = std::size_t{64} << 10;
+constexpr std::size_t kLargestArenaBlock = std::size_t{2} << 20;
+// Larger records come from the heap.
+constexpr std::size_t kLargestArenaRecord = 4096;
+
+} // namespace
+
+TRecordArena::TRecordArena() : nextBlockBytes_(kFirstArenaBlock) {
+    if (arenaOfThread) return;
+    arenaOfThread = this;
+    active_ = true;
+}
+
+TRecordArena::~TRecordArena() {
+    if (!active_) return;
+    Leave();
+    arenaOfThread = nullptr;
+}
+
+void* TRecordArena::TakeOnThisThread(std::size_t size) {
+    return arenaOfThread ? arenaOfThread->Take(size) : nullptr;
+}
+
+void* TRecordArena::Take(std::size_t size) {
+    // The tag word and the record, the next record as aligned as this one.
+    const std::size_t bytes = (size + 2 * kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+    if (bytes > kLargestArenaRecord) return nullptr;
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+        Leave();
+        // Held once per word of room (every record takes at least two) and once by the arena.
+        const std::size_t words = TRecordBlock::SlotsIn(nextBlockBytes_, kRecordAlign);
+        try {
+            block_ = TRecordBlock::New(kRecordAlign, words, 1);
+        } catch (const std::bad_alloc&) {
+            return nullptr; // the heap may still have room for this one record
+        }
+        next_ = block_->First();
+        end_ = next_ + words * kRecordAlign;
+        unusedHolds_ = words;
+        nextBlockBytes_ = std::min(nextBlockBytes_ * 2, kLargestArenaBlock);
+    }
+    char* slot = next_;
+    next_ += bytes;
+    --unusedHolds_;
+    void* record = slot + kRecordAlign;
+    TagOf(record) = block_;
+    return record;
+}
+
+void TRecordArena::Leave() noexcept {
+    if (block_) block_->Release(unusedHolds_ + 1);
+    block_ = nullptr;
+    next_ = end_ = nullptr;
+    unusedHolds_ = 0;
 }

@@ -3,6 +3,7 @@
 // the records into shapes of the canvas, expanding block references with their transforms.
 #include "files/Dxfin.h"
 
+#include "engine/RecordArena.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "files/DxfGroups.h"
@@ -1359,7 +1360,11 @@ int TDXFin::ReadBytes(std::string_view bytes, const std::string& name) {
     TDxfShapeSink sink(canvas_);
     TBuilder builder(canvas_, file, sink, MaxExpandedPoints);
     TProgressMarks added(Progress, file.EntityCount(), kAddSteps);
-    builder.Model(added);
+    {
+        // The shapes are added one by one: their records share large blocks.
+        const TRecordArena records;
+        builder.Model(added);
+    }
     counts_ = {sink.Lines(), sink.Arcs(), sink.Texts(), sink.Points(), sink.Polygons()};
     unread_ = std::move(file.Unread);
 

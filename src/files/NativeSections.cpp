@@ -10,8 +10,11 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool TNativeFile::Load(const std::string& path, bool mapped) {
     bytes_.clear();
@@ -25,29 +28,38 @@ bool TNativeFile::Load(const std::string& path, bool mapped) {
 
 namespace {
 
+// The first CR or LF in data[from, to), or `to`: sixteen bytes a step where the processor
+// compares them at once.
+size_t FindLineBreak(const char* data, size_t from, size_t to) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int breaks =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (breaks != 0) return i + static_cast<size_t>(std::countr_zero(unsigned(breaks)));
+    }
+#endif
+    for (; i < to; ++i)
+        if (data[i] == '\r' || data[i] == '\n') return i;
+    return to;
+}
+
 // The lines of all[from, to), where `from` starts a line and `to` is the end of the bytes or
 // follows a LF. Lines end at CR, LF or CR LF; a break at the very end starts no further line.
-// The scan looks for LF with memchr and takes CR alone as a break only where it stands.
+// Each line is found in one pass over its bytes.
 void ScanLines(std::string_view all, size_t from, size_t to, std::vector<std::string_view>& lines) {
     const char* const data = all.data();
     size_t start = from;
     while (start < to) {
-        const void* lf = std::memchr(data + start, '\n', to - start);
-        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : to;
-        // [start, end) holds no LF; each CR in it ends a line too, CR LF ends one line.
-        size_t at = start;
-        bool ended = false;
-        while (const void* cr = std::memchr(data + at, '\r', end - at)) {
-            const auto crAt = static_cast<size_t>(static_cast<const char*>(cr) - data);
-            lines.push_back(all.substr(at, crAt - at));
-            at = crAt + 1;
-            if (at == end) {
-                ended = true; // CR LF, or a CR at the very end
-                break;
-            }
-        }
-        if (!ended && (lf || at < end)) lines.push_back(all.substr(at, end - at));
+        const size_t end = FindLineBreak(data, start, to);
+        lines.push_back(all.substr(start, end - start));
+        if (end == to) break;
         start = end + 1;
+        // A CR LF pair never straddles `to`, which follows a LF.
+        if (data[end] == '\r' && start < to && data[start] == '\n') ++start;
     }
 }
 

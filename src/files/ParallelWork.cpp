@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxThreads = 4;
+constexpr size_t kMaxThreads = 8;
 
 size_t Cores() {
     return std::max<size_t>(1, std::thread::hardware_concurrency());

@@ -14,7 +14,7 @@ void RunInParallel(size_t count, const std::function<void(size_t)>& work);
 // The most items RunInOrder has begun beyond the one it hands on next.
 inline constexpr size_t kItemsAhead = 8;
 
-// Runs work(i) for every i in [0, count) on up to four helper threads (on the calling thread
+// Runs work(i) for every i in [0, count) on up to eight helper threads (on the calling thread
 // alone when `parallel` is false) and hands each finished item to done(i) on the calling
 // thread, in item order, while later items are worked on. Item i begins only after done(i -
 // kItemsAhead) has returned, so an item's result may be kept in slot i % kItemsAhead.

@@ -1,8 +1,10 @@
-// Records made in a reader's block behave as records of their own: each lives until whoever
-// holds it frees it, in any order and on any thread, and the block goes with the last of them
-// (the sanitizers of the test build see a record freed too early or a block left behind).
+// Records made in a reader's block (or in an arena's blocks) behave as records of their own: each
+// lives until whoever holds it frees it, in any order and on any thread, and the block goes with
+// the last of them (the sanitizers of the test build see a record freed too early or a block left
+// behind).
 #include "engine/RecordMemory.h"
 #include "engine/Polygon.h"
+#include "engine/RecordArena.h"
 #include "engine/ShapeList.h"
 #include "engine/ShapeRecords.h"
 
@@ -111,6 +113,84 @@ TEST(RecordMemory, RecordsMoveBetweenListsWhateverTheirMemory) {
     EXPECT_EQ(buffer[0]->Count(), 1);
     buffer.Clear();
     EXPECT_EQ(arc->R, 2);
+}
+
+// While an arena lives, records of every kind made on its thread lie one after the other in its
+// blocks (beyond the first block's room too), and still live until their holders free them: the
+// arena ended before or after them, records freed on other threads, the lists moving them.
+// Records made on other threads, inside a second arena, or too large for its blocks, and
+// records made after it ended, come from the heap.
+TEST(RecordMemory, RecordsOfAnArenaLiveUntilTheirHoldersFreeThem) {
+    struct Case {
+        const char* name;
+        int shapes;      // of each of three kinds, made in turn
+        bool arenaFirst; // the arena ends before the records are freed
+        bool freedOnThreads;
+    } cases[] = {
+        {"a few, arena outlives them", 3, false, false},
+        {"a few, arena ends first", 3, true, false},
+        {"several blocks", 20000, true, false},
+        {"several blocks, freed on other threads", 20000, true, true},
+        {"several blocks, arena outlives them", 20000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShapeList<TALine> lines;
+        TShapeList<TAText> texts;
+        TShapeList<TAPolygon> polygons;
+        auto arena = std::make_unique<TRecordArena>();
+        std::unique_ptr<TALine> fromOtherThread;
+        for (int i = 0; i < c.shapes; ++i) {
+            auto line = std::make_unique<TALine>();
+            line->X1 = static_cast<float>(i);
+            auto text = std::make_unique<TAText>();
+            text->TEXT = "a text too long to be kept in the string itself " + std::to_string(i);
+            auto polygon = std::make_unique<TAPolygon>();
+            polygon->AddVertex(static_cast<float>(i), 1);
+            lines.Add(std::move(line));
+            texts.Add(std::move(text));
+            polygons.Add(std::move(polygon));
+        }
+        {
+            // Made in a row: the second lies right after the first, behind its own tag word.
+            auto first = std::make_unique<TALine>();
+            auto second = std::make_unique<TALine>();
+            const auto slot = (sizeof(TALine) + 2 * kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+            EXPECT_EQ(reinterpret_cast<char*>(second.get()) - reinterpret_cast<char*>(first.get()),
+                      static_cast<std::ptrdiff_t>(slot));
+            const TRecordArena inner; // changes nothing
+            auto third = std::make_unique<TALine>();
+            EXPECT_EQ(reinterpret_cast<char*>(third.get()) - reinterpret_cast<char*>(second.get()),
+                      static_cast<std::ptrdiff_t>(slot));
+        }
+        std::thread([&] { fromOtherThread = std::make_unique<TALine>(); }).join();
+        void* large = NewRecordMemory(8192);
+        FreeRecordMemory(large);
+        if (c.arenaFirst) arena.reset();
+        TShapeList<TALine> moved;
+        for (int i = 0; i < lines.Count(); i += 2)
+            moved.Add(lines.Extract(i));
+        lines.Pack();
+        ASSERT_EQ(lines.Count() + moved.Count(), c.shapes);
+        for (int i = 0; i < moved.Count(); ++i)
+            ASSERT_EQ(moved[i]->X1, static_cast<float>(2 * i));
+        for (int i = 0; i < c.shapes; ++i) {
+            ASSERT_EQ(texts[i]->TEXT.substr(48), std::to_string(i));
+            ASSERT_EQ(polygons[i]->Vertex(0).x, static_cast<float>(i));
+        }
+        if (c.freedOnThreads) {
+            std::thread a([&] { texts.Clear(); });
+            std::thread b([&] { polygons.Clear(); });
+            a.join();
+            b.join();
+        }
+        lines.Clear();
+        arena.reset();
+        moved.Clear();
+        texts.Clear();
+        polygons.Clear();
+        fromOtherThread.reset();
+    }
 }
 
 } // namespace
