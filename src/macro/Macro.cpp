@@ -675,7 +675,10 @@ void TMacro::AssignStatement() {
 
 void TMacro::AssignValue(varrec& slot) {
     slot.Number = Value;
-    StoreSlotText(slot.Text, ValueText);
+    if (ValueText.size() <= kMacroTextBytes)
+        slot.Text = ValueText; // what StoreSlotText keeps of it, without looking
+    else
+        StoreSlotText(slot.Text, ValueText);
 }
 
 void TMacro::PrintValue() {

@@ -6,6 +6,8 @@
 // numbers, variables that already have their slot, texts, the operators, parentheses and the
 // calls of `str`, `len` and `join`. A division by zero, or nesting the grammar would refuse,
 // hands the expression back to the grammar, which then fails exactly as it does.
+// The statements made of such expressions, and the separators, labels and gotos between them,
+// are planned in turn, so that a loop runs from plan to plan (RunPlanned).
 #include "macro/Macro.h"
 
 #include "platform/EscPoller.h"
@@ -64,7 +66,11 @@ template <int Op> double Combine(double left, double right) {
         if (right == 0) return 0;
         if (!std::signbit(left) && right > 0 && left < kWhole && right < kWhole) {
             const auto l = static_cast<std::int64_t>(left), r = static_cast<std::int64_t>(right);
-            if (double(l) == left && double(r) == right) return double(l % r);
+            // The 32-bit division takes a fraction of the 64-bit one's time.
+            if (double(l) == left && double(r) == right)
+                return l <= UINT32_MAX && r <= UINT32_MAX
+                           ? double(std::uint32_t(l) % std::uint32_t(r))
+                           : double(l % r);
         }
         return std::fmod(left, right);
     }

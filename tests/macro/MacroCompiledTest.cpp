@@ -4,7 +4,7 @@
 // (reports with their positions and keywords included) and the same variables.
 #include "MacroFixture.h"
 
-#include "platform/EscPoller.h"
+#include "support/ScriptedEscPoller.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -15,19 +15,7 @@ namespace {
 struct TCompiledCase {
     const char* name;
     std::string program; // UTF-8
-    int escAtPoll = 0;   // Esc pressed before this poll (counted from 1), 0 never
-};
-
-// Esc pressed before a given poll: that poll and every later one answer true.
-class TCountingEscPoller : public TEscPoller {
-  public:
-    explicit TCountingEscPoller(int pressedAt) : pressedAt_(pressedAt), installer_(*this) {}
-    bool EscPressed() override { return ++Polls >= pressedAt_ && pressedAt_ > 0; }
-    int Polls = 0;
-
-  private:
-    const int pressedAt_;
-    TEscPollerInstaller installer_;
+    int escAfter = -1;   // Esc pressed after this many polls, never when negative
 };
 
 // join(x, x) nested `depth` times: a text 2^depth times as long as x, built in one expression.
@@ -97,7 +85,7 @@ const TCompiledCase kCases[] = {
     {"the value of a skipped line kept up to the step cap",
      "label a\nn = n + 1\nif n < 0 then w = \"w\" 7\ngoto a\n"},
     {"Esc in the middle of a line of statements",
-     Loop("a = i * 2 : b = a + 1 : c = b * b\nprint c"), 24},
+     Loop("a = i * 2 : b = a + 1 : c = b * b\nprint c"), 23},
 };
 
 TEST(MacroCompiled, ProgramsLeaveTheSameLogAndVariablesAsTheGrammar) {
@@ -107,13 +95,13 @@ TEST(MacroCompiled, ProgramsLeaveTheSameLogAndVariablesAsTheGrammar) {
         std::string readLog;
         int readPolls = 0;
         {
-            TCountingEscPoller esc(c.escAtPoll);
+            TScriptedEscPoller esc(c.escAfter);
             readLog = read.Run(c.program);
-            readPolls = esc.Polls;
+            readPolls = esc.Polls();
         }
-        TCountingEscPoller esc(c.escAtPoll);
+        TScriptedEscPoller esc(c.escAfter);
         EXPECT_EQ(compiled.Run(c.program), readLog) << c.name;
-        EXPECT_EQ(esc.Polls, readPolls) << c.name;
+        EXPECT_EQ(esc.Polls(), readPolls) << c.name;
         // What the last statement left, read by nothing after the run but kept all the same.
         EXPECT_EQ(std::memcmp(&compiled.macro.Value, &read.macro.Value, sizeof(double)), 0)
             << c.name << ": " << read.macro.Value << " " << compiled.macro.Value;
