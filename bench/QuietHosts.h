@@ -16,7 +16,7 @@ class TQuietHosts : public TCommandHost, public TPointerHost {
     bool EscActionEnabled() const override { return false; }
     void EnableRangeActions(bool) override {}
     void EnableTransformActions(bool) override {}
-    void EnableFrameAction(std::string_view, bool) override {}
+    void EnableFrameAction(TControlName, bool) override {}
     void SetCommandCaption(const QString&) override {}
     void ResetMouseState() override {}
     void DrawRubberBand() override {}

@@ -37,9 +37,6 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// The keywords of the statements, which arrive as variables.
-enum TKeyword { kwNone, kwLabel, kwPrint, kwInput, kwGoto, kwIf, kwThen, kwEnd };
-
 int KeywordOf(std::string_view name) {
     static constexpr std::pair<const char*, int> kWords[] = {
         {"label", kwLabel}, {"print", kwPrint}, {"input", kwInput}, {"goto", kwGoto},
@@ -170,6 +167,8 @@ void TMacro::ResetKeptTokens() {
     compiledSteps_.clear();
     compiled_.clear();
     compiledAt_.clear();
+    plans_.clear();
+    planAt_.clear();
     current_ = -1;
 }
 
@@ -584,9 +583,15 @@ void TMacro::ScanMacroLabels() {
     }
 }
 
+void TMacro::StepCapReached() {
+    MacroErrorText("ループの最大回数は320000に制限しています");
+}
+
 void TMacro::ExecuteMacro() {
     while (TokenKind != mtEnd) {
-        if (++StepCount > MaxSteps) MacroErrorText("ループの最大回数は320000に制限しています");
+        // Statements read through before run from their plans (MacroCompiled.cpp).
+        if (RunPlanned()) continue;
+        if (++StepCount > MaxSteps) StepCapReached();
         // Every statement polls: the poller itself reads the clock only now and then.
         PollInterrupt();
         // A kept separator passes to the token linked after it, a kept name that is no keyword
@@ -608,9 +613,7 @@ void TMacro::ExecuteMacro() {
                 if (expression >= 0) {
                     const size_t at = size_t(name->Slot);
                     if (!RunCompiled(expression)) MacroCompare();
-                    varrec& slot = Vars[at];
-                    slot.Number = Value;
-                    StoreSlotText(slot.Text, ValueText);
+                    AssignValue(Vars[at]);
                     continue;
                 }
             }
@@ -629,7 +632,7 @@ void TMacro::Statement() {
         case kwPrint:
             NextMacroToken();
             MacroCompare();
-            return WriteLog(Printf("%g\n", Value));
+            return PrintValue();
         case kwInput:
             return InputStatement();
         case kwGoto:
@@ -667,13 +670,29 @@ void TMacro::AssignStatement() {
         NextMacroToken();
         MacroCompare();
     }
-    Vars[size_t(slot)].Number = Value;
-    StoreSlotText(Vars[size_t(slot)].Text, ValueText);
+    AssignValue(Vars[size_t(slot)]);
+}
+
+void TMacro::AssignValue(varrec& slot) {
+    slot.Number = Value;
+    if (ValueText.size() <= kMacroTextBytes)
+        slot.Text = ValueText; // what StoreSlotText keeps of it, without looking
+    else
+        StoreSlotText(slot.Text, ValueText);
+}
+
+void TMacro::PrintValue() {
+    WriteLog(Printf("%g\n", Value));
 }
 
 void TMacro::IfStatement() {
     NextMacroToken();
     MacroCompare();
+    IfBranch();
+}
+
+// After the condition: "then", and the rest of the line skipped when the condition is 0.
+void TMacro::IfBranch() {
     if (Keyword() != kwThen) MacroErrorText("構文エラー'then'");
     if (Value == 0)
         while (TokenKind != mtNewLine && TokenKind != mtEnd)

@@ -65,6 +65,9 @@ enum TMacroTokenKind : int {
     mtRawText = 41, // the code of ')', so a raw token also passes a closing test
 };
 
+// The keywords of the statements, which arrive as variables.
+enum TMacroKeyword : int { kwNone, kwLabel, kwPrint, kwInput, kwGoto, kwIf, kwThen, kwEnd };
+
 // The error exit: carries the message to the end of the current pass.
 class EMacroExit : public std::runtime_error {
   public:
@@ -120,8 +123,9 @@ class TMacro {
     TAPoint* CurPoint = nullptr;
     int StepCount = 0;
     int MaxSteps = kMacroMaxSteps; // lowered by the fuzzing harness only
-    // Expressions a looping run evaluated are compiled and later run from their compiled form;
-    // turned off only by tests that compare the two.
+    // Expressions a looping run evaluated are compiled and later run from their compiled form,
+    // and the statements made of them run from their plans; turned off only by tests that
+    // compare the two.
     bool CompileExpressions = true;
     TCommandEngine& Document;
     std::string MacroPath;
@@ -211,6 +215,27 @@ class TMacro {
         TCompiledStep FinalText;
     };
     class TExpressionCompiler;
+    // A statement a looping run has read through, planned so that the run passes from one to
+    // the next without making their tokens current: a separator, a label, an assignment, a print
+    // or an `if` of a compiled expression, a goto. What reading would leave current (the
+    // position, the token, its name) is set only where a statement is not run from its plan and
+    // where the run ends; the value and the text are kept as the grammar leaves them throughout.
+    struct TStatementPlan {
+        std::uint8_t Kind = 0;
+        std::int32_t Expression = -1; // the compiled expression of an assignment, print or if
+        std::int32_t Ref = -1;        // an assignment's slot, a goto's name
+        std::int32_t Next = -1;       // the token after a separator or a label
+        std::int32_t Else = -1;       // the token after the line an if skips, once known
+        std::int32_t ElseValue = -1;  // the last number or text the skipped line holds
+    };
+    // Runs planned statements from the current token, each counted and polled as the statement
+    // loop does; false when the current statement has none (nothing done). Otherwise it returns
+    // before a statement it has not counted, reading's state set.
+    bool RunPlanned();
+    int PlanStatement(int token);
+    bool FindElse(TStatementPlan& plan, int then);
+    [[noreturn]] void StepCapReached();
+    bool EvaluateCompiled(const TCompiledExpression& expression);
     bool RunCompiled(int expression);
     int CompiledAssignment() const;
     void CompileExpression(int first, int end);
@@ -239,6 +264,9 @@ class TMacro {
     void ScanMacroLabels();
     void Statement();
     void IfStatement();
+    void IfBranch();
+    void AssignValue(varrec& slot);
+    void PrintValue();
     void GotoStatement();
     void InputStatement();
     void AssignStatement();
@@ -260,10 +288,11 @@ class TMacro {
     std::vector<TCompiledExpression> compiled_;
     std::vector<std::int32_t> compiledAt_; // per kept token: -1 not yet, -2 never, else the index
     std::vector<double> stack_;            // the compiled expressions' numbers
+    std::vector<TStatementPlan> plans_;
+    std::vector<std::int32_t> planAt_;     // per kept token: -1 not yet, -2 never, else the plan
     std::vector<std::string> heldTexts_;   // `join`'s first texts while its second is evaluated
     std::string tokenText_;                // the name read from the characters
     int current_ = -1;                     // the kept token that is current, -1 when none is
-    int polls_ = 0;                        // statements since the last poll of Esc
 
     std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;

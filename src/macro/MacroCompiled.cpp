@@ -6,7 +6,11 @@
 // numbers, variables that already have their slot, texts, the operators, parentheses and the
 // calls of `str`, `len` and `join`. A division by zero, or nesting the grammar would refuse,
 // hands the expression back to the grammar, which then fails exactly as it does.
+// The statements made of such expressions, and the separators, labels and gotos between them,
+// are planned in turn, so that a loop runs from plan to plan (RunPlanned).
 #include "macro/Macro.h"
+
+#include "platform/EscPoller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +66,11 @@ template <int Op> double Combine(double left, double right) {
         if (right == 0) return 0;
         if (!std::signbit(left) && right > 0 && left < kWhole && right < kWhole) {
             const auto l = static_cast<std::int64_t>(left), r = static_cast<std::int64_t>(right);
-            if (double(l) == left && double(r) == right) return double(l % r);
+            // The 32-bit division takes a fraction of the 64-bit one's time.
+            if (double(l) == left && double(r) == right)
+                return l <= UINT32_MAX && r <= UINT32_MAX
+                           ? double(std::uint32_t(l) % std::uint32_t(r))
+                           : double(l % r);
         }
         return std::fmod(left, right);
     }
@@ -333,11 +341,15 @@ int TMacro::CompiledAssignment() const {
 // evaluate it instead.
 bool TMacro::RunCompiled(int index) {
     const TCompiledExpression& expression = compiled_[size_t(index)];
-    const auto handBack = [&] {
-        TakeToken(expression.Start);
-        return false;
-    };
-    if (nesting_ + expression.Depth > kMacroMaxNesting) return handBack();
+    const bool done = EvaluateCompiled(expression);
+    TakeToken(done ? expression.End : expression.Start);
+    return done;
+}
+
+// The value and the text of a compiled expression, the tokens left as they are; false when the
+// grammar must evaluate it instead.
+bool TMacro::EvaluateCompiled(const TCompiledExpression& expression) {
+    if (nesting_ + expression.Depth > kMacroMaxNesting) return false;
     double* top = stack_.data() - 1;
     std::string* held = heldTexts_.data();
     const TCompiledStep* step = compiledSteps_.data() + expression.First;
@@ -449,7 +461,7 @@ bool TMacro::RunCompiled(int index) {
         default:
             break;
         }
-        if (!done) return handBack();
+        if (!done) return false;
     }
     Value = *top;
     if (expression.HasFinalText) {
@@ -461,6 +473,186 @@ bool TMacro::RunCompiled(int index) {
         else
             ValueText.clear();
     }
-    TakeToken(expression.End);
     return true;
+}
+
+namespace {
+
+enum TPlanKind : std::uint8_t { psPass, psAssign, psPrint, psIf, psGoto };
+
+bool SetsValue(int kind) {
+    return kind == mtNumber || kind == mtText;
+}
+
+} // namespace
+
+// The plan of the statement at a kept token, made once what it needs is known: -2 when the
+// statement is of another kind, -1 while a token it needs was not read yet or its expression was
+// not tried yet (the statement then runs the grammar's way, which settles both).
+int TMacro::PlanStatement(int at) {
+    if (planAt_.size() < tokens_.size()) planAt_.resize(tokens_.size(), -1);
+    if (planAt_[size_t(at)] != -1) return planAt_[size_t(at)];
+    const TKeptToken& token = tokens_[size_t(at)];
+    const auto next = [&](int index) { return index < 0 ? -1 : int(tokens_[size_t(index)].Next); };
+    const auto expressionAt = [&](int start) {
+        return start >= 0 && size_t(start) < compiledAt_.size() ? int(compiledAt_[size_t(start)])
+                                                                : -1;
+    };
+    TStatementPlan plan;
+    int known = -2; // -2 never, -1 not yet, 0 planned
+    if (token.Raw) {
+    } else if (token.Kind == mtNewLine || token.Kind == ':' || token.Kind == mtComment) {
+        plan.Kind = psPass;
+        plan.Next = token.Next;
+        known = plan.Next >= 0 ? 0 : -1;
+    } else if (token.Kind == mtVariable) {
+        const TKeptName& name = names_[token.Ref];
+        switch (name.Keyword) {
+        case kwNone: {
+            const int equals = token.Next;
+            if (name.Slot < 0 || size_t(name.Slot) >= Vars.size() || equals < 0) {
+                known = -1;
+                break;
+            }
+            if (tokens_[size_t(equals)].Kind != '=') break;
+            plan.Kind = psAssign;
+            plan.Ref = name.Slot;
+            plan.Expression = expressionAt(next(equals));
+            known = plan.Expression >= 0 ? 0 : plan.Expression;
+            break;
+        }
+        case kwLabel: {
+            const int labelName = token.Next;
+            plan.Kind = psPass;
+            plan.Next = next(labelName);
+            known = labelName >= 0 && SetsValue(tokens_[size_t(labelName)].Kind) ? -2
+                    : plan.Next >= 0                                             ? 0
+                                                                                 : -1;
+            break;
+        }
+        case kwPrint:
+        case kwIf:
+            plan.Kind = name.Keyword == kwPrint ? psPrint : psIf;
+            plan.Expression = expressionAt(token.Next);
+            known = plan.Expression >= 0 ? 0 : plan.Expression;
+            if (known == 0 && plan.Kind == psIf) {
+                // A condition not followed by "then" fails as the grammar says.
+                const TKeptToken& then = tokens_[size_t(compiled_[size_t(plan.Expression)].End)];
+                if (then.Raw || then.Kind != mtVariable || names_[then.Ref].Keyword != kwThen)
+                    known = -2;
+            }
+            break;
+        case kwGoto:
+            plan.Kind = psGoto;
+            plan.Ref = token.Next;
+            known = plan.Ref < 0 ? -1 : tokens_[size_t(plan.Ref)].Kind == mtVariable ? 0 : -2;
+            if (known == 0) plan.Ref = int(tokens_[size_t(plan.Ref)].Ref);
+            break;
+        default:
+            break;
+        }
+    }
+    if (known == 0) {
+        plans_.push_back(plan);
+        known = int(plans_.size() - 1);
+    }
+    planAt_[size_t(at)] = known;
+    return known;
+}
+
+// The token after the line an if skips, from `then` along the kept links, and the last token on
+// it that sets the value; false while a link is missing or the program ends on that line.
+bool TMacro::FindElse(TStatementPlan& plan, int then) {
+    int valueToken = -1;
+    for (int at = tokens_[size_t(then)].Next; at >= 0; at = tokens_[size_t(at)].Next) {
+        const TKeptToken& token = tokens_[size_t(at)];
+        if (token.Kind == mtEnd) return false;
+        if (token.Kind == mtNewLine) {
+            if (token.Next < 0) return false;
+            plan.Else = token.Next;
+            plan.ElseValue = valueToken;
+            return true;
+        }
+        if (SetsValue(token.Kind)) valueToken = at;
+    }
+    return false;
+}
+
+bool TMacro::RunPlanned() {
+    if (current_ < 0 || RawTextNext || !CompileExpressions) return false;
+    if (tokens_[size_t(current_)].End != ReadPos) return false;
+    int at = current_;
+    bool ran = false;
+    for (;;) {
+        int index = size_t(at) < planAt_.size() ? planAt_[size_t(at)] : -1;
+        if (index == -1) index = PlanStatement(at);
+        if (index < 0) {
+            if (ran) TakeToken(at);
+            return ran;
+        }
+        TStatementPlan& plan = plans_[size_t(index)];
+        if (++StepCount > MaxSteps) {
+            TakeToken(at);
+            StepCapReached();
+        }
+        if (EscPressed()) {
+            TakeToken(at);
+            InterruptRun();
+        }
+        ran = true;
+        switch (plan.Kind) {
+        case psPass:
+            at = plan.Next;
+            break;
+        case psAssign:
+        case psPrint: {
+            const TCompiledExpression& expression = compiled_[size_t(plan.Expression)];
+            const bool done = EvaluateCompiled(expression);
+            if (!done) {
+                TakeToken(expression.Start);
+                MacroCompare();
+            }
+            if (plan.Kind == psAssign)
+                AssignValue(Vars[size_t(plan.Ref)]);
+            else
+                PrintValue();
+            if (!done) return true;
+            at = expression.End;
+            break;
+        }
+        case psIf: {
+            const TCompiledExpression& expression = compiled_[size_t(plan.Expression)];
+            const int then = expression.End;
+            if (!EvaluateCompiled(expression)) {
+                TakeToken(expression.Start);
+                MacroCompare();
+                IfBranch();
+                return true;
+            }
+            const int taken = Value != 0                               ? tokens_[size_t(then)].Next
+                              : plan.Else >= 0 || FindElse(plan, then) ? plan.Else
+                                                                       : -1;
+            if (taken < 0) {
+                TakeToken(then);
+                IfBranch();
+                return true;
+            }
+            if (Value == 0 && plan.ElseValue >= 0) TakeTokenValue(tokens_[size_t(plan.ElseValue)]);
+            at = taken;
+            break;
+        }
+        default: { // psGoto: the label found before, still where it was
+            const TKeptName& name = names_[size_t(plan.Ref)];
+            const int slot = name.LabelSlot;
+            if (slot < 0 || size_t(slot) >= Vars.size() || name.Jump < 0 ||
+                name.JumpPos != Vars[size_t(slot)].Number) {
+                TakeToken(at);
+                GotoStatement();
+                return true;
+            }
+            at = name.Jump;
+            break;
+        }
+        }
+    }
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-TEscPoller* installed = nullptr;
-
 // Pumping costs far more than drawing one small shape, so polls closer than this reuse the
 // last answer; Esc is still seen well within a human reaction time.
 constexpr long long kPumpIntervalNs = 20'000'000;
@@ -107,11 +105,7 @@ TQtEscPoller::~TQtEscPoller() {
     delete filter_;
 }
 
-bool TQtEscPoller::EscPressed() {
-    if (pollsToClock_ > 0) {
-        --pollsToClock_;
-        return false;
-    }
+bool TQtEscPoller::ReadClock() {
     pollsToClock_ = kPollsPerClock - 1;
     if (!QCoreApplication::instance()) return false;
     const long long now = CoarseNowNs();
@@ -128,14 +122,8 @@ bool TQtEscPoller::EscPressed() {
     return pressed;
 }
 
-TEscPoller& EscPoller() {
-    if (installed) return *installed;
-    static TQtEscPoller qtPoller;
-    return qtPoller;
-}
-
 TEscPoller* SetEscPoller(TEscPoller* poller) {
-    TEscPoller* previous = installed;
-    installed = poller;
+    TEscPoller* previous = EscPolling::installed;
+    EscPolling::installed = poller;
     return previous;
 }

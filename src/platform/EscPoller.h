@@ -9,14 +9,8 @@ class TEscPoller {
     virtual bool EscPressed() = 0;
 };
 
-// The poller in use: the installed one, else the Qt one.
-TEscPoller& EscPoller();
 // Installs `poller` (not owned; nullptr goes back to the Qt one) and returns the previous.
 TEscPoller* SetEscPoller(TEscPoller* poller);
-// Polls the poller in use.
-inline bool EscPressed() {
-    return EscPoller().EscPressed();
-}
 
 // Installs a poller for the lifetime of this object.
 class TEscPollerInstaller {
@@ -36,15 +30,40 @@ class TEscPollerInstaller {
 // before the pump reaches its widget, which would otherwise stay pressed. A redraw polls before
 // every shape, so between pumps only every few polls read a coarse clock; the others answer at
 // once.
-class TQtEscPoller : public TEscPoller {
+class TQtEscPoller final : public TEscPoller {
   public:
     TQtEscPoller();
     ~TQtEscPoller() override;
-    bool EscPressed() override;
+    // Between two readings of the clock a poll answers at once, where it is made: a macro
+    // polls before every statement.
+    bool EscPressed() override {
+        if (pollsToClock_ == 0) return ReadClock();
+        --pollsToClock_;
+        return false;
+    }
 
   private:
+    bool ReadClock();
     class TFilter;
     TFilter* filter_;
     long long lastPumpNs_ = -1;
     unsigned pollsToClock_ = 0;
 };
+
+namespace EscPolling {
+inline TEscPoller* installed = nullptr;
+inline TQtEscPoller& QtPoller() {
+    static TQtEscPoller poller;
+    return poller;
+}
+} // namespace EscPolling
+
+// The poller in use: the installed one, else the Qt one.
+inline TEscPoller& EscPoller() {
+    return EscPolling::installed ? *EscPolling::installed : EscPolling::QtPoller();
+}
+// Polls the poller in use.
+inline bool EscPressed() {
+    if (TEscPoller* poller = EscPolling::installed) return poller->EscPressed();
+    return EscPolling::QtPoller().EscPressed();
+}

@@ -4,6 +4,8 @@
 // (reports with their positions and keywords included) and the same variables.
 #include "MacroFixture.h"
 
+#include "support/ScriptedEscPoller.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,6 +15,7 @@ namespace {
 struct TCompiledCase {
     const char* name;
     std::string program; // UTF-8
+    int escAfter = -1;   // Esc pressed after this many polls, never when negative
 };
 
 // join(x, x) nested `depth` times: a text 2^depth times as long as x, built in one expression.
@@ -62,13 +65,47 @@ const TCompiledCase kCases[] = {
     {"an expression error on a later pass",
      Loop("if i = 3 then goto bad\nlabel back") + "goto out\nlabel bad\nx = (i + 1\nlabel out\n"},
     {"the statement cap stops a compiled loop alike", "label a\nn = n + 1 * 2\ngoto a\n"},
+    {"several statements a pass, separators of every kind",
+     Loop("a = i * 2 : b = a + 1 # a note\n\nc = join(str(a), str(b)) : print c\nlabel mid\n"
+          "d = len(c) + d\nprint d")},
+    // The numbers and texts on a line an if skips are read: the last one is the value left.
+    {"ifs taken and skipped, values on a skipped line, a goto out of the middle",
+     "i = 0\nlabel top\ni = i + 1\nif i = 2 then x = 5 + \"t\"\n"
+     "if i <> 3 then y = y + i : print y\nif i > 2 then goto far\nz = z + 1\nlabel far\n"
+     "if i < 4 then goto top : w = \"w\" + 7\n"},
+    {"a false if on the last line, no line end after it",
+     "i = 0\nlabel top\ni = i + 1\nv = str(i * 2)\nif i < 4 then goto top : w = \"w\" + 7"},
+    {"a fault in the middle of a line of statements on a later pass",
+     Loop("a = i : b = 6 / (3 - i) : c = a + b\nprint c")},
+    {"a fault in a condition on a later pass", Loop("if 6 / (3 - i) > 1 then x = 1\nprint x")},
+    {"statements left to the grammar between the others",
+     Loop("add_line(i, 0, i, 10) : r = sqrt(i) + i\nprint r\ns = left(\"abc\", i) : print len(s)")},
+    {"the statement cap landing on an assignment in a line of them",
+     "n = 0\nlabel a\nn = n + 1 : m = n * 2 : k = m - n\ngoto a\n"},
+    {"the value of a skipped line kept up to the step cap",
+     "label a\nn = n + 1\nif n < 0 then w = \"w\" 7\ngoto a\n"},
+    {"Esc in the middle of a line of statements",
+     Loop("a = i * 2 : b = a + 1 : c = b * b\nprint c"), 23},
 };
 
 TEST(MacroCompiled, ProgramsLeaveTheSameLogAndVariablesAsTheGrammar) {
     for (const TCompiledCase& c : kCases) {
         TMacroFixture read, compiled;
         read.macro.CompileExpressions = false;
-        EXPECT_EQ(compiled.Run(c.program), read.Run(c.program)) << c.name;
+        std::string readLog;
+        int readPolls = 0;
+        {
+            TScriptedEscPoller esc(c.escAfter);
+            readLog = read.Run(c.program);
+            readPolls = esc.Polls();
+        }
+        TScriptedEscPoller esc(c.escAfter);
+        EXPECT_EQ(compiled.Run(c.program), readLog) << c.name;
+        EXPECT_EQ(esc.Polls(), readPolls) << c.name;
+        // What the last statement left, read by nothing after the run but kept all the same.
+        EXPECT_EQ(std::memcmp(&compiled.macro.Value, &read.macro.Value, sizeof(double)), 0)
+            << c.name << ": " << read.macro.Value << " " << compiled.macro.Value;
+        EXPECT_EQ(compiled.macro.ValueText, read.macro.ValueText) << c.name;
         ASSERT_EQ(compiled.macro.Vars.size(), read.macro.Vars.size()) << c.name;
         for (size_t v = 0; v < read.macro.Vars.size(); ++v) {
             const TMacro::varrec &a = read.macro.Vars[v], &b = compiled.macro.Vars[v];
