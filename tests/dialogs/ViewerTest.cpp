@@ -201,7 +201,7 @@ TEST(Viewer, RenameOntoAnExistingFileIsRefused) {
     QApplication::focusWidget()->setProperty("text", "");
     b.Type("section.KST");
     b.Key(Qt::Key_Return);
-    Pump(100);
+    PumpUntil([&] { return !questions.Shown.empty() && b.Form.RowOf("plan.jwc") >= 0; });
     ASSERT_EQ(questions.Shown.size(), 1u);
     EXPECT_TRUE(
         questions.Shown[0].text.startsWith(QStringLiteral("ファイルの変換に失敗しました。")));

@@ -5,10 +5,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <functional>
+
 inline void Pump(int milliseconds = 50) {
     QElapsedTimer clock;
     clock.start();
     do
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     while (clock.elapsed() < milliseconds);
+}
+
+// Runs the event loop until done() holds or the limit has passed; answers done(). For what
+// follows a user's step after an unknown delay (a worker's result, a message box), so that a
+// loaded machine makes the test slower, not wrong.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMilliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
