@@ -118,7 +118,9 @@ struct TRasterCanvas::TText {
         std::vector<std::pair<TGlyphVariant, TGlyphMask>> Masks;
         std::unique_ptr<TGlyphOutline> Outline;
     };
-    // The glyphs of a font are reached by their bytes, first then second, without a search.
+    // The glyphs of a font are reached by their bytes without a search: the single bytes in one
+    // block, the pairs in a block per first byte, so that a font whose texts are digits and
+    // letters makes one block, not one per character.
     using TGlyphBlock = std::array<TGlyphEntry, 256>;
     struct TFontKey {
         std::string Name;
@@ -158,9 +160,17 @@ struct TRasterCanvas::TText {
         QRawFont Raw() const { return QRawFont::fromFont(Font); }
 
         TGlyphEntry& Entry(std::uint16_t key) {
-            std::unique_ptr<TGlyphBlock>& block = Glyphs[key >> 8];
+            // No text starts with a NUL byte: block 0 is free for the single bytes.
+            const bool single = (key & 0xFF) == 0;
+            std::unique_ptr<TGlyphBlock>& block = Glyphs[single ? 0 : key >> 8];
             if (!block) block = std::make_unique<TGlyphBlock>();
-            return (*block)[key & 0xFF];
+            return (*block)[single ? key >> 8 : key & 0xFF];
+        }
+        // Advances measured in the font; made with the first glyph.
+        std::optional<QFontMetricsF> Metrics;
+        const QFontMetricsF& MetricsOf() {
+            if (!Metrics) Metrics.emplace(Font);
+            return *Metrics;
         }
     };
     // Where one text output's cell lies and how its glyphs are scaled.
@@ -192,7 +202,7 @@ struct TRasterCanvas::TText {
     // The outline of a glyph string in the font placed at origin, without the font's lines, as
     // the font engine fills it.
     QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                         quint32 index = 0) const;
+                         quint32 index = 0);
     const TGlyphOutline& OutlineOf(TGlyphEntry& glyph, const TTextLayout& layout);
     // The pixels the glyph's outline lights at (0, 0) with the canvas's stretch, turn and
     // alignment, in Raster; false when the glyph reaches farther than reach.
@@ -213,6 +223,18 @@ struct TRasterCanvas::TText {
     // limit (zooms through many sizes) all are dropped and made again as they are met.
     std::unordered_map<TFontKey, std::unique_ptr<TFontCache>, TFontKeyHash> Fonts;
     TFontCache* LastFont = nullptr; // consecutive glyphs are mostly of one font
+    // The font engine's font of the font whose glyphs were made last: new glyphs come in runs
+    // of one font (a text's characters), and one look-up serves the run. Only one is held, so
+    // that the engine's caches of the other fonts are released as Qt sees fit.
+    const QRawFont& RawOf(TFontCache& cache) {
+        if (RawFontOf != &cache) {
+            RawFont = cache.Raw();
+            RawFontOf = &cache;
+        }
+        return RawFont;
+    }
+    QRawFont RawFont;
+    const TFontCache* RawFontOf = nullptr;
     TGlyphRaster Raster;
     std::vector<QPolygonF> Figures; // an outline moved into place, kept for reuse
     QImage Scratch;                 // where upright glyphs are painted once
@@ -245,7 +267,10 @@ TRasterCanvas::TText::TFontCache& TRasterCanvas::TText::FontCache() {
     TFontKey key{font.Name, pixels, weight, font.Italic, font.Underline, font.StrikeOut};
     if (const auto kept = Fonts.find(key); kept != Fonts.end())
         return *(LastFont = kept->second.get());
-    if (Fonts.size() >= kMostFonts) Fonts.clear();
+    if (Fonts.size() >= kMostFonts) {
+        Fonts.clear();
+        RawFontOf = nullptr;
+    }
     auto made = std::make_unique<TFontCache>();
     TFontCache& c = *made;
     c.Key = key;
@@ -273,8 +298,8 @@ TRasterCanvas::TText::TGlyphEntry& TRasterCanvas::TText::GlyphOf(TFontCache& cac
     if (!entry.Known) {
         entry.Key = GlyphKey(text);
         entry.Glyph.Text = Cp932ToQString(text);
-        entry.Glyph.Advance = QFontMetricsF(cache.Font).horizontalAdvance(entry.Glyph.Text);
-        const QList<quint32> indexes = cache.Raw().glyphIndexesForString(entry.Glyph.Text);
+        entry.Glyph.Advance = cache.MetricsOf().horizontalAdvance(entry.Glyph.Text);
+        const QList<quint32> indexes = RawOf(cache).glyphIndexesForString(entry.Glyph.Text);
         entry.Index = indexes.size() == 1 ? indexes.front() : 0;
         entry.Known = true;
     }
@@ -298,7 +323,7 @@ TRasterCanvas::TText::LayoutOf(const std::string& text, TGlyph& longer, TGlyphEn
     entry = cached ? &GlyphOf(cache, text) : nullptr;
     if (!cached) {
         longer.Text = Cp932ToQString(text);
-        longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
+        longer.Advance = cache.MetricsOf().horizontalAdvance(longer.Text);
     }
     const TGlyph& glyph = cached ? entry->Glyph : longer;
     const double stretch =
@@ -398,7 +423,7 @@ void TRasterCanvas::TText::PaintText(QPainter& painter, int x, int y, const TTex
     painter.setTransform(GlyphInCell(layout, origin), true);
     if (index == 0) return painter.drawText(origin, *layout.Text);
     QGlyphRun run;
-    run.setRawFont(layout.Cache->Raw());
+    run.setRawFont(RawOf(*layout.Cache));
     run.setGlyphIndexes({index});
     run.setPositions({QPointF(0, 0)});
     painter.drawGlyphRun(origin, run);
@@ -468,8 +493,8 @@ bool TRasterCanvas::TText::Path(int x, int y, const std::string& text,
 // (and the engine paints large sizes of such a face without emboldening, its outline too): the
 // outline is filled as it comes, with nothing widened.
 QPainterPath TRasterCanvas::TText::ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                                           quint32 index) const {
-    if (index != 0) return cache.Raw().pathForGlyph(index).translated(origin);
+                                           quint32 index) {
+    if (index != 0) return RawOf(cache).pathForGlyph(index).translated(origin);
     QFont face = cache.Font;
     face.setUnderline(false);
     face.setStrikeOut(false);
