@@ -241,8 +241,24 @@ void RedrawTextCase(benchmark::State& state) {
              {pkTexts, TTextMix::Realistic, textCase == 0 ? tcAllTexts : textCase, textCase == 0});
 }
 
+// The realistic plan redrawn at a new scale each time, as a wheel zoom redraws it: its glyphs are
+// made anew at new sizes. The scales go on from run to run, so no run finds another's glyphs.
+void RedrawRealisticPlanZooming(benchmark::State& state) {
+    TScaleCanvas& sc = Plan({pkAll, TTextMix::Realistic});
+    static int step = 0;
+    for (auto _ : state) {
+        const float f = 1.0f + 0.045f * float(++step);
+        const float w = kPaperWidth / f, h = kPaperHeight / f;
+        sc.View().SetViewWindow((kPaperWidth - w) / 2, (kPaperHeight - h) / 2,
+                                (kPaperWidth + w) / 2, (kPaperHeight + h) / 2);
+        benchmark::DoNotOptimize(sc.Redraw(true, false));
+    }
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+}
+
 } // namespace
 
+BENCHMARK(RedrawRealisticPlanZooming)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawPlan)
     ->Arg(pkAll)
     ->Arg(pkLines)

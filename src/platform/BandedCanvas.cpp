@@ -18,7 +18,7 @@ namespace {
 // A bitmap of fewer pixels, or bands of fewer rows, are not worth a thread.
 constexpr long long kLeastBandedPixels = 256 * 256;
 constexpr int kLeastBandRows = 64;
-constexpr int kMostBands = 8;
+constexpr int kMostBands = 4;
 
 // A block is handed to the bands when any of its stores reaches its limit: small enough that
 // the bands start early and a kept drawing stays a few megabytes, large enough that the
