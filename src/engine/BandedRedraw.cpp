@@ -41,7 +41,7 @@ TBandedBackBuffer::TBandedBackBuffer(TScaleCanvas& sc) : sc_(sc) {
     {
         std::lock_guard lock(bandingMutex);
         const auto kept = Bandings().find(&sc);
-        const int asked = kept != Bandings().end() ? kept->second.Bands : 1;
+        const int asked = kept != Bandings().end() ? kept->second.Bands : 0;
         bands = asked > 0 ? asked
                           : TBandedCanvas::BandsFor(sc.BackBuffer.Width(), sc.BackBuffer.Height());
         if (bands <= 1) return;

@@ -6,10 +6,8 @@
 class TScaleCanvas;
 class TDrawCanvas;
 
-// The bands the full redraws of sc are drawn in: 0 chooses from the cores and the back buffer's
-// size, 1 (as made) draws on the calling thread alone. One thread is the default: the passes
-// that walk the shapes stay on the calling thread, and on a busy machine they cost as much as
-// the drawing the bands share.
+// The bands the full redraws of sc are drawn in: 0 (as made) chooses from the cores and the back
+// buffer's size, 1 draws on the calling thread alone.
 void SetRedrawBands(TScaleCanvas& sc, int bands);
 
 // While one lives, what sc draws into its back buffer is kept and drawn by the bands, unless

@@ -7,7 +7,10 @@
 #include "platform/RasterCanvas.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -76,6 +79,21 @@ TRect ClipInBand(const std::optional<TRect>& clip, const TRect& band) {
     return r;
 }
 
+// How far beyond its points a shape's pixels reach: a wide pen's half width and the rounding
+// of its outline, with room to spare.
+std::int64_t PenReach(const TPen& pen) {
+    return std::int64_t(std::max(pen.Width, 1)) + 2;
+}
+
+// How far from its point a text output's pixels reach: its cell, however turned or stretched,
+// lies within its height and advance of the point; an advance is taken as at most twice the
+// height (or the stretched width) a byte, with the font's overhangs well inside the margin.
+std::int64_t TextReach(const TFont& font, size_t bytes) {
+    const std::int64_t height = std::abs(std::int64_t(font.Height));
+    const std::int64_t width = std::abs(std::int64_t(font.Width));
+    return 4 * (height + 2 * width + 2) * std::int64_t(std::max<size_t>(bytes, 1)) + 16;
+}
+
 } // namespace
 
 struct TBandedCanvas::TState {
@@ -91,6 +109,8 @@ struct TBandedCanvas::TCommand {
     std::uint32_t State; // in the block's states
     int A = 0, B = 0, C = 0, D = 0;
     std::uint32_t Data = 0, Count = 0; // where the command's points, bytes ... lie, or a colour
+    // Rows the command can reach, at least: a band it does not reach skips it.
+    std::int64_t Top = INT64_MIN, Bottom = INT64_MAX;
 };
 
 struct TBandedCanvas::TBlock {
@@ -123,6 +143,7 @@ struct TBandedCanvas::TBlock {
     void DrawOn(TRasterCanvas& canvas, const TRect& band) const {
         std::uint32_t state = UINT32_MAX;
         for (const TCommand& c : Commands) {
+            if (c.Bottom < band.Top || c.Top >= band.Bottom) continue;
             if (c.State != state) {
                 state = c.State;
                 const TState& s = States[state];
@@ -188,10 +209,13 @@ struct TBandedCanvas::TBlock {
     }
 };
 
-// One thread per band. A block handed over is drawn by every thread into its band; the next
-// block waits until all have ended the last.
+// One thread per band, each going through the handed blocks in order at its own pace: a band
+// with more to draw lags behind the others by up to kDepth blocks before the keeping waits. A
+// block's slot is kept into again once every band has drawn it.
 class TBandedCanvas::TWorkers {
   public:
+    static constexpr size_t kDepth = 16;
+
     TWorkers(TBitmap& bitmap, int count) : bitmap_(bitmap), bands_(size_t(count)) {
         for (size_t k = 0; k < bands_.size(); ++k)
             bands_[k].Thread = std::thread([this, k] { Serve(k); });
@@ -207,7 +231,7 @@ class TBandedCanvas::TWorkers {
     }
     int Count() const { return int(bands_.size()); }
 
-    // Fits the bands to the bitmap as it is now.
+    // Fits the bands to the bitmap as it is now; no block may be on its way.
     void Prepare() {
         const int width = bitmap_.Width(), height = bitmap_.Height();
         const int count = Count();
@@ -219,24 +243,34 @@ class TBandedCanvas::TWorkers {
         }
     }
 
-    // Hands the block to the bands; it must stay as it is until Wait returns.
-    void Start(const TBlock& block) {
+    // The block to keep into next, empty, once every band has drawn what its slot held.
+    TBlock& Free() {
+        const size_t slot = size_t(handed_ % kDepth);
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return remaining_[slot] == 0; });
+        }
+        if (!slots_[slot]) slots_[slot] = std::make_unique<TBlock>();
+        slots_[slot]->Clear();
+        return *slots_[slot];
+    }
+    // Hands the block Free gave to the bands.
+    void Hand() {
         {
             std::lock_guard lock(mutex_);
-            block_ = &block;
-            pending_ = Count();
-            ++generation_;
+            remaining_[size_t(handed_ % kDepth)] = Count();
+            ++handed_;
         }
         start_.notify_all();
     }
-    // Waits for the block handed over last; throws what a band's drawing threw.
+    // Waits for every band to draw every block handed; throws what a band's drawing threw.
     void Wait() {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        block_ = nullptr;
+        done_.wait(lock, [&] {
+            return std::all_of(remaining_.begin(), remaining_.end(), [](int n) { return n == 0; });
+        });
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     }
-    bool Busy() const { return block_ != nullptr; }
 
   private:
     struct TBand {
@@ -248,15 +282,14 @@ class TBandedCanvas::TWorkers {
     void Serve(size_t k) {
         // The canvas lives and dies on its thread, with the font engine's caches of the thread.
         std::optional<TRasterCanvas> canvas;
-        std::uint64_t seen = 0;
+        std::uint64_t next = 0;
         for (;;) {
             const TBlock* block;
             {
                 std::unique_lock lock(mutex_);
-                start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                start_.wait(lock, [&] { return stop_ || handed_ > next; });
                 if (stop_) break;
-                seen = generation_;
-                block = block_;
+                block = slots_[size_t(next % kDepth)].get();
             }
             std::exception_ptr error;
             try {
@@ -267,18 +300,19 @@ class TBandedCanvas::TWorkers {
             }
             std::lock_guard lock(mutex_);
             if (error && !error_) error_ = error;
-            if (--pending_ == 0) done_.notify_all();
+            if (--remaining_[size_t(next % kDepth)] == 0) done_.notify_all();
+            ++next;
         }
     }
 
     TBitmap& bitmap_;
     std::vector<TBand> bands_;
+    std::array<std::unique_ptr<TBlock>, kDepth> slots_;
+    std::array<int, kDepth> remaining_{}; // bands yet to draw the slot's block
+    std::uint64_t handed_ = 0;            // blocks handed so far
     std::mutex mutex_;
     std::condition_variable start_, done_;
     bool stop_ = false;
-    std::uint64_t generation_ = 0;
-    int pending_ = 0;
-    const TBlock* block_ = nullptr;
     std::exception_ptr error_;
 };
 
@@ -286,7 +320,7 @@ TBandedCanvas::TBandedCanvas(TBitmap& bitmap, TDrawCanvas& direct)
     : bitmap_(bitmap), direct_(direct) {}
 
 TBandedCanvas::~TBandedCanvas() {
-    if (workers_ && workers_->Busy()) {
+    if (workers_) {
         try {
             workers_->Wait();
         } catch (...) {
@@ -307,8 +341,7 @@ void TBandedCanvas::Begin(int bands) {
         workers_ = std::make_unique<TWorkers>(bitmap_, bands);
     }
     workers_->Prepare();
-    if (!keeping_) keeping_ = std::make_unique<TBlock>();
-    keeping_->Clear();
+    keeping_ = &workers_->Free();
     Pen = direct_.Pen;
     Brush = direct_.Brush;
     Font = direct_.Font;
@@ -330,24 +363,21 @@ void TBandedCanvas::Finish() {
         direct_.SetClipRect(*clipRect_);
     else
         direct_.ClearClipRect();
-    if (!keeping_->Empty()) Hand();
-    if (workers_->Busy()) workers_->Wait();
+    if (!keeping_->Empty()) workers_->Hand();
+    keeping_ = nullptr;
+    workers_->Wait();
 }
 
 void TBandedCanvas::Hand() {
-    if (workers_->Busy()) workers_->Wait();
-    // The block drawn last is cleared to be kept into; the one kept goes to the bands.
-    if (!drawing_) drawing_ = std::make_unique<TBlock>();
-    std::swap(drawing_, keeping_);
-    keeping_->Clear();
-    workers_->Start(*drawing_);
+    workers_->Hand();
+    keeping_ = &workers_->Free();
 }
 
 void TBandedCanvas::Sync() const {
     auto* self = const_cast<TBandedCanvas*>(this);
     if (!Active()) return;
     if (!keeping_->Empty()) self->Hand();
-    if (workers_->Busy()) workers_->Wait();
+    workers_->Wait();
 }
 
 TBandedCanvas::TCommand& TBandedCanvas::Add(int op) {
@@ -369,6 +399,24 @@ TBandedCanvas::TCommand& TBandedCanvas::Add(int op) {
 
 namespace {
 
+// The rows top..bottom widened by margin, as the rows the command reaches.
+template <class Command>
+void Reach(Command& c, std::int64_t top, std::int64_t bottom, std::int64_t margin) {
+    c.Top = top - margin;
+    c.Bottom = bottom + margin;
+}
+
+template <class Command>
+void ReachPoints(Command& c, std::span<const TPoint> points, std::int64_t margin) {
+    if (points.empty()) return;
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const TPoint& p : points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    Reach(c, top, bottom, margin);
+}
+
 void KeepPoints(std::vector<TPoint>& store, std::span<const TPoint> points, std::uint32_t& data,
                 std::uint32_t& count) {
     data = std::uint32_t(store.size());
@@ -381,6 +429,7 @@ void KeepPoints(std::vector<TPoint>& store, std::span<const TPoint> points, std:
 void TBandedCanvas::LineTo(int x, int y) {
     TCommand& c = Add(opLineTo);
     c.A = penPos_.X, c.B = penPos_.Y, c.C = x, c.D = y;
+    Reach(c, std::min(c.B, y), std::max(c.B, y), PenReach(Pen));
     penPos_ = {x, y};
 }
 
@@ -388,42 +437,50 @@ void TBandedCanvas::LineSegments(std::span<const TPoint> ends) {
     if (ends.size() < 2) return;
     TCommand& c = Add(opLineSegments);
     KeepPoints(keeping_->Points, ends, c.Data, c.Count);
+    ReachPoints(c, ends, PenReach(Pen));
     penPos_ = ends[(ends.size() & ~size_t(1)) - 1];
 }
 
 void TBandedCanvas::Polyline(std::span<const TPoint> points) {
     TCommand& c = Add(opPolyline);
     KeepPoints(keeping_->Points, points, c.Data, c.Count);
+    ReachPoints(c, points, PenReach(Pen));
 }
 
 void TBandedCanvas::Polygon(std::span<const TPoint> points) {
     TCommand& c = Add(opPolygon);
     KeepPoints(keeping_->Points, points, c.Data, c.Count);
+    ReachPoints(c, points, PenReach(Pen));
 }
 
 void TBandedCanvas::Rectangle(int left, int top, int right, int bottom) {
     TCommand& c = Add(opRectangle);
     c.A = left, c.B = top, c.C = right, c.D = bottom;
+    Reach(c, std::min(top, bottom), std::max(top, bottom), PenReach(Pen));
 }
 
 void TBandedCanvas::Ellipse(int left, int top, int right, int bottom) {
     TCommand& c = Add(opEllipse);
     c.A = left, c.B = top, c.C = right, c.D = bottom;
+    Reach(c, std::min(top, bottom), std::max(top, bottom), PenReach(Pen));
 }
 
 void TBandedCanvas::FillRect(const TRect& rect) {
     TCommand& c = Add(opFillRect);
     c.A = rect.Left, c.B = rect.Top, c.C = rect.Right, c.D = rect.Bottom;
+    Reach(c, std::min(rect.Top, rect.Bottom), std::max(rect.Top, rect.Bottom), 2);
 }
 
 void TBandedCanvas::FrameRect(const TRect& rect) {
     TCommand& c = Add(opFrameRect);
     c.A = rect.Left, c.B = rect.Top, c.C = rect.Right, c.D = rect.Bottom;
+    Reach(c, std::min(rect.Top, rect.Bottom), std::max(rect.Top, rect.Bottom), 2);
 }
 
 void TBandedCanvas::TextOut(int x, int y, const std::string& text) {
     TCommand& c = Add(opTextOut);
     c.A = x, c.B = y;
+    Reach(c, y, y, TextReach(Font, text.size()));
     c.Data = std::uint32_t(keeping_->Texts.size());
     c.Count = std::uint32_t(text.size());
     keeping_->Texts += text;
@@ -458,6 +515,7 @@ TColor TBandedCanvas::Pixel(int x, int y) const {
 void TBandedCanvas::SetPixel(int x, int y, TColor color) {
     TCommand& c = Add(opSetPixel);
     c.A = x, c.B = y, c.Data = color;
+    Reach(c, y, y, 0);
 }
 
 void TBandedCanvas::Draw(int x, int y, const TBitmap& source) {

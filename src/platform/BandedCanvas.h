@@ -73,6 +73,5 @@ class TBandedCanvas : public TDrawCanvas {
     TDrawCanvas& direct_;
     int bands_ = 0;
     std::unique_ptr<TWorkers> workers_;
-    std::unique_ptr<TBlock> keeping_; // the block being kept
-    std::unique_ptr<TBlock> drawing_; // the block handed to the bands last
+    TBlock* keeping_ = nullptr; // the block being kept, one of the workers' slots
 };
