@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,8 @@ std::uint16_t GlyphKey(const std::string& text) {
 constexpr double kLargestMaskReach = 200;
 constexpr size_t kMostMasks = 4096, kMostTurnedMasks = 65536;
 constexpr size_t kMostFonts = 512;
+// The masks kept for all canvases together, at most.
+constexpr size_t kMostSharedMasks = 32768;
 
 // Outlines are flattened this many times finer than a pixel.
 constexpr double kFlattening = 2;
@@ -201,8 +204,7 @@ struct TRasterCanvas::TText {
                    quint32 index = 0);
     // The outline of a glyph string in the font placed at origin, without the font's lines, as
     // the font engine fills it.
-    QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                         quint32 index = 0);
+    QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin, quint32 index = 0);
     const TGlyphOutline& OutlineOf(TGlyphEntry& glyph, const TTextLayout& layout);
     // The pixels the glyph's outline lights at (0, 0) with the canvas's stretch, turn and
     // alignment, in Raster; false when the glyph reaches farther than reach.
@@ -215,6 +217,47 @@ struct TRasterCanvas::TText {
     void PaintMask(const TGlyphMask& mask, int x, int y, const TPixelBounds& bounds);
     void Out(int x, int y, const std::string& text);
     bool Path(int x, int y, const std::string& text, std::vector<TPathPoint>& points);
+
+    // Masks made by any canvas, for the others: the bands of a redraw on several threads meet
+    // the same glyphs, and each glyph is made once whichever band meets it first. The mask of
+    // a glyph depends on its font, its bytes and its variant alone.
+    struct TSharedMaskKey {
+        TFontKey Font;
+        std::uint16_t Glyph;
+        TGlyphVariant Variant;
+        friend bool operator==(const TSharedMaskKey&, const TSharedMaskKey&) = default;
+    };
+    struct TSharedMaskKeyHash {
+        size_t operator()(const TSharedMaskKey& key) const {
+            return TFontKeyHash()(key.Font) ^
+                   (size_t(key.Glyph) * 0x9E3779B1u + size_t(key.Variant.Width) * 131u +
+                    size_t(key.Variant.Escapement) * 8191u + size_t(key.Variant.Align)) *
+                       0xC2B2AE3D27D4EB4Full;
+        }
+    };
+    struct TSharedMasks {
+        std::mutex Mutex;
+        std::unordered_map<TSharedMaskKey, TGlyphMask, TSharedMaskKeyHash> Masks;
+    };
+    static TSharedMasks& SharedMasks() {
+        static TSharedMasks shared;
+        return shared;
+    }
+    // The mask made for the key by any canvas, copied into mask; false when none was.
+    static bool FindShared(const TSharedMaskKey& key, TGlyphMask& mask) {
+        TSharedMasks& shared = SharedMasks();
+        std::lock_guard lock(shared.Mutex);
+        const auto kept = shared.Masks.find(key);
+        if (kept == shared.Masks.end()) return false;
+        mask = kept->second;
+        return true;
+    }
+    static void KeepShared(TSharedMaskKey key, const TGlyphMask& mask) {
+        TSharedMasks& shared = SharedMasks();
+        std::lock_guard lock(shared.Mutex);
+        if (shared.Masks.size() >= kMostSharedMasks) shared.Masks.clear();
+        shared.Masks.emplace(std::move(key), mask);
+    }
 
     TRasterCanvas& Canvas;
     // A drawing's texts take turns among a few dozen fonts (faces, kinds, bold, vertical): all
@@ -606,12 +649,15 @@ const TRasterCanvas::TText::TGlyphMask& TRasterCanvas::TText::MaskOf(TGlyphEntry
             return kept->second;
         if (cache.TurnedMasks.size() >= kMostTurnedMasks) cache.TurnedMasks.clear();
         TGlyphMask& mask = cache.TurnedMasks[turned];
+        TSharedMaskKey sharedKey{cache.Key, glyph.Key, key};
+        if (FindShared(sharedKey, mask)) return mask;
         const double reach = layout.CellWidth + layout.CellHeight + 2;
         if (reach <= kLargestMaskReach && RasterizeOutline(glyph, layout, reach)) {
             for (const TGlyphRaster::TRun& run : Raster.Runs())
                 mask.Runs.push_back({run.Y, run.X0, run.X1});
             mask.Usable = true;
         }
+        KeepShared(std::move(sharedKey), mask);
         return mask;
     }
     for (const auto& [variant, kept] : glyph.Masks)
@@ -625,7 +671,10 @@ const TRasterCanvas::TText::TGlyphMask& TRasterCanvas::TText::MaskOf(TGlyphEntry
     }
     ++cache.MaskCount;
     TGlyphMask& mask = glyph.Masks.emplace_back(key, TGlyphMask{}).second;
+    TSharedMaskKey sharedKey{cache.Key, glyph.Key, key};
+    if (FindShared(sharedKey, mask)) return mask;
     MakeUprightMask(glyph, layout, mask);
+    KeepShared(std::move(sharedKey), mask);
     return mask;
 }
 
