@@ -327,8 +327,24 @@ void RedrawRealSizePlan(benchmark::State& state) {
                      TPlanView(int(TPlanView::Whole) + state.range(1))});
 }
 
+// The realistic plan redrawn at a new scale each time, as a wheel zoom redraws it: its glyphs are
+// made anew at new sizes. The scales go on from run to run, so no run finds another's glyphs.
+void RedrawRealisticPlanZooming(benchmark::State& state) {
+    TScaleCanvas& sc = Plan({pkAll, TTextMix::Realistic});
+    static int step = 0;
+    for (auto _ : state) {
+        const float f = 1.0f + 0.045f * float(++step);
+        const float w = kPaperWidth / f, h = kPaperHeight / f;
+        sc.View().SetViewWindow((kPaperWidth - w) / 2, (kPaperHeight - h) / 2,
+                                (kPaperWidth + w) / 2, (kPaperHeight + h) / 2);
+        benchmark::DoNotOptimize(sc.Redraw(true, false));
+    }
+    sc.View().SetViewWindow(0, 0, kPaperWidth, kPaperHeight);
+}
+
 } // namespace
 
+BENCHMARK(RedrawRealisticPlanZooming)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawPlan)
     ->Arg(pkAll)
     ->Arg(pkLines)

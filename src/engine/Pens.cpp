@@ -1,6 +1,7 @@
 // Pen, brush and colour state of the three drawing targets: the colour index rule, the tables
 // from line types and fill kinds to plain pen and brush styles, the per-target setters and the
 // text-kind and run-style state read by the text renderer.
+#include "engine/BandedRedraw.h"
 #include "engine/LineStyleState.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
@@ -62,7 +63,10 @@ TDrawCanvas* TScaleCanvas::TargetCanvas(TDrawTarget target) {
 // of them starts again from the default pen and brush.
 TDrawCanvas* TScaleCanvas::CanvasOfBitmap(TBitmap* bitmap) {
     if (bitmap == nullptr) return nullptr;
-    if (bitmap == &BackBuffer) return &backBufferCanvas_;
+    if (bitmap == &BackBuffer) {
+        if (TDrawCanvas* banded = ActiveBandedBackBuffer(*this)) return banded;
+        return &backBufferCanvas_;
+    }
     if (bitmap == &ControlSurface) return &controlCanvas_;
     if (bitmap == LayerBitmap.get()) {
         if (layerCanvas_.Bitmap != bitmap || !layerCanvas_.Canvas) {

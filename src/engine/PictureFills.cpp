@@ -5,6 +5,7 @@
 #include "engine/PictureFills.h"
 
 #include "engine/BMPP.h"
+#include "platform/BandedCanvas.h"
 #include "platform/PictureFile.h"
 #include "platform/PolygonSpans.h"
 #include "platform/RasterCanvas.h"
@@ -153,10 +154,9 @@ class TTexture {
 // The texture over the polygon's inside within area (DrawTextureRotated and the clip region in
 // one pass): each target pixel under the mask takes its texture pixel, except white ones when
 // transparent.
-void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
-                        bool transparent, const TRect& tile, const TBitmap& picture, float angle,
-                        const TRect& box) {
-    if (points.size() < 3) return;
+void PaintTexture(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
+                  bool transparent, const TRect& tile, const TBitmap& picture, float angle,
+                  const TRect& box) {
     const TRect area = PaintableArea(canvas, points, want);
     if (IsEmpty(area)) return;
     const TBitmap mask = PolygonMask(points, area);
@@ -172,6 +172,19 @@ void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, con
             canvas.SetPixel(x, y, PixelToColor(word));
         }
     }
+}
+
+// The same, in its turn among the drawing of a banded canvas (holding the points and picture).
+void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
+                        bool transparent, const TRect& tile, const TBitmap& picture, float angle,
+                        const TRect& box) {
+    if (points.size() < 3) return;
+    auto* banded = dynamic_cast<TBandedCanvas*>(&canvas);
+    if (!banded) return PaintTexture(canvas, points, want, transparent, tile, picture, angle, box);
+    banded->PaintLater([points = std::vector<TPoint>(points.begin(), points.end()), want,
+                        transparent, tile, picture, angle, box](TDrawCanvas& on) {
+        PaintTexture(on, points, want, transparent, tile, picture, angle, box);
+    });
 }
 
 // The picture of a texture file, decoded once for the whole polygon; none for a kind this
@@ -219,9 +232,10 @@ void FillPolygonFromImageListInRect(TDrawCanvas& canvas, std::span<const TPoint>
         DrawTextureRotated(canvas, points, box, transparent, tile, *cell, angle, box);
 }
 
-void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
-                            TColor color, const TRect& rect) {
-    if (alpha <= 0 || points.size() < 3) return;
+namespace {
+
+void PaintTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
+                      TColor color, const TRect& rect) {
     const TRect area = PaintableArea(canvas, points, rect);
     if (IsEmpty(area)) return;
     alpha = std::min(alpha, 255);
@@ -245,4 +259,15 @@ void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points,
             if ((inside[j] & 0xFFFFFF) != 0)
                 canvas.SetPixel(area.Left + j, area.Top + i, PixelToColor(tinted[j]));
     }
+}
+
+} // namespace
+
+void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
+                            TColor color, const TRect& rect) {
+    if (alpha <= 0 || points.size() < 3) return;
+    auto* banded = dynamic_cast<TBandedCanvas*>(&canvas);
+    if (!banded) return PaintTranslucent(canvas, points, alpha, color, rect);
+    banded->PaintLater([points = std::vector<TPoint>(points.begin(), points.end()), alpha, color,
+                        rect](TDrawCanvas& on) { PaintTranslucent(on, points, alpha, color, rect); });
 }

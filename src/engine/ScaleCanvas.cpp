@@ -3,6 +3,7 @@
 // Layers and document settings are in Layers.cpp, the view transform in ViewState.cpp.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
@@ -122,6 +123,7 @@ TScaleCanvas::TScaleCanvas(int width, int height)
 }
 
 TScaleCanvas::~TScaleCanvas() {
+    ForgetBandedRedraw(*this);
     DiscardBuffers();
     ClearShapes();
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,8 @@ std::uint16_t GlyphKey(const std::string& text) {
 constexpr double kLargestMaskReach = 200;
 constexpr size_t kMostMasks = 4096, kMostTurnedMasks = 65536;
 constexpr size_t kMostFonts = 512;
+// The masks kept for all canvases together, at most.
+constexpr size_t kMostSharedMasks = 32768;
 
 // Outlines are flattened this many times finer than a pixel.
 constexpr double kFlattening = 2;
@@ -118,7 +121,9 @@ struct TRasterCanvas::TText {
         std::vector<std::pair<TGlyphVariant, TGlyphMask>> Masks;
         std::unique_ptr<TGlyphOutline> Outline;
     };
-    // The glyphs of a font are reached by their bytes, first then second, without a search.
+    // The glyphs of a font are reached by their bytes without a search: the single bytes in one
+    // block, the pairs in a block per first byte, so that a font whose texts are digits and
+    // letters makes one block, not one per character.
     using TGlyphBlock = std::array<TGlyphEntry, 256>;
     struct TFontKey {
         std::string Name;
@@ -158,9 +163,17 @@ struct TRasterCanvas::TText {
         QRawFont Raw() const { return QRawFont::fromFont(Font); }
 
         TGlyphEntry& Entry(std::uint16_t key) {
-            std::unique_ptr<TGlyphBlock>& block = Glyphs[key >> 8];
+            // No text starts with a NUL byte: block 0 is free for the single bytes.
+            const bool single = (key & 0xFF) == 0;
+            std::unique_ptr<TGlyphBlock>& block = Glyphs[single ? 0 : key >> 8];
             if (!block) block = std::make_unique<TGlyphBlock>();
-            return (*block)[key & 0xFF];
+            return (*block)[single ? key >> 8 : key & 0xFF];
+        }
+        // Advances measured in the font; made with the first glyph.
+        std::optional<QFontMetricsF> Metrics;
+        const QFontMetricsF& MetricsOf() {
+            if (!Metrics) Metrics.emplace(Font);
+            return *Metrics;
         }
     };
     // Where one text output's cell lies and how its glyphs are scaled.
@@ -191,8 +204,7 @@ struct TRasterCanvas::TText {
                    quint32 index = 0);
     // The outline of a glyph string in the font placed at origin, without the font's lines, as
     // the font engine fills it.
-    QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                         quint32 index = 0) const;
+    QPainterPath ShapeOf(TFontCache& cache, const QString& text, QPointF origin, quint32 index = 0);
     const TGlyphOutline& OutlineOf(TGlyphEntry& glyph, const TTextLayout& layout);
     // The pixels the glyph's outline lights at (0, 0) with the canvas's stretch, turn and
     // alignment, in Raster; false when the glyph reaches farther than reach.
@@ -206,6 +218,47 @@ struct TRasterCanvas::TText {
     void Out(int x, int y, const std::string& text);
     bool Path(int x, int y, const std::string& text, std::vector<TPathPoint>& points);
 
+    // Masks made by any canvas, for the others: the bands of a redraw on several threads meet
+    // the same glyphs, and each glyph is made once whichever band meets it first. The mask of
+    // a glyph depends on its font, its bytes and its variant alone.
+    struct TSharedMaskKey {
+        TFontKey Font;
+        std::uint16_t Glyph;
+        TGlyphVariant Variant;
+        friend bool operator==(const TSharedMaskKey&, const TSharedMaskKey&) = default;
+    };
+    struct TSharedMaskKeyHash {
+        size_t operator()(const TSharedMaskKey& key) const {
+            return TFontKeyHash()(key.Font) ^
+                   (size_t(key.Glyph) * 0x9E3779B1u + size_t(key.Variant.Width) * 131u +
+                    size_t(key.Variant.Escapement) * 8191u + size_t(key.Variant.Align)) *
+                       0xC2B2AE3D27D4EB4Full;
+        }
+    };
+    struct TSharedMasks {
+        std::mutex Mutex;
+        std::unordered_map<TSharedMaskKey, TGlyphMask, TSharedMaskKeyHash> Masks;
+    };
+    static TSharedMasks& SharedMasks() {
+        static TSharedMasks shared;
+        return shared;
+    }
+    // The mask made for the key by any canvas, copied into mask; false when none was.
+    static bool FindShared(const TSharedMaskKey& key, TGlyphMask& mask) {
+        TSharedMasks& shared = SharedMasks();
+        std::lock_guard lock(shared.Mutex);
+        const auto kept = shared.Masks.find(key);
+        if (kept == shared.Masks.end()) return false;
+        mask = kept->second;
+        return true;
+    }
+    static void KeepShared(TSharedMaskKey key, const TGlyphMask& mask) {
+        TSharedMasks& shared = SharedMasks();
+        std::lock_guard lock(shared.Mutex);
+        if (shared.Masks.size() >= kMostSharedMasks) shared.Masks.clear();
+        shared.Masks.emplace(std::move(key), mask);
+    }
+
     TRasterCanvas& Canvas;
     // A drawing's texts take turns among a few dozen fonts (faces, kinds, bold, vertical): all
     // of them are kept, so that a redraw makes each font and its glyph masks once. The entries
@@ -213,6 +266,18 @@ struct TRasterCanvas::TText {
     // limit (zooms through many sizes) all are dropped and made again as they are met.
     std::unordered_map<TFontKey, std::unique_ptr<TFontCache>, TFontKeyHash> Fonts;
     TFontCache* LastFont = nullptr; // consecutive glyphs are mostly of one font
+    // The font engine's font of the font whose glyphs were made last: new glyphs come in runs
+    // of one font (a text's characters), and one look-up serves the run. Only one is held, so
+    // that the engine's caches of the other fonts are released as Qt sees fit.
+    const QRawFont& RawOf(TFontCache& cache) {
+        if (RawFontOf != &cache) {
+            RawFont = cache.Raw();
+            RawFontOf = &cache;
+        }
+        return RawFont;
+    }
+    QRawFont RawFont;
+    const TFontCache* RawFontOf = nullptr;
     TGlyphRaster Raster;
     std::vector<QPolygonF> Figures; // an outline moved into place, kept for reuse
     QImage Scratch;                 // where upright glyphs are painted once
@@ -245,7 +310,10 @@ TRasterCanvas::TText::TFontCache& TRasterCanvas::TText::FontCache() {
     TFontKey key{font.Name, pixels, weight, font.Italic, font.Underline, font.StrikeOut};
     if (const auto kept = Fonts.find(key); kept != Fonts.end())
         return *(LastFont = kept->second.get());
-    if (Fonts.size() >= kMostFonts) Fonts.clear();
+    if (Fonts.size() >= kMostFonts) {
+        Fonts.clear();
+        RawFontOf = nullptr;
+    }
     auto made = std::make_unique<TFontCache>();
     TFontCache& c = *made;
     c.Key = key;
@@ -273,8 +341,8 @@ TRasterCanvas::TText::TGlyphEntry& TRasterCanvas::TText::GlyphOf(TFontCache& cac
     if (!entry.Known) {
         entry.Key = GlyphKey(text);
         entry.Glyph.Text = Cp932ToQString(text);
-        entry.Glyph.Advance = QFontMetricsF(cache.Font).horizontalAdvance(entry.Glyph.Text);
-        const QList<quint32> indexes = cache.Raw().glyphIndexesForString(entry.Glyph.Text);
+        entry.Glyph.Advance = cache.MetricsOf().horizontalAdvance(entry.Glyph.Text);
+        const QList<quint32> indexes = RawOf(cache).glyphIndexesForString(entry.Glyph.Text);
         entry.Index = indexes.size() == 1 ? indexes.front() : 0;
         entry.Known = true;
     }
@@ -298,7 +366,7 @@ TRasterCanvas::TText::LayoutOf(const std::string& text, TGlyph& longer, TGlyphEn
     entry = cached ? &GlyphOf(cache, text) : nullptr;
     if (!cached) {
         longer.Text = Cp932ToQString(text);
-        longer.Advance = QFontMetricsF(cache.Font).horizontalAdvance(longer.Text);
+        longer.Advance = cache.MetricsOf().horizontalAdvance(longer.Text);
     }
     const TGlyph& glyph = cached ? entry->Glyph : longer;
     const double stretch =
@@ -398,7 +466,7 @@ void TRasterCanvas::TText::PaintText(QPainter& painter, int x, int y, const TTex
     painter.setTransform(GlyphInCell(layout, origin), true);
     if (index == 0) return painter.drawText(origin, *layout.Text);
     QGlyphRun run;
-    run.setRawFont(layout.Cache->Raw());
+    run.setRawFont(RawOf(*layout.Cache));
     run.setGlyphIndexes({index});
     run.setPositions({QPointF(0, 0)});
     painter.drawGlyphRun(origin, run);
@@ -468,8 +536,8 @@ bool TRasterCanvas::TText::Path(int x, int y, const std::string& text,
 // (and the engine paints large sizes of such a face without emboldening, its outline too): the
 // outline is filled as it comes, with nothing widened.
 QPainterPath TRasterCanvas::TText::ShapeOf(TFontCache& cache, const QString& text, QPointF origin,
-                                           quint32 index) const {
-    if (index != 0) return cache.Raw().pathForGlyph(index).translated(origin);
+                                           quint32 index) {
+    if (index != 0) return RawOf(cache).pathForGlyph(index).translated(origin);
     QFont face = cache.Font;
     face.setUnderline(false);
     face.setStrikeOut(false);
@@ -581,12 +649,15 @@ const TRasterCanvas::TText::TGlyphMask& TRasterCanvas::TText::MaskOf(TGlyphEntry
             return kept->second;
         if (cache.TurnedMasks.size() >= kMostTurnedMasks) cache.TurnedMasks.clear();
         TGlyphMask& mask = cache.TurnedMasks[turned];
+        TSharedMaskKey sharedKey{cache.Key, glyph.Key, key};
+        if (FindShared(sharedKey, mask)) return mask;
         const double reach = layout.CellWidth + layout.CellHeight + 2;
         if (reach <= kLargestMaskReach && RasterizeOutline(glyph, layout, reach)) {
             for (const TGlyphRaster::TRun& run : Raster.Runs())
                 mask.Runs.push_back({run.Y, run.X0, run.X1});
             mask.Usable = true;
         }
+        KeepShared(std::move(sharedKey), mask);
         return mask;
     }
     for (const auto& [variant, kept] : glyph.Masks)
@@ -600,7 +671,10 @@ const TRasterCanvas::TText::TGlyphMask& TRasterCanvas::TText::MaskOf(TGlyphEntry
     }
     ++cache.MaskCount;
     TGlyphMask& mask = glyph.Masks.emplace_back(key, TGlyphMask{}).second;
+    TSharedMaskKey sharedKey{cache.Key, glyph.Key, key};
+    if (FindShared(sharedKey, mask)) return mask;
     MakeUprightMask(glyph, layout, mask);
+    KeepShared(std::move(sharedKey), mask);
     return mask;
 }
 

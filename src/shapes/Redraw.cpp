@@ -3,6 +3,7 @@
 // of the passes and what a redraw shows when an exception stops it.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "platform/EscPoller.h"
@@ -93,6 +94,14 @@ void DrawPaperFrame(TScaleCanvas& sc, TScaleCanvas::TDrawTarget target) {
     sc.SetTargetPenStyle(target, sc.DocumentSettings().CurrentLineType);
 }
 
+int DrawBackBuffer(TScaleCanvas& sc) {
+    FillBitmap(sc, &sc.BackBuffer, sc.Palette[0]);
+    if (RunFullPasses(sc, &sc.BackBuffer) < 0) return -1;
+    if (sc.Waku) DrawPaperFrame(sc, TScaleCanvas::BitmapTarget(&sc.BackBuffer));
+    if (sc.View().Grid) sc.DrawGrid(&sc.BackBuffer);
+    return 0;
+}
+
 int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
     // The old picture stays on the control while the new one is built, and stays there when
     // Esc stops the build.
@@ -103,10 +112,12 @@ int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
     PresentBackBuffer(sc);
 
     sc.BackBuffer.SetSize(sc.View().Width, sc.View().Height);
-    FillBitmap(sc, &sc.BackBuffer, sc.Palette[0]);
-    if (RunFullPasses(sc, &sc.BackBuffer) < 0) return -1;
-    if (sc.Waku) DrawPaperFrame(sc, TScaleCanvas::BitmapTarget(&sc.BackBuffer));
-    if (sc.View().Grid) sc.DrawGrid(&sc.BackBuffer);
+    // The picture is drawn in bands on several threads and whole before anything shows it,
+    // also when Esc or an exception stops it part way.
+    TBandedBackBuffer bands(sc);
+    const int drawn = DrawBackBuffer(sc);
+    bands.Finish();
+    if (drawn < 0) return -1;
     if (present) PresentBackBuffer(sc);
     return 0;
 }
