@@ -30,7 +30,22 @@ bool InRange(float v, float a, float b) {
     return v >= std::min(a, b) && v <= std::max(a, b);
 }
 
+// Whether the four corners all lie beyond one side of the box: then no edge can show and the
+// box cannot lie inside them. Most texts of a large drawing are far from a view, and this spares
+// them the four clips; a box given the wrong way round takes the full test.
+template <class Corners> bool AllBeyondOneSide(const Corners& c, const TABox& box) {
+    if (box.X1 > box.X2 || box.Y1 > box.Y2) return false;
+    const auto beyond = [&](auto side) {
+        return side(c.X1, c.Y1) && side(c.X2, c.Y2) && side(c.X3, c.Y3) && side(c.X4, c.Y4);
+    };
+    return beyond([&](float x, float) { return x < box.X1; }) ||
+           beyond([&](float x, float) { return x > box.X2; }) ||
+           beyond([&](float, float y) { return y < box.Y1; }) ||
+           beyond([&](float, float y) { return y > box.Y2; });
+}
+
 template <class Corners> bool CornersMeet(const Corners& c, const TABox& box) {
+    if (AllBeyondOneSide(c, box)) return false;
     if (Visible(box, c.X1, c.Y1, c.X4, c.Y4) || Visible(box, c.X2, c.Y2, c.X3, c.Y3) ||
         Visible(box, c.X1, c.Y1, c.X2, c.Y2) || Visible(box, c.X3, c.Y3, c.X4, c.Y4))
         return true;

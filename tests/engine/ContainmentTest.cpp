@@ -68,6 +68,12 @@ TEST(Containment, MayMeetTests) {
     EXPECT_TRUE(TextMeetsBox(MakeQuad(-5, 5, -5, 6, 20, 6, 20, 5), box));
     EXPECT_TRUE(TextMeetsBox(MakeQuad(-50, -50, -50, 50, 50, 50, 50, -50), box));
     EXPECT_FALSE(TextMeetsBox(MakeQuad(-5, 20, -5, 21, 20, 21, 20, 20), box));
+    // Turned texts: all corners beyond one side miss; corners beyond two sides whose edge
+    // passes the box's corner meet it; a corner on the border meets it.
+    EXPECT_FALSE(TextMeetsBox(MakeQuad(-9, -3, -4, 2, -6, 4, -11, -1), box));
+    EXPECT_TRUE(TextMeetsBox(MakeQuad(8, 12, 12, 8, 14, 10, 10, 14), box));
+    EXPECT_TRUE(TextMeetsBox(MakeQuad(10, 5, 14, 1, 16, 3, 12, 7), box));
+    EXPECT_FALSE(TextMeetsBox(MakeQuad(8.5f, 12, 12, 8.5f, 14, 10, 10, 14), box));
 }
 
 TEST(Containment, ClipLineToBox) {
