@@ -174,17 +174,26 @@ void PaintTexture(TDrawCanvas& canvas, std::span<const TPoint> points, const TRe
     }
 }
 
-// The same, in its turn among the drawing of a banded canvas (holding the points and picture).
+// The fills below write pixels one by one. paint(canvas, points) runs now, or, on a banded
+// canvas, in its turn among the drawing on each band, with a copy of the points kept for it;
+// paint must hold copies of whatever else it uses.
+template <class Paint>
+void PaintInTurn(TDrawCanvas& canvas, std::span<const TPoint> points, Paint paint) {
+    auto* banded = dynamic_cast<TBandedCanvas*>(&canvas);
+    if (!banded) return paint(canvas, points);
+    banded->PaintLater([kept = std::vector<TPoint>(points.begin(), points.end()),
+                        paint = std::move(paint)](TDrawCanvas& on) { paint(on, kept); });
+}
+
 void DrawTextureRotated(TDrawCanvas& canvas, std::span<const TPoint> points, const TRect& want,
                         bool transparent, const TRect& tile, const TBitmap& picture, float angle,
                         const TRect& box) {
     if (points.size() < 3) return;
-    auto* banded = dynamic_cast<TBandedCanvas*>(&canvas);
-    if (!banded) return PaintTexture(canvas, points, want, transparent, tile, picture, angle, box);
-    banded->PaintLater([points = std::vector<TPoint>(points.begin(), points.end()), want,
-                        transparent, tile, picture, angle, box](TDrawCanvas& on) {
-        PaintTexture(on, points, want, transparent, tile, picture, angle, box);
-    });
+    PaintInTurn(canvas, points,
+                [want, transparent, tile, picture, angle, box](TDrawCanvas& on,
+                                                               std::span<const TPoint> at) {
+                    PaintTexture(on, at, want, transparent, tile, picture, angle, box);
+                });
 }
 
 // The picture of a texture file, decoded once for the whole polygon; none for a kind this
@@ -234,8 +243,8 @@ void FillPolygonFromImageListInRect(TDrawCanvas& canvas, std::span<const TPoint>
 
 namespace {
 
-void PaintTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
-                      TColor color, const TRect& rect) {
+void PaintTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha, TColor color,
+                      const TRect& rect) {
     const TRect area = PaintableArea(canvas, points, rect);
     if (IsEmpty(area)) return;
     alpha = std::min(alpha, 255);
@@ -266,8 +275,7 @@ void PaintTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int a
 void FillPolygonTranslucent(TDrawCanvas& canvas, std::span<const TPoint> points, int alpha,
                             TColor color, const TRect& rect) {
     if (alpha <= 0 || points.size() < 3) return;
-    auto* banded = dynamic_cast<TBandedCanvas*>(&canvas);
-    if (!banded) return PaintTranslucent(canvas, points, alpha, color, rect);
-    banded->PaintLater([points = std::vector<TPoint>(points.begin(), points.end()), alpha, color,
-                        rect](TDrawCanvas& on) { PaintTranslucent(on, points, alpha, color, rect); });
+    PaintInTurn(canvas, points, [alpha, color, rect](TDrawCanvas& on, std::span<const TPoint> at) {
+        PaintTranslucent(on, at, alpha, color, rect);
+    });
 }
