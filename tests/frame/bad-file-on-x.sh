@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run, with no window manager: the program is started with a file that is not a
+# Runs under on-x.sh, with no window manager: the program is started with a file that is not a
 # drawing. It must say so in a message box, and once the box is answered with Return the frame
 # must be the active window again, its tool bars usable, with the start-up drawing "NONAME1".
 # Usage: bad-file-on-x.sh program grab-screen artifacts-folder

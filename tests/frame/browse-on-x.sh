@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the file browser as a user meets it, driven only by X key events. A folder
+# Runs under on-x.sh: the file browser as a user meets it, driven only by X key events. A folder
 # of drawings made by the program's own writers is the open dialog's folder; File, then
 # もうひとつの開く opens the browser (detail view); the view menu by keys (Shift+F10, V, G) shows
 # large icons with their thumbnails; the first letters of a name, F2, a new name and Enter rename

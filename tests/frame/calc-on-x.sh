@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the recalculation as a user meets it, driven only by X input events. The
+# Runs under on-x.sh: the recalculation as a user meets it, driven only by X input events. The
 # program opens a drawing of formula texts given at its start, "計算" is picked from the command
 # menu (Alt+R, Up, Return: the menu's last item), the drawing is saved (Ctrl+S, Yes), and the
 # file must hold the values of the sound formulas while the refused and failing ones keep their

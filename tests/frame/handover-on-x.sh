@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run, with no window manager: later starts hand the running program a binary
+# Runs under on-x.sh, with no window manager: later starts hand the running program a binary
 # DXF, which the readers refuse with a message box. Each box is answered with Return, five times
 # one after the other and then five hand-overs at once; the program must survive every box with
 # its drawings still open, show the boxes one at a time, and open a drawing handed over last.

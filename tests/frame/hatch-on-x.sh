@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: point hatching as a user meets it, driven only by X input events. The
+# Runs under on-x.sh: point hatching as a user meets it, driven only by X input events. The
 # program opens a drawing given at its start; "点ハッチ" is picked from the draw menu (Alt+A, then
 # Down to it); a right click on the canvas asks for the hatch file, chosen in its dialog; a
 # triangle is clicked and closed on its first corner; a left click runs the hatch, Esc takes it

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the macro editor as a user meets it, driven only by X input events. The
+# Runs under on-x.sh: the macro editor as a user meets it, driven only by X input events. The
 # program opens a drawing given at its start, "編集..." is picked from the command menu (Alt+R,
 # Return: the menu's first item), a statement deleting the drawing's one line is typed and run
 # with Alt+R, the drawing is saved (Ctrl+S, Yes), and the file must hold no line. The editor

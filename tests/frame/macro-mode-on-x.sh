@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the macro mode as a user meets it, driven only by X input events. The
+# Runs under on-x.sh: the macro mode as a user meets it, driven only by X input events. The
 # program opens a drawing given at its start; "実行..." is picked from the command menu (Alt+R,
 # Down, Return) and a macro file is chosen in its dialog. The macro puts the window into the
 # macro mode; two left clicks on the canvas run it again, the second drawing the line between

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the picture copy as a user meets it, driven only by X input events. A line
+# Runs under on-x.sh: the picture copy as a user meets it, driven only by X input events. A line
 # is drawn on a new drawing (Alt+A, Return, two clicks), "画像コピー" is picked from the edit menu
 # (Alt+E opens it with its first item that can be chosen, Return), a range around the line is given by two
 # clicks and the size bar's offer taken (Return). Another client then reads the clipboard as

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: a large plan as a user meets it, driven only by X key events. A generated
+# Runs under on-x.sh: a large plan as a user meets it, driven only by X key events. A generated
 # floor plan (200 000 shapes unless given) is opened at the start; once its first paint stands
 # still, the Left key pans it and the time to the pan's paint is reported (the limit is generous:
 # the figure is what counts). Then Left and Esc come together: the redraw stops and "描画中断"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: a print as a user makes it, driven only by X input events. The program
+# Runs under on-x.sh: a print as a user makes it, driven only by X input events. The program
 # opens a drawing of one line and some texts; Ctrl+P opens the printer dialog, which proposes
 # the drawing's name with ".pdf" beside it and is accepted as it stands; Return accepts the page
 # setup; a left click on the drawing confirms the green frame and "y" answers the question. The

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: a range filter as a user meets it, driven only by X input events. The
+# Runs under on-x.sh: a range filter as a user meets it, driven only by X input events. The
 # program opens a drawing of lines, circles, texts and points around the paper's middle and one
 # line near its corner; "消去" is picked from the shape-editing menu (Alt+P, Down to it); the
 # filter "内　線分全て" is chosen in the menu of the range filter button (found left of the line

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run on a 1920 x 1200 screen: a floor plan of a million shapes whose texts are
+# Runs under on-x.sh on a 1920 x 1200 screen: a floor plan of a million shapes whose texts are
 # as drafters write them (names with areas, numbers, every kind, turned, vertical, two faces), its
 # rooms at their real size at 1/100 and reaching far past the paper, opened through ./run.sh in a
 # maximised frame on the paper in its middle (a sheet of rooms with readable texts), zoomed in

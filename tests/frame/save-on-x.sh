@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: the program as a user meets it, driven only by X input events. It makes
+# Runs under on-x.sh: the program as a user meets it, driven only by X input events. It makes
 # a new drawing (Ctrl+N), picks the line command from the draw menu (Alt+A, Return), draws one
 # line by two left clicks on the canvas, saves it under a name typed into the save dialog
 # (Ctrl+S) and checks that the file holds that line and nothing more, then hands a copy of the

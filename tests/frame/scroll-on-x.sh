@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: one click on an arrow of the drawing window's scroll bar over a drawing whose
+# Runs under on-x.sh: one click on an arrow of the drawing window's scroll bar over a drawing whose
 # redraw takes more than a second. The button's release comes while the step's redraw runs; the
 # view must make its one step and then stand still, not scroll on by itself. Pictures of each
 # stage go to the artifacts folder.

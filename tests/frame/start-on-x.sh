@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: starts the program (or the given command, such as ./run.sh) with a fresh
+# Runs under on-x.sh: starts the program (or the given command, such as ./run.sh) with a fresh
 # program folder and waits for its frame to show the first drawing "NONAME1" by window name.
 # Fails when that takes longer than the limit (seconds, default 2).
 set -euo pipefail
