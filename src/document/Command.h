@@ -1,15 +1,18 @@
 // A command of the document window as an object, and the registration row that joins it to the
 // window and the frame. The object keeps what it needs between clicks in its own members; the
 // window's engine makes one per mode when the command starts and hands it every click and the
-// frame's Esc, Quit, Enter and previous-range steps, each with a command kit. The row says, for
-// the frame's routes and the entries by typing, what the command has: its back-step, the step
-// where Quit finishes it, its Enter, its previous range, and the kinds of length, angle, scale
-// and distance its captions and typed entries use. Rows of modes whose command is not built yet
-// carry only those kinds.
+// frame's Esc, Quit, Enter and previous-range steps, each with a command kit. The row is all the
+// rest of the command's description: the action that starts it, its command-bar button and where
+// the action shows in the menus, the prompts of its steps and its rubber band, and for the
+// frame's routes and the entries by typing its back-step, the step where Quit finishes it, its
+// Enter, its previous range, and the kinds of length, angle, scale and distance its captions and
+// typed entries use. The frame derives its action, dispatch and button tables from the rows.
 #pragma once
 
 #include "document/CommandEngine.h"
 #include "document/CommitJournal.h"
+#include "document/Mode.h"
+#include "document/RubberBands.h"
 
 #include <memory>
 #include <span>
@@ -79,6 +82,18 @@ inline constexpr int kNoRouteStep = -1;
 // A route at every step: the command's own handler looks at the step (the text copy's Enter).
 inline constexpr int kEveryStep = -2;
 
+// Where a command's action shows in the frame's menus and tool bars. The frame puts it right after
+// the action named in After; After may also name a menu, and the action then comes first in it.
+// Rows that name the same place keep the list's order.
+struct TCommandItem {
+    const char* Caption = nullptr; // UTF-8; null: no menu or tool bar shows the action
+    const char* Menu = "";         // the menu's object name, or empty
+    const char* ToolBar = "";      // the tool bar's object name, or empty
+    const char* After = "";
+    const char* Shortcut = ""; // key sequence text, or empty
+    bool SeparatorBefore = false;
+};
+
 struct TCommandRow {
     int Mode = cmIdle;
     std::unique_ptr<TCommand> (*Make)() = nullptr; // null: the command is not built yet
@@ -88,6 +103,10 @@ struct TCommandRow {
     // tables are checked against them by the frame's command table test.
     const char* Action = nullptr;
     const char* Button = nullptr;
+    TCommandItem Item{};
+    // The prompts of the command's steps, and the band of the steps whose prompt has one.
+    std::span<const TPromptRow> Prompts{};
+    TBandKind Band = TBandKind::None;
     TLengthKind Length = TLengthKind::Length;
     TAngleKind Angle = TAngleKind::Angle;
     TScaleKind Scale = TScaleKind::Scale;

@@ -1,12 +1,14 @@
-// The prompt table: every step prompt as text, then one row per group of modes that share their
-// prompts. A row may hold only while a tool button is down; rows are tried in order and the
-// first that matches the mode and the buttons gives the step's prompt and band flag.
+// The prompt texts, and the prompt rows of the modes that are not commands of the list. A
+// command's rows are in its row of the command list. A row may hold only while a tool button is
+// down; a mode's rows are tried in order and the first whose buttons match gives the step's
+// prompt and band flag.
 #include "document/Mode.h"
 
+#include "document/Command.h"
 #include "document/ToolState.h"
 
 #include <array>
-#include <cstdint>
+#include <span>
 
 namespace {
 
@@ -115,127 +117,68 @@ constexpr std::array<const char*, kPromptCount> kPromptTexts = {
 
 constexpr int kDefaultPrompt = 89; // any step of a mode without rows
 
-// Which buttons a row needs.
-enum class TButtons : std::uint8_t {
-    Any,
-    Mirror,         // SetHantenButton down
-    Length,         // SetLengthButton down
-    LengthAndAngle, // SetLengthButton and SetAngleButton down
-};
-
-struct TStepCell {
-    std::uint8_t Text = 0; // 1..89, 0 for the empty prompt
-    bool Band = false;
-};
-
-inline constexpr int kStepsPerRow = 5;
-inline constexpr int kModesPerRow = 7;
-
-struct TPromptRow {
-    std::array<int, kModesPerRow> Modes; // unused cells -1
-    TButtons When;
-    std::array<TStepCell, kStepsPerRow> Steps;
-};
-
-constexpr TStepCell P(int text) {
-    return {static_cast<std::uint8_t>(text), false};
+constexpr TPromptStep P(int text) {
+    return Shows(text);
 }
-constexpr TStepCell B(int text) {
-    return {static_cast<std::uint8_t>(text), true};
-} // with band
-constexpr std::array<int, kModesPerRow> M(int a, int b = -1, int c = -1, int d = -1, int e = -1,
-                                          int f = -1, int g = -1) {
-    return {a, b, c, d, e, f, g};
+constexpr TPromptStep B(int text) {
+    return ShowsWithBand(text);
 }
-constexpr TButtons kAny = TButtons::Any;
+
+// The modes that are not commands of the list: the resting mode and the interrupting tools.
+struct TModePrompts {
+    int Mode;
+    std::span<const TPromptRow> Rows;
+};
+
+// The range tools ask for a mirror line at their last steps while the mirror button is down.
+constexpr TPromptRow kAreaToolPrompts[] = {
+    {TPromptButtons::Mirror, {P(68), B(69), P(8), P(9), B(11)}},
+    {TPromptButtons::Any, {P(68), B(69), P(8), P(10), B(11)}},
+};
 
 // clang-format off
-const TPromptRow kPromptRows[] = {
-    {M(cmIdle),                         kAny, {P(1)}},
-    {M(cmFilePrint),                    kAny, {P(2), B(3), P(4), P(5)}},
-    {M(cmProcessCopy, cmProcessMove, cmProcessParame, cmProcessCutCopy), TButtons::Mirror, {P(6), B(7), P(8), P(9), B(11)}},
-    {M(cmProcessCopy, cmProcessMove, cmProcessParame, cmProcessCutCopy), kAny, {P(6), B(7), P(8), P(10), B(11)}},
-    {M(cmProcessAreaAdd, cmProcessAreaSub), TButtons::Mirror, {P(68), B(69), P(8), P(9), B(11)}},
-    {M(cmProcessAreaAdd, cmProcessAreaSub), kAny, {P(68), B(69), P(8), P(10), B(11)}},
-    {M(cmProcessChange),                kAny, {P(6), B(7), P(8), P(12)}},
-    {M(cmProcessDelete),                kAny, {P(13), B(14)}},
-    {M(cmProcessDelArea),               kAny, {P(15), B(16), P(17)}},
-    {M(cmProcessElastic),               kAny, {P(18), B(19)}},
-    {M(cmProcessMentori),               kAny, {P(20), B(21)}},
-    {M(cmAddOffsetLine),                kAny, {P(22), B(23)}},
-    {M(cmProcessVTrim),                 kAny, {P(24), B(25)}},
-    {M(cmAddPoint),                     kAny, {P(26)}},
-    {M(cmAddLine, cmAddPolyLine, cmAddCLine, cmAddMenPolyLine, cmAddMenPolyLine2, cmProcessKillArea, cmAddPolygon), kAny, {P(27), B(28), B(28)}},
-    {M(cmAddRectangle, cmAddCircle, cmAddTakaku, cmAddPolygonCircle, cmAddPolygonArc, cmAddPolygonBox), TButtons::Length, {P(27), B(26)}},
-    {M(cmAddRectangle, cmAddCircle, cmAddTakaku, cmAddPolygonCircle, cmAddPolygonArc, cmAddPolygonBox), kAny, {P(27), B(28)}},
-    {M(cmAddArc),                       TButtons::LengthAndAngle, {P(27), B(26)}},
-    {M(cmAddArc),                       TButtons::Length, {P(27), B(26), P(29), P(30)}},
-    {M(cmAddArc),                       kAny, {P(31), B(32), P(29), P(30)}},
-    {M(cmAddCircle2),                   kAny, {P(27), B(28)}},
-    {M(cmAddArc2),                      kAny, {P(27), B(28), B(33)}},
-    {M(cmAddText, cmEditPasteText),     kAny, {P(26), B(26)}},
-    {M(cmProcessTextEdit),              kAny, {P(34), B(26)}},
-    {M(cmAddShape, cmAddImage, cmAddJwInport), kAny, {P(35), B(26)}},
-    {M(cmShowZoom),                     kAny, {P(36), B(37)}},
-    {M(cmProcessProperty),              kAny, {P(38)}},
-    {M(cmGetColor),                     kAny, {P(39)}},
-    {M(cmGetLength, cmGetAngle),        kAny, {P(40)}},
-    {M(cmGetLength2, cmGetAngle2),      kAny, {P(41), B(42), B(42)}},
-    {M(cmGetAngle3),                    kAny, {P(43), B(44)}},
-    {M(cmGetSumText),                   kAny, {P(6), B(7), P(45), P(46)}},
-    {M(cmGetArea, cmGetSumLength),      kAny, {P(27), P(47), P(48)}},
-    {M(cmProcessPropertyChange),        kAny, {P(49)}},
-    {M(cmFileSaveZukei),                kAny, {P(6), B(7), P(50), P(10)}},
-    {M(cmProcessP2L, cmProcessKill),    kAny, {P(6), B(7), P(8)}},
-    {M(cmEditCopy, cmProcessHouraku),   kAny, {P(6), B(51), P(10)}},
-    {M(cmEditPaste),                    kAny, {P(52), B(26)}},
-    {M(cmAddArrow),                     kAny, {P(53)}},
-    {M(cmAddDoubleLine),                kAny, {P(27), B(28), B(28), B(28)}},
-    {M(cmProcessSenHenkei),             kAny, {P(35), P(54), P(55), B(10)}},
-    {M(cmProcessHachi),                 kAny, {P(56), P(57), P(58), P(59)}},
-    {M(cmProcessHachi2),                kAny, {P(56), P(60), B(61), P(59)}},
-    {M(cmAddSunpou),                    kAny, {P(62), P(63), P(64), P(65), B(66)}},
-    {M(cmProcessCopy2),                 kAny, {P(6), B(7), P(8), P(10)}},
-    {M(cmToolSetGridX0Y0),              kAny, {P(67)}},
-    {M(cmEditCopyText),                 kAny, {P(6), B(70), P(45), P(71)}},
-    {M(cmAddOutLineText),               kAny, {P(72)}},
-    {M(cmProcessSetName),               kAny, {P(6), B(7), P(8), P(73)}},
-    {M(cmAddPolygon2),                  kAny, {P(74), B(75)}},
-    {M(cmProcessBrushBMPPaint),         kAny, {P(76)}},
-    {M(cmProcessBrushBMPPaint2),        kAny, {P(77)}},
-    {M(cmProcessBrushPaint),            kAny, {P(78)}},
-    {M(cmProcessPolyEdit),              kAny, {P(79), P(80), B(26)}},
-    {M(cmProcessPolyJoin),              kAny, {P(81), P(82), P(83)}},
-    {M(cmProcessPolyCut),               kAny, {P(84), P(85), B(86)}},
-    {M(cmGeneratePolygon),              kAny, {P(87), P(88)}},
+const TModePrompts kToolPrompts[] = {
+    {cmIdle,            PromptSteps<P(1)>},
+    {cmProcessAreaAdd,  kAreaToolPrompts},
+    {cmProcessAreaSub,  kAreaToolPrompts},
+    {cmShowZoom,        PromptSteps<P(36), B(37)>},
+    {cmGetColor,        PromptSteps<P(39)>},
+    {cmGetLength,       PromptSteps<P(40)>},
+    {cmGetAngle,        PromptSteps<P(40)>},
+    {cmGetLength2,      PromptSteps<P(41), B(42), B(42)>},
+    {cmGetAngle2,       PromptSteps<P(41), B(42), B(42)>},
+    {cmGetAngle3,       PromptSteps<P(43), B(44)>},
+    {cmToolSetGridX0Y0, PromptSteps<P(67)>},
 };
 // clang-format on
 
-bool ButtonsMatch(TButtons when, const TToolState& tools) {
+bool ButtonsMatch(TPromptButtons when, const TToolState& tools) {
     switch (when) {
-    case TButtons::Any:
+    case TPromptButtons::Any:
         return true;
-    case TButtons::Mirror:
+    case TPromptButtons::Mirror:
         return tools.SetHantenButton.Down;
-    case TButtons::Length:
+    case TPromptButtons::Length:
         return tools.SetLengthButton.Down;
-    case TButtons::LengthAndAngle:
+    case TPromptButtons::LengthAndAngle:
         return tools.SetLengthButton.Down && tools.SetAngleButton.Down;
     }
     return false;
 }
 
-bool RowHasMode(const TPromptRow& row, int mode) {
-    for (int m : row.Modes)
-        if (m == mode) return true;
-    return false;
+// The prompt rows of a mode: a tool's own, or those of the command's row among the installed
+// ones; none for a mode that is neither.
+std::span<const TPromptRow> PromptRowsOf(int mode) {
+    for (const TModePrompts& tool : kToolPrompts)
+        if (tool.Mode == mode) return tool.Rows;
+    if (const TCommandRow* row = ModeHandlers().Row(mode)) return row->Prompts;
+    return {};
 }
 
 // The row of the mode that the buttons allow, or none when the mode has no rows.
 const TPromptRow* FindRow(int mode, const TToolState& tools) {
-    if (mode < 0 || mode > kLastCommandMode) return nullptr;
-    for (const TPromptRow& row : kPromptRows)
-        if (RowHasMode(row, mode) && ButtonsMatch(row.When, tools)) return &row;
+    for (const TPromptRow& row : PromptRowsOf(mode))
+        if (ButtonsMatch(row.When, tools)) return &row;
     return nullptr;
 }
 
@@ -246,9 +189,7 @@ const char* PromptText(int number) {
 }
 
 bool HasPromptRows(int mode) {
-    for (const TPromptRow& row : kPromptRows)
-        if (RowHasMode(row, mode)) return true;
-    return false;
+    return !PromptRowsOf(mode).empty();
 }
 
 TMode::TMode(int mode, int step) : TMode(mode, step, ToolState()) {}
@@ -257,7 +198,7 @@ TMode::TMode(int mode, int step, const TToolState& tools) {
     const TPromptRow* row = FindRow(mode, tools);
     if (!row) {
         PromptNumber = kDefaultPrompt;
-    } else if (step >= 0 && step < kStepsPerRow) {
+    } else if (step >= 0 && step < kPromptSteps) {
         PromptNumber = row->Steps[step].Text;
         RubberBand = row->Steps[step].Band ? 1 : 0;
     }

@@ -1,11 +1,15 @@
 // The command modes and the prompt of each (mode, step). A mode number names a command: it picks
 // the click handler, the back-step, the rubber band and, with the step, the prompt on the frame's
-// prompt line. The prompts are one table of rows in Mode.cpp; a new command adds rows there.
+// prompt line. A command's prompts are in its row of the command list (TCommandRow::Prompts);
+// the resting mode's and the interrupting tools' are rows of Mode.cpp.
 #pragma once
 
 #include "engine/ShapeRecords.h"
 
 #include <QString>
+
+#include <array>
+#include <cstdint>
 
 struct TToolState;
 
@@ -90,8 +94,10 @@ enum TCommandMode : int {
     cmAddJwInport = 88,
 };
 
-// Modes 0..kLastCommandMode; tables indexed by mode have kCommandModeCount cells.
-inline constexpr int kLastCommandMode = 88;
+// Modes 0..kLastCommandMode; tables indexed by mode have kCommandModeCount cells. The modes above
+// name the program's own commands and tools; a command added later takes the next free number
+// above 88 in its own header.
+inline constexpr int kLastCommandMode = 127;
 inline constexpr int kCommandModeCount = kLastCommandMode + 1;
 
 // The prompt texts T1..T89, as shown to the user; index 0 is the empty prompt.
@@ -100,6 +106,39 @@ const char* PromptText(int number);
 // True when the prompt table has a row for the mode (with any buttons); a mode without one shows
 // the resting prompt T89 at every step.
 bool HasPromptRows(int mode);
+
+// Which tool buttons a prompt row holds for.
+enum class TPromptButtons : std::uint8_t {
+    Any,
+    Mirror,         // SetHantenButton down
+    Length,         // SetLengthButton down
+    LengthAndAngle, // SetLengthButton and SetAngleButton down
+};
+
+// One step's prompt: which of T1..T89 (0: the empty prompt) and whether the step shows a band.
+struct TPromptStep {
+    std::uint8_t Text = 0;
+    bool Band = false;
+};
+constexpr TPromptStep Shows(int text) {
+    return {static_cast<std::uint8_t>(text), false};
+}
+constexpr TPromptStep ShowsWithBand(int text) {
+    return {static_cast<std::uint8_t>(text), true};
+}
+
+// The prompts of steps 0..4 while the row's buttons are down. A mode has one row or several:
+// they are tried in order and the first whose buttons are down holds.
+inline constexpr int kPromptSteps = 5;
+struct TPromptRow {
+    TPromptButtons When = TPromptButtons::Any;
+    std::array<TPromptStep, kPromptSteps> Steps{};
+};
+
+// One row for any buttons, for a command row to point at: PromptSteps<Shows(27),
+// ShowsWithBand(28)>.
+template <TPromptStep... Steps>
+inline constexpr TPromptRow PromptSteps[1] = {{TPromptButtons::Any, {Steps...}}};
 
 // The prompt record of one (mode, step). Some rows depend on the length, angle and mirror
 // buttons at the moment of the call, so callers build a fresh record whenever they show one.

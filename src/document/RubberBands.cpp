@@ -1,7 +1,9 @@
-// The rubber bands of the command modes, as one table of painters by mode.
+// The rubber bands of the command modes: the painter of each band kind, and the bands of the
+// interrupting tools.
 #include "document/RubberBands.h"
 
 #include "document/ChildWin.h"
+#include "document/Command.h"
 #include "document/CommandEngine.h"
 #include "document/DirectionLock.h"
 #include "document/Displacement.h"
@@ -322,25 +324,9 @@ void OffsetBand(TBand& b) {
     }
 }
 
-// --- The table
-// ------------------------------------------------------------------------------------
+// --- The painters ------------------------------------------------------------------------------
 
 using TPainter = void (*)(TBand&);
-inline constexpr int kModesPerRow = 10;
-
-struct TBandRow {
-    std::array<int, kModesPerRow> Modes; // unused cells -1
-    TPainter Paint;
-};
-
-constexpr std::array<int, kModesPerRow> M(std::initializer_list<int> modes) {
-    std::array<int, kModesPerRow> cells{};
-    cells.fill(-1);
-    int i = 0;
-    for (int m : modes)
-        cells[size_t(i++)] = m;
-    return cells;
-}
 
 // The picked text's frame at the cursor, placed by the base position and turned as the move
 // will place it.
@@ -368,40 +354,54 @@ void PrintFrameBand(TBand& b) {
     PaintPrintFrame(b.SC, frame, frame.PositionFor({b.CX, b.CY}), kBandRed, b.PenMode);
 }
 
-// clang-format off
-const TBandRow kBandRows[] = {
-    {M({cmAddLine, cmAddPolyLine}),               LineBand},
-    {M({cmAddPolygon, cmProcessPolyEdit, cmProcessPolyCut}), PolygonVertexBand},
-    {M({cmProcessCopy, cmProcessMove, cmProcessChange, cmProcessCutCopy, cmFileSaveZukei,
-        cmProcessCopy2, cmProcessAreaAdd, cmProcessAreaSub, cmEditCopyText, cmProcessSetName}),
-                                                  CopyBand},
-    {M({cmProcessParame}),                        ParameterBand},
-    {M({cmAddCLine}),                             CentreLineBand},
-    {M({cmAddRectangle, cmAddPolygonArc, cmAddPolygonBox}), BoxBand},
-    {M({cmAddCircle, cmAddArc, cmAddPolygonCircle}), CircleBand},
-    {M({cmAddCircle2}),                           DiameterCircleBand},
-    {M({cmAddArc2}),                              ThreePointArcBand},
-    {M({cmAddShape, cmEditPaste}),                ScaledPlacementBand},
-    {M({cmAddImage, cmAddJwInport}),              PlacementBand},
-    {M({cmAddTakaku}),                            RegularPolygonBand},
-    {M({cmShowZoom, cmEditCopy}),                 RangeBand},
-    {M({cmGetLength2, cmGetAngle2, cmGetAngle3}), MeasureBand},
-    {M({cmGetSumText}),                           TealRectangleBand},
-    {M({cmProcessP2L, cmProcessKillArea, cmProcessKill, cmProcessHouraku, cmProcessHachi2}), RectangleToCursor},
-    {M({cmAddDoubleLine}),                        DoubleLineBand},
-    {M({cmAddMenPolyLine, cmAddMenPolyLine2}),    RoundCornerBand},
-    {M({cmProcessTextEdit}),                      TextFrameBand},
-    {M({cmFilePrint}),                            PrintFrameBand},
-    {M({cmAddSunpou}),                            DimensionBand},
-    {M({cmAddOffsetLine}),                        OffsetBand},
+// The painter of each band kind, in the order of TBandKind.
+constexpr TPainter kPainters[] = {
+    nullptr,
+    LineBand,
+    PolygonVertexBand,
+    CopyBand,
+    ParameterBand,
+    CentreLineBand,
+    BoxBand,
+    CircleBand,
+    DiameterCircleBand,
+    ThreePointArcBand,
+    ScaledPlacementBand,
+    PlacementBand,
+    RegularPolygonBand,
+    RangeBand,
+    MeasureBand,
+    TealRectangleBand,
+    RectangleToCursor,
+    DoubleLineBand,
+    RoundCornerBand,
+    TextFrameBand,
+    PrintFrameBand,
+    DimensionBand,
+    OffsetBand,
 };
-// clang-format on
+static_assert(std::size(kPainters) == size_t(TBandKind::Offset) + 1);
+
+// The bands of the interrupting tools; a command's band is in its row of the command list.
+struct TToolBand {
+    int Mode;
+    TBandKind Band;
+};
+constexpr TToolBand kToolBands[] = {
+    {cmShowZoom, TBandKind::Range},      {cmGetLength2, TBandKind::Measure},
+    {cmGetAngle2, TBandKind::Measure},   {cmGetAngle3, TBandKind::Measure},
+    {cmProcessAreaAdd, TBandKind::Copy}, {cmProcessAreaSub, TBandKind::Copy},
+};
+
+TBandKind BandOf(int mode) {
+    for (const TToolBand& tool : kToolBands)
+        if (tool.Mode == mode) return tool.Band;
+    const TCommandRow* row = ModeHandlers().Row(mode);
+    return row ? row->Band : TBandKind::None;
+}
 
 TPainter PainterOf(int mode) {
-    for (const TBandRow& row : kBandRows)
-        for (int m : row.Modes)
-            if (m == mode) return row.Paint;
-    return nullptr;
+    return kPainters[size_t(BandOf(mode))];
 }
 
 } // namespace
