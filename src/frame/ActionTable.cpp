@@ -1,5 +1,10 @@
-// The table of the frame's menus, tool bars and actions.
+// The table of the frame's menus, tool bars and actions, and the commands' actions placed
+// among them.
 #include "frame/ActionTable.h"
+
+#include "commands/CommandList.h"
+
+#include <string_view>
 
 namespace {
 
@@ -23,6 +28,8 @@ constexpr unsigned C = afCheckable;
 constexpr unsigned S = afStandard;
 constexpr unsigned N = afSeparatorBefore;
 
+// The frame's own actions. A command's action is not here: its row in the command list says where
+// it goes among these (CommandActionRows).
 // clang-format off
 constexpr TActionRow kActions[] = {
     // File
@@ -33,24 +40,17 @@ constexpr TActionRow kActions[] = {
     {"FileAllClose1", "すべて閉じる(&D)", "", "File1", "", 0},
     {"FileSaveAction", "上書き保存(&S)", "Ctrl+S", "File1", "ToolBar0", N},
     {"FileSaveAsAction", "名前をつけて保存(&A)...", "", "File1", "", 0},
-    {"FileSaveZukeiAction", "図形保存", "", "File1", "", 0},
     {"FilePropertyAction", "プロパティ(&G)", "Ctrl+G", "File1", "", 0},
     {"N119", "データ数", "", "File1", "", 0},
     // Enabled once the region export is there to save the paper as a picture.
     {"BMP1", "画像ファイルとして保存(&B)", "", "File1", "", 0},
-    {"FilePrintAction", "印刷...(&P)", "Ctrl+P", "File1", "ToolBar0", N},
     {"FileAllPrintAction", "複数印刷...(&R)", "", "File1", "", 0},
     {"FilePrinterSetUpAction", "プリンタの設定...(&E)", "", "File1", "", 0},
     {"FileExit1", "終了(&X)", "", "File1", "", N},
     // Edit
     // Enabled only while the active window offers an undo.
     {"UndoAction", "元に戻る(&U)", "Ctrl+Z", "Edit1", "ToolBar0", S},
-    {"EditCopy1", "画像コピー", "", "Edit1", "", N},
-    {"EditPaste1", "貼付け", "", "Edit1", "", 0},
-    {"EditCopyTextAction", "文字コピー", "", "Edit1", "", 0},
-    {"EditPasteTextAction", "文字貼付け", "", "Edit1", "", 0},
     {"EditReplaceAction", "文字置換", "Ctrl+H", "Edit1", "", 0},
-    {"ProcessCopy2Action", "データコピー", "", "Edit1", "", 0},
     // View
     {"ShowZoomAction", "範囲拡大(&Z)", "", "View1", "ToolBar0", 0},
     {"ShowDefaultlAction", "全体表示(&A)", "Home", "View1", "ToolBar0", 0},
@@ -64,64 +64,12 @@ constexpr TActionRow kActions[] = {
     {"ShowFunctionBarAction", "ファンクションバーの表示(&F)", "", "View1", "", C},
     {"ShowStatusBarAction", "ステータスバーの表示(&S)", "", "View1", "", C},
     {"FastScreenAction", "ﾃｸｽﾁｬをﾒﾓﾘに展開し表示", "", "View1", "", C},
-    // Draw
-    {"AddLineAction", "線分／", "", "Draw1", "CommandToolBar1", 0},
+    // Draw: the second entries of the line, text and paint commands, and the leader text
     {"AddVHLineAction", "線分＋", "", "Draw1", "CommandToolBar1", 0},
-    {"AddCLineAction", "線分－・－", "", "Draw1", "CommandToolBar1", 0},
-    {"AddPolyLineAction", "連線", "", "Draw1", "", 0},
-    {"AddMenPolyLineAction", "前Ｒ連線", "", "Draw1", "", 0},
-    {"AddMenPolyLineAction2", "後Ｒ連線", "", "Draw1", "", 0},
-    {"AddRectangleAction", "四角", "", "Draw1", "CommandToolBar1", 0},
-    {"AddDoubleLineAction", "２線", "", "Draw1", "CommandToolBar1", 0},
-    {"AddOffsetLineAction", "複線", "", "Draw1", "CommandToolBar1", 0},
-    {"AddCircleAction", "中心円", "", "Draw1", "CommandToolBar1", N},
-    {"AddArcAction", "中心円弧", "", "Draw1", "CommandToolBar1", 0},
-    {"AddCircleAction2", "２点円", "", "Draw1", "CommandToolBar1", 0},
-    {"AddArcAction2", "３点円弧", "", "Draw1", "CommandToolBar1", 0},
-    {"AddPointAction", "実点", "", "Draw1", "", 0},
-    {"AddArrowAction", "線端矢", "", "Draw1", "", 0},
-    {"AddTextAction", "文字→", "", "Draw1", "CommandToolBar1", N},
     {"AddTextTateAction", "文字↓", "", "Draw1", "", 0},
-    {"AddOutLineTextAction", "文字輪郭線", "", "Draw1", "CommandToolBar1", 0},
     {"AddHikiMojiAction", "引出文字", "", "Draw1", "", 0},
-    {"AddSunpouAction", "寸法線", "", "Draw1", "", 0},
-    {"AddShapeAction", "図形", "", "Draw1", "CommandToolBar2", N},
-    {"AddImageAction", "画像", "", "Draw1", "CommandToolBar1", 0},
-    {"ProcessHachiAction", "点ハッチ", "", "Draw1", "", N},
-    {"ProcessHachi2Action", "ハッチ", "", "Draw1", "", 0},
-    {"ProcessSenHenkeiAction", "線変形", "", "Draw1", "", 0},
-    {"AddTakakuAction", "ﾎﾟﾘｺﾞﾝ", "", "Draw1", "CommandToolBar1", N},
-    {"AddPolygonAction", "点ﾎﾟﾘｺﾞﾝ", "", "Draw1", "", 0},
-    {"AddPolygonAction2", "線ﾎﾟﾘｺﾞﾝ", "", "Draw1", "", 0},
-    {"AddPolygonBoxAction", "矩形ﾎﾟﾘｺﾞﾝ", "", "Draw1", "CommandToolBar1", 0},
-    {"AddPolygonCircleAction", "円ﾎﾟﾘｺﾞﾝ", "", "Draw1", "CommandToolBar1", 0},
-    {"AddPolygonArcAction", "楕円ﾎﾟﾘｺﾞﾝ", "", "Draw1", "", 0},
-    {"ProcessBrushPaintAction", "ペイント", "", "Draw1", "CommandToolBar2", 0},
     {"ProcessBrushPaintAction2", "部材ﾍﾟｲﾝﾄ", "", "Draw1", "CommandToolBar2", 0},
-    {"ProcessBrushBMPPaintAction", "模様貼付", "", "Draw1", "CommandToolBar2", 0},
-    {"ProcessBrushBMPPaintAction2", "部材貼付", "", "Draw1", "CommandToolBar2", 0},
-    {"ProcessPolyEditAction", "ﾎﾟﾘｺﾞﾝ編集", "", "Draw1", "CommandToolBar1", 0},
-    {"ProcessPolyCutAction", "ﾎﾟﾘｺﾞﾝ分割", "", "Draw1", "CommandToolBar1", 0},
-    {"ProcessPolyJoinAction", "ﾎﾟﾘｺﾞﾝ結合", "", "Draw1", "CommandToolBar1", 0},
-    {"ProcessP2LAction", "ﾎﾟﾘｺﾞﾝ分解", "", "Draw1", "", 0},
-    // Shape editing
-    {"ProcessMoveAction", "移動", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessCopyAction", "複写", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessParameAction", "変形□", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessChangeAction", "変更", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessCutCopyAction", "切取複写", "", "Edit2", "", 0},
-    {"ProcessKillAction", "消去", "", "Edit2", "CommandToolBar2", N},
-    {"ProcessKillAreaAction", "切取消去", "", "Edit2", "", 0},
-    {"ProcessDeleteAction", "図消去", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessDelAreaAction", "部分消去", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessElasticAction", "線伸縮", "", "Edit2", "CommandToolBar2", N},
-    {"ProcessVTrimAction", "Ｖﾄﾘﾑ", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessMentoriAction", "面取り", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessHourakuAction", "接続", "", "Edit2", "", 0},
-    {"ProcessTextEditAction", "文編集", "", "Edit2", "CommandToolBar1", N},
-    {"ProcessPropertyAction", "属性", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessPropertyChangeAction", "色種変更", "", "Edit2", "CommandToolBar2", 0},
-    {"ProcessSetNameAction", "名前", "", "Edit2", "", 0},
+    // Shape editing: besides the commands
     {"ProcessPasteAction", "貼付け", "", "Edit2", "", 0},
     // Settings
     {"ToolPenColorAction", "線色", "Ctrl+1", "Set1", "", 0},
@@ -160,9 +108,6 @@ constexpr TActionRow kActions[] = {
     {"GetAngleAction", "１線分度器", "", "Tool1", "", 0},
     {"GetAngleAction2", "２点分度器", "", "Tool1", "", 0},
     {"GetAngleAction3", "２線分度器", "", "Tool1", "", 0},
-    {"GetAreaAction", "面積", "", "Tool1", "", N},
-    {"GetSumLengthAction", "周長", "", "Tool1", "", 0},
-    {"GetSumTextAction", "数値文字集計", "", "Tool1", "", 0},
     {"GetPointAction1", "交点", "", "Tool1", "SubCommandToolBar", N},
     {"GetPointAction3", "中心点", "", "Tool1", "SubCommandToolBar", 0},
     {"GetPointAction2", "円分割点", "", "Tool1", "SubCommandToolBar", 0},
@@ -197,10 +142,67 @@ constexpr TActionRow kActions[] = {
 };
 // clang-format on
 
+// The action row a command row describes.
+TActionRow ActionOfCommand(const TCommandRow& row) {
+    const TCommandItem& item = row.Item;
+    return {row.Action, item.Caption, item.Shortcut,
+            item.Menu,  item.ToolBar, item.SeparatorBefore ? unsigned(afSeparatorBefore) : 0u};
+}
+
+// Where a command's action goes among the rows placed so far: after the action its item follows,
+// or first in the menu it names; after the rows placed before at the same place. -1 while the
+// place is not among the rows (yet).
+int PlaceOf(const std::vector<TActionRow>& rows, const std::vector<const char*>& placedAfter,
+            std::string_view after) {
+    const auto at = [&](size_t i) {
+        return after == rows[i].Name || (after == rows[i].Menu && !after.empty());
+    };
+    size_t i = 0;
+    while (i < rows.size() && !at(i))
+        ++i;
+    if (i == rows.size()) return -1;
+    if (after == rows[i].Name) ++i; // after the action; a menu's first row is taken by the place
+    while (i < rows.size() && placedAfter[i] && after == placedAfter[i])
+        ++i;
+    return int(i);
+}
+
+const std::vector<TActionRow>& ActionRowList() {
+    static const std::vector<TActionRow> rows = CommandActionRows(kActions, CommandList());
+    return rows;
+}
+
 } // namespace
 
+std::vector<TActionRow> CommandActionRows(std::span<const TActionRow> frame,
+                                          std::span<const TCommandRow> commands) {
+    std::vector<TActionRow> rows(frame.begin(), frame.end());
+    std::vector<const char*> placedAfter(rows.size(), nullptr);
+    std::vector<const TCommandRow*> waiting;
+    for (const TCommandRow& row : commands)
+        if (row.Action && row.Item.Caption) waiting.push_back(&row);
+    // A place may be another command's action: passes go on while some row finds its place.
+    for (bool placed = true; placed && !waiting.empty();) {
+        placed = false;
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            const int at = PlaceOf(rows, placedAfter, (*it)->Item.After);
+            if (at < 0) {
+                ++it;
+                continue;
+            }
+            rows.insert(rows.begin() + at, ActionOfCommand(**it));
+            placedAfter.insert(placedAfter.begin() + at, (*it)->Item.After);
+            it = waiting.erase(it);
+            placed = true;
+        }
+    }
+    for (const TCommandRow* row : waiting) // a place nowhere: the command table test reports it
+        rows.push_back(ActionOfCommand(*row));
+    return rows;
+}
+
 std::span<const TActionRow> FrameActionRows() {
-    return kActions;
+    return ActionRowList();
 }
 
 std::span<const TMenuRow> FrameMenuRows() {

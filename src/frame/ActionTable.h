@@ -1,9 +1,13 @@
 // The frame's actions as one table: name (the key every command is found by), caption, shortcut,
 // the menu and the tool bar that show it. The frame builds its menus, tool bars and action
-// registry from this table alone.
+// registry from this table alone. The frame's own actions are rows of ActionTable.cpp; each
+// command's action comes from its row in the command list, placed where the row says.
 #pragma once
 
 #include <span>
+#include <vector>
+
+struct TCommandRow;
 
 enum TActionFlag : unsigned {
     afCheckable = 0x01,
@@ -28,6 +32,10 @@ struct TMenuRow {
     const char* Caption;
 };
 
+// The frame's rows with the actions of the command rows placed among them (TCommandItem).
+std::vector<TActionRow> CommandActionRows(std::span<const TActionRow> frame,
+                                          std::span<const TCommandRow> commands);
+// The actions of the program: its frame rows and its command list.
 std::span<const TActionRow> FrameActionRows();
 std::span<const TMenuRow> FrameMenuRows();
 

@@ -207,13 +207,22 @@ using T = TToolState;
 // action gives it.
 constexpr int kOwnRow = -1;
 
-int ModeOfAction(const char* action) {
-    for (const TCommandRow& row : CommandList())
+int ModeOfAction(std::span<const TCommandRow> commands, const char* action) {
+    for (const TCommandRow& row : commands)
         if (row.Action && std::string_view(row.Action) == action) return row.Mode;
     return kOwnRow; // no command names it: the command table test reports the row
 }
 
-std::vector<TDispatchRow> BuildRows() {
+bool HasRowFor(const std::vector<TDispatchRow>& rows, const char* action) {
+    for (const TDispatchRow& row : rows)
+        if (std::string_view(row.Action) == action) return true;
+    return false;
+}
+
+// The rows of the interrupting tools, of the second actions and of the commands whose start
+// prepares the tool bars or differs from the plain start; every other command's action gets the
+// plain start from its row (DispatchRowsOf).
+std::vector<TDispatchRow> SetUpRows() {
     const auto circleSetUp = [](bool rotate90) {
         std::vector<S> steps = {En(kLength),
                                 En(kAngle),
@@ -287,7 +296,6 @@ std::vector<TDispatchRow> BuildRows() {
         {"AddTextTateAction", nullptr, cmAddText, K::Start, "UDB", concat({Call(SetVerticalText)}, textSetUp)},
         {"ProcessTextEditAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kAngle), En(kBasePos), En(kX), En(kY)}},
-        {"AddOutLineTextAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"AddRectangleAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kAngle), En(kLength), Caption(kLength, "幅,高"), En(kBasePos)}},
         {"AddTakakuAction", nullptr, kOwnRow, K::Start, "UDB",
@@ -296,8 +304,6 @@ std::vector<TDispatchRow> BuildRows() {
           Caption(kRotate, "回転（90）"), Call(SetRotation90), Caption(kLength, "半径"), En(kAngle),
           Hint(kAngle, "辺数|【道具】辺数を決める。"), Call(ShowPolygonSides)}},
         {"AddCircleAction", nullptr, kOwnRow, K::Start, "UDB", circleSetUp(false)},
-        {"AddCircleAction2", nullptr, kOwnRow, K::Start, "UDB", {}},
-        {"AddArcAction2", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"AddOffsetLineAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kLength), Caption(kLength, "ｵﾌｾｯﾄ"), Call(PresetOffset)}},
         {"ProcessElasticAction", nullptr, kOwnRow, K::Start, "UD", {}},
@@ -305,31 +311,23 @@ std::vector<TDispatchRow> BuildRows() {
          {En(kLength), Caption(kLength, "面取り"), Call(PresetChamfer)}},
         {"AddMenPolyLineAction", nullptr, kOwnRow, K::Start, "UDB", rPolylineSetUp},
         {"AddMenPolyLineAction2", nullptr, kOwnRow, K::Start, "UDB", rPolylineSetUp},
-        {"ProcessDeleteAction", nullptr, kOwnRow, K::Start, "UDB", {}},
-        {"ProcessKillAreaAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"AddPolyLineAction", nullptr, kOwnRow, K::PolyLine, "UDB", {}},
         {"AddPointAction", nullptr, kOwnRow, K::Start, "UDB", {}, true},
-        {"ProcessVTrimAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"AddArcAction", nullptr, kOwnRow, K::Start, "UDB", circleSetUp(true)},
-        {"ProcessDelAreaAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"ProcessChangeAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
         {"ProcessKillAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
         {"ProcessP2LAction", nullptr, kOwnRow, K::Start, "UDB", {Range()}},
         {"FileSaveZukeiAction", nullptr, kOwnRow, K::Start, "UDB", {En(kScale), En(kRotate), Show(kEnter)}},
         {"EditCopy1", nullptr, kOwnRow, K::Tool, "UDB", {Call(SetMetafileCopy)}},
         {"EditCopyTextAction", nullptr, kOwnRow, K::Start, "UDB", {Show(kEnter), Show(kReArea)}},
-        {"EditPasteTextAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"EditPaste1", nullptr, kOwnRow, K::Start, "UDB",
          {Down(Control::ComPaste2Button), Show(kReArea), En(kScale), En(kRotate), En(kRotate90)}},
         {"FilePrintAction", "FileAllPrintAction", kOwnRow, K::Print, "UDB", {}},
-        {"ProcessPropertyAction", nullptr, kOwnRow, K::Start, "UDB", {}},
-        {"AddArrowAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"ProcessPropertyChangeAction", nullptr, kOwnRow, K::Start, "UD", {}},
         {"AddDoubleLineAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kAngle), En(kLength), En(Control::ToolSetOffsetAction), En(kDistance),
           Call(ShowDoubleLineWidths), Press(&T::SetDisButton), Call(AskDoubleLineWidths), Show(kQuit),
           Dis(kQuit)}},
-        {"ProcessHourakuAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"ProcessSenHenkeiAction", nullptr, kOwnRow, K::Start, "UDB",
          {En(kScale), Check(&T::SetScaleButton), Press(&T::SetScaleButton), Call(ShowScales)}},
         {"AddSunpouAction", nullptr, kOwnRow, K::Start, "UDB", {En(kAngle), Show(kQuit)}},
@@ -353,19 +351,16 @@ std::vector<TDispatchRow> BuildRows() {
          {Call(ApplyColourBrush)}},
         {"ProcessBrushPaintAction2", nullptr, cmProcessBrushPaint, K::Start, "UD",
          {Call(ApplyColourBrush)}},
-        {"ProcessPolyJoinAction", nullptr, kOwnRow, K::Start, "UDB", {}},
         {"ProcessPolyEditAction", nullptr, kOwnRow, K::Start, "UDB", {En(kX)}},
         {"ProcessPolyCutAction", nullptr, kOwnRow, K::Start, "UDB", {En(kX)}},
         {"AddPolygonAction2", nullptr, kOwnRow, K::Start, "UDB", {Show(kQuit), Dis(kQuit)}},
     };
     // clang-format on
-    for (TDispatchRow& row : rows)
-        if (row.Mode == kOwnRow) row.Mode = ModeOfAction(row.Action);
     return rows;
 }
 
 const std::vector<TDispatchRow>& Rows() {
-    static const std::vector<TDispatchRow> rows = BuildRows();
+    static const std::vector<TDispatchRow> rows = DispatchRowsOf(CommandList());
     return rows;
 }
 
@@ -623,6 +618,16 @@ bool NameMatches(const TDispatchRow& row, std::string_view action) {
 }
 
 } // namespace
+
+std::vector<TDispatchRow> DispatchRowsOf(std::span<const TCommandRow> commands) {
+    std::vector<TDispatchRow> rows = SetUpRows();
+    for (TDispatchRow& row : rows)
+        if (row.Mode == kOwnRow) row.Mode = ModeOfAction(commands, row.Action);
+    for (const TCommandRow& command : commands)
+        if (command.Action && !HasRowFor(rows, command.Action))
+            rows.push_back({command.Action, nullptr, command.Mode, K::Start, "UDB", {}});
+    return rows;
+}
 
 std::span<const TDispatchRow> DispatchRows() {
     return Rows();

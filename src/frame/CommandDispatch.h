@@ -22,6 +22,7 @@ enum class TDispatchKind {
     Print,      // the print set-up, then the print mode or idle
 };
 
+struct TCommandRow;
 struct TFrameContext;
 using TSetUpFunction = void (*)(TFrameContext& frame, TCommandEngine& doc);
 
@@ -59,7 +60,10 @@ struct TDispatchRow {
     float AngleStepBefore = -1;    // AngleStep := this before the start, when not negative
 };
 
-// The rows, in the order the names are compared.
+// The rows for a command list: the set-up rows of the frame, then the plain start for every other
+// action a command row names (clean-ups UDB, no set-up).
+std::vector<TDispatchRow> DispatchRowsOf(std::span<const TCommandRow> commands);
+// The rows of the program's command list, in the order the names are compared.
 std::span<const TDispatchRow> DispatchRows();
 // The row of an action name, or nullptr.
 const TDispatchRow* FindDispatchRow(std::string_view action);

@@ -1,8 +1,8 @@
-// The tables a command is described in, checked against its row in the command list: the row
-// names the action that starts it and the command-bar button that carries it; the dispatch, the
-// action table and the command-bar buttons must agree with the rows; the prompt and band tables,
-// keyed by mode, hold rows only for commands of the list, the idle mode and the interrupting
-// tools, and a mode's band painter agrees with the band flags of its prompts.
+// The tables derived from the command list, checked against its rows: a row names the action that
+// starts the command, its menu item and the command-bar button that carries it; the dispatch, the
+// action table and the command-bar buttons must agree with the rows; prompts and bands belong to
+// commands of the list, the idle mode and the interrupting tools, and a mode's band painter
+// agrees with the band flags of its prompts.
 #include "commands/CommandList.h"
 #include "document/InterruptTools.h"
 #include "document/Mode.h"
@@ -16,7 +16,9 @@
 #include <array>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,68 @@ TEST(CommandTables, EveryDispatchOfACommandIsNamedByItsRow) {
         EXPECT_TRUE(found->second == dispatch.Action || kSecondActions.contains(dispatch.Action))
             << dispatch.Action << " starts mode " << dispatch.Mode << ", whose row names "
             << found->second;
+    }
+}
+
+// A command's action is placed among the frame's rows by its item: after an action, first in a
+// menu, after another command's action whatever the list's order, in the list's order when two
+// name one place, and last (for this test to find) when the place is nowhere.
+TEST(CommandTables, CommandActionsGoWhereTheirItemsSay) {
+    const TActionRow frame[] = {
+        {"A", "a", "", "M1", "", 0}, {"B", "b", "", "M1", "", 0}, {"C", "c", "", "M2", "", 0}};
+    const auto command = [](const char* action, const char* after, const char* caption = "x") {
+        return TCommandRow{.Action = action, .Item = {.Caption = caption, .After = after}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<TCommandRow> commands;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"after an action", {command("X", "A")}, "A X B C"},
+        {"first in a menu", {command("X", "M2")}, "A B X C"},
+        {"after a command listed later", {command("Y", "X"), command("X", "A")}, "A X Y B C"},
+        {"one place, the list's order", {command("X", "B"), command("Y", "B")}, "A B X Y C"},
+        {"first in a menu, the list's order",
+         {command("X", "M1"), command("Y", "M1")},
+         "X Y A B C"},
+        {"a place nowhere goes last", {command("X", "Q")}, "A B C X"},
+        {"no caption, no menu item", {command("X", "A", nullptr)}, "A B C"},
+    };
+    for (const Case& c : cases) {
+        std::string names;
+        for (const TActionRow& row : CommandActionRows(frame, c.commands))
+            names += (names.empty() ? "" : " ") + std::string(row.Name);
+        EXPECT_EQ(names, c.expected) << c.name;
+    }
+}
+
+// Every command of the program lands at the place its item names (so none went last for want of
+// one), in the menu of that place, and no action name is there twice.
+TEST(CommandTables, EveryCommandActionHasItsPlace) {
+    const std::span<const TActionRow> actions = FrameActionRows();
+    std::set<std::string> names;
+    for (const TActionRow& row : actions)
+        EXPECT_TRUE(names.insert(row.Name).second) << row.Name << " twice";
+    std::map<std::string, const char*> placeOf; // a command's action -> the place its item names
+    for (const TCommandRow& row : CommandList())
+        if (row.Action && row.Item.Caption) placeOf[row.Action] = row.Item.After;
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const auto place = placeOf.find(actions[i].Name);
+        if (place == placeOf.end()) continue;
+        const std::string after = place->second;
+        size_t before = i; // over the rows placed earlier at the same place
+        while (before > 0 && placeOf.contains(actions[before - 1].Name) &&
+               placeOf[actions[before - 1].Name] == after)
+            --before;
+        SCOPED_TRACE(actions[i].Name);
+        if (before > 0 && after == actions[before - 1].Name) {
+            EXPECT_STREQ(actions[i].Menu, actions[before - 1].Menu) << "placed in another menu";
+            continue;
+        }
+        EXPECT_EQ(after, actions[i].Menu) << "neither after " << after << " nor first in it";
+        for (size_t j = 0; j < before; ++j)
+            EXPECT_NE(after, actions[j].Menu) << actions[j].Name << " comes first in the menu";
     }
 }
 
