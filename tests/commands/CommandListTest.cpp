@@ -15,6 +15,8 @@ bool HasStep(int mode, int step) {
 }
 
 TEST(CommandList, EveryRowAgreesWithTheModeTable) {
+    TModeHandlersGuard handlers;
+    InstallCommandList(); // the prompts of a command are those of its installed row
     int previous = -1;
     for (const TCommandRow& row : CommandList()) {
         SCOPED_TRACE(row.Mode);

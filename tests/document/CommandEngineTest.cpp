@@ -3,6 +3,7 @@
 // every filter of the frame's range menu.
 #include "document/CommandEngine.h"
 
+#include "LocalCommandRows.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
@@ -16,6 +17,7 @@
 namespace {
 
 struct EngineFixture : TPixelCanvasBase {
+    TLocalCommandRows rows; // the prompts of the copy, line and polyline modes
     TToolState tools;
     TToolStateInstaller installer{tools};
     TFakeCommandHost host;

@@ -3,6 +3,7 @@
 // window picks the canvas's general search point.
 #include "document/CommandKit.h"
 
+#include "LocalCommandRows.h"
 #include "document/DocumentCommands.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
@@ -14,6 +15,7 @@
 namespace {
 
 struct KitFixture : TA3Canvas {
+    TLocalCommandRows rows; // the line mode's prompts
     TToolState tools;
     TToolStateInstaller installer{tools};
     TFakeCommandHost host;

@@ -4,6 +4,7 @@
 
 #include "document/Command.h"
 
+#include "LocalCommandRows.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/TextState.h"
@@ -75,6 +76,7 @@ TEST(InterruptTools, EachToolResumesTheCommandItInterrupted) {
     // clang-format on
     for (const TResumeCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        TLocalCommandRows rows; // the waiting line's own prompt at step 1
         ToolTest t;
         t.AddLine(0, 0, 20, 0);
         t.AddLine(0, 0, 0, 20);
@@ -214,7 +216,9 @@ TEST(InterruptTools, TwoPointRulerIgnoresASnapThatFindsNothing) {
 TEST(InterruptTools, AnglesGoToTheBaseAngleOrTheRotation) {
     {
         ToolTest t; // a line at 30 degrees answers the dimension's direction step
-        const TCommandRow rows[] = {{.Mode = cmAddSunpou, .StepAfterAngle = 1}};
+        const TCommandRow rows[] = {{.Mode = cmAddSunpou,
+                                     .Prompts = PromptSteps<Shows(62), Shows(63)>,
+                                     .StepAfterAngle = 1}};
         ModeHandlers().SetRows(rows);
         t.AddLine(0, 0, 34.641f, 20);
         t.WaitIn(cmAddSunpou, 0);

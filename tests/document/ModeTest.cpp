@@ -1,106 +1,74 @@
-// The prompt table: the prompts and band flags of the modes' steps, the rows that depend on the
-// tool buttons, and the table's completeness (every prompt text is reachable).
+// The prompt records: the prompts and band flags of the tools' steps and of a command's steps as
+// its installed row gives them, the rows that depend on the tool buttons, the resting prompt of
+// a mode without rows. The prompts of the program's own commands are checked with the command
+// list installed, in the commands tests.
 #include "document/Mode.h"
 
+#include "document/Command.h"
 #include "document/ToolState.h"
 
-#include "support/QtPrinters.h"
+#include "support/ModeHandlersGuard.h"
+#include "support/PromptCases.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
-enum TButtonsDown : unsigned { kNone = 0, kLength = 1, kAngle = 2, kMirror = 4 };
+// A command added later, above the program's own numbers, whose prompts depend on every kind of
+// button the rows look at, and a command whose row has no prompts (as the macro mode's).
+constexpr int kLaterMode = 100;
+constexpr int kQuietMode = 101;
+constexpr TPromptRow kLaterPrompts[] = {
+    {TPromptButtons::Mirror, {Shows(9), ShowsWithBand(11)}},
+    {TPromptButtons::LengthAndAngle, {Shows(27), ShowsWithBand(26)}},
+    {TPromptButtons::Length, {Shows(27), ShowsWithBand(26), Shows(29), Shows(30)}},
+    {TPromptButtons::Any, {Shows(31), ShowsWithBand(32), Shows(29), Shows(30), ShowsWithBand(33)}},
+};
+const TCommandRow kLaterRows[] = {
+    {.Mode = kLaterMode, .Prompts = kLaterPrompts},
+    {.Mode = kQuietMode},
+};
 
-TToolState ToolsWith(unsigned buttons) {
-    TToolState tools;
-    tools.SetLengthButton.Down = buttons & kLength;
-    tools.SetAngleButton.Down = buttons & kAngle;
-    tools.SetHantenButton.Down = buttons & kMirror;
-    return tools;
-}
-
-struct ModeCase {
-    const char* name;
-    int mode, step;
-    unsigned buttons;
-    int prompt; // T number, 0 for the empty prompt
-    int band;
+// Installs the two rows above for as long as it lives.
+struct LaterRows {
+    TModeHandlersGuard saved;
+    LaterRows() { ModeHandlers().SetRows(kLaterRows); }
 };
 
 const ModeCase kModeCases[] = {
     {"idle", cmIdle, 0, kNone, 1, 0},
     {"idle has no second step", cmIdle, 1, kNone, 0, 0},
-    {"print range origin shows a band", cmFilePrint, 1, kNone, 3, 1},
-    {"copy base point", cmProcessCopy, 3, kNone, 10, 0},
-    {"copy mirror line while the mirror is down", cmProcessCopy, 3, kMirror, 9, 0},
-    {"stretch shares the copy rows", cmProcessParame, 3, kMirror, 9, 0},
-    {"cut-copy placement", cmProcessCutCopy, 4, kNone, 11, 1},
     {"range add start", cmProcessAreaAdd, 0, kNone, 68, 0},
     {"range subtract end", cmProcessAreaSub, 1, kNone, 69, 1},
     {"range tool mirror line", cmProcessAreaSub, 3, kMirror, 9, 0},
-    {"change attributes dialog", cmProcessChange, 3, kMirror, 12, 0},
-    {"delete picked", cmProcessDelete, 1, kNone, 14, 1},
-    {"delete has no step 2", cmProcessDelete, 2, kNone, 0, 0},
-    {"line end point", cmAddLine, 1, kNone, 28, 1},
-    {"polyline next end", cmAddPolyLine, 2, kNone, 28, 1},
-    {"rectangle end", cmAddRectangle, 1, kNone, 28, 1},
-    {"rectangle placement with a fixed size", cmAddRectangle, 1, kLength, 26, 1},
-    {"box polygon with a fixed size", cmAddPolygonBox, 1, kLength, 26, 1},
-    {"centre arc, free: centre", cmAddArc, 0, kNone, 31, 0},
-    {"centre arc, free: radius", cmAddArc, 1, kNone, 32, 1},
-    {"centre arc, free: end angle", cmAddArc, 3, kNone, 30, 0},
-    {"centre arc, length: placement", cmAddArc, 1, kLength, 26, 1},
-    {"centre arc, length: angle start", cmAddArc, 2, kLength, 29, 0},
-    {"centre arc, length and angle: no angle steps", cmAddArc, 2, kLength | kAngle, 0, 0},
-    {"centre arc, length and angle: placement", cmAddArc, 1, kLength | kAngle, 26, 1},
-    {"centre arc, angle alone is the free case", cmAddArc, 0, kAngle, 31, 0},
-    {"three-point arc middle", cmAddArc2, 2, kNone, 33, 1},
     {"zoom window second corner", cmShowZoom, 1, kNone, 37, 1},
     {"two-point ruler", cmGetLength2, 2, kNone, 42, 1},
-    {"text sum use", cmGetSumText, 3, kNone, 46, 0},
-    {"area next point has no band", cmGetArea, 1, kNone, 47, 0},
-    {"perimeter text", cmGetSumLength, 2, kNone, 48, 0},
-    {"figure registration base point", cmFileSaveZukei, 3, kMirror, 10, 0},
-    {"picture copy range end", cmEditCopy, 1, kNone, 51, 1},
-    {"double line third step", cmAddDoubleLine, 3, kNone, 28, 1},
-    {"double line has no step 4", cmAddDoubleLine, 4, kNone, 0, 0},
-    {"line deformation placement", cmProcessSenHenkei, 3, kNone, 10, 1},
-    {"range hatch end", cmProcessHachi2, 2, kNone, 61, 1},
-    {"dimension end", cmAddSunpou, 4, kNone, 66, 1},
-    {"text copy range end", cmEditCopyText, 1, kNone, 70, 1},
-    {"polygon cut end", cmProcessPolyCut, 2, kNone, 86, 1},
-    {"polygon generation", cmGeneratePolygon, 1, kNone, 88, 0},
-    {"foreign import placement", cmAddJwInport, 1, kNone, 26, 1},
-    {"macro mode", cmMacro, 0, kNone, 89, 0},
     {"unused value", 35, 2, kNone, 89, 0},
     {"beyond the last mode", 200, 0, kNone, 89, 0},
     {"negative mode", -1, 0, kNone, 89, 0},
-    {"negative step", cmAddLine, -1, kNone, 0, 0},
-    {"step far beyond", cmAddSunpou, 99, kNone, 0, 0},
+    {"later command, free: first step", kLaterMode, 0, kNone, 31, 0},
+    {"later command, free: band step", kLaterMode, 1, kNone, 32, 1},
+    {"later command, free: last step", kLaterMode, 4, kNone, 33, 1},
+    {"later command, mirror row comes first", kLaterMode, 1, kMirror | kLength, 11, 1},
+    {"later command, length", kLaterMode, 2, kLength, 29, 0},
+    {"later command, length and angle: no step 2", kLaterMode, 2, kLength | kAngle, 0, 0},
+    {"later command, length and angle: placement", kLaterMode, 1, kLength | kAngle, 26, 1},
+    {"later command, angle alone is the free case", kLaterMode, 0, kAngle, 31, 0},
+    {"later command, negative step", kLaterMode, -1, kNone, 0, 0},
+    {"later command, no step 5", kLaterMode, 5, kNone, 0, 0},
+    {"later command, step far beyond", kLaterMode, 99, kNone, 0, 0},
+    {"row without prompts", kQuietMode, 0, kNone, 89, 0},
+    {"row without prompts, later step", kQuietMode, 3, kNone, 89, 0},
 };
 
 TEST(Mode, PromptAndBandOfEachCase) {
-    for (const ModeCase& c : kModeCases) {
-        SCOPED_TRACE(c.name);
-        const TMode record(c.mode, c.step, ToolsWith(c.buttons));
-        EXPECT_EQ(record.PromptNumber, c.prompt);
-        EXPECT_EQ(record.Prompt, QString::fromUtf8(PromptText(c.prompt)));
-        EXPECT_EQ(record.RubberBand, c.band);
-    }
+    LaterRows rows;
+    ExpectPromptCases(kModeCases);
 }
 
 TEST(Mode, TextsAreTheSystemsOwn) {
     EXPECT_EQ(TMode(cmIdle, 0, TToolState{}).Prompt,
               QStringLiteral("メニューを選択してください。"));
-    EXPECT_EQ(TMode(cmProcessCopy, 3, ToolsWith(kMirror)).Prompt,
-              QStringLiteral("[ 反転基準線 ]を指定してください。<L><R>任意線"));
-    EXPECT_EQ(TMode(cmProcessCopy, 4, TToolState{}).Prompt,
-              QStringLiteral("[ 配置点 ]を指定してください。 <L>任意点 <R>検索点"));
-    EXPECT_EQ(TMode(cmMacro, 0, TToolState{}).Prompt,
-              QStringLiteral("休憩中、コマンドメニューを選択してください。"));
     EXPECT_EQ(TMode(cmShowZoom, 0, TToolState{}).Prompt,
               QStringLiteral("【割込】[ 拡大する範囲の始点 ] を指定してください。（[SPACE KEY] "
                              "全画面表示）"));
@@ -108,34 +76,36 @@ TEST(Mode, TextsAreTheSystemsOwn) {
 
 // The buttons are read from the installed tool state when the record is built.
 TEST(Mode, ReadsTheInstalledButtonsAtEachBuild) {
+    LaterRows rows;
     TToolState tools;
     TToolStateInstaller installer(tools);
-    EXPECT_EQ(TMode(cmProcessMove, 3).PromptNumber, 10);
+    EXPECT_EQ(TMode(kLaterMode, 1).PromptNumber, 32);
     tools.SetHantenButton.Down = true;
-    EXPECT_EQ(TMode(cmProcessMove, 3).PromptNumber, 9);
+    EXPECT_EQ(TMode(kLaterMode, 1).PromptNumber, 11);
     tools.SetHantenButton.Checked = true;
     tools.SetHantenButton.Down = false;
-    EXPECT_EQ(TMode(cmProcessMove, 3).PromptNumber, 10) << "the button, not the action, counts";
+    EXPECT_EQ(TMode(kLaterMode, 1).PromptNumber, 32) << "the button, not the action, counts";
 }
 
-// Every prompt text is reached by some (mode, step, buttons) and no step beyond 4 has a prompt.
-TEST(Mode, EveryPromptTextIsReachable) {
-    std::set<int> used;
-    for (unsigned buttons = 0; buttons < 8; ++buttons)
-        for (int mode = 0; mode <= kLastCommandMode; ++mode)
-            for (int step = 0; step < 6; ++step) {
-                const TMode record(mode, step, ToolsWith(buttons));
-                if (record.PromptNumber) used.insert(record.PromptNumber);
-                if (step == 5 && record.PromptNumber != 89) {
-                    EXPECT_EQ(record.PromptNumber, 0) << "mode " << mode;
-                }
-            }
-    for (int t = 1; t < kPromptCount; ++t) {
-        EXPECT_TRUE(used.count(t)) << "T" << t << " is never shown";
-        EXPECT_STRNE(PromptText(t), "") << "T" << t;
+// A command's prompts are those of the rows installed at the moment the record is built: none
+// installed, its mode rests; the tools keep theirs either way.
+TEST(Mode, CommandModesFollowTheInstalledRows) {
+    const auto expectRows = [](bool installed) {
+        SCOPED_TRACE(installed ? "rows installed" : "no rows");
+        EXPECT_EQ(HasPromptRows(kLaterMode), installed);
+        EXPECT_EQ(TMode(kLaterMode, 0, TToolState{}).PromptNumber, installed ? 31 : 89);
+        EXPECT_FALSE(HasPromptRows(kQuietMode));
+        EXPECT_TRUE(HasPromptRows(cmShowZoom));
+        EXPECT_EQ(TMode(cmShowZoom, 0, TToolState{}).PromptNumber, 36);
+    };
+    TModeHandlersGuard saved;
+    ModeHandlers().Clear();
+    expectRows(false);
+    {
+        LaterRows rows;
+        expectRows(true);
     }
-    EXPECT_STREQ(PromptText(0), "");
-    EXPECT_STREQ(PromptText(kPromptCount), "");
+    expectRows(false);
 }
 
 } // namespace

@@ -1,101 +1,22 @@
-// The rubber bands on a real canvas at one pixel per millimetre: every mode's band drawn twice
-// leaves the control as it was, the line band's angle steps, the fixed-size circle, the copy
-// band's change to the ghost, and the ghost outputs.
+// The rubber band painters on a real canvas at one pixel per millimetre: the line band's angle
+// steps, the fixed-size circle, the copy band's change to the ghost, the ghost outputs, and the
+// band drawn and erased at the steps whose prompt shows one. Every mode's band of the program's
+// commands is checked with the command list installed, in the commands tests.
 #include "document/RubberBands.h"
 
-#include "engine/GeometryValues.h"
-#include "support/PointerFixture.h"
+#include "LocalCommandRows.h"
+#include "support/BandFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
-struct BandFixture : TA3PointerFixture {
-    TRubberBands& bands = mouse.Bands;
-
-    // The command state every band can read: two picked points, a range corner, a base point,
-    // a measuring point, a line and an arc in the work buffer for the ghosts, and a picked base
-    // line in the undo copy for the offset.
-    void PickPoints() {
-        engine.GX1 = 100, engine.GY1 = 100;
-        engine.GX2 = 220, engine.GY2 = 60;
-        engine.RangeBox = {90, 0, 80, 0};
-        bands.Inputs.BasePointX = 150, bands.Inputs.BasePointY = 150;
-        bands.Inputs.MeasureX1 = 50, bands.Inputs.MeasureY1 = 50;
-        sc.AddLineToBuffer(1, 0, 120, 120, 180, 160, 0, 1, 1);
-        sc.AddArcToBuffer(2, 0, 150, 150, 30, 0, 0, 1, 0, 0, 1, 1);
-        engine.Undo.LastChangeKind = ckLine;
-        engine.Undo.SavedLines[1] = MakeLine(100, 100, 220, 60);
-    }
-    void Mode(int mode, int step) {
-        engine.CommandMode = mode;
-        engine.CommandStep = step;
-    }
-    TPoint Pixel(float x, float y) const { return sc.WorldToPixel(x, y); }
-    bool Marked(float x, float y) const {
-        const TPoint p = Pixel(x, y);
-        return sc.ControlSurface.Pixel(p.X, p.Y) != sc.Palette[0];
-    }
-    void PaintAt(float x, float y) { bands.Paint(pmNotXor, Pixel(x, y)); }
+// The painters on local rows of the line, circle and copy modes.
+struct BandFixture : TBandFixture {
+    TLocalCommandRows rows;
 };
-
-// The tool-state variants the painters branch on.
-struct ToolVariant {
-    const char* name;
-    std::function<void(TToolState&)> set;
-};
-
-TEST(RubberBands, EveryBandDrawnTwiceLeavesTheControlAsItWas) {
-    const ToolVariant variants[] = {
-        {"no buttons", [](TToolState&) {}},
-        {"x lock, fixed length, angle ticked",
-         [](TToolState& t) {
-             t.XButton.Down = true;
-             t.SetLengthButton.Down = true;
-             t.SetAngleButton.Checked = true;
-             t.BaseAngle = 10;
-         }},
-        {"angle step, rotation, scale, displacement",
-         [](TToolState& t) {
-             t.SetAngleButton.Down = true;
-             t.AngleStep = 30;
-             t.SetRotateButton.Down = true;
-             t.RotateAngle = 20;
-             t.SetScaleButton.Down = true;
-             t.ScaleX = 0.5f;
-             t.ScaleY = 2;
-             t.SetDisButton.Down = true;
-             t.PolygonSides = 6;
-         }},
-        {"both locks", [](TToolState& t) { t.XButton.Down = t.YButton.Down = true; }},
-    };
-    for (const ToolVariant& v : variants) {
-        for (int mode = 0; mode <= kLastCommandMode + 1; ++mode) {
-            for (int step = 0; step <= 4; ++step) {
-                BandFixture f;
-                v.set(f.tools);
-                f.PickPoints();
-                f.Mode(mode, step);
-                const QImage before = f.sc.ControlSurface.Image();
-                f.PaintAt(260, 200);
-                const bool drew = f.sc.ControlSurface.Image() != before;
-                // The offset shows a band only at the fixed distance, the text edit only for a
-                // picked text (none here), the print frame only in a document window (none
-                // here).
-                const bool shows = TRubberBands::HasBand(mode) &&
-                                   (mode != cmAddOffsetLine || f.tools.SetLengthButton.Down) &&
-                                   mode != cmProcessTextEdit && mode != cmFilePrint;
-                EXPECT_EQ(drew, shows) << v.name << ", mode " << mode << ", step " << step;
-                f.PaintAt(260, 200);
-                EXPECT_TRUE(f.sc.ControlSurface.Image() == before)
-                    << v.name << ", mode " << mode << ", step " << step;
-            }
-        }
-    }
-}
 
 // The band shows the direction the line command then takes: the base shifts only the rounding.
 TEST(RubberBands, LineBandRunsInFifteenDegreeStepsRoundedFromTheBaseWithTheXLock) {

@@ -3,6 +3,7 @@
 // real document window.
 #include "document/ViewControls.h"
 
+#include "LocalCommandRows.h"
 #include "document/ChildWin.h"
 #include "document/CommandEngine.h"
 #include "document/DocumentEngine.h"
@@ -127,6 +128,7 @@ TEST(ViewControls, WholePaperAndTheWheel) {
 
 // The real window: the bars spring back to their middle and the zoom buttons step the view.
 TEST(ViewControls, WindowScrollBarsSpringBackAndZoomButtonsStep) {
+    TLocalCommandRows rows; // the line mode's band
     TMDIChild::CommandsFactory = [](TMDIChild& window) {
         return std::make_unique<TDocumentEngine>(window);
     };

@@ -10,6 +10,7 @@
 #include "document/ToolState.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandDispatch.h"
+#include "support/ModeHandlersGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -198,13 +199,17 @@ TEST(CommandTables, EveryBandPainterHasABandStep) {
     }
 }
 
-// Every command of the list, built or not, has its prompts (the macro mode shows the resting
-// prompt: its steps are the macro's own); every mode the prompt or band table names is a
-// command of the list, the idle mode or an interrupting tool, so that a row left behind by a
-// removed or renumbered command shows up here.
+// A command's prompts and band come from its row: with the list installed every command of the
+// list, built or not, has its prompts (the macro mode shows the resting prompt: its steps are the
+// macro's own); every interrupting tool has its own; and a mode that is neither a command of the
+// list, the idle mode nor an interrupting tool has no prompts and no band, so that a tool's row
+// left behind by a removed or renumbered mode shows up here.
 TEST(CommandTables, PromptAndBandRowsBelongToTheCommands) {
+    TModeHandlersGuard handlers;
+    InstallCommandList();
     for (const TCommandRow& row : CommandList()) {
         if (row.Mode == cmMacro) continue;
+        EXPECT_FALSE(row.Prompts.empty()) << "mode " << row.Mode << ": the row has no prompts";
         EXPECT_TRUE(HasPromptRows(row.Mode)) << "mode " << row.Mode << " has no prompt rows";
     }
     for (int mode = 0; mode <= kLastCommandMode; ++mode) {
@@ -217,16 +222,19 @@ TEST(CommandTables, PromptAndBandRowsBelongToTheCommands) {
     }
 }
 
-// The steps the prompt table flags with a band paint one exactly when the mode has a painter.
-// These modes keep the flag of the mode table without a painter (the flag alone paints nothing):
-// the picks of delete, partial delete, extend, chamfer, V-trim and line deformation, the text
-// placements and the line-bounded polygon. Any other mismatch is a band row or flag forgotten.
+// The steps a mode's prompts flag with a band paint one exactly when the mode has a painter (a
+// command's band kind in its row, a tool's in the tools' own table). These modes keep the flag
+// without a painter (the flag alone paints nothing): the picks of delete, partial delete, extend,
+// chamfer, V-trim and line deformation, the text placements and the line-bounded polygon. Any
+// other mismatch is a band kind or flag forgotten.
 const std::set<int> kBandFlagWithoutPainter = {
     cmProcessDelete, cmProcessDelArea, cmProcessElastic,   cmProcessMentori, cmProcessVTrim,
     cmAddText,       cmEditPasteText,  cmProcessSenHenkei, cmAddPolygon2,
 };
 
 TEST(CommandTables, BandFlagsOfThePromptsMatchThePainters) {
+    TModeHandlersGuard handlers;
+    InstallCommandList(); // a command's band flags and band kind are in its row
     for (int mode = 0; mode <= kLastCommandMode; ++mode) {
         if (!HasBandStep(mode) || TRubberBands::HasBand(mode)) continue;
         EXPECT_TRUE(kBandFlagWithoutPainter.contains(mode))

@@ -2,6 +2,7 @@
 // by clicks, Esc, the question, the print to PDF, the snapshot of every click, and the choice
 // and printing of several documents as one job.
 #include "print/FilePrint.h"
+#include "commands/CommandList.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/PrintSettings.h"
@@ -35,10 +36,6 @@
 
 namespace {
 
-const TCommandRow kPrintRows[] = {
-    {.Mode = cmFilePrint, .Make = MakeCommand<TFilePrint>, .Back = true},
-};
-
 const QString kConfirmPrompt = "[ 印刷範囲 ] を確定しますか。<L>確定 <R>範囲変更";
 const QString kOriginPrompt = "[ 範囲の原点 ] を指定してください。";
 const QString kCommandPrompt = "[ コマンド ] を指定してください。";
@@ -55,7 +52,7 @@ struct FilePrintFixture : TDocumentWindowFixture {
     TPrinter printer;
 
     FilePrintFixture() {
-        ModeHandlers().SetRows(kPrintRows);
+        InstallCommandList(); // the print command's row: its prompts and its frame band
         PrintServices() = {&printer, {}};
         printer.Device().setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         printer.SetPdfFile(Pdf("print"));
