@@ -4,6 +4,7 @@
 // actions disabled.
 #include "frame/CommandBinding.h"
 
+#include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/Mode.h"
@@ -21,9 +22,12 @@
 
 namespace {
 
-class CommandBindingTest : public ::testing::Test {
+// The frame as the program builds it: the command list installed first (when WithList), then one
+// command made unbuilt, so that the frame sees it unbuilt from the start.
+template <bool WithList> class TBindingTest : public ::testing::Test {
   protected:
-    // Made before the frame, so that the frame sees one command unbuilt from the start.
+    TModeHandlersGuard handlers;
+    bool listInstalled = WithList && (InstallCommandList(), true);
     TUnbuiltCommand unbuilt;
     void SetUp() override {
         TIniFile(SettingsFilePath()).EraseSection("Child");
@@ -36,10 +40,14 @@ class CommandBindingTest : public ::testing::Test {
     TKsMainForm frame;
     TCommandEngine* engine = nullptr;
 };
+using CommandBindingTest = TBindingTest<true>;
+// No command list: none of its commands is built.
+using CommandBindingWithoutListTest = TBindingTest<false>;
 
 TEST_F(CommandBindingTest, NewWindowRunsTheLineCommandWithItsPrompt) {
     EXPECT_EQ(engine->CommandMode, cmAddLine);
     EXPECT_EQ(frame.Prompt(), TMode(cmAddLine, 0).Prompt);
+    EXPECT_EQ(TMode(cmAddLine, 0).PromptNumber, 27) << "the line's own prompt, not the resting one";
     EXPECT_EQ(frame.LastCommandMode(), cmAddLine);
 }
 
@@ -86,13 +94,20 @@ TEST_F(CommandBindingTest, ToolTogglesShowOnTheirActions) {
     EXPECT_FALSE(frame.ActionNamed("GetPointAction1")->isChecked());
 }
 
-TEST_F(CommandBindingTest, CommandsNotBuiltStayDisabled) {
+TEST_F(CommandBindingWithoutListTest, CommandsNotBuiltStayDisabled) {
     for (const char* name :
          {TUnbuiltCommand::Action, "ProcessCopyAction", "GetLengthAction", "ShowZoomAction"}) {
         QAction* action = frame.ActionNamed(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
     }
+}
+
+// With the list, the one command taken out of it stays off beside the built ones.
+TEST_F(CommandBindingTest, TheUnbuiltCommandStaysDisabledBesideTheBuiltOnes) {
+    EXPECT_FALSE(frame.ActionNamed(TUnbuiltCommand::Action)->isEnabled());
+    EXPECT_TRUE(frame.ActionNamed("ProcessCopyAction")->isEnabled());
+    EXPECT_TRUE(frame.ActionNamed("AddArrowAction")->isEnabled());
 }
 
 } // namespace

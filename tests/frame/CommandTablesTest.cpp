@@ -193,10 +193,15 @@ TEST(CommandTables, CommandBarButtonsComeFromTheRows) {
 // prompt table also flags steps of modes without a painter, the delete and trim picks among them;
 // the flag alone paints nothing there.)
 TEST(CommandTables, EveryBandPainterHasABandStep) {
+    TModeHandlersGuard handlers;
+    InstallCommandList(); // a command's band and its prompts' flags are in its row
+    int painted = 0;
     for (int mode = 0; mode <= kLastCommandMode; ++mode) {
         if (!TRubberBands::HasBand(mode)) continue;
         EXPECT_TRUE(HasBandStep(mode)) << "mode " << mode << ": a painter that no step shows";
+        ++painted;
     }
+    EXPECT_GT(painted, 30) << "the commands' bands are among them";
 }
 
 // A command's prompts and band come from its row: with the list installed every command of the
