@@ -103,8 +103,8 @@ inline constexpr int kCommandModeCount = kLastCommandMode + 1;
 // The prompt texts T1..T89, as shown to the user; index 0 is the empty prompt.
 inline constexpr int kPromptCount = 90;
 const char* PromptText(int number);
-// True when the prompt table has a row for the mode (with any buttons); a mode without one shows
-// the resting prompt T89 at every step.
+// True when the mode has prompt rows (a tool's own, or its installed command row's); a mode
+// without them shows the resting prompt T89 at every step.
 bool HasPromptRows(int mode);
 
 // Which tool buttons a prompt row holds for.
