@@ -18,21 +18,47 @@ done
 
 folder="$(mktemp -d)"
 mkfifo "$folder/display"
-# shellcheck disable=SC2086 # the server arguments are words
-Xvfb $server_args -nolisten tcp -displayfd 3 3>"$folder/display" 2>"$folder/server.log" &
-server=$!
+server=""
 stop_server() {
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-    rm -rf "$folder"
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    server=""
 }
-trap stop_server EXIT
+trap 'stop_server; rm -rf "$folder"' EXIT
 
-# The server writes its display number once it accepts connections; if it cannot start, the
-# pipe closes empty (its log says why).
-display=""
-read -r -t 60 display <"$folder/display" || true
-if [ -z "$display" ]; then
+# Starts the server and reads its display number, which it writes once it accepts connections;
+# if it cannot start, the pipe closes empty (its log says why).
+start_server() {
+    # shellcheck disable=SC2086 # the server arguments are words
+    Xvfb $server_args -nolisten tcp -displayfd 3 3>"$folder/display" 2>"$folder/server.log" &
+    server=$!
+    display=""
+    read -r -t 60 display <"$folder/display" || true
+}
+
+# True once a client gets in; the test's program must not be the first to try.
+accepts_clients() {
+    local tries
+    for tries in $(seq 1 50); do
+        DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        kill -0 "$server" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# A server that reported its display but turns clients away (seen once on a loaded machine) is
+# started again, once.
+start_server
+if [ -n "$display" ] && ! accepts_clients; then
+    echo "on-x.sh: display :$display turned a client away; starting another server" >&2
+    cat "$folder/server.log" >&2
+    stop_server
+    start_server
+fi
+if [ -z "$display" ] || ! accepts_clients; then
     echo "on-x.sh: the virtual X server did not start:" >&2
     cat "$folder/server.log" >&2
     exit 1
@@ -41,4 +67,8 @@ export DISPLAY=":$display"
 unset XAUTHORITY
 "$@"
 status=$?
+if ! kill -0 "$server" 2>/dev/null; then
+    echo "on-x.sh: the virtual X server ended during the command:" >&2
+    cat "$folder/server.log" >&2
+fi
 exit "$status"
