@@ -147,7 +147,7 @@ TEST(Viewer, KeysDecideCancelSearchAndRename) {
              QApplication::focusWidget()->setProperty("text", "");
              b.Type("renamed.jwc");
              b.Key(Qt::Key_Return);
-             Pump(100);
+             PumpUntil([&b] { return b.Form.RowOf("renamed.jwc") >= 0; });
          },
          0, "", ""},
         {"F2 and Esc leaves the name",
