@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,7 @@ TEST_F(EditingByUserTest, CopyAndMoveKeepTheirSelectionThroughTheirBackSteps) {
         SCOPED_TRACE(c.name);
         TScaleCanvas& sc = window->SC;
         sc.ClearShapes();
+        window->RedrawAll();
         Pick("AddRectangleAction");
         Click(Qt::LeftButton, corner);
         Click(Qt::LeftButton, {160, 140});
@@ -132,6 +134,9 @@ TEST_F(EditingByUserTest, CopyAndMoveKeepTheirSelectionThroughTheirBackSteps) {
         for (int i = 0; i < sc.Lines.Count(); ++i)
             selected += (sc.Lines[i]->Flags & kSelectedFlag) != 0;
         EXPECT_EQ(selected, 4) << "the rectangle is still the selection at the base point";
+        const QImage shown = sc.ControlSurface.Image().copy();
+        window->RedrawAll();
+        EXPECT_EQ(shown, sc.ControlSurface.Image()) << "the screen shows the selection as a paint";
 
         Click(Qt::LeftButton, corner);
         ASSERT_EQ(engine->CommandStep, 4);

@@ -120,13 +120,10 @@ void TProcessCopy::Back(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (kit.Step() == 0) {
         kit.TakeBack();
-        doc.Host.RedrawAll();
         const bool placeAgain = !lastWithoutRepeat_ && !doc.NumericMoveDone;
-        if (placeAgain) {
-            // Step 4 as it was before the placement: the sources selected and shown so.
-            SelectSources(kit.SC);
-            ShowBuffer(kit);
-        }
+        // The same work buffer waits for a destination again, taken from the same sources.
+        if (placeAgain) SelectSources(kit.SC);
+        doc.Host.RedrawAll();
         BackFromPlacement(kit, placeAgain);
         return;
     }
@@ -138,6 +135,7 @@ void TProcessCopy::Back(TCommandKit& kit) {
         // The placements of a continuous run left their copies selected, or none once they are
         // taken back: the base point of step 3 copies the sources again.
         SelectSources(kit.SC);
+        ShowSelection(kit);
         kit.GoTo(3, true);
         return;
     }
