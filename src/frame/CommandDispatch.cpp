@@ -598,7 +598,7 @@ bool RunPrint(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
     return true;
 }
 
-// Runs the row; false for the two endings that leave NowCommandMode as it was.
+// Runs the row; false for the endings that leave NowCommandMode as it was.
 bool RunRow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
             std::string_view action) {
     switch (row.Kind) {
