@@ -658,16 +658,22 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     return Saved(WarningOf(notes), lossy);
 }
 
-TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,
-                        float factorX, float /*factorY*/) {
+TJwResult CheckJwFigureRecords(TScaleCanvas& canvas) {
     canvas.LineBuffer.Pack();
     canvas.ArcBuffer.Pack();
     canvas.PointBuffer.Pack();
     canvas.TextBuffer.Pack();
+    if (canvas.LineBuffer.Empty() && canvas.ArcBuffer.Empty() && canvas.PointBuffer.Empty() &&
+        canvas.TextBuffer.Empty())
+        return Fail(QStringLiteral("保存する要素がありません。"));
+    return {};
+}
+
+TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,
+                        float factorX, float /*factorY*/) {
+    if (TJwResult empty = CheckJwFigureRecords(canvas); !empty.Ok()) return empty;
     const int lines = canvas.LineBuffer.Count(), arcs = canvas.ArcBuffer.Count();
     const int points = canvas.PointBuffer.Count(), texts = canvas.TextBuffer.Count();
-    if (lines + arcs + points + texts == 0)
-        return Fail(QStringLiteral("保存する要素がありません。"));
 
     std::string area;
     std::vector<std::uint32_t> offsets;
@@ -683,8 +689,7 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
                   ShortestFloatText(canvas.Layers().CurrentScale).c_str());
 
     std::string out;
-    const std::array<char, kJwReservedSize> reserved =
-        PutFileOpening(out, kJwFigureHeader, canvas);
+    const std::array<char, kJwReservedSize> reserved = PutFileOpening(out, kJwFigureHeader, canvas);
     PutHeaderLine(out, line);
 
     TWriteNotes notes;

@@ -51,6 +51,10 @@ TJwResult ImportJwDrawing(TScaleCanvas& canvas, const std::string& path);
 // the paper divisions become 518 and JwHeader holds the header written; otherwise Modified
 // stays set and the old file is untouched.
 TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path);
+// A figure file holds the work buffer's lines, arcs, points and texts only: without one of them
+// nothing can be written, and the user is told "保存する要素がありません。" (Code -1). Ok() when
+// there is something to write; the figure registration asks before it asks for a file name.
+TJwResult CheckJwFigureRecords(TScaleCanvas& canvas);
 // Writes the work buffer as a figure file at real size (paper mm x CurrentScale) with the base
 // point and factorX / CurrentScale in its header line; factorY is not used. Modified is not
 // touched.

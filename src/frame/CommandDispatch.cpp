@@ -5,6 +5,7 @@
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/ViewState.h"
+#include "frame/StepRouting.h"
 
 #include <cmath>
 
@@ -486,6 +487,9 @@ void RunTool(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
     doc.SuspendCommand();
     ApplySetUp(f, doc, row);
     doc.StartCommand(row.Mode);
+    // Esc leaves such a tool whether or not the interrupted command had a step to take back: the
+    // suspension keeps that command's own back-step, and its return brings it back.
+    if (EscEndsTool(row.Mode)) doc.SetEscEnabled(true);
 }
 
 bool IsAreaTool(int mode) {
@@ -561,32 +565,40 @@ void RunPolyLine(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row)
     f.Controls.SetEnabled(kQuit, false);
 }
 
-void RunPrint(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
+// The command that ran before a print whose documents were not chosen goes on as it was: nothing
+// of it has been cleared yet, so its label and band come back.
+void KeepCommandAfterNoChoice(TFrameContext& f, TCommandEngine& doc) {
+    f.Controls.SetCaption(kCommandLabel, ToolState().NowCommandCaption);
+    doc.Host.DrawRubberBand();
+}
+
+// False when no document was chosen to print: the running command stays, and so does
+// NowCommandMode.
+bool RunPrint(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
               std::string_view action) {
     TToolState& t = ToolState();
     t.PrintDocumentCount = 0;
-    bool chosen = true;
     if (action == row.OtherAction) {
         t.PrintDocumentCount = f.Services.ChoosePrintDocuments();
         t.PrintAllDocuments = true;
         if (t.PrintDocumentCount < 1) {
             t.PrintSetupDone = false;
-            chosen = false;
+            KeepCommandAfterNoChoice(f, doc);
+            return false;
         }
     } else {
         t.PrintAllDocuments = false;
     }
-    if (chosen) {
-        RunCleanUp(doc.SC, row.CleanUp);
-        f.Controls.SetDown(Control::ComPrnButton, true);
-        doc.StartCommand(cmFilePrint);
-        f.Services.PrintSetup();
-    }
+    RunCleanUp(doc.SC, row.CleanUp);
+    f.Controls.SetDown(Control::ComPrnButton, true);
+    doc.StartCommand(cmFilePrint);
+    f.Services.PrintSetup();
     doc.StartCommand(ToolState().PrintSetupDone ? cmFilePrint : cmIdle);
     ResetToolUI(f);
+    return true;
 }
 
-// Runs the row; false for the two endings that leave NowCommandMode as it was.
+// Runs the row; false for the endings that leave NowCommandMode as it was.
 bool RunRow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
             std::string_view action) {
     switch (row.Kind) {
@@ -607,8 +619,7 @@ bool RunRow(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row,
         RunPolyLine(f, doc, row);
         return true;
     case K::Print:
-        RunPrint(f, doc, row, action);
-        return true;
+        return RunPrint(f, doc, row, action);
     }
     return true;
 }

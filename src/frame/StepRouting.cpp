@@ -98,6 +98,10 @@ void RunEnter(TCommandEngine& doc, const TEnterRoute& route) {
 
 } // namespace
 
+bool EscEndsTool(int mode) {
+    return FindMode(std::span<const TEscRoute>(kToolEscRoutes), mode) != nullptr;
+}
+
 const TStepRoutes& StepRoutes() {
     static TProgramRoutes routes;
     routes.Make();

@@ -48,6 +48,9 @@ struct TStepRoutes {
 
 // The routes of the installed command rows and of the interrupting tools.
 const TStepRoutes& StepRoutes();
+// Whether Esc ends the interrupting tool of the mode (the zoom window, the grid origin) and
+// gives the interrupted command back.
+bool EscEndsTool(int mode);
 
 // Esc: one step back while the step has a back-step; the canvas's Esc polling is off meanwhile,
 // so that the key still held does not stop the redraws of the back-step.

@@ -125,7 +125,7 @@ const RowCase kRowCases[] = {
     {"EditPasteTextAction", cmEditPasteText, "UDB", "", ""},
     {"EditPaste1", cmEditPaste, "UDB", "ComPaste2Button", "Scale,Rotate,R90", "ReArea"},
     {"FilePrintAction", cmFilePrint, "UDB", "", ""},
-    {"FileAllPrintAction", cmIdle, "", "", ""},
+    {"FileAllPrintAction", cmFilePrint, "UDB", "", ""},
     {"ProcessPropertyAction", cmProcessProperty, "UDB", "ComPrpButton", ""},
     {"AddArrowAction", cmAddArrow, "UDB", "", ""},
     {"ProcessPropertyChangeAction", cmProcessPropertyChange, "UD", "ComPrpChgButton", ""},
@@ -188,6 +188,7 @@ struct DispatchFixture : TFrameFixture {
 
 void ExpectRow(const RowCase& c) {
     DispatchFixture f;
+    f.services.ChosenDocuments = 1; // a print of several documents goes on with one
     const int bandsBefore = f.host.BandDraws;
     CommandActionExecute(f.frame, c.action);
 
@@ -533,6 +534,8 @@ TEST(CommandDispatch, BrushChoiceOfThePaintCommands) {
     }
 }
 
+// Without a set-up the print ends in the resting mode; without a document chosen nothing was
+// started, and the command that ran goes on.
 TEST(CommandDispatch, PrintStartsThePrintModeOnlyAfterASetUp) {
     struct Case {
         const char* name;
@@ -546,11 +549,14 @@ TEST(CommandDispatch, PrintStartsThePrintModeOnlyAfterASetUp) {
         {"one document", "FilePrintAction", 0, true, cmFilePrint, 1, false},
         {"set-up cancelled", "FilePrintAction", 0, false, cmIdle, 1, false},
         {"several documents", "FileAllPrintAction", 2, true, cmFilePrint, 1, true},
-        {"no document chosen", "FileAllPrintAction", 0, true, cmIdle, 0, true},
+        {"no document chosen", "FileAllPrintAction", 0, true, cmAddCircle, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFrameFixture f;
+        f.doc.StartCommand(cmAddCircle);
+        f.tools.NowCommandMode = cmAddCircle;
+        f.controls.SetCaption(Control::NowCommandText, QStringLiteral("中心円"));
         f.tools.PrintSetupDone = true;
         f.services.ChosenDocuments = c.chosen;
         f.services.PrintSetupResult = c.setUpDone;
@@ -561,6 +567,9 @@ TEST(CommandDispatch, PrintStartsThePrintModeOnlyAfterASetUp) {
         EXPECT_EQ(f.tools.PrintAllDocuments, c.all);
         EXPECT_EQ(f.tools.PrintDocumentCount, c.chosen);
         EXPECT_FALSE(f.Down("ComPrnButton")) << "the closing reset puts it up";
+        if (c.mode == cmAddCircle) {
+            EXPECT_EQ(f.Caption("NowCommandText"), QStringLiteral("中心円"));
+        }
     }
 }
 

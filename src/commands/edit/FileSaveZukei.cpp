@@ -9,6 +9,9 @@
 #include "platform/UserQuestions.h"
 
 bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base) {
+    // A file name is asked only for a figure the file can hold (a polygon or a picture alone
+    // cannot go into it).
+    if (!CheckJwFigureRecords(doc.SC).Ok()) return false;
     TLastFolders& folders = doc.Folders;
     folders.LoadLastFolder(kZukeiDataIn);
     TFileDialogRequest request;

@@ -19,11 +19,41 @@ int AskCopyCount() {
     return ok ? n : 1;
 }
 
+// Every shape of the drawing, of all six kinds.
+template <class Canvas, class F> void ForEachShape(Canvas& sc, F&& f) {
+    const auto each = [&f](const auto& list) {
+        for (const auto& record : list)
+            if (record) f(*record);
+    };
+    each(sc.Lines);
+    each(sc.Arcs);
+    each(sc.Texts);
+    each(sc.Points);
+    each(sc.Images);
+    each(sc.Polygons);
+}
+
 } // namespace
 
 // --- Copy ----------------------------------------------------------------------------------------
 
+void TProcessCopy::RememberSources(const TScaleCanvas& sc) {
+    sources_.clear();
+    ForEachShape(sc, [this](const auto& record) {
+        if (record.Flags & kSelectedFlag) sources_.insert(&record);
+    });
+}
+
+void TProcessCopy::SelectSources(TScaleCanvas& sc) const {
+    sc.DeselectAll();
+    // A source that has left the drawing since is in no list and stays unselected.
+    ForEachShape(sc, [this](auto& record) {
+        if (sources_.contains(&record)) record.Flags |= kSelectedFlag;
+    });
+}
+
 void TProcessCopy::FillBuffer(TCommandKit& kit) {
+    RememberSources(kit.SC);
     kit.SC.CopySelectedToBuffer();
     ShowBuffer(kit);
 }
@@ -90,8 +120,11 @@ void TProcessCopy::Back(TCommandKit& kit) {
     TCommandEngine& doc = kit.Doc;
     if (kit.Step() == 0) {
         kit.TakeBack();
+        const bool placeAgain = !lastWithoutRepeat_ && !doc.NumericMoveDone;
+        // The same work buffer waits for a destination again, taken from the same sources.
+        if (placeAgain) SelectSources(kit.SC);
         doc.Host.RedrawAll();
-        BackFromPlacement(kit, !lastWithoutRepeat_ && !doc.NumericMoveDone);
+        BackFromPlacement(kit, placeAgain);
         return;
     }
     if (kit.Step() != 4) return;
@@ -99,6 +132,10 @@ void TProcessCopy::Back(TCommandKit& kit) {
     doc.EnableRangeActions(true);
     doc.EnableTransformActions(true);
     if (doc.CopyCount < 2) {
+        // The placements of a continuous run left their copies selected, or none once they are
+        // taken back: the base point of step 3 copies the sources again.
+        SelectSources(kit.SC);
+        ShowSelection(kit);
         kit.GoTo(3, true);
         return;
     }

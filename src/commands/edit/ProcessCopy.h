@@ -7,6 +7,7 @@
 
 #include "commands/edit/PlacementCommand.h"
 
+#include <unordered_set>
 #include <vector>
 
 class TProcessCopy : public TPlacementCommand {
@@ -20,6 +21,13 @@ class TProcessCopy : public TPlacementCommand {
     void Mirror(TCommandKit& kit, const TClick& click) override;
 
   private:
+    // The source shapes, the selection the work buffer was filled from. A placement selects its
+    // copies instead, so that the previous range takes them; a back-step that takes the copies
+    // away gives the selection back to the sources, and the next base point copies them again.
+    void RememberSources(const TScaleCanvas& sc);
+    void SelectSources(TScaleCanvas& sc) const;
+    std::unordered_set<const void*> sources_; // observers, matched against the drawing's lists
+
     bool lastWithoutRepeat_ = false; // the last placement was a mirror or a typed one
 };
 

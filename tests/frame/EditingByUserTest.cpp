@@ -1,0 +1,259 @@
+// Editing steps as a user meets them, headless: the frame starts with the commands registered as
+// the program registers them, commands are picked from their actions, the mouse presses and
+// releases on the document window's canvas, and Esc and Enter are keys pressed in it. Copy and
+// move after their placements are taken back, the interrupting tools left by Esc, a cancelled
+// choice of documents to print, and a figure that a figure file cannot hold.
+#include "commands/CommandList.h"
+#include "dialogs/ListSortDlg.h"
+#include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
+#include "document/InterruptTools.h"
+#include "document/Mode.h"
+#include "document/ToolState.h"
+#include "frame/Main.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditingByUserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        InstallCommandList();
+        RegisterInterruptTools();
+        frame = std::make_unique<TKsMainForm>();
+        frame->resize(900, 700);
+        frame->show();
+        frame->FirstIdle();
+        QApplication::processEvents();
+        window = frame->ActiveDocument();
+        ASSERT_TRUE(window);
+        engine = CommandEngineOf(window);
+        ASSERT_TRUE(engine);
+        surface = window->Surface();
+        QApplication::setActiveWindow(frame.get());
+        surface->setFocus();
+    }
+    void TearDown() override {
+        frame.reset();
+        ModeHandlers().Clear();
+    }
+
+    void Pick(const char* action) {
+        QAction* a = frame->ActionNamed(action);
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    void Click(Qt::MouseButton button, QPoint p) {
+        QTest::mouseClick(surface, button, Qt::NoModifier, p);
+    }
+    void Key(Qt::Key key) { QTest::keyClick(surface, key); }
+    QString Label() const { return frame->NowCommandText->text(); }
+    bool EscOffered() const { return frame->ActionNamed("ESCAction")->isEnabled(); }
+    // The line ends lying at the pixel, within a pixel: 2 at a corner of a rectangle.
+    int LineEndsAt(QPoint p) const {
+        const TScaleCanvas& sc = window->SC;
+        const auto at = [&](float x, float y) {
+            const TPoint q = sc.WorldToPixel(x, y);
+            return std::abs(q.X - p.x()) <= 1 && std::abs(q.Y - p.y()) <= 1 ? 1 : 0;
+        };
+        int found = 0;
+        for (int i = 0; i < sc.Lines.Count(); ++i)
+            if (const TALine* l = sc.Lines[i]) found += at(l->X1, l->Y1) + at(l->X2, l->Y2);
+        return found;
+    }
+
+    TScriptedQuestions questions;
+    std::unique_ptr<TKsMainForm> frame;
+    TMDIChild* window = nullptr;
+    TCommandEngine* engine = nullptr;
+    QWidget* surface = nullptr;
+};
+
+// A rectangle is copied (or moved) once; Esc takes the placement back and offers the same shapes
+// again at the destination step; a second Esc returns to the base point. The shapes are still the
+// selection there: the next base point takes them into the work buffer again and the next
+// destination places them. A continuous copy taken back placement by placement ends the same way.
+TEST_F(EditingByUserTest, CopyAndMoveKeepTheirSelectionThroughTheirBackSteps) {
+    struct Case {
+        const char* name;
+        const char* action;
+        bool continuous;
+        int linesAfterPlacing; // after the second placement
+    } cases[] = {
+        {"copy", "ProcessCopyAction", false, 8},
+        {"continuous copy", "ProcessCopyAction", true, 8},
+        {"move", "ProcessMoveAction", false, 4},
+    };
+    const QPoint corner{100, 100}, firstPlace{300, 100}, secondPlace{100, 250};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScaleCanvas& sc = window->SC;
+        sc.ClearShapes();
+        window->RedrawAll();
+        Pick("AddRectangleAction");
+        Click(Qt::LeftButton, corner);
+        Click(Qt::LeftButton, {160, 140});
+        ASSERT_EQ(sc.Lines.Count(), 4);
+
+        Pick(c.action);
+        Click(Qt::LeftButton, {80, 80});
+        Click(Qt::LeftButton, {180, 160});
+        ASSERT_EQ(engine->CommandStep, 2);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(engine->CommandStep, 3);
+        if (c.continuous) Pick("ProcessRenzokuAction");
+        ASSERT_EQ(ToolState().RenzokuButton.Down, c.continuous);
+        Click(Qt::LeftButton, corner);
+        ASSERT_EQ(engine->CommandStep, 4);
+        ASSERT_EQ(sc.LineBuffer.Count(), 4);
+        Click(Qt::LeftButton, firstPlace);
+        ASSERT_EQ(LineEndsAt(firstPlace), 2);
+
+        // Back from the placement: at the destination step again, the placement gone.
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(engine->CommandStep, 4);
+        EXPECT_EQ(LineEndsAt(firstPlace), 0);
+        EXPECT_EQ(LineEndsAt(corner), 2);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(engine->CommandStep, 3);
+        int selected = 0;
+        for (int i = 0; i < sc.Lines.Count(); ++i)
+            selected += (sc.Lines[i]->Flags & kSelectedFlag) != 0;
+        EXPECT_EQ(selected, 4) << "the rectangle is still the selection at the base point";
+        const QImage shown = sc.ControlSurface.Image().copy();
+        window->RedrawAll();
+        EXPECT_EQ(shown, sc.ControlSurface.Image()) << "the screen shows the selection as a paint";
+
+        Click(Qt::LeftButton, corner);
+        ASSERT_EQ(engine->CommandStep, 4);
+        EXPECT_EQ(sc.LineBuffer.Count(), 4) << "the base point takes the rectangle again";
+        Click(Qt::LeftButton, secondPlace);
+        EXPECT_EQ(LineEndsAt(secondPlace), 2);
+        EXPECT_EQ(sc.Lines.Count(), c.linesAfterPlacing);
+    }
+}
+
+// Esc leaves the zoom window and the grid origin, started in the middle of the line command,
+// whether or not the line command had anything to take back: the line command comes back with its
+// prompt, its label and its own Esc state.
+TEST_F(EditingByUserTest, EscLeavesAnInterruptingToolWithOrWithoutABackStepBelow) {
+    struct Case {
+        const char* name;
+        const char* tool;
+        bool lineDrawnFirst;
+    } cases[] = {
+        {"zoom window on a fresh line command", "ShowZoomAction", false},
+        {"zoom window after a line", "ShowZoomAction", true},
+        {"grid origin on a fresh line command", "ToolSetGridX0Y0Action", false},
+        {"grid origin after a line", "ToolSetGridX0Y0Action", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pick("AddLineAction");
+        if (c.lineDrawnFirst) {
+            Click(Qt::LeftButton, {60, 80});
+            Click(Qt::LeftButton, {260, 80});
+        }
+        const int lines = window->SC.Lines.Count();
+        const int step = engine->CommandStep;
+        const bool escBefore = EscOffered();
+        ASSERT_EQ(escBefore, c.lineDrawnFirst);
+        const QString label = Label();
+        const QString prompt = frame->Prompt();
+
+        Pick(c.tool);
+        ASSERT_NE(engine->CommandMode, cmAddLine);
+        EXPECT_TRUE(frame->Prompt().startsWith(QStringLiteral("【割込】")));
+        EXPECT_TRUE(EscOffered());
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(engine->CommandMode, cmAddLine);
+        EXPECT_EQ(engine->CommandStep, step);
+        EXPECT_EQ(frame->Prompt(), prompt);
+        EXPECT_EQ(Label(), label);
+        EXPECT_EQ(EscOffered(), escBefore);
+        EXPECT_EQ(window->SC.Lines.Count(), lines) << "leaving the tool takes nothing back";
+    }
+}
+
+// Cancelling the choice of documents to print leaves the running command as it was: its label
+// shows again and its next click goes on where it stood.
+TEST_F(EditingByUserTest, CancelledChoiceOfDocumentsToPrintKeepsTheRunningCommand) {
+    Pick("AddLineAction");
+    Click(Qt::LeftButton, {60, 80});
+    ASSERT_EQ(engine->CommandStep, 1);
+    const QString label = Label();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TListSortDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    Pick("FileAllPrintAction");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(engine->CommandMode, cmAddLine);
+    EXPECT_EQ(engine->CommandStep, 1);
+    EXPECT_EQ(ToolState().NowCommandMode, cmAddLine);
+    EXPECT_EQ(Label(), label);
+    EXPECT_FALSE(ToolState().PrintSetupDone);
+    Click(Qt::LeftButton, {260, 80});
+    EXPECT_EQ(window->SC.Lines.Count(), 1) << "the line command takes its second point";
+}
+
+// A figure file holds lines, arcs, points and texts: a range holding only a polygon is refused
+// with its message before any file name is asked, and only that message is shown; with a line
+// beside the polygon the name is asked.
+TEST_F(EditingByUserTest, FigureSaveAsksNoNameForAFigureItCannotHold) {
+    struct Case {
+        const char* name;
+        bool withLine;
+    } cases[] = {{"polygon only", false}, {"polygon and a line", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedFileDialogs dialogs; // no answer: a dialog, when asked, is cancelled
+        TScaleCanvas& sc = window->SC;
+        sc.ClearShapes();
+        questions.Shown.clear();
+        Pick("AddPolygonBoxAction");
+        Click(Qt::LeftButton, {100, 100});
+        Click(Qt::LeftButton, {160, 140});
+        ASSERT_EQ(sc.Polygons.Count(), 1);
+        if (c.withLine) {
+            Pick("AddLineAction");
+            Click(Qt::LeftButton, {110, 120});
+            Click(Qt::LeftButton, {150, 120});
+            ASSERT_EQ(sc.Lines.Count(), 1);
+        }
+
+        Pick("FileSaveZukeiAction");
+        Click(Qt::LeftButton, {80, 80});
+        Click(Qt::RightButton, {180, 160});
+        ASSERT_EQ(engine->CommandStep, 3);
+        Click(Qt::LeftButton, {100, 100});
+        EXPECT_EQ(engine->CommandStep, 0);
+        if (c.withLine) {
+            EXPECT_EQ(dialogs.Requests.size(), 1u);
+            EXPECT_TRUE(questions.Texts().empty());
+        } else {
+            EXPECT_TRUE(dialogs.Requests.empty()) << "no file name asked for nothing";
+            EXPECT_EQ(questions.Texts(),
+                      std::vector<QString>{QStringLiteral("保存する要素がありません。")});
+        }
+    }
+}
+
+} // namespace
