@@ -7,6 +7,7 @@
 #include "document/ChildWin.h"
 #include "document/CommandEngine.h"
 #include "document/InterruptTools.h"
+#include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,8 +129,10 @@ class CurrentDrawingTest : public ::testing::Test {
 // text it remembers, so typing replaces it.
 TEST_F(CurrentDrawingTest, TextReplaceShowsAtOnceAndItsUndoStaysWithItsDrawing) {
     TMDIChild& first = *frame->ActiveDocument();
-    ASSERT_EQ(first.SC.AddText(Cp932Literal("XYZ"), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 100,
-                               150, 0, 60, 60),
+    // Text kind 1 large enough to read on the picture kept for people to look at.
+    first.SC.TextStyle().TextKindWidth[1] = first.SC.TextStyle().TextKindHeight[1] = 200;
+    ASSERT_EQ(first.SC.AddText(Cp932Literal("XYZ"), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 20,
+                               20, 0, 60, 200),
               0);
     first.RedrawAll();
     QAction* undo = frame->ActionNamed("UndoAction");
@@ -152,6 +156,8 @@ TEST_F(CurrentDrawingTest, TextReplaceShowsAtOnceAndItsUndoStaysWithItsDrawing) 
     const QImage after = ShownOnScreen(*first.Surface());
     EXPECT_NE(after, before) << "the new text shows without a redraw";
     EXPECT_EQ(after, PaintedOnSurface(first)) << "the screen shows what was painted";
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    frame->screen()->grabWindow(frame->winId()).save(KS_ARTIFACTS_DIR "/text-replaced-at-once.png");
 
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() == second; }));
