@@ -1,6 +1,9 @@
 // The text replace form: two texts and two options.
 #include "dialogs/MojiRepDlg.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
+
 namespace {
 
 using M = TMojiRepDlg;
@@ -13,11 +16,35 @@ const TFieldRow<M> kRows[] = {
     FieldOf<M>({"CheckBox2", "現在選択されている文字のみを置換する。", K::Check}, &M::CheckBox2),
 };
 
+// Selects the whole text of a line edit as it takes the focus (when the form opens, or by the
+// keyboard), so that typing replaces the remembered text instead of adding to it; a click puts
+// the caret where it was clicked, and a closed pop-up (the edit's own menu) leaves it as it was.
+class TSelectOnFocus : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) edit->selectAll();
+        return false;
+    }
+};
+
+void SelectTextsOnFocus(TFieldDialog& dialog) {
+    for (const char* name : {"Edit1", "Edit2"})
+        if (QWidget* edit = dialog.Field(name)) edit->installEventFilter(new TSelectOnFocus(edit));
+    if (QWidget* search = dialog.Field("Edit1")) search->setFocus();
+}
+
 } // namespace
 
 int ShowMojiRepDlg(TMojiRepDlg& values, QWidget* owner) {
     TFieldForm form(QStringLiteral("文字置換"));
     form.OkCaption = QStringLiteral("全て置換(&A)");
     form.CancelCaption = QStringLiteral("閉じる");
+    form.Decorate = SelectTextsOnFocus;
     return RunFieldDialog(form, values, kRows, owner);
 }

@@ -472,12 +472,11 @@ void TMDIChild::ShowBackground() {
 
 void TMDIChild::FormActivate() {
     ShowBackground();
-    if (QAction* undo = FindFrameAction(Control::UndoAction)) {
-        undo->setEnabled(false);
-        undo->setText("元に戻る(&U)");
-    }
-    if (TDocumentFrame* frame = DocumentFrame(); frame && Commands)
-        Commands->StartCommand(frame->LastCommandMode());
+    // The status panel's message was the other drawing's.
+    ShowStatus({});
+    TDocumentFrame* frame = DocumentFrame();
+    if (frame) frame->DisableUndo();
+    if (frame && Commands) Commands->StartCommand(frame->LastCommandMode());
     if (Timer1.interval() > 0) Timer1.start();
     RefreshToolState();
     ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
@@ -493,6 +492,7 @@ void TMDIChild::FormActivate() {
     inputConnected_ = true;
     scrollBar1_->setEnabled(true);
     scrollBar2_->setEnabled(true);
+    ShowComments();
     ShowZoomFactor();
 }
 
@@ -676,6 +676,13 @@ void TMDIChild::SetDocumentComment(const std::string& text, int which) {
     field.fill('\0');
     std::copy_n(text.data(), length, field.data());
     SC.Modified = true;
+    if (inputConnected_) ShowComments();
+}
+
+void TMDIChild::ShowComments() {
+    if (TDocumentFrame* frame = DocumentFrame())
+        frame->SetStatusText(1, CommentText(SC.JwHeaderState().Comment1) +
+                                    CommentText(SC.JwHeaderState().Comment2));
 }
 
 // --- Painting ----------------------------------------------------------------------------------
@@ -793,9 +800,9 @@ void TMDIChild::DrawPrintFrame(int penMode) {
 void TMDIChild::PaintRulers() {
     SC.DocumentSettings().LastView = {float(SC.View().Wx1), float(SC.View().Wy1),
                                       float(SC.View().Wx2), float(SC.View().Wy2)};
-    if (TDocumentFrame* frame = DocumentFrame())
-        frame->SetStatusText(1, CommentText(SC.JwHeaderState().Comment1) +
-                                    CommentText(SC.JwHeaderState().Comment2));
+    // A window in the background paints too (a resize as another window opens): the panel
+    // shows the active drawing's comments.
+    if (inputConnected_) ShowComments();
     topRuler_.SetSize(topBox_->width(), topBox_->height());
     leftRuler_.SetSize(leftBox_->width(), leftBox_->height());
     PaintTopRuler(SC, topRuler_, RulerUnitCm);

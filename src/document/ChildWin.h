@@ -159,6 +159,8 @@ class TMDIChild : public QWidget {
     QString SheetSizeText() const;
     // The view's zoom factor ("×" and the magnification) in the frame's status panel 2.
     void ShowZoomFactor();
+    // The drawing's comment 1 followed by comment 2 in the frame's status panel 1.
+    void ShowComments();
     // Shows the control again when something was drawn on it since it was last shown (after a
     // mouse event, a view step, or a frame action that reached the command).
     void PresentIfDrawn();

@@ -28,6 +28,10 @@ class TDocumentFrame {
     virtual QString StatusText(int panel) const = 0;
     // An action of the frame; null when the frame has none of that name.
     virtual QAction* FindAction(TControlName name) const = 0;
+    // The frame's Undo off, captioned "元に戻る(&U)": a pending undo belongs to the window that
+    // offered it and goes when another window becomes active. The frame keeps it off in the
+    // states it shows on its actions; without such states the action itself is set.
+    virtual void DisableUndo();
     // The line sample: background colour, line colour, line type.
     virtual void SetLineSample(TColor back, TColor line, int lineType) = 0;
     // The brush dialog's fill colour and style for the drawing's new polygons; the frame's brush

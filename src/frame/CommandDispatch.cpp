@@ -477,6 +477,8 @@ void RunStart(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
     RunCleanUp(doc.SC, row.CleanUp);
     if (row.AngleStepBefore >= 0) ToolState().AngleStep = row.AngleStepBefore;
     if (row.ResetBeforeStart) ResetToolUI(f);
+    // A message on the status panel was the previous command's.
+    doc.ShowStatus({});
     doc.StartCommand(row.Mode);
     if (!row.ResetBeforeStart) ResetToolUI(f);
     ApplySetUp(f, doc, row);

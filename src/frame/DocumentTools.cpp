@@ -247,6 +247,8 @@ void TKsMainForm::ReplaceInTexts(const TTextReplace& replace) {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     if (!::ReplaceInTexts(document->SC, replace)) QApplication::beep();
+    // Each rewritten text was painted at once: the screen shows them now, not at the next redraw.
+    document->PresentIfDrawn();
 }
 
 void TKsMainForm::EditReplaceActionExecute() {

@@ -319,10 +319,7 @@ void TKsMainForm::FirstIdle() {
     RemoveStaleTemporaries(ProgramFolder());
     if (StartupPending) {
         LoadFrameSettings();
-        if (QAction* undo = FindAction(Control::UndoAction)) {
-            undo->setEnabled(false);
-            undo->setText("元に戻る(&U)");
-        }
+        DisableUndo();
         const std::vector<std::string> paths = JoinDrawingPaths(CommandLine);
         // The frame shows painted while its first drawings are read, not as a black hole.
         if (!paths.empty()) PaintNow(*this);
@@ -497,10 +494,7 @@ void TKsMainForm::ApplicationActivate() {
 
 void TKsMainForm::ApplicationDeactivate() {
     // A pending undo is dropped whenever another window becomes active.
-    if (QAction* undo = FindAction(Control::UndoAction)) {
-        undo->setEnabled(false);
-        undo->setText("元に戻る(&U)");
-    }
+    DisableUndo();
     for (const char* name : {"CommandToolBar1", "CommandToolBar2", "SubCommandToolBar", "ToolBar0",
                              "ToolBar11", "ToolBar1", "CommandPanel"})
         if (QToolBar* bar = ToolBar(name)) bar->setEnabled(false);
@@ -536,6 +530,16 @@ void TKsMainForm::SetPrompt(const QString& text) {
 
 QString TKsMainForm::Prompt() const {
     return MessageLabel->text();
+}
+
+void TKsMainForm::DisableUndo() {
+    // The control state too, which every later ShowState copies onto the actions: set on the
+    // action alone, the undo would come back with the next command's state.
+    if (Commands) {
+        Commands->Controls.SetEnabled(Control::UndoAction, false);
+        Commands->Controls.SetCaption(Control::UndoAction, QStringLiteral("元に戻る(&U)"));
+    }
+    TDocumentFrame::DisableUndo();
 }
 
 void TKsMainForm::SetStatusText(int panel, const QString& text) {

@@ -258,6 +258,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     QString Prompt() const override;
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const override;
+    void DisableUndo() override;
     void SetLineSample(TColor back, TColor line, int lineType) override;
     void TakeBrushChoice(int& brushColor, int& brushStyle) override;
     void PickBrushPicture(const std::string& file, bool part) override;

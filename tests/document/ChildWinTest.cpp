@@ -392,8 +392,14 @@ TEST_F(ChildWinTest, DocumentComments) {
     child->SetDocumentComment(text, 2);
     EXPECT_EQ(std::string(child->SC.JwHeaderState().Comment2.data()), std::string(31, 'a'));
 
+    // The panel shows the active drawing's comments: a paint in the background leaves it.
+    frame.status[1] = "another drawing's";
     child->PaintRulers();
+    EXPECT_EQ(frame.status[1], "another drawing's");
+    child->FormActivate();
     EXPECT_EQ(frame.status[1], "short" + QString(31, 'a'));
+    child->SetDocumentComment("new", 1);
+    EXPECT_EQ(frame.status[1], "new" + QString(31, 'a'));
 }
 
 // On a screen of two device pixels per pixel each pixel of the control surface becomes a 2 x 2
