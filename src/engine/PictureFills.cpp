@@ -5,12 +5,14 @@
 #include "engine/PictureFills.h"
 
 #include "engine/BMPP.h"
+#include "engine/Bmpshape.h"
 #include "platform/BandedCanvas.h"
 #include "platform/PictureFile.h"
 #include "platform/PolygonSpans.h"
 #include "platform/RasterCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -151,6 +153,35 @@ class TTexture {
     std::int64_t cx_, cy_;
 };
 
+// A picture shrunk to a tile many times smaller than itself shows, sampled pixel by pixel, only
+// the few pixels the samples land on: the thin lines of a pattern fill the whole tile or vanish,
+// by where the samples fall. At half its size or less, in either direction and enlarged in
+// neither, it is averaged down to the tile instead, so that a zoomed-out pattern keeps its
+// colour. The averaged tiles of the last pictures are kept by the pictures' cache keys, which
+// change with every change of their pixels: a redraw paints many polygons with one picture.
+const TBitmap& TileSource(const TBitmap& picture, const TRect& tile) {
+    const int tw = std::max(1, tile.Right - tile.Left), th = std::max(1, tile.Bottom - tile.Top);
+    const int w = picture.Width(), h = picture.Height();
+    const bool reduced = tw <= w && th <= h && (w >= 2 * tw || h >= 2 * th);
+    if (!reduced) return picture;
+    struct TAveragedTile {
+        qint64 Key = 0;
+        int Width = 0, Height = 0;
+        TBitmap Tile;
+    };
+    constexpr size_t kKept = 32;
+    thread_local std::array<TAveragedTile, kKept> kept;
+    thread_local size_t next = 0;
+    const qint64 key = picture.Image().cacheKey();
+    for (TAveragedTile& entry : kept)
+        if (entry.Key == key && entry.Width == tw && entry.Height == th) return entry.Tile;
+    TAveragedTile& entry = kept[next];
+    next = (next + 1) % kKept;
+    entry = {key, tw, th, TBitmap()};
+    ResampleBitmap(picture, tw, th, entry.Tile);
+    return entry.Tile;
+}
+
 // The texture over the polygon's inside within area (DrawTextureRotated and the clip region in
 // one pass): each target pixel under the mask takes its texture pixel, except white ones when
 // transparent.
@@ -160,7 +191,7 @@ void PaintTexture(TDrawCanvas& canvas, std::span<const TPoint> points, const TRe
     const TRect area = PaintableArea(canvas, points, want);
     if (IsEmpty(area)) return;
     const TBitmap mask = PolygonMask(points, area);
-    const TTexture texture(picture, tile, angle, box);
+    const TTexture texture(TileSource(picture, tile), tile, angle, box);
     constexpr std::uint32_t kWhiteWord = 0xFFFFFFFFu;
     for (int i = 0; i < mask.Height(); ++i) {
         const std::span<const std::uint32_t> inside = mask.Row(i);
