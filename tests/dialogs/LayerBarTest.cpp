@@ -256,14 +256,17 @@ TEST_F(LayerBarTest, PicturesOfTheBandInItsStates) {
         sc.AddLine(1, 1, 10, 10, 100, 100, layer, 1, 1);
     child->Layers.SetLayerName(QStringToCp932(QStringLiteral("壁レイヤ")));
     child->Layers.SetGroupName("Plan");
-    QTest::mouseClick(bar->G[2], Qt::LeftButton); // hidden, then shown only
+    child->Layers.RefreshAll(); // the marks of the layers that hold shapes
+    // The all-button's cycle shows the other groups (its own state turns to hidden); then
+    // group 2 searchable, group 4 hidden; layers 1 and 5 hidden, layer 2 shown only.
+    QTest::mouseClick(bar->GAll, Qt::LeftButton);
     QTest::mouseClick(bar->G[2], Qt::LeftButton);
-    QTest::mouseClick(bar->G[4], Qt::LeftButton); // hidden
-    QTest::mouseClick(bar->L[1], Qt::LeftButton); // hidden, holds a shape
-    QTest::mouseClick(bar->L[5], Qt::LeftButton); // hidden
-    QTest::mouseClick(bar->L[2], Qt::LeftButton); // hidden, then shown only
+    QTest::mouseClick(bar->G[4], Qt::LeftButton);
+    QTest::mouseClick(bar->G[4], Qt::LeftButton);
+    QTest::mouseClick(bar->L[1], Qt::LeftButton);
+    QTest::mouseClick(bar->L[5], Qt::LeftButton);
     QTest::mouseClick(bar->L[2], Qt::LeftButton);
-    QTest::mouseClick(bar->GAll, Qt::LeftButton); // the all-button's own cycle: hidden
+    QTest::mouseClick(bar->L[2], Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(bar->LayarText->text(), QStringLiteral("壁レイヤ"));
     QWidget* band = child->findChild<QWidget*>("Panel2");
@@ -275,15 +278,18 @@ TEST_F(LayerBarTest, PicturesOfTheBandInItsStates) {
         ASSERT_TRUE(
             picture.scaled(picture.size() * 3).save(QString(KS_ARTIFACTS_DIR) + "/" + name));
     };
+    ASSERT_EQ(bar->G[4]->State, lbHidden);
+    ASSERT_EQ(bar->G[3]->State, lbShown);
+    ASSERT_EQ(bar->G[2]->State, lbSearchable);
     save("layer-band-states.png");
-    QTest::mouseClick(bar->GAll, Qt::LeftButton); // shown
-    save("layer-band-all-groups-shown.png");
     auto* page = child->findChild<QToolButton*>("PageChangeButton");
     ASSERT_TRUE(page);
     QTest::mouseClick(page, Qt::LeftButton);
     save("layer-band-exclusive.png");
     QTest::mouseClick(page, Qt::LeftButton);
-    save("layer-band-after-exclusive.png");
+    save("layer-band-after-exclusive.png"); // as in layer-band-states.png
+    EXPECT_EQ(bar->G[4]->State, lbHidden);
+    EXPECT_EQ(bar->L[2]->State, lbShown);
 }
 
 TEST_F(LayerBarTest, ScaleTextOpensTheEntry) {
