@@ -5,7 +5,6 @@
 #include "engine/PictureFills.h"
 
 #include "engine/BMPP.h"
-#include "engine/Bmpshape.h"
 #include "platform/BandedCanvas.h"
 #include "platform/PictureFile.h"
 #include "platform/PolygonSpans.h"
@@ -153,6 +152,45 @@ class TTexture {
     std::int64_t cx_, cy_;
 };
 
+// The picture averaged down to tw x th (at most its own size): each tile pixel the mean of the
+// block of picture pixels it covers, the blocks splitting the picture exactly. Integer sums over
+// each picture pixel once, as cheap as reading the picture: file textures are decoded, and so
+// averaged, on every paint.
+TBitmap AveragedTile(const TBitmap& picture, int tw, int th) {
+    const int w = picture.Width(), h = picture.Height();
+    std::vector<int> columnStart(size_t(tw) + 1);
+    for (int u = 0; u <= tw; ++u)
+        columnStart[size_t(u)] = int(std::int64_t(u) * w / tw);
+    TBitmap tile(tw, th);
+    std::vector<std::uint64_t> sums(size_t(tw) * 3); // a whole picture's sum fits
+    for (int v = 0; v < th; ++v) {
+        const int top = int(std::int64_t(v) * h / th), bottom = int(std::int64_t(v + 1) * h / th);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const std::span<const std::uint32_t> row = picture.Row(y);
+            for (int u = 0; u < tw; ++u) {
+                std::uint64_t* sum = &sums[size_t(u) * 3];
+                for (int x = columnStart[size_t(u)]; x < columnStart[size_t(u) + 1]; ++x) {
+                    const std::uint32_t word = row[size_t(x)];
+                    sum[0] += (word >> 16) & 0xFF, sum[1] += (word >> 8) & 0xFF;
+                    sum[2] += word & 0xFF;
+                }
+            }
+        }
+        const std::span<std::uint32_t> out = tile.Row(v);
+        for (int u = 0; u < tw; ++u) {
+            const std::uint64_t n =
+                std::uint64_t(bottom - top) *
+                std::uint64_t(columnStart[size_t(u) + 1] - columnStart[size_t(u)]);
+            const std::uint64_t* sum = &sums[size_t(u) * 3];
+            auto mean = [n](std::uint64_t total) { return std::uint32_t((total + n / 2) / n); };
+            out[size_t(u)] =
+                0xFF000000u | (mean(sum[0]) << 16) | (mean(sum[1]) << 8) | mean(sum[2]);
+        }
+    }
+    return tile;
+}
+
 // A picture shrunk to a tile many times smaller than itself shows, sampled pixel by pixel, only
 // the few pixels the samples land on: the thin lines of a pattern fill the whole tile or vanish,
 // by where the samples fall. At half its size or less, in either direction and enlarged in
@@ -177,8 +215,7 @@ const TBitmap& TileSource(const TBitmap& picture, const TRect& tile) {
         if (entry.Key == key && entry.Width == tw && entry.Height == th) return entry.Tile;
     TAveragedTile& entry = kept[next];
     next = (next + 1) % kKept;
-    entry = {key, tw, th, TBitmap()};
-    ResampleBitmap(picture, tw, th, entry.Tile);
+    entry = {key, tw, th, AveragedTile(picture, tw, th)};
     return entry.Tile;
 }
 
