@@ -22,6 +22,11 @@ constexpr char kFileSection[] = "File";
 constexpr std::array<const char*, 2> kFileKeys = {"Bmp1DataFile", "Bmp2DataFile"};
 constexpr std::array<const char*, 2> kFolderKeys = {"Bmp1DataIn", "Bmp2DataIn"};
 
+// The chip of a chosen picture on the glyph: from this corner to the glyph's last pixel but one,
+// inside a frame that sets it off from the colour around it.
+constexpr int kChipCorner = 9;
+constexpr TColor kChipFrame = 0x404040;
+
 TBmpBrushChoice*& InstalledChoice() {
     static TBmpBrushChoice* installed = nullptr;
     return installed;
@@ -197,12 +202,20 @@ void TBmpBrushChoice::ShowPicture(int page, int index) {
     const std::string path = list.PathOf(index);
     (page == bpPattern ? PatternFile : PartFile) = path;
     CurrentFile = path;
-    // The thumbnail (blank where none was made) stretched over the whole glyph.
+    // New polygons take the colour, whatever picture is chosen; the picture goes only onto the
+    // polygons the picture paints are given. So the glyph stays the colour, and the thumbnail
+    // (blank where none was made) is a framed chip in its lower right corner.
     TBitmap thumbnail(kBrushThumbSide, kBrushThumbSide);
     thumbnail.Fill(0xFFFFFF);
     const TThumbnail& made = list.Thumbnails[size_t(index)];
     if (made.Made) thumbnail = made.Image;
-    TRasterCanvas(Glyph).StretchDraw({0, 0, kBrushGlyphSide, kBrushGlyphSide}, thumbnail);
+    PaintColor(false);
+    TRasterCanvas chip(Glyph);
+    chip.Pen.Color = kChipFrame;
+    chip.Brush.Style = bsClear;
+    chip.Rectangle(kChipCorner - 1, kChipCorner - 1, kBrushGlyphSide, kBrushGlyphSide);
+    chip.StretchDraw({kChipCorner, kChipCorner, kBrushGlyphSide - 1, kBrushGlyphSide - 1},
+                     thumbnail);
     Hint = BrushHint(Cp932ToQString(WithoutExtension(list.Files.Items[size_t(index)].Name)));
     GlyphShown();
 }
@@ -212,6 +225,11 @@ void TBmpBrushChoice::ShowPicture(int page, int index) {
 // onto all but the glyph's last row and column.
 void TBmpBrushChoice::ShowColor(bool partFrame) {
     Hint = BrushHint(QString());
+    PaintColor(partFrame);
+    GlyphShown();
+}
+
+void TBmpBrushChoice::PaintColor(bool partFrame) {
     TBitmap work = Glyph;
     TRasterCanvas canvas(work);
     canvas.Pen.Color = Palette[0];
@@ -222,7 +240,6 @@ void TBmpBrushChoice::ShowColor(bool partFrame) {
     else
         canvas.Rectangle(0, 0, kBrushThumbSide, kBrushThumbSide);
     TRasterCanvas(Glyph).StretchDraw({0, 0, kBrushGlyphSide - 1, kBrushGlyphSide - 1}, work);
-    GlyphShown();
 }
 
 void TBmpBrushChoice::ApplyPictureChoice(int page) {

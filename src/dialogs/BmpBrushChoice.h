@@ -148,6 +148,7 @@ class TBmpBrushChoice {
     void ApplyPictureChoice(int page);
     void ShowPicture(int page, int index);
     void ShowColor(bool partFrame);
+    void PaintColor(bool partFrame); // the colour on the glyph, without telling anyone
     void GlyphShown();
     TThumbnailWorkers& WorkersOf(int page);
     TThumbnailCache& cache_;

@@ -12,8 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
+
+constexpr int kLayerNameBytes = 8; // a layer name's slot
 
 const QString kScaleHint = QStringLiteral("縮尺の設定|<L>設定ダイアログの表示");
 const QString kGroupNameHint = QStringLiteral("グループ名の設定|<L>設定ダイアログの表示");
@@ -36,6 +39,22 @@ QToolButton* TextButton(QWidget* parent, const char* name, const QString& hint, 
     button->setMinimumWidth(width);
     button->setFixedHeight(16);
     return button;
+}
+
+// The narrowest width of a name button that shows every name of its slot's bytes whole: all
+// single-byte or all double-byte characters of the widest kind, as the button's style sizes them
+// (a name mixing the two lies between them).
+int WidthForNames(QToolButton* button, int bytes) {
+    const QString shown = button->text();
+    int width = button->minimumWidth();
+    for (const QString& widest :
+         {QString(bytes, QLatin1Char('W')), QString(bytes / 2, QChar(0xFF37)),
+          QString(bytes / 2, QChar(0x58C1))}) {
+        button->setText(widest);
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setText(shown);
+    return width;
 }
 
 QString Digit(int i) {
@@ -78,6 +97,7 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
         Then([this](TLayerBand& b) { b.GroupTextClick(window_.SC.View().Width / 2); });
     });
     LayarText = TextButton(this, "LayarText", kLayerNameHint, 44);
+    LayarText->setMinimumWidth(WidthForNames(LayarText, kLayerNameBytes));
     QObject::connect(LayarText, &QToolButton::clicked, this, [this] {
         Then([this](TLayerBand& b) { b.LayarTextClick(window_.SC.View().Width / 2); });
     });

@@ -76,6 +76,27 @@ void HideAllShapes(TScaleCanvas& sc) {
     });
 }
 
+// Every shape's flags from its group's and its layer's tables, in one pass: shown when both are
+// shown, searchable when its group is shown and searchable and its layer searchable, as the
+// group buttons apply them.
+void ApplyTablesToAllShapes(TScaleCanvas& sc) {
+    const TLayerTables& t = sc.Layers();
+    std::array<TByte, 256> show{}, search{};
+    for (size_t l = 0; l < show.size(); ++l) {
+        const size_t g = l / kLayersPerGroup;
+        const bool groupShown = t.ShowGroup[g] == 1;
+        show[l] = TByte(groupShown && t.ShowLayer[l] == 1);
+        search[l] = TByte(groupShown && t.SearchGroup[g] == 1 && t.SearchLayer[l] == 1);
+    }
+    ForEachList(sc, [&](const auto& list) {
+        for (const auto& record : list) {
+            if (!record || record->LAYAR < 0 || record->LAYAR >= kLayers) continue;
+            record->Show = show[size_t(record->LAYAR)];
+            record->Search = search[size_t(record->LAYAR)];
+        }
+    });
+}
+
 // A name typed over the current one in the input bar, in the drawing's code page; nothing when
 // the user cancels.
 std::optional<std::string> AskName(const QString& prompt, int editWidth, const QString& current) {
@@ -430,16 +451,25 @@ void TLayerBand::PageChangeButtonClick() {
 }
 
 void TLayerBand::SetExclusiveLayerMode(bool on) {
+    // The saved tables are the user's only while the mode is off: a second switch on must not
+    // save the mode's own hidden tables over them.
+    const bool wasOn = SC.Layers().ExclusiveMode != 0, leaving = !on && wasOn;
     ExclusiveLayerMode = on;
     PageCaption = on ? "P" : "A";
     SC.Layers().ExclusiveMode = on ? 1 : 0;
     if (on) {
-        SC.Layers().SaveLayerStates();
+        if (!wasOn) SC.Layers().SaveLayerStates();
         SC.Layers().CurrentLayer = WriteLayerOf(SC, Wrap16(SC.Layers().CurrentGroup));
         HideEverything();
+    } else if (leaving) {
+        // The groups and layers the user had set up come back as they were before the mode
+        // hid them; the write layers stay as the mode left them, so the current group and
+        // layer are where the user is now.
+        SC.Layers().RestoreLayerStates();
     }
     SelectGroup(SC.Layers().CurrentGroup);
     SelectLayer(SC.Layers().CurrentLayer);
+    if (leaving) ApplyTablesToAllShapes(SC);
     GroupHint = on ? kExclusiveGroupHint : kGroupHint;
     LayerHint = on ? kExclusiveLayerHint : kLayerHint;
 }

@@ -18,6 +18,13 @@ void TLayerTables::SaveLayerStates() {
     SavedLayerStates = {SearchGroup, SearchLayer, ShowGroup, ShowLayer, WriteLayer};
 }
 
+void TLayerTables::RestoreLayerStates() {
+    SearchGroup = SavedLayerStates.SearchGroup;
+    SearchLayer = SavedLayerStates.SearchLayer;
+    ShowGroup = SavedLayerStates.ShowGroup;
+    ShowLayer = SavedLayerStates.ShowLayer;
+}
+
 namespace {
 
 TGroupScaleResult RefuseGroupScale(double value) {

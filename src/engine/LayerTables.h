@@ -46,6 +46,9 @@ struct TLayerTables {
 
     // Copies the five live flag tables into SavedLayerStates.
     void SaveLayerStates();
+    // Copies the saved show and search tables of groups and layers back; the write layers are
+    // left as they are.
+    void RestoreLayerStates();
     // Stores a group's drawing scale in the table GroupScaleKind selects. A value the table
     // cannot hold (0 after truncation to the integer table, non-finite, out of range) is
     // refused with GroupScaleRefusedMessage and the old scale kept.

@@ -11,6 +11,7 @@
 #include "platform/RasterCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -151,6 +152,73 @@ class TTexture {
     std::int64_t cx_, cy_;
 };
 
+// The picture averaged down to tw x th (at most its own size): each tile pixel the mean of the
+// block of picture pixels it covers, the blocks splitting the picture exactly. Integer sums over
+// each picture pixel once, as cheap as reading the picture: file textures are decoded, and so
+// averaged, on every paint.
+TBitmap AveragedTile(const TBitmap& picture, int tw, int th) {
+    const int w = picture.Width(), h = picture.Height();
+    std::vector<int> columnStart(size_t(tw) + 1);
+    for (int u = 0; u <= tw; ++u)
+        columnStart[size_t(u)] = int(std::int64_t(u) * w / tw);
+    TBitmap tile(tw, th);
+    std::vector<std::uint64_t> sums(size_t(tw) * 3); // a whole picture's sum fits
+    for (int v = 0; v < th; ++v) {
+        const int top = int(std::int64_t(v) * h / th), bottom = int(std::int64_t(v + 1) * h / th);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const std::span<const std::uint32_t> row = picture.Row(y);
+            for (int u = 0; u < tw; ++u) {
+                std::uint64_t* sum = &sums[size_t(u) * 3];
+                for (int x = columnStart[size_t(u)]; x < columnStart[size_t(u) + 1]; ++x) {
+                    const std::uint32_t word = row[size_t(x)];
+                    sum[0] += (word >> 16) & 0xFF, sum[1] += (word >> 8) & 0xFF;
+                    sum[2] += word & 0xFF;
+                }
+            }
+        }
+        const std::span<std::uint32_t> out = tile.Row(v);
+        for (int u = 0; u < tw; ++u) {
+            const std::uint64_t n =
+                std::uint64_t(bottom - top) *
+                std::uint64_t(columnStart[size_t(u) + 1] - columnStart[size_t(u)]);
+            const std::uint64_t* sum = &sums[size_t(u) * 3];
+            auto mean = [n](std::uint64_t total) { return std::uint32_t((total + n / 2) / n); };
+            out[size_t(u)] =
+                0xFF000000u | (mean(sum[0]) << 16) | (mean(sum[1]) << 8) | mean(sum[2]);
+        }
+    }
+    return tile;
+}
+
+// A picture shrunk to a tile many times smaller than itself shows, sampled pixel by pixel, only
+// the few pixels the samples land on: the thin lines of a pattern fill the whole tile or vanish,
+// by where the samples fall. At half its size or less, in either direction and enlarged in
+// neither, it is averaged down to the tile instead, so that a zoomed-out pattern keeps its
+// colour. The averaged tiles of the last pictures are kept by the pictures' cache keys, which
+// change with every change of their pixels: a redraw paints many polygons with one picture.
+const TBitmap& TileSource(const TBitmap& picture, const TRect& tile) {
+    const int tw = std::max(1, tile.Right - tile.Left), th = std::max(1, tile.Bottom - tile.Top);
+    const int w = picture.Width(), h = picture.Height();
+    const bool reduced = tw <= w && th <= h && (w >= 2 * tw || h >= 2 * th);
+    if (!reduced) return picture;
+    struct TAveragedTile {
+        qint64 Key = 0;
+        int Width = 0, Height = 0;
+        TBitmap Tile;
+    };
+    constexpr size_t kKept = 32;
+    thread_local std::array<TAveragedTile, kKept> kept;
+    thread_local size_t next = 0;
+    const qint64 key = picture.Image().cacheKey();
+    for (TAveragedTile& entry : kept)
+        if (entry.Key == key && entry.Width == tw && entry.Height == th) return entry.Tile;
+    TAveragedTile& entry = kept[next];
+    next = (next + 1) % kKept;
+    entry = {key, tw, th, AveragedTile(picture, tw, th)};
+    return entry.Tile;
+}
+
 // The texture over the polygon's inside within area (DrawTextureRotated and the clip region in
 // one pass): each target pixel under the mask takes its texture pixel, except white ones when
 // transparent.
@@ -160,7 +228,7 @@ void PaintTexture(TDrawCanvas& canvas, std::span<const TPoint> points, const TRe
     const TRect area = PaintableArea(canvas, points, want);
     if (IsEmpty(area)) return;
     const TBitmap mask = PolygonMask(points, area);
-    const TTexture texture(picture, tile, angle, box);
+    const TTexture texture(TileSource(picture, tile), tile, angle, box);
     constexpr std::uint32_t kWhiteWord = 0xFFFFFFFFu;
     for (int i = 0; i < mask.Height(); ++i) {
         const std::span<const std::uint32_t> inside = mask.Row(i);

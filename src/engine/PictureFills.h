@@ -16,7 +16,9 @@
 // - tile: (0, 0, tw, th), one picture tile; a side below 1 counts as 1.
 // - angle: the turn of the whole pattern in degrees.
 // - transparent: pure white (0xFFFFFF) texture pixels leave the target as it was.
-// The picture is stretched over the tile by nearest neighbour, as StretchDraw does. Only ".jpg",
+// The picture is stretched over the tile by nearest neighbour, as StretchDraw does, unless the
+// tile is half the picture's size or less (and nowhere larger): then each tile pixel is the
+// average of the picture under it, so a pattern seen from far keeps its colour. Only ".jpg",
 // ".bmp" and ".emf" files are read: any other kind and a cell index outside the image list paint
 // nothing. A file that cannot be read throws
 // EPictureError before anything is painted. The work is one sample per painted pixel whatever

@@ -140,7 +140,9 @@ TEST(BmpBrushChoice, APictureClickChoosesTheSelectedPicture) {
         EXPECT_EQ(choice.CurrentFile, folder.Path() + "a.BMP");
         EXPECT_EQ(Setting("File", c.key), "a.BMP");
         EXPECT_TRUE(choice.Hint.endsWith(QStringLiteral("-a")));
-        EXPECT_EQ(choice.Glyph.Pixel(2, 2), kRed); // the thumbnail's red left half
+        // The colour new polygons take around the thumbnail's chip, whose left half is red.
+        EXPECT_EQ(choice.Glyph.Pixel(2, 2), choice.Palette[0]);
+        EXPECT_EQ(choice.Glyph.Pixel(11, 10), kRed);
     }
     EXPECT_EQ(shown, 2);
 }

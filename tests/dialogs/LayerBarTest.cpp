@@ -7,6 +7,7 @@
 #include "document/InputDlg.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
+#include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedQuestions.h"
 
@@ -16,9 +17,48 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
 
 namespace {
+
+// Relative luminance of an sRGB colour and the contrast ratio of two colours, as readability
+// guidelines measure them: 4.5 and above reads as small text.
+double Luminance(QRgb c) {
+    auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a small button's caption with its fill, from its picture: the fill is the most
+// common colour of the middle, where the caption sits away from any outline; the caption is the
+// pixel there that stands out most.
+double CaptionContrast(QWidget* button) {
+    const QImage picture = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect middle(3, 2, picture.width() - 6, picture.height() - 4);
+    std::map<QRgb, int> counts;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000u];
+    const QRgb fill =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    double best = 1;
+    for (const auto& [colour, count] : counts)
+        best = std::max(best, Contrast(colour, fill));
+    return best;
+}
 
 class LayerBarTest : public ::testing::Test {
   protected:
@@ -83,6 +123,173 @@ TEST_F(LayerBarTest, PageAndPaperControlsOfTheWindowAreTheBands) {
     QTest::mouseClick(sheet, Qt::LeftButton);
     EXPECT_EQ(sheet->text(), "A-4");
     EXPECT_EQ(child->SC.DocumentSettings().PaperSize, 4);
+}
+
+// Out of the exclusive mode by the page button the groups and layers are as the user had set
+// them up before, but for the group and layer the mode moved to, which stay current.
+TEST_F(LayerBarTest, LeavingTheExclusiveModeBringsTheUsersLayersBack) {
+    TScaleCanvas& sc = child->SC;
+    auto* page = child->findChild<QToolButton*>("PageChangeButton");
+    ASSERT_TRUE(page && bar);
+    // One line on each layer whose state the test follows.
+    const int layers[] = {0, 1, 2, 3, 3 * 16, 5 * 16, 5 * 16 + 9, 7 * 16 + 2};
+    for (int layer : layers)
+        ASSERT_EQ(sc.AddLine(1, 1, 0, 0, 10, 10, layer, 1, 1), 0);
+    const auto shape = [&](int layer) -> const TALine& {
+        for (const auto& line : sc.Lines)
+            if (line && line->LAYAR == layer) return *line;
+        throw std::runtime_error("no line on the layer");
+    };
+    // Set up through the band: layer 5:9 hidden, then back in group 0 layer 1 hidden, layer 2
+    // shown only, group 3 hidden, group 5 shown only.
+    QTest::mouseClick(bar->G[5], Qt::RightButton);
+    QTest::mouseClick(bar->L[9], Qt::LeftButton);
+    QTest::mouseClick(bar->G[0], Qt::RightButton);
+    QTest::mouseClick(bar->L[1], Qt::LeftButton);
+    QTest::mouseClick(bar->L[2], Qt::LeftButton);
+    QTest::mouseClick(bar->L[2], Qt::LeftButton);
+    QTest::mouseClick(bar->G[3], Qt::LeftButton);
+    QTest::mouseClick(bar->G[5], Qt::LeftButton);
+    QTest::mouseClick(bar->G[5], Qt::LeftButton);
+    const TLayerTables before = sc.Layers();
+
+    QTest::mouseClick(page, Qt::LeftButton);
+    ASSERT_EQ(page->text(), "P");
+    for (int layer : layers)
+        EXPECT_EQ(shape(layer).Show, layer == 0 ? 1 : 0) << "exclusive, layer " << layer;
+    // The mode moves to group 5 and its layer 9.
+    QTest::mouseClick(bar->G[5], Qt::LeftButton);
+    QTest::mouseClick(bar->L[9], Qt::LeftButton);
+    QTest::mouseClick(page, Qt::LeftButton);
+    ASSERT_EQ(page->text(), "A");
+
+    EXPECT_EQ(sc.Layers().CurrentGroup, 5);
+    EXPECT_EQ(sc.Layers().CurrentLayer, 5 * 16 + 9);
+    // clang-format off
+    const struct {
+        int Layer;
+        int Show, Search;
+    } shapes[] = {
+        {0, 1, 1}, {1, 0, 0}, {2, 1, 0}, {3, 1, 1}, {3 * 16, 0, 0},
+        {5 * 16, 1, 1},     // its group is current now: searchable
+        {5 * 16 + 9, 1, 1}, // the current layer
+        {7 * 16 + 2, 1, 1},
+    };
+    // clang-format on
+    for (const auto& k : shapes) {
+        EXPECT_EQ(shape(k.Layer).Show, k.Show) << "layer " << k.Layer;
+        EXPECT_EQ(shape(k.Layer).Search, k.Search) << "layer " << k.Layer;
+    }
+    for (size_t g = 0; g < 16; ++g) {
+        if (g == 5) continue;
+        EXPECT_EQ(sc.Layers().ShowGroup[g], before.ShowGroup[g]) << "group " << g;
+        EXPECT_EQ(sc.Layers().SearchGroup[g], before.SearchGroup[g]) << "group " << g;
+    }
+    for (size_t l = 0; l < 256; ++l) {
+        if (l == 5 * 16 + 9) continue;
+        EXPECT_EQ(sc.Layers().ShowLayer[l], before.ShowLayer[l]) << "layer " << l;
+        EXPECT_EQ(sc.Layers().SearchLayer[l], before.SearchLayer[l]) << "layer " << l;
+    }
+    EXPECT_EQ(bar->G[3]->State, lbHidden);
+    EXPECT_EQ(bar->G[0]->State, lbSearchable);
+    EXPECT_EQ(bar->G[5]->State, lbWrite);
+    EXPECT_EQ(bar->L[9]->State, lbWrite);
+    EXPECT_EQ(bar->L[0]->State, lbSearchable);
+}
+
+// A layer name of the slot's eight bytes shows whole in its button, also when the window is too
+// narrow for the band to have its full width.
+TEST_F(LayerBarTest, EightByteLayerNamesShowWhole) {
+    child->resize(560, 300);
+    child->show();
+    QApplication::processEvents();
+    for (const char* name : {"壁レイヤ", "WWWWWWWW", "ＷＷＷＷ", "壁1234"}) {
+        TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest&) {
+            return TInputBarAnswer{1, QString::fromUtf8(name), false};
+        });
+        bar->LayarText->click();
+        SetInputBarRunner(previous);
+        QApplication::processEvents();
+        ASSERT_EQ(bar->LayarText->text(), QString::fromUtf8(name));
+        const int needed = bar->LayarText->sizeHint().width();
+        EXPECT_GE(bar->LayarText->width(), needed) << name;
+        EXPECT_LE(bar->LayarText->fontMetrics().horizontalAdvance(bar->LayarText->text()),
+                  bar->LayarText->width())
+            << name;
+    }
+}
+
+// Every state of the band's buttons reads: the group all-button through its own cycle, group
+// and layer buttons in each state with a plain and a marked (holding shapes) caption.
+TEST_F(LayerBarTest, EveryStateOfTheBandButtonsIsReadable) {
+    child->resize(900, 300);
+    child->show();
+    QApplication::processEvents();
+    constexpr double kReadable = 4.5;
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(bar->GAll, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_GE(CaptionContrast(bar->GAll), kReadable) << "GAll state " << bar->GAll->State;
+    }
+    for (TLayarButton* button : {bar->G[6], bar->L[6]}) {
+        for (int state : {int(lbHidden), int(lbShown), int(lbSearchable), int(lbWrite)}) {
+            for (TColor caption : {RGBColor(0, 0, 0), RGBColor(0xFF, 0x00, 0xFF)}) {
+                button->SetState(state);
+                button->SetFontColor(caption);
+                EXPECT_GE(CaptionContrast(button), kReadable)
+                    << button->objectName().toStdString() << " state " << state << " caption "
+                    << std::hex << caption;
+            }
+        }
+    }
+    child->Layers.RefreshAll();
+}
+
+// Pictures of the band in its states for people to look at: hidden, shown and searchable groups
+// and layers, some holding shapes, the write group and layer; then the exclusive mode.
+TEST_F(LayerBarTest, PicturesOfTheBandInItsStates) {
+    child->resize(900, 300);
+    child->show();
+    QApplication::processEvents();
+    TScaleCanvas& sc = child->SC;
+    for (int layer : {0, 1, 2, 16 + 3, 2 * 16, 4 * 16})
+        sc.AddLine(1, 1, 10, 10, 100, 100, layer, 1, 1);
+    child->Layers.SetLayerName(QStringToCp932(QStringLiteral("壁レイヤ")));
+    child->Layers.SetGroupName("Plan");
+    child->Layers.RefreshAll(); // the marks of the layers that hold shapes
+    // The all-button's cycle shows the other groups (its own state turns to hidden); then
+    // group 2 searchable, group 4 hidden; layers 1 and 5 hidden, layer 2 shown only.
+    QTest::mouseClick(bar->GAll, Qt::LeftButton);
+    QTest::mouseClick(bar->G[2], Qt::LeftButton);
+    QTest::mouseClick(bar->G[4], Qt::LeftButton);
+    QTest::mouseClick(bar->G[4], Qt::LeftButton);
+    QTest::mouseClick(bar->L[1], Qt::LeftButton);
+    QTest::mouseClick(bar->L[5], Qt::LeftButton);
+    QTest::mouseClick(bar->L[2], Qt::LeftButton);
+    QTest::mouseClick(bar->L[2], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->LayarText->text(), QStringLiteral("壁レイヤ"));
+    QWidget* band = child->findChild<QWidget*>("Panel2");
+    ASSERT_TRUE(band);
+    auto save = [&](const char* name) {
+        QApplication::processEvents();
+        const QImage picture = band->grab().toImage();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        ASSERT_TRUE(
+            picture.scaled(picture.size() * 3).save(QString(KS_ARTIFACTS_DIR) + "/" + name));
+    };
+    ASSERT_EQ(bar->G[4]->State, lbHidden);
+    ASSERT_EQ(bar->G[3]->State, lbShown);
+    ASSERT_EQ(bar->G[2]->State, lbSearchable);
+    save("layer-band-states.png");
+    auto* page = child->findChild<QToolButton*>("PageChangeButton");
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page, Qt::LeftButton);
+    save("layer-band-exclusive.png");
+    QTest::mouseClick(page, Qt::LeftButton);
+    save("layer-band-after-exclusive.png"); // as in layer-band-states.png
+    EXPECT_EQ(bar->G[4]->State, lbHidden);
+    EXPECT_EQ(bar->L[2]->State, lbShown);
 }
 
 TEST_F(LayerBarTest, ScaleTextOpensTheEntry) {

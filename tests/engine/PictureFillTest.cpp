@@ -196,6 +196,35 @@ TEST_F(PictureFillTest, TilesRepeatAboutTheCentreOfTheBox) {
     }
 }
 
+// A light-blue picture crossed by thin navy diagonals, a quarter of its pixels navy, on tiles of
+// half its size down to a single pixel: every fill shows the pattern's average colour, where
+// samples taken pixel by pixel would land on the lines (or miss them) all alike.
+TEST_F(PictureFillTest, PatternsShrunkFarKeepTheirAverageColour) {
+    constexpr TColor kLightBlue = RGBColor(173, 216, 230), kNavy = RGBColor(0, 0, 128);
+    TBitmap pattern(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pattern.SetPixel(x, y, (x + y) % 4 == 0 ? kNavy : kLightBlue);
+    UsePicture(pattern);
+    const double average[3] = {(3 * 173 + 0) / 4.0, (3 * 216 + 0) / 4.0, (3 * 230 + 128) / 4.0};
+    const TRect box{0, 0, 64, 64};
+    for (int side : {16, 8, 4, 1}) {
+        for (TFill kind : kAllFills) {
+            target.Fill(kGrey);
+            FillSquare(kind, box, {0, 0, side, side}, 0);
+            double seen[3] = {0, 0, 0};
+            for (int y = 0; y < 63; ++y)
+                for (int x = 0; x < 63; ++x) {
+                    const TColor c = target.Pixel(x, y);
+                    seen[0] += RedOf(c), seen[1] += GreenOf(c), seen[2] += BlueOf(c);
+                }
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(seen[channel] / (63 * 63), average[channel], 8)
+                    << "tile " << side << ", " << FillName(kind) << ", channel " << channel;
+        }
+    }
+}
+
 TEST_F(PictureFillTest, AnglesTurnThePatternAboutTheBoxCentre) {
     UsePicture(Quadrants(8, kRed, kGreen, kBlue, kYellow));
     // What shows in the box's top-left, top-right, bottom-left and bottom-right quadrants (y
@@ -319,8 +348,8 @@ TEST_F(PictureFillTest, PicturesThatCannotBePaintedLeaveTheTargetAlone) {
 }
 
 TEST_F(PictureFillTest, TinyTilesAndHugeBoxesStayBounded) {
-    // A tile of 0 x 0 pixels paints as 1 x 1: the picture's middle pixel as a flat colour. The
-    // box reaches a million pixels beyond a 400 x 400 target in every direction.
+    // A tile of 0 x 0 pixels paints as 1 x 1: a flat colour, the average of the red | green
+    // picture. The box reaches a million pixels beyond a 400 x 400 target in every direction.
     UsePicture(TwoColourBitmap(8, 8, kRed, kGreen));
     TBitmap big(400, 400);
     TRasterCanvas c(big);
@@ -347,11 +376,15 @@ TEST_F(PictureFillTest, TinyTilesAndHugeBoxesStayBounded) {
                                                box);
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_LT(took, std::chrono::seconds(3)) << k.name << ", " << FillName(kind);
-            int green = 0;
+            const TColor flat = big.Pixel(0, 0);
+            EXPECT_NEAR(RedOf(flat), 128, 2) << k.name << ", " << FillName(kind);
+            EXPECT_NEAR(GreenOf(flat), 128, 2) << k.name << ", " << FillName(kind);
+            EXPECT_EQ(BlueOf(flat), 0) << k.name << ", " << FillName(kind);
+            int same = 0;
             for (int y = 0; y < 400; ++y)
                 for (int x = 0; x < 400; ++x)
-                    green += big.Pixel(x, y) == kGreen;
-            EXPECT_EQ(green, 400 * 400) << k.name << ", " << FillName(kind);
+                    same += big.Pixel(x, y) == flat;
+            EXPECT_EQ(same, 400 * 400) << k.name << ", " << FillName(kind);
         }
     }
 }
@@ -612,7 +645,7 @@ TEST_F(TexturedPolygonFillTest, MissingOrTinyTextureDrawsNoTexture) {
         }
     }
     // A tile of a ten-thousandth of a millimetre over a polygon much larger than the window,
-    // FastShow off: one flat colour, painted in bounded time.
+    // FastShow off: one flat colour, the red | green picture's average, painted in bounded time.
     SetUp();
     sc.FastShow = false;
     TAPolygon p = Square(-5000, -5000, 5000, 5000);
@@ -621,8 +654,12 @@ TEST_F(TexturedPolygonFillTest, MissingOrTinyTextureDrawsNoTexture) {
     sc.DrawPolygonToBitmap(&sc.BackBuffer, p);
     sc.DrawPolygonToLayerBitmap(p);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(At(sc.BackBuffer, 10, 10), kGreen);
-    EXPECT_EQ(At(*sc.LayerBitmap, 400, 290), kGreen);
+    const TColor flat = At(sc.BackBuffer, 10, 10);
+    EXPECT_NEAR(RedOf(flat), 128, 2);
+    EXPECT_NEAR(GreenOf(flat), 128, 2);
+    EXPECT_EQ(BlueOf(flat), 0);
+    EXPECT_EQ(At(sc.BackBuffer, 300, 200), flat);
+    EXPECT_EQ(At(*sc.LayerBitmap, 400, 290), flat);
 }
 
 } // namespace

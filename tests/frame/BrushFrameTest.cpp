@@ -1,9 +1,14 @@
 // The brush command on the frame: the dialog at the page of the pressed paint button, a part
 // picture chosen there reaching the paint set-ups through the frame services and the brush
 // button, and the colour and palette going back to the drawing however the dialog closes.
+#include "commands/CommandList.h"
 #include "dialogs/BmpBrush.h"
 #include "document/ChildWin.h"
+#include "document/CommandEngine.h"
+#include "document/InterruptTools.h"
+#include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
+#include "engine/ViewState.h"
 #include "frame/CommandBinding.h"
 #include "frame/Main.h"
 #include "platform/IniFile.h"
@@ -20,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -95,7 +101,9 @@ TEST_F(BrushFrameTest, APartPictureReachesThePaintSetUpsAndTheButton) {
     EXPECT_EQ(frame->BrushStyleButton->objectName(), QStringLiteral("BrushStyleButton"));
     EXPECT_EQ(frame->BrushStyleButton->toolTip(), QStringLiteral("ブラシ色･種類"));
     const QImage glyph = frame->ActionNamed("ToolBrushAction")->icon().pixmap(20, 20).toImage();
-    EXPECT_EQ(PixelToColor(glyph.pixel(5, 5)), kRed);
+    // The picture on the chip in the glyph's corner; around it the colour new polygons take.
+    EXPECT_EQ(PixelToColor(glyph.pixel(14, 14)), kRed);
+    EXPECT_EQ(PixelToColor(glyph.pixel(3, 3)), window->SC.Palette[0]);
     frame->ApplicationActivate(); // the offscreen platform gives the frame no activation back
     QDir().mkpath(KS_ARTIFACTS_DIR);
     frame->BrushStyleButton->grab().save(KS_ARTIFACTS_DIR "/brush-button-picture.png");
@@ -129,4 +137,150 @@ TEST_F(BrushFrameTest, TheCloseBoxStillGivesTheColourBack) {
     frame->ApplicationActivate(); // the offscreen platform gives the frame no activation back
     QDir().mkpath(KS_ARTIFACTS_DIR);
     frame->BrushStyleButton->grab().save(KS_ARTIFACTS_DIR "/brush-button-colour.png");
+}
+
+namespace {
+
+// The brush command beside the drawing commands, as the program has them.
+class BrushAndPolygonsTest : public BrushFrameTest {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Pallete"); // colours an earlier test edited
+        InstallCommandList();
+        RegisterInterruptTools();
+        BrushFrameTest::SetUp();
+    }
+    void TearDown() override {
+        frame.reset();
+        ModeHandlers().Clear();
+    }
+    void Pick(const char* action) {
+        QAction* a = frame->ActionNamed(action);
+        ASSERT_TRUE(a && a->isEnabled()) << action;
+        a->trigger();
+    }
+    void Click(QPoint p) {
+        QTest::mouseClick(window->Surface(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    QPoint PixelOf(float x, float y) const {
+        const TPoint p = window->SC.WorldToPixel(x, y);
+        return {p.X, p.Y};
+    }
+    // A click on the picture named name in the pattern list.
+    static void ClickPattern(TBmpBrushDlg& d, const QString& name) {
+        d.PageControl1->setCurrentIndex(bpPattern);
+        const auto found = d.ListView1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        const QRect r = d.ListView1->visualItemRect(found[0]);
+        QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    // The drawing as a full redraw paints it.
+    QImage Drawing() const {
+        window->RedrawAll();
+        QApplication::processEvents();
+        return window->SC.BackBuffer.Image().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+} // namespace
+
+// A pattern chosen in the dialog after a colour: a new rectangle polygon takes the colour and no
+// picture, and the brush button shows that colour; the picture, for the picture paints, is a
+// chip in its corner.
+TEST_F(BrushAndPolygonsTest, TheButtonShowsWhatANewRectanglePolygonIsFilledWith) {
+    TScaleCanvas& sc = window->SC;
+    constexpr int kColour = 4;
+    ASSERT_NE(sc.Palette[kColour], kRed);
+    Brush([](TBmpBrushDlg& d) {
+        d.PaintBox1->grab(); // the cells are laid out by their paint
+        const TRect cell = d.Choice.CellRect(kColour);
+        d.ColorMouseUp(Qt::LeftButton, cell.Left + 2, cell.Top + 2);
+    });
+    ASSERT_EQ(sc.DocumentSettings().CurrentBrushColor, kColour);
+    Brush([](TBmpBrushDlg& d) { ClickPattern(d, "brick.bmp"); });
+    ASSERT_EQ(frame->BrushChoice->CurrentFile, pictures.Path() + "brick.bmp");
+
+    Pick("AddPolygonBoxAction");
+    Click({60, 60});
+    Click({220, 180});
+    ASSERT_EQ(sc.Polygons.Count(), 1);
+    EXPECT_EQ(sc.Polygons[0]->BColor, kColour);
+    EXPECT_EQ(sc.Polygons[0]->TextureFile, "");
+    const QRgb filled = Drawing().pixel(140, 120);
+
+    const QImage glyph = frame->ActionNamed("ToolBrushAction")
+                             ->icon()
+                             .pixmap(20, 20)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    int likeTheFill = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            likeTheFill += glyph.pixel(x, y) == filled;
+    EXPECT_GT(likeTheFill, glyph.width() * glyph.height() / 2)
+        << "the button shows mostly something else than the fill of a new polygon: fill "
+        << std::hex << filled << ", button " << glyph.pixel(3, 3) << " " << glyph.pixel(10, 3);
+    EXPECT_EQ(PixelToColor(glyph.pixel(14, 14)), kRed) << "the chosen picture's chip";
+    EXPECT_TRUE(frame->ActionNamed("ToolBrushAction")->statusTip().endsWith("-brick"));
+    frame->ApplicationActivate(); // the offscreen platform gives the frame no activation back
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    frame->BrushStyleButton->grab().scaled(60, 60).save(KS_ARTIFACTS_DIR
+                                                        "/brush-button-pattern-chosen.png");
+}
+
+// A polygon painted with a light-blue pattern crossed by thin navy diagonals (a quarter of its
+// pixels navy), seen in the whole-paper view with the pattern's tiles at an eighth of its pixel
+// size: the fill looks like the pattern from afar, its average colour, not like its lines.
+TEST_F(BrushAndPolygonsTest, APatternSeenFromFarKeepsItsColour) {
+    constexpr int kSide = 32;
+    constexpr TColor kLightBlue = RGBColor(173, 216, 230), kNavy = RGBColor(0, 0, 128);
+    TBitmap pattern(kSide, kSide);
+    double average[3] = {0, 0, 0};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const TColor c = (x + y) % 4 == 0 ? kNavy : kLightBlue;
+            pattern.SetPixel(x, y, c);
+            average[0] += RedOf(c), average[1] += GreenOf(c), average[2] += BlueOf(c);
+        }
+    for (double& channel : average)
+        channel /= kSide * kSide;
+    pictures.Bmp("diagonals.bmp", pattern);
+    TScaleCanvas& sc = window->SC;
+
+    window->findChild<QToolButton*>("PanelTR")->click(); // the whole paper
+    Pick("AddPolygonBoxAction");
+    Click(PixelOf(60, 40));
+    Click(PixelOf(360, 260));
+    ASSERT_EQ(sc.Polygons.Count(), 1);
+    Pick("ProcessBrushBMPPaintAction");
+    Brush([](TBmpBrushDlg& d) { ClickPattern(d, "diagonals.bmp"); });
+    Click(PixelOf(200, 150));
+    ASSERT_EQ(sc.Polygons[0]->TextureFile, pictures.Path() + "diagonals.bmp");
+    // The picture scale that makes a tile 4 pixels of this view, and the paint again with it.
+    const double pictureMM = sc.Polygons[0]->TextureWidth / ToolState().PictureScaleX;
+    const double fact = std::fabs(sc.View().Fact);
+    ToolState().PictureScaleX = ToolState().PictureScaleY = float(4.5 / (fact * pictureMM));
+    Click(PixelOf(200, 150));
+    ASSERT_EQ(int(sc.Polygons[0]->TextureWidth * fact), 4);
+
+    const QImage drawn = Drawing();
+    ASSERT_EQ(int(sc.Polygons[0]->TextureWidth * std::fabs(sc.View().Fact)), 4);
+    // Where the polygon is now: the view may have moved with the frame's bars since the clicks.
+    const std::vector<PolyPoint>& corners = sc.Polygons[0]->Vertices;
+    const QPoint a = PixelOf(corners[0].x, corners[0].y), b = PixelOf(corners[2].x, corners[2].y);
+    const QRect inside = QRect(a, b).normalized().adjusted(3, 3, -3, -3);
+    double seen[3] = {0, 0, 0};
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = drawn.pixel(x, y);
+            seen[0] += qRed(p), seen[1] += qGreen(p), seen[2] += qBlue(p);
+        }
+    const double count = double(inside.width()) * inside.height();
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(seen[channel] / count, average[channel], 12) << "channel " << channel;
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    drawn.save(KS_ARTIFACTS_DIR "/zoomed-out-pattern-fill.png");
+    drawn.copy(inside.adjusted(0, 0, -inside.width() / 2, -inside.height() / 2))
+        .scaled(inside.size())
+        .save(KS_ARTIFACTS_DIR "/zoomed-out-pattern-fill-close-up.png");
 }
