@@ -3,6 +3,7 @@
 #include "dialogs/Thumbnails.h"
 
 #include "engine/Bmpshape.h"
+#include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/ViewState.h"
 #include "files/JwPreview.h"
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr std::string_view kCacheMagic = "KSTHUMB1";
+// Raised whenever what a cache file holds changes (2: the comments of native drawings too), so
+// that files of an earlier run are made again.
+constexpr std::string_view kCacheMagic = "KSTHUMB2";
 constexpr size_t kMemoryEntries = 4096;
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
@@ -192,7 +195,11 @@ TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
         sc.View().ResetView();
         // A square window of side dx + 12 whose top-left corner is the drawing's.
         sc.View().SetViewWindow(x1, y2, x2, y1 - (dx - dy) - 12);
-        return Rendered();
+        TThumbnail t = Rendered();
+        // The drawing's own comments, as a JW_CAD file's show.
+        t.Comment1 = JwCommentText(sc.JwHeaderState().Comment1);
+        t.Comment2 = JwCommentText(sc.JwHeaderState().Comment2);
+        return t;
     }
     case TThumbnailKind::None:
         break;
