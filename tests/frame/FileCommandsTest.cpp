@@ -568,7 +568,7 @@ class TSaveDialogUser {
         EXPECT_EQ(box.currentIndex(), target);
     }
     static void TypeName(QLineEdit& box, const QString& name) {
-        box.setFocus();
+        QTest::mouseClick(&box, Qt::LeftButton);
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&box, name);
     }
@@ -577,6 +577,9 @@ class TSaveDialogUser {
         if (!dialog || busy_) return;
         busy_ = true;
         ++Answered;
+        // The dialog is the active window, as it is for a user who types into it.
+        dialog->activateWindow();
+        EXPECT_TRUE(PumpUntil([dialog] { return dialog->isActiveWindow(); }, 5000));
         auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (types && name) {
@@ -609,7 +612,7 @@ struct TRealFileDialogs {
 // extension takes the extension of the type chosen, and the file of that name is written.
 TEST_F(FileCommandsTest, TheSaveDialogsTypeBoxNamesTheFileSaved) {
     const std::string plan = PathOf("plan.Kst");
-    ASSERT_TRUE(WriteTestDrawing(plan, {{10, 20, 110, 20}}));
+    ASSERT_TRUE(WriteTestDrawing(plan, {}));
     TKsMainForm frame;
     frame.show();
     frame.activateWindow();
@@ -620,6 +623,7 @@ TEST_F(FileCommandsTest, TheSaveDialogsTypeBoxNamesTheFileSaved) {
     TMDIChild* document = frame.ActiveDocument();
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->Caption(), "plan.Kst");
+    document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1); // a colour JW_CAD holds as it is
     TRealFileDialogs real;
 
     struct TCase {
@@ -667,7 +671,6 @@ TEST_F(FileCommandsTest, TheSaveDialogsTypeBoxNamesTheFileSaved) {
     }
 
     // The picture save opens in the drawing's folder, the current one since it became active.
-    document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1);
     struct TPictureCase {
         const char* Name;
         const char* Type;
