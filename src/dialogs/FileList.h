@@ -26,7 +26,7 @@ struct TListedFile {
     std::string Name; // CP932
     TSortData Data;
     TThumbnailKind Thumbnail = TThumbnailKind::None;
-    // The comment blocks of a JW_CAD file, once its thumbnail has been read.
+    // The two comments of a drawing (JW_CAD or native), once its thumbnail has been read.
     std::string Comment1, Comment2;
 };
 

@@ -3,6 +3,7 @@
 #include "dialogs/Thumbnails.h"
 
 #include "engine/Bmpshape.h"
+#include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/ViewState.h"
 #include "files/JwPreview.h"
@@ -23,8 +24,11 @@
 
 namespace {
 
-constexpr std::string_view kCacheMagic = "KSTHUMB1";
+// Raised whenever what a cache file holds changes (2: native drawings framed whole, with their
+// comments), so that files of an earlier run are made again.
+constexpr std::string_view kCacheMagic = "KSTHUMB2";
 constexpr size_t kMemoryEntries = 4096;
+constexpr double kDrawingMargin = 6.0; // mm around a native drawing's thumbnail
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
     for (const char c : bytes) {
@@ -127,6 +131,17 @@ void ShrinkTowards(TBitmap& picture, int width, int height) {
     }
 }
 
+// A square window around the drawing's extents, centred on them, with a margin on every side of
+// the longer one (a twentieth of it, at least kDrawingMargin mm, so that a shape on an edge
+// keeps a pixel or two of room): a window that began at the drawing's top edge would cut shapes
+// lying on it, and one as high as the drawing is wide would cut a tall drawing's bottom.
+void ShowWholeDrawing(TViewState& view, double x1, double y1, double x2, double y2) {
+    const double longer = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
+    const double side = longer + 2 * std::max(kDrawingMargin, longer / 20);
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    view.SetViewWindow(cx - side / 2, cy + side / 2, cx + side / 2, cy - side / 2);
+}
+
 } // namespace
 
 TThumbnail TThumbnailMaker::Picture(const std::string& path, int side) {
@@ -188,11 +203,13 @@ TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
         io.ReadDrawing(path);
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         io.GetReadExtents(x1, y1, x2, y2);
-        const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
         sc.View().ResetView();
-        // A square window of side dx + 12 whose top-left corner is the drawing's.
-        sc.View().SetViewWindow(x1, y2, x2, y1 - (dx - dy) - 12);
-        return Rendered();
+        ShowWholeDrawing(sc.View(), x1, y1, x2, y2);
+        TThumbnail t = Rendered();
+        // The drawing's own comments, as a JW_CAD file's show.
+        t.Comment1 = JwCommentText(sc.JwHeaderState().Comment1);
+        t.Comment2 = JwCommentText(sc.JwHeaderState().Comment2);
+        return t;
     }
     case TThumbnailKind::None:
         break;

@@ -37,7 +37,7 @@ struct TThumbnail {
     bool Made = false; // false: the file gave no picture; its item keeps its icon
     TBitmap Image{kThumbSize, kThumbSize};
     TRect Filled{0, 0, kThumbSize, kThumbSize}; // the rest is not the picture's
-    std::string Comment1, Comment2;             // of a JW_CAD file
+    std::string Comment1, Comment2;             // of a drawing
 };
 
 // Makes thumbnails with a canvas and readers of its own: one maker per thread.

@@ -591,6 +591,15 @@ std::string TMDIChild::AutoSavePath() const {
     return ProgramFolder() + "Auto" + name + ".bak";
 }
 
+void TMDIChild::SetAutoSaveInterval(int milliseconds) {
+    Timer1.setInterval(std::max(milliseconds, 0));
+    // A timer of interval 0 would fire at every idle moment: 0 means no autosave.
+    if (milliseconds <= 0)
+        Timer1.stop();
+    else if (inputConnected_)
+        Timer1.start();
+}
+
 void TMDIChild::Timer1Timer() {
     if (Commands) Commands->DrawRubberBand();
     TDocumentFrame* frame = DocumentFrame();

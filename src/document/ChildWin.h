@@ -98,6 +98,9 @@ class TMDIChild : public QWidget {
     void CloseAgreed(bool agreed) { closeAgreed_ = agreed; }
     void FormClose();   // writes the window's settings back
     void Timer1Timer(); // autosave
+    // The autosave interval; 0 (or less) stops autosave. A positive one runs at once while the
+    // window is the active one, as its activation would start it.
+    void SetAutoSaveInterval(int milliseconds);
     // The autosave file: program folder + "Auto" + the document's name with ".bak".
     std::string AutoSavePath() const;
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <functional>
 
-// Runs work(i) for every i in [0, count), on the calling thread and up to three more when there
-// are enough items to be worth it, and returns when all have ended. An exception thrown by an
+// Runs work(i) for every i in [0, count), on the calling thread and up to seven more (no more
+// threads in all than cores or items), and returns when all have ended. An exception thrown by an
 // item is kept; once all items have ended, the one of the lowest item is rethrown.
 void RunInParallel(size_t count, const std::function<void(size_t)>& work);
 

@@ -306,9 +306,10 @@ void TKsMainForm::BMP1Click() {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     TFileDialogRequest request;
-    request.Title = QStringLiteral("画像の保存");
-    request.Filter = QStringLiteral("ビットマップファイル(*.bmp)|*.bmp|JPEGファイル(*.jpg)|*.jpg");
+    request.Title = QString::fromUtf8(kPictureSaveTitle);
+    request.Filter = QString::fromUtf8(kPictureSaveFilter);
     request.DefaultExt = QStringLiteral("bmp");
+    request.TypeChange = SaveDialogTypeChange(request.Title);
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted || chosen.Files.empty()) return;
     document->ShowStatus(QStringLiteral("用紙サイズが大きすぎると保存できない場合があります。"));
@@ -340,9 +341,7 @@ void TKsMainForm::SetTimerActionExecute() {
             // The timer holds at most INT_MAX milliseconds; a longer interval stands at that.
             const double ms = std::fabs(values.front() * 1000);
             const int interval = ms < double(INT_MAX) ? static_cast<int>(std::trunc(ms)) : INT_MAX;
-            document->Timer1.setInterval(interval);
-            // A timer of interval 0 would fire at every idle moment: 0 means no autosave.
-            if (interval == 0) document->Timer1.stop();
+            document->SetAutoSaveInterval(interval);
         }
     }
     if (document->Commands) document->Commands->DrawRubberBand();

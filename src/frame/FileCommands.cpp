@@ -358,6 +358,12 @@ QString SaveDialogTypeChangeName(const QString& title, int index, const QString&
     return base + QLatin1String(extension);
 }
 
+std::function<QString(int index, const QString& name)> SaveDialogTypeChange(const QString& title) {
+    return [title](int index, const QString& name) {
+        return SaveDialogTypeChangeName(title, index, name);
+    };
+}
+
 int SaveFilterIndexOf(std::string_view path) {
     const std::string_view extension = ExtensionOf(path);
     if (SameExtension(extension, ".jwc")) return 3;
@@ -677,10 +683,7 @@ void TFileCommands::SaveWithDialog(TMDIChild& document) {
     request.Folder = FolderOf(document.Hint);
     request.FileName = std::string(FileNameOf(document.Hint));
     request.DefaultExt = SaveDefaultExt;
-    const QString title = request.Title;
-    request.TypeChange = [title](int index, const QString& name) {
-        return SaveDialogTypeChangeName(title, index, name);
-    };
+    request.TypeChange = SaveDialogTypeChange(request.Title);
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted) return;
     SaveDefaultExt = DefaultExtOfFilterIndex(chosen.FilterIndex);

@@ -78,12 +78,17 @@ bool SavesInPlaceOnClose(std::string_view path);
 inline constexpr char kDrawingFilter[] =
     "すべてのファイル(*.*)|*.*|Ksファイル形式(*.Kst)|*.Kst|JW_CADファイル形式(*.jwc)|*.jwc|"
     "DXFファイル形式(*.dxf)|*.dxf";
-// The save dialog's title while the picture save runs.
+// The save dialog's title while the picture save runs, and the picture save's filter: 1 bitmap,
+// 2 JPEG.
 inline constexpr char kPictureSaveTitle[] = "画像の保存";
+inline constexpr char kPictureSaveFilter[] =
+    "BMPファイル形式(*.bmp)|*.bmp|JPEGファイル形式(*.jpg)|*.jpg|";
 
 // The save dialog's file type changed to index: the name in its name box with the extension of
 // that type (and without folder); empty when the type has no extension of its own.
 QString SaveDialogTypeChangeName(const QString& title, int index, const QString& name);
+// The renaming of a save dialog of this title, for its request.
+std::function<QString(int index, const QString& name)> SaveDialogTypeChange(const QString& title);
 // The save-as filter index of a document path: 3 JW_CAD, 2 native, 4 DXF, else 1.
 int SaveFilterIndexOf(std::string_view path);
 // The default extension after a save-as with the filter index chosen (no dot).

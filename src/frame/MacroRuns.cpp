@@ -27,13 +27,7 @@ class TFrameMacroWindow : public TMacroWindow {
     TFrameMacroWindow(TKsMainForm& frame, TMDIChild& document)
         : frame_(frame), document_(document) {}
     TLayerBand& Band() override { return document_.Layers; }
-    void SetSaveTimer(int milliseconds) override {
-        // An interval of 0 would fire without pause: 0 stops autosave.
-        if (milliseconds == 0)
-            document_.Timer1.stop();
-        else
-            document_.Timer1.setInterval(milliseconds);
-    }
+    void SetSaveTimer(int milliseconds) override { document_.SetAutoSaveInterval(milliseconds); }
     std::vector<TScaleCanvas*> OpenDrawings() override {
         std::vector<TScaleCanvas*> drawings;
         for (TMDIChild* document : frame_.Documents())

@@ -13,12 +13,14 @@ struct TFileDialogRequest {
     QString Title;
     QString Filter; // "すべてのファイル(*.*)|*.*|Ksファイル形式(*.Kst)|*.Kst"
     int FilterIndex = 1;
-    std::string Folder;    // starting folder; empty for the current one
-    std::string FileName;  // proposed name (without folder)
-    QString DefaultExt;    // appended to a typed name without extension ("Kst", no dot)
+    std::string Folder;   // starting folder; empty for the current one
+    std::string FileName; // proposed name (without folder)
+    // Appended to a name typed without extension ("Kst", no dot). Saving, a name takes the
+    // extension of the file type chosen instead, where that type names one ("*.jwc").
+    QString DefaultExt;
     bool Multiple = false; // open: several files may be chosen
-    // Save: the file type changed to index; given the name in the name box, returns the name to
-    // show instead (empty leaves it).
+    // Save: the file type changed to index (1-based); given the name in the name box, returns
+    // the name to show instead (empty leaves it).
     std::function<QString(int index, const QString& name)> TypeChange;
 };
 
@@ -53,5 +55,6 @@ class TQtFileDialogs : public TFileDialogs {
 };
 
 // The system's filter as Qt name filters, each pattern matching without regard to case
-// ("*.Kst" as "*.[Kk][Ss][Tt]"); the captions stay as they are.
+// ("*.Kst" as "*.Kst *.[Kk][Ss][Tt]", the plain one first) and "*.*" as "*"; the captions stay
+// as they are.
 QStringList QtNameFilters(const QString& filter);

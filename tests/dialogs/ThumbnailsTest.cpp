@@ -109,6 +109,66 @@ TEST(Thumbnails, MakerDrawsEveryKind) {
     EXPECT_TRUE(questions.Shown.empty()) << "thumbnails ask nothing";
 }
 
+// A native drawing's thumbnail shows the whole drawing: a frame of four lines around it, wide
+// or tall, keeps all four edges with room around them, and its comments come with it. (The
+// extents framed always take in the origin.)
+TEST(Thumbnails, ANativeDrawingShowsWholeWithItsComments) {
+    struct TCase {
+        const char* Name;
+        float X1, Y1, X2, Y2; // the frame, mm
+    } const cases[] = {
+        {"wide", 20, 20, 400, 280}, {"tall", 10, 10, 110, 290}, {"square", 50, 50, 250, 250}};
+    TFolder folder;
+    TScriptedQuestions questions;
+    TThumbnailMaker maker;
+    const TPalette palette = kDefaultPalette;
+    const std::string comment = QStringToCp932(QStringLiteral("テスト図面"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScaleCanvas sc;
+        sc.NewDocument();
+        sc.AddLine(1, 1, c.X1, c.Y1, c.X2, c.Y1, 0, 1, 1);
+        sc.AddLine(1, 1, c.X2, c.Y1, c.X2, c.Y2, 0, 1, 1);
+        sc.AddLine(1, 1, c.X2, c.Y2, c.X1, c.Y2, 0, 1, 1);
+        sc.AddLine(1, 1, c.X1, c.Y2, c.X1, c.Y1, 0, 1, 1);
+        std::memcpy(sc.JwHeaderState().Comment1.data(), comment.data(), comment.size());
+        std::memcpy(sc.JwHeaderState().Comment2.data(), "A-A", 3);
+        TScaleCanvasIO io(sc);
+        io.ShowProgress = false;
+        ASSERT_EQ(io.WriteDrawing(folder.Path("frame.KST")), 0);
+        const TThumbnail t =
+            maker.Make(folder.Path("frame.KST"), TThumbnailKind::NativeDrawing, palette);
+        ASSERT_TRUE(t.Made);
+        EXPECT_EQ(t.Comment1, comment);
+        EXPECT_EQ(t.Comment2, "A-A");
+        // Each edge is a run of drawn pixels along a row or a column of the thumbnail.
+        const auto drawn = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < kThumbSize && y < kThumbSize &&
+                   t.Image.Pixel(x, y) != palette[0];
+        };
+        int top = -1, bottom = -1, left = -1, right = -1;
+        for (int y = 0; y < kThumbSize; ++y) {
+            int run = 0;
+            for (int x = 0; x < kThumbSize; ++x)
+                run += drawn(x, y);
+            if (run > 20) (top < 0 ? top : bottom) = y;
+        }
+        for (int x = 0; x < kThumbSize; ++x) {
+            int run = 0;
+            for (int y = 0; y < kThumbSize; ++y)
+                run += drawn(x, y);
+            if (run > 20) (left < 0 ? left : right) = x;
+        }
+        EXPECT_GE(top, 1) << "the top edge is drawn, with room above it";
+        EXPECT_GT(bottom, top);
+        EXPECT_GE(left, 1) << "the left edge is drawn, with room beside it";
+        EXPECT_GT(right, left);
+        EXPECT_LT(bottom, kThumbSize - 1);
+        EXPECT_LT(right, kThumbSize - 1);
+    }
+    EXPECT_TRUE(questions.Shown.empty()) << "thumbnails ask nothing";
+}
+
 TEST(Thumbnails, CacheKeysOnPathSizeTimeAndPalette) {
     TFolder folder;
     const TThumbnailCache cache(folder.Path("cache") + "/");

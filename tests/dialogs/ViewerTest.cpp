@@ -61,6 +61,12 @@ void FillFolder(const TFolder& folder) {
     std::memcpy(sc.JwHeaderState().Comment1.data(), "ground floor", 12);
     std::memcpy(sc.JwHeaderState().Comment2.data(), "1:100", 5);
     ASSERT_TRUE(WriteJwDrawing(sc, folder.Path("plan.jwc")).Ok());
+    // The native drawing has comments of its own, as its comments dialog stores them.
+    const std::string comment = QStringToCp932(QStringLiteral("テスト図面"));
+    sc.JwHeaderState().Comment1 = {};
+    sc.JwHeaderState().Comment2 = {};
+    std::memcpy(sc.JwHeaderState().Comment1.data(), comment.data(), comment.size());
+    std::memcpy(sc.JwHeaderState().Comment2.data(), "A-A", 3);
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     ASSERT_EQ(io.WriteDrawing(folder.Path("section.KST")), 0);
@@ -233,6 +239,9 @@ TEST(Viewer, ThumbnailsInLargeIconsAndCommentsInDetail) {
     const auto* model = static_cast<const QStandardItemModel*>(b.Form.ReportView->model());
     EXPECT_EQ(model->item(plan, 3)->text(), "ground floor");
     EXPECT_EQ(model->item(plan, 4)->text(), "1:100");
+    const int section = b.Form.RowOf("section.KST");
+    EXPECT_EQ(model->item(section, 3)->text(), QStringLiteral("テスト図面"));
+    EXPECT_EQ(model->item(section, 4)->text(), "A-A");
     EXPECT_FALSE(b.Form.HasThumbnail(plan)) << "the other views show no thumbnail";
     b.Save("browser-detail.png");
 

@@ -10,23 +10,31 @@
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
+#include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
 #include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -524,6 +532,175 @@ TEST_F(FileCommandsTest, SaveDialogRenamesByFileType) {
     EXPECT_EQ(SaveFilterIndexOf("a/b.abl"), 2);
     EXPECT_EQ(SaveFilterIndexOf("a/b.Dxf"), 4);
     EXPECT_EQ(SaveFilterIndexOf("NONAME1"), 1);
+}
+
+// A user at Qt's own save dialog: once it shows, chooses a file type in its type box (opening
+// the list with Alt+Down, moving in it by arrow keys, Enter), types a name into its name box
+// before or after that when given one, notes what the name box then shows, and presses Enter,
+// which saves.
+class TSaveDialogUser {
+  public:
+    TSaveDialogUser() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    QString Type;           // the caption to choose; empty keeps the type proposed
+    QString Name;           // typed into the name box; empty keeps the name proposed
+    bool NameFirst = false; // the name typed before the type is chosen
+    QStringList Types;      // what the type box offered
+    QString Shown;          // the name box once typed and chosen
+    int Answered = 0;
+
+  private:
+    static void ChooseType(QComboBox& box, const QString& caption) {
+        const int target = box.findText(caption);
+        ASSERT_GE(target, 0) << caption.toStdString();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = box.view();
+        ASSERT_TRUE(PumpUntil([list] { return list->isVisible(); }, 5000));
+        while (list->currentIndex().row() < target)
+            QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex().row() > target)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(box.currentIndex(), target);
+    }
+    static void TypeName(QLineEdit& box, const QString& name) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, name);
+    }
+    void Answer() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || busy_) return;
+        busy_ = true;
+        ++Answered;
+        // The dialog is the active window, as it is for a user who types into it.
+        dialog->activateWindow();
+        EXPECT_TRUE(PumpUntil([dialog] { return dialog->isActiveWindow(); }, 5000));
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (types && name) {
+            Types.clear();
+            for (int i = 0; i < types->count(); ++i)
+                Types << types->itemText(i);
+            if (NameFirst && !Name.isEmpty()) TypeName(*name, Name);
+            if (!Type.isEmpty()) ChooseType(*types, Type);
+            if (!NameFirst && !Name.isEmpty()) TypeName(*name, Name);
+            Shown = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        // A dialog that did not close on Enter is left by Esc, so that the test goes on.
+        if (QApplication::activeModalWidget() == dialog) dialog->reject();
+        busy_ = false;
+    }
+    QTimer timer_;
+    bool busy_ = false;
+};
+
+// Qt's own save dialog, not the scripted one, for the lifetime of the object.
+struct TRealFileDialogs {
+    TQtFileDialogs real;
+    TFileDialogs* previous = SetFileDialogs(&real);
+    ~TRealFileDialogs() { SetFileDialogs(previous); }
+};
+
+// Save As and the picture save through the real dialog: the type chosen in its type box gives
+// the name in its name box that type's extension ("all files" leaves it), a name typed without
+// extension takes the extension of the type chosen, and the file of that name is written.
+TEST_F(FileCommandsTest, TheSaveDialogsTypeBoxNamesTheFileSaved) {
+    const std::string plan = PathOf("plan.Kst");
+    ASSERT_TRUE(WriteTestDrawing(plan, {}));
+    TKsMainForm frame;
+    frame.show();
+    frame.activateWindow();
+    frame.FirstIdle();
+    Pump();
+    dialogs.Choose({plan});
+    frame.ActionNamed("FileOpen1")->trigger();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Caption(), "plan.Kst");
+    document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1); // a colour JW_CAD holds as it is
+    TRealFileDialogs real;
+
+    struct TCase {
+        const char* Name;
+        const char* Type; // empty: the type proposed (that of the drawing's extension)
+        const char* Typed;
+        bool TypedFirst;
+        const char* Shown; // the name box before Save
+        const char* Saved; // the file written and the drawing's new name
+        const char* DefaultExt;
+    } const cases[] = {
+        {"JW_CAD chosen", "JW_CADファイル形式(*.jwc)", "", false, "plan.jwc", "plan.jwc", "jwc"},
+        {"DXF chosen", "DXFファイル形式(*.dxf)", "", false, "plan.dxf", "plan.dxf", "dxf"},
+        {"native chosen", "Ksファイル形式(*.Kst)", "", false, "plan.Kst", "plan.Kst", "Kst"},
+        {"all files keep the name", "すべてのファイル(*.*)", "", false, "plan.Kst", "plan.Kst",
+         "Kst"},
+        {"a name typed after JW_CAD", "JW_CADファイル形式(*.jwc)", "sketch", false, "sketch",
+         "sketch.jwc", "jwc"},
+        {"a name typed before DXF", "DXFファイル形式(*.dxf)", "site", true, "site.dxf", "site.dxf",
+         "dxf"},
+        {"a name typed under the type proposed", "", "copy", false, "copy", "copy.Kst", "Kst"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each save starts from the native drawing; the file is written anew.
+        document->SetDocumentPath(plan);
+        QFile::remove(folder.filePath(c.Saved));
+        document->SC.Modified = true;
+        TSaveDialogUser user;
+        user.Type = QString::fromUtf8(c.Type);
+        user.Name = QString::fromUtf8(c.Typed);
+        user.NameFirst = c.TypedFirst;
+        TScriptedQuestions asked;
+        frame.ActionNamed("FileSaveAsAction")->trigger();
+        ASSERT_EQ(user.Answered, 1);
+        EXPECT_EQ(user.Types, QStringList({"すべてのファイル(*.*)", "Ksファイル形式(*.Kst)",
+                                           "JW_CADファイル形式(*.jwc)", "DXFファイル形式(*.dxf)"}));
+        EXPECT_EQ(user.Shown, QString::fromUtf8(c.Shown));
+        EXPECT_TRUE(asked.Shown.empty()) << asked.Shown.front().text.toStdString();
+        EXPECT_TRUE(QFile::exists(folder.filePath(c.Saved)));
+        EXPECT_EQ(document->Caption(), QString::fromUtf8(c.Saved));
+        EXPECT_FALSE(document->SC.Modified);
+        EXPECT_EQ(frame.Files.SaveDefaultExt, c.DefaultExt);
+        Pump();
+    }
+
+    // The picture save opens in the drawing's folder, the current one since it became active.
+    struct TPictureCase {
+        const char* Name;
+        const char* Type;
+        const char* Typed;
+        bool TypedFirst;
+        const char* Shown;
+        const char* Saved;
+    } const pictures[] = {
+        {"JPEG chosen, then a name", "JPEGファイル形式(*.jpg)", "view", false, "view", "view.jpg"},
+        {"a bitmap's name, then JPEG", "JPEGファイル形式(*.jpg)", "front.bmp", true, "front.jpg",
+         "front.jpg"},
+        {"a name under the type proposed", "", "sheet", false, "sheet", "sheet.bmp"},
+    };
+    for (const TPictureCase& c : pictures) {
+        SCOPED_TRACE(c.Name);
+        TSaveDialogUser user;
+        user.Type = QString::fromUtf8(c.Type);
+        user.Name = QString::fromUtf8(c.Typed);
+        user.NameFirst = c.TypedFirst;
+        TScriptedQuestions asked;
+        frame.ActionNamed("BMP1")->trigger();
+        ASSERT_EQ(user.Answered, 1);
+        EXPECT_EQ(user.Types, QStringList({"BMPファイル形式(*.bmp)", "JPEGファイル形式(*.jpg)"}));
+        EXPECT_EQ(user.Shown, QString::fromUtf8(c.Shown));
+        EXPECT_TRUE(asked.Shown.empty()) << asked.Shown.front().text.toStdString();
+        const TBitmap picture = ReadPictureFile(PathOf(c.Saved));
+        EXPECT_EQ(picture.Width(), 1587);
+        EXPECT_EQ(picture.Height(), 1123);
+        Pump();
+    }
 }
 
 TEST_F(FileCommandsTest, TheRecentListKeepsItsOrderAcrossStarts) {

@@ -23,8 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -488,6 +491,37 @@ TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {
             EXPECT_FALSE(document->Timer1.isActive()) << "0: no autosave";
         }
     }
+}
+
+// The autosave interval as a user types it into the input bar: 0, or a text that is no number,
+// stops autosave; a positive interval typed later runs it again at once, and it saves.
+TEST_F(DocumentToolsTest, AutosaveRunsAgainOnceAnIntervalIsGivenAfterItStopped) {
+    const QString autosave = Cp932ToQString(document->AutoSavePath());
+    const auto typeInterval = [this](const char* typed) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* bar = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(bar, nullptr);
+            bar->Edit1->selectAll();
+            QTest::keyClicks(bar->Edit1, QString::fromUtf8(typed));
+            QTest::keyClick(bar->Edit1, Qt::Key_Return);
+            answered = true;
+        });
+        Frame().ActionNamed("SetTimerAction")->trigger();
+        EXPECT_TRUE(answered) << typed;
+    };
+    for (const char* stop : {"0", "abc"}) {
+        SCOPED_TRACE(stop);
+        typeInterval(stop);
+        EXPECT_EQ(document->Timer1.interval(), 0);
+        EXPECT_FALSE(document->Timer1.isActive());
+        QFile::remove(autosave);
+        typeInterval("0.05");
+        EXPECT_EQ(document->Timer1.interval(), 50);
+        EXPECT_TRUE(document->Timer1.isActive());
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(autosave); }));
+    }
+    typeInterval("0");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs under on-x.sh: the file browser as a user meets it, driven only by X key events. A folder
 # of drawings made by the program's own writers is the open dialog's folder; File, then
-# もうひとつの開く opens the browser (detail view); the view menu by keys (Shift+F10, V, G) shows
-# large icons with their thumbnails; the first letters of a name, F2, a new name and Enter rename
+# もうひとつの開く opens the browser (detail view, the comment columns filled for the JW_CAD
+# drawings and the native one); the view menu by keys (Shift+F10, V, G) shows large icons with
+# their thumbnails, each drawing whole; the first letters of a name, F2, a new name and Enter rename
 # the file on disk; the first letters of another drawing and Enter open it. Pictures of each
 # stage go to the artifacts folder.
 # Usage: browse-on-x.sh program grab-screen write-drawings artifacts-folder [start-limit-seconds]

@@ -1,5 +1,6 @@
 // Writes a folder of drawings with the program's own writers, for the file browser's end-to-end
-// test: two JW_CAD drawings with comments and a native drawing, each a few lines and circles.
+// test: two JW_CAD drawings and a native drawing, each with a comment and a few lines and
+// circles.
 // Usage: ks_write_drawings folder
 #include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
         failures += !WriteJwDrawing(sc, folder + jw[n]).Ok();
     }
     Draw(sc, 3);
+    // The native drawing carries a comment of its own, for the browser's comment column.
+    const std::string comment = QStringToCp932(QStringLiteral("テスト図面"));
+    std::memcpy(sc.JwHeaderState().Comment1.data(), comment.data(), comment.size());
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     failures += io.WriteDrawing(folder + "section.KST") != 0;
