@@ -312,6 +312,7 @@ void TBmpBrushChoice::PaintCells(QImage& image) {
         painter.setPen(Qt::black);
         painter.setBrush(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
         painter.drawRect(r.Left, r.Top, CellWidth - 1, CellHeight - 1);
+        painter.setPen(CellNumberColor(colour));
         painter.drawText(QRect(r.Left + 1, r.Top + 1, CellWidth - 1, CellHeight - 1),
                          Qt::AlignLeft | Qt::AlignTop, QString::number(index));
     }
