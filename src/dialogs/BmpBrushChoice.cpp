@@ -303,9 +303,7 @@ void TBmpBrushChoice::PaintCells(QImage& image) {
     image.fill(Qt::white);
     if (CellWidth <= 0 || CellHeight <= 0) return;
     QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPointSize(6);
-    painter.setFont(font);
+    painter.setFont(CellNumberFont(painter.font()));
     for (int index = 0; index < kBrushCellCount; ++index) {
         const TRect r = CellRect(index);
         const TColor colour = Palette[size_t(index)];

@@ -41,9 +41,7 @@ class TPaletteBox : public QWidget {
         QImage image(size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        QFont font = painter.font();
-        font.setPointSize(6);
-        painter.setFont(font);
+        painter.setFont(CellNumberFont(painter.font()));
         int x = 0, y = 0;
         for (int k = 0; k < TColorSelectDlg::kCellsDrawn; ++k) {
             const QRect cell(x, y, d.CellWidth, d.CellHeight);
@@ -131,6 +129,12 @@ QColor CellNumberColor(TColor cell) {
     const double onBlack = (luminance + 0.05) / 0.05;
     const double onWhite = 1.05 / (luminance + 0.05);
     return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QFont CellNumberFont(QFont font) {
+    font.setPointSize(6);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 std::optional<TColor> AskColor(TColor current, QWidget* owner) {

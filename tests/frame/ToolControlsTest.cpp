@@ -192,7 +192,7 @@ const TControlName kLookedUpActions[] = {
     Control::WindowCascade1, Control::ShowWindowNext, Control::ShowWindowPrevious,
     Control::ShowZoomInAction, Control::ShowZoomOutAction, Control::FastScreenAction,
     Control::ToolTemplateAction, Control::ToolBrushAction, Control::ToolMacroAction,
-    Control::ESCAction, Control::ENTAction, Control::UndoAction, Control::ToolSetXYAction,
+    Control::ESCAction, Control::ENTAction, Control::ProcessReAreaAction, Control::UndoAction, Control::ToolSetXYAction,
     Control::GetPointAction4};
 // clang-format on
 
@@ -544,6 +544,10 @@ TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
             EXPECT_FALSE(bar->isChecked()) << "Esc closed the overflow";
         }
         EXPECT_EQ(state(), before) << "Esc on the pop-up took a step back";
+        // The offscreen platform does not give the activation back to the frame after a pop-up,
+        // as a desktop does.
+        frame->activateWindow();
+        PumpUntil([&] { return QApplication::activeWindow() == frame.get(); });
         QTest::keyClick(surface, Qt::Key_Escape);
         Pump();
         EXPECT_NE(state(), before) << "with nothing open Esc takes the step back";
