@@ -419,6 +419,9 @@ void TFrameCommandBinding::ShowToolControls() {
         if (auto* division = qobject_cast<QAction*>(
                 frame_.FindControl("SeachPointSelectMenu" + std::to_string(angle))))
             division->setChecked(Tools.DivisionAngle == float(angle));
+    // The snap button tells the angle in use as well as its menu's check.
+    if (QAction* division = frame_.FindAction(Control::GetPointAction2))
+        division->setToolTip(QStringLiteral("円分割点（%1°）").arg(double(Tools.DivisionAngle)));
     if (auto* anchors = qobject_cast<QMenu*>(frame_.FindControl("PopupMenu2")))
         for (QAction* item : anchors->actions())
             item->setChecked(item->data().toInt() == Tools.BasePos);

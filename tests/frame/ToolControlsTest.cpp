@@ -215,7 +215,11 @@ TEST_F(ToolControlsTest, MenusHangOnTheirButtons) {
     EXPECT_EQ(tags, (std::vector<int>{0, 1, 2, 7, 8, 3, 6, 5, 4}));
     EXPECT_EQ(Control<QMenu>("PopupMenu2")->actions()[4]->text(), QStringLiteral("┼　中中"));
     EXPECT_TRUE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
+    EXPECT_EQ(frame->ActionNamed("GetPointAction2")->toolTip(), QStringLiteral("円分割点（45°）"));
     EXPECT_TRUE(Control<QAction>("Area0")->isChecked());
+    // The anchor in use (bottom left at the start) carries the only check of its menu.
+    for (QAction* item : Control<QMenu>("PopupMenu2")->actions())
+        EXPECT_EQ(item->isChecked(), item->data().toInt() == 2) << item->text().toStdString();
 
     EXPECT_TRUE(Control<QWidget>("Label1")->isEnabled()) << "the line command's arrow style";
     document->SC.Modified = false;
@@ -331,8 +335,12 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
         else
             EXPECT_EQ(frame->ActionNamed(c.Shows)->text(), QString::fromUtf8(c.Text));
     }
-    // The division angle in use carries the only check.
+    // The division angle in use carries the only check, and the snap button's tip tells it; the
+    // anchor in use carries the only check of its menu.
     EXPECT_FALSE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
+    EXPECT_EQ(frame->ActionNamed("GetPointAction2")->toolTip(), QStringLiteral("円分割点（90°）"));
+    EXPECT_TRUE(Control<QAction>("BasePosMenu")->isChecked());
+    EXPECT_FALSE(Control<QAction>("BasePosMenu8")->isChecked());
 }
 
 // The controls of the command bar that belong to steps, by what the user reads on them: the
