@@ -320,15 +320,14 @@ void TBmpBrushChoice::PaintCells(QImage& image) {
     image.fill(Qt::white);
     if (CellWidth <= 0 || CellHeight <= 0) return;
     QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPointSize(6);
-    painter.setFont(font);
+    painter.setFont(CellNumberFont(painter.font()));
     for (int index = 0; index < kBrushCellCount; ++index) {
         const TRect r = CellRect(index);
         const TColor colour = Palette[size_t(index)];
         painter.setPen(Qt::black);
         painter.setBrush(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
         painter.drawRect(r.Left, r.Top, CellWidth - 1, CellHeight - 1);
+        painter.setPen(CellNumberColor(colour));
         painter.drawText(QRect(r.Left + 1, r.Top + 1, CellWidth - 1, CellHeight - 1),
                          Qt::AlignLeft | Qt::AlignTop, QString::number(index));
     }

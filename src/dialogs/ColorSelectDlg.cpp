@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -40,17 +41,13 @@ class TPaletteBox : public QWidget {
         QImage image(size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        QFont font = painter.font();
-        font.setPointSize(6);
-        painter.setFont(font);
+        painter.setFont(CellNumberFont(painter.font()));
         int x = 0, y = 0;
         for (int k = 0; k < TColorSelectDlg::kCellsDrawn; ++k) {
             const QRect cell(x, y, d.CellWidth, d.CellHeight);
             const TColor colour = d.Colors[static_cast<size_t>(k)];
             painter.fillRect(cell, ToQColor(colour));
-            // The index in a colour that stands out from the cell.
-            const int grey = (RedOf(colour) * 3 + GreenOf(colour) * 6 + BlueOf(colour)) / 10;
-            painter.setPen(grey < 128 ? Qt::white : Qt::black);
+            painter.setPen(CellNumberColor(colour));
             painter.drawText(cell.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                              QString::number(k));
             if (x < 15 * d.CellWidth) {
@@ -110,6 +107,34 @@ void DrawCellFrame(QPainter& painter, const QRect& cell) {
     painter.setPen(Qt::white);
     painter.drawLine(cell.bottomLeft(), cell.bottomRight());
     painter.drawLine(cell.topRight(), cell.bottomRight());
+}
+
+namespace {
+
+// The relative luminance of a colour (sRGB channels made linear, weighted as the eye sees them).
+double RelativeLuminance(TColor colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(RedOf(colour)) + 0.7152 * linear(GreenOf(colour)) +
+           0.0722 * linear(BlueOf(colour));
+}
+
+} // namespace
+
+QColor CellNumberColor(TColor cell) {
+    // The contrast ratios (lighter + 0.05) / (darker + 0.05) of black and of white on the cell.
+    const double luminance = RelativeLuminance(cell);
+    const double onBlack = (luminance + 0.05) / 0.05;
+    const double onWhite = 1.05 / (luminance + 0.05);
+    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QFont CellNumberFont(QFont font) {
+    font.setPointSize(6);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 std::optional<TColor> AskColor(TColor current, QWidget* owner) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QColor;
+class QFont;
 class QLineEdit;
 class QPainter;
 class QRect;
@@ -60,6 +62,13 @@ class TColorSelectDlg : public TModalDialog {
 
 // The frame of a palette cell under the mouse: grey above and left, white below and right.
 void DrawCellFrame(QPainter& painter, const QRect& cell);
+
+// The colour of a palette cell's number: black or white, whichever stands out more from the
+// cell's colour (by the contrast of their relative luminances), so that every number reads.
+QColor CellNumberColor(TColor cell);
+// The font of the cells' numbers: the given face at 6 points, drawn without smoothing, so that
+// the small digits keep the full number colour instead of fading into the cell.
+QFont CellNumberFont(QFont font);
 
 // The toolkit's colour dialog on a colour: the chosen one, or nothing when cancelled.
 std::optional<TColor> AskColor(TColor current, QWidget* owner);

@@ -48,6 +48,7 @@ KS_CONTROL(ReAreaButton);
 KS_CONTROL(ENTButton);
 KS_CONTROL(ESCAction);
 KS_CONTROL(ENTAction);
+KS_CONTROL(ProcessReAreaAction);
 KS_CONTROL(UndoAction);
 // The range tools and the range filter.
 KS_CONTROL(ProcessAreaAddAction);

@@ -5,10 +5,7 @@
 #include "engine/ScaleCanvas.h"
 #include "files/CommaText.h"
 #include "platform/Cp932.h"
-#include "platform/IniFile.h"
 #include "platform/Launcher.h"
-#include "platform/ProgramFolder.h"
-#include "platform/UserQuestions.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -22,8 +19,6 @@
 
 namespace {
 
-const char kNoCalculatorText[] = "電卓なし";
-const char kNoCalculatorHint[] = "電卓が設定されていません（設定ファイル [App] Calculator）";
 constexpr int kLeastEditWidth = 121; // the bar's standard edit line, wide enough for two numbers
 
 TInputBarRunner& Runner() {
@@ -97,12 +92,7 @@ TInputDlg::TInputDlg(QWidget* owner, QPoint screen, TScaleCanvas* recallCanvas)
     CheckBox1->setVisible(false);
     QObject::connect(CheckBox1, &QCheckBox::clicked, this, [this] { Edit1->end(false); });
     SpeedButton3 = MakeButton(this, "SpeedButton3", "電卓");
-    QObject::connect(SpeedButton3, &QToolButton::clicked, this, [this] { StartCalculator(); });
-    if (ConfiguredCalculator().isEmpty()) { // the button says why it does nothing
-        SpeedButton3->setText(kNoCalculatorText);
-        SpeedButton3->setToolTip(kNoCalculatorHint);
-        SpeedButton3->setEnabled(false);
-    }
+    QObject::connect(SpeedButton3, &QToolButton::clicked, this, [] { StartCalculator(); });
     Row->addWidget(Label1);
     Row->addWidget(Edit1);
     Row->addSpacing(1);
@@ -266,18 +256,6 @@ bool TInputDlg::EditKeyPress(const QString& text, int key) {
 void TInputDlg::done(int result) {
     InputText = Edit1->text(); // whatever closes the bar keeps the edited text
     QDialog::done(result);
-}
-
-void TInputDlg::StartCalculator() {
-    const QString calculator = ConfiguredCalculator();
-    if (!StartDetachedCommand(calculator))
-        UserQuestions().ShowMessage("入力", "電卓を起動できません: " + calculator,
-                                    TMessageKind::Error);
-}
-
-QString ConfiguredCalculator() {
-    const TIniFile ini(SettingsFilePath());
-    return Cp932ToQString(ini.ReadString("App", "Calculator", "")).trimmed();
 }
 
 TInputBarAnswer RunInputBar(const TInputBarRequest& request) {

@@ -98,12 +98,7 @@ class TInputDlg : public QDialog {
     void PromptBeside();
     bool EditKeyPress(const QString& text, int key);
     bool FormKeyDown(int key);
-    void StartCalculator();
 };
-
-// The calculator the bar's button starts: the command line of [App] Calculator in the settings
-// file; empty when none is configured.
-QString ConfiguredCalculator();
 
 // Runs the bar for a request through the installed runner (tests script one), else the real
 // bar at InputBarOrigin().

@@ -100,7 +100,8 @@ constexpr TActionRow kActions[] = {
     {"ProcessTextBoldAction", "太字", "", "", "ToolBar1", C},
     {"ProcessTextItalicAction", "斜体", "", "", "ToolBar1", C},
     {"ProcessTextUnderAction", "下線", "", "", "ToolBar1", C},
-    {"ProcessTextStrikeAction", "取消線", "", "", "ToolBar1", C},
+    // The strike-out style of new texts is no switch of the frame: its action shows no button.
+    {"ProcessTextStrikeAction", "取消線", "", "", "", C},
     // Tools: measuring and interrupting tools, snaps
     {"GetColorAction", "参照", "", "Tool1", "", 0},
     {"GetLengthAction", "１点ものさし", "", "Tool1", "", N},

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -35,6 +36,32 @@ const TButtonAction kButtonActions[] = {
     {"ReAreaButton", "ProcessReAreaAction"},
     {"ESCButton", "ESCAction"},
 };
+
+// The buttons of the step routing. The running command's row shows them (the control's state);
+// each is usable only where its route does something at the active drawing's step, and where the
+// command has not switched it off (the control's state again). Their actions are on no menu, so
+// hiding the action hides the button alone; a tool bar keeps its buttons as their actions say.
+struct TStepButton {
+    TControlName Control;
+    TControlName Action;
+    bool TRoutedSteps::*Routed;
+};
+const TStepButton kStepButtons[] = {
+    {Control::ENTButton, Control::ENTAction, &TRoutedSteps::Enter},
+    {Control::ProcessQuitAction, Control::ProcessQuitAction, &TRoutedSteps::Quit},
+    {Control::ReAreaButton, Control::ProcessReAreaAction, &TRoutedSteps::ReArea},
+};
+
+bool IsStepButton(const std::string& control) {
+    for (const TStepButton& b : kStepButtons)
+        if (control == b.Control.Name()) return true;
+    return false;
+}
+
+// The range filter chooses what the next range takes: it is offered until the range is closed.
+bool IsRangeFilter(const std::string& control) {
+    return control == Control::AreaToolButton.Name() || control == Control::AreaSelectMenu.Name();
+}
 
 // The command buttons that carry a command action instead of a click of their own: pressed
 // while their command runs, like the command-bar buttons.
@@ -265,7 +292,6 @@ void TFrameCommandBinding::BindActions() {
     bind("ProcessTextBoldAction", ProcessTextBoldActionExecute);
     bind("ProcessTextItalicAction", ProcessTextItalicActionExecute);
     bind("ProcessTextUnderAction", ProcessTextUnderActionExecute);
-    bind("ProcessTextStrikeAction", ProcessTextUnderActionExecute);
     bind("ToolSetBasePosAction", ToolSetBasePosActionExecute);
     bind("ToolSetLengthAction", ToolSetLengthActionExecute);
     bind("ToolSetAngleAction", ToolSetAngleActionExecute);
@@ -295,17 +321,15 @@ void TFrameCommandBinding::ShowState() {
             if (frame_.NowCommandText) frame_.NowCommandText->setText(state.Caption);
             return;
         }
-        // The tool controls without an action follow in ShowToolControls.
+        // The tool controls without an action follow in ShowToolControls, the step buttons in
+        // ShowStepButtons.
         QAction* action = frame_.ActionNamed(ActionOf(name));
-        if (!action) return;
+        if (!action || IsStepButton(name)) return;
         if (IsCommandBarButton(name)) { // the running command's button stays down
             ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
             return;
         }
-        if (IsButton(name)) { // a button shown or hidden; its action stays in the menus
-            ForEachButton(*action, [&](QToolButton& button) { button.setVisible(state.Visible); });
-            return;
-        }
+        if (IsButton(name)) return; // ESCButton: its action is enabled by the back-step
         // An action without a command stays disabled, whatever the command logic asks.
         action->setEnabled(state.Enabled && frame_.HasHandler(name));
         if (!state.Caption.isEmpty()) action->setText(state.Caption);
@@ -341,7 +365,33 @@ void TFrameCommandBinding::ShowState() {
             action->setCheckable(true);
             action->setChecked(checked);
         }
+    ShowStepButtons();
     ShowToolControls();
+}
+
+void TFrameCommandBinding::ShowStepButtons() {
+    const TCommandEngine* doc = CommandEngineOf(frame_.ActiveDocument());
+    const TRoutedSteps routed =
+        doc ? RoutedSteps(doc->CommandMode, doc->CommandStep) : TRoutedSteps{};
+    for (const TStepButton& b : kStepButtons) {
+        QAction* action = frame_.FindAction(b.Action);
+        if (!action) continue;
+        const TControlState* state = Controls.Find(b.Control);
+        action->setVisible(!state || state->Visible);
+        action->setEnabled(routed.*b.Routed && (!state || state->Enabled) &&
+                           frame_.HasHandler(b.Action));
+    }
+    ShowRangeFilter();
+}
+
+void TFrameCommandBinding::ShowRangeFilter() {
+    const TCommandEngine* doc = CommandEngineOf(frame_.ActiveDocument());
+    const bool rangeOpen = doc && doc->CommandStep < kRangeClosedStep;
+    for (TControlName name : {Control::AreaToolButton, Control::AreaSelectMenu}) {
+        const TControlState* state = Controls.Find(name);
+        if (auto* widget = qobject_cast<QWidget*>(frame_.FindControl(name)))
+            widget->setEnabled(rangeOpen && (!state || state->Enabled));
+    }
 }
 
 void TFrameCommandBinding::ShowToolControls() {
@@ -354,7 +404,7 @@ void TFrameCommandBinding::ShowToolControls() {
         // A button that carries an action is enabled by it and shows its caption as the
         // action's short text.
         QAction* carried = button ? button->defaultAction() : nullptr;
-        if (!carried) widget->setEnabled(state.Enabled && documents);
+        if (!carried && !IsRangeFilter(name)) widget->setEnabled(state.Enabled && documents);
         if (!button || state.Caption.isEmpty()) return;
         if (carried)
             carried->setIconText(state.Caption);
@@ -369,15 +419,20 @@ void TFrameCommandBinding::ShowToolControls() {
         if (auto* division = qobject_cast<QAction*>(
                 frame_.FindControl("SeachPointSelectMenu" + std::to_string(angle))))
             division->setChecked(Tools.DivisionAngle == float(angle));
+    // The snap button tells the angle in use as well as its menu's check.
+    if (QAction* division = frame_.FindAction(Control::GetPointAction2))
+        division->setToolTip(QStringLiteral("円分割点（%1°）").arg(double(Tools.DivisionAngle)));
+    if (auto* anchors = qobject_cast<QMenu*>(frame_.FindControl("PopupMenu2")))
+        for (QAction* item : anchors->actions())
+            item->setChecked(item->data().toInt() == Tools.BasePos);
+    ShowRangeFilter();
 }
 
 bool TFrameCommandBinding::ReachesFrame(const std::string& name) const {
     return frame_.ActionNamed(ActionOf(name)) || frame_.FindControl(name);
 }
 
-void TFrameCommandBinding::EnableToolControls(bool enable) {
-    for (TControlName name : {Control::Label1, Control::AreaToolButton})
-        Controls.SetEnabled(name, enable);
+void TFrameCommandBinding::ResetRangeFilter() {
     Area0Click(Context, 0);
     ShowToolControls();
 }

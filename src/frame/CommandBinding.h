@@ -54,14 +54,22 @@ class TFrameCommandBinding {
     void ShowState();
     // The widgets and menu items of the tool controls without an action: enabled only with a
     // document and when their state says so, their captions, the check marks of the range
-    // filter and the division angle.
+    // filter, the division angle and the anchor.
     void ShowToolControls();
+    // Enter, Quit and previous range on the command bar: shown as the running command's row
+    // says, usable only at a step where their route does something (and the command has not
+    // switched them off). The frame shows them again whenever the prompt changes, since every
+    // step shows its prompt.
+    void ShowStepButtons();
+    // The range filter, usable while the running command's range is open (before Enter closes
+    // it) and its row offers the filter.
+    void ShowRangeFilter();
     // Whether a control state of this name shows on the frame: on an action, on the action of
     // a button that carries one, or on a tool control of that name.
     bool ReachesFrame(const std::string& name) const;
-    // With or without documents: the arrow style and the range filter button follow, and the
-    // range filter goes back to its first item.
-    void EnableToolControls(bool enable);
+    // The documents have come or gone: the range filter goes back to its first item, and the
+    // tool controls show whether there is a document.
+    void ResetRangeFilter();
     // Binds the command actions whose command is built (its mode has a click handler); the
     // constructor does it, so commands register their click handlers before the frame is made.
     void BindCommandActions();

@@ -24,6 +24,7 @@ constexpr TControlName kBasePos = Control::ToolSetBasePosAction;
 constexpr TControlName kHanten = Control::ProcessHantenAction;
 constexpr TControlName kRenzoku = Control::ProcessRenzokuAction;
 constexpr TControlName kRotate90 = Control::SetRotate90Button;
+constexpr TControlName kArrowStyle = Control::Label1;
 constexpr TControlName kQuit = Control::ProcessQuitAction;
 constexpr TControlName kReArea = Control::ReAreaButton;
 constexpr TControlName kEnter = Control::ENTButton;
@@ -242,6 +243,7 @@ std::vector<TDispatchRow> SetUpRows() {
         return std::vector<S>{En(kX),
                               En(kAngle),
                               En(kLength),
+                              En(kArrowStyle),
                               Release(&T::SetAngleButton),
                               Uncheck(&T::SetAngleButton),
                               Caption(kAngle, "角度")};
@@ -552,6 +554,7 @@ void RunVHLine(TFrameContext& f, TCommandEngine& doc, const TDispatchRow& row) {
     ResetToolUI(f);
     f.Controls.SetDown(Control::ComVHLButton, true);
     EnableAction(f, kX, true);
+    EnableAction(f, kArrowStyle, true);
     ShowLineLock(f, ValueCaption(QStringLiteral("角度"), {QString::number(t.AngleStep)}));
 }
 
@@ -688,7 +691,7 @@ void ResetToolUI(TFrameContext& frame) {
     for (TControlName hidden : {kQuit, kReArea, kEnter})
         c.SetVisible(hidden, false);
     for (TControlName off : {kDistance, kScale, kRotate, kRotate90, kAngle, kLength, kX, kY,
-                             kHanten, kRenzoku, kBasePos})
+                             kHanten, kRenzoku, kBasePos, kArrowStyle})
         c.SetEnabled(off, false);
     c.SetHint(kAngle, QStringLiteral("角度|【道具】角度を決める。"));
     c.SetHint(kLength, QStringLiteral("長さ|【道具】長さを決める。"));

@@ -298,7 +298,7 @@ void TKsMainForm::N119Click() {
                           sc.GetLineCount(), sc.GetArcCount(), sc.GetTextCount(),
                           sc.GetPointCount(), sc.GetImageCount(), sc.GetPolygonCount());
     if (document->Commands) document->Commands->DrawRubberBand();
-    UserQuestions().ShowMessage(QStringLiteral("データ数"), text, TMessageKind::Information);
+    UserQuestions().ShowColumnsMessage(QStringLiteral("データ数"), text, TMessageKind::Information);
     if (document->Commands) document->Commands->DrawRubberBand();
 }
 

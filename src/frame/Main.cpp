@@ -297,7 +297,7 @@ void TKsMainForm::EnableActions(bool enable) {
     }
     NowCommandText->setEnabled(enable);
     LineStyleButton->setEnabled(enable);
-    if (Commands) Commands->EnableToolControls(enable);
+    if (Commands) Commands->ResetRangeFilter();
     // The command logic's own enabling (parameter actions of the running command) goes over it.
     if (enable && Commands) Commands->ShowState();
 }
@@ -475,15 +475,7 @@ void TKsMainForm::HelpAbout1Execute() {
 }
 
 void TKsMainForm::CalcMenuClick() {
-    // The desktops' own calculators, the most common first.
-    static const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator",
-                                               "qalculate-gtk", "xcalc"};
-    if (!StartFirstInstalled(kCalculators).isEmpty()) return;
-    UserQuestions().ShowMessage(
-        "電卓",
-        "電卓が見付かりません。\ngnome-calculator、kcalc、galculator、qalculate-gtk、xcalc "
-        "のいずれかをインストールしてください。",
-        TMessageKind::Information);
+    StartCalculator();
 }
 
 void TKsMainForm::ApplicationActivate() {
@@ -526,6 +518,8 @@ TFrameBounds TKsMainForm::ReadBounds() {
 
 void TKsMainForm::SetPrompt(const QString& text) {
     MessageLabel->setText(text);
+    // Every step shows its prompt: the step buttons follow the step.
+    if (Commands) Commands->ShowStepButtons();
 }
 
 QString TKsMainForm::Prompt() const {
@@ -623,6 +617,7 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (EscClosesPopup(event)) return true;
     // The wheel over the active drawing zooms it by one step of the zoom actions, and only while
     // they are enabled (not while a step runs). The event stops here: the drawing's own wheel
     // handler would zoom a second time.

@@ -227,8 +227,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void Help1ActionExecute();
     // "バージョン情報(&A)...": the about box, modal.
     void HelpAbout1Execute();
-    // "電卓": the first calculator of the desktop found installed, started on its own; a message
-    // when there is none.
+    // "電卓": the desktop calculator, as the input bar's button starts it (StartCalculator).
     void CalcMenuClick();
     // "計算": the formula texts of the active drawing show their values again.
     void CalcActionExecute();
@@ -303,6 +302,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // The tool-state controls without an action of their own, and the names of those with one
     // (ToolControls.cpp).
     void BuildToolControls();
+    // Esc while a pop-up of the frame is open (a bar's overflow, a pop-up window) closes it and
+    // does nothing else: true when the key event was taken for that (ToolControls.cpp).
+    bool EscClosesPopup(QEvent* event);
     void BindFrameCommands();
     void SubWindowActivated(QMdiSubWindow* window);
     void PaintLineSample();

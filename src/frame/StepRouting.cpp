@@ -69,7 +69,7 @@ template <class Route> const Route* FindStep(std::span<const Route> routes, int 
 
 // The range is complete: the command moves to its step 3, where no range can be added.
 void CloseRange(TCommandEngine& doc, int promptMode) {
-    doc.CommandStep = 3;
+    doc.CommandStep = kRangeClosedStep;
     doc.ShowPrompt(TMode(promptMode, 3).Prompt);
     doc.EnableRangeActions(false);
 }
@@ -106,6 +106,18 @@ const TStepRoutes& StepRoutes() {
     static TProgramRoutes routes;
     routes.Make();
     return routes.Routes;
+}
+
+TRoutedSteps RoutedSteps(int mode, int step, const TStepRoutes& routes) {
+    return {FindStep(routes.Enter, mode, step) != nullptr,
+            FindStep(routes.Quit, mode, step) != nullptr,
+            step == 0 && FindMode(routes.ReArea, mode) != nullptr};
+}
+
+TRoutedSteps RoutedSteps(int mode, int step) {
+    TProgramRoutes routes;
+    routes.Make();
+    return RoutedSteps(mode, step, routes.Routes);
 }
 
 void ESCActionExecute(TFrameContext& frame, const TStepRoutes& routes) {

@@ -52,6 +52,21 @@ const TStepRoutes& StepRoutes();
 // gives the interrupted command back.
 bool EscEndsTool(int mode);
 
+// Enter closes a range by moving its command to this step; from there on no range is taken.
+inline constexpr int kRangeClosedStep = 3;
+
+// Which of Enter, Quit and previous range do something at a mode and step: their buttons are
+// usable only there.
+struct TRoutedSteps {
+    bool Enter = false;
+    bool Quit = false;
+    bool ReArea = false;
+};
+TRoutedSteps RoutedSteps(int mode, int step, const TStepRoutes& routes);
+// The same by the routes of the rows installed now, made apart from StepRoutes(): a step that
+// changes inside a routed handler asks this without remaking the routes that handler runs from.
+TRoutedSteps RoutedSteps(int mode, int step);
+
 // Esc: one step back while the step has a back-step; the canvas's Esc polling is off meanwhile,
 // so that the key still held does not stop the redraws of the back-step.
 void ESCActionExecute(TFrameContext& frame, const TStepRoutes& routes = StepRoutes());

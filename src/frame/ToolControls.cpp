@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -124,17 +126,20 @@ void TKsMainForm::BuildToolControls() {
     QObject::connect(rotate90, &QToolButton::clicked, this, run(SetRotate90ButtonClick));
     functionBar->insertWidget(FindAction(Control::ToolSetXYAction), rotate90);
 
-    // The anchor's drop-down: its nine anchors. The band is taken off while the menu shows and
-    // put back when it goes, before a chosen item's handler moves it.
+    // The anchor's drop-down: its nine anchors, the one in use checked. The band is taken off
+    // while the menu shows and put back when it goes, before a chosen item's handler moves it.
     if (auto* anchor = qobject_cast<QToolButton*>(FindControl("SetMojiBasePosButton"))) {
         auto* popup = new QMenu(anchor);
         add(popup, "PopupMenu2");
+        auto* group = new QActionGroup(popup);
         bool first = true;
         for (int value : kBasePosMenuOrder) {
             QAction* item = popup->addAction(QString::fromUtf8(kBasePosMenuCaptions[value]));
             add(item, first ? "BasePosMenu" : qPrintable(QString("BasePosMenu%1").arg(value)));
             first = false;
             item->setData(value);
+            item->setCheckable(true);
+            group->addAction(item);
             QObject::connect(item, &QAction::triggered, this,
                              run([value](TFrameContext& f) { BasePosMenuClick(f, value); }));
         }
@@ -168,4 +173,27 @@ void TKsMainForm::BuildToolControls() {
                              if (division->isEnabled()) popup->popup(division->mapToGlobal(at));
                          });
     }
+}
+
+bool TKsMainForm::EscClosesPopup(QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    // A bar's overflow (») opens inside the frame, not as a window of its own: without this the
+    // key would reach the back-step.
+    for (QToolBar* bar : toolBars_ | std::views::values)
+        for (auto* overflow : bar->findChildren<QToolButton*>(
+                 QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
+            if (overflow->isVisible() && overflow->isChecked()) {
+                overflow->click(); // folds the bar back
+                event->accept();
+                return true;
+            }
+    // Menus close themselves on Esc and keep the key from the frame's actions; any other pop-up
+    // is closed here.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || qobject_cast<QMenu*>(popup)) return false;
+    popup->close();
+    event->accept();
+    return true;
 }

@@ -35,7 +35,7 @@ void ToolSetMenActionExecute(TFrameContext& frame);
 void ToolSetImageRatioActionExecute(TFrameContext& frame);
 void ProcessTextBoldActionExecute(TFrameContext& frame);
 void ProcessTextItalicActionExecute(TFrameContext& frame);
-void ProcessTextUnderActionExecute(TFrameContext& frame); // also the strike-out action's
+void ProcessTextUnderActionExecute(TFrameContext& frame);
 
 // BasePos := value (0 outside 0..8) with its glyph on SetMojiBasePosButton.
 void SetBasePos(TFrameContext& frame, int value);

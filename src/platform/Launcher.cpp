@@ -1,6 +1,11 @@
 // Detached program starts through QProcess.
 #include "platform/Launcher.h"
 
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +27,32 @@ QString StartFirstInstalled(std::span<const char* const> programs) {
         if (!path.isEmpty() && QProcess::startDetached(path, {})) return QString::fromUtf8(program);
     }
     return {};
+}
+
+QString ConfiguredCalculator() {
+    const TIniFile ini(SettingsFilePath());
+    return Cp932ToQString(ini.ReadString("App", "Calculator", "")).trimmed();
+}
+
+bool StartCalculator() {
+    const QString caption = QStringLiteral("電卓");
+    if (const QString configured = ConfiguredCalculator(); !configured.isEmpty()) {
+        if (StartDetachedCommand(configured)) return true;
+        UserQuestions().ShowMessage(caption, QStringLiteral("電卓を起動できません: ") + configured,
+                                    TMessageKind::Error);
+        return false;
+    }
+    // The desktops' own calculators, the most common first.
+    static const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator",
+                                               "qalculate-gtk", "xcalc"};
+    if (!StartFirstInstalled(kCalculators).isEmpty()) return true;
+    UserQuestions().ShowMessage(
+        caption,
+        QStringLiteral(
+            "電卓が見付かりません。\ngnome-calculator、kcalc、galculator、qalculate-gtk、"
+            "xcalc のいずれかをインストールしてください。"),
+        TMessageKind::Information);
+    return false;
 }
 
 namespace {

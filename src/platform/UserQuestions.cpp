@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -24,10 +25,24 @@ QMessageBox::Icon IconOf(TMessageKind kind) {
     }
 }
 
+// The face whose half-width characters are all one width and full-width ones twice that (the
+// font substitutions give it the IPA font).
+constexpr char kFixedPitchFace[] = "ＭＳ ゴシック";
+
 int Ask(const QString& caption, const QString& text, TMessageKind kind,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer) {
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer,
+        bool columns = false) {
     QMessageBox box(IconOf(kind), caption, text, buttons, ModalOwner());
     box.setEscapeButton(escapeAnswer);
+    if (columns) {
+        box.setTextFormat(Qt::PlainText);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QFont font = label->font();
+            font.setFamily(QString::fromUtf8(kFixedPitchFace));
+            font.setFixedPitch(true);
+            label->setFont(font);
+        }
+    }
     switch (ExecModal(box)) {
     case QMessageBox::Yes:
         return mrYes;
@@ -56,6 +71,11 @@ TUserQuestions* SetUserQuestions(TUserQuestions* questions) {
 
 void TQtUserQuestions::ShowMessage(const QString& caption, const QString& text, TMessageKind kind) {
     Ask(caption, text, kind, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TQtUserQuestions::ShowColumnsMessage(const QString& caption, const QString& text,
+                                          TMessageKind kind) {
+    Ask(caption, text, kind, QMessageBox::Ok, QMessageBox::Ok, true);
 }
 
 int TQtUserQuestions::AskYesNo(const QString& caption, const QString& text, TMessageKind kind) {

@@ -15,6 +15,12 @@ class TUserQuestions {
     virtual ~TUserQuestions() = default;
     // A message with an OK button.
     virtual void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) = 0;
+    // A message whose lines are columns lined up by their characters (a full-width character as
+    // wide as two half-width ones), shown in the fixed-pitch face that keeps them lined up.
+    virtual void ShowColumnsMessage(const QString& caption, const QString& text,
+                                    TMessageKind kind) {
+        ShowMessage(caption, text, kind);
+    }
     // mrYes or mrNo (closing the box answers No).
     virtual int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) = 0;
     // mrYes, mrNo or mrCancel (closing the box cancels).
@@ -46,6 +52,8 @@ class TUserQuestionsInstaller {
 class TQtUserQuestions : public TUserQuestions {
   public:
     void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override;
+    void ShowColumnsMessage(const QString& caption, const QString& text,
+                            TMessageKind kind) override;
     int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,

@@ -3,8 +3,10 @@
 // button's glyph and hint, the palette cells from pixels, the pages and tabs, and the widget's
 // clicks with a picture of each page in the artifacts folder.
 #include "dialogs/BmpBrush.h"
+#include "engine/ScaleCanvas.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/CellNumbers.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
@@ -16,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -217,6 +221,34 @@ TEST(BmpBrushChoice, TheAttributePickHandsOverTextureOrColour) {
     EXPECT_EQ(choice.ColorIndex, 7);
     EXPECT_EQ(choice.PatternFile, "");
     EXPECT_EQ(choice.Glyph.Pixel(10, 10), kBlue);
+}
+
+// Every number of the colour page reads on its cell, dark colours as light ones: the drawing's
+// default palette and a palette of the darkest, lightest and middling colours.
+TEST(BmpBrushChoice, ColourNumbersReadOnEveryCell) {
+    TPalette middling{};
+    for (size_t i = 0; i < middling.size(); ++i) {
+        const int v = int(i);
+        middling[i] = RGBColor(v % 6 * 51, v / 6 % 6 * 51, v / 36 % 6 * 51);
+    }
+    for (const auto& [name, palette] :
+         {std::pair{"default", kDefaultPalette}, std::pair{"steps", middling}}) {
+        TBmpBrushChoice choice;
+        choice.Palette = palette;
+        QImage page(120, 471, QImage::Format_RGB32);
+        choice.PaintCells(page);
+        if (std::string_view(name) == "default") {
+            QDir().mkpath(KS_ARTIFACTS_DIR);
+            page.save(QString(KS_ARTIFACTS_DIR) + "/brush-colour-numbers.png");
+        }
+        for (int index = 0; index < kBrushCellCount; ++index) {
+            const TRect r = choice.CellRect(index);
+            // Inside the black outline.
+            const QRect inside(r.Left + 1, r.Top + 1, choice.CellWidth - 2, choice.CellHeight - 2);
+            EXPECT_GE(NumberContrast(page, inside, palette[size_t(index)]), 4.5)
+                << name << " palette, cell " << index;
+        }
+    }
 }
 
 // Cell indexes from pixels on a page 120 x 471 (cells 14 x 15): right of 8 cells nothing; rows

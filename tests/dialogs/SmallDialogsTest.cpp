@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "support/CellNumbers.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QDir>
@@ -118,6 +119,22 @@ TEST(SmallDialogs, ConfirmationStripSitsWhereItIsAsked) {
         SavePicture(*dialog, "ok-cancel.png");
         dialog->OKBtn->click();
     });
+}
+
+// Every number of the palette picker reads on its cell: black or white by the cell's colour.
+TEST(SmallDialogs, PalettePickerNumbersReadOnEveryCell) {
+    TColorSelectDlg dialog(nullptr);
+    for (size_t i = 0; i < dialog.Colors.size(); ++i)
+        dialog.Colors[i] = kDefaultPalette[i];
+    dialog.Colors[5] = RGBColor(255, 0, 0); // white on it reads worse than black
+    dialog.Colors[6] = RGBColor(0, 0, 128); // dark navy
+    const QImage image = dialog.PaintBox1->grab().toImage();
+    ASSERT_EQ(dialog.CellWidth, 20);
+    for (int k = 0; k < TColorSelectDlg::kCellsDrawn; ++k) {
+        const QRect cell((k % 16) * dialog.CellWidth, (k / 16) * dialog.CellHeight,
+                         dialog.CellWidth, dialog.CellHeight);
+        EXPECT_GE(NumberContrast(image, cell, dialog.Colors[size_t(k)]), 4.5) << "cell " << k;
+    }
 }
 
 TEST(SmallDialogs, PalettePickerCellsHoverAndClicks) {

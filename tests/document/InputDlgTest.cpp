@@ -1,6 +1,7 @@
 // The input bar: the keys of its edit line and of the whole bar, recall of the drawing's texts,
 // presets, the calculator button, and the values of an accepted text.
 #include "document/InputDlg.h"
+#include "platform/Launcher.h"
 
 #include "engine/ScaleCanvas.h"
 #include "platform/IniFile.h"
@@ -179,18 +180,14 @@ TEST(InputDlg, UpAndDownRecallTheDrawingsTexts) {
     EXPECT_EQ(down.bar.GetRecallText(9), "0");
 }
 
-TEST(InputDlg, CalculatorButtonSaysWhenNoneIsConfigured) {
-    {
-        TShownBar shown;
-        EXPECT_FALSE(shown.bar.SpeedButton3->isEnabled());
-        EXPECT_EQ(shown.bar.SpeedButton3->text(), "電卓なし");
-        EXPECT_TRUE(shown.bar.SpeedButton3->toolTip().contains("電卓が設定されていません"));
-    }
-    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "true --calc");
+// The bar's calculator button is always there; a calculator set in the settings that cannot be
+// started is told, and the bar stays open with its text. (Which calculator starts is the frame
+// test's: the same as the tools menu's.)
+TEST(InputDlg, CalculatorButtonTellsWhatCannotStart) {
     {
         TShownBar shown;
         EXPECT_TRUE(shown.bar.SpeedButton3->isEnabled());
-        EXPECT_EQ(ConfiguredCalculator(), "true --calc");
+        EXPECT_EQ(shown.bar.SpeedButton3->text(), "電卓");
     }
     TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "/nonexistent/calculator");
     {
@@ -202,6 +199,8 @@ TEST(InputDlg, CalculatorButtonSaysWhenNoneIsConfigured) {
         EXPECT_TRUE(shown.bar.isVisible()); // the bar stays open with its text
         EXPECT_EQ(shown.bar.Edit1->text(), "3");
     }
+    TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "true --calc");
+    EXPECT_EQ(ConfiguredCalculator(), "true --calc");
     TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "");
 }
 

@@ -58,7 +58,10 @@ TEST_F(CommandBindingTest, EscActionFollowsTheBackStepFlag) {
     EXPECT_TRUE(esc->isEnabled());
     engine->StartCommand(cmAddPoint);
     EXPECT_FALSE(esc->isEnabled());
-    // Other actions the commands switch, such as Quit, go through the host by name.
+    // Other actions the commands switch, such as Quit (here shown by the polyline, at its step
+    // where it finishes), go through the host by name.
+    frame.ActionNamed("AddPolyLineAction")->trigger();
+    engine->CommandStep = 1;
     engine->Host.EnableFrameAction(Control::ProcessQuitAction, false);
     EXPECT_FALSE(frame.ActionNamed("ProcessQuitAction")->isEnabled());
     engine->Host.EnableFrameAction(Control::ProcessQuitAction, true);

@@ -18,15 +18,25 @@
 namespace {
 
 const std::map<std::string, std::string> kControlNames = {
-    {"Length", "ToolSetLengthAction"}, {"Angle", "ToolSetAngleAction"},
-    {"Scale", "ToolSetScaleAction"},   {"Rotate", "ToolSetRotateAction"},
-    {"X", "ToolSetXButtonAction"},     {"Y", "ToolSetYButtonAction"},
-    {"Distance", "ToolSetXYAction"},   {"BasePos", "ToolSetBasePosAction"},
-    {"Hanten", "ProcessHantenAction"}, {"Renzoku", "ProcessRenzokuAction"},
-    {"R90", "SetRotate90Button"},      {"Offset", "ToolSetOffsetAction"},
-    {"AreaTool", "AreaToolButton"},    {"AreaMenu", "AreaSelectMenu"},
-    {"Quit", "ProcessQuitAction"},     {"ENT", "ENTButton"},
-    {"ReArea", "ReAreaButton"},        {"GetColor", "GetColorAction"},
+    {"Length", "ToolSetLengthAction"},
+    {"Angle", "ToolSetAngleAction"},
+    {"Scale", "ToolSetScaleAction"},
+    {"Rotate", "ToolSetRotateAction"},
+    {"X", "ToolSetXButtonAction"},
+    {"Y", "ToolSetYButtonAction"},
+    {"Distance", "ToolSetXYAction"},
+    {"BasePos", "ToolSetBasePosAction"},
+    {"Hanten", "ProcessHantenAction"},
+    {"Renzoku", "ProcessRenzokuAction"},
+    {"R90", "SetRotate90Button"},
+    {"Offset", "ToolSetOffsetAction"},
+    {"AreaTool", "AreaToolButton"},
+    {"AreaMenu", "AreaSelectMenu"},
+    {"Quit", "ProcessQuitAction"},
+    {"ENT", "ENTButton"},
+    {"ReArea", "ReAreaButton"},
+    {"GetColor", "GetColorAction"},
+    {"Arrow", "Label1"},
 };
 
 const std::map<std::string, TToolToggle TToolState::*> kToggles = {
@@ -42,9 +52,9 @@ const std::map<std::string, TToolToggle TToolState::*> kToggles = {
 };
 
 // The parameter controls whose enabled state every command start sets.
-const char* const kParameterControls[] = {"Length", "Angle",    "Scale",    "Rotate",  "X",
-                                          "Y",      "Distance", "BasePos",  "Hanten",  "Renzoku",
-                                          "R90",    "Offset",   "AreaTool", "AreaMenu"};
+const char* const kParameterControls[] = {"Length", "Angle",    "Scale",    "Rotate",   "X",
+                                          "Y",      "Distance", "BasePos",  "Hanten",   "Renzoku",
+                                          "R90",    "Offset",   "AreaTool", "AreaMenu", "Arrow"};
 
 std::set<std::string> Split(const char* list, char separator = ',') {
     std::set<std::string> items;
@@ -82,9 +92,9 @@ const RowCase kRowCases[] = {
     {"GetAreaAction", cmGetArea, "UDB", "", "Angle,Length", "Quit", "Quit"},
     {"GetSumLengthAction", cmGetSumLength, "UDB", "", "Angle,Length", "Quit", "Quit"},
     {"ToolSetGridX0Y0Action", cmToolSetGridX0Y0, "", "", nullptr},
-    {"AddLineAction", cmAddLine, "UDB", "ComLButton", "X,Angle,Length", "", "", "Angle=角度"},
-    {"AddCLineAction", cmAddCLine, "UD", "ComCLButton", "X,Angle,Length", "", "", "Angle=角度"},
-    {"AddVHLineAction", cmAddLine, "UDB", "ComVHLButton", "X,Angle,Length", "", "", "Angle=角度（15）", "SetAngle"},
+    {"AddLineAction", cmAddLine, "UDB", "ComLButton", "X,Angle,Length,Arrow", "", "", "Angle=角度"},
+    {"AddCLineAction", cmAddCLine, "UD", "ComCLButton", "X,Angle,Length,Arrow", "", "", "Angle=角度"},
+    {"AddVHLineAction", cmAddLine, "UDB", "ComVHLButton", "X,Angle,Length,Arrow", "", "", "Angle=角度（15）", "SetAngle"},
     {"AddShapeAction", cmAddShape, "UDB", "ComZButton", "Rotate,R90,Renzoku,Scale", "", "GetColor",
      "Scale=倍率（1.000,1.000）", "Renzoku,SetScale"},
     {"AddImageAction", cmAddImage, "UDB", "ComIButton", "", "", "GetColor"},

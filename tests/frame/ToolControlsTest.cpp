@@ -18,6 +18,7 @@
 #include "frame/ToolToggles.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
 #include "support/EventPump.h"
 #include "support/ModeHandlersGuard.h"
 #include "support/ScriptedQuestions.h"
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -43,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -94,8 +97,10 @@ const char* const kToolStateControls[] = {
 
 // Actions of the table that no command or handler serves, on purpose ("２線間隔" is only
 // enabled by the double line, without a handler of its own).
+// The strike-out action only shows the style of a picked text: no control of the frame switches
+// it.
 const std::set<std::string> kUnboundActions = {"ProcessPasteAction", "AddHikiMojiAction",
-                                               "ToolSetOffsetAction"};
+                                               "ToolSetOffsetAction", "ProcessTextStrikeAction"};
 // Rows of the dispatch that are started by name only and have no action of the frame.
 const std::set<std::string> kRowsWithoutAction = {"AddJwInportAction"};
 
@@ -187,7 +192,7 @@ const TControlName kLookedUpActions[] = {
     Control::WindowCascade1, Control::ShowWindowNext, Control::ShowWindowPrevious,
     Control::ShowZoomInAction, Control::ShowZoomOutAction, Control::FastScreenAction,
     Control::ToolTemplateAction, Control::ToolBrushAction, Control::ToolMacroAction,
-    Control::ESCAction, Control::ENTAction, Control::UndoAction, Control::ToolSetXYAction,
+    Control::ESCAction, Control::ENTAction, Control::ProcessReAreaAction, Control::UndoAction, Control::ToolSetXYAction,
     Control::GetPointAction4};
 // clang-format on
 
@@ -210,10 +215,13 @@ TEST_F(ToolControlsTest, MenusHangOnTheirButtons) {
     EXPECT_EQ(tags, (std::vector<int>{0, 1, 2, 7, 8, 3, 6, 5, 4}));
     EXPECT_EQ(Control<QMenu>("PopupMenu2")->actions()[4]->text(), QStringLiteral("┼　中中"));
     EXPECT_TRUE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
+    EXPECT_EQ(frame->ActionNamed("GetPointAction2")->toolTip(), QStringLiteral("円分割点（45°）"));
     EXPECT_TRUE(Control<QAction>("Area0")->isChecked());
+    // The anchor in use (bottom left at the start) carries the only check of its menu.
+    for (QAction* item : Control<QMenu>("PopupMenu2")->actions())
+        EXPECT_EQ(item->isChecked(), item->data().toInt() == 2) << item->text().toStdString();
 
-    for (const char* name : {"Label1", "AreaToolButton"})
-        EXPECT_TRUE(Control<QWidget>(name)->isEnabled()) << name << " with a drawing";
+    EXPECT_TRUE(Control<QWidget>("Label1")->isEnabled()) << "the line command's arrow style";
     document->SC.Modified = false;
     frame->MDIClient->currentSubWindow()->close();
     Pump();
@@ -327,8 +335,257 @@ TEST_F(ToolControlsTest, EveryToolControlWorksFromTheMouse) {
         else
             EXPECT_EQ(frame->ActionNamed(c.Shows)->text(), QString::fromUtf8(c.Text));
     }
-    // The division angle in use carries the only check.
+    // The division angle in use carries the only check, and the snap button's tip tells it; the
+    // anchor in use carries the only check of its menu.
     EXPECT_FALSE(Control<QAction>("SeachPointSelectMenu45")->isChecked());
+    EXPECT_EQ(frame->ActionNamed("GetPointAction2")->toolTip(), QStringLiteral("円分割点（90°）"));
+    EXPECT_TRUE(Control<QAction>("BasePosMenu")->isChecked());
+    EXPECT_FALSE(Control<QAction>("BasePosMenu8")->isChecked());
+}
+
+// The controls of the command bar that belong to steps, by what the user reads on them: the
+// step buttons (each shown or hidden by the running command), the range tools and the arrow
+// style.
+struct TStepControl {
+    const char* Caption;
+    const char* Name;     // the action of a tool button, or a tool control without one
+    bool CanHide = false; // shown only where the running command's row shows it
+};
+const TStepControl kStepControls[] = {
+    {"確定", "ENTAction", true},
+    {"完了", "ProcessQuitAction", true},
+    {"前範囲", "ProcessReAreaAction", true},
+    {"追加", "ProcessAreaAddAction"},
+    {"除外", "ProcessAreaSubAction"},
+    {"範囲", "AreaToolButton"},
+    {"矢印", "Label1"},
+};
+
+// For commands at their steps, the command bar shows exactly the step buttons the command's row
+// shows, and of all the step controls exactly those that do something at that step can be
+// pressed; what the command before left does not count.
+TEST_F(ToolControlsTest, CommandBarShowsOnlyTheControlsOfTheStep) {
+    frame->resize(1910, 900);
+    frame->show();
+    Pump(100);
+    QWidget* surface = document->Surface();
+    const auto widgetOf = [&](const char* name) -> QWidget* {
+        if (QAction* action = frame->ActionNamed(name)) {
+            for (QObject* object : action->associatedObjects())
+                if (auto* bar = qobject_cast<QToolBar*>(object))
+                    if (QWidget* button = bar->widgetForAction(action)) return button;
+            return nullptr;
+        }
+        return qobject_cast<QWidget*>(frame->FindControl(name));
+    };
+    // What the user sees now: the step buttons shown, and every step control that can be pressed.
+    const auto shown = [&] {
+        std::set<std::string> captions;
+        for (const TStepControl& c : kStepControls)
+            if (QWidget* w = widgetOf(c.Name); c.CanHide && w && w->isVisible())
+                captions.insert(c.Caption);
+        return captions;
+    };
+    const auto usable = [&] {
+        std::set<std::string> captions;
+        for (const TStepControl& c : kStepControls)
+            if (QWidget* w = widgetOf(c.Name); w && w->isVisible() && w->isEnabled())
+                captions.insert(c.Caption);
+        return captions;
+    };
+    for (const TStepControl& c : kStepControls)
+        ASSERT_NE(widgetOf(c.Name), nullptr) << c.Caption;
+
+    // A user's step: a command chosen, then left clicks on the drawing, then Enter there.
+    struct TStep {
+        const char* Command;
+        std::vector<QPoint> Clicks = {};
+        bool Enter = false;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Steps;
+        std::set<std::string> Shown, Usable;
+    } cases[] = {
+        {"line", {{"AddLineAction"}}, {}, {"矢印"}},
+        {"polyline at its start", {{"AddPolyLineAction"}}, {"完了"}, {}},
+        {"polyline after its first point",
+         {{"AddPolyLineAction", {{100, 100}}}},
+         {"完了"},
+         {"完了"}},
+        {"line after a polyline that could finish",
+         {{"AddPolyLineAction", {{100, 100}}}, {"AddLineAction"}},
+         {},
+         {"矢印"}},
+        {"centre line", {{"AddCLineAction"}}, {}, {"矢印"}},
+        {"text", {{"AddTextAction"}}, {}, {}},
+        {"centre circle", {{"AddCircleAction"}}, {}, {}},
+        {"copy at its first corner",
+         {{"ProcessCopyAction"}},
+         {"確定", "前範囲"},
+         {"前範囲", "範囲"}},
+        {"copy picking in its range",
+         {{"ProcessCopyAction", {{80, 80}, {300, 250}}}},
+         {"確定", "前範囲"},
+         {"確定", "追加", "除外", "範囲"}},
+        {"copy at its base point",
+         {{"ProcessCopyAction", {{80, 80}, {300, 250}}, true}},
+         {"確定", "前範囲"},
+         {}},
+        {"erase at its first corner",
+         {{"ProcessKillAction"}},
+         {"確定", "前範囲"},
+         {"前範囲", "範囲"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const TStep& step : c.Steps) {
+            frame->ActionNamed(step.Command)->trigger();
+            Pump(10);
+            for (const QPoint& p : step.Clicks)
+                QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, p);
+            if (step.Enter) QTest::keyClick(surface, Qt::Key_Return);
+            Pump(10);
+        }
+        EXPECT_EQ(shown(), c.Shown);
+        EXPECT_EQ(usable(), c.Usable);
+    }
+
+    // The multi-document print cancelled in its choice of drawings, from the line command: no
+    // step button and no range tool is left to press.
+    frame->ActionNamed("AddLineAction")->trigger();
+    QTimer::singleShot(0, [] {
+        if (QWidget* choice = QApplication::activeModalWidget()) choice->close();
+    });
+    frame->ActionNamed("FileAllPrintAction")->trigger();
+    Pump(10);
+    std::set<std::string> left = usable();
+    left.erase("矢印"); // the line command's, if the cancel went back to it
+    EXPECT_TRUE(left.empty()) << *left.begin();
+    EXPECT_TRUE(shown().empty()) << *shown().begin();
+}
+
+// The strike-out style is no switch of the frame: no bar or menu carries its action, no control
+// reads "取消線", and running the action switches neither strike-out nor underline. "下線"
+// switches underline.
+TEST_F(ToolControlsTest, NoControlSwitchesStrikeOut) {
+    frame->resize(1910, 700);
+    frame->show();
+    Pump(100);
+    QAction* strike = frame->ActionNamed("ProcessTextStrikeAction");
+    ASSERT_NE(strike, nullptr);
+    for (QObject* object : strike->associatedObjects())
+        EXPECT_TRUE(object == frame.get()) << object->objectName().toStdString() << " carries it";
+    for (QAbstractButton* button : frame->findChildren<QAbstractButton*>())
+        EXPECT_NE(button->text(), QStringLiteral("取消線")) << button->objectName().toStdString();
+    strike->trigger();
+    EXPECT_FALSE(Tools().TextStrikeOut);
+    EXPECT_FALSE(Tools().TextUnderline);
+    EXPECT_FALSE(strike->isChecked());
+
+    auto* underline = Control<QToolButton>("ToolButton33");
+    ASSERT_NE(underline, nullptr);
+    ASSERT_TRUE(underline->isVisible() && underline->isEnabled());
+    QTest::mouseClick(underline, Qt::LeftButton);
+    EXPECT_TRUE(Tools().TextUnderline);
+    EXPECT_FALSE(Tools().TextStrikeOut);
+}
+
+// Esc while a menu of the tool bars or a bar's overflow (») is open closes it and does nothing
+// else: the command's step and the drawing stay. With nothing open, the same Esc takes the step
+// back.
+TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
+    // Narrow: the bars do not fit and keep some buttons in their overflow.
+    frame->resize(420, 520);
+    frame->show();
+    Pump(100);
+    frame->activateWindow();
+    QWidget* surface = document->Surface();
+    TCommandEngine* engine = CommandEngineOf(document);
+    const auto state = [&] {
+        return std::tuple(engine->CommandMode, engine->CommandStep, document->SC.GetLineCount());
+    };
+    const auto overflow = [&]() -> QToolButton* {
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            for (auto* button : bar->findChildren<QToolButton*>("qt_toolbar_ext_button"))
+                if (button->isVisible()) return button;
+        return nullptr;
+    };
+    struct TCase {
+        const char* Name;
+        const char* Command;
+        std::vector<QPoint> Clicks; // on the drawing, before the pop-up opens
+        const char* Menu;           // the menu opened, or nullptr for a bar's overflow
+    } cases[] = {
+        {"range filter while picking",
+         "ProcessCopyAction",
+         {{40, 40}, {200, 150}},
+         "AreaSelectMenu"},
+        {"anchors after a first corner", "AddRectangleAction", {{40, 40}}, "PopupMenu2"},
+        {"division angles after a line", "AddLineAction", {{40, 40}, {120, 90}}, "PopupMenu1"},
+        {"overflow after a line", "AddLineAction", {{40, 40}, {120, 90}}, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        frame->ActionNamed(c.Command)->trigger();
+        surface->setFocus();
+        for (const QPoint& p : c.Clicks)
+            QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, p);
+        Pump();
+        ASSERT_TRUE(frame->ActionNamed("ESCAction")->isEnabled()) << "Esc would take a step back";
+        const auto before = state();
+        if (c.Menu) {
+            auto* menu = Control<QMenu>(c.Menu);
+            ASSERT_NE(menu, nullptr);
+            menu->popup(frame->mapToGlobal(QPoint(60, 60)));
+            ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() == menu; }));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
+        } else {
+            QToolButton* bar = overflow();
+            ASSERT_NE(bar, nullptr) << "no bar keeps buttons in its overflow at this size";
+            QTest::mouseClick(bar, Qt::LeftButton);
+            Pump();
+            ASSERT_TRUE(bar->isChecked()) << "the overflow opened";
+            QTest::keyClick(surface, Qt::Key_Escape);
+            Pump();
+            EXPECT_FALSE(bar->isChecked()) << "Esc closed the overflow";
+        }
+        EXPECT_EQ(state(), before) << "Esc on the pop-up took a step back";
+        // The offscreen platform does not give the activation back to the frame after a pop-up,
+        // as a desktop does.
+        frame->activateWindow();
+        PumpUntil([&] { return QApplication::activeWindow() == frame.get(); });
+        QTest::keyClick(surface, Qt::Key_Escape);
+        Pump();
+        EXPECT_NE(state(), before) << "with nothing open Esc takes the step back";
+    }
+}
+
+// "データ数" lines its counts up: in the message box the user sees, every count line is as wide
+// as the others, so the numbers stand right-aligned under each other.
+TEST_F(ToolControlsTest, StatisticsLineUpTheirCounts) {
+    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
+    QStringList lines;
+    QFont font;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        lines = label->text().split(QLatin1Char('\n'));
+        font = label->font();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/statistics-box.png");
+        box->accept();
+    });
+    frame->ActionNamed("N119")->trigger();
+    SetUserQuestions(scripted);
+    ASSERT_EQ(lines.size(), 8);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(lines[2]);
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(metrics.horizontalAdvance(lines[i]), width) << lines[i].toStdString();
 }
 
 // Return and the keypad's Enter on the drawing run the Enter action, as its button does; keys
@@ -338,6 +595,10 @@ TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
     int entered = 0;
     frame->SetActionHandler("ENTAction", [&] { ++entered; });
     QAction* enter = frame->ActionNamed("ENTAction");
+    // A range picked: Enter closes it.
+    frame->ActionNamed("ProcessKillAction")->trigger();
+    CommandEngineOf(document)->CommandStep = 2;
+    frame->Commands->ShowState();
     ASSERT_TRUE(enter->isEnabled());
     QWidget* surface = document->Surface();
     struct TCase {
@@ -363,7 +624,8 @@ TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
     }
     enter->setEnabled(true);
 
-    // The length entry's bar: Return there accepts the typed length.
+    // The length entry's bar (of the line command): Return there accepts the typed length.
+    frame->ActionNamed("AddLineAction")->trigger();
     entered = 0;
     bool typed = false;
     QTimer::singleShot(0, [&] {
@@ -379,8 +641,9 @@ TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
     EXPECT_EQ(Tools().FixedLength, 50.0f);
 }
 
-// "バージョン情報" shows the about box modally; "電卓" starts the first calculator installed, in
-// the desktops' order, or says that there is none.
+// "バージョン情報" shows the about box modally. "電卓" in the tools menu and the calculator button
+// of the input bar start the same calculator: the one set in the settings, else the first installed
+// in the desktops' order; with none, both say so.
 TEST_F(ToolControlsTest, AboutBoxAndCalculator) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -392,46 +655,68 @@ TEST_F(ToolControlsTest, AboutBoxAndCalculator) {
     frame->ActionNamed("HelpAbout1")->trigger();
     EXPECT_TRUE(shown);
 
+    // The two ways a user starts the calculator.
+    const auto fromMenu = [&] { frame->ActionNamed("CalcMenu")->trigger(); };
+    const auto fromInputBar = [&] {
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            auto* bar = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->SpeedButton3->text(), QStringLiteral("電卓"));
+            EXPECT_TRUE(bar->SpeedButton3->isEnabled());
+            QTest::mouseClick(bar->SpeedButton3, Qt::LeftButton);
+            clicked = true;
+            bar->SpeedButton2->click();
+        });
+        frame->ActionNamed("ToolSetLengthAction")->trigger();
+        EXPECT_TRUE(clicked);
+    };
     const QByteArray path = qgetenv("PATH");
     struct TCase {
         const char* Name;
         std::vector<const char*> Installed;
-        const char* Started; // empty: none, and the message
+        const char* Configured; // [App] Calculator: a program of the folder, or none
+        const char* Started;    // empty: none, and the message
     } cases[] = {
-        {"none installed", {}, ""},
-        {"one installed", {"qalculate-gtk"}, "qalculate-gtk"},
-        {"the desktops' order", {"xcalc", "galculator", "kcalc"}, "kcalc"},
+        {"none installed", {}, "", ""},
+        {"one installed", {"qalculate-gtk"}, "", "qalculate-gtk"},
+        {"the desktops' order", {"xcalc", "galculator", "kcalc"}, "", "kcalc"},
+        {"the one set in the settings", {"kcalc", "mycalc"}, "mycalc", "mycalc"},
     };
     for (const TCase& c : cases) {
-        QTemporaryDir bin;
-        const QString marker = bin.filePath("started");
-        for (const char* program : c.Installed) {
-            QFile script(bin.filePath(program));
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write(
-                QStringLiteral("#!/bin/sh\necho %1 > '%2'\n").arg(program, marker).toUtf8());
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const auto& [way, start] :
+             {std::pair{"menu", std::function<void()>(fromMenu)},
+              std::pair{"input bar", std::function<void()>(fromInputBar)}}) {
+            SCOPED_TRACE(std::string(c.Name) + " from the " + way);
+            QTemporaryDir bin;
+            const QString marker = bin.filePath("started");
+            for (const char* program : c.Installed) {
+                QFile script(bin.filePath(program));
+                ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+                script.write(
+                    QStringLiteral("#!/bin/sh\necho %1 > '%2'\n").arg(program, marker).toUtf8());
+                script.close();
+                script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            TIniFile(SettingsFilePath())
+                .WriteString("App", "Calculator",
+                             *c.Configured ? bin.filePath(c.Configured).toStdString() : "");
+            qputenv("PATH", bin.path().toUtf8());
+            TScriptedQuestions asked;
+            start();
+            qputenv("PATH", path);
+            TIniFile(SettingsFilePath()).WriteString("App", "Calculator", "");
+            if (!*c.Started) {
+                ASSERT_EQ(asked.Texts().size(), 1u);
+                EXPECT_TRUE(asked.Texts()[0].startsWith(QStringLiteral("電卓が見付かりません。")));
+                continue;
+            }
+            EXPECT_TRUE(asked.Texts().empty());
+            ASSERT_TRUE(PumpUntil([&] { return QFile(marker).size() > 0; }));
+            QFile started(marker);
+            ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+            EXPECT_EQ(started.readAll().trimmed(), QByteArray(c.Started));
         }
-        qputenv("PATH", bin.path().toUtf8());
-        TScriptedQuestions asked;
-        frame->ActionNamed("CalcMenu")->trigger();
-        qputenv("PATH", path);
-        if (!*c.Started) {
-            ASSERT_EQ(asked.Texts().size(), 1u) << c.Name;
-            EXPECT_TRUE(asked.Texts()[0].startsWith(QStringLiteral("電卓が見付かりません。")))
-                << c.Name;
-            continue;
-        }
-        EXPECT_TRUE(asked.Texts().empty()) << c.Name;
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(marker) && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        QTest::qWait(50);
-        QFile started(marker);
-        ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << c.Name;
-        EXPECT_EQ(started.readAll().trimmed(), QByteArray(c.Started)) << c.Name;
     }
 }
 
