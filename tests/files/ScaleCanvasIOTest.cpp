@@ -1005,11 +1005,12 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
                   untouched.GetPolygonCount(),
               0);
 
-    // The splits of the header's lines come first, then the 40000 lines of each kind's section.
+    // The splits of the header's lines come first, on the calling thread, then the 40000 lines
+    // of each kind's section on several.
     const struct {
         long At;
         bool ThenNoMemory;
-    } cuts[] = {{3, false},    {100, false},    {16500, false},  {61000, false},
+    } cuts[] = {{3, false},    {5, true},       {100, false},    {16500, false},   {61000, false},
                 {99999, true}, {130000, false}, {159990, false}, {1L << 40, false}};
     const long peak = PeakKilobytes();
     cutAtSplit.FileName = QFile::encodeName(Cp932ToQString(path)).toStdString();
@@ -1031,9 +1032,10 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
             continue;
         }
         EXPECT_EQ(result, TScaleCanvasIO::kNotFound);
-        EXPECT_EQ(read.Message(), QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため"
-                                                 "読み込めません。")
-                                      .arg(Cp932ToQString(path)));
+        EXPECT_EQ(read.Message().toStdString(),
+                  QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")
+                      .arg(Cp932ToQString(path))
+                      .toStdString());
         EXPECT_EQ(target.GetLineCount() + target.GetArcCount() + target.GetTextCount() +
                       target.GetPolygonCount(),
                   0);
