@@ -398,14 +398,19 @@ std::vector<int> PolygonSizesOf(const TScaleCanvas& sc) {
 // A drawing that opens saves and opens again with the same shapes, natively and through DXF. A
 // text-kind width its 16-bit table cannot hold refuses the drawing as damaged, where it used
 // to wrap round to a negative width that made the texts of that kind vanish at the next save;
-// the widest the table holds opens and keeps its texts. Polygons of fewer than three vertices,
+// the widest the table holds opens and keeps its texts, and a text its kind's sizes cannot
+// measure is passed over at once instead of vanishing at the next save. Polygons of fewer than
+// three vertices,
 // none included, are kept as polygons by the native reader and come back from a DXF as the
 // same polygons, not as lines or nothing.
 TEST_F(FileCommandsTest, OpenedDrawingsSaveAndReopenWithTheirShapes) {
     const std::string wrapped = PathOf("wrapped.KST"), widest = PathOf("widest.KST");
+    const std::string negative = PathOf("negative.KST"), none = PathOf("none.KST");
     const std::string drawing = PathOf("kinds.KST"), dxf = PathOf("kinds.dxf");
     ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(wrapped, "0,20,25,43600,40,50,60,70,80,90,100"));
     ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(widest, "0,20,25,32767,40,50,60,70,80,90,100"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(negative, "0,20,25,-21936,40,50,60,70,80,90"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(none, "0,0,25,30,40,50,60,70,80,90,100"));
     ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(drawing));
     TKsMainForm frame;
     frame.FirstIdle();
@@ -420,11 +425,26 @@ TEST_F(FileCommandsTest, OpenedDrawingsSaveAndReopenWithTheirShapes) {
         << questions.Shown[0].text.toStdString();
     EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
 
-    std::vector<std::string> texts;
-    for (int kind = 1; kind <= 10; ++kind)
-        texts.push_back("kind " + std::to_string(kind) + " of kind " + std::to_string(kind));
+    // A text of a kind whose width measures it as nothing (negative, or 0 with no spacing)
+    // would be refused when read again after a save: it is passed over at once, like a text of
+    // no width, and what opened comes back.
+    auto textsBut = [](int left) {
+        std::vector<std::string> texts;
+        for (int kind = 1; kind <= 10; ++kind)
+            if (kind != left)
+                texts.push_back("kind " + std::to_string(kind) + " of kind " +
+                                std::to_string(kind));
+        return texts;
+    };
     const std::vector<int> polygons = {0, 1, 2, 3};
-    for (const std::string& path : {widest, drawing}) {
+    const struct {
+        const std::string& Path;
+        std::vector<std::string> Texts;
+    } opens[] = {{widest, textsBut(0)},
+                 {negative, textsBut(3)},
+                 {none, textsBut(1)},
+                 {drawing, textsBut(0)}};
+    for (const auto& [path, texts] : opens) {
         SCOPED_TRACE(path);
         TMDIChild* opened = frame.OpenDocumentFile(path);
         ASSERT_NE(opened, nullptr);
