@@ -4,8 +4,11 @@
 #include "platform/Cp932.h"
 
 #include <array>
+#include <atomic>
 
 namespace {
+
+std::atomic<TSplitProbe> splitProbe{nullptr};
 
 inline unsigned char ByteAt(std::string_view s, size_t i) {
     return static_cast<unsigned char>(s[i]);
@@ -42,15 +45,18 @@ size_t SkipBlanks(std::string_view s, size_t i) {
 }
 
 // A quoted field starting at the quote at i. Sets `end` past the closing quote (or to the end
-// of the line when there is none) and `rewrite` when the field holds doubled quotes or lone
-// lead bytes. Returns the field's bytes between the quotes, as they stand.
+// of the line when there is none, or to a zero byte that turned up under the scan) and
+// `rewrite` when the field holds doubled quotes or lone lead bytes. Returns the field's bytes
+// between the quotes, as they stand.
 std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& rewrite) {
     const size_t begin = i + 1;
     size_t p = begin;
     rewrite = false;
     while (p < s.size()) {
-        if (ByteAt(s, p) >= 0x80 && IsLoneLead(s, p)) rewrite = true;
-        if (s[p] == '"') {
+        const char c = s[p];
+        if (c == '\0') break;
+        if (static_cast<unsigned char>(c) >= 0x80 && IsLoneLead(s, p)) rewrite = true;
+        if (c == '"') {
             if (p + 1 < s.size() && s[p + 1] == '"') {
                 rewrite = true;
                 p += 2;
@@ -59,10 +65,10 @@ std::string_view ScanQuoted(std::string_view s, size_t i, size_t& end, bool& rew
             end = p + 1;
             return s.substr(begin, p - begin);
         }
-        p = ByteAt(s, p) < 0x80 ? p + 1 : NextChar(s, p);
+        p = static_cast<unsigned char>(c) < 0x80 ? p + 1 : NextChar(s, p);
     }
-    end = s.size();
-    return s.substr(begin);
+    end = p;
+    return s.substr(begin, p - begin);
 }
 
 // The bytes of a field with every doubled quote collapsed (quoted fields) and every lone lead
@@ -126,9 +132,21 @@ void TFieldList::Split(std::string_view line) {
         RewriteField(raw, quoted, buffer_);
         return std::string_view(buffer_).substr(begin);
     };
+    if (const TSplitProbe probe = splitProbe.load(std::memory_order_relaxed)) probe(s);
     size_t p = SkipBlanks(s, 0);
+    size_t afterComma = std::string_view::npos; // just after the last comma between fields
     while (p < s.size()) {
-        const bool quoted = s[p] == '"';
+        // A zero byte here was none when the line was cut at its first one: a mapped file cut
+        // short under the reader reads as zeros from then on. It ends the line as the cut
+        // would have, a comma just before it adding the empty last field. Every scan below
+        // stops at a zero byte too, and a zero is the only byte that can leave the position
+        // where it was; so the loop comes here on it next and ends.
+        const char first = s[p];
+        if (first == '\0') {
+            if (p == afterComma) fields_.emplace_back();
+            break;
+        }
+        const bool quoted = first == '"';
         size_t end = p;
         bool rewrite = false;
         const std::string_view raw =
@@ -139,9 +157,14 @@ void TFieldList::Split(std::string_view line) {
         p = SkipBlanks(s, p);
         if (p < s.size() && s[p] == ',') {
             if (p + 1 == s.size()) fields_.push_back(s.substr(p + 1, 0));
+            afterComma = p + 1;
             p = SkipBlanks(s, p + 1);
         }
     }
+}
+
+void SetSplitProbe(TSplitProbe probe) {
+    splitProbe.store(probe, std::memory_order_relaxed);
 }
 
 std::string_view FirstField(std::string_view line, std::string& scratch) {

@@ -35,6 +35,12 @@ class TFieldList {
     std::string buffer_;
 };
 
+// Called, when set, by every Split between cutting the line at its first zero byte and scanning
+// it, with the line as cut. Tests change the line's bytes there, as another program cutting a
+// mapped file short changes them under a reader; the program sets none.
+using TSplitProbe = void (*)(std::string_view line);
+void SetSplitProbe(TSplitProbe probe);
+
 // The first field of a line by the same rule, without splitting the rest; empty when the line
 // holds none. Quoted first fields come back with their quotes collapsed in `scratch`.
 std::string_view FirstField(std::string_view line, std::string& scratch);

@@ -596,11 +596,13 @@ void TDxfShapeSink::Polyline(const TDxfStyle& style, const TDxfAffine& t,
         Arc(style, made, arc);
         return;
     }
-    if (closed && n >= 3 && !allArcs) {
+    // A closed polyline is a polygon whatever its number of vertices, as a polygon of fewer
+    // than three, written out, reads back as itself.
+    if (closed && !allArcs) {
         ClosedOutline(style, t, vertices);
         return;
     }
-    // Segment by segment; a closed polyline keeps its closing segment.
+    // Segment by segment; a closed polyline of arcs keeps its closing arc.
     const size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
     for (size_t i = 0; i < segments; ++i) {
         const TDxfVertex& v = vertices[i];

@@ -134,9 +134,9 @@ class TDxfShapeSink {
     void Arc(const TDxfStyle& style, bool made, const TDxfArc& arc);
     void Text(const TDxfStyle& style, const TDxfText& text);
     // An open polyline becomes lines and arcs. A closed one keeps its closing segment: all of
-    // arcs it becomes those arcs (one full circle when they turn once round one circle); of 3
-    // vertices or more otherwise an unfilled polygon whose bulges are replaced by chords of
-    // 5.625 degrees; of 2 vertices its two segments.
+    // arcs it becomes those arcs (one full circle when they turn once round one circle);
+    // otherwise an unfilled polygon whose bulges are replaced by chords of 5.625 degrees, of
+    // as many vertices as it has (none, one or two included).
     void Polyline(const TDxfStyle& style, const TDxfAffine& t, std::span<const TDxfVertex> vertices,
                   bool closed);
 

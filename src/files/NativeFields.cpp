@@ -33,6 +33,9 @@ std::string Quote(std::string_view field) {
 [[noreturn]] void NotAnInteger(std::string_view field) {
     throw EConvertError("'" + Quote(field) + "' は整数ではありません");
 }
+[[noreturn]] void OutOfRange(std::string_view field) {
+    throw EConvertError("'" + Quote(field) + "' は扱える範囲を超えています");
+}
 
 using TUint128 = unsigned __int128;
 
@@ -308,14 +311,19 @@ double FieldDouble(std::string_view field) {
 
 float FieldFloat(std::string_view field) {
     const double value = FieldDouble(field);
-    if (std::fabs(value) > std::numeric_limits<float>::max())
-        throw EConvertError("'" + Quote(field) + "' は扱える範囲を超えています");
+    if (std::fabs(value) > std::numeric_limits<float>::max()) OutOfRange(field);
     return static_cast<float>(value);
 }
 
 int FieldInt(std::string_view field) {
     int value = 0;
     if (!TryStrToInt(field, value)) NotAnInteger(field);
+    return value;
+}
+
+int FieldIntWithin(std::string_view field, int least, int most) {
+    const int value = FieldInt(field);
+    if (value < least || value > most) OutOfRange(field);
     return value;
 }
 

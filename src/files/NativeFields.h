@@ -25,6 +25,9 @@ char* FormatInt(char* to, std::int64_t value);
 double FieldDouble(std::string_view field);
 float FieldFloat(std::string_view field);
 int FieldInt(std::string_view field);
+// An integer that must lie within [least, most], where the value is kept: beyond it the field
+// is refused like a float beyond a float's range.
+int FieldIntWithin(std::string_view field, int least, int most);
 // The value, or `fallback` when the text is not an integer.
 int FieldIntOr(std::string_view field, int fallback);
 // The value of a number or of an arithmetic expression (100+28); 0 for an empty text or one the

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -157,14 +158,26 @@ template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCa
         AppendInt(line, static_cast<std::int64_t>(table[i]));
     }
 }
-// Each value is kept in the table's own type (its low bits for the byte tables).
+// An entry of a table of numbers. The byte tables (layer states, write layers) keep the low
+// 8 bits of any integer, as they always have. A 16-bit entry (the text kinds) refuses a value
+// it cannot hold like any other bad number: wrapped, a width of 43600 would read as -21936,
+// and the texts of that kind would be lost at the next save.
+template <class TEntry> TEntry TableEntry(std::string_view text) {
+    if constexpr (sizeof(TEntry) == 1)
+        return static_cast<TEntry>(FieldInt(text));
+    else
+        return static_cast<TEntry>(FieldIntWithin(text, std::numeric_limits<TEntry>::min(),
+                                                  std::numeric_limits<TEntry>::max()));
+}
+
 template <auto Member, size_t First>
 void ReadTable(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& changes) {
     auto& table = FieldOf(canvas, Member);
-    using TEntry = std::remove_reference_t<decltype(table[0])>;
+    using TEntry = std::remove_cvref_t<decltype(table[0])>;
+    static_assert(sizeof(TEntry) == 1 || std::is_same_v<TEntry, std::int16_t>);
     const size_t n = std::min(static_cast<size_t>(f.Count()), table.size());
     for (size_t i = First; i < n; ++i) {
-        const auto v = static_cast<TEntry>(FieldInt(f[static_cast<int>(i)]));
+        const TEntry v = TableEntry<TEntry>(f[static_cast<int>(i)]);
         changes.Add([i, v](TScaleCanvas& c) { FieldOf(c, Member)[i] = v; });
     }
 }

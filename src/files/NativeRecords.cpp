@@ -442,6 +442,20 @@ bool TextBasePoint(const TScaleCanvas& c, const TAText& r, float angle, float& x
     return true;
 }
 
+// True unless the text is of one of the kinds 1..10, whose sizes the file gives, and measures
+// nothing with those sizes, which the canvas keeps for it. The add measures it with the sizes
+// read; one that measures nothing with the sizes kept (a kind of no width or a negative one)
+// would be refused when the drawing is read again after a save, so it is passed over now, as a
+// text the canvas refuses is.
+bool KeepsAWidth(const TScaleCanvas& c, const TAText& r, float angle) {
+    if (r.NO < 1 || r.NO > 10) return true;
+    int color = r.COLOR;
+    float width = r.WIDTH, height = r.HEIGHT, spacing = r.DISTANCE;
+    c.GetTextKind(r.NO, color, width, height, spacing);
+    if (width == r.WIDTH && spacing == r.DISTANCE) return true; // as the add measures it
+    return c.MeasureTextWidth(r.TEXT, width, height, spacing, angle) != 0;
+}
+
 void WidenOverText(TFloatRect* box, const TAText& t) {
     Widen(box, t.X1, t.Y1);
     Widen(box, t.X2, t.Y2);
@@ -494,7 +508,7 @@ void AddTexts(TScaleCanvas& c, TParsedShapes& shapes, TShapeTarget t, TFloatRect
         TAText& r = *shapes.Texts[i];
         const float angle = shapes.TextAngles[i];
         float x = 0, y = 0;
-        if (!TextBasePoint(c, r, angle, x, y)) continue;
+        if (!TextBasePoint(c, r, angle, x, y) || !KeepsAWidth(c, r, angle)) continue;
         const int vertical = (r.Flags & kVerticalFlag) != 0 ? 1 : 0;
         const int rc =
             t == TShapeTarget::Drawing
@@ -586,7 +600,7 @@ void MakeTexts(const TScaleCanvas& c, TParsedShapes& shapes) {
         TAText& r = *record;
         const float angle = shapes.TextAngles[i];
         float x = 0, y = 0;
-        if (!TextBasePoint(c, r, angle, x, y)) {
+        if (!TextBasePoint(c, r, angle, x, y) || !KeepsAWidth(c, r, angle)) {
             record.reset();
             continue;
         }

@@ -141,6 +141,9 @@ std::vector<TParseChunk> ParseSectionsInParallel(const TNativeFile& file,
     }
     RunInParallel(chunks.size(), [&](size_t i) {
         TParseChunk& chunk = chunks[i];
+        // Once the file was cut short under the reader nothing it still holds is the drawing:
+        // the parts not begun yet are left, so that the refusal comes at once.
+        if (file.Changed()) return;
         try {
             ParseElementLines(file, chunk.Kind, chunk.Lines, chunk.Shapes, TRecordReadOptions{},
                               chunk.Line);
@@ -308,7 +311,7 @@ int TScaleCanvasIO::ReadDrawingBytes(std::string bytes, const std::string& name)
     try {
         file.SetBytes(std::move(bytes));
     } catch (const std::bad_alloc&) {
-        return FailForMemory(name);
+        return FailForMemory(file, name);
     }
     return ReadParts(file, name, dsHeader, dsPolygons, true);
 }
@@ -328,7 +331,7 @@ int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
     try {
         loaded = file.Load(path, true);
     } catch (const std::bad_alloc&) {
-        return FailForMemory(path);
+        return FailForMemory(file, path);
     }
     if (loaded) return 0;
     const bool exists = tellUnreadable && (FileExists(path) || FolderExists(path));
@@ -337,7 +340,10 @@ int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
                        : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
 }
 
-int TScaleCanvasIO::FailForMemory(const std::string& name) {
+int TScaleCanvasIO::FailForMemory(const TNativeFile& file, const std::string& name) {
+    // A file cut short under the reader may have run it out of memory: the change is the cause
+    // to tell.
+    if (file.Changed()) return FailForChange(name);
     return Fail(
         kDamaged, DrawingReadCaption(),
         QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
@@ -385,7 +391,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
                     QStringLiteral("%1 は壊れているため読み込めません。\n%2%3")
                         .arg(Cp932ToQString(name), where, QString::fromUtf8(e.what())));
     } catch (const std::bad_alloc&) {
-        return FailForMemory(name);
+        return FailForMemory(file, name);
     }
     // A file cut short by another program while it was converted read as zeros there.
     if (file.Changed()) return FailForChange(name);
@@ -396,7 +402,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
     try {
         AdoptParsedChunks(Canvas, parsed, ReadExtents);
     } catch (const std::bad_alloc&) {
-        return FailForMemory(name);
+        return FailForMemory(file, name);
     }
     if (lastKind == dsPolygons) Canvas.SetUseImageList(Canvas.UseImageList);
     return 0;

@@ -97,7 +97,8 @@ class TScaleCanvasIO {
     // Loads and indexes the file at path: 0, or the failure reported (a file that cannot be
     // read, said apart from a missing one when tellUnreadable).
     int LoadDrawingFile(TNativeFile& file, const std::string& path, bool tellUnreadable);
-    int FailForMemory(const std::string& name);
+    // Out of memory, or the file changed under the reader when it did.
+    int FailForMemory(const TNativeFile& file, const std::string& name);
     int FailForChange(const std::string& name);
     int Fail(int result, const QString& caption, const QString& message);
     void BeginProgress(const std::string& path, const char* what);

@@ -115,16 +115,19 @@ bool TFileMapping::Map(const std::string& path, std::size_t minBytes) {
         // The pages are entered at once: the readers then fault on none of them.
         mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     }
-    close(fd); // the mapping keeps the file
-    if (mapped == MAP_FAILED) return false;
-    const int guard = TakeGuardSlot(static_cast<const char*>(mapped), size);
+    const int guard =
+        mapped == MAP_FAILED ? -1 : TakeGuardSlot(static_cast<const char*>(mapped), size);
     if (guard < 0) {
-        munmap(mapped, size);
+        if (mapped != MAP_FAILED) munmap(mapped, size);
+        close(fd);
         return false;
     }
     data_ = static_cast<const char*>(mapped);
     size_ = size;
     guard_ = guard;
+    file_ = fd;
+    modifiedSeconds_ = status.st_mtim.tv_sec;
+    modifiedNanoseconds_ = status.st_mtim.tv_nsec;
     return true;
 }
 
@@ -134,6 +137,9 @@ TFileMapping& TFileMapping::operator=(TFileMapping&& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(guard_, other.guard_);
+        std::swap(file_, other.file_);
+        std::swap(modifiedSeconds_, other.modifiedSeconds_);
+        std::swap(modifiedNanoseconds_, other.modifiedNanoseconds_);
     }
     return *this;
 }
@@ -142,12 +148,20 @@ void TFileMapping::Unmap() {
     if (!data_) return;
     GiveBackGuardSlot(guard_);
     munmap(const_cast<char*>(data_), size_);
+    close(file_);
     data_ = nullptr;
     size_ = 0;
     guard_ = -1;
+    file_ = -1;
 }
 
 bool TFileMapping::Changed() const {
-    return data_ &&
-           guardSlots[static_cast<std::size_t>(guard_)].Changed.load(std::memory_order_acquire);
+    if (!data_) return false;
+    if (guardSlots[static_cast<std::size_t>(guard_)].Changed.load(std::memory_order_acquire))
+        return true;
+    // Cut short or written over by another program, before any page told of it.
+    struct stat status {};
+    return fstat(file_, &status) != 0 || static_cast<std::size_t>(status.st_size) != size_ ||
+           status.st_mtim.tv_sec != modifiedSeconds_ ||
+           status.st_mtim.tv_nsec != modifiedNanoseconds_;
 }

@@ -3,7 +3,8 @@
 // Should another program cut the file short while it is mapped (or the disk fail under it),
 // touching the pages beyond its new end would end the program; a guard on that signal puts
 // zero pages in their place and marks the mapping changed instead, so that a reader sees zeros,
-// never a crash, and asks Changed() once it is done.
+// never a crash, and asks Changed() once it is done. The file stays open while it is mapped, so
+// that Changed() also sees a change no page fault told of yet.
 #pragma once
 
 #include <string>
@@ -26,12 +27,15 @@ class TFileMapping {
     void Unmap();
 
     std::string_view View() const { return {data_, size_}; }
-    // True when pages went away under the mapping since it was made: what View showed since
-    // then may hold zeros where the file was.
+    // True when pages went away under the mapping since it was made, or the file's size or
+    // modification time is no longer what it was then: what View showed since then may hold
+    // zeros where the file was, or other bytes.
     bool Changed() const;
 
   private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
-    int guard_ = -1; // the guard's slot for this mapping
+    int guard_ = -1;                                          // the guard's slot for this mapping
+    int file_ = -1;                                           // the file mapped, open while it is
+    long long modifiedSeconds_ = 0, modifiedNanoseconds_ = 0; // when it was mapped
 };

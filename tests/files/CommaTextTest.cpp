@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,61 @@ TFields WrittenBothWays(const std::string& text) {
     AppendQuoted(line, text);
     line += ",end";
     return Split(line);
+}
+
+// What the probe does to a line between its cut at the first zero byte and its scan: bytes
+// [From, To) of the line become Byte, as pages of a mapped file cut short under a reader become
+// zeros. The line is the test's own buffer.
+struct TTurn {
+    size_t From = 0, To = 0;
+    char Byte = 0;
+};
+TTurn turn;
+
+void TurnBytes(std::string_view line) {
+    char* bytes = const_cast<char*>(line.data());
+    for (size_t i = turn.From; i < turn.To && i < line.size(); ++i)
+        bytes[i] = turn.Byte;
+}
+
+// The fields of the line split while its bytes turn under the scan.
+TFields SplitWhileTurning(std::string line, TTurn what) {
+    turn = what;
+    SetSplitProbe(TurnBytes);
+    TFields fields = Split(line);
+    SetSplitProbe(nullptr);
+    return fields;
+}
+
+// Bytes that turn into zeros after the line was cut at its first zero byte end the line where
+// they begin, exactly as if they had been zeros before: the scan never stalls on them (which
+// pushed empty fields until memory ran out). Any other byte a line's byte turns into leaves a
+// split that ends with at most one field per byte.
+TEST(CommaText, BytesTurningUnderTheScanEndTheLineOrAreReadAsTheyStand) {
+    const std::string lines[] = {
+        "1.5,-2,3,4,1,1,0,1,1,\"name\",0",
+        "  12 , 34 ,, \"say \"\"hi\"\"\",x,",
+        "\"a, b\"cd,\x83\x5c,\x82\xa0,\x81,e",
+        "7,8, ",
+        ",",
+    };
+    for (const std::string& line : lines) {
+        for (size_t from = 0; from < line.size(); ++from) {
+            std::string zeroed = line;
+            std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(from), zeroed.end(), '\0');
+            EXPECT_EQ(SplitWhileTurning(line, {from, line.size(), '\0'}), Split(zeroed))
+                << "zeros from " << from << " in " << line;
+            zeroed = line;
+            zeroed[from] = '\0';
+            EXPECT_EQ(SplitWhileTurning(line, {from, from + 1, '\0'}), Split(zeroed))
+                << "one zero at " << from << " in " << line;
+            for (const char other : {' ', ',', '"', '\x01', '\x81', 'x'}) {
+                const TFields fields = SplitWhileTurning(line, {from, line.size(), other});
+                EXPECT_LE(fields.size(), line.size() + 1)
+                    << int(other) << " from " << from << " in " << line;
+            }
+        }
+    }
 }
 
 TEST(CommaText, NamesAndQuotedTextsComeBackWhole) {

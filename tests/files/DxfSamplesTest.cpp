@@ -43,13 +43,13 @@ struct TSample {
 // python3-ezdxf), which expands INSERTs (arrays and ATTRIBs) and DIMENSIONs through their
 // blocks itself: lines = LINE and straight segments of polylines, arcs = ARC, CIRCLE,
 // ELLIPSE and bulge segments of polylines (a closed one keeps its closing segment), texts = TEXT,
-// MTEXT and visible ATTRIB with a text, polygons = closed polylines of 3 vertices or more not all
-// of arcs; model space only.
+// MTEXT and visible ATTRIB with a text, polygons = closed polylines not all of arcs, whatever
+// their number of vertices; model space only.
 constexpr TSample kSamples[] = {
     {"ezdxf__AC1003_LINE_Example.dxf", 13, 9, 0, 0, 0, 4},
     {"ezdxf__ASCII_R12.dxf", 2, 0, 1, 0, 0, 4},
     {"ezdxf__Leica_Disto_S910_R12.dxf", 10, 0, 11, 11, 0, 4},
-    {"ezdxf__POLI-ALL210_12.DXF", 30, 29, 0, 0, 6, 4},
+    {"ezdxf__POLI-ALL210_12.DXF", 26, 29, 0, 0, 8, 4},
     {"ezdxf__colors_R2018.dxf", 0, 18, 30, 0, 20, 4},
     {"ezdxf__hatches_1_R2018.dxf", 14, 6, 0, 0, 12, 4},
     {"ezdxf__recover01_damaged.dxf", 1441, 0, 18, 0, 0, 0},

@@ -239,14 +239,17 @@ struct TClosedCase {
     int Lines, Arcs, Polygons;
 };
 
-// A closed polyline keeps its closing segment, whatever its vertices.
+// A closed polyline keeps its closing segment, whatever its vertices: a polygon of as many
+// vertices as it has, unless it is all arcs.
 constexpr TClosedCase kClosedCases[] = {
     {"round hole", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 -1|10 10|20 0|42 -1", 0, 1, 0},
-    {"two straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|10 10|20 0", 2, 0, 0},
-    {"half and straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 1|10 10|20 0", 1, 1, 0},
+    {"two straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|10 10|20 0", 0, 0, 1},
+    {"one vertex", "0 LWPOLYLINE|90 1|70 1|10 3|20 4", 0, 0, 1},
+    {"no vertex", "0 LWPOLYLINE|90 0|70 1", 0, 0, 1},
+    {"half and straight", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 1|10 10|20 0", 0, 0, 1},
     {"two arcs of other circles", "0 LWPOLYLINE|90 2|70 1|10 0|20 0|42 1|10 10|20 0|42 0.5", 0, 2,
      0},
-    {"old style", "0 POLYLINE|66 1|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 SEQEND", 2, 0, 0},
+    {"old style", "0 POLYLINE|66 1|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 SEQEND", 0, 0, 1},
     {"three arcs", "0 LWPOLYLINE|90 3|70 1|10 0|20 0|42 0.5|10 10|20 0|42 0.5|10 5|20 9|42 0.5", 0,
      3, 0},
     {"triangle", "0 LWPOLYLINE|90 3|70 1|10 0|20 0|10 10|20 0|10 5|20 9", 0, 0, 1},

@@ -192,6 +192,16 @@ TEST(DxfOut, EzdxfOpensTheFileWithoutAuditErrorsAndFindsTheSameEntities) {
     ASSERT_EQ(TDXFout(sc).WriteDxf(path.toStdString()), 0);
 
     ExpectCleanAuditWithCounts(python, path, sc);
+
+    // Polygons of fewer than three vertices, none included, are written as what they are.
+    TScaleCanvas few;
+    few.NewDocument();
+    const PolyPoint corners[] = {{0, 0, 0}, {10, 0, 0}};
+    for (int n = 0; n <= 2; ++n)
+        ASSERT_EQ(few.AddPolygon(corners, n, 1, 1, 0, 1, 0, 1, 1, "", 0, 0, 0), 0);
+    const QString fewPath = dir.path() + QStringLiteral("/few.dxf");
+    ASSERT_EQ(TDXFout(few).WriteDxf(fewPath.toStdString()), 0);
+    ExpectCleanAuditWithCounts(python, fewPath, few);
 }
 
 } // namespace

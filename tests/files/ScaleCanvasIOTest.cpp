@@ -2,6 +2,7 @@
 // tolerance rules, damaged files that must leave the canvas untouched, the staged write through
 // the file-replace routine, progress and the section reads of the undo snapshots.
 #include "files/Scalecanvasio.h"
+#include "files/CommaText.h"
 #include "files/NativeHeader.h"
 #include "files/NativeRecords.h"
 #include "files/NativeSections.h"
@@ -23,11 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -337,6 +341,22 @@ TEST(NativeFile, ReaderTolerance) {
              EXPECT_EQ(std::string(sc.Layers().LayerNames[1].data(), 8),
                        "\x8a\xbf\x8e\x9a\x8a\xbf\x8e\x9a");
          }},
+        {"text-kind tables hold the whole 16-bit range",
+         Section("FONTWIDTH", "0,32767,-32768\r\n") + Section("FONTSPACE", "0,-32768,32767\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.TextStyle().TextKindWidth[1], 32767);
+             EXPECT_EQ(sc.TextStyle().TextKindWidth[2], -32768);
+             EXPECT_EQ(sc.TextStyle().TextKindSpace[1], -32768);
+             EXPECT_EQ(sc.TextStyle().TextKindSpace[2], 32767);
+         }},
+        {"layer-state tables keep the low 8 bits",
+         Section("SHOWLAYAR", "257,256,-1\r\n") + Section("WRITELAYAR", "300\r\n"),
+         [](TScaleCanvas& sc) {
+             EXPECT_EQ(sc.Layers().ShowLayer[0], 1);
+             EXPECT_EQ(sc.Layers().ShowLayer[1], 0);
+             EXPECT_EQ(sc.Layers().ShowLayer[2], 255);
+             EXPECT_EQ(sc.Layers().WriteLayer[0], 44);
+         }},
         {"a huge element count in the header allocates nothing",
          Section("HEAD2", "2000000000,2000000000,0,0\r\n"),
          [](TScaleCanvas& sc) { EXPECT_EQ(sc.JwHeaderState().ElementCounts.Lines, 2000000000); }},
@@ -389,6 +409,12 @@ TEST(NativeFile, DamagedFilesLeaveTheCanvasAsItWas) {
         {"negative vertex count",
          Section("POLYGON", "-3,1,1,1,1,0,1,1,\"\",\"\",0,0,0,256,0,0,0,1,2,0\r\n"), "頂点数 -3"},
         {"float beyond a 32-bit float", Section("POINT", "1e39,0\r\n"), "範囲"},
+        {"text-kind width beyond 16 bits", Section("FONTWIDTH", "0,20,25,43600\r\n"),
+         "（<FONTWIDTH>）: '43600' は扱える範囲を超えています"},
+        {"text-kind pen beyond 16 bits", Section("FONTNO", "0,1,32768\r\n"), "'32768' は扱える"},
+        {"text-kind height below 16 bits", Section("FONTHEIGHT", "0,-32769\r\n"), "'-32769'"},
+        {"text-kind spacing beyond 16 bits", Section("FONTSPACE", "0,0,0,0,0,0,0,0,0,0,65536\r\n"),
+         "'65536' は扱える"},
         {"palette entry no colour", Section("PALETTE", "1,reddish\r\n"), "色ではありません"},
         {"empty file", "", "図面ファイルではありません"},
     };
@@ -895,9 +921,35 @@ struct TCuttingProgress : TFileProgress {
     }
 };
 
+// Another program cutting the file to nothing at the n-th line split of a read, between the
+// line's cut at its first zero byte and its scan, so that the line's own page goes away under
+// the scan. The probe is a plain function: its settings are here.
+struct TCutAtSplit {
+    std::string FileName; // as the file system names it
+    long At = 0;
+    bool ThenNoMemory = false; // the split then runs out of memory
+    std::atomic<long> Splits{0};
+};
+TCutAtSplit cutAtSplit;
+
+void CutAtSplit(std::string_view) {
+    if (cutAtSplit.Splits.fetch_add(1) + 1 != cutAtSplit.At) return;
+    ASSERT_EQ(truncate(cutAtSplit.FileName.c_str(), 0), 0) << std::strerror(errno);
+    if (cutAtSplit.ThenNoMemory) throw std::bad_alloc();
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // A large drawing file is mapped rather than read: it reads as the same drawing, written back
-// byte for byte. Cut short by another program after the header was read, the read is refused
-// with the canvas untouched, instead of ending the program on the pages that went away.
+// byte for byte. Cut short by another program after the header was read, or in the middle of
+// any line of any part while the parts are converted on several threads, the read ends at once
+// with the refusal that names the change (also where the cut made it run out of memory), the
+// canvas untouched and no more memory than a whole read took; cut after its last split, it
+// reads whole.
 TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
     TScaleCanvas sc;
     sc.NewDocument();
@@ -952,6 +1004,48 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
     EXPECT_EQ(untouched.GetLineCount() + untouched.GetArcCount() + untouched.GetTextCount() +
                   untouched.GetPolygonCount(),
               0);
+
+    // The splits of the header's lines come first, on the calling thread, then the 40000 lines
+    // of each kind's section on several.
+    const struct {
+        long At;
+        bool ThenNoMemory;
+    } cuts[] = {{3, false},    {5, true},       {100, false},    {16500, false},   {61000, false},
+                {99999, true}, {130000, false}, {159990, false}, {1L << 40, false}};
+    const long peak = PeakKilobytes();
+    cutAtSplit.FileName = QFile::encodeName(Cp932ToQString(path)).toStdString();
+    SetSplitProbe(CutAtSplit);
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.At);
+        ASSERT_TRUE(SaveFileBytes(path, bytes));
+        cutAtSplit.At = c.At;
+        cutAtSplit.ThenNoMemory = c.ThenNoMemory;
+        cutAtSplit.Splits = 0;
+        TScaleCanvas target;
+        target.NewDocument();
+        TScaleCanvasIO read(target);
+        read.ShowMessages = false;
+        const int result = read.ReadDrawing(path);
+        if (cutAtSplit.Splits < c.At) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(WriteBytes(target), bytes);
+            continue;
+        }
+        EXPECT_EQ(result, TScaleCanvasIO::kNotFound);
+        EXPECT_EQ(read.Message().toStdString(),
+                  QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")
+                      .arg(Cp932ToQString(path))
+                      .toStdString());
+        EXPECT_EQ(target.GetLineCount() + target.GetArcCount() + target.GetTextCount() +
+                      target.GetPolygonCount(),
+                  0);
+        // The parts not yet begun when the file went were left: far fewer splits than lines.
+        EXPECT_LT(cutAtSplit.Splits, c.At + 9 * 16384);
+    }
+    SetSplitProbe(nullptr);
+    // Room for what the sanitizer keeps of freed memory; a read that pushed fields without end
+    // took gigabytes.
+    EXPECT_LT(PeakKilobytes(), peak + 512 * 1024) << "kilobytes at most";
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 # expanded through their blocks by ezdxf, then each entity is counted as the reader turns it
 # into shapes: lines (LINE, straight segments of polylines), arcs (ARC, CIRCLE, ELLIPSE,
 # bulge segments of polylines), texts (TEXT, MTEXT, visible ATTRIB with text), points and
-# polygons (closed polylines of 3 vertices or more not all of arcs); a closed polyline keeps its
-# closing segment.
+# polygons (closed polylines not all of arcs, whatever their number of vertices); a closed
+# polyline keeps its closing segment.
 # Usage: dxf_counts.py FILE...   prints "lines arcs texts points polygons FILE" per file.
 import sys
 
@@ -30,12 +30,12 @@ def is_whole_circle(points):
 
 def polyline_parts(points, closed):
     """(lines, arcs, polygons) for vertices given as (x, y, bulge). A closed polyline keeps
-    its closing segment: all of arcs it gives those arcs (one circle when they make one), of
-    3 vertices or more otherwise a polygon."""
+    its closing segment: all of arcs it gives those arcs (one circle when they make one),
+    otherwise a polygon of as many vertices as it has."""
     segments = points if closed else points[:-1]
     if closed and len(points) >= 2 and all(a[2] for a in segments):
         return (0, 1, 0) if is_whole_circle(points) else (0, len(points), 0)
-    if closed and len(points) >= 3:
+    if closed:
         return 0, 0, 1
     lines = arcs = 0
     for a in segments:

@@ -360,6 +360,127 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
     }
 }
 
+// A drawing with a text of each kind 1..10 in the kind's sizes and polygons of 0, 1, 2 and 3
+// vertices, written natively; the data line of its text-kind widths is `widths` when given.
+void WriteKindsAndPolygons(const std::string& path, const std::string& widths = {}) {
+    TScaleCanvas sc(200, 150);
+    sc.NewDocument();
+    for (int kind = 1; kind <= 10; ++kind) {
+        int color = 0;
+        float width = 0, height = 0, spacing = 0;
+        ASSERT_TRUE(sc.GetTextKind(kind, color, width, height, spacing));
+        ASSERT_EQ(sc.AddText("kind " + std::to_string(kind), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0,
+                             kind, color, 0, width, height, spacing, 10, 10.0f * float(kind)),
+                  0);
+    }
+    const std::vector<PolyPoint> corners = {{0, 0, 0}, {50, 0, 0}, {50, 40, 0}};
+    for (int n = 0; n <= 3; ++n)
+        ASSERT_EQ(sc.AddPolygon(corners, n, 1 + n, 1, 2, 1, 0, 1, 1, "", 0, 0, 0), 0);
+    TScaleCanvasIO writer(sc);
+    writer.ShowMessages = false;
+    std::string bytes = writer.DrawingBytes();
+    if (!widths.empty()) {
+        const std::string tag = "<FONTWIDTH>\r\n";
+        const size_t at = bytes.find(tag) + tag.size();
+        bytes.replace(at, bytes.find("\r\n", at) - at, widths);
+    }
+    QFile file(Cp932ToQString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+std::vector<std::string> TextsOf(const TScaleCanvas& sc) {
+    std::vector<std::string> texts;
+    for (const auto& text : sc.Texts)
+        if (text) texts.push_back(text->TEXT + " of kind " + std::to_string(text->NO));
+    return texts;
+}
+
+std::vector<int> PolygonSizesOf(const TScaleCanvas& sc) {
+    std::vector<int> sizes;
+    for (const auto& polygon : sc.Polygons)
+        if (polygon) sizes.push_back(polygon->Count());
+    return sizes;
+}
+
+// A drawing that opens saves and opens again with the same shapes, natively and through DXF. A
+// text-kind width its 16-bit table cannot hold refuses the drawing as damaged, where it used
+// to wrap round to a negative width that made the texts of that kind vanish at the next save;
+// the widest the table holds opens and keeps its texts, and a text its kind's sizes cannot
+// measure is passed over at once instead of vanishing at the next save. Polygons of fewer than
+// three vertices,
+// none included, are kept as polygons by the native reader and come back from a DXF as the
+// same polygons, not as lines or nothing.
+TEST_F(FileCommandsTest, OpenedDrawingsSaveAndReopenWithTheirShapes) {
+    const std::string wrapped = PathOf("wrapped.KST"), widest = PathOf("widest.KST");
+    const std::string negative = PathOf("negative.KST"), none = PathOf("none.KST");
+    const std::string drawing = PathOf("kinds.KST"), dxf = PathOf("kinds.dxf");
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(wrapped, "0,20,25,43600,40,50,60,70,80,90,100"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(widest, "0,20,25,32767,40,50,60,70,80,90,100"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(negative, "0,20,25,-21936,40,50,60,70,80,90"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(none, "0,0,25,30,40,50,60,70,80,90,100"));
+    ASSERT_NO_FATAL_FAILURE(WriteKindsAndPolygons(drawing));
+    TKsMainForm frame;
+    frame.FirstIdle();
+
+    EXPECT_EQ(frame.OpenDocumentFile(wrapped), nullptr);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_TRUE(questions.Shown[0].text.startsWith(
+        Cp932ToQString(wrapped) + QStringLiteral(" は壊れているため読み込めません。")))
+        << questions.Shown[0].text.toStdString();
+    EXPECT_TRUE(questions.Shown[0].text.endsWith(
+        QStringLiteral("（<FONTWIDTH>）: '43600' は扱える範囲を超えています")))
+        << questions.Shown[0].text.toStdString();
+    EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
+
+    // A text of a kind whose width measures it as nothing (negative, or 0 with no spacing)
+    // would be refused when read again after a save: it is passed over at once, like a text of
+    // no width, and what opened comes back.
+    auto textsBut = [](int left) {
+        std::vector<std::string> texts;
+        for (int kind = 1; kind <= 10; ++kind)
+            if (kind != left)
+                texts.push_back("kind " + std::to_string(kind) + " of kind " +
+                                std::to_string(kind));
+        return texts;
+    };
+    const std::vector<int> polygons = {0, 1, 2, 3};
+    const struct {
+        const std::string& Path;
+        std::vector<std::string> Texts;
+    } opens[] = {{widest, textsBut(0)},
+                 {negative, textsBut(3)},
+                 {none, textsBut(1)},
+                 {drawing, textsBut(0)}};
+    for (const auto& [path, texts] : opens) {
+        SCOPED_TRACE(path);
+        TMDIChild* opened = frame.OpenDocumentFile(path);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(TextsOf(opened->SC), texts);
+        EXPECT_EQ(PolygonSizesOf(opened->SC), polygons);
+        opened->SC.Modified = true;
+        questions.Answers = {mrYes}; // overwrite
+        frame.ActionNamed("FileSaveAction")->trigger();
+        EXPECT_FALSE(opened->SC.Modified);
+        frame.ActionNamed("FileAllClose1")->trigger();
+        TMDIChild* again = frame.OpenDocumentFile(path);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(TextsOf(again->SC), texts);
+        EXPECT_EQ(PolygonSizesOf(again->SC), polygons);
+    }
+
+    // Through DXF: the polygons come back as they were written.
+    dialogs.Choose({dxf}, 4);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_TRUE(QFile::exists(Cp932ToQString(dxf)));
+    frame.ActionNamed("FileAllClose1")->trigger();
+    TMDIChild* fromDxf = frame.OpenDocumentFile(dxf);
+    ASSERT_NE(fromDxf, nullptr);
+    EXPECT_EQ(PolygonSizesOf(fromDxf->SC), polygons);
+    EXPECT_EQ(fromDxf->SC.GetLineCount(), 0);
+    EXPECT_EQ(fromDxf->SC.GetTextCount(), 10);
+}
+
 // A save under a new name asks for the document's comments first: OK stores them and the save
 // dialog follows, Cancel ends the save before the save dialog with nothing written.
 TEST_F(FileCommandsTest, SaveAsAsksForTheCommentsFirst) {

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -79,6 +80,9 @@ TEST(FileMapping, AFileCutShortUnderItsMappingReadsAsZerosAndIsMarked) {
     ASSERT_TRUE(kept.LoadMapped(keptPath));
     constexpr size_t kLeft = size_t{1} << 20;
     ASSERT_TRUE(QFile::resize(Cp932ToQString(cutPath), kLeft));
+    // Marked at once, before any page that went is touched: a reader that fails for another
+    // reason first (memory) still learns of the change.
+    EXPECT_TRUE(cut.Changed());
 
     const std::string_view view = cut.View();
     ASSERT_EQ(view.size(), kLarge);
@@ -94,6 +98,17 @@ TEST(FileMapping, AFileCutShortUnderItsMappingReadsAsZerosAndIsMarked) {
     ASSERT_TRUE(cut.LoadMapped(cutPath));
     EXPECT_EQ(cut.View().size(), kLeft);
     EXPECT_FALSE(cut.Changed());
+
+    // Written over in place by another program, at its own size: marked too.
+    {
+        QFile file(Cp932ToQString(keptPath));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(100));
+        ASSERT_EQ(file.write("changed", 7), 7);
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(kept.Changed());
 }
 
 // A bus error that is no fault in a mapped file still ends the program, as without the guard.
