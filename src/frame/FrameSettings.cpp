@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -124,7 +125,8 @@ void TKsMainForm::DockInColumn(QToolBar& bar, Qt::ToolBarArea area) {
 }
 
 void TKsMainForm::FitTopBars() {
-    // The top bars row by row, each row left to right, as they stand now.
+    // The top bars row by row, each row left to right, as they stand at the frame's width now.
+    layout()->activate();
     std::vector<QToolBar*> bars;
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
         if (!bar->isWindow() && !bar->isHidden() && toolBarArea(bar) == Qt::TopToolBarArea)
@@ -136,15 +138,18 @@ void TKsMainForm::FitTopBars() {
     // row starts a row of its own, and the rest of its row follows it there.
     const int room = width();
     int used = 0;
+    bool moved = false;
     for (size_t i = 0; i < bars.size(); ++i) {
         if (i > 0 && bars[i]->y() != bars[i - 1]->y()) used = 0;
         const int need = bars[i]->sizeHint().width() + kTopBarSpacing;
         if (used > 0 && used + need > room) {
             insertToolBarBreak(bars[i]);
             used = 0;
+            moved = true;
         }
         used += need;
     }
+    if (moved) layout()->activate();
 }
 
 void TKsMainForm::SaveFrameSettings() {

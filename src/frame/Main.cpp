@@ -681,12 +681,15 @@ bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Resize && ResizedByUser(watched, *event)) {
         BeginResizing();
     }
-    // The rows of the top bars follow the frame's width and the bars' own widths (their captions
-    // change with the running command).
-    if (((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == this) ||
-        (event->type() == QEvent::LayoutRequest && watched->parent() == this &&
-         qobject_cast<QToolBar*>(watched)))
+    // The rows of the top bars follow the frame's width at once, so that the drawings have
+    // their size before anything is drawn; and the bars' own widths (their captions change with
+    // the running command) once the bar has been laid out again.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == this) {
+        if (isVisible()) FitTopBars();
+    } else if (event->type() == QEvent::LayoutRequest && watched->parent() == this &&
+               qobject_cast<QToolBar*>(watched)) {
         ScheduleFitTopBars();
+    }
     // The wheel over the active drawing zooms it by one step of the zoom actions, and only while
     // they are enabled (not while a step runs). The event stops here: the drawing's own wheel
     // handler would zoom a second time.
