@@ -60,7 +60,7 @@ void KeepOnScreen(QDialog& dialog) {
     if (!dialog.testAttribute(Qt::WA_Moved)) return;
     dialog.ensurePolished();
     if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
-    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : ModalOwner();
     const QScreen* at = QGuiApplication::screenAt(dialog.pos());
     const QScreen* screen = at ? at : owner ? owner->screen() : dialog.screen();
     if (!screen) return;
