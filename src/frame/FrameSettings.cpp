@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -38,6 +39,8 @@ constexpr int kDefaultBandWidth = 200;
 constexpr int kTopBandCount = int(std::size(kTopBands));
 constexpr char kBarPosFileName[] = "BarPos.ini";
 constexpr char kFunctionBar[] = "ToolBar1";
+// Between two bars of a row: the handle and the layout's spacing.
+constexpr int kTopBarSpacing = 6;
 
 std::string BarSection(const QToolBar& bar) {
     return "ToolBar\\" + bar.objectName().toStdString();
@@ -100,11 +103,53 @@ void TKsMainForm::LoadToolBar(QToolBar* bar, int place) {
     if (docking1 || docking2) {
         if (bar->isWindow()) bar->setWindowFlags(Qt::Widget);
         const bool right = docking1 ? ToolPanel1Right : true;
-        addToolBar(right ? Qt::RightToolBarArea : Qt::LeftToolBarArea, bar);
+        DockInColumn(*bar, right ? Qt::RightToolBarArea : Qt::LeftToolBarArea);
     } else {
         FloatBar(*bar, left, top);
     }
     barVisible_[bar->objectName().toStdString()] = ini.ReadBool(section, "Visible", true);
+}
+
+void TKsMainForm::DockInColumn(QToolBar& bar, Qt::ToolBarArea area) {
+    // A tool panel docks its bars in columns side by side, each as high as the panel: two bars
+    // one above the other would leave the commands at the foot of the lower one off the screen.
+    const bool hidden = bar.isHidden();
+    removeToolBar(&bar);
+    const QList<QToolBar*> bars = findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(bars.begin(), bars.end(), [&](QToolBar* other) {
+            return other != &bar && !other->isWindow() && toolBarArea(other) == area;
+        }))
+        addToolBarBreak(area);
+    addToolBar(area, &bar);
+    bar.setHidden(hidden);
+}
+
+void TKsMainForm::FitTopBars() {
+    // The top bars row by row, each row left to right, as they stand at the frame's width now.
+    layout()->activate();
+    std::vector<QToolBar*> bars;
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (!bar->isWindow() && !bar->isHidden() && toolBarArea(bar) == Qt::TopToolBarArea)
+            bars.push_back(bar);
+    std::sort(bars.begin(), bars.end(), [](const QToolBar* a, const QToolBar* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    // A bar that would not have the room for all its buttons beside the bars before it on its
+    // row starts a row of its own, and the rest of its row follows it there.
+    const int room = width();
+    int used = 0;
+    bool moved = false;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (i > 0 && bars[i]->y() != bars[i - 1]->y()) used = 0;
+        const int need = bars[i]->sizeHint().width() + kTopBarSpacing;
+        if (used > 0 && used + need > room) {
+            insertToolBarBreak(bars[i]);
+            used = 0;
+            moved = true;
+        }
+        used += need;
+    }
+    if (moved) layout()->activate();
 }
 
 void TKsMainForm::SaveFrameSettings() {

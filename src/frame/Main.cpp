@@ -120,6 +120,10 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
     Commands = std::make_unique<TFrameCommandBinding>(*this);
     EnableActions(false);
 
+    resizeEnd_ = new QTimer(this);
+    resizeEnd_->setSingleShot(true);
+    QObject::connect(resizeEnd_, &QTimer::timeout, this, [this] { EndResizing(); });
+
     setAcceptDrops(true);
     qApp->installEventFilter(this);
     focusConnection_ =
@@ -209,12 +213,19 @@ void TKsMainForm::BuildBars() {
     addToolBarBreak(Qt::TopToolBarArea);
     auto* commandPanel = new QToolBar("CommandPanel", this);
     commandPanel->setObjectName("CommandPanel");
+    // Prompts name the mouse buttons and keys in angle brackets ("<DL>", "<L>"): they are plain
+    // text, never markup, which would set "<DL>" as a list on a line of its own and make the
+    // panel, and every bar and drawing below it, move. A prompt too long for the line is cut
+    // there instead of widening the frame.
     NowCommandText = new QLabel(commandPanel);
     NowCommandText->setObjectName("NowCommandText");
+    NowCommandText->setTextFormat(Qt::PlainText);
     NowCommandText->setMinimumWidth(100);
     MessageLabel = new QLabel(commandPanel);
     MessageLabel->setObjectName("MessageLabel");
-    MessageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    MessageLabel->setTextFormat(Qt::PlainText);
+    MessageLabel->setMinimumWidth(1);
+    MessageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     commandPanel->addWidget(NowCommandText);
     commandPanel->addWidget(MessageLabel);
     addToolBar(Qt::TopToolBarArea, commandPanel);
@@ -228,6 +239,7 @@ void TKsMainForm::BuildStatusBar() {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
         // Panel 0 takes what the others leave.
         if (i == 0) {
             panel->setMinimumWidth(80);
@@ -492,6 +504,40 @@ void TKsMainForm::ApplicationDeactivate() {
         if (QToolBar* bar = ToolBar(name)) bar->setEnabled(false);
 }
 
+// --- Resizing ----------------------------------------------------------------------------------
+
+bool TKsMainForm::ResizedByUser(QObject* watched, const QEvent& event) const {
+    // The window system's own resizes of the frame (a drag of its edge, the maximise button)
+    // come as spontaneous events; the program's own (the screen halves) do not.
+    if (watched == this) return event.spontaneous() && isVisible();
+    return pressedSubWindow_ && watched == pressedSubWindow_.data();
+}
+
+void TKsMainForm::BeginResizing() {
+    Resizing = true;
+    // A window manager sends the steps of a drag as they come, and nothing at its end.
+    resizeEnd_->start(ResizeQuietMs);
+}
+
+void TKsMainForm::EndResizing() {
+    resizeEnd_->stop();
+    if (!Resizing) return;
+    Resizing = false;
+    // Each window resized meanwhile rebuilds its picture once, at its final size.
+    for (TMDIChild* document : documents_)
+        if (document->RedrawPending) document->InvalidateCanvas();
+}
+
+void TKsMainForm::ScheduleFitTopBars() {
+    // After the layout has placed the bars at the new size, once for any number of requests.
+    if (fitTopBarsScheduled_) return;
+    fitTopBarsScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitTopBarsScheduled_ = false;
+        if (isVisible()) FitTopBars();
+    });
+}
+
 // --- Bounds --------------------------------------------------------------------------------------
 
 TFrameBounds TKsMainForm::ReadBounds() {
@@ -618,6 +664,27 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (EscClosesPopup(event)) return true;
+    // A press on a document window's own border starts a drag of its edge; the release ends it,
+    // and the resize with it.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(watched);
+            window && window->mdiArea() == MDIClient)
+            pressedSubWindow_ = window;
+    } else if (event->type() == QEvent::MouseButtonRelease && pressedSubWindow_) {
+        pressedSubWindow_ = nullptr;
+        EndResizing();
+    } else if (event->type() == QEvent::Resize && ResizedByUser(watched, *event)) {
+        BeginResizing();
+    }
+    // The rows of the top bars follow the frame's width at once, so that the drawings have
+    // their size before anything is drawn; and the bars' own widths (their captions change with
+    // the running command) once the bar has been laid out again.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == this) {
+        if (isVisible()) FitTopBars();
+    } else if (event->type() == QEvent::LayoutRequest && watched->parent() == this &&
+               qobject_cast<QToolBar*>(watched)) {
+        ScheduleFitTopBars();
+    }
     // The wheel over the active drawing zooms it by one step of the zoom actions, and only while
     // they are enabled (not while a step runs). The event stops here: the drawing's own wheel
     // handler would zoom a second time.

@@ -9,6 +9,7 @@
 #include "frame/FileCommands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <deque>
 #include <functional>
@@ -21,6 +22,7 @@
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class TBmpBrushChoice;
@@ -76,7 +78,13 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     int BusyDepth = 0;
     bool StartupPending = true;
     int OpenBatchCount = 0;
-    bool Resizing = false; // the frame is being resized: paints only present
+    // The user is resizing the frame or a document window: paints only present the back buffer,
+    // and the windows resized meanwhile redraw once when the resize ends (EndResizing).
+    bool Resizing = false;
+    // A resize by the user has ended: no further step came for this long, or the mouse button
+    // that dragged a document window's edge was released.
+    int ResizeQuietMs = 250;
+    void EndResizing();
     // The command logic: tool state, control states, dispatch, step routing and tool toggles
     // on the actions; its tool state's NowCommandMode is the latest command mode.
     std::unique_ptr<TFrameCommandBinding> Commands;
@@ -129,6 +137,12 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void SaveFrameSettings() override;
     // place: 1 docked left, 2 docked right (the default when the settings hold none).
     void LoadToolBar(QToolBar* bar, int place);
+    // A command bar docked at a side of the frame, in a column of its own.
+    void DockInColumn(QToolBar& bar, Qt::ToolBarArea area);
+    // Each top bar that has no room beside the bars before it on its row starts a new row, so
+    // that every button of every bar stays on the frame. Run whenever the frame's width or a
+    // bar's width changes.
+    void FitTopBars();
     void SaveToolBar(QToolBar* bar);
     // The top bars' order, widths and row breaks in "BarPos.ini".
     void SaveToBarPosActionExecute();
@@ -329,6 +343,14 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     bool handingOver_ = false;
     // Autosave files this run wrote, removed when their document closes normally.
     std::vector<std::string> autosavesWritten_;
+    // Resizes by the user: the window system resizing the frame, or a document window's edge
+    // dragged with the mouse (a press on the window's own border, then resizes until released).
+    bool ResizedByUser(QObject* watched, const QEvent& event) const;
+    void BeginResizing();
+    QTimer* resizeEnd_ = nullptr;
+    void ScheduleFitTopBars();
+    bool fitTopBarsScheduled_ = false;
+    QPointer<QMdiSubWindow> pressedSubWindow_;
 
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, std::function<void()>, std::less<>> handlers_;

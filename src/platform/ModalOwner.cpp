@@ -53,10 +53,36 @@ void KeepCaptionWhole(QDialog& dialog) {
     dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
 }
 
+// A form its caller placed (below a button, beside a bar) may reach past the edge of the screen
+// it opens on: it is moved back inside the screen's work area, and made no larger than that. A
+// form left unplaced is centred on its owner by the toolkit, which keeps it inside already.
+void KeepOnScreen(QDialog& dialog) {
+    if (!dialog.testAttribute(Qt::WA_Moved)) return;
+    dialog.ensurePolished();
+    if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : ModalOwner();
+    const QScreen* at = QGuiApplication::screenAt(dialog.pos());
+    const QScreen* screen = at ? at : owner ? owner->screen() : dialog.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The title bar and borders the window manager adds, as it added them to the owner.
+    const QSize decoration =
+        owner && owner->isVisible() ? owner->frameGeometry().size() - owner->size() : QSize();
+    const QSize inside = dialog.size().boundedTo(area.size() - decoration);
+    if (inside != dialog.size()) dialog.resize(inside.expandedTo(dialog.minimumSize()));
+    const QSize outside = dialog.size() + decoration;
+    const int left =
+        std::max(area.left(), std::min(dialog.x(), area.right() + 1 - outside.width()));
+    const int top =
+        std::max(area.top(), std::min(dialog.y(), area.bottom() + 1 - outside.height()));
+    if (QPoint(left, top) != dialog.pos()) dialog.move(left, top);
+}
+
 } // namespace
 
 int ExecModal(QDialog& dialog) {
     KeepCaptionWhole(dialog);
+    KeepOnScreen(dialog);
     TModalActivation activation(dialog.parentWidget() ? dialog.parentWidget() : ModalOwner());
     return dialog.exec();
 }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -123,10 +124,13 @@ TEST_F(FrameSettingsTest, HiddenPanelsAndAFloatingBarComeBackAsStored) {
     EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("Panel", "Tool", -1), 1) << "kept";
 }
 
+// In a frame wide enough for the bars' rows as they were stored (a narrower one gives a bar that
+// has no room on its row a row of its own).
 TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
     std::vector<std::pair<QString, int>> before;
     {
         TKsMainForm frame;
+        frame.resize(1900, 700);
         frame.show();
         Pump();
         // The function bar starts a row of its own, ahead of the file bar.
@@ -148,6 +152,7 @@ TEST_F(FrameSettingsTest, TheTopBarsKeepTheirOrderAndRowsAcrossStarts) {
     EXPECT_EQ(barPos.ReadInteger("TopPanel", "Band5Width", -1), 200);
 
     TKsMainForm frame;
+    frame.resize(1900, 700);
     frame.show();
     Pump();
     EXPECT_LT(frame.ToolBar("ToolBar1")->y(), frame.ToolBar("ToolBar0")->y());
@@ -353,16 +358,21 @@ TEST_F(DocumentToolsTest, TextTemplateMakesItsKindCurrent) {
         Frame().ToolBar("ToolBar11")->widgetForAction(Frame().ActionNamed("ToolTemplateAction"));
     ASSERT_NE(button, nullptr);
     QPoint shownAt;
+    int shownWidth = 0;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         shownAt = dialog->pos();
+        shownWidth = dialog->frameGeometry().width();
         field_dialog_cases::Enter(*dialog, "RightEdit27", "8.5");
         QTest::keyClick(dialog->Field("RightEdit27"), Qt::Key_F7);
         dialog->OKBtn->click();
     });
     Frame().ActionNamed("ToolTemplateAction")->trigger();
-    EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
+    // Moved left as far as it takes to stay on the screen.
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    const QRect screen = button->screen()->availableGeometry();
+    EXPECT_EQ(shownAt, QPoint(std::min(below.x(), screen.right() + 1 - shownWidth), below.y()));
     EXPECT_EQ(document->SC.TextStyle().TextNo, 7);
     EXPECT_EQ(document->SC.TextStyle().TextKindHeight[7], 85);
     EXPECT_TRUE(document->SC.Modified);

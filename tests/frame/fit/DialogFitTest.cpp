@@ -1,7 +1,9 @@
 // Every dialog of the program on the screen of the X server the test runs on (the test is run at
 // 1280 x 800 and at 1920 x 1200): each is opened as the program opens it and, once shown, must lie
 // inside the screen with every child inside it, every label and button caption whole and every
-// list column as wide as what it shows. A picture of each goes to the artifacts folder.
+// list column as wide as what it shows. The dialogs the frame places itself are opened from the
+// maximised frame by their keys, and leave the frame's layout as it was while they are open. A
+// picture of each goes to the artifacts folder.
 #include "dialogs/AboutBox.h"
 #include "dialogs/BmpBrush.h"
 #include "dialogs/ColorSelectDlg.h"
@@ -18,6 +20,7 @@
 #include "dialogs/SenHen.h"
 #include "dialogs/SetUp.h"
 #include "dialogs/Viewer.h"
+#include "document/ChildWin.h"
 #include "document/InputDlg.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Scalecanvasio.h"
@@ -26,7 +29,9 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
+#include "platform/IniFile.h"
 #include "platform/Printer.h"
+#include "platform/ProgramFolder.h"
 #include "platform/QtTranslations.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -50,6 +55,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTranslator>
 #include <QTreeView>
 #include <functional>
@@ -162,6 +168,8 @@ class TDialogCatcher : public QObject {
 
     std::vector<std::string> Faults;
     int Seen = 0;
+    // Looked at while the dialog is open, after its own checks; adds its faults.
+    std::function<void(std::vector<std::string>& faults)> WhileOpen;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -186,6 +194,7 @@ class TDialogCatcher : public QObject {
         QGuiApplication::primaryScreen()->grabWindow(0).save(file);
         for (std::string& fault : FitFaults(dialog))
             Faults.push_back(dialog.windowTitle().toStdString() + ": " + fault);
+        if (WhileOpen) WhileOpen(Faults);
         ++Seen;
         busy_ = false;
         dialog.reject();
@@ -344,22 +353,86 @@ TEST_F(DialogFitTest, EveryDialogFitsTheScreenAndShowsItsChildrenWhole) {
     }
 }
 
-// The brush dialog as the frame places it beside its command bar.
-TEST_F(DialogFitTest, TheBrushDialogBesideTheFrame) {
+// Where the frame shows the drawings: each document window and its drawing on the screen, and
+// the heights of the prompt's bar and line.
+struct TFrameLayout {
+    std::vector<QRect> Windows, Drawings;
+    int PromptBar = 0, Prompt = 0;
+    bool operator==(const TFrameLayout&) const = default;
+};
+
+TFrameLayout LayoutOf(const TKsMainForm& frame) {
+    TFrameLayout layout;
+    for (const TMDIChild* document : frame.Documents()) {
+        layout.Windows.emplace_back(document->mapToGlobal(QPoint(0, 0)), document->size());
+        const QWidget& drawing = *document->Surface();
+        layout.Drawings.emplace_back(drawing.mapToGlobal(QPoint(0, 0)), drawing.size());
+    }
+    layout.PromptBar = frame.ToolBar("CommandPanel")->height();
+    layout.Prompt = frame.MessageLabel->height();
+    return layout;
+}
+
+std::string LayoutText(const TFrameLayout& layout) {
+    QString text;
+    for (size_t i = 0; i < layout.Windows.size(); ++i) {
+        const QRect& w = layout.Windows[i];
+        const QRect& d = layout.Drawings[i];
+        text += QStringLiteral("window %1,%2 %3x%4 drawing %5,%6 %7x%8; ")
+                    .arg(w.x())
+                    .arg(w.y())
+                    .arg(w.width())
+                    .arg(w.height())
+                    .arg(d.x())
+                    .arg(d.y())
+                    .arg(d.width())
+                    .arg(d.height());
+    }
+    text += QStringLiteral("prompt bar %1, prompt %2").arg(layout.PromptBar).arg(layout.Prompt);
+    return text.toStdString();
+}
+
+// The dialogs the frame opens itself, over the frame as the program shows it maximised, opened
+// as the user opens them: each inside the screen, and the frame's layout (its drawings, its
+// prompt line) the same while the dialog is open as before.
+TEST_F(DialogFitTest, DialogsOpenedFromTheMaximisedFrame) {
+    TIniFile(SettingsFilePath()).WriteInteger("Form", "WindowState", 2);
     TKsMainForm frame;
     frame.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     frame.FirstIdle();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QTest::qWait(200);
+    const TFrameLayout before = LayoutOf(frame);
+    const auto unchanged = [&](std::vector<std::string>& faults) {
+        if (const TFrameLayout open = LayoutOf(frame); !(open == before))
+            faults.push_back("the frame's layout changed from " + LayoutText(before) + " to " +
+                             LayoutText(open));
+    };
+    {
+        // 設定 > 文字 by its key, below its button on the line-style bar.
+        TDialogCatcher catcher(QStringLiteral("text-kinds-from-the-frame"));
+        catcher.WhileOpen = unchanged;
+        QTest::keyClick(frame.ActiveDocument()->Surface(), Qt::Key_3, Qt::ControlModifier);
+        EXPECT_EQ(catcher.Seen, 1) << "Ctrl+3 opened no dialog";
+        for (const std::string& fault : catcher.Faults)
+            ADD_FAILURE() << "text kinds: " << fault;
+    }
+    // The brush dialog (Ctrl+4) on each page, beside the frame's command bar.
     for (const char* page : {"ComPBMPPButton", "ComPBMPPButton2", ""}) {
         frame.Commands->Controls.SetDown(TControlName("ComPBMPPButton"), false);
         frame.Commands->Controls.SetDown(TControlName("ComPBMPPButton2"), false);
         if (*page) frame.Commands->Controls.SetDown(TControlName(page), true);
         TDialogCatcher catcher(QStringLiteral("brush-%1").arg(*page ? page : "colours"));
-        frame.ActionNamed("ToolBrushAction")->trigger();
+        catcher.WhileOpen = unchanged;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(frame.ActiveDocument()->Surface(), Qt::Key_4, Qt::ControlModifier);
         EXPECT_EQ(catcher.Seen, 1) << page;
         for (const std::string& fault : catcher.Faults)
             ADD_FAILURE() << "brush " << page << ": " << fault;
     }
+    TIniFile(SettingsFilePath()).EraseSection("Form");
 }
 
 } // namespace

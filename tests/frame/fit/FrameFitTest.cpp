@@ -1,0 +1,267 @@
+// The frame on the screen of the X server the test runs on (1280 x 800 and 1920 x 1200), as the
+// program starts it: filling the screen, every button of every tool bar on it without a bar's
+// overflow; and resized by the user, its drawings showing their back buffers until the resize
+// ends and then redrawn once. Pictures of the frame at its start go to the artifacts folder.
+#include "commands/CommandList.h"
+#include "commands/edit/PlacementCommand.h"
+#include "document/ChildWin.h"
+#include "document/InterruptTools.h"
+#include "engine/ScaleCanvas.h"
+#include "frame/Main.h"
+#include "platform/Fonts.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/QtTranslations.h"
+#include "support/EventPump.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString ScreenTag() {
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+void SaveScreen(const QString& name) {
+    const QString folder = QStringLiteral(KS_ARTIFACTS_DIR) + "/frame-" + ScreenTag();
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png");
+}
+
+QString RectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QRect GlobalRect(const QWidget& widget) {
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+
+class FrameFitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        InstallFontSubstitutions();
+        japanese = InstallQtJapanese();
+        // The commands and tools as the program installs them.
+        InstallCommandList();
+        InstallTypedDisplacement();
+        RegisterInterruptTools();
+    }
+    static void TearDownTestSuite() { japanese.reset(); }
+    static inline std::unique_ptr<QTranslator> japanese;
+
+    void SetUp() override {
+        QFile::remove(QString::fromStdString(ProgramFolder() + "BarPos.ini"));
+        QFile::remove(QString::fromStdString(SettingsFilePath()));
+    }
+
+    // The frame as the program starts it with [Form] WindowState (none: no settings at all),
+    // shown, its first drawing open and painted.
+    std::unique_ptr<TKsMainForm> Start(int windowState = -1) {
+        if (windowState >= 0)
+            TIniFile(SettingsFilePath()).WriteInteger("Form", "WindowState", windowState);
+        auto frame = std::make_unique<TKsMainForm>();
+        if (frame->Bounds().WindowState > 0)
+            frame->showMaximized();
+        else
+            frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        frame->FirstIdle();
+        EXPECT_TRUE(PumpUntil([&] {
+            const TMDIChild* document = frame->ActiveDocument();
+            return document && !document->RedrawPending && !frame->Resizing;
+        }));
+        Pump(100); // the bars laid out in their rows
+        return frame;
+    }
+};
+
+// What of the frame's bars is not on the screen: an overflow button shown, a button hidden in
+// it or reaching past the screen's edge.
+std::vector<std::string> BarFaults(const TKsMainForm& frame) {
+    std::vector<std::string> faults;
+    const QRect screen = frame.screen()->geometry();
+    for (const QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        const std::string barName = bar->objectName().toStdString();
+        for (const QToolButton* extension : bar->findChildren<QToolButton*>())
+            if (extension->objectName() == "qt_toolbar_ext_button" && extension->isVisible())
+                faults.push_back(barName + ": its overflow button shows");
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible() || action->isSeparator()) continue;
+            const QWidget* button = bar->widgetForAction(action);
+            const std::string name =
+                barName + " " +
+                (action->text().isEmpty() ? button ? button->objectName() : QString()
+                                          : action->text())
+                    .toStdString();
+            if (!button || !button->isVisible()) {
+                faults.push_back(name + ": not shown");
+                continue;
+            }
+            if (!screen.contains(GlobalRect(*button)) ||
+                !GlobalRect(*bar).contains(GlobalRect(*button)))
+                faults.push_back(name + ": at " + RectText(GlobalRect(*button)).toStdString() +
+                                 ", off the screen or its bar");
+        }
+    }
+    return faults;
+}
+
+// Started without settings, the frame has the size the settings give when they hold none;
+// started maximised, it fills the screen's work area, and every button of every bar is on it.
+TEST_F(FrameFitTest, TheMaximisedFrameShowsEveryButtonOfItsBars) {
+    {
+        const auto frame = Start();
+        SaveScreen("start");
+        EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->frameGeometry()))
+            << RectText(frame->frameGeometry()).toStdString();
+    }
+    const auto frame = Start(2);
+    SaveScreen("maximised");
+    const QRect work = frame->screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(frame->frameGeometry()))
+        << RectText(frame->frameGeometry()).toStdString();
+    EXPECT_GE(frame->frameGeometry().width(), work.width() - 2);
+    EXPECT_GE(frame->frameGeometry().height(), work.height() - 2);
+    for (const std::string& fault : BarFaults(*frame))
+        ADD_FAILURE() << fault;
+
+    // A caption that grows (the range filter's) finds its bar's buttons still on the screen.
+    frame->ActionNamed("ProcessKillAction")->trigger();
+    qobject_cast<QAction*>(frame->FindControl("Area7"))->trigger();
+    Pump(100);
+    for (const std::string& fault : BarFaults(*frame))
+        ADD_FAILURE() << "after the range filter: " << fault;
+}
+
+// One document window's picture at a moment of a resize.
+struct TPicture {
+    QSize BackBuffer, Control;
+    qint64 Key = 0;
+    bool ControlShowsBackBuffer = false;
+};
+
+TPicture PictureOf(const TMDIChild& document) {
+    const TScaleCanvas& sc = document.SC;
+    TPicture picture;
+    picture.BackBuffer = sc.BackBuffer.Image().size();
+    picture.Control = sc.ControlSurface.Image().size();
+    picture.Key = sc.BackBuffer.Image().cacheKey();
+    const QRect shared =
+        QRect(QPoint(0, 0), picture.BackBuffer).intersected(QRect(QPoint(0, 0), picture.Control));
+    picture.ControlShowsBackBuffer =
+        sc.ControlSurface.Image().copy(shared) == sc.BackBuffer.Image().copy(shared);
+    return picture;
+}
+
+// Steps of a resize by the user, each waited for until the drawing has taken its new size: the
+// drawing is not rebuilt meanwhile and shows its back buffer; it is rebuilt once at its final
+// size when the resize has ended, and not again.
+void ExpectOneRedrawAfter(TKsMainForm& frame, TMDIChild& document, const char* what,
+                          const std::function<void(int step)>& step, int steps,
+                          const std::function<void()>& end) {
+    SCOPED_TRACE(what);
+    const TPicture before = PictureOf(document);
+    QSize size = document.Surface()->size();
+    for (int i = 1; i <= steps; ++i) {
+        step(i);
+        const bool painted = PumpUntil([&] {
+            const TPicture now = PictureOf(document);
+            return document.Surface()->size() != size &&
+                   now.Control == document.Surface()->size() && now.ControlShowsBackBuffer;
+        });
+        EXPECT_TRUE(painted) << "step " << i << ": not resized, or not the back buffer shown";
+        size = document.Surface()->size();
+        EXPECT_TRUE(frame.Resizing) << "step " << i;
+        EXPECT_TRUE(document.RedrawPending) << "step " << i;
+        const TPicture during = PictureOf(document);
+        EXPECT_EQ(during.Key, before.Key) << "the back buffer was rebuilt at step " << i;
+        EXPECT_EQ(during.BackBuffer, before.BackBuffer) << "step " << i;
+    }
+    end();
+    ASSERT_TRUE(PumpUntil([&] { return !frame.Resizing && !document.RedrawPending; }));
+    const TPicture after = PictureOf(document);
+    EXPECT_NE(after.Key, before.Key) << "no redraw after the resize";
+    EXPECT_EQ(after.BackBuffer, document.Surface()->size());
+    EXPECT_TRUE(after.ControlShowsBackBuffer);
+    Pump(frame.ResizeQuietMs + 200); // longer than a resize's quiet time
+    EXPECT_EQ(PictureOf(document).Key, after.Key) << "redrawn a second time";
+}
+
+// The X server's pointer, moved and pressed as the user's hand does it.
+void Pointer(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+        << arguments.join(' ').toStdString();
+}
+
+void PointerTo(const QPoint& at) {
+    Pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+}
+
+TEST_F(FrameFitTest, AResizeShowsTheBackBufferAndRedrawsOnceAtItsEnd) {
+    TIniFile(SettingsFilePath()).WriteInteger("Child", "WindowState", 0);
+    const auto frame = Start();
+    TMDIChild& document = *frame->ActiveDocument();
+    for (int i = 0; i < 200; ++i)
+        document.SC.AddLine(1 + i % 8, 1, float(i), 0, 300, float(i), 0, 1, 1);
+    document.RedrawAll();
+    auto* window = qobject_cast<QMdiSubWindow*>(document.parentWidget());
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(10, 10, 500, 350);
+    ASSERT_TRUE(PumpUntil([&] { return !document.RedrawPending; }));
+    Pump(100);
+
+    // The document window's edge dragged by its bottom right corner, in six steps.
+    const QPoint corner = window->mapToGlobal(QPoint(window->width() - 2, window->height() - 2));
+    ExpectOneRedrawAfter(
+        *frame, document, "a document window's corner dragged",
+        [&](int step) {
+            if (step == 1) {
+                // The window shows its resize cursor once the pointer rests over the corner
+                // (the first motion into a window may come before the window looks for it).
+                bool over = false;
+                for (int i = 0; i < 5 && !over; ++i) {
+                    PointerTo(corner - QPoint(i % 2, 0));
+                    over = PumpUntil(
+                        [&] { return window->cursor().shape() == Qt::SizeFDiagCursor; }, 1000);
+                }
+                EXPECT_TRUE(over) << "no resize cursor over the corner";
+                Pointer({"mousedown", "1"});
+            }
+            PointerTo(corner + QPoint(12 * step, 9 * step));
+        },
+        6,
+        [&] {
+            Pointer({"mouseup", "1"});
+        });
+
+    // The frame's edge dragged: the window system resizes it step by step and says nothing at
+    // the end. The drawing fills the frame's area.
+    window->showMaximized();
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Resizing && !document.RedrawPending; }));
+    Pump(100);
+    const QSize start = frame->size();
+    // The steps come through the X server: on a loaded machine one may take longer than a
+    // hand's pause.
+    frame->ResizeQuietMs = 1000;
+    ExpectOneRedrawAfter(
+        *frame, document, "the frame's edge dragged",
+        [&](int step) { frame->windowHandle()->resize(start - QSize(15 * step, 10 * step)); }, 6,
+        [] {});
+}
+
+} // namespace
