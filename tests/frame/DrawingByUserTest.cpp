@@ -12,6 +12,7 @@
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "frame/Main.h"
+#include "frame/UserFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -33,37 +34,8 @@
 
 namespace {
 
-class DrawingByUserTest : public ::testing::Test {
+class DrawingByUserTest : public TUserFrameTest {
   protected:
-    void SetUp() override {
-        TIniFile(SettingsFilePath()).EraseSection("Child");
-        InstallCommandList();
-        RegisterInterruptTools();
-        frame = std::make_unique<TKsMainForm>();
-        frame->resize(900, 700);
-        frame->show();
-        frame->FirstIdle();
-        QApplication::processEvents();
-        window = frame->ActiveDocument();
-        ASSERT_TRUE(window);
-        engine = CommandEngineOf(window);
-        ASSERT_TRUE(engine);
-        surface = window->Surface();
-    }
-    void TearDown() override {
-        frame.reset();
-        ModeHandlers().Clear();
-    }
-
-    void Pick(const char* action) {
-        QAction* a = frame->ActionNamed(action);
-        ASSERT_TRUE(a) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-    }
-    void Click(Qt::MouseButton button, QPoint p) {
-        QTest::mouseClick(surface, button, Qt::NoModifier, p);
-    }
     TPoint PixelOf(float x, float y) const { return window->SC.WorldToPixel(x, y); }
     // Opens a modal picker and answers it once it shows.
     template <class Dialog, class Answer>
@@ -96,12 +68,6 @@ class DrawingByUserTest : public ::testing::Test {
         Click(Qt::LeftButton, {x1, y});
         Click(Qt::LeftButton, {x2, y});
     }
-
-    TScriptedQuestions questions;
-    std::unique_ptr<TKsMainForm> frame;
-    TMDIChild* window = nullptr;
-    TCommandEngine* engine = nullptr;
-    QWidget* surface = nullptr;
 };
 
 // Two left clicks draw a line; a right click near its end takes the end itself as the next

@@ -11,6 +11,7 @@
 #include "document/Mode.h"
 #include "document/ToolState.h"
 #include "frame/Main.h"
+#include "frame/UserFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedFileDialogs.h"
@@ -27,38 +28,13 @@
 
 namespace {
 
-class EditingByUserTest : public ::testing::Test {
+class EditingByUserTest : public TUserFrameTest {
   protected:
     void SetUp() override {
-        TIniFile(SettingsFilePath()).EraseSection("Child");
-        InstallCommandList();
-        RegisterInterruptTools();
-        frame = std::make_unique<TKsMainForm>();
-        frame->resize(900, 700);
-        frame->show();
-        frame->FirstIdle();
-        QApplication::processEvents();
-        window = frame->ActiveDocument();
-        ASSERT_TRUE(window);
-        engine = CommandEngineOf(window);
-        ASSERT_TRUE(engine);
-        surface = window->Surface();
+        TUserFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         QApplication::setActiveWindow(frame.get());
         surface->setFocus();
-    }
-    void TearDown() override {
-        frame.reset();
-        ModeHandlers().Clear();
-    }
-
-    void Pick(const char* action) {
-        QAction* a = frame->ActionNamed(action);
-        ASSERT_TRUE(a) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-    }
-    void Click(Qt::MouseButton button, QPoint p) {
-        QTest::mouseClick(surface, button, Qt::NoModifier, p);
     }
     void Key(Qt::Key key) { QTest::keyClick(surface, key); }
     QString Label() const { return frame->NowCommandText->text(); }
@@ -75,12 +51,6 @@ class EditingByUserTest : public ::testing::Test {
             if (const TALine* l = sc.Lines[i]) found += at(l->X1, l->Y1) + at(l->X2, l->Y2);
         return found;
     }
-
-    TScriptedQuestions questions;
-    std::unique_ptr<TKsMainForm> frame;
-    TMDIChild* window = nullptr;
-    TCommandEngine* engine = nullptr;
-    QWidget* surface = nullptr;
 };
 
 // A rectangle is copied (or moved) once; Esc takes the placement back and offers the same shapes
