@@ -62,6 +62,23 @@ void FloatBar(QToolBar& bar, int left, int top) {
     bar.setGeometry(left, top, size.width(), size.height());
 }
 
+// A bar that was short of room for a moment (buttons shown before its row was fitted again) keeps
+// its » button once every button has its place again, drawn over the last ones: it goes then.
+void HideIdleExtension(QToolBar& bar) {
+    auto* extension = bar.findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"),
+                                              Qt::FindDirectChildrenOnly);
+    if (!extension || !extension->isVisible()) return;
+    for (QAction* action : bar.actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QWidget* button = bar.widgetForAction(action);
+        if (!button || button->isHidden() || !bar.rect().contains(button->geometry())) return;
+    }
+    // Qt leaves the button on screen while flagged hidden, and hide() takes such a button as
+    // hidden already: the flag goes first.
+    extension->setAttribute(Qt::WA_WState_Hidden, false);
+    extension->hide();
+}
+
 } // namespace
 
 void TKsMainForm::LoadEditSettings() {
@@ -150,6 +167,8 @@ void TKsMainForm::FitTopBars() {
         used += need;
     }
     if (moved) layout()->activate();
+    for (QToolBar* bar : bars)
+        HideIdleExtension(*bar);
 }
 
 void TKsMainForm::SaveFrameSettings() {

@@ -1,5 +1,6 @@
 // The Qt implementation of the user questions and the accessor of the one in use.
 #include "platform/UserQuestions.h"
+#include "platform/Fonts.h"
 #include "platform/ModalOwner.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int Ask(const QString& caption, const QString& text, TMessageKind kind,
     if (columns) {
         box.setTextFormat(Qt::PlainText);
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            InstallFontSubstitutions(); // the face is a name the substitutions give a font
             QFont font = label->font();
             font.setFamily(QString::fromUtf8(kFixedPitchFace));
             font.setFixedPitch(true);
