@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -109,26 +108,9 @@ void DrawCellFrame(QPainter& painter, const QRect& cell) {
     painter.drawLine(cell.topRight(), cell.bottomRight());
 }
 
-namespace {
-
-// The relative luminance of a colour (sRGB channels made linear, weighted as the eye sees them).
-double RelativeLuminance(TColor colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(RedOf(colour)) + 0.7152 * linear(GreenOf(colour)) +
-           0.0722 * linear(BlueOf(colour));
-}
-
-} // namespace
-
 QColor CellNumberColor(TColor cell) {
-    // The contrast ratios (lighter + 0.05) / (darker + 0.05) of black and of white on the cell.
-    const double luminance = RelativeLuminance(cell);
-    const double onBlack = (luminance + 0.05) / 0.05;
-    const double onWhite = 1.05 / (luminance + 0.05);
-    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+    return ContrastRatio(cell, 0x000000) >= ContrastRatio(cell, 0xFFFFFF) ? QColor(Qt::black)
+                                                                          : QColor(Qt::white);
 }
 
 QFont CellNumberFont(QFont font) {

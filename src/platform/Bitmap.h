@@ -30,6 +30,12 @@ inline constexpr TColor PixelToColor(std::uint32_t p) {
     return RGBColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
 }
 
+// The relative luminance of a colour: its sRGB channels made linear and weighted as the eye sees
+// them, 0 for black to 1 for white.
+double RelativeLuminance(TColor c);
+// The contrast ratio of two colours, (lighter + 0.05) / (darker + 0.05): 1 to 21.
+double ContrastRatio(TColor a, TColor b);
+
 // A bitmap never smaller than 1 x 1.
 class TBitmap {
   public:

@@ -7,6 +7,7 @@
 #include "document/InputDlg.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
+#include "platform/Bitmap.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedQuestions.h"
@@ -18,27 +19,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 
 namespace {
 
-// Relative luminance of an sRGB colour and the contrast ratio of two colours, as readability
-// guidelines measure them: 4.5 and above reads as small text.
-double Luminance(QRgb c) {
-    auto channel = [](int value) {
-        const double v = value / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+// 4.5 and above reads as small text (ContrastRatio, as readability guidelines measure it).
 
 // The contrast of a small button's caption with its fill, from its picture: the fill is the most
 // common colour of the middle, where the caption sits away from any outline; the caption is the
@@ -56,7 +43,7 @@ double CaptionContrast(QWidget* button) {
         })->first;
     double best = 1;
     for (const auto& [colour, count] : counts)
-        best = std::max(best, Contrast(colour, fill));
+        best = std::max(best, ContrastRatio(PixelToColor(colour), PixelToColor(fill)));
     return best;
 }
 

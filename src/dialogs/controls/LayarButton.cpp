@@ -7,9 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -20,30 +18,15 @@ TColor ButtonFace(const QWidget& widget) {
     return RGBColor(c.red(), c.green(), c.blue());
 }
 
-// Relative luminance of a colour (sRGB), 0 for black to 1 for white.
-double Luminance(TColor color) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(RedOf(color)) + 0.7152 * channel(GreenOf(color)) +
-           0.0722 * channel(BlueOf(color));
-}
-
-double Contrast(TColor a, TColor b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The caption's colour moved toward black on a light fill (toward white on a dark one) until its
 // small bold text stands out of the fill: white on the face of a hidden button, or magenta on a
 // light face, keep their hue as far as they can but stay readable.
 TColor ReadableOn(TColor caption, TColor fill) {
     constexpr double kReadable = 4.5;
-    if (Contrast(caption, fill) >= kReadable) return caption;
-    const int toward = Luminance(fill) > 0.18 ? 0 : 255;
+    if (ContrastRatio(caption, fill) >= kReadable) return caption;
+    const int toward = RelativeLuminance(fill) > 0.18 ? 0 : 255;
     TColor moved = caption;
-    for (int step = 1; step <= 16 && Contrast(moved, fill) < kReadable; ++step) {
+    for (int step = 1; step <= 16 && ContrastRatio(moved, fill) < kReadable; ++step) {
         auto mix = [&](int value) { return value + (toward - value) * step / 16; };
         moved = RGBColor(mix(RedOf(caption)), mix(GreenOf(caption)), mix(BlueOf(caption)));
     }
