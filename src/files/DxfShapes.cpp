@@ -272,6 +272,49 @@ int DxfMTextAnchor(int attachment) {
     return attachment >= 1 && attachment <= 9 ? kAnchors[attachment - 1] : 0;
 }
 
+std::string DxfCaretEncoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            // A trail byte may be a caret's byte and is no caret.
+            out += text.substr(i, 2);
+            ++i;
+        } else if (c == '^') {
+            out += "^ ";
+        } else if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string DxfCaretDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            out += text.substr(i, 2);
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (c != '^' || !(next == ' ' || (next >= 0x40 && next <= 0x5F))) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        ++i;
+        const char control = next == ' ' ? '^' : static_cast<char>(next - 0x40);
+        out += control == '\n' || control == '\r' ? ' ' : control;
+    }
+    return out;
+}
+
 std::string DxfTextPlain(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -94,6 +94,11 @@ std::string DxfTextPlain(std::string_view text);
 std::string DxfMTextPlain(std::string_view text);
 // Appends the UTF-8 bytes of a code point.
 void AppendUtf8(std::string& out, unsigned code);
+// A text value's control characters in DXF's caret form, both ways, on model bytes: "^A" for
+// 0x01 up to "^_" for 0x1F, "^ " for a caret itself. Reading gives a line break ("^J", "^M")
+// as a blank, as the canvas's texts have one line; a caret before anything else stays.
+std::string DxfCaretEncoded(std::string_view text);
+std::string DxfCaretDecoded(std::string_view text);
 
 // Layer, resolved colour and line type of one entity.
 struct TDxfStyle {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -224,10 +225,21 @@ struct TDxfFile {
 
 // --- Texts ---------------------------------------------------------------------------------
 
+// A text's UTF-8 as model bytes. The diameter signs (U+2205, U+2300) that CAD programs put
+// before a diameter's value are not in CP932: they become the φ Japanese drawings write there.
+std::string Utf8TextToCp932(std::string utf8) {
+    static constexpr std::string_view kPhi = "\u03C6";
+    for (const std::string_view sign : {std::string_view("\u2205"), std::string_view("\u2300")})
+        for (size_t at = utf8.find(sign); at != std::string::npos;
+             at = utf8.find(sign, at + kPhi.size()))
+            utf8.replace(at, sign.size(), kPhi);
+    return Utf8ToCp932(utf8);
+}
+
 // Model bytes of a file's text: UTF-8 converted for the versions that use it, control
 // characters dropped, \U+XXXX escapes turned into the characters they name.
 // Characters of another code page that CP932 lacks are counted in *replaced when given.
-std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* replaced = nullptr) {
+std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* replaced) {
     bool escaped = false;
     for (size_t i = 0; i + 7 <= raw.size(); ++i)
         if (raw[i] == '\\' && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+') {
@@ -248,7 +260,7 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* repla
         if (!file.Utf8) return plain;
         bool ascii = std::all_of(plain.begin(), plain.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        return ascii ? plain : Utf8ToCp932(plain);
+        return ascii ? plain : Utf8TextToCp932(std::move(plain));
     }
     // With escapes the text is assembled in UTF-8 and converted once.
     std::string out;
@@ -285,7 +297,13 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* repla
         pending.push_back(plain[i++]);
     }
     flush();
-    return Utf8ToCp932(out);
+    return Utf8TextToCp932(std::move(out));
+}
+
+// A text value as the canvas keeps it: its model bytes with control characters given in the
+// caret form restored.
+std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* replaced = nullptr) {
+    return DxfCaretDecoded(ModelBytesOf(file, raw, replaced));
 }
 
 // The iconv name of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as

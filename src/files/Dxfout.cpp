@@ -426,11 +426,12 @@ void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>
         w.Real(20, text->Y1);
         w.Real(30, 0);
         w.Real(40, height);
-        // Line breaks have no place in a TEXT value.
+        // Line breaks have no place in a TEXT value; other control characters go in the caret
+        // form, as a value line cannot hold them.
         std::string body = text->TEXT;
         std::replace_if(
             body.begin(), body.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        w.Group(1, body);
+        w.Group(1, DxfCaretEncoded(body));
         w.Real(50, text->Angle);
         w.Real(41, width / height);
         w.Group(7, "Standard");

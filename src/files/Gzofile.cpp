@@ -12,6 +12,7 @@
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -207,8 +208,11 @@ int ImagesToJwTexts(TScaleCanvas& canvas) {
         std::snprintf(numbers, sizeof numbers, ",%.15g,%.15g,%d",
                       std::fabs(static_cast<double>(g.X2) - g.X1) / f,
                       std::fabs(static_cast<double>(g.Y2) - g.Y1) / f, g.Mode);
+        // Readers place the picture up and to the right of the text's base point: its lower-left
+        // corner, whichever order its corners are stored in.
         canvas.AddText("^@BM" + g.FileName + numbers, 2, std::string(), 0, font, g.Show, g.Search,
-                       g.LAYAR, 0, 0, 0, 0, 1, color, 0, width, height, spacing, g.X1, g.Y2);
+                       g.LAYAR, 0, 0, 0, 0, 1, color, 0, width, height, spacing,
+                       std::min(g.X1, g.X2), std::min(g.Y1, g.Y2));
     }
     return 0;
 }

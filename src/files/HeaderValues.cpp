@@ -4,7 +4,6 @@
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
-#include "engine/LineStyleState.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
@@ -166,6 +165,4 @@ void SettleHead2(TScaleCanvas& canvas) {
     if (canvas.DocumentSettings().CurrentColor < 1) canvas.DocumentSettings().CurrentColor = 1;
     if (canvas.DocumentSettings().CurrentLineType < 1)
         canvas.DocumentSettings().CurrentLineType = 1;
-    canvas.LinePattern().Dot = canvas.DocumentSettings().DocumentDot;
-    canvas.LinePattern().Dash = canvas.DocumentSettings().DocumentDash;
 }

@@ -46,6 +46,7 @@ std::string ShortestFloatText(float value);
 // the slot untouched, for a real that is not finite or out of the float range.
 bool StoreHeaderToken(const THeaderSlot& slot, std::string_view token);
 
-// After HEAD2 was read: colour and line type below 1 become 1, and the dash lengths the print
-// settings take follow the document's.
+// After HEAD2 was read: colour and line type below 1 become 1. The dot and dash lengths HEAD2
+// carries are the printed line types' (millimetres); the screen's pattern (pixels) stays as the
+// new document and the window set it.
 void SettleHead2(TScaleCanvas& canvas);

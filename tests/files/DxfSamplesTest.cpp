@@ -7,12 +7,15 @@
 #include "files/Dxfin.h"
 #include "files/Dxfout.h"
 #include "files/EzdxfAudit.h"
+#include "platform/Cp932.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -110,6 +113,23 @@ TEST(DxfSamples, EachFileReadInPartsGivesWhatOneReadingGives) {
         SCOPED_TRACE(sample.File);
         ExpectSameInParts({}, {512, 4096}, SamplePath(sample.File));
     }
+}
+
+// The diameter dimensions of a real file show their sign as φ, not as '?'.
+TEST(DxfSamples, DiameterDimensionsShowPhi) {
+    SKIP_WITHOUT_SAMPLES();
+    TScriptedQuestions questions;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    ASSERT_EQ(TDXFin(sc).ReadDxf(SamplePath("jscad__bjnortier_entities_R2010.dxf")), 0);
+    std::set<std::string> texts;
+    for (int i = 1; i <= sc.GetTextCount(); ++i)
+        texts.insert(sc.GetText(i)->TEXT);
+    for (const char* shown : {"φ40", "φ27.3205", "φR40", "φ81°", "φφ60"})
+        EXPECT_EQ(texts.count(Cp932Literal(shown)), 1u) << shown;
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.starts_with('?'); }),
+              0);
 }
 
 TEST(DxfSamples, BinaryFileIsRefusedWithAMessageAndNothingRead) {

@@ -480,6 +480,48 @@ TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     EXPECT_EQ(old.Sc.GetText(1)->TEXT, bytes + " " + Cp932Literal("±"));
 }
 
+// Control characters in DXF's caret form: "^J" breaks the line (a blank on the canvas's one
+// line, as "\P" is), "^ " is a caret, the others are the bytes they stand for; a caret before
+// anything else, and a caret's byte that ends a double-byte character, stay as they are.
+TEST(DxfIn, CaretFormsGiveTheCharactersTheyStandFor) {
+    const std::string slash = Cp932Literal("／"); // its second byte is a caret's
+    const struct {
+        const char* Name;
+        std::string Groups;
+        std::string Text;
+    } cases[] = {
+        {"line breaks of an MTEXT", "0 MTEXT|10 0|20 0|1 Xxp^JXxp^JXxp", "Xxp Xxp Xxp"},
+        {"a control byte", "0 TEXT|10 0|20 0|1 \"^A", "\"\x01"},
+        {"control bytes alone", "0 TEXT|10 0|20 0|1 ^A^B^_", "\x01\x02\x1F"},
+        {"a caret", "0 TEXT|10 0|20 0|1 2^ 3^ ", "2^3^"},
+        {"a caret before a digit", "0 TEXT|10 0|20 0|1 x^2", "x^2"},
+        {"a double-byte character", "0 TEXT|10 0|20 0|1 " + slash + "A", slash + "A"},
+        {"a stacked tolerance", "0 MTEXT|10 0|20 0|1 \\S0.01^ 0.02;", "0.01/0.02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Entities(c.Groups));
+        ASSERT_EQ(r.Sc.GetTextCount(), 1);
+        EXPECT_EQ(r.Sc.GetText(1)->TEXT, c.Text);
+    }
+}
+
+// The diameter signs CP932 lacks are read as the φ Japanese drawings write, not as '?'.
+TEST(DxfIn, DiameterSignsAreReadAsPhi) {
+    const std::string r2007 = Groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1021|0 ENDSEC|");
+    TRead r(r2007 + Entities("0 TEXT|10 0|20 0|1 ∅6.1788|0 MTEXT|10 0|20 0|1 \\A1;⌀40|"
+                             "0 TEXT|10 0|20 0|1 \\U+2205 \\U+2300 %%c2"));
+    TRead old(Entities("0 TEXT|10 0|20 0|1 \\U+23008"));
+    const std::string phi = Cp932Literal("φ");
+    ASSERT_EQ(r.Sc.GetTextCount(), 3);
+    EXPECT_EQ(r.Sc.GetText(1)->TEXT, phi + "6.1788");
+    EXPECT_EQ(r.Sc.GetText(2)->TEXT, phi + "40");
+    EXPECT_EQ(r.Sc.GetText(3)->TEXT, phi + " " + phi + " " + phi + "2");
+    ASSERT_EQ(old.Sc.GetTextCount(), 1);
+    EXPECT_EQ(old.Sc.GetText(1)->TEXT, phi + "8");
+    EXPECT_TRUE(old.Message.isEmpty()) << old.Message.toStdString();
+}
+
 // Files before R2007 name their code page; what CP932 lacks becomes '?' and is counted.
 TEST(DxfIn, TextsOfOtherCodePagesAreConvertedToTheModelsBytes) {
     auto header = [](const char* page) {

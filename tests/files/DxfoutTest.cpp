@@ -160,6 +160,39 @@ TEST(DxfOut, FileNamesVersionAndCodePageAndMarksItsPolylines) {
     EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
 }
 
+// Control characters, which a value line cannot hold, are written in the caret form ("^A" for
+// 0x01, "^ " for a caret itself) and read back as they were; a double-byte character whose
+// second byte is a caret's stays as it is.
+TEST(DxfOut, ControlCharactersOfTextsTravelInTheCaretForm) {
+    const std::string slash = Cp932Literal("／");
+    const struct {
+        std::string Text;
+        std::string Written;
+    } cases[] = {
+        {"\"\x01", "\"^A"},
+        {"\x01\x02\x1F", "^A^B^_"},
+        {"a^b\tc", "a^ b^Ic"},
+        {slash + "^", slash + "^ "},
+    };
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (const auto& c : cases)
+        ASSERT_EQ(sc.AddText(c.Text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2,
+                             0, 3, 3, 0, 10, 10),
+                  0)
+            << c.Written;
+    const std::string bytes = TDXFout(sc).DxfBytes();
+    for (const auto& c : cases)
+        EXPECT_NE(bytes.find("\r\n  1\r\n" + c.Written + "\r\n"), std::string::npos) << c.Written;
+
+    TScaleCanvas read;
+    read.NewDocument();
+    ASSERT_EQ(TDXFin(read).ReadDxfBytes(bytes, "controls.dxf"), 0);
+    ASSERT_EQ(read.GetTextCount(), static_cast<int>(std::size(cases)));
+    for (int i = 1; i <= read.GetTextCount(); ++i)
+        EXPECT_EQ(read.GetText(i)->TEXT, sc.GetText(i)->TEXT) << i;
+}
+
 TEST(DxfOut, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
     QTemporaryDir dir;
     TScriptedQuestions questions;

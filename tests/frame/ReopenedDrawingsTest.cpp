@@ -1,0 +1,243 @@
+// A drawing saved by the frame and opened again looks as it did: pictures carried as JW_CAD
+// picture texts stand where they stood whatever the order of their corners, texts of control
+// characters come back from a DXF, and the print settings' line lengths stay off the screen's
+// dashes.
+#include "CommentsAnswer.h"
+#include "commands/CommandList.h"
+#include "dialogs/FieldDialog.h"
+#include "document/ChildWin.h"
+#include "engine/DocumentSettings.h"
+#include "engine/ScaleCanvas.h"
+#include "engine/TextState.h"
+#include "files/Scalecanvasio.h"
+#include "frame/Main.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/Printer.h"
+#include "platform/ProgramFolder.h"
+#include "support/EventPump.h"
+#include "support/FieldDialogCases.h"
+#include "support/ModeHandlersGuard.h"
+#include "support/PictureFixtures.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReopenedDrawingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { TIniFile(SettingsFilePath()).EraseSection("Child"); }
+    std::string PathOf(const QString& name) const { return QStringToCp932(folder.filePath(name)); }
+
+    QTemporaryDir folder;
+    TScriptedQuestions questions;
+    TScriptedFileDialogs dialogs;
+    TCommentsAnswer comments;
+};
+
+void SaveArtifact(QWidget& widget, const char* name) {
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    EXPECT_TRUE(widget.grab().save(QString(KS_ARTIFACTS_DIR "/") + name)) << name;
+}
+
+struct TRect {
+    float Left, Bottom, Right, Top;
+};
+
+TRect PlaceOf(float x1, float y1, float x2, float y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The frame shows its document window at its size.
+void ShowFrame(TKsMainForm& frame) {
+    frame.show();
+    frame.FirstIdle();
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame.ActiveDocument() && frame.ActiveDocument()->SC.ControlSurface.Width() > 0;
+    }));
+}
+
+// The colour the document window shows at a world point, as last drawn.
+TColor ShownAt(TMDIChild& document, float x, float y) {
+    const TPoint p = document.SC.WorldToPixel(x, y);
+    return document.SC.ControlSurface.Pixel(p.X, p.Y);
+}
+
+constexpr TColor kLeftHalf = 0x0000FF, kRightHalf = 0xFF0000;
+
+// Pictures in the orders of corners the commands leave: placed with 画像 (lower-left to
+// upper-right), moved and resized (the same order), and stored upper-left to lower-right or
+// mirrored left to right, as other programs and the property dialog may leave them. Saved as
+// JW_CAD with the pictures as picture texts, closed and opened again, each stands where it
+// stood, on the screen too.
+TEST_F(ReopenedDrawingsTest, PicturesSavedAsJwCadPictureTextsComeBackInPlace) {
+    TPictureFolder pictures;
+    const std::string file =
+        pictures.Bmp("halves.bmp", TwoColourBitmap(40, 20, kLeftHalf, kRightHalf));
+    const struct {
+        const char* Name;
+        float X1, Y1, X2, Y2;
+    } cases[] = {
+        {"placed", 20, 200, 72.9f, 226.5f}, {"moved", 236.5f, 123.4f, 289.4f, 149.9f},
+        {"resized", 103.5f, 30, 160, 45},   {"upper-left to lower-right", 300, 90, 360, 60},
+        {"mirrored", 140, 180, 90, 240},
+    };
+    const std::string path = PathOf("pictures.jwc");
+    {
+        TKsMainForm frame;
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(frame));
+        TMDIChild* document = frame.ActiveDocument();
+        for (const auto& c : cases)
+            ASSERT_EQ(document->SC.AddImage(file, 0, c.X1, c.Y1, c.X2, c.Y2, 0, 1, 1), 0) << c.Name;
+        questions.Answers = {mrYes}; // the pictures as texts
+        dialogs.Choose({path}, 3);
+        frame.ActionNamed("FileSaveAsAction")->trigger();
+        ASSERT_EQ(questions.Texts(),
+                  std::vector<QString>{"画像貼付データが存在します。\n文字情報に変換しますか？"});
+        ASSERT_FALSE(document->SC.Modified);
+        EXPECT_EQ(document->SC.GetTextCount(), 0) << "the picture texts went again";
+    }
+
+    TKsMainForm frame;
+    ASSERT_NO_FATAL_FAILURE(ShowFrame(frame));
+    TMDIChild* reopened = frame.OpenDocumentFile(path);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->SC.GetImageCount(), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(reopened->SC.GetTextCount(), 0);
+    for (int i = 1; i <= reopened->SC.GetImageCount(); ++i) {
+        const auto& c = cases[i - 1];
+        SCOPED_TRACE(c.Name);
+        const TAGazou& g = *reopened->SC.GetImage(i);
+        EXPECT_EQ(g.FileName, file);
+        const TRect was = PlaceOf(c.X1, c.Y1, c.X2, c.Y2);
+        const TRect is = PlaceOf(g.X1, g.Y1, g.X2, g.Y2);
+        EXPECT_NEAR(is.Left, was.Left, 1e-3);
+        EXPECT_NEAR(is.Bottom, was.Bottom, 1e-3);
+        EXPECT_NEAR(is.Right, was.Right, 1e-3);
+        EXPECT_NEAR(is.Top, was.Top, 1e-3);
+    }
+    // On the screen: each picture's halves lie inside its rectangle, and nothing of it shows a
+    // picture's height above.
+    ASSERT_TRUE(PumpUntil([&] { return reopened->SC.ControlSurface.Width() > 0; }));
+    reopened->RedrawAll();
+    const auto shownInPlace = [&] {
+        for (const auto& c : cases) {
+            const TRect r = PlaceOf(c.X1, c.Y1, c.X2, c.Y2);
+            const float middle = (r.Bottom + r.Top) / 2, height = r.Top - r.Bottom;
+            if (ShownAt(*reopened, r.Left + (r.Right - r.Left) / 4, middle) != kLeftHalf ||
+                ShownAt(*reopened, r.Right - (r.Right - r.Left) / 4, middle) != kRightHalf)
+                return false;
+            const TColor above =
+                ShownAt(*reopened, r.Left + (r.Right - r.Left) / 4, middle + height);
+            if (above == kLeftHalf || above == kRightHalf) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(shownInPlace));
+    SaveArtifact(*reopened, "jwcad-pictures-reopened.png");
+}
+
+// The longest run of the line's own colour along the pixel row of a horizontal line, as the
+// window last drew it.
+int LongestDash(TMDIChild& document, float y, float x1, float x2) {
+    const TPoint from = document.SC.WorldToPixel(x1, y), to = document.SC.WorldToPixel(x2, y);
+    const TColor ink = document.SC.ControlSurface.Pixel(from.X, from.Y);
+    int longest = 0, run = 0;
+    for (int x = from.X; x <= to.X; ++x) {
+        run = document.SC.ControlSurface.Pixel(x, from.Y) == ink ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// 破線の長さ 20 in the print set-up's 印刷線の設定, 次へ, Esc, save, close, open again: the
+// print setting is kept and the screen's dashes are as long as before.
+TEST_F(ReopenedDrawingsTest, PrintLineLengthsLeaveTheScreensDashesAsTheyWere) {
+    TModeHandlersGuard handlers;
+    InstallCommandList();
+    const TPrintDialog previous = SetPrintDialog([](TPrinter&, const QString&) { return true; });
+    const std::string path = PathOf("dashes.KST");
+    int before = 0;
+    {
+        TKsMainForm frame;
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(frame));
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_EQ(document->SC.AddLine(1, 3, 20, 150, 400, 150, 0, 1, 1), 0); // dashes
+        document->RedrawAll();
+        before = LongestDash(*document, 150, 20, 400);
+        EXPECT_GT(before, 1);
+        SaveArtifact(*document, "dashes-before-save.png");
+
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            field_dialog_cases::Enter(*dialog, "DashLengthEdit", "20");
+            dialog->OKBtn->click(); // 次へ
+        });
+        frame.ActionNamed("FilePrintAction")->trigger();
+        ASSERT_TRUE(shown);
+        frame.ActionNamed("ESCAction")->trigger();
+        EXPECT_FLOAT_EQ(document->SC.DocumentSettings().DocumentDash, 20);
+        document->RedrawAll();
+        EXPECT_EQ(LongestDash(*document, 150, 20, 400), before) << "the screen's own dashes";
+
+        dialogs.Choose({path}, 2);
+        frame.ActionNamed("FileSaveAsAction")->trigger();
+        ASSERT_FALSE(document->SC.Modified);
+    }
+    SetPrintDialog(previous);
+
+    TKsMainForm frame;
+    ASSERT_NO_FATAL_FAILURE(ShowFrame(frame));
+    TMDIChild* reopened = frame.OpenDocumentFile(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FLOAT_EQ(reopened->SC.DocumentSettings().DocumentDash, 20) << "kept for printing";
+    ASSERT_TRUE(PumpUntil([&] { return reopened->SC.ControlSurface.Width() > 0; }));
+    reopened->RedrawAll();
+    EXPECT_EQ(LongestDash(*reopened, 150, 20, 400), before);
+    SaveArtifact(*reopened, "dashes-after-reopen.png");
+}
+
+// Texts of control characters in a native drawing, saved as DXF by the frame and opened again,
+// are the texts they were.
+TEST_F(ReopenedDrawingsTest, TextsOfControlCharactersComeBackFromADxf) {
+    const std::vector<std::string> texts = {"\x01", "\"\x01", "\x01\x02", "x^2"};
+    const std::string native = PathOf("controls.KST"), dxf = PathOf("controls.dxf");
+    {
+        TScaleCanvas sc;
+        sc.NewDocument();
+        for (const std::string& text : texts)
+            ASSERT_EQ(sc.AddText(text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2,
+                                 0, 3, 3, 0, 10, 10),
+                      0);
+        TScaleCanvasIO writer(sc);
+        writer.ShowMessages = false;
+        PutFileBytes(native, writer.DrawingBytes());
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    ASSERT_NE(frame.OpenDocumentFile(native), nullptr);
+    dialogs.Choose({dxf}, 4);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    frame.ActionNamed("FileAllClose1")->trigger();
+    TMDIChild* reopened = frame.OpenDocumentFile(dxf);
+    ASSERT_NE(reopened, nullptr);
+    std::vector<std::string> back;
+    for (int i = 1; i <= reopened->SC.GetTextCount(); ++i)
+        back.push_back(reopened->SC.GetText(i)->TEXT);
+    EXPECT_EQ(back, texts);
+}
+
+} // namespace
