@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -31,8 +32,11 @@ namespace {
 constexpr int kTitleBarExtras = 120;
 
 // A title bar cuts a caption wider than its window ("Korv… aper" over a short message): a
-// window that may grow is made wide enough for its caption, within the screen. A message box
-// sizes itself to its text and takes a spacer of that width.
+// window that may grow opens wide enough for its caption, within the screen. A message box
+// sizes itself to its text and takes a spacer of that width. Other windows are widened, not
+// given a minimum width: a minimum set from outside stands in place of the layout's, which then
+// no longer widens the window when what it shows grows (the print dialog's options, shown, would
+// cut their labels).
 void KeepCaptionWhole(QDialog& dialog) {
     if (dialog.minimumWidth() == dialog.maximumWidth()) return; // a form of a fixed size
     if (dialog.windowFlags() & Qt::FramelessWindowHint) return; // no title bar
@@ -50,7 +54,13 @@ void KeepCaptionWhole(QDialog& dialog) {
                           grid->rowCount(), 0, 1, grid->columnCount());
         return;
     }
-    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
+    dialog.ensurePolished();
+    if (QLayout* layout = dialog.layout()) layout->activate();
+    // The size it would open at: its own when its caller gave one, else what its layout asks.
+    const QSize opening = dialog.testAttribute(Qt::WA_Resized) || !dialog.sizeHint().isValid()
+                              ? dialog.size()
+                              : dialog.sizeHint();
+    if (opening.width() < width) dialog.resize(width, opening.height());
 }
 
 // A form its caller placed (below a button, beside a bar) may reach past the edge of the screen

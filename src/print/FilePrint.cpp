@@ -128,8 +128,11 @@ TPrintRequest RequestOf(const TMDIChild& window, bool pagePrint) {
     r.TextBackground = f.TextBackground;
     r.Region.X1 = p.PrintFramePos.X;
     r.Region.Y1 = p.PrintFramePos.Y;
-    r.Region.X2 = r.Region.X1 + (turned ? f.PaperHeight : f.PaperWidth) / f.Magnification;
-    r.Region.Y2 = r.Region.Y1 + (turned ? f.PaperWidth : f.PaperHeight) / f.Magnification;
+    // A sheet from the frame's printable corner, along the drawing's axes as the frame shows it:
+    // the printer's geometry exchanged the extents for the 90-degree print already, so they are
+    // not exchanged again here.
+    r.Region.X2 = r.Region.X1 + f.PaperWidth / f.Magnification;
+    r.Region.Y2 = r.Region.Y1 + f.PaperHeight / f.Magnification;
     r.FirstGroup = 0;
     r.LastGroup = 15;
     r.PagePerGroup = pagePrint;
@@ -331,6 +334,9 @@ void PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows
             sc.DocumentSettings().DocumentDot = tools.DotLength;
             sc.DocumentSettings().DocumentDash = tools.DashLength;
             sc.PenWidths = tools.PenWidth;
+            // The page setup's turn too: every page shows the active drawing's frame as it
+            // stands, whichever way the document itself last printed.
+            sc.PrintSettings().PRotate = request.RotationAngle != 0;
             documents.push_back({&sc, window->Caption()});
         }
     }

@@ -21,7 +21,7 @@ struct TPrintRequest {
     float PaperWidth = 0;    // mm along the drawing's x and y (exchanged when turned)
     float PaperHeight = 0;
     // -90 with the 90-degree option, else 0; the back-ends turn by the canvas's PRotate, which
-    // the page setup sets with it.
+    // the page setup sets with it (a multi-document job sets it on every chosen drawing).
     float RotationAngle = 0;
     float OriginX = 0, OriginY = 0; // world mm of the printable area's lower-left corner
     bool TextBackground = false;

@@ -6,6 +6,7 @@
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/PrintSettings.h"
+#include "engine/ViewState.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 #include "print/PrinterSetupDlg.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -84,11 +86,12 @@ struct FilePrintFixture : TDocumentWindowFixture {
 };
 
 // Whether a page read at 100 dots per inch is dark at (xmm, ymm) from its top-left corner, or
-// within two dots above or below.
-bool DarkAt(const QImage& page, double xmm, double ymm) {
+// within reachX dots beside it or reachY above or below.
+bool DarkAt(const QImage& page, double xmm, double ymm, int reachX = 0, int reachY = 2) {
     const int x = int(std::lround(xmm / 25.4 * 100)), y = int(std::lround(ymm / 25.4 * 100));
-    for (int dy = -2; dy <= 2; ++dy)
-        if (qGray(page.pixel(x, y + dy)) < 128) return true;
+    for (int dy = -reachY; dy <= reachY; ++dy)
+        for (int dx = -reachX; dx <= reachX; ++dx)
+            if (page.valid(x + dx, y + dy) && qGray(page.pixel(x + dx, y + dy)) < 128) return true;
     return false;
 }
 
@@ -204,6 +207,103 @@ TEST(FilePrint, YesPrintsTheFrame) {
     EXPECT_TRUE(DarkAt(pages[0], 85, 297 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 10, 297 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 85, 297 - 150));
+}
+
+// What lies under the frame prints whole, turned a quarter or not, as vectors or as raster
+// tiles, alone or as the pages of a multi-document job (whose second drawing was not turned by
+// itself): a rectangle 10 mm inside the sheet the frame shows and its diagonal, printed at
+// 70.7 % on A4 with 5 mm margins, have their corners and the diagonal's points on the page where
+// the frame puts them. Turned, the drawing's x runs down the sheet and its y across.
+TEST(FilePrint, WhatLiesUnderTheFramePrintsWhole) {
+    struct Case {
+        const char* Name;
+        bool Turned, Raster, Documents;
+    };
+    const Case cases[] = {
+        {"upright-vectors", false, false, false},  {"upright-raster", false, true, false},
+        {"turned-vectors", true, false, false},    {"turned-raster", true, true, false},
+        {"upright-documents", false, false, true}, {"turned-documents", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilePrintFixture f;
+        TPrintFrame& frame = f.window->PrintFrame;
+        f.sc.PrintSettings().PRotate = c.Turned;
+        f.sc.PrintSettings().BMP_Print = c.Raster;
+        ReadPrinterGeometry(frame, f.printer.Caps(), c.Turned);
+        frame.Magnification = 0.707f;
+        frame.ColorMode = 0; // black pens on the page, the screen's colours in the window
+        f.sc.PrintSettings().PrintFramePos = frame.PositionFor({0, 0});
+        const float m = frame.Magnification;
+        // The rectangle within the frame's sheet, which spans (0, 0) to (w, h) on the drawing.
+        const float w = frame.PaperWidth / m, h = frame.PaperHeight / m;
+        const TFloatPoint low{10, 10}, high{w - 10, h - 10};
+        const auto draw = [&](TScaleCanvas& sc) {
+            sc.PenWidths.fill(0.35f);
+            sc.AddLine(1, 1, low.X, low.Y, high.X, low.Y, 0, 1, 1);
+            sc.AddLine(1, 1, high.X, low.Y, high.X, high.Y, 0, 1, 1);
+            sc.AddLine(1, 1, high.X, high.Y, low.X, high.Y, 0, 1, 1);
+            sc.AddLine(1, 1, low.X, high.Y, low.X, low.Y, 0, 1, 1);
+            sc.AddLine(1, 1, low.X, low.Y, high.X, high.Y, 0, 1, 1);
+        };
+        draw(f.sc);
+        TMDIChild other;
+        other.setWindowTitle("other.KST");
+        other.SC.NewDocument();
+        draw(other.SC);
+        const std::vector<TMDIChild*> windows{f.window.get(), &other};
+        if (c.Documents) {
+            f.window->Tag = 1;
+            other.Tag = 2;
+            f.tools.PrintAllDocuments = true;
+            f.tools.PrintDocumentCount = 2;
+            f.tools.PenWidth.fill(0.35f);
+            PrintServices().PrintDocuments = [&](const TPrintRequest& request) {
+                PrintChosenDocuments(f.printer, windows, f.tools, request);
+            };
+        }
+        // The whole frame in the window, for the picture beside the page.
+        ViewCentredPixels(f.sc, 640, 480);
+        f.sc.View().SetViewWindow(-100, -30, 540, 450);
+        FillSurfaces(f.sc, f.sc.Palette[0]);
+        f.sc.Redraw(true, true);
+        f.window->DrawPrintFrame(pmCopy);
+        const QImage framed = f.sc.ControlSurface.Image().copy();
+        f.questions.Answers = {mrYes};
+        f.Left(30, 30);
+
+        const auto pages = ReadPdfPages(f.Pdf("print"), f.dir.path(), c.Name, 100);
+        ASSERT_EQ(pages.size(), c.Documents ? 2u : 1u);
+        // Where a point of the drawing lands, in mm from the page's top-left corner.
+        const auto dark = [&](const QImage& page, float x, float y) {
+            return c.Turned ? DarkAt(page, y * m, x * m, 3, 3)
+                            : DarkAt(page, x * m, 297 - y * m, 3, 3);
+        };
+        for (size_t k = 0; k < pages.size(); ++k) {
+            SCOPED_TRACE(k);
+            for (const auto& [x, y] :
+                 {std::pair{low.X, low.Y}, {high.X, low.Y}, {high.X, high.Y}, {low.X, high.Y}})
+                EXPECT_TRUE(dark(pages[k], x, y)) << "corner " << x << ", " << y;
+            for (const float t : {0.25f, 0.5f, 0.75f, 0.95f})
+                EXPECT_TRUE(
+                    dark(pages[k], low.X + t * (high.X - low.X), low.Y + t * (high.Y - low.Y)))
+                    << "diagonal at " << t;
+            EXPECT_FALSE(
+                dark(pages[k], low.X + 0.75f * (high.X - low.X), low.Y + 0.25f * (high.Y - low.Y)))
+                << "beside the diagonal";
+        }
+        if (c.Turned && !c.Raster && !c.Documents) {
+            // The window with its frame beside the page it printed.
+            QImage both(framed.width() + 20 + pages[0].width(),
+                        std::max(framed.height(), pages[0].height()), QImage::Format_RGB32);
+            both.fill(Qt::gray);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, framed);
+            painter.drawImage(framed.width() + 20, 0, pages[0]);
+            painter.end();
+            both.save(QString(KS_ARTIFACTS_DIR) + "/print-turned-frame-and-page.png");
+        }
+    }
 }
 
 // Printed to a CUPS queue, the job reaches the server as one page of the size set up, the line

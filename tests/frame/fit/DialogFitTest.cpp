@@ -432,6 +432,50 @@ TEST_F(DialogFitTest, DialogsOpenedFromTheMaximisedFrame) {
         for (const std::string& fault : catcher.Faults)
             ADD_FAILURE() << "brush " << page << ": " << fault;
     }
+    {
+        // ファイル > プリンタの設定: the toolkit's print dialog, its options shown by their
+        // button; the page range's labels ("先頭のページ", "末尾のページ") need the window wider.
+        TDialogCatcher catcher(QStringLiteral("print-dialog-from-the-frame"));
+        catcher.WhileOpen = [](std::vector<std::string>& faults) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QAbstractButton* options = nullptr;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->text().endsWith(QStringLiteral(">>"))) options = button;
+            ASSERT_NE(options, nullptr) << "no button shows the options";
+            options->click();
+            // Laid out, every caption has the width it asks for: a radio button's takes its
+            // indicator too, which the general check leaves aside.
+            const auto allFaults = [dialog] {
+                std::vector<std::string> found = FitFaults(*dialog);
+                for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                    auto* button = qobject_cast<QAbstractButton*>(w);
+                    auto* label = qobject_cast<QLabel*>(w);
+                    const bool captioned = (button && !button->text().isEmpty()) ||
+                                           (label && !label->text().isEmpty());
+                    if (captioned && w->isVisibleTo(dialog) && w->width() < w->sizeHint().width())
+                        found.push_back(w->objectName().toStdString() +
+                                        QStringLiteral(": %1 of %2 wide")
+                                            .arg(w->width())
+                                            .arg(w->sizeHint().width())
+                                            .toStdString());
+                }
+                return found;
+            };
+            const bool whole = QTest::qWaitFor([&allFaults] { return allFaults().empty(); });
+            dialog->repaint();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(KS_ARTIFACTS_DIR) +
+                                                                 "/dialogs-" + ScreenTag() +
+                                                                 "/print-dialog-options.png");
+            if (!whole)
+                for (std::string& fault : allFaults())
+                    faults.push_back("options shown: " + fault);
+        };
+        frame.FindAction(Control::FilePrinterSetUpAction)->trigger();
+        EXPECT_EQ(catcher.Seen, 1) << "プリンタの設定 opened no dialog";
+        for (const std::string& fault : catcher.Faults)
+            ADD_FAILURE() << "print dialog: " << fault;
+    }
     TIniFile(SettingsFilePath()).EraseSection("Form");
 }
 
