@@ -73,8 +73,10 @@ TThumbnailMaker::TThumbnailMaker() : canvas_(std::make_unique<TScaleCanvas>()) {
     canvas_->SetControlSize(kThumbSize, kThumbSize);
     canvas_->Real = true;
     canvas_->NoSearchShapeColor = 8;
-    // A worker has no keyboard: the Esc poll belongs to the user-interface thread.
+    // A worker has no keyboard and no user: the Esc poll belongs to the user-interface thread,
+    // and a render that fails gives no picture rather than a message.
     canvas_->ESCOK = false;
+    canvas_->TellsRenderErrors = false;
 }
 
 TThumbnailMaker::~TThumbnailMaker() = default;
@@ -134,12 +136,16 @@ void ShrinkTowards(TBitmap& picture, int width, int height) {
 // A square window around the drawing's extents, centred on them, with a margin on every side of
 // the longer one (a twentieth of it, at least kDrawingMargin mm, so that a shape on an edge
 // keeps a pixel or two of room): a window that began at the drawing's top edge would cut shapes
-// lying on it, and one as high as the drawing is wide would cut a tall drawing's bottom.
-void ShowWholeDrawing(TViewState& view, double x1, double y1, double x2, double y2) {
+// lying on it, and one as high as the drawing is wide would cut a tall drawing's bottom. The
+// window is taken at whatever magnification it needs (a site plan in survey coordinates is far
+// wider than a screen view may be); false when no finite window frames the extents.
+bool ShowWholeDrawing(TViewState& view, double x1, double y1, double x2, double y2) {
     const double longer = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
     const double side = longer + 2 * std::max(kDrawingMargin, longer / 20);
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    view.SetViewWindow(cx - side / 2, cy + side / 2, cx + side / 2, cy - side / 2);
+    return view.SetViewWindowAtAnyMagnification(cx - side / 2, cy + side / 2, cx + side / 2,
+                                                cy - side / 2)
+               .Result == TViewResult::Changed;
 }
 
 } // namespace
@@ -171,8 +177,7 @@ TThumbnail TThumbnailMaker::Picture(const std::string& path, int side) {
 TThumbnail TThumbnailMaker::Rendered() {
     TThumbnail t;
     t.Image.Fill(canvas_->Palette[0]);
-    canvas_->RenderToBitmap({0, 0, kThumbSize, kThumbSize}, t.Image);
-    t.Made = true;
+    t.Made = canvas_->RenderToBitmap({0, 0, kThumbSize, kThumbSize}, t.Image) == 0;
     return t;
 }
 
@@ -185,9 +190,10 @@ TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
     case TThumbnailKind::JwDrawing: {
         sc.Palette = palette;
         TJwPreview preview;
-        // A file the preview refuses shows the empty canvas.
-        ReadJwPreview(sc, path, preview);
-        TThumbnail t = Rendered();
+        // A file the preview refuses shows the empty canvas; a figure no finite window frames
+        // gives no picture, only its comments.
+        const bool framed = ReadJwPreview(sc, path, preview) != kJwPreviewUnframed;
+        TThumbnail t = framed ? Rendered() : TThumbnail{};
         t.Comment1 = JwCommentText(preview.Comment1);
         t.Comment2 = JwCommentText(preview.Comment2);
         return t;
@@ -204,8 +210,8 @@ TThumbnail TThumbnailMaker::Make(const std::string& path, TThumbnailKind kind,
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         io.GetReadExtents(x1, y1, x2, y2);
         sc.View().ResetView();
-        ShowWholeDrawing(sc.View(), x1, y1, x2, y2);
-        TThumbnail t = Rendered();
+        const bool framed = ShowWholeDrawing(sc.View(), x1, y1, x2, y2);
+        TThumbnail t = framed ? Rendered() : TThumbnail{};
         // The drawing's own comments, as a JW_CAD file's show.
         t.Comment1 = JwCommentText(sc.JwHeaderState().Comment1);
         t.Comment2 = JwCommentText(sc.JwHeaderState().Comment2);

@@ -176,8 +176,12 @@ class TScaleCanvas {
     // A full redraw paints every visible shape into BackBuffer, pass after pass in a fixed
     // order, and presents it on the control; the one-layer and thumbnail renders run the same
     // passes into LayerBitmap. Renders give 0 when done (or skipped because a redraw is already
-    // running), -1 when Esc stopped a pass and 1 after an exception, which the user is shown.
+    // running), -1 when Esc stopped a pass and 1 after an exception, which the user is shown
+    // while TellsRenderErrors is set.
     int Redraw(bool rebuild, bool present);
+    // Cleared on a canvas that renders off the interface thread (a thumbnail maker's): no user
+    // is there to be told, so its renders end an exception with 1 alone and the caller decides.
+    bool TellsRenderErrors = true;
     // The shapes of one layer alone, shown or not, on the control; BackBuffer stays.
     int RedrawLayer(int layer);
     // The whole drawing at the control's size, stretched into rect of bitmap.

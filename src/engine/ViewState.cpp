@@ -43,12 +43,26 @@ int TViewState::ResetView() {
     return 0;
 }
 
-TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2) {
+namespace {
+
+// The window and scales a zoom may have to give back.
+struct TWindowBackup {
+    explicit TWindowBackup(const TViewState& view)
+        : Wx1(view.Wx1), Wy1(view.Wy1), Wx2(view.Wx2), Wy2(view.Wy2), XScale(view.XScale),
+          Fact(view.Fact) {}
+    void Restore(TViewState& view) const {
+        view.Wx1 = Wx1, view.Wy1 = Wy1, view.Wx2 = Wx2, view.Wy2 = Wy2;
+        view.XScale = XScale, view.Fact = Fact;
+    }
+    double Wx1, Wy1, Wx2, Wy2, XScale, Fact;
+};
+
+} // namespace
+
+TViewChange TViewState::SetViewWindowAtAnyMagnification(double x1, double y1, double x2,
+                                                        double y2) {
     if (Height < 1) return {TViewResult::NoControlHeight, 0};
-    const double old[6] = {Wx1, Wy1, Wx2, Wy2, XScale, Fact};
-    auto restore = [&] {
-        Wx1 = old[0], Wy1 = old[1], Wx2 = old[2], Wy2 = old[3], XScale = old[4], Fact = old[5];
-    };
+    const TWindowBackup before(*this);
 
     // The window's width follows its height and the control's shape; the x extent of the
     // corners gives only the left edge.
@@ -61,7 +75,7 @@ TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2
         XScale = Fact = 1.0;
         if (std::isfinite(Wx1) && std::isfinite(Wx2) && std::isfinite(Wy1) && std::isfinite(Wy2))
             return {TViewResult::UnitScales, 0};
-        restore();
+        before.Restore(*this);
         return {TViewResult::NotFinite, 0};
     }
     XScale = -(Viewport[3] - Viewport[1]) / (Wy2 - Wy1);
@@ -70,17 +84,22 @@ TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2
     // A window that overflows or is not a number must not replace a working view.
     if (!std::isfinite(Wx1) || !std::isfinite(Wx2) || !std::isfinite(Wy1) || !std::isfinite(Wy2) ||
         !std::isfinite(XScale) || !std::isfinite(Fact)) {
-        restore();
+        before.Restore(*this);
         return {TViewResult::NotFinite, 0};
     }
-    const double magnification = std::fabs(Fact);
-    if (magnification < kMinMagnification || magnification > kMaxMagnification) {
-        restore();
-        UserQuestions().ShowMessage(MagnificationTitle(), MagnificationMessage(magnification),
-                                    TMessageKind::Warning);
-        return {TViewResult::MagnificationOutOfRange, magnification};
-    }
-    return {TViewResult::Changed, magnification};
+    return {TViewResult::Changed, std::fabs(Fact)};
+}
+
+TViewChange TViewState::SetViewWindow(double x1, double y1, double x2, double y2) {
+    const TWindowBackup before(*this);
+    const TViewChange change = SetViewWindowAtAnyMagnification(x1, y1, x2, y2);
+    if (change.Result != TViewResult::Changed ||
+        (change.Magnification >= kMinMagnification && change.Magnification <= kMaxMagnification))
+        return change;
+    before.Restore(*this);
+    UserQuestions().ShowMessage(MagnificationTitle(), MagnificationMessage(change.Magnification),
+                                TMessageKind::Warning);
+    return {TViewResult::MagnificationOutOfRange, change.Magnification};
 }
 
 TScreenTransform::TScreenTransform(const TViewState& view)

@@ -51,8 +51,13 @@ struct TViewState {
     // Window and viewport become the control's bounds: the identity map.
     int ResetView();
     // Zooms to the world rectangle spanned by two corners; the width follows the control's
-    // shape. A refused window leaves the previous view.
+    // shape. A refused window leaves the previous view. A magnification outside 0.001 .. 1000
+    // is refused with its message to the user: the user's own view changes.
     TViewChange SetViewWindow(double x1, double y1, double x2, double y2);
+    // The same zoom at whatever magnification the window asks, telling no one: for a render
+    // that frames a whole drawing off the screen (a thumbnail, made on a worker thread, which
+    // has no user to ask). Only a window of no finite scale is refused.
+    TViewChange SetViewWindowAtAnyMagnification(double x1, double y1, double x2, double y2);
     void WorldToScreen(float& x, float& y) const;
     void ScreenToWorld(float& x, float& y) const;
     void MoveTo(double x, double y) {

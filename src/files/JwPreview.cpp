@@ -21,12 +21,20 @@ double PreviewPaperWidth(int code) {
     return paper ? paper->Width : 297.0;
 }
 
+// The preview's window at whatever magnification it asks: the preview renders off the screen,
+// on a thread with no user to tell of a magnification beyond a screen view's. False when no
+// finite window is given.
+bool ShowWindow(TScaleCanvas& canvas, double x1, double y1, double x2, double y2) {
+    canvas.View().ResetView();
+    return canvas.View().SetViewWindowAtAnyMagnification(x1, y1, x2, y2).Result !=
+           TViewResult::NotFinite;
+}
+
 // The view shows 1.4 times the paper of codes A0 to A4; the larger papers (2A, 3A) and unknown
 // codes get the A4 window.
 void ShowPaper(TScaleCanvas& canvas, int code) {
     const TPaperCode* paper = code >= 0 && code <= 4 ? FindPaperCode(code) : FindPaperCode(4);
-    canvas.View().ResetView();
-    canvas.View().SetViewWindow(0, 0, paper->Width * 1.4, paper->Height * 1.4);
+    ShowWindow(canvas, 0, 0, paper->Width * 1.4, paper->Height * 1.4);
 }
 
 long TokenInteger(const std::vector<std::string_view>& tokens, size_t index) {
@@ -113,19 +121,21 @@ void ReadDrawing(TScaleCanvas& canvas, const TJwFile& f) {
     AddRecords(canvas, f, scale);
 }
 
-void ReadFigure(TScaleCanvas& canvas, const TJwFile& f) {
+// False when the figure's scale and base point give no finite window: nothing is added.
+bool ReadFigure(TScaleCanvas& canvas, const TJwFile& f) {
     const auto& tokens = f.Tokens[0];
     double a = TokenReal(tokens, 4), b = TokenReal(tokens, 5), s = TokenReal(tokens, 6);
     // The view divides by the scale: a figure without a usable one is shown at scale 1, a base
-    // point that is no number at the origin.
+    // point that is no number at the origin. A scale far from 1 (a site plan at 1:2000) is
+    // shown at its own magnification.
     if (!std::isfinite(s) || s == 0) s = 1;
     if (!std::isfinite(a) || !std::isfinite(b)) a = b = 0;
-    canvas.View().ResetView();
-    canvas.View().SetViewWindow(-a / s, -b / s, (100 - a) / s, (100 - b) / s);
+    if (!ShowWindow(canvas, -a / s, -b / s, (100 - a) / s, (100 - b) / s)) return false;
 
     AddRecords(canvas, f, 1);
     // The figure's origin.
     canvas.AddArc(16, 1, 0, 0, static_cast<float>(100 / s * 0.02), 0, 360, 1, 0, 0, 1, 1);
+    return true;
 }
 
 } // namespace
@@ -140,7 +150,7 @@ int ReadJwPreview(TScaleCanvas& canvas, const std::string& path, TJwPreview& pre
     preview.Comment2 = f.Comment2;
     if (f.Kind == TJwKind::Figure) {
         preview.Variant = kJwPreviewFigure;
-        ReadFigure(canvas, f);
+        if (!ReadFigure(canvas, f)) return kJwPreviewUnframed;
     } else {
         preview.Variant = f.Variant;
         ReadDrawing(canvas, f);

@@ -136,9 +136,10 @@ int ReportRenderException(const std::exception& error) {
 }
 
 // What every render shares: ESC cleared, a render asked for while one runs (a paint during a
-// pass) dropped with 0, exceptions caught and reported, LayerBitmap freed and Busy cleared
-// however the render ends, so that the canvas stays usable. Nothing crosses a render: an
-// exception that is no std::exception ends it silently with 1, as the system's renders do.
+// pass) dropped with 0, exceptions caught and reported (on a canvas that tells them),
+// LayerBitmap freed and Busy cleared however the render ends, so that the canvas stays usable.
+// Nothing crosses a render: an exception that is no std::exception ends it silently with 1, as
+// the system's renders do.
 template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
     sc.ESC = false;
     if (sc.Busy) {
@@ -156,6 +157,7 @@ template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
     try {
         return body();
     } catch (const std::exception& error) {
+        if (!sc.TellsRenderErrors) return 1;
         return ReportRenderException(error);
     } catch (...) {
         return 1;

@@ -3,6 +3,7 @@
 #include "dialogs/Thumbnails.h"
 
 #include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
 #include "files/Scalecanvasio.h"
@@ -56,6 +57,50 @@ void WriteDrawings(const TFolder& folder) {
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     ASSERT_EQ(io.WriteDrawing(folder.Path("plan.KST")), 0);
+}
+
+// Every kind of shape (lines of each line type, arcs, texts, points, polygons of each fill, one
+// textured) near the origin and again `far` millimetres off, as a native drawing.
+void WriteEveryKind(const TFolder& folder, const char* name, float far) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    const std::string texture = folder.Path("tile.jpg");
+    ASSERT_TRUE(WriteJpegFile(texture, Plain(8, 8, RGBColor(0, 160, 0))));
+    const float size = std::max(far / 10, 10.0f);
+    for (const float at : {0.0f, far}) {
+        const float x = at, y = at * 0.6f;
+        for (int type = 1; type <= 9; ++type)
+            sc.AddLine(type, type, x, y + size * type / 10, x + size, y, 0, 1, 1);
+        sc.AddArc(2, 2, x, y, size / 2, 0, 360, 1, 0, 0, 1, 1);
+        sc.AddArc(3, 1, x, y, size / 3, 30, 200, 0.5f, 15, 0, 1, 1);
+        sc.AddText("ABC 図面", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 3, 4, 30, 3, 3, 0, x, y);
+        sc.AddText("縦", 2, "", 1, "", 1, 1, 0, 0, 0, 0, 0, 3, 5, 0, size, size, 0, x, y);
+        sc.AddPoint(6, 0, x + size / 2, y + size / 2, 1, 1);
+        for (int kind = 0; kind < 8; ++kind) {
+            const float left = x + size * kind / 8;
+            const std::vector<PolyPoint> cells = {{left, y, 0},
+                                                  {left + size / 9, y, 0},
+                                                  {left + size / 9, y + size, 0},
+                                                  {left, y + size, 0}};
+            sc.AddPolygon(cells, 4, 1, 1, 2 + kind, kind, 0, 1, 1, kind == 7 ? texture : "", 6, 6,
+                          0);
+        }
+    }
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    ASSERT_EQ(io.WriteDrawing(folder.Path(name)), 0);
+}
+
+// A JW_CAD figure of a line, an arc and a text about its origin, in the middle of its window,
+// at the scale token given.
+void WriteFigure(const TFolder& folder, const char* name, float half, float scale) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    sc.Layers().CurrentScale = 1;
+    sc.AddLineToBuffer(1, 2, -half, -half, half, half, 0, 1, 1);
+    sc.AddArcToBuffer(2, 1, 0, 0, half / 2, 0, 360, 1, 0, 0, 1, 1);
+    sc.AddTextToBuffer("A", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 3, 0, 3, 3, 0, 0, 0);
+    ASSERT_TRUE(WriteJwFigure(sc, folder.Path(name), 50, 50, scale, 1).Ok());
 }
 
 } // namespace
@@ -259,4 +304,44 @@ TEST(Thumbnails, WorkersMakeTheLatestListingOnly) {
     ASSERT_EQ(again.size(), 2u);
     TThumbnail cached;
     EXPECT_TRUE(files.Read(again[0].Key, cached));
+}
+
+// Drawings far beyond what a screen view may show (0.001 to 1000 times) are framed all the
+// same, on four workers at once and many times over, without a word to the user: a native
+// drawing 200 m wide or in survey coordinates, JW_CAD figures at 1:2000 and 2000:1.
+TEST(Thumbnails, WorkersFrameDrawingsAtAnyMagnificationAskingNothing) {
+    TFolder folder;
+    WriteEveryKind(folder, "plan-200m.KST", 200000);
+    WriteEveryKind(folder, "survey.KST", 45000000);
+    WriteFigure(folder, "site.jwk", 80000, 0.0005f);
+    WriteFigure(folder, "detail.jwk", 0.02f, 2000);
+    const std::pair<const char*, TThumbnailKind> files[] = {
+        {"plan-200m.KST", TThumbnailKind::NativeDrawing},
+        {"survey.KST", TThumbnailKind::NativeDrawing},
+        {"site.jwk", TThumbnailKind::JwDrawing},
+        {"detail.jwk", TThumbnailKind::JwDrawing}};
+    TScriptedQuestions questions;
+    const TThumbnailCache noFiles(""); // every job is made, none read back
+    TThumbnailWorkers workers(noFiles, 4, nullptr);
+    std::vector<TThumbnailJob> jobs;
+    for (size_t i = 0; i < 200; ++i) {
+        const auto& [name, kind] = files[i % std::size(files)];
+        jobs.push_back({i, kind, {folder.Path(name), i, 1, 0}});
+    }
+    workers.Start(jobs, kDefaultPalette);
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<TThumbnailResult> results;
+    while ((workers.Busy() || results.size() < jobs.size()) && timer.elapsed() < 120000) {
+        for (TThumbnailResult& r : workers.TakeResults())
+            results.push_back(std::move(r));
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(results.size(), jobs.size());
+    for (const TThumbnailResult& r : results) {
+        SCOPED_TRACE(r.Key.Path);
+        ASSERT_TRUE(r.Thumbnail.Made);
+        EXPECT_GT(PixelsOtherThan(r.Thumbnail.Image, kDefaultPalette[0]), 4) << "the drawing shows";
+    }
+    EXPECT_TRUE(questions.Shown.empty()) << "no worker asks anything";
 }

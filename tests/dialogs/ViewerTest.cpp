@@ -5,6 +5,7 @@
 #include "dialogs/Viewer.h"
 
 #include "engine/JwHeader.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "files/Jwcfile.h"
 #include "files/Scalecanvasio.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,7 +78,7 @@ void FillFolder(const TFolder& folder) {
 struct TBrowser {
     explicit TBrowser(const TFolder& folder) : Form(nullptr, 0, 0, 500, 700) {
         Form.List.BmpFilter = Form.List.JpgFilter = Form.List.JwcFilter = 0;
-        Form.List.KstFilter = 0;
+        Form.List.KstFilter = Form.List.JwkFilter = 0;
         Form.Palette = kDefaultPalette;
         Form.SetListColor(kDefaultPalette[0]);
         Form.SetFolder(folder.Path());
@@ -251,6 +254,103 @@ TEST(Viewer, ThumbnailsInLargeIconsAndCommentsInDetail) {
     EXPECT_TRUE(b.Form.List.Items[1].Data.Size <= b.Form.List.Items[2].Data.Size);
     b.Form.CmRefreshView();
     EXPECT_EQ(b.Names().front(), "broken.bmp") << "a new listing is by name again";
+}
+
+namespace {
+
+// A native drawing of the given lines (x1, y1, x2, y2 in mm).
+void WriteNativeLines(const std::string& path, std::initializer_list<std::array<float, 4>> lines) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (const auto& l : lines)
+        sc.AddLine(1, 1, l[0], l[1], l[2], l[3], 0, 1, 1);
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    ASSERT_EQ(io.WriteDrawing(path), 0);
+}
+
+// A JW_CAD figure of one line through its origin, which stands in the middle of its window:
+// the scale token is `scale`.
+void WriteFigureLine(const std::string& path, float halfX, float halfY, float scale) {
+    TScaleCanvas sc;
+    sc.NewDocument();
+    sc.Layers().CurrentScale = 1;
+    sc.AddLineToBuffer(1, 1, -halfX, -halfY, halfX, halfY, 0, 1, 1);
+    ASSERT_TRUE(WriteJwFigure(sc, path, 50, 50, scale, 1).Ok());
+}
+
+// The thumbnail a row shows in the large-icon view.
+QImage ThumbnailOf(const TViewForm& form, int row) {
+    const auto* model = static_cast<const QStandardItemModel*>(form.ListView->model());
+    return model->item(row, 0)->icon().pixmap(kThumbSize, kThumbSize).toImage();
+}
+
+} // namespace
+
+// Drawings wider than a screen view may show (a 200 m line, a small drawing 150 m from the
+// origin, survey coordinates, JW_CAD figures at 1:2000 and 2000:1) are made on the workers,
+// asking nothing, each framed whole: drawn inside the thumbnail with room on every side. (The
+// extents of a native drawing take in the origin, so the survey drawing is a short stroke.)
+TEST(Viewer, WideDrawingsAreFramedWholeAndAskNothing) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Write;
+        int MinDrawn; // pixels
+    } const cases[] = {
+        {"line-200m.KST",
+         [](const std::string& p) {
+             WriteNativeLines(p, {{0, 0, 200000, 0}});
+         },
+         80},
+        {"far-away.KST",
+         [](const std::string& p) {
+             WriteNativeLines(p, {{130000, 90000, 160000, 90000},
+                                  {160000, 90000, 160000, 110000},
+                                  {160000, 110000, 130000, 110000},
+                                  {130000, 110000, 130000, 90000}});
+         },
+         40},
+        {"survey.KST",
+         [](const std::string& p) {
+             WriteNativeLines(p, {{-45000000, 12000000, -40000000, 15000000}});
+         },
+         5},
+        {"site-1-2000.jwk", [](const std::string& p) { WriteFigureLine(p, 80000, 60000, 0.0005f); },
+         60},
+        {"detail-2000-1.jwk", [](const std::string& p) { WriteFigureLine(p, 0.02f, 0.015f, 2000); },
+         60},
+    };
+    TFolder folder;
+    for (const TCase& c : cases)
+        c.Write(folder.Path(c.Name));
+    TScriptedQuestions questions;
+    TBrowser b(folder);
+    ASSERT_EQ(b.Names().size(), std::size(cases));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(std::begin(cases), std::end(cases), [&](const TCase& c) {
+                return b.Form.HasThumbnail(b.Form.RowOf(c.Name));
+            });
+        },
+        30000))
+        << "every drawing has its thumbnail";
+    const QRgb background = ColorToPixel(kDefaultPalette[0]);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage thumbnail = ThumbnailOf(b.Form, b.Form.RowOf(c.Name));
+        ASSERT_EQ(thumbnail.size(), QSize(kThumbSize, kThumbSize));
+        int drawn = 0, onTheEdge = 0;
+        for (int y = 0; y < kThumbSize; ++y)
+            for (int x = 0; x < kThumbSize; ++x) {
+                if ((thumbnail.pixel(x, y) | 0xFF000000u) == background) continue;
+                ++drawn;
+                onTheEdge += x == 0 || y == 0 || x == kThumbSize - 1 || y == kThumbSize - 1;
+            }
+        EXPECT_GE(drawn, c.MinDrawn) << "the drawing shows";
+        EXPECT_EQ(onTheEdge, 0) << "and shows whole";
+    }
+    b.Save("browser-wide-drawings.png");
+    EXPECT_EQ(questions.Shown.size(), 0u) << "thumbnails ask nothing";
 }
 
 TEST(Viewer, ANewListingSupersedesTheRunningOne) {

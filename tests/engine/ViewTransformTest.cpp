@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -115,6 +116,34 @@ TEST(ViewTransformWindow, MagnificationMessage) {
               QStringLiteral("表示倍率 3000000 が、最大(1000) 最小値(0.001)を越えています。"));
     EXPECT_EQ(MagnificationMessage(0.00001),
               QStringLiteral("表示倍率 1E-5 が、最大(1000) 最小値(0.001)を越えています。"));
+}
+
+// A render off the screen (a thumbnail) takes the windows the screen refuses, telling no one;
+// a window of no finite scale is refused all the same.
+TEST(ViewTransformWindow, AnyMagnificationTakesWhatTheScreenRefusesSilently) {
+    struct Case {
+        const char* name;
+        double y2;
+        TViewResult result;
+        double magnification;
+    } const cases[] = {
+        {"a magnification of 3000000", 0.0001, TViewResult::Changed, 3e6},
+        {"a magnification of 0.0003", 1e6, TViewResult::Changed, 3e-4},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), TViewResult::NotFinite, 0},
+    };
+    TScriptedQuestions questions;
+    for (const Case& c : cases) {
+        TScaleCanvas sc;
+        ViewPixels(sc, 600, 300);
+        sc.View().SetViewWindow(0, 0, 420, 297);
+        const double before = sc.View().Fact;
+        const TViewChange change = sc.View().SetViewWindowAtAnyMagnification(0, 0, 10, c.y2);
+        EXPECT_EQ(change.Result, c.result) << c.name;
+        const double fact = c.result == TViewResult::Changed ? -c.magnification : before;
+        EXPECT_NEAR(sc.View().Fact, fact, std::fabs(fact) * 1e-9) << c.name;
+        EXPECT_NEAR(change.Magnification, c.magnification, c.magnification * 1e-9) << c.name;
+    }
+    EXPECT_TRUE(questions.Shown.empty());
 }
 
 TEST(ViewTransformWindow, FlatWindowGivesUnitScales) {

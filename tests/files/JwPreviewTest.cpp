@@ -122,7 +122,9 @@ TEST(JwPreview, HeaderDecidesFigureAndItsView) {
     } const cases[] = {{"scale 2", "2", 50},
                        {"scale 0", "0", 100},
                        {"scale nan", "nan", 100},
-                       {"scale inf", "inf", 100}};
+                       {"scale inf", "inf", 100},
+                       {"a site plan at 1:2000", "0.0005", 200000},
+                       {"a detail at 2000:1", "2000", 0.05}};
     for (const TCase& c : cases) {
         std::string bytes = FileBytes(path);
         SetHeaderToken(bytes, kLine1At, 6, c.Scale);
@@ -139,8 +141,27 @@ TEST(JwPreview, HeaderDecidesFigureAndItsView) {
         EXPECT_NEAR(mark.R, c.Side * 0.02, 1e-5) << c.Name;
         EXPECT_TRUE(std::isfinite(preview.View().Wx1) && std::isfinite(preview.View().Wy2))
             << c.Name;
-        EXPECT_NEAR(preview.View().Wx2 - preview.View().Wx1, c.Side, 1e-3) << c.Name;
+        EXPECT_NEAR(preview.View().Wx2 - preview.View().Wx1, c.Side, c.Side * 1e-6) << c.Name;
     }
+    EXPECT_TRUE(questions.Shown.empty()) << "a preview's view is set at any magnification";
+}
+
+// A scale and base point whose window is no finite number: nothing to show, and said so.
+TEST(JwPreview, AFigureOfNoFiniteWindowIsUnframed) {
+    TScriptedQuestions questions;
+    TJwFolder folder;
+    const std::string path = WriteSmallFigure(folder, "figure.jwk");
+    std::string bytes = FileBytes(path);
+    SetHeaderToken(bytes, kLine1At, 4, "1e300");
+    SetHeaderToken(bytes, kLine1At, 6, "1e-300");
+    PutFileBytes(path, bytes);
+    TScaleCanvas preview;
+    TJwPreview read;
+    EXPECT_EQ(ReadJwPreview(PreviewCanvas(preview), path, read), kJwPreviewUnframed);
+    EXPECT_EQ(read.Variant, kJwPreviewFigure);
+    EXPECT_EQ(preview.Lines.Count() + preview.Arcs.Count(), 0);
+    EXPECT_TRUE(std::isfinite(preview.View().Wx1) && std::isfinite(preview.View().Fact));
+    EXPECT_TRUE(questions.Shown.empty());
 }
 
 TEST(JwPreview, TextKindsAboveTenTakeKindOnesSizes) {

@@ -1006,12 +1006,13 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
               0);
 
     // The splits of the header's lines come first, on the calling thread, then the 40000 lines
-    // of each kind's section on several.
+    // of each kind's section on several. The last case never cuts: the file reads whole.
+    constexpr long kNeverCut = 1L << 40;
     const struct {
         long At;
         bool ThenNoMemory;
-    } cuts[] = {{3, false},    {5, true},       {100, false},    {16500, false},   {61000, false},
-                {99999, true}, {130000, false}, {159990, false}, {1L << 40, false}};
+    } cuts[] = {{3, false},    {5, true},       {100, false},    {16500, false},    {61000, false},
+                {99999, true}, {130000, false}, {159990, false}, {kNeverCut, false}};
     const long peak = PeakKilobytes();
     cutAtSplit.FileName = QFile::encodeName(Cp932ToQString(path)).toStdString();
     SetSplitProbe(CutAtSplit);
@@ -1026,11 +1027,14 @@ TEST(NativeFile, LargeFilesReadWholeOrNotAtAllWhenCutShortUnderTheReader) {
         TScaleCanvasIO read(target);
         read.ShowMessages = false;
         const int result = read.ReadDrawing(path);
-        if (cutAtSplit.Splits < c.At) {
+        if (c.At == kNeverCut) {
+            EXPECT_LT(cutAtSplit.Splits, c.At);
             EXPECT_EQ(result, 0);
             EXPECT_EQ(WriteBytes(target), bytes);
             continue;
         }
+        // A probe that never ran would leave every case reading whole.
+        ASSERT_GE(cutAtSplit.Splits, c.At) << "the file was cut at its split";
         EXPECT_EQ(result, TScaleCanvasIO::kNotFound);
         EXPECT_EQ(read.Message().toStdString(),
                   QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")

@@ -273,17 +273,23 @@ TEST_F(RedrawTest, ExceptionInAPassIsShownAndTheCanvasStaysUsable) {
              return sc.RenderToBitmap(TRect{0, 0, 10, 10}, b);
          }},
     };
-    for (const Case& c : cases) {
-        for (const auto& [renderName, render] : renders) {
-            TScriptedQuestions questions;
-            {
-                TThrowingEscPoller thrower(c.thrower);
-                EXPECT_EQ(render(), 1) << c.name << " in " << renderName;
+    // A canvas that renders off the interface thread tells no one.
+    for (const bool tells : {true, false}) {
+        sc.TellsRenderErrors = tells;
+        for (const Case& c : cases) {
+            for (const auto& [renderName, render] : renders) {
+                SCOPED_TRACE(tells ? "tells" : "tells no one");
+                TScriptedQuestions questions;
+                {
+                    TThrowingEscPoller thrower(c.thrower);
+                    EXPECT_EQ(render(), 1) << c.name << " in " << renderName;
+                }
+                EXPECT_EQ(questions.Texts(), tells ? c.shown : std::vector<QString>{})
+                    << c.name << " in " << renderName;
+                EXPECT_EQ(sc.Busy, 0) << c.name << " in " << renderName;
+                EXPECT_EQ(sc.LayerBitmap, nullptr) << c.name << " in " << renderName;
+                EXPECT_EQ(render(), 0) << c.name << ": usable after " << renderName;
             }
-            EXPECT_EQ(questions.Texts(), c.shown) << c.name << " in " << renderName;
-            EXPECT_EQ(sc.Busy, 0) << c.name << " in " << renderName;
-            EXPECT_EQ(sc.LayerBitmap, nullptr) << c.name << " in " << renderName;
-            EXPECT_EQ(render(), 0) << c.name << ": usable after " << renderName;
         }
     }
     ASSERT_EQ(sc.Redraw(true, true), 0);
