@@ -494,7 +494,6 @@ void TKsMainForm::ListDocumentWindows(QMenu& menu) {
         QString caption = document->Caption();
         caption.replace(QLatin1Char('&'), QStringLiteral("&&")); // no accelerator of its own
         QAction* item = menu.addAction(number + ' ' + caption);
-        item->setObjectName(QString("WindowListItem%1").arg(i + 1));
         item->setCheckable(true);
         item->setChecked(document == activeDocument_);
         QObject::connect(item, &QAction::triggered, this,

@@ -368,7 +368,7 @@ const TStepControl kStepControls[] = {
 TEST_F(ToolControlsTest, CommandBarShowsOnlyTheControlsOfTheStep) {
     frame->resize(1910, 900);
     frame->show();
-    Pump(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QWidget* surface = document->Surface();
     const auto widgetOf = [&](const char* name) -> QWidget* {
         if (QAction* action = frame->ActionNamed(name)) {
