@@ -277,7 +277,7 @@ TEST_F(CurrentDrawingTest, StatusPanelsFollowTheCommandAndTheDrawing) {
 // The status bar keeps its one line: a text wider than its panel ends in "…" and the panel's tip
 // holds it whole, line breaks and all; a text that fits shows whole (line breaks as blanks) with
 // no tip. A panel with nothing to show gives its room to panel 0: the comments' panel is hidden
-// while the drawing has none, and otherwise as wide as they are.
+// while the drawing has none, and otherwise as wide as they are (once a status tip is gone).
 TEST_F(CurrentDrawingTest, StatusPanelsGiveUpTheirRoomAndTipWhatTheyCut) {
     TMDIChild& document = *frame->ActiveDocument();
     auto* message = frame->findChild<QLabel*>("StatusPanel0");
@@ -286,7 +286,12 @@ TEST_F(CurrentDrawingTest, StatusPanelsGiveUpTheirRoomAndTipWhatTheyCut) {
     const int height = frame->statusBar()->height();
     EXPECT_TRUE(PumpUntil([&] { return comments->isHidden(); })) << "shown without comments";
     const int room = message->width();
+    // The comments come while a button's status tip covers the bar: their panel waits for the
+    // tip to go, and then shows with the others.
+    frame->statusBar()->showMessage("線分");
     document.SetDocumentComment(Cp932Literal("テスト図面"), 1);
+    EXPECT_TRUE(comments->isHidden()) << "shown over the status tip";
+    frame->statusBar()->clearMessage();
     EXPECT_TRUE(PumpUntil([&] { return comments->isVisible() && message->width() < room; }));
     EXPECT_EQ(comments->text(), "テスト図面");
     EXPECT_LE(comments->fontMetrics().horizontalAdvance(comments->text()),
