@@ -19,8 +19,6 @@ class TStatusPanel : public QLabel {
     const QString& WholeText() const { return whole_; }
     // The width, frame and margins included, that shows a text whole on one line.
     int WidthFor(const QString& text) const;
-    // Whether the panel shows its text cut.
-    bool Cut() const { return text() != OneLine(whole_); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
