@@ -11,6 +11,7 @@
 #include "frame/CommandBinding.h"
 #include "frame/FileHistory.h"
 #include "frame/StartPaths.h"
+#include "frame/StatusPanel.h"
 #include "platform/Cp932.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -52,9 +54,13 @@ TMDIChild* ActiveDocument() {
 namespace {
 
 constexpr char kFrameTitle[] = "Korvel Shaper";
+// Panel 0 takes the room the others leave; each other panel is hidden while it has no text.
 constexpr int kStatusPanelWidths[5] = {360, 300, 50, 50, 35};
 // The longest texts of the panels of a fixed width: the zoom factor and the paint time.
 const QString kStatusPanelSamples[5] = {"", "", "×0.0001234", "99999 ms...", ""};
+// The comments are as wide as they need, up to their panel's width; the others always have their
+// width, so that they stand still as their texts change.
+constexpr bool kStatusPanelFitsText[5] = {false, true, false, false, false};
 // How often a waiting hand-over looks again whether the modal box before it has closed.
 constexpr int kHandOverRetryMs = 100;
 
@@ -180,6 +186,9 @@ void TKsMainForm::BuildBars() {
         menu->setObjectName(row.Name);
         menus.emplace(row.Name, menu);
     }
+    QMenu* windowMenu = menus.at("Window1");
+    QObject::connect(windowMenu, &QMenu::aboutToShow, this,
+                     [this, windowMenu] { ListDocumentWindows(*windowMenu); });
     for (const TToolBarRow& row : FrameToolBarRows()) {
         auto* bar = new QToolBar(QString::fromUtf8(row.Caption), this);
         bar->setObjectName(row.Name);
@@ -236,19 +245,14 @@ void TKsMainForm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
-        auto* panel = new QLabel(bar);
+        auto* panel = new TStatusPanel(bar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setTextFormat(Qt::PlainText);
-        // Panel 0 takes what the others leave.
         if (i == 0) {
-            panel->setMinimumWidth(80);
             bar->addWidget(panel, 1);
         } else {
-            // Wide enough for the longest text the panel shows in this font.
-            const int needed = panel->fontMetrics().horizontalAdvance(kStatusPanelSamples[i]) +
-                               2 * panel->frameWidth() + 2 * panel->margin() + 6;
-            panel->setFixedWidth(std::max(kStatusPanelWidths[i], needed));
+            const int longest =
+                std::max(kStatusPanelWidths[i], panel->WidthFor(kStatusPanelSamples[i]));
+            panel->FollowText(kStatusPanelFitsText[i] ? 0 : longest, longest);
             bar->addWidget(panel);
         }
         statusPanels_[i] = panel;
@@ -475,6 +479,38 @@ void TKsMainForm::WindowCascade1Execute() {
     }
 }
 
+void TKsMainForm::ListDocumentWindows(QMenu& menu) {
+    // As an MDI frame's window menu: below the menu's own items, the open drawings in the order
+    // they opened, numbered, the active one checked. The list is made again whenever the menu
+    // opens, so it names the windows and captions of that moment.
+    for (QAction* item : windowItems_)
+        delete item;
+    windowItems_.clear();
+    if (documents_.empty()) return;
+    windowItems_.push_back(menu.addSeparator());
+    for (size_t i = 0; i < documents_.size(); ++i) {
+        TMDIChild* document = documents_[i];
+        const QString number = i < 9 ? QString("&%1").arg(i + 1) : QString::number(i + 1);
+        QString caption = document->Caption();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&")); // no accelerator of its own
+        QAction* item = menu.addAction(number + ' ' + caption);
+        item->setCheckable(true);
+        item->setChecked(document == activeDocument_);
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, document] { ActivateDocumentWindow(document); });
+        windowItems_.push_back(item);
+    }
+}
+
+void TKsMainForm::ActivateDocumentWindow(TMDIChild* document) {
+    // The window may have closed since the menu listed it.
+    if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) return;
+    auto* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    MDIClient->setActiveSubWindow(window);
+}
+
 void TKsMainForm::Help1ActionExecute() {
     if (!OpenHelpContents("Korvshap"))
         UserQuestions().ShowMessage("エラー", "ヘルプファイルが見付かりません。",
@@ -584,14 +620,7 @@ void TKsMainForm::DisableUndo() {
 
 void TKsMainForm::SetStatusText(int panel, const QString& text) {
     if (panel < 0 || panel >= int(statusPanels_.size())) return;
-    // A panel is one line, as the bar's height is: line breaks (the print set-up's summary has
-    // them) show as blanks, and the whole text is the panel's tool tip.
-    QLabel& label = *statusPanels_[size_t(panel)];
-    label.setProperty("StatusText", text);
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    label.setText(line);
-    label.setToolTip(line == text ? QString() : text);
+    statusPanels_[size_t(panel)]->SetWholeText(text);
 }
 
 QWidget* TKsMainForm::StatusBarWidget() const {
@@ -600,7 +629,7 @@ QWidget* TKsMainForm::StatusBarWidget() const {
 
 QString TKsMainForm::StatusText(int panel) const {
     if (panel < 0 || panel >= int(statusPanels_.size())) return {};
-    return statusPanels_[size_t(panel)]->property("StatusText").toString();
+    return statusPanels_[size_t(panel)]->WholeText();
 }
 
 void TKsMainForm::SetLineSample(TColor back, TColor line, int lineType) {

@@ -21,6 +21,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QTimer;
 class QToolBar;
@@ -31,6 +32,7 @@ class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
 class TPrinter;
+class TStatusPanel;
 class TMacro;
 class TFrameCommandBinding;
 
@@ -238,6 +240,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void WindowTileHorizontal1Execute();
     void WindowTileVertical1Execute();
     void WindowCascade1Execute();
+    // The open drawings listed at the end of the window menu "ウィンドウ(&W)" as it opens;
+    // choosing one activates its window.
+    void ListDocumentWindows(QMenu& menu);
+    void ActivateDocumentWindow(TMDIChild* document);
     void Help1ActionExecute();
     // "バージョン情報(&A)...": the about box, modal.
     void HelpAbout1Execute();
@@ -356,7 +362,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     std::map<std::string, std::function<void()>, std::less<>> handlers_;
     std::map<std::string, QToolBar*, std::less<>> toolBars_;
     std::map<std::string, QObject*, std::less<>> controls_;
-    std::array<QLabel*, 5> statusPanels_{};
+    std::array<TStatusPanel*, 5> statusPanels_{};
+    // The window menu's list of drawings (ListDocumentWindows), its separator first.
+    std::vector<QAction*> windowItems_;
     std::vector<TMDIChild*> documents_;
     TMDIChild* activeDocument_ = nullptr;
     TFrameBounds bounds_;

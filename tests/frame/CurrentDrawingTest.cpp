@@ -19,12 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -242,13 +244,12 @@ TEST_F(CurrentDrawingTest, StatusPanelsFollowTheCommandAndTheDrawing) {
          is("自動保存しました")},
         {"Ctrl+N: the new drawing's message", [&] { Press(Qt::Key_N, Qt::ControlModifier); }, 0,
          is("")},
-        {"the new drawing's comments", [] { Pump(200); }, 1, is("")},
+        {"the new drawing's comments", nothing, 1, is("")},
         {"the new drawing's zoom", nothing, 2, zoomFactor},
         {"Ctrl+PgDn: the first drawing's comments",
          [&] {
              Press(Qt::Key_PageDown, Qt::ControlModifier);
-             PumpUntil([&] { return frame->ActiveDocument() == &first; });
-             Pump(200);
+             EXPECT_TRUE(PumpUntil([&] { return frame->ActiveDocument() == &first; }));
          },
          1, is("テスト図面改訂1")},
         {"the first drawing's zoom", nothing, 2, zoomFactor},
@@ -264,11 +265,70 @@ TEST_F(CurrentDrawingTest, StatusPanelsFollowTheCommandAndTheDrawing) {
     };
     for (const Row& row : rows) {
         row.Do();
+        // A drawing that becomes active writes its panels once the window is activated.
+        PumpUntil([&] { return row.Shows(frame->StatusText(row.Panel)); });
         const QString shown = frame->StatusText(row.Panel);
         EXPECT_TRUE(row.Shows(shown))
             << row.Name << ": panel " << row.Panel << " shows \"" << shown.toStdString() << "\"";
     }
     EXPECT_EQ(first.SC.Arcs.Count(), 2) << "both arcs drawn";
+}
+
+// The status bar keeps its one line: a text wider than its panel ends in "…" and the panel's tip
+// holds it whole, line breaks and all; a text that fits shows whole (line breaks as blanks) with
+// no tip. A panel with nothing to show gives its room to panel 0: the comments' panel is hidden
+// while the drawing has none, and otherwise as wide as they are (once a status tip is gone).
+TEST_F(CurrentDrawingTest, StatusPanelsGiveUpTheirRoomAndTipWhatTheyCut) {
+    TMDIChild& document = *frame->ActiveDocument();
+    auto* message = frame->findChild<QLabel*>("StatusPanel0");
+    auto* comments = frame->findChild<QLabel*>("StatusPanel1");
+    ASSERT_TRUE(message && comments);
+    const int height = frame->statusBar()->height();
+    EXPECT_TRUE(PumpUntil([&] { return comments->isHidden(); })) << "shown without comments";
+    const int room = message->width();
+    // The comments come while a button's status tip covers the bar: their panel waits for the
+    // tip to go, and then shows with the others.
+    frame->statusBar()->showMessage("線分");
+    document.SetDocumentComment(Cp932Literal("テスト図面"), 1);
+    EXPECT_TRUE(comments->isHidden()) << "shown over the status tip";
+    frame->statusBar()->clearMessage();
+    EXPECT_TRUE(PumpUntil([&] { return comments->isVisible() && message->width() < room; }));
+    EXPECT_EQ(comments->text(), "テスト図面");
+    EXPECT_LE(comments->fontMetrics().horizontalAdvance(comments->text()),
+              comments->contentsRect().width());
+    EXPECT_LT(comments->width(), 300) << "as wide as the comments, not the panel's most";
+
+    const QString advice =
+        "【ワンポイントアドバイス】図形のスケールは、1 / 100 で保存されています。"
+        "ポリゴン等は縮尺が違いすぎるとメモリが足りなくなります。";
+    const QString setup = "印刷（編集用紙420×297 \n範囲410×287 \nLeftMargin,TopMargin 5×5 "
+                          "\nRightMargin,BottomMargin 5×5）、倍率1";
+    const struct {
+        int FrameWidth;
+        QString Text;
+        bool Cut;
+    } cases[] = {
+        {900, "自動保存しました", false},
+        {900, advice, true},
+        {1400, advice, false},
+        {1400, setup, false},
+        {600, setup, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString() + " at " + std::to_string(c.FrameWidth));
+        frame->resize(c.FrameWidth, frame->height());
+        document.ShowStatus(c.Text);
+        QString line = c.Text;
+        line.replace('\n', ' ');
+        const auto fitted = [&] {
+            return message->fontMetrics().horizontalAdvance(message->text()) <=
+                       message->contentsRect().width() &&
+                   (c.Cut ? message->text().endsWith(QChar(0x2026)) : message->text() == line);
+        };
+        EXPECT_TRUE(PumpUntil(fitted)) << message->text().toStdString();
+        EXPECT_EQ(message->toolTip(), c.Cut ? c.Text : QString());
+        EXPECT_EQ(frame->statusBar()->height(), height);
+    }
 }
 
 } // namespace

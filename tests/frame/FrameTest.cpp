@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
@@ -487,6 +488,65 @@ TEST_F(FrameTest, TilingPutsTheWindowsSideBySide) {
         corners.insert(window->x());
     }
     EXPECT_EQ(corners.size(), 3u) << "each a step from the one before";
+}
+
+// The window menu lists the open drawings below its own items, numbered in the order they
+// opened and captioned with their names (an "&" shows as itself), the active one checked;
+// choosing one there activates its window.
+TEST_F(FrameTest, TheWindowMenuListsTheDrawingsAndActivatesTheOneChosen) {
+    QTemporaryDir folder;
+    TKsMainForm frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.activateWindow();
+    frame.FirstIdle();
+    frame.FileNew1Execute(); // in place of the untouched start-up drawing
+    frame.FileNew1Execute();
+    frame.OpenDocumentFile(QStringToCp932(folder.filePath("R&D.KST")));
+    const std::vector<TMDIChild*> documents = frame.Documents();
+    ASSERT_EQ(documents.size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return frame.ActiveDocument() == documents[2]; }));
+    ASSERT_EQ(documents[2]->Caption(), "R&D.KST");
+
+    auto* menu = frame.menuBar()->findChild<QMenu*>("Window1");
+    ASSERT_NE(menu, nullptr);
+    const auto open = [&] {
+        QTest::mouseClick(frame.menuBar(), Qt::LeftButton, Qt::NoModifier,
+                          frame.menuBar()->actionGeometry(menu->menuAction()).center());
+        return PumpUntil([&] { return QApplication::activePopupWidget() == menu; });
+    };
+    // The items after the menu's last separator: their captions, and which is checked.
+    const auto listed = [&] {
+        std::vector<std::pair<QString, bool>> items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                items.clear();
+            else
+                items.emplace_back(action->text(), action->isChecked());
+        }
+        return items;
+    };
+    const auto item = [&](int number) {
+        return menu->actions()[menu->actions().size() - 3 + number - 1];
+    };
+    const QString first = documents[0]->Caption(), second = documents[1]->Caption();
+
+    ASSERT_TRUE(open());
+    EXPECT_EQ(listed(),
+              (std::vector<std::pair<QString, bool>>{
+                  {"&1 " + first, false}, {"&2 " + second, false}, {"&3 R&&D.KST", true}}));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item(2)).center());
+    EXPECT_TRUE(PumpUntil([&] { return frame.ActiveDocument() == documents[1]; }));
+    EXPECT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
+
+    ASSERT_TRUE(open());
+    EXPECT_EQ(listed(),
+              (std::vector<std::pair<QString, bool>>{
+                  {"&1 " + first, false}, {"&2 " + second, true}, {"&3 R&&D.KST", false}}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
+    for (TMDIChild* document : documents)
+        document->SC.Modified = false; // no question on closing
 }
 
 // The close question keeps a drawing that was not written: Cancel, and Yes while the save does

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -367,7 +368,7 @@ const TStepControl kStepControls[] = {
 TEST_F(ToolControlsTest, CommandBarShowsOnlyTheControlsOfTheStep) {
     frame->resize(1910, 900);
     frame->show();
-    Pump(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QWidget* surface = document->Surface();
     const auto widgetOf = [&](const char* name) -> QWidget* {
         if (QAction* action = frame->ActionNamed(name)) {
@@ -441,12 +442,12 @@ TEST_F(ToolControlsTest, CommandBarShowsOnlyTheControlsOfTheStep) {
         SCOPED_TRACE(c.Name);
         for (const TStep& step : c.Steps) {
             frame->ActionNamed(step.Command)->trigger();
-            Pump(10);
             for (const QPoint& p : step.Clicks)
                 QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, p);
             if (step.Enter) QTest::keyClick(surface, Qt::Key_Return);
-            Pump(10);
         }
+        // The bars show and hide their buttons when they are laid out again.
+        PumpUntil([&] { return shown() == c.Shown && usable() == c.Usable; });
         EXPECT_EQ(shown(), c.Shown);
         EXPECT_EQ(usable(), c.Usable);
     }
@@ -458,10 +459,13 @@ TEST_F(ToolControlsTest, CommandBarShowsOnlyTheControlsOfTheStep) {
         if (QWidget* choice = QApplication::activeModalWidget()) choice->close();
     });
     frame->ActionNamed("FileAllPrintAction")->trigger();
-    Pump(10);
-    std::set<std::string> left = usable();
-    left.erase("矢印"); // the line command's, if the cancel went back to it
-    EXPECT_TRUE(left.empty()) << *left.begin();
+    const auto left = [&] {
+        std::set<std::string> captions = usable();
+        captions.erase("矢印"); // the line command's, if the cancel went back to it
+        return captions;
+    };
+    PumpUntil([&] { return left().empty() && shown().empty(); });
+    EXPECT_TRUE(left().empty()) << *left().begin();
     EXPECT_TRUE(shown().empty()) << *shown().begin();
 }
 
@@ -491,15 +495,15 @@ TEST_F(ToolControlsTest, NoControlSwitchesStrikeOut) {
     EXPECT_FALSE(Tools().TextStrikeOut);
 }
 
-// Esc while a menu of the tool bars or a bar's overflow (») is open closes it and does nothing
-// else: the command's step and the drawing stay. With nothing open, the same Esc takes the step
-// back.
+// Esc while a menu of the tool bars, a bar's overflow (») or another pop-up window of the frame
+// is open closes it and does nothing else: the command's step and the drawing stay. With nothing
+// open, the same Esc takes the step back.
 TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
     // Narrow: the bars do not fit and keep some buttons in their overflow.
     frame->resize(420, 520);
     frame->show();
-    Pump(100);
     frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QWidget* surface = document->Surface();
     TCommandEngine* engine = CommandEngineOf(document);
     const auto state = [&] {
@@ -511,19 +515,34 @@ TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
                 if (button->isVisible()) return button;
         return nullptr;
     };
+    // A pop-up window of the frame that is no menu, such as a list dropped down from a bar.
+    QFrame window(frame.get(), Qt::Popup);
+    window.resize(120, 80);
+    enum class TPopup { Menu, Overflow, Window };
     struct TCase {
         const char* Name;
         const char* Command;
         std::vector<QPoint> Clicks; // on the drawing, before the pop-up opens
-        const char* Menu;           // the menu opened, or nullptr for a bar's overflow
+        TPopup Popup;
+        const char* Menu = nullptr; // the menu opened
     } cases[] = {
         {"range filter while picking",
          "ProcessCopyAction",
          {{40, 40}, {200, 150}},
+         TPopup::Menu,
          "AreaSelectMenu"},
-        {"anchors after a first corner", "AddRectangleAction", {{40, 40}}, "PopupMenu2"},
-        {"division angles after a line", "AddLineAction", {{40, 40}, {120, 90}}, "PopupMenu1"},
-        {"overflow after a line", "AddLineAction", {{40, 40}, {120, 90}}, nullptr},
+        {"anchors after a first corner",
+         "AddRectangleAction",
+         {{40, 40}},
+         TPopup::Menu,
+         "PopupMenu2"},
+        {"division angles after a line",
+         "AddLineAction",
+         {{40, 40}, {120, 90}},
+         TPopup::Menu,
+         "PopupMenu1"},
+        {"overflow after a line", "AddLineAction", {{40, 40}, {120, 90}}, TPopup::Overflow},
+        {"pop-up window after a line", "AddLineAction", {{40, 40}, {120, 90}}, TPopup::Window},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -531,34 +550,44 @@ TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
         surface->setFocus();
         for (const QPoint& p : c.Clicks)
             QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, p);
-        Pump();
-        ASSERT_TRUE(frame->ActionNamed("ESCAction")->isEnabled()) << "Esc would take a step back";
+        ASSERT_TRUE(PumpUntil([&] { return frame->ActionNamed("ESCAction")->isEnabled(); }))
+            << "Esc would take no step back";
         const auto before = state();
-        if (c.Menu) {
+        switch (c.Popup) {
+        case TPopup::Menu: {
             auto* menu = Control<QMenu>(c.Menu);
             ASSERT_NE(menu, nullptr);
             menu->popup(frame->mapToGlobal(QPoint(60, 60)));
             ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() == menu; }));
-            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTest::keyClick(menu, Qt::Key_Escape);
             EXPECT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
-        } else {
+            break;
+        }
+        case TPopup::Overflow: {
             QToolButton* bar = overflow();
             ASSERT_NE(bar, nullptr) << "no bar keeps buttons in its overflow at this size";
             QTest::mouseClick(bar, Qt::LeftButton);
-            Pump();
-            ASSERT_TRUE(bar->isChecked()) << "the overflow opened";
+            ASSERT_TRUE(PumpUntil([&] { return bar->isChecked(); })) << "the overflow opened";
             QTest::keyClick(surface, Qt::Key_Escape);
-            Pump();
-            EXPECT_FALSE(bar->isChecked()) << "Esc closed the overflow";
+            EXPECT_TRUE(PumpUntil([&] { return !bar->isChecked(); })) << "Esc closed the overflow";
+            break;
+        }
+        case TPopup::Window:
+            window.move(frame->mapToGlobal(QPoint(60, 60)));
+            window.show();
+            ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() == &window; }));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+            break;
         }
         EXPECT_EQ(state(), before) << "Esc on the pop-up took a step back";
         // The offscreen platform does not give the activation back to the frame after a pop-up,
         // as a desktop does.
         frame->activateWindow();
-        PumpUntil([&] { return QApplication::activeWindow() == frame.get(); });
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == frame.get(); }));
         QTest::keyClick(surface, Qt::Key_Escape);
-        Pump();
-        EXPECT_NE(state(), before) << "with nothing open Esc takes the step back";
+        EXPECT_TRUE(PumpUntil([&] { return state() != before; }))
+            << "with nothing open Esc takes the step back";
     }
 }
 

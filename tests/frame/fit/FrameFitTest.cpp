@@ -10,16 +10,23 @@
 #include "frame/Main.h"
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtTranslations.h"
 #include "support/EventPump.h"
+#include "support/FieldDialogCases.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,6 +54,17 @@ QString RectText(const QRect& r) {
 
 QRect GlobalRect(const QWidget& widget) {
     return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+
+// Whether the screen shows the widget as it paints itself (a window mapped and painted, a label
+// with its new text flushed).
+bool ShownOnScreen(QWidget& widget) {
+    const QRect at = GlobalRect(widget);
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return shown == widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 class FrameFitTest : public ::testing::Test {
@@ -145,6 +163,121 @@ TEST_F(FrameFitTest, TheMaximisedFrameShowsEveryButtonOfItsBars) {
     Pump(100);
     for (const std::string& fault : BarFaults(*frame))
         ADD_FAILURE() << "after the range filter: " << fault;
+}
+
+// The status texts at their widest, on panel 0 of the maximised frame with its new drawing:
+// each reads whole on the bar's one line (its line breaks as blanks), and the frame's layout
+// stays where it was. A text longer than the whole bar (a diagnostic of R面取り) shows its start
+// and "…" where it has not the room, its whole text in the panel's tip. The print set-up's text
+// comes from the print command itself, and the picture of the frame showing it is kept.
+TEST_F(FrameFitTest, TheMaximisedFrameShowsEveryStatusTextWhole) {
+    const auto frame = Start(2);
+    TMDIChild& document = *frame->ActiveDocument();
+    auto* panel = frame->findChild<QLabel*>("StatusPanel0");
+    ASSERT_NE(panel, nullptr);
+    const QRect area = GlobalRect(*frame->MDIClient), bar = GlobalRect(*frame->statusBar());
+    const auto shownWhole = [&](QString text) {
+        text.replace('\n', ' ');
+        return panel->text() == text &&
+               panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width();
+    };
+    const auto shownCutWithTip = [&](const QString& text) {
+        return panel->text().endsWith(QChar(0x2026)) && panel->toolTip() == text &&
+               panel->fontMetrics().horizontalAdvance(panel->text()) <=
+                   panel->contentsRect().width();
+    };
+    const auto expectReadable = [&](const QString& text, bool onTheLine) {
+        EXPECT_TRUE(PumpUntil([&] {
+            return shownWhole(text) || (!onTheLine && shownCutWithTip(text));
+        })) << text.toStdString()
+            << ": \"" << panel->text().toStdString() << "\", "
+            << panel->fontMetrics().horizontalAdvance(panel->text()) << " of "
+            << panel->contentsRect().width() << " pixels";
+        EXPECT_EQ(GlobalRect(*frame->MDIClient), area) << text.toStdString();
+        EXPECT_EQ(GlobalRect(*frame->statusBar()), bar) << text.toStdString();
+    };
+
+    // 印刷: the printer dialog (scripted) and the set-up form answered with 12.345 %.
+    const TPrintDialog previous = SetPrintDialog([](TPrinter&, const QString&) { return true; });
+    const auto answered = AnswerNextFieldDialog({{"ZoomEdit", "12.345"}}, TDialogEnd::Ok);
+    frame->ActionNamed("FilePrintAction")->trigger();
+    SetPrintDialog(previous);
+    ASSERT_TRUE(*answered);
+    const QString setup = frame->StatusText(0);
+    EXPECT_TRUE(setup.startsWith("印刷（編集用紙") && setup.contains("）、倍率0.12345"))
+        << setup.toStdString();
+    expectReadable(setup, true);
+    EXPECT_TRUE(PumpUntil([&] { return ShownOnScreen(*panel); }));
+    SaveScreen("status-print-setup");
+    frame->ActionNamed("ESCAction")->trigger();
+
+    // The other long texts, with numbers of the most digits their formats give.
+    const struct {
+        QString Text;
+        bool OnTheLine;
+    } widest[] = {
+        // 貼付け, after the figure is read.
+        {"【ワンポイントアドバイス】図形のスケールは、1 / 1500 で保存されています。ポリゴン等は"
+         "縮尺が違いすぎるとメモリが足りなくなります。",
+         true},
+        // The print being sent.
+        {"【印刷データ送信中】しばらくお待ちください...（転送中止は[ESC]）", true},
+        // 範囲拡大's box and the grid's origin, in 15 digits.
+        {"-12345.6789012345/12345.6789012345/-12345.6789012345/12345.6789012345", true},
+        {"(x0,y0,dx,dy)-(-12345.6789012345 , -12345.6789012345 , 1234.56789012345 , "
+         "1234.56789012345 )",
+         true},
+        // 点ハッチ's origin and range.
+        {"原点(x,y)-12345.678,-12345.678) 範囲(X1:[-12345.678] Y1:[-12345.678] X2:[12345.678] "
+         "Y2:[12345.678])",
+         true},
+        // The corners of a text and the record of an arc, as プロパティ tells them.
+        {"-X1:-1234.56-Y1:-1234.56-X2:-1234.56-Y2:-1234.56-X3:-1234.56-Y3:-1234.56-X4:-1234.56-"
+         "Y4:-1234.56",
+         true},
+        {"-X:-1234.56-Y:-1234.56-R:1234.56-SA:359.99-EA:359.99-ASP:1.00-TA:359.99-COLOR:255-"
+         "STYLE:255-LAY:255",
+         true},
+        // 合計's number written into a text.
+        {"数値 -1,234,567,890.12345 でデータを変更しました。", true},
+        // R面取り's corner, stepped back: wider than a screen 1280 wide.
+        {"C[12](X1,Y1)-(X2,Y2)=(-1234.5,-1234.5)-(-1234.5,-1234.5) (GX1,GY1)(GX2,GY2)(GX3,GY3)=("
+         "-1234.5,-1234.5)(-1234.5,-1234.5)(-1234.5,-1234.5) (P[-2])(P[-1])(P[0])=(-1234.5,"
+         "-1234.5)(-1234.5,-1234.5)(-1234.5,-1234.5)",
+         false},
+    };
+    for (const auto& [text, onTheLine] : widest) {
+        document.ShowStatus(text);
+        expectReadable(text, onTheLine);
+    }
+}
+
+// The window menu opened from the menu bar with three drawings: it lists them below its own
+// items, on the screen. Its picture is kept.
+TEST_F(FrameFitTest, TheWindowMenuListsThreeDrawings) {
+    const auto frame = Start();
+    frame->FileNew1Execute(); // in place of the untouched start-up drawing
+    frame->FileNew1Execute();
+    frame->FileNew1Execute();
+    ASSERT_EQ(frame->Documents().size(), 3u);
+    auto* menu = frame->menuBar()->findChild<QMenu*>("Window1");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      frame->menuBar()->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible() && ShownOnScreen(*menu); }));
+    const QList<QAction*> items = menu->actions().mid(menu->actions().size() - 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i]->text(),
+                  QStringLiteral("&%1 ").arg(i + 1) + frame->Documents()[size_t(i)]->Caption());
+        EXPECT_TRUE(frame->screen()->geometry().contains(
+            QRect(menu->mapToGlobal(menu->actionGeometry(items[i]).topLeft()),
+                  menu->actionGeometry(items[i]).size())))
+            << i;
+    }
+    SaveScreen("window-menu");
+    menu->close();
+    for (TMDIChild* document : frame->Documents())
+        document->SC.Modified = false;
 }
 
 // One document window's picture at a moment of a resize.
