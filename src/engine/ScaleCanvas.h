@@ -178,6 +178,10 @@ class TScaleCanvas {
     // passes into LayerBitmap. Renders give 0 when done (or skipped because a redraw is already
     // running), -1 when Esc stopped a pass and 1 after an exception, which the user is shown.
     int Redraw(bool rebuild, bool present);
+    // Redraw within a rectangle of control pixels: with rebuild the back buffer is drawn afresh
+    // there (background, shapes, paper frame and grid) as a full redraw draws it, and with
+    // present that part of the back buffer is shown on the control; the rest of both stays.
+    int RedrawArea(const TRect& area, bool rebuild, bool present);
     // The shapes of one layer alone, shown or not, on the control; BackBuffer stays.
     int RedrawLayer(int layer);
     // The whole drawing at the control's size, stretched into rect of bitmap.
@@ -400,6 +404,9 @@ class TScaleCanvas {
     // (the first vertex again at the end).
     void DrawPolyline(const TAPolygon& polygon);
     void DrawPolygonOutline(const TAPolygon& polygon);
+    // The control pixels a painting of the polygon can touch, its outline's included; empty
+    // without vertices.
+    TRect PolygonPaintArea(const TAPolygon& polygon) const;
 
   private:
     struct TPolygonOnScreen;
