@@ -103,6 +103,16 @@ TScaleCanvas::TPolygonOnScreen TScaleCanvas::PolygonOnScreen(const TAPolygon& po
     return on;
 }
 
+TRect TScaleCanvas::PolygonPaintArea(const TAPolygon& polygon) const {
+    if (polygon.Vertices.empty()) return TRect{};
+    // The box's right and bottom edges are pixels of the outline; a pixel more all round takes
+    // the rounding of the vertices in.
+    constexpr int kMargin = 1;
+    const TRect box = PolygonOnScreen(polygon).ScreenBox;
+    return {box.Left - kMargin, box.Top - kMargin, box.Right + 1 + kMargin,
+            box.Bottom + 1 + kMargin};
+}
+
 TRect TScaleCanvas::ControlClipBox() {
     const TRect whole{0, 0, View().Width, View().Height};
     const auto& clip = controlCanvas_.ClipRect();

@@ -182,6 +182,10 @@ class TScaleCanvas {
     // Cleared on a canvas that renders off the interface thread (a thumbnail maker's): no user
     // is there to be told, so its renders end an exception with 1 alone and the caller decides.
     bool TellsRenderErrors = true;
+    // Redraw within a rectangle of control pixels: with rebuild the back buffer is drawn afresh
+    // there (background, shapes, paper frame and grid) as a full redraw draws it, and with
+    // present that part of the back buffer is shown on the control; the rest of both stays.
+    int RedrawArea(const TRect& area, bool rebuild, bool present);
     // The shapes of one layer alone, shown or not, on the control; BackBuffer stays.
     int RedrawLayer(int layer);
     // The whole drawing at the control's size, stretched into rect of bitmap.
@@ -404,6 +408,9 @@ class TScaleCanvas {
     // (the first vertex again at the end).
     void DrawPolyline(const TAPolygon& polygon);
     void DrawPolygonOutline(const TAPolygon& polygon);
+    // The control pixels a painting of the polygon can touch, its outline's included; empty
+    // without vertices.
+    TRect PolygonPaintArea(const TAPolygon& polygon) const;
 
   private:
     struct TPolygonOnScreen;

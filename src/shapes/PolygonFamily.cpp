@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -96,6 +97,11 @@ TAPolygon* WalkFromEnd(const TShapeList<TAPolygon>& list, TAPolygon** cursor,
         if (considered(*polygon) && hit(*polygon)) return polygon;
     }
     return nullptr;
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
 }
 
 TALine EdgeOf(const TAPolygon& polygon, int i) {
@@ -549,14 +555,17 @@ void TScaleCanvas::HighlightSelectedPolygons(int penMode, int color) {
 
 void TScaleCanvas::UnhighlightSelectedPolygons() {
     Polygons.Pack();
-    SetBitmapPenMode(&BackBuffer, pmCopy);
-    for (const bool part : {false, true}) {
-        ForEachRecord(Polygons, CurrentPolygon, [&](const TAPolygon& p) {
-            if (!IsVisible(p) || !IsSelected(p) || IsPart(p) != part) return;
-            ApplyStyle(*this, BitmapTarget(&BackBuffer), OwnStyle(p));
-            DrawPolygonToBitmap(&BackBuffer, p);
-        });
-    }
+    // A polygon painted over its highlight would not take it off everywhere: a cached texture
+    // and a blend paint no outline over the marked one, and the fill would cover the shapes that
+    // the later passes draw on it. The area of the selected polygons is drawn afresh instead, as
+    // a full redraw draws it.
+    std::optional<TRect> area;
+    ForEachRecord(Polygons, CurrentPolygon, [&](const TAPolygon& p) {
+        if (!IsVisible(p) || !IsSelected(p) || p.Vertices.empty()) return;
+        const TRect box = PolygonPaintArea(p);
+        area = area ? Union(*area, box) : box;
+    });
+    if (area) RedrawArea(*area, true, false);
 }
 
 // --- Work buffer ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The redraw pipeline of TScaleCanvas: the passes in their drawing order, the full redraw into
-// the back buffer with paper frame and grid, the one-layer and thumbnail renders, the Esc poll
-// of the passes and what a redraw shows when an exception stops it.
+// the back buffer with paper frame and grid, the same within a part of the window, the
+// one-layer and thumbnail renders, the Esc poll of the passes and what a redraw shows when an
+// exception stops it.
 #include "engine/ScaleCanvas.h"
 
 #include "engine/BandedRedraw.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -102,6 +104,15 @@ int DrawBackBuffer(TScaleCanvas& sc) {
     return 0;
 }
 
+// The picture is drawn in bands on several threads and whole before anything shows it, also
+// when Esc or an exception stops it part way.
+int DrawBackBufferInBands(TScaleCanvas& sc) {
+    TBandedBackBuffer bands(sc);
+    const int drawn = DrawBackBuffer(sc);
+    bands.Finish();
+    return drawn;
+}
+
 int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
     // The old picture stays on the control while the new one is built, and stays there when
     // Esc stops the build.
@@ -112,14 +123,43 @@ int RebuildBackBuffer(TScaleCanvas& sc, bool present) {
     PresentBackBuffer(sc);
 
     sc.BackBuffer.SetSize(sc.View().Width, sc.View().Height);
-    // The picture is drawn in bands on several threads and whole before anything shows it,
-    // also when Esc or an exception stops it part way.
-    TBandedBackBuffer bands(sc);
-    const int drawn = DrawBackBuffer(sc);
-    bands.Finish();
-    if (drawn < 0) return -1;
+    if (DrawBackBufferInBands(sc) < 0) return -1;
     if (present) PresentBackBuffer(sc);
     return 0;
+}
+
+// The part of the rectangle that lies on the back buffer, corners ordered; empty (all zero)
+// when none does.
+TRect OnBackBuffer(const TScaleCanvas& sc, const TRect& area) {
+    const TRect r{std::max(std::min(area.Left, area.Right), 0),
+                  std::max(std::min(area.Top, area.Bottom), 0),
+                  std::min(std::max(area.Left, area.Right), sc.BackBuffer.Width()),
+                  std::min(std::max(area.Top, area.Bottom), sc.BackBuffer.Height())};
+    return r.Left < r.Right && r.Top < r.Bottom ? r : TRect{};
+}
+
+// The full redraw's drawing, limited to the area by the back buffer canvas's clip rectangle;
+// the canvas gets its own clip back however the drawing ends.
+int RebuildBackBufferArea(TScaleCanvas& sc, const TRect& area) {
+    TDrawCanvas* canvas = sc.TargetCanvas(TScaleCanvas::BitmapTarget(&sc.BackBuffer));
+    if (!canvas) return 0;
+    struct TKeptClip {
+        TDrawCanvas& Canvas;
+        std::optional<TRect> Clip;
+        ~TKeptClip() {
+            if (Clip)
+                Canvas.SetClipRect(*Clip);
+            else
+                Canvas.ClearClipRect();
+        }
+    } kept{*canvas, canvas->ClipRect()};
+    canvas->SetClipRect(area);
+    return DrawBackBufferInBands(sc);
+}
+
+void PresentBackBufferArea(TScaleCanvas& sc, const TRect& area) {
+    sc.ControlCanvas().CopyRect(area, sc.BackBuffer, area);
+    sc.Invalidate();
 }
 
 // A floating-point overflow is reported in the system's own words and the floating-point state
@@ -176,6 +216,16 @@ int TScaleCanvas::Redraw(bool rebuild, bool present) {
     return GuardedRender(*this, [&] {
         if (rebuild) return RebuildBackBuffer(*this, present);
         PresentBackBuffer(*this);
+        return 0;
+    });
+}
+
+int TScaleCanvas::RedrawArea(const TRect& area, bool rebuild, bool present) {
+    return GuardedRender(*this, [&] {
+        const TRect part = OnBackBuffer(*this, area);
+        if (part == TRect{}) return 0;
+        if (rebuild && RebuildBackBufferArea(*this, part) < 0) return -1;
+        if (present) PresentBackBufferArea(*this, part);
         return 0;
     });
 }

@@ -1,10 +1,13 @@
 // The brush command on the frame: the dialog at the page of the pressed paint button, a part
 // picture chosen there reaching the paint set-ups through the frame services and the brush
-// button, and the colour and palette going back to the drawing however the dialog closes.
+// button, the colour and palette going back to the drawing however the dialog closes, and the
+// highlight taken off a polygon painted with a picture.
 #include "commands/CommandList.h"
+#include "commands/edit/ConfirmStrip.h"
 #include "dialogs/BmpBrush.h"
 #include "document/ChildWin.h"
 #include "document/CommandEngine.h"
+#include "document/DocumentEngine.h"
 #include "document/InterruptTools.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
@@ -14,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFixtures.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -162,6 +167,7 @@ class BrushAndPolygonsTest : public BrushFrameTest {
     void Click(QPoint p) {
         QTest::mouseClick(window->Surface(), Qt::LeftButton, Qt::NoModifier, p);
     }
+    TCommandEngine& Engine() const { return *CommandEngineOf(window); }
     QPoint PixelOf(float x, float y) const {
         const TPoint p = window->SC.WorldToPixel(x, y);
         return {p.X, p.Y};
@@ -283,4 +289,75 @@ TEST_F(BrushAndPolygonsTest, APatternSeenFromFarKeepsItsColour) {
     drawn.copy(inside.adjusted(0, 0, -inside.width() / 2, -inside.height() / 2))
         .scaled(inside.size())
         .save(KS_ARTIFACTS_DIR "/zoomed-out-pattern-fill-close-up.png");
+}
+
+// A box polygon painted with a green picture, its texture drawn from the picture cache, is
+// highlighted by a range (plain, with the highlight outline). Whatever takes the highlight off
+// leaves the window as a full redraw shows it, the polygon's right and bottom edges included,
+// where the cached texture paints nothing: the base point of a figure save refused for the
+// polygon alone, the base point of a range copy, and Esc after an erase answered Cancel.
+TEST_F(BrushAndPolygonsTest, TakingTheHighlightOffATexturedPolygonLeavesNoMark) {
+    pictures.Bmp("grass.bmp", TwoColourBitmap(40, 40, kGreen, kGreen));
+    const TConfirmStripRunner kept = SetConfirmStripRunner([](const QString&) { return false; });
+    TScriptedFileDialogs dialogs; // no answer: a save dialog, were one asked, is cancelled
+    const std::function<void()> basePoint = [&] { Click({60, 60}); };
+    const std::function<void()> esc = [&] { frame->ActionNamed("ESCAction")->trigger(); };
+    struct Case {
+        const char* name;
+        const char* action;
+        int stepAfterRange;
+        const std::function<void()>& takeOff;
+    } cases[] = {
+        {"figure save", "FileSaveZukeiAction", 3, basePoint},
+        {"range copy", "ProcessCopy2Action", 3, basePoint},
+        // The range asks at once; Cancel goes back to the picks with the range highlighted.
+        {"erase answered Cancel, then Esc", "ProcessKillAction", 2, esc},
+    };
+    TScaleCanvas& sc = window->SC;
+    Pick("ProcessBrushBMPPaintAction");
+    Brush([](TBmpBrushDlg& d) { ClickPattern(d, "grass.bmp"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sc.ClearShapes();
+        window->RedrawAll();
+        Pick("AddPolygonBoxAction");
+        Click({80, 80});
+        Click({220, 180});
+        ASSERT_EQ(sc.Polygons.Count(), 1);
+        Pick("ProcessBrushBMPPaintAction");
+        Click({150, 130});
+        const TAPolygon& polygon = *sc.Polygons[0];
+        ASSERT_EQ(polygon.TextureFile, pictures.Path() + "grass.bmp");
+        ASSERT_GE(polygon.ImageIndex, 0) << "the texture is not drawn from the cache";
+
+        Pick(c.action);
+        Click({60, 60});
+        QTest::mouseClick(window->Surface(), Qt::RightButton, Qt::NoModifier, {240, 200});
+        ASSERT_EQ(Engine().CommandStep, c.stepAfterRange);
+        const TColor mark = sc.Palette[15];
+        const TPoint low = sc.WorldToPixel(polygon.Vertices[0].x, polygon.Vertices[0].y);
+        const TPoint high = sc.WorldToPixel(polygon.Vertices[2].x, polygon.Vertices[2].y);
+        const int rightEdge = std::max(low.X, high.X), bottomEdge = std::max(low.Y, high.Y);
+        const int leftEdge = std::min(low.X, high.X), topEdge = std::min(low.Y, high.Y);
+        const auto marked = [&] {
+            int n = 0;
+            for (int y = topEdge; y <= bottomEdge; ++y)
+                n += sc.ControlSurface.Pixel(rightEdge, y) == mark;
+            for (int x = leftEdge; x <= rightEdge; ++x)
+                n += sc.ControlSurface.Pixel(x, bottomEdge) == mark;
+            return n;
+        };
+        ASSERT_GT(marked(), 0) << "the range shows no highlight on the edges";
+
+        c.takeOff();
+        EXPECT_EQ(Engine().CommandStep, 0);
+        EXPECT_EQ(marked(), 0) << "the highlight stays on the right and bottom edges";
+        const QImage shown = sc.ControlSurface.Image().copy();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        shown.save(QString(KS_ARTIFACTS_DIR "/highlight-off-textured-polygon-") + c.action +
+                   ".png");
+        window->RedrawAll();
+        EXPECT_EQ(shown, sc.ControlSurface.Image()) << "the window differs from a full redraw";
+    }
+    SetConfirmStripRunner(kept);
 }

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -348,6 +349,57 @@ TEST_F(DrawingByUserTest, HatchTakenBackByEscLeavesTheWindow) {
     EXPECT_EQ(engine->CommandStep, 3);
     EXPECT_EQ(inkInRow(), 0);
     EXPECT_GT(counter.paints, 0) << "the window was not told to show the change";
+}
+
+// A horizontal dimension whose leader base is a square's top-left corner: the leader guide lies
+// along the square's top edge and is taken away in the background colour at the first measured
+// point. The edge shows whole on the window all the same, after that point and after Quit, and
+// the window shows what a full redraw shows.
+TEST_F(DrawingByUserTest, DimensionGuidesLeaveTheShapesUnderThemWhole) {
+    TScaleCanvas& sc = window->SC;
+    Pick("AddRectangleAction");
+    Click(Qt::LeftButton, {120, 200});
+    Click(Qt::LeftButton, {220, 300});
+    ASSERT_EQ(sc.Lines.Count(), 4);
+    float left = sc.Lines[0]->X1, right = left, top = sc.Lines[0]->Y1;
+    for (int i = 0; i < 4; ++i) {
+        left = std::min({left, sc.Lines[i]->X1, sc.Lines[i]->X2});
+        right = std::max({right, sc.Lines[i]->X1, sc.Lines[i]->X2});
+        top = std::max({top, sc.Lines[i]->Y1, sc.Lines[i]->Y2});
+    }
+    const TPoint topLeft = PixelOf(left, top), topRight = PixelOf(right, top);
+    ASSERT_EQ(topLeft.Y, topRight.Y);
+    const TColor ink = sc.Palette[size_t(sc.DocumentSettings().CurrentColor)];
+    const auto gapsInTopEdge = [&] {
+        int gaps = 0;
+        for (int x = topLeft.X + 2; x < topRight.X - 2; ++x)
+            gaps += sc.ControlSurface.Pixel(x, topLeft.Y) != ink;
+        return gaps;
+    };
+    ASSERT_EQ(gapsInTopEdge(), 0);
+
+    Pick("AddSunpouAction");
+    Click(Qt::LeftButton, {300, 100}); // horizontal
+    Click(Qt::RightButton, {topLeft.X, topLeft.Y});
+    ASSERT_EQ(engine->CommandStep, 2);
+    ASSERT_FLOAT_EQ(engine->MeasureY1, top);
+    const TPoint above = PixelOf(left, top + 12);
+    Click(Qt::LeftButton, {above.X, above.Y});
+    ASSERT_EQ(engine->CommandStep, 3);
+    Click(Qt::RightButton, {topLeft.X, topLeft.Y});
+    ASSERT_EQ(engine->CommandStep, 4);
+    EXPECT_EQ(gapsInTopEdge(), 0) << "the leader guide's erase left the top edge dashed";
+    Click(Qt::RightButton, {topRight.X, topRight.Y});
+    ASSERT_GT(sc.Lines.Count(), 5) << "the dimension was added";
+    frame->ActionNamed("ProcessQuitAction")->trigger();
+    ASSERT_EQ(engine->CommandStep, 0);
+    EXPECT_EQ(gapsInTopEdge(), 0);
+
+    const QImage shown = sc.ControlSurface.Image().copy();
+    QDir().mkpath(KS_ARTIFACTS_DIR);
+    shown.save(KS_ARTIFACTS_DIR "/dimension-over-a-square.png");
+    window->RedrawAll();
+    EXPECT_EQ(shown, sc.ControlSurface.Image()) << "the window differs from a full redraw";
 }
 
 // Every shown control of a bar inside the frame, its prompt whole and its edit line at least at

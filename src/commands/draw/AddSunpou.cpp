@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +36,15 @@ TALine Segment(TFloatPoint a, TFloatPoint b) {
     TALine l;
     l.X1 = a.X, l.Y1 = a.Y, l.X2 = b.X, l.Y2 = b.Y;
     return l;
+}
+
+// The control pixels a line can touch: the box of its end pixels and one pixel more all round
+// for the rounding of its ends.
+TRect PixelBox(const TScaleCanvas& sc, const TALine& line) {
+    constexpr int kMargin = 1;
+    const TPoint a = sc.WorldToPixel(line.X1, line.Y1), b = sc.WorldToPixel(line.X2, line.Y2);
+    return {std::min(a.X, b.X) - kMargin, std::min(a.Y, b.Y) - kMargin,
+            std::max(a.X, b.X) + 1 + kMargin, std::max(a.Y, b.Y) + 1 + kMargin};
 }
 
 void EnableAngleTool(TCommandKit& kit, bool enabled) {
@@ -71,8 +81,13 @@ void TAddSunpou::ShowGuide(TCommandKit& kit, const TALine& guide) {
 }
 
 void TAddSunpou::TakeGuidesAway(TCommandKit& kit) {
-    kit.SC.PreviewBuffer(pmCopy, 0, kErase, 0, 0, 1, 1, 0);
-    kit.SC.ClearBuffers();
+    TScaleCanvas& sc = kit.SC;
+    sc.PreviewBuffer(pmCopy, 0, kErase, 0, 0, 1, 1, 0);
+    // The background colour took out what lay under the guides as well. The guides were drawn
+    // on the control alone, so the back buffer still holds it and shows it there again.
+    for (const auto& guide : sc.LineBuffer)
+        if (guide) sc.RedrawArea(PixelBox(sc, *guide), false, true);
+    sc.ClearBuffers();
 }
 
 TALine TAddSunpou::AwayFromLeader(const TCommandKit& kit, float distance) const {
