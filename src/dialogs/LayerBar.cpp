@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kLayerNameBytes = 8; // a layer name's slot
+constexpr int kGroupNameBytes = 16; // a group name's slot
+constexpr int kLayerNameBytes = 8;  // a layer name's slot
+constexpr int kNameButtonWidth = 44;
 
 const QString kScaleHint = QStringLiteral("縮尺の設定|<L>設定ダイアログの表示");
 const QString kGroupNameHint = QStringLiteral("グループ名の設定|<L>設定ダイアログの表示");
@@ -57,6 +59,13 @@ int WidthForNames(QToolButton* button, int bytes) {
     return width;
 }
 
+// A name field of the band: wide enough for every name its slot's bytes hold.
+QToolButton* NameButton(QWidget* parent, const char* name, const QString& hint, int bytes) {
+    QToolButton* button = TextButton(parent, name, hint, kNameButtonWidth);
+    button->setMinimumWidth(WidthForNames(button, bytes));
+    return button;
+}
+
 QString Digit(int i) {
     return QString::number(i, 16).toUpper();
 }
@@ -92,12 +101,11 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
     ScaleText = TextButton(this, "ScaleText", kScaleHint, 44);
     QObject::connect(ScaleText, &QToolButton::clicked, this,
                      [this] { Then([](TLayerBand& b) { b.ScaleTextClick(); }); });
-    GroupText = TextButton(this, "GroupText", kGroupNameHint, 60);
+    GroupText = NameButton(this, "GroupText", kGroupNameHint, kGroupNameBytes);
     QObject::connect(GroupText, &QToolButton::clicked, this, [this] {
         Then([this](TLayerBand& b) { b.GroupTextClick(window_.SC.View().Width / 2); });
     });
-    LayarText = TextButton(this, "LayarText", kLayerNameHint, 44);
-    LayarText->setMinimumWidth(WidthForNames(LayarText, kLayerNameBytes));
+    LayarText = NameButton(this, "LayarText", kLayerNameHint, kLayerNameBytes);
     QObject::connect(LayarText, &QToolButton::clicked, this, [this] {
         Then([this](TLayerBand& b) { b.LayarTextClick(window_.SC.View().Width / 2); });
     });
