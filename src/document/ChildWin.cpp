@@ -46,7 +46,6 @@ namespace {
 constexpr int kRulerThickness = 20;
 constexpr int kBandHeight = 22;
 constexpr int kBandButtonWidth = 3;
-constexpr int kScrollBarMinWidth = 4 * kBandHeight;
 // The band in the status bar: at (2, 2), short of the bar's size grip at its right end.
 constexpr int kStatusBarGripWidth = 18;
 constexpr int kStartCommand = 16; // the line command
@@ -344,10 +343,9 @@ void TMDIChild::BuildLayout() {
     scrollBar2_->setPageStep(10);
     scrollBar2_->setValue(50);
     scrollBar2_->setToolTip("移動");
-    // The band comes first: the scroll bar takes the room the band leaves, at least a short
-    // width; while the band does not fit beside that, its arrows show.
-    scrollBar2_->setMinimumWidth(kScrollBarMinWidth);
     row->addWidget(pageButton);
+    // The band comes first: the scroll bar takes the room the band leaves, at least its own
+    // least width; while the band does not fit beside that, its arrows show.
     row->addWidget(pageScroller_);
     row->addWidget(scrollBar2_, 1);
     row->addWidget(ViewButton(bottom, "SpeedButton1", "＋", "表示拡大|表示を拡大", vsZoomIn));
