@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 #include "support/TypedText.h"
 
@@ -221,9 +222,9 @@ TEST_F(LayerBarTest, NamesOfTheirSlotsBytesShowWhole) {
         });
         QTest::mouseClick(c.Field, Qt::LeftButton);
         ASSERT_TRUE(typed);
-        QApplication::processEvents();
         ASSERT_EQ(c.Field->text(), QString::fromUtf8(c.Shown));
-        EXPECT_GE(c.Field->width(), c.Field->sizeHint().width());
+        // The band laid out again for the new name.
+        EXPECT_TRUE(PumpUntil([&] { return c.Field->width() >= c.Field->sizeHint().width(); }));
         EXPECT_LE(c.Field->fontMetrics().horizontalAdvance(c.Field->text()), c.Field->width());
     }
 }

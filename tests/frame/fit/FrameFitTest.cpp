@@ -356,8 +356,9 @@ TEST_F(FrameFitTest, TheFirstStartsFrameReachesEveryControlOfTheBand) {
         ClickOn(*field);
         EXPECT_TRUE(PumpUntil([&] { return field->text() == QString::fromUtf8(c.Name); }));
         EXPECT_TRUE(typed);
-        EXPECT_TRUE(PumpUntil([&] { return ShowsWhole(*field); }));
-        EXPECT_GE(field->width(), field->sizeHint().width());
+        // The band laid out again for the name, the field brought whole into sight.
+        EXPECT_TRUE(PumpUntil([&] { return field->width() >= field->sizeHint().width(); }));
+        EXPECT_TRUE(BringIntoSight(*scroller, *field));
     }
     saveFrame("band-800x600-names");
 
