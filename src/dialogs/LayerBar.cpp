@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kLayerNameBytes = 8; // a layer name's slot
-
 const QString kScaleHint = QStringLiteral("縮尺の設定|<L>設定ダイアログの表示");
 const QString kGroupNameHint = QStringLiteral("グループ名の設定|<L>設定ダイアログの表示");
 const QString kLayerNameHint = QStringLiteral("レイヤ名の設定|<L>設定ダイアログの表示");
@@ -31,6 +29,9 @@ QString TipOf(const QString& hint) {
     return bar < 0 ? hint : hint.left(bar) + "\n" + hint.mid(bar + 1);
 }
 
+// A text button of the band. Its width follows its text, never under the given one: the band
+// always has its full width (arrows at its ends bring what does not fit into sight), so a name
+// of any length its slot holds shows whole.
 QToolButton* TextButton(QWidget* parent, const char* name, const QString& hint, int width) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -39,22 +40,6 @@ QToolButton* TextButton(QWidget* parent, const char* name, const QString& hint, 
     button->setMinimumWidth(width);
     button->setFixedHeight(16);
     return button;
-}
-
-// The narrowest width of a name button that shows every name of its slot's bytes whole: all
-// single-byte or all double-byte characters of the widest kind, as the button's style sizes them
-// (a name mixing the two lies between them).
-int WidthForNames(QToolButton* button, int bytes) {
-    const QString shown = button->text();
-    int width = button->minimumWidth();
-    for (const QString& widest :
-         {QString(bytes, QLatin1Char('W')), QString(bytes / 2, QChar(0xFF37)),
-          QString(bytes / 2, QChar(0x58C1))}) {
-        button->setText(widest);
-        width = std::max(width, button->sizeHint().width());
-    }
-    button->setText(shown);
-    return width;
 }
 
 QString Digit(int i) {
@@ -97,7 +82,6 @@ TLayerBar::TLayerBar(TMDIChild& window, QWidget* parent) : QWidget(parent), wind
         Then([this](TLayerBand& b) { b.GroupTextClick(window_.SC.View().Width / 2); });
     });
     LayarText = TextButton(this, "LayarText", kLayerNameHint, 44);
-    LayarText->setMinimumWidth(WidthForNames(LayarText, kLayerNameBytes));
     QObject::connect(LayarText, &QToolButton::clicked, this, [this] {
         Then([this](TLayerBand& b) { b.LayarTextClick(window_.SC.View().Width / 2); });
     });

@@ -3,6 +3,7 @@
 #include "document/ChildWin.h"
 #include "document/DocumentFrame.h"
 #include "document/Mode.h"
+#include "document/PageScroller.h"
 #include "document/Rulers.h"
 #include "document/ViewControls.h"
 #include "engine/DocumentSettings.h"
@@ -45,8 +46,8 @@ namespace {
 constexpr int kRulerThickness = 20;
 constexpr int kBandHeight = 22;
 constexpr int kBandButtonWidth = 3;
-// The band in the status bar: at (2, 2), at least this wide.
-constexpr int kBandMinWidthInStatusBar = 800;
+// The band in the status bar: at (2, 2), short of the bar's size grip at its right end.
+constexpr int kStatusBarGripWidth = 18;
 constexpr int kStartCommand = 16; // the line command
 constexpr int kMillisecondsPerMinute = 60000;
 constexpr int kMaxTimerMinutes = INT_MAX / kMillisecondsPerMinute;
@@ -262,7 +263,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
 TMDIChild::~TMDIChild() {
     Timer1.stop();
     // A band in the frame's status bar goes with its window.
-    if (band_ && !isAncestorOf(band_)) delete band_;
+    if (pageScroller_ && !isAncestorOf(pageScroller_)) delete pageScroller_;
 }
 
 void TMDIChild::BuildLayout() {
@@ -302,30 +303,31 @@ void TMDIChild::BuildLayout() {
     // The bottom strip: page button, the group/layer band with the paper size, the horizontal
     // scroll bar.
     auto* bottom = new QWidget(this);
-    auto* row = new QHBoxLayout(bottom);
+    auto* row = bottomRow_ = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
     auto* pageButton = new QToolButton(bottom);
     pageButton->setObjectName("PageChangeButton");
     pageButton->setText("A");
     pageButton->setFixedSize(kBandHeight, kBandHeight);
-    // The band sits in its place of the strip, PageScroller1, or in the frame's status bar.
-    pageScroller_ = new QWidget(bottom);
+    // The band sits in its place of the strip, PageScroller1, which gives it arrows at its ends
+    // while the window is too narrow for it, or in the frame's status bar.
+    pageScroller_ = new TPageScroller(bottom);
     pageScroller_->setObjectName("PageScroller1");
-    auto* scrollerRow = new QHBoxLayout(pageScroller_);
-    scrollerRow->setContentsMargins(0, 0, 0, 0);
+    pageScroller_->setAutoFillBackground(true);
     band_ = new QWidget(pageScroller_);
     band_->setObjectName("Panel2");
     band_->setFixedHeight(kBandHeight);
     // Opaque: in the status bar it covers the panels' texts.
     band_->setAutoFillBackground(true);
-    scrollerRow->addWidget(band_);
     auto* bandRow = new QHBoxLayout(band_);
     bandRow->setContentsMargins(2, 0, 2, 0);
     // MDIBandButton: the narrow button at the band's left end that moves it.
     auto* bandButton = new QToolButton(band_);
     bandButton->setObjectName("MDIBandButton");
-    bandButton->setFixedSize(kBandButtonWidth, kBandHeight);
+    // As high as the band, also in the status bar, where the band is lower.
+    bandButton->setFixedWidth(kBandButtonWidth);
+    bandButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     bandButton->setToolTip(QStringLiteral("グループ・レイヤ表示の移動（ステータスバーへ／戻す）"));
     QObject::connect(bandButton, &QToolButton::clicked, this, [this] { MDIBandButtonClick(); });
     bandRow->addWidget(bandButton);
@@ -335,14 +337,17 @@ void TMDIChild::BuildLayout() {
     if (LayerBarFactory)
         if (QWidget* bar = LayerBarFactory(*this, band_)) bandRow->addWidget(bar);
     bandRow->addStretch(1);
+    pageScroller_->SetControl(band_);
     scrollBar2_ = new QScrollBar(Qt::Horizontal, bottom);
     scrollBar2_->setRange(0, 100);
     scrollBar2_->setPageStep(10);
     scrollBar2_->setValue(50);
     scrollBar2_->setToolTip("移動");
     row->addWidget(pageButton);
-    row->addWidget(pageScroller_, 3);
-    row->addWidget(scrollBar2_, 2);
+    // The band comes first: the scroll bar takes the room the band leaves, at least its own
+    // least width; while the band does not fit beside that, its arrows show.
+    row->addWidget(pageScroller_);
+    row->addWidget(scrollBar2_, 1);
     row->addWidget(ViewButton(bottom, "SpeedButton1", "＋", "表示拡大|表示を拡大", vsZoomIn));
     row->addWidget(ViewButton(bottom, "SpeedButton2", "－", "表示縮小|表示を縮小", vsZoomOut));
     auto* panelRB = new QToolButton(bottom);
@@ -499,28 +504,41 @@ void TMDIChild::FormActivate() {
 void TMDIChild::PlaceBand() {
     TDocumentFrame* frame = DocumentFrame();
     QWidget* statusBar = frame ? frame->StatusBarWidget() : nullptr;
+    if (!pageScroller_ || !band_) return;
     if (statusBar && frame->LayerBandInStatusBar()) {
-        // Over the status bar's panels, which it covers.
-        pageScroller_->hide();
-        if (band_->parentWidget() != statusBar) band_->setParent(statusBar);
-        band_->setFixedHeight(std::max(statusBar->height() - 2, 1));
-        band_->setGeometry(2, 2, std::max(statusBar->width() - 18, kBandMinWidthInStatusBar),
-                           band_->height());
-        band_->show();
-        band_->raise();
+        // Over the status bar's panels, which it covers, with its arrows there.
+        if (pageScroller_->parentWidget() != statusBar) {
+            pageScroller_->setParent(statusBar);
+            statusBar->installEventFilter(this);
+        }
+        FitBandToStatusBar(*statusBar);
+        pageScroller_->show();
+        pageScroller_->raise();
         return;
     }
-    if (band_->parentWidget() != pageScroller_) {
-        band_->setParent(pageScroller_);
-        pageScroller_->layout()->addWidget(band_);
+    if (BandInStatusBar()) {
+        if (pageScroller_->parentWidget()) pageScroller_->parentWidget()->removeEventFilter(this);
+        bottomRow_->insertWidget(1, pageScroller_);
     }
     band_->setFixedHeight(kBandHeight);
-    band_->show();
     pageScroller_->show();
 }
 
+void TMDIChild::FitBandToStatusBar(const QWidget& statusBar) {
+    const int height = std::max(statusBar.height() - 2, 1);
+    band_->setFixedHeight(height);
+    pageScroller_->setGeometry(2, 2, std::max(statusBar.width() - kStatusBarGripWidth, 1), height);
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && BandInStatusBar() &&
+        watched == pageScroller_->parentWidget())
+        FitBandToStatusBar(*pageScroller_->parentWidget());
+    return QWidget::eventFilter(watched, event);
+}
+
 bool TMDIChild::BandInStatusBar() const {
-    return band_ && band_->parentWidget() != pageScroller_;
+    return pageScroller_ && !isAncestorOf(pageScroller_);
 }
 
 void TMDIChild::MDIBandButtonClick() {
@@ -531,7 +549,7 @@ void TMDIChild::MDIBandButtonClick() {
 }
 
 void TMDIChild::FormDeactivate() {
-    if (BandInStatusBar()) band_->hide();
+    if (BandInStatusBar()) pageScroller_->hide();
     Timer1.stop();
     inputConnected_ = false;
     scrollBar1_->setEnabled(false);

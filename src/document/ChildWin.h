@@ -21,10 +21,12 @@
 #include <string>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QScrollBar;
 class QToolButton;
 class TCanvasSurface;
+class TPageScroller;
 class TRulerBox;
 
 // Settings of the document window in the settings file.
@@ -174,6 +176,8 @@ class TMDIChild : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The band in the status bar follows the bar's width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildLayout();
@@ -184,12 +188,16 @@ class TMDIChild : public QWidget {
     void RunViewControl(void (TDocumentCommands::*control)());
     void ShowPaint(int milliseconds);
     void ShowPictureNews();
+    void FitBandToStatusBar(const QWidget& statusBar);
 
     TCanvasSurface* surface_ = nullptr;
     TRulerBox* topBox_ = nullptr;
     TRulerBox* leftBox_ = nullptr;
     QToolButton* panelTL_ = nullptr;
-    QWidget* pageScroller_ = nullptr;
+    // The band with its arrows; in the bottom strip's row, or in the frame's status bar, which
+    // deletes it when it goes first.
+    QPointer<TPageScroller> pageScroller_;
+    QHBoxLayout* bottomRow_ = nullptr;
     QPointer<QWidget> band_;
     QLabel* sheetSizeText_ = nullptr;
     QScrollBar* scrollBar1_ = nullptr;

@@ -109,7 +109,8 @@ TInputDlg::TInputDlg(QWidget* owner, QPoint screen, TScaleCanvas* recallCanvas)
 
 void TInputDlg::Apply(const TInputBarRequest& request) {
     setWindowTitle(request.Prompt);
-    EditWidth = request.EditWidth;
+    // A width asked as a share of a small window's drawing still takes the standard line.
+    EditWidth = std::max(request.EditWidth, kLeastEditWidth);
     Edit1->setFixedWidth(EditWidth);
     Button->setVisible(request.ShowPresets);
     for (int i = 0; i < 5; ++i)

@@ -10,13 +10,17 @@
 #include "platform/Bitmap.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
+#include "support/TypedText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -184,25 +188,44 @@ TEST_F(LayerBarTest, LeavingTheExclusiveModeBringsTheUsersLayersBack) {
     EXPECT_EQ(bar->L[0]->State, lbSearchable);
 }
 
-// A layer name of the slot's eight bytes shows whole in its button, also when the window is too
-// narrow for the band to have its full width.
-TEST_F(LayerBarTest, EightByteLayerNamesShowWhole) {
+// A name typed into the input bar of its field, with the field's slot's bytes, shows whole in the
+// field (a longer one keeps the slot's first bytes): the layer's eight, the group's sixteen; also
+// when the window is too narrow for the band to have its full width.
+TEST_F(LayerBarTest, NamesOfTheirSlotsBytesShowWhole) {
     child->resize(560, 300);
     child->show();
     QApplication::processEvents();
-    for (const char* name : {"壁レイヤ", "WWWWWWWW", "ＷＷＷＷ", "壁1234"}) {
-        TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest&) {
-            return TInputBarAnswer{1, QString::fromUtf8(name), false};
+    const struct {
+        QToolButton* Field;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {bar->LayarText, "壁レイヤ", "壁レイヤ"},
+        {bar->LayarText, "WWWWWWWW", "WWWWWWWW"},
+        {bar->LayarText, "ＷＷＷＷ", "ＷＷＷＷ"},
+        {bar->LayarText, "壁1234", "壁1234"},
+        {bar->GroupText, "一階平面図ＷＷＷ", "一階平面図ＷＷＷ"},
+        {bar->GroupText, "WWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWW"},
+        {bar->GroupText, "壁壁壁壁壁壁壁壁", "壁壁壁壁壁壁壁壁"},
+        {bar->GroupText, "一階平面図ＷＷＷＷＷ", "一階平面図ＷＷＷ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        bool typed = false;
+        QTimer::singleShot(0, [&] {
+            auto* input = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            input->Edit1->selectAll();
+            TypeText(input->Edit1, QString::fromUtf8(c.Typed));
+            QTest::keyClick(input->Edit1, Qt::Key_Return);
+            typed = true;
         });
-        bar->LayarText->click();
-        SetInputBarRunner(previous);
-        QApplication::processEvents();
-        ASSERT_EQ(bar->LayarText->text(), QString::fromUtf8(name));
-        const int needed = bar->LayarText->sizeHint().width();
-        EXPECT_GE(bar->LayarText->width(), needed) << name;
-        EXPECT_LE(bar->LayarText->fontMetrics().horizontalAdvance(bar->LayarText->text()),
-                  bar->LayarText->width())
-            << name;
+        QTest::mouseClick(c.Field, Qt::LeftButton);
+        ASSERT_TRUE(typed);
+        ASSERT_EQ(c.Field->text(), QString::fromUtf8(c.Shown));
+        // The band laid out again for the new name.
+        EXPECT_TRUE(PumpUntil([&] { return c.Field->width() >= c.Field->sizeHint().width(); }));
+        EXPECT_LE(c.Field->fontMetrics().horizontalAdvance(c.Field->text()), c.Field->width());
     }
 }
 

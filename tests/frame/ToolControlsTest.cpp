@@ -749,9 +749,9 @@ TEST_F(ToolControlsTest, AboutBoxAndCalculator) {
     }
 }
 
-// MDIBandButton moves the band over the status bar's panels (at 2, 2, at least 800 wide) and
-// back into its strip; the choice stays in the settings, and a window that is not active hides
-// its band there.
+// MDIBandButton moves the band with its arrows over the status bar's panels (at 2, 2, as wide as
+// the bar short of its size grip, following the bar's width) and back into its strip; the
+// choice stays in the settings, and a window that is not active hides its band there.
 TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
     frame->resize(1000, 700);
     frame->show();
@@ -766,11 +766,15 @@ TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(frame->MDIBand);
-    EXPECT_EQ(band->parentWidget(), statusBar);
+    EXPECT_EQ(strip->parentWidget(), statusBar);
+    EXPECT_TRUE(strip->isAncestorOf(band));
     EXPECT_TRUE(band->isVisible());
-    EXPECT_FALSE(strip->isVisible());
-    EXPECT_EQ(band->pos(), QPoint(2, 2));
-    EXPECT_GE(band->width(), 800);
+    EXPECT_EQ(strip->pos(), QPoint(2, 2));
+    EXPECT_EQ(strip->width(), statusBar->width() - 18);
+    frame->resize(900, 700);
+    EXPECT_TRUE(PumpUntil([&] { return strip->width() == statusBar->width() - 18; }));
+    frame->resize(1000, 700);
+    EXPECT_TRUE(PumpUntil([&] { return strip->width() == statusBar->width() - 18; }));
     Pump(100);
     QDir().mkpath(KS_ARTIFACTS_DIR);
     EXPECT_TRUE(frame->grab().save(QString(KS_ARTIFACTS_DIR) + "/frame-band-in-status-bar.png"));
@@ -796,7 +800,8 @@ TEST_F(ToolControlsTest, LayerBandMovesIntoTheStatusBarAndBack) {
     document->SC.Modified = false;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(frame->MDIBand);
-    EXPECT_EQ(band->parentWidget()->objectName(), "PageScroller1");
+    EXPECT_TRUE(document->isAncestorOf(strip));
+    EXPECT_TRUE(strip->isAncestorOf(band));
     EXPECT_TRUE(band->isVisible());
     EXPECT_TRUE(strip->isVisible());
 

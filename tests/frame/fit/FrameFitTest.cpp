@@ -1,12 +1,17 @@
 // The frame on the screen of the X server the test runs on (1280 x 800 and 1920 x 1200), as the
 // program starts it: filling the screen, every button of every tool bar on it without a bar's
-// overflow; and resized by the user, its drawings showing their back buffers until the resize
-// ends and then redrawn once. Pictures of the frame at its start go to the artifacts folder.
+// overflow; at the first start's size, every control of the drawing's group and layer band
+// within reach of the band's arrows; and resized by the user, its drawings showing their back
+// buffers until the resize ends and then redrawn once. Pictures of the frame at its start go to
+// the artifacts folder.
 #include "commands/CommandList.h"
 #include "commands/edit/PlacementCommand.h"
 #include "document/ChildWin.h"
+#include "document/InputDlg.h"
 #include "document/InterruptTools.h"
+#include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "engine/ViewState.h"
 #include "frame/Main.h"
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
@@ -15,11 +20,13 @@
 #include "platform/QtTranslations.h"
 #include "support/EventPump.h"
 #include "support/FieldDialogCases.h"
+#include "support/TypedText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,6 +35,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
@@ -342,6 +350,160 @@ void Pointer(const QStringList& arguments) {
 
 void PointerTo(const QPoint& at) {
     Pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+}
+
+// The part of a widget on the screen: its rectangle clipped by every widget it lies in and by
+// the screen, in global coordinates.
+QRect SeenRect(const QWidget& widget) {
+    if (!widget.isVisible()) return {};
+    QRect seen = GlobalRect(widget);
+    for (const QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget())
+        seen &= GlobalRect(*outer);
+    return seen & widget.screen()->geometry();
+}
+
+bool ShowsWhole(const QWidget& widget) {
+    return widget.isVisible() && SeenRect(widget) == GlobalRect(widget);
+}
+
+// A left click of the X server's pointer in the middle of a widget.
+void ClickOn(const QWidget& widget) {
+    PointerTo(GlobalRect(widget).center());
+    Pointer({"click", "1"});
+}
+
+// Brings a control of the band into sight as the user does: a click on the arrow at the band's
+// end on the control's side, again while the control is not whole. True when it shows whole.
+bool BringIntoSight(const QWidget& scroller, const QWidget& control) {
+    for (int click = 0; click < 40 && !ShowsWhole(control); ++click) {
+        const bool right = GlobalRect(control).center().x() > SeenRect(scroller).center().x();
+        const auto* arrow =
+            scroller.findChild<QToolButton*>(right ? "PageScrollerForward" : "PageScrollerBack");
+        if (!arrow || !ShowsWhole(*arrow) || !arrow->isEnabled()) {
+            ADD_FAILURE() << "no arrow to click " << (right ? "right" : "left");
+            return false;
+        }
+        const int before = GlobalRect(control).x();
+        ClickOn(*arrow);
+        if (!PumpUntil([&] { return GlobalRect(control).x() != before; }, 5000)) {
+            ADD_FAILURE() << "the arrow did not move the band";
+            return false;
+        }
+    }
+    return ShowsWhole(control);
+}
+
+// Answers the input bar, once it has opened, with a text typed by keys and Enter.
+void TypeIntoTheInputBar(QObject* owner, const QString& text, bool& typed) {
+    auto* poll = new QTimer(owner);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, text, &typed] {
+        auto* input = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+        if (!input) return;
+        poll->stop();
+        poll->deleteLater();
+        input->Edit1->selectAll();
+        TypeText(input->Edit1, text);
+        QTest::keyClick(input->Edit1, Qt::Key_Return);
+        typed = true;
+    });
+    poll->start();
+}
+
+// The frame at its first start's size (no settings: 800 x 600). Every control of the drawing's
+// group and layer band, below the drawing and in the status bar, is brought into sight by the
+// arrows at the band's ends and works when clicked there; the page button before the band and
+// the zoom and layer buttons after it show whole without any. Pictures of the frame at its start
+// and with the band moved to its far end, in both places.
+TEST_F(FrameFitTest, TheFirstStartsFrameReachesEveryControlOfTheBand) {
+    const auto frame = Start();
+    ASSERT_LE(frame->frameGeometry().width(), 800);
+    TMDIChild& document = *frame->ActiveDocument();
+    const QWidget* scroller = document.findChild<QWidget*>("PageScroller1");
+    ASSERT_NE(scroller, nullptr);
+    // A control of the window, or of the band wherever it is.
+    const auto control = [&](const QString& name) {
+        auto* widget = scroller->findChild<QWidget*>(name);
+        if (!widget) widget = document.findChild<QWidget*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    };
+    const auto saveFrame = [&](const QString& name) {
+        // The frame active (again, after an input bar), its drawing drawn.
+        EXPECT_TRUE(PumpUntil([&] { return frame->isActiveWindow() && !document.RedrawPending; }));
+        QApplication::processEvents(); // the last paints on the screen
+        const QString folder = QStringLiteral(KS_ARTIFACTS_DIR) + "/frame-" + ScreenTag();
+        QDir().mkpath(folder);
+        const QRect r = frame->frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(folder + "/" + name + ".png");
+    };
+    frame->activateWindow(); // as a window manager does at the start
+    saveFrame("band-800x600-start");
+    for (const char* name : {"PageChangeButton", "SpeedButton1", "SpeedButton2", "PanelRB"})
+        EXPECT_TRUE(ShowsWhole(*control(name))) << name;
+
+    QStringList names = {"MDIBandButton", "SheetSizeText", "ScaleText", "GroupText", "GAll"};
+    for (int i = 0; i < 16; ++i)
+        names << QStringLiteral("G%1").arg(i);
+    names << "LayarText"
+          << "LAll";
+    for (int i = 0; i < 16; ++i)
+        names << QStringLiteral("L%1").arg(i);
+    // In its place below the drawing, then moved into the status bar by its own button.
+    for (const char* place : {"window", "status-bar"}) {
+        SCOPED_TRACE(place);
+        for (const QString& name : names)
+            EXPECT_TRUE(BringIntoSight(*scroller, *control(name))) << name.toStdString();
+        saveFrame(QStringLiteral("band-800x600-%1-far-end").arg(place));
+        ASSERT_TRUE(BringIntoSight(*scroller, *control("MDIBandButton")));
+        const bool wasInStatusBar = document.BandInStatusBar();
+        ClickOn(*control("MDIBandButton"));
+        ASSERT_TRUE(PumpUntil([&] { return document.BandInStatusBar() != wasInStatusBar; }));
+        if (!wasInStatusBar) saveFrame("band-800x600-status-bar-start");
+    }
+    ASSERT_FALSE(document.BandInStatusBar());
+
+    // Clicked where they were brought: LF hides its layer, L cycles the others, the layer-name
+    // field takes a typed name; at the other end the group-name field takes one of its sixteen
+    // bytes, which shows whole.
+    TScaleCanvas& sc = document.SC;
+    ASSERT_TRUE(BringIntoSight(*scroller, *control("L15")));
+    ClickOn(*control("L15"));
+    EXPECT_TRUE(PumpUntil([&] { return sc.Layers().ShowLayer[15] == 0; }));
+    ASSERT_TRUE(BringIntoSight(*scroller, *control("LAll")));
+    ClickOn(*control("LAll"));
+    EXPECT_TRUE(PumpUntil([&] { return sc.Layers().SearchLayer[1] == 0; }));
+    const struct {
+        const char* Field;
+        const char* Name;
+    } typedNames[] = {{"LayarText", "壁レイヤ"}, {"GroupText", "一階平面図ＷＷＷ"}};
+    for (const auto& c : typedNames) {
+        SCOPED_TRACE(c.Field);
+        auto* field = qobject_cast<QToolButton*>(control(c.Field));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(BringIntoSight(*scroller, *field));
+        bool typed = false;
+        TypeIntoTheInputBar(frame.get(), QString::fromUtf8(c.Name), typed);
+        ClickOn(*field);
+        EXPECT_TRUE(PumpUntil([&] { return field->text() == QString::fromUtf8(c.Name); }));
+        EXPECT_TRUE(typed);
+        // The band laid out again for the name, the field brought whole into sight.
+        EXPECT_TRUE(PumpUntil([&] { return field->width() >= field->sizeHint().width(); }));
+        EXPECT_TRUE(BringIntoSight(*scroller, *field));
+    }
+    saveFrame("band-800x600-names");
+
+    // The zoom buttons after the band: in, then out again; the current layer alone.
+    const double fact = sc.View().Fact;
+    ClickOn(*control("SpeedButton1"));
+    EXPECT_TRUE(PumpUntil([&] { return sc.View().Fact > fact * 1.01; }));
+    const double zoomedIn = sc.View().Fact;
+    ClickOn(*control("SpeedButton2"));
+    EXPECT_TRUE(PumpUntil([&] { return sc.View().Fact < zoomedIn * 0.99; }));
+    ClickOn(*control("PanelRB"));
+    EXPECT_TRUE(PumpUntil([&] { return !document.RedrawPending; }));
 }
 
 TEST_F(FrameFitTest, AResizeShowsTheBackBufferAndRedrawsOnceAtItsEnd) {
