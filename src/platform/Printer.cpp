@@ -89,16 +89,16 @@ TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolut
 
 TPrinter::~TPrinter() {
     if (Printing()) Abort();
-    AwaitWriting();
+    Settle();
 }
 
 QPrinter& TPrinter::Device() {
-    AwaitWriting();
+    Settle();
     return *printer_;
 }
 
 void TPrinter::SetPdfFile(const QString& path) {
-    AwaitWriting();
+    Settle();
     pdfFile_ = path;
     if (!path.isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
 }
@@ -110,7 +110,7 @@ TDeviceCaps TPrinter::Caps() const {
 
 bool TPrinter::BeginDoc() {
     if (Printing()) return false;
-    AwaitWriting();
+    Settle();
     const bool toPdf = printer_->outputFormat() == QPrinter::PdfFormat || !pdfFile_.isEmpty();
     if (toPdf && pdfFile_.isEmpty()) {
         Report(QStringLiteral("印刷先のファイルが指定されていません。"));
@@ -154,24 +154,26 @@ void TPrinter::NewPage() {
     canvas_.SetPainter(painter_.get()); // a new page starts with the painter's state reset
 }
 
-// The painter's end writes the job out; the thread that runs it then leaves the QPrinter ready
-// for the next job, as no one else touches it meanwhile.
+// The painter's end writes the job out, on a thread that has the QPrinter to itself until then.
 void TPrinter::StartWriting() {
     canvas_.SetPainter(nullptr);
-    const QString queue = queue_;
-    writing_ = std::async(std::launch::async,
-                          [painter = std::move(painter_), printer = printer_.get(), queue] {
-                              painter->end();
-                              printer->setOutputFileName(QString());
-                              if (!queue.isEmpty()) {
-                                  printer->setOutputFormat(QPrinter::NativeFormat);
-                                  printer->setPrinterName(queue);
-                              }
-                          });
+    writing_ = std::async(std::launch::async, [painter = std::move(painter_)] { painter->end(); });
 }
 
 void TPrinter::AwaitWriting() const {
     if (writing_.valid()) writing_.wait();
+}
+
+// Once the last job is written out, the QPrinter is made ready for the next job here, on the
+// thread that owns it: no file name of its own, and the queue's native format back.
+void TPrinter::Settle() {
+    if (!writing_.valid()) return;
+    writing_.get();
+    printer_->setOutputFileName(QString());
+    if (!queue_.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setPrinterName(queue_);
+    }
 }
 
 // The spool file goes at once: its name is unlinked while the writing, which cannot be cut
@@ -190,7 +192,7 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
             return TJobEnd::Stopped;
         }
     }
-    writing_.get();
+    Settle();
     const QString spooled = spool_->fileName();
     bool done = false;
     if (queue_.isEmpty()) {

@@ -81,6 +81,7 @@ class TPrinter : public TPrintPage {
   private:
     void StartWriting();
     void AwaitWriting() const;
+    void Settle();
     void Discard();
 
     std::unique_ptr<QPrinter> printer_;
