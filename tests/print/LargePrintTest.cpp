@@ -30,9 +30,9 @@
 
 namespace {
 
-// Lines first, then circles of thousands of chords each at 600 dpi, within a region that a
-// raster print at 200 dpi cuts into 2 x 3 tiles: a PDF of about a megabyte, which Qt takes
-// about as long to write out as the circles take to draw.
+// Dotted lines first, then circles of thousands of chords each at 600 dpi, within a region that
+// a raster print at 200 dpi cuts into 2 x 3 tiles. Qt takes a good part of the time the circles
+// take to draw to write their PDF out.
 constexpr int kLines = 10000;
 constexpr int kCircles = 150;
 constexpr int kElements = kLines + kCircles;
@@ -109,8 +109,9 @@ class LargePrint : public TDocumentWindowFixture, public ::testing::Test {
                     .convertToFormat(QImage::Format_RGB32),
                 sc.DataCount};
     }
-    // The count the countdown shows in a shot: the count it had then or one it passed since,
-    // whose picture matches the shot's box pixel for pixel; -1 for none.
+    // The count the countdown shows in a shot: the count it had then or one it passed before,
+    // whose picture matches the shot's box pixel for pixel; -1 for none. Every element is
+    // counted, so a line's label carries the number of lines counted.
     int CountShown(const TShot& shot, int mostLater) const {
         const QPoint at = window->Surface()->mapTo(window.get(), QPoint(0, 0));
         for (int count = std::max(shot.CountThen, 1);
@@ -144,7 +145,7 @@ class LargePrint : public TDocumentWindowFixture, public ::testing::Test {
 };
 
 // The window shows the count falling while the print runs, lines first and then circles, a new
-// picture at least every few tenths of a second; the last element takes the count away and the
+// picture between any two looks 0.15 s apart; the last element takes the count away and the
 // PDF is written.
 TEST_F(LargePrint, TheWindowShowsTheCountFallAndTheKindChange) {
     std::vector<TShot> shots;
@@ -160,8 +161,8 @@ TEST_F(LargePrint, TheWindowShowsTheCountFallAndTheKindChange) {
     EXPECT_TRUE(timed.Texts().empty());
     ASSERT_GE(shots.size(), 4u);
 
-    // A picture is at most one presentation interval and a pump old: a few hundred elements
-    // of lines at most.
+    // A picture is at most one presentation interval and a pump old: a few thousand lines at
+    // most.
     std::vector<int> counts;
     for (const TShot& shot : shots)
         counts.push_back(CountShown(shot, 3000));
@@ -177,12 +178,12 @@ TEST_F(LargePrint, TheWindowShowsTheCountFallAndTheKindChange) {
     EXPECT_GE(lines, 1);
     EXPECT_GE(circles, 1);
 
-    // Three frames: the first, the last of the lines and the last of the circles.
+    // Three frames: the first (lines), one of the middle and the last (circles).
     QDir().mkpath(KS_ARTIFACTS_DIR);
-    const size_t lastLine = size_t(lines - 1);
-    for (const auto& [name, k] : {std::pair{"1-lines", size_t(0)}, std::pair{"2-lines", lastLine},
-                                  std::pair{"3-circles", shots.size() - 1}})
-        shots[k].Window.save(QString(KS_ARTIFACTS_DIR) + "/print-countdown-" + name + ".png");
+    const size_t frames[] = {0, shots.size() / 2, shots.size() - 1};
+    for (int n = 1; n <= 3; ++n)
+        shots[frames[n - 1]].Window.save(QString(KS_ARTIFACTS_DIR) + "/print-countdown-" +
+                                         QString::number(n) + ".png");
 
     // The corner shows the drawing again.
     const TShot after = Shot();
