@@ -249,6 +249,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     // The screen never waits for a picture's decode: it shows the empty frame until it arrives.
     SC.DecodePicturesAside = true;
     SC.PicturesArrived = [this] { PictureNews(); };
+    SC.PresentCountdown = [this](const TRect& corner) { PresentNow(corner); };
     SC.NewDocument();
     SC.View().ResetView();
 
@@ -883,6 +884,11 @@ void TMDIChild::PanelTLClick() {
 void TMDIChild::PresentControl() {
     presentedRequests_ = SC.RepaintRequests;
     surface_->update();
+}
+
+void TMDIChild::PresentNow(const TRect& part) {
+    // The control's pixels are the surface's logical units (see TCanvasSurface::paintEvent).
+    surface_->repaint(part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top);
 }
 
 void TMDIChild::PresentIfDrawn() {

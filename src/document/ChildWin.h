@@ -146,6 +146,9 @@ class TMDIChild : public QWidget {
 
     // The control surface changed: copy it to the screen.
     void PresentControl();
+    // A part of the control surface painted while the event loop cannot run (the print's
+    // countdown): copied to the screen at once.
+    void PresentNow(const TRect& part);
     // Ask for a paint (SCPaint, then present) once control returns to the event loop.
     void InvalidateCanvas();
 

@@ -1,8 +1,9 @@
 // TScaleCanvas: the countdown of the elements a print or a writer still has to send. The count
-// is exact for every element; the painted count follows it at the pace of the Esc poll, since a
-// text painted for each of a million lines would outcost the lines.
-#include "engine/ScaleCanvas.h"
+// is exact for every element; its picture follows it at most ten times a second, and the window
+// is told to show each picture at once, since the print keeps its event loop from it.
+#include "engine/PrintCountdown.h"
 
+#include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 
 #include <chrono>
@@ -11,9 +12,6 @@
 
 namespace {
 
-// The corner the countdown takes, and where its text starts.
-constexpr TRect kCountdownArea{0, 0, 200, 40};
-constexpr TRect kCountdownBox{5, 5, 200, 40};
 constexpr int kCountdownFontHeight = 10;
 constexpr TColor kCountdownRed = 255;
 
@@ -24,6 +22,39 @@ long long NowNs() {
 }
 
 } // namespace
+
+std::string CountdownText(int count, std::string_view label, int index) {
+    static const std::string prefix = Cp932Literal("残り：　");
+    static const std::string suffix = Cp932Literal(" [出力データ]");
+    std::string text = prefix + std::to_string(count) + suffix;
+    text.append(label);
+    if (index != 0) text += std::to_string(index);
+    return text;
+}
+
+void PaintCountdown(TDrawCanvas& canvas, TColor background, const std::string& text) {
+    const TFont font = canvas.Font;
+    const int align = canvas.TextAlign;
+    canvas.Font.Height = kCountdownFontHeight;
+    canvas.Font.Width = 0;
+    canvas.Font.Escapement = 0;
+    canvas.Font.Color = kCountdownRed;
+    canvas.TextAlign = TA_LEFT + TA_TOP;
+    canvas.Brush = {bsSolid, background};
+    canvas.Pen.Color = 0;
+    // The box is cleared, the text written inside it, and the box framed in the brush.
+    const std::optional<TRect> clip = canvas.ClipRect();
+    canvas.FillRect(kCountdownBox);
+    canvas.SetClipRect(kCountdownBox);
+    canvas.TextOut(10, 10, text);
+    if (clip)
+        canvas.SetClipRect(*clip);
+    else
+        canvas.ClearClipRect();
+    canvas.FrameRect(kCountdownBox);
+    canvas.Font = font;
+    canvas.TextAlign = align;
+}
 
 void TScaleCanvas::StepDataCount() {
     if (Count) --DataCount;
@@ -45,38 +76,13 @@ void TScaleCanvas::ShowDataCount(std::string_view label, int index) {
         }
         countdownShownNs_ = -1;
         Invalidate();
+        if (PresentCountdown) PresentCountdown(area);
         return;
     }
     const long long now = NowNs();
     if (countdownShownNs_ >= 0 && now - countdownShownNs_ < kCountdownIntervalNs) return;
     countdownShownNs_ = now;
-
-    static const std::string prefix = Cp932Literal("残り：　");
-    static const std::string suffix = Cp932Literal(" [出力データ]");
-    std::string text = prefix + std::to_string(DataCount) + suffix;
-    text.append(label);
-    if (index != 0) text += std::to_string(index);
-
-    const TFont font = canvas.Font;
-    const int align = canvas.TextAlign;
-    canvas.Font.Height = kCountdownFontHeight;
-    canvas.Font.Width = 0;
-    canvas.Font.Escapement = 0;
-    canvas.Font.Color = kCountdownRed;
-    canvas.TextAlign = TA_LEFT + TA_TOP;
-    canvas.Brush = {bsSolid, Color};
-    canvas.Pen.Color = 0;
-    // The box is cleared, the text written inside it, and the box framed in the brush.
-    const std::optional<TRect> clip = canvas.ClipRect();
-    canvas.FillRect(kCountdownBox);
-    canvas.SetClipRect(kCountdownBox);
-    canvas.TextOut(10, 10, text);
-    if (clip)
-        canvas.SetClipRect(*clip);
-    else
-        canvas.ClearClipRect();
-    canvas.FrameRect(kCountdownBox);
-    canvas.Font = font;
-    canvas.TextAlign = align;
+    PaintCountdown(canvas, Color, CountdownText(DataCount, label, index));
     Invalidate();
+    if (PresentCountdown) PresentCountdown(kCountdownArea);
 }

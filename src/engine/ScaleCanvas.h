@@ -256,11 +256,15 @@ class TScaleCanvas {
     // --- Print countdown -----------------------------------------------------------------------
     // While Count is set, each call counts one element off DataCount. ShowDataCount also shows
     // "残り：　<count> [出力データ]<label><index>" in the control's top-left corner, at most
-    // once per kCountdownInterval (painting it for every element would cost more than the
-    // print), and takes it away when the count reaches 0. An index of 0 is not shown.
-    static constexpr long long kCountdownIntervalNs = 20'000'000;
+    // once per kCountdownIntervalNs: ten pictures a second let the eye follow the count as it
+    // falls, where one for every element would cost more than the print. It takes the count
+    // away when it reaches 0. An index of 0 is not shown.
+    static constexpr long long kCountdownIntervalNs = 100'000'000;
     void ShowDataCount(std::string_view label, int index = 0);
     void StepDataCount();
+    // Shows the corner the countdown has just painted or erased on screen at once: a print
+    // keeps the event loop from the window while it runs. The document window sets it.
+    std::function<void(const TRect& corner)> PresentCountdown;
 
     // --- Pens, line types and drawing primitives ----------------------------------------------
     // The three targets a shape is drawn on: the control's surface, the bitmap of a one-layer

@@ -15,9 +15,13 @@ namespace {
 // Pumping costs far more than drawing one small shape, so polls closer than this reuse the
 // last answer; Esc is still seen well within a human reaction time.
 constexpr long long kPumpIntervalNs = 20'000'000;
-// Polls that pass between two readings of the clock. Between pumps nothing can be pressed, and
-// even a slow shape takes far less than a pump interval: the pumps come no later for it.
-constexpr unsigned kPollsPerClock = 16;
+// Polls that pass between two readings of the clock while polls come quickly. Between pumps
+// nothing can be pressed, and such polls make a pump at most a few milliseconds late. Few, since
+// the polls that come next may be slow ones: a print's circles of thousands of chords, its tiles.
+constexpr unsigned kPollsPerClock = 4;
+// Polls that took this long between two readings of the clock come slowly: the next ones read
+// it every time, or a pump would be late by several of them.
+constexpr long long kSlowPollsNs = kPumpIntervalNs / 4;
 
 // The coarse monotonic clock (a few milliseconds of resolution, plenty for a 20 ms interval)
 // costs a fraction of the precise one, and a redraw polls before every shape.
@@ -109,6 +113,8 @@ bool TQtEscPoller::ReadClock() {
     pollsToClock_ = kPollsPerClock - 1;
     if (!QCoreApplication::instance()) return false;
     const long long now = CoarseNowNs();
+    if (lastClockNs_ >= 0 && now - lastClockNs_ >= kSlowPollsNs) pollsToClock_ = 0;
+    lastClockNs_ = now;
     if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {
         lastPumpNs_ = now;
         filter_->pumping = true;

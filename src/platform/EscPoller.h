@@ -29,7 +29,8 @@ class TEscPollerInstaller {
 // must not start another command in the middle of a redraw. Only the release of a button pressed
 // before the pump reaches its widget, which would otherwise stay pressed. A redraw polls before
 // every shape, so between pumps only every few polls read a coarse clock; the others answer at
-// once.
+// once. Polls that come slowly (a print's large circles, thousands of chords each, or its
+// tiles) read the clock every time, so that the pumps keep their pace.
 class TQtEscPoller final : public TEscPoller {
   public:
     TQtEscPoller();
@@ -47,6 +48,7 @@ class TQtEscPoller final : public TEscPoller {
     class TFilter;
     TFilter* filter_;
     long long lastPumpNs_ = -1;
+    long long lastClockNs_ = -1;
     unsigned pollsToClock_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // The printer through QPrinter. Every job is written as PDF into a temporary file; the end of
 // the job renames it to the PDF name or hands it to CUPS's lp, so that neither an abort (which
 // Qt's own abort would still write out) nor a failure leaves a partial file where the user
-// looks for one.
+// looks for one. Qt keeps a page's content until the painter ends and only then compresses and
+// writes it all; the painter is therefore ended on a thread of its own, and nothing else
+// touches the QPrinter until it is done.
 #include "platform/Printer.h"
 
 #include "platform/ModalOwner.h"
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +25,9 @@
 namespace {
 
 constexpr int kPdfResolution = 600;
+// How often the end of a job asks whether to stop while the job is written out: often enough
+// for the Esc poll to pump at its own pace.
+constexpr std::chrono::milliseconds kStopPollInterval{2};
 
 void Report(const QString& text) {
     UserQuestions().ShowMessage(QStringLiteral("印刷"), text, TMessageKind::Error);
@@ -83,19 +89,28 @@ TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolut
 
 TPrinter::~TPrinter() {
     if (Printing()) Abort();
+    Settle();
+}
+
+QPrinter& TPrinter::Device() {
+    Settle();
+    return *printer_;
 }
 
 void TPrinter::SetPdfFile(const QString& path) {
+    Settle();
     pdfFile_ = path;
     if (!path.isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
 }
 
 TDeviceCaps TPrinter::Caps() const {
+    AwaitWriting();
     return DeviceCapsOf(printer_->pageLayout(), printer_->resolution());
 }
 
 bool TPrinter::BeginDoc() {
     if (Printing()) return false;
+    Settle();
     const bool toPdf = printer_->outputFormat() == QPrinter::PdfFormat || !pdfFile_.isEmpty();
     if (toPdf && pdfFile_.isEmpty()) {
         Report(QStringLiteral("印刷先のファイルが指定されていません。"));
@@ -139,10 +154,21 @@ void TPrinter::NewPage() {
     canvas_.SetPainter(painter_.get()); // a new page starts with the painter's state reset
 }
 
-void TPrinter::Finish() {
+// The painter's end writes the job out, on a thread that has the QPrinter to itself until then.
+void TPrinter::StartWriting() {
     canvas_.SetPainter(nullptr);
-    painter_->end();
-    painter_.reset();
+    writing_ = std::async(std::launch::async, [painter = std::move(painter_)] { painter->end(); });
+}
+
+void TPrinter::AwaitWriting() const {
+    if (writing_.valid()) writing_.wait();
+}
+
+// Once the last job is written out, the QPrinter is made ready for the next job here, on the
+// thread that owns it: no file name of its own, and the queue's native format back.
+void TPrinter::Settle() {
+    if (!writing_.valid()) return;
+    writing_.get();
     printer_->setOutputFileName(QString());
     if (!queue_.isEmpty()) {
         printer_->setOutputFormat(QPrinter::NativeFormat);
@@ -150,9 +176,23 @@ void TPrinter::Finish() {
     }
 }
 
-bool TPrinter::EndDoc() {
-    if (!Printing()) return false;
-    Finish();
+// The spool file goes at once: its name is unlinked while the writing, which cannot be cut
+// short, ends unseen into the file still open.
+void TPrinter::Discard() {
+    spool_->remove();
+    spool_.reset();
+}
+
+TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
+    if (!Printing()) return TJobEnd::Failed;
+    StartWriting();
+    while (writing_.wait_for(kStopPollInterval) != std::future_status::ready) {
+        if (stop && stop()) {
+            Discard();
+            return TJobEnd::Stopped;
+        }
+    }
+    Settle();
     const QString spooled = spool_->fileName();
     bool done = false;
     if (queue_.isEmpty()) {
@@ -173,11 +213,11 @@ bool TPrinter::EndDoc() {
                 QStringLiteral("印刷を完了できません。\nプリンタ %1 に送れません。").arg(queue_));
     }
     spool_.reset(); // removes the spool file unless it was renamed
-    return done;
+    return done ? TJobEnd::Sent : TJobEnd::Failed;
 }
 
 void TPrinter::Abort() {
     if (!Printing()) return;
-    Finish();
-    spool_.reset();
+    StartWriting();
+    Discard();
 }

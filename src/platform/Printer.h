@@ -2,6 +2,9 @@
 // chosen, or a CUPS queue chosen through the print dialog, with a print job's steps (begin, new
 // page, end, abort) and a vector canvas on the page. A job is written to a temporary file and
 // reaches its PDF name or its queue only when it ends, so an aborted job leaves nothing behind.
+// Qt writes a page's content out only when the job ends, which takes seconds for a large
+// drawing: that writing runs on a thread of its own, so that the end can be stopped and an
+// abort returns at once.
 #pragma once
 
 #include "platform/VectorCanvas.h"
@@ -9,6 +12,7 @@
 #include <QPainter>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class QPageLayout;
@@ -35,17 +39,21 @@ class TPrintPage {
     virtual void NewPage() = 0;
 };
 
+// How a job ended: handed to its PDF name or queue, failed (the user was told), or stopped
+// while it was being written out (thrown away as by TPrinter::Abort).
+enum class TJobEnd { Sent, Failed, Stopped };
+
 class TPrinter : public TPrintPage {
   public:
     // PDF at 600 dots per inch on A4 portrait, to no file yet.
     TPrinter();
-    // A job still running is aborted.
+    // A job still running is aborted; the writing of the last one is waited for.
     ~TPrinter() override;
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
     // The QPrinter for the print and page set-up dialogs; not while a job runs.
-    QPrinter& Device() { return *printer_; }
+    QPrinter& Device();
     // The job's name in the queue and in the PDF's properties.
     QString Title;
     // Where the next job goes: a PDF file, or the CUPS queue the dialog chose (an empty file
@@ -56,10 +64,12 @@ class TPrinter : public TPrintPage {
     // (the temporary file cannot be made beside the PDF, the device refuses).
     bool BeginDoc();
     void NewPage() override;
-    // Finishes the job and hands it to its PDF name or queue. False, after telling the user,
-    // when that fails; nothing is left at the PDF name then.
-    bool EndDoc();
-    // Ends the job and throws away what was written.
+    // Finishes the job and hands it to its PDF name or queue. While the job is written out,
+    // stop is asked every few milliseconds (on this thread, so it may poll the Esc key); when
+    // it answers true the job is thrown away at once. Failed, after telling the user, when the
+    // hand-over fails. Unless the job was sent, nothing is left at the PDF name.
+    TJobEnd EndDoc(const std::function<bool()>& stop = {});
+    // Ends the job and throws away what was written; returns at once.
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
 
@@ -69,7 +79,10 @@ class TPrinter : public TPrintPage {
     TDeviceCaps Caps() const override;
 
   private:
-    void Finish();
+    void StartWriting();
+    void AwaitWriting() const;
+    void Settle();
+    void Discard();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
@@ -77,6 +90,9 @@ class TPrinter : public TPrintPage {
     QString pdfFile_;
     QString queue_; // the CUPS queue of the running job, empty for PDF
     TVectorCanvas canvas_;
+    // The end of the last job being written out; it has the QPrinter to itself until it is
+    // done. Declared after printer_, so that it is waited for before the printer goes.
+    std::future<void> writing_;
 };
 
 // The system's printer set-up dialog on the printer: the CUPS printers and "Print to File (PDF)",

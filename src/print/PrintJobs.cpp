@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,8 +48,10 @@ TPrintJob JobOf(const TPrintRequest& r) {
     return job;
 }
 
-// The job ended as the back-end ended: sent, or thrown away after Esc or an exception.
-template <class Print> void RunJob(TPrinter& printer, Print&& print) {
+// The job ended as the back-end ended: sent, or thrown away after Esc or an exception. Esc
+// is still heard while the finished job is written out (escPressed, a canvas's poll).
+template <class Print>
+void RunJob(TPrinter& printer, const std::function<bool()>& escPressed, Print&& print) {
     int result = -1;
     try {
         result = print();
@@ -56,12 +59,9 @@ template <class Print> void RunJob(TPrinter& printer, Print&& print) {
         printer.Abort();
         throw;
     }
-    if (result == 0) {
-        printer.EndDoc();
-    } else {
-        printer.Abort();
-        TellStopped();
-    }
+    if (result == 0 && printer.EndDoc(escPressed) != TJobEnd::Stopped) return;
+    if (result != 0) printer.Abort();
+    TellStopped();
 }
 
 } // namespace
@@ -71,7 +71,8 @@ void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& reque
     printer.Title = QFileInfo(request.DocumentName).fileName();
     if (!printer.BeginDoc()) return;
     const TPrintJob job = JobOf(request);
-    RunJob(printer, [&] {
+    const auto escPressed = [&sc] { return sc.CheckEsc(); };
+    RunJob(printer, escPressed, [&] {
         if (sc.PrintSettings().BMP_Print) {
             SetRasterPrintResolution(sc);
             return PrintRaster(sc, printer, job);
@@ -101,7 +102,11 @@ void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents
     if (!MagnificationAccepted(request.Magnification)) return;
     printer.Title = QStringLiteral("複数ページ印刷（ %1 ）").arg(documents.size());
     if (!printer.BeginDoc()) return;
-    RunJob(printer, [&] {
+    // The Esc poll of the page printed last.
+    const auto escPressed = [&] {
+        return !documents.empty() && documents.back().Canvas->CheckEsc();
+    };
+    RunJob(printer, escPressed, [&] {
         for (size_t k = 0; k < documents.size(); ++k) {
             TPrintRequest page = request;
             page.DocumentName = documents[k].Caption;

@@ -34,8 +34,8 @@ struct TPrintRequest {
 // One job: "倍率設定エラー" and no job for a magnification out of range; otherwise the title,
 // BeginDoc, the raster back-end at ImagePrintDPI when the canvas's BMP_Print is set, else the
 // vector back-end at the printer's resolution, then EndDoc, or Abort with
-// "データ転送処理は中止されました" after Esc. An exception from a back-end aborts the job and goes
-// on to the caller.
+// "データ転送処理は中止されました" after Esc, also when Esc comes while the job is written out.
+// An exception from a back-end aborts the job and goes on to the caller.
 void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request);
 
 // One page into a job already begun, always as vectors, with the progress window

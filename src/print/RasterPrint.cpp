@@ -53,8 +53,9 @@ std::vector<TPrintTile> MakeTiles(const TRasterTileGrid& grid) {
 }
 
 // Each tile stretched over the printer dots of its part of the region, on the page as the
-// vector back-end maps it.
-void SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool turned,
+// vector back-end maps it. A tile goes into a PDF compressed, which takes a while for each:
+// Esc is polled before every tile. False when it stopped the sending.
+bool SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool turned,
                const TRasterTileGrid& grid, const std::vector<TPrintTile>& tiles) {
     const TDeviceCaps caps = page.Caps();
     const double rasterX = sc.PrintSettings().DotsPerMmX, rasterY = sc.PrintSettings().DotsPerMmY;
@@ -72,6 +73,7 @@ void SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool tu
     size_t k = 0;
     for (int i = 0; i < grid.Columns(); ++i)
         for (int j = 0; j < grid.Rows(); ++j) {
+            if (sc.CheckEsc()) return false;
             const double left = left0 + grid.ColumnEdges[size_t(i)];
             const double right = left0 + grid.ColumnEdges[size_t(i) + 1];
             const double bottom = bottom0 + grid.RowEdges[size_t(j)];
@@ -80,6 +82,7 @@ void SendTiles(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job, bool tu
                                 PrintNearest(right * sx), PrintNearest(bottom * sy)},
                                tiles[k++].Canvas->Bitmap());
         }
+    return true;
 }
 
 } // namespace
@@ -141,7 +144,7 @@ int PrintRaster(TScaleCanvas& sc, TPrintPage& page, const TPrintJob& job) {
     if (!folder.empty()) SaveFileBytes(folder + "KsClipBox.~xt", trace);
     if (!done) return -1;
 
-    SendTiles(sc, page, job, turned, grid, tiles);
+    if (!SendTiles(sc, page, job, turned, grid, tiles)) return -1;
     sc.ESC = false;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -137,4 +138,36 @@ TEST(EscPoller, PollsBetweenPumpsAreCheap) {
         EXPECT_EQ(pressed, 0);
     }
     EXPECT_LT(best, 250.0) << "milliseconds for a million polls";
+}
+
+// A print polls before every circle of thousands of chords and every tile it sends: such slow
+// polls still pump at the pump's pace. An Esc pressed just after a pump is seen at the first
+// poll 20 ms later, not after a round of polls that do not look at the clock.
+TEST(EscPoller, SlowPollsKeepThePumpsPace) {
+    TQtEscPoller poller;
+    QWidget widget;
+    bool pumped = false;
+    QTimer pumps; // runs at every pump
+    pumps.setInterval(0);
+    QObject::connect(&pumps, &QTimer::timeout, [&pumped] { pumped = true; });
+    pumps.start();
+    // A slow element: 10 ms of work, then the poll.
+    const auto slowPoll = [&poller] {
+        QElapsedTimer work;
+        work.start();
+        while (work.nsecsElapsed() < 10'000'000) {
+        }
+        return poller.EscPressed();
+    };
+    for (int i = 0; i < 20; ++i)
+        slowPoll();
+    pumped = false;
+    while (!pumped)
+        slowPoll();
+    QApplication::postEvent(&widget,
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    int polls = 1;
+    while (!slowPoll() && polls < 100)
+        ++polls;
+    EXPECT_LE(polls, 3) << "polls of 10 ms, pumps every 20 ms on a clock of a few ms' steps";
 }

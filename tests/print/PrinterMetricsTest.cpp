@@ -85,7 +85,7 @@ TEST_F(CountdownTest, CountOffLeavesTheCountAlone) {
     EXPECT_EQ(RedPixels(), 0);
 }
 
-TEST_F(CountdownTest, CountsEveryElementPaintsAtThePollsPaceAndErasesAtZero) {
+TEST_F(CountdownTest, CountsEveryElementPaintsAtItsOwnPaceAndErasesAtZero) {
     sc.DataCount = 1000;
     sc.StepDataCount(); // the writer's step paints nothing
     EXPECT_EQ(RedPixels(), 0);
@@ -95,7 +95,7 @@ TEST_F(CountdownTest, CountsEveryElementPaintsAtThePollsPaceAndErasesAtZero) {
     for (int i = 0; i < 100; ++i)
         sc.ShowDataCount("line", i);
     EXPECT_EQ(sc.DataCount, 1000 - 102);
-    EXPECT_LE(sc.RepaintRequests - requests, 2); // painted at most once per 20 ms
+    EXPECT_LE(sc.RepaintRequests - requests, 2); // painted at most once per interval
     sc.DataCount = 1;
     sc.ShowDataCount("line");
     EXPECT_EQ(sc.DataCount, 0);

@@ -494,7 +494,7 @@ TEST_F(PrintJobTest, DocumentsPrintAsOneJobOfVectorPages) {
     printer.SetPdfFile(Pdf("one-page"));
     ASSERT_TRUE(printer.BeginDoc());
     EXPECT_EQ(PrintPage(sc, watched, request), 0);
-    EXPECT_TRUE(printer.EndDoc());
+    EXPECT_EQ(printer.EndDoc(), TJobEnd::Sent);
     EXPECT_EQ(watched.Shown, "plan.txtの印刷中");
 
     const TPrintDocument documents[] = {{&other, "b.KST"}, {&sc, "a.KST"}};

@@ -94,7 +94,7 @@ class VectorPrintTest : public ::testing::Test {
         printer.SetPdfFile(pdf);
         EXPECT_TRUE(printer.BeginDoc());
         EXPECT_EQ(PrintVector(sc, printer, job), expected);
-        EXPECT_TRUE(printer.EndDoc());
+        EXPECT_EQ(printer.EndDoc(), TJobEnd::Sent);
         return ReadPdfPages(pdf, dir.path(), name, dpi);
     }
 
