@@ -315,6 +315,19 @@ void TFrameCommandBinding::BindCommandActions() {
                 });
 }
 
+void TFrameCommandBinding::ShowPressedButtons() {
+    Controls.ForEach([this](const std::string& name, TControlState& state) {
+        if (!IsCommandBarButton(name)) return; // the running command's button stays down
+        if (QAction* action = frame_.ActionNamed(ActionOf(name)))
+            ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
+    });
+    for (const TToolToggleControl& toggle : ToolToggleControls())
+        if (QAction* action = frame_.ActionNamed(toggle.Action)) {
+            const TToolToggle& state = Tools.*toggle.Toggle;
+            ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
+        }
+}
+
 void TFrameCommandBinding::ShowState() {
     Controls.ForEach([this](const std::string& name, TControlState& state) {
         if (name == "NowCommandText") {
@@ -325,11 +338,8 @@ void TFrameCommandBinding::ShowState() {
         // ShowStepButtons.
         QAction* action = frame_.ActionNamed(ActionOf(name));
         if (!action || IsStepButton(name)) return;
-        if (IsCommandBarButton(name)) { // the running command's button stays down
-            ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
-            return;
-        }
-        if (IsButton(name)) return; // ESCButton: its action is enabled by the back-step
+        if (IsCommandBarButton(name)) return; // shown pressed or not in ShowPressedButtons
+        if (IsButton(name)) return;           // ESCButton: its action is enabled by the back-step
         // An action without a command stays disabled, whatever the command logic asks.
         action->setEnabled(state.Enabled && frame_.HasHandler(name));
         if (!state.Caption.isEmpty()) action->setText(state.Caption);
@@ -341,8 +351,8 @@ void TFrameCommandBinding::ShowState() {
         const TToolToggle& state = Tools.*toggle.Toggle;
         action->setCheckable(true);
         action->setChecked(state.Checked);
-        ForEachButton(*action, [&](QToolButton& button) { button.setDown(state.Down); });
     }
+    ShowPressedButtons();
     for (const TSnapAction& snap : kSnapActions)
         if (QAction* action = frame_.ActionNamed(snap.Action)) {
             action->setCheckable(true);

@@ -52,6 +52,10 @@ class TFrameCommandBinding {
     // The control states and the tool state onto the frame's actions and their tool buttons,
     // and onto the tool controls without an action (ShowToolControls).
     void ShowState();
+    // The running command's command-bar button and the tool toggles shown pressed as their states
+    // say. A button that is disabled lets go of its pressed look, as the frame's bars do while
+    // another window is active: they show it again when the frame is active once more.
+    void ShowPressedButtons();
     // The widgets and menu items of the tool controls without an action: enabled only with a
     // document and when their state says so, their captions, the check marks of the range
     // filter, the division angle and the anchor.

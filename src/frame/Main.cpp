@@ -530,6 +530,8 @@ void TKsMainForm::ApplicationActivate() {
     for (const char* name : {"CommandToolBar1", "CommandToolBar2", "SubCommandToolBar", "ToolBar0",
                              "ToolBar11", "ToolBar1", "CommandPanel"})
         if (QToolBar* bar = ToolBar(name)) bar->setEnabled(true);
+    // Disabled, the bars' buttons let go of their pressed look (the running command's among them).
+    if (Commands) Commands->ShowPressedButtons();
 }
 
 void TKsMainForm::ApplicationDeactivate() {

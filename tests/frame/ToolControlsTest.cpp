@@ -1,11 +1,12 @@
 // The frame's controls as a user reaches them: every control name the command logic writes
 // shows on a widget or an action of the frame, every action has a handler but those left
 // unbound on purpose, the tool controls without an action work from the mouse, Enter on the
-// drawing confirms, the about box and the calculator, and the group and layer band in the
-// status bar.
+// drawing confirms, the running command's button stays pressed across a modal run, the about
+// box and the calculator, and the group and layer band in the status bar.
 #include "commands/CommandList.h"
 #include "commands/edit/PlacementCommand.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/LayerBar.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InputDlg.h"
@@ -668,6 +669,60 @@ TEST_F(ToolControlsTest, EnterOnTheDrawingRunsTheEnterAction) {
     EXPECT_TRUE(typed);
     EXPECT_EQ(entered, 0);
     EXPECT_EQ(Tools().FixedLength, 50.0f);
+}
+
+// A modal run (the input bar of a layer's name, a dialog) makes another window active, and the
+// frame greys its bars meanwhile, which lets go of the running command's pressed button: once the
+// frame is active again, the button shows pressed again.
+TEST_F(ToolControlsTest, TheRunningCommandsButtonStaysDownAfterAModalRun) {
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == frame.get(); }));
+    frame->ActionNamed("AddLineAction")->trigger();
+    QToolBar* bar = frame->ToolBar("CommandToolBar1");
+    auto* button =
+        qobject_cast<QToolButton*>(bar->widgetForAction(frame->ActionNamed("AddLineAction")));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isDown());
+    const QString command = frame->NowCommandText->text();
+    auto* band = document->findChild<TLayerBar*>("LayerBar");
+    ASSERT_NE(band, nullptr);
+
+    const auto typeName = [] {
+        auto* input = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(input, nullptr);
+        input->Edit1->setText(QStringLiteral("壁"));
+        QTest::keyClick(input->Edit1, Qt::Key_Return);
+    };
+    const auto closeAbout = [] {
+        auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->OKButton->click();
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open;
+        std::function<void()> Answer;
+    } cases[] = {
+        {"a layer name typed in the input bar",
+         [&] { QTest::mouseClick(band->LayarText, Qt::LeftButton); }, typeName},
+        {"the about box", [&] { frame->ActionNamed("HelpAbout1")->trigger(); }, closeAbout},
+    };
+    for (const TCase& c : cases) {
+        bool greyed = false;
+        QTimer::singleShot(0, [&] {
+            greyed = PumpUntil([&] { return !bar->isEnabled(); });
+            c.Answer();
+        });
+        c.Open();
+        EXPECT_TRUE(greyed) << c.Name << ": the frame's bars are grey while it runs";
+        ASSERT_TRUE(PumpUntil([&] {
+            return QApplication::activeWindow() == frame.get() && bar->isEnabled();
+        })) << c.Name;
+        EXPECT_EQ(frame->NowCommandText->text(), command) << c.Name << ": the command runs on";
+        EXPECT_TRUE(button->isDown()) << c.Name;
+    }
+    EXPECT_EQ(band->LayarText->text(), QStringLiteral("壁"));
 }
 
 // "バージョン情報" shows the about box modally. "電卓" in the tools menu and the calculator button
