@@ -272,16 +272,32 @@ int DxfMTextAnchor(int attachment) {
     return attachment >= 1 && attachment <= 9 ? kAnchors[attachment - 1] : 0;
 }
 
-std::string DxfCaretEncoded(std::string_view text) {
+namespace {
+
+// A text rewritten one single-byte character at a time: a double-byte character is copied
+// whole, as its trail byte may look like a caret or a percent sign and is neither; rule appends
+// what the single byte at i (and what follows it) stands for and moves i past what it took.
+template <class Rule> std::string RewriteSingleBytes(std::string_view text, Rule&& rule) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
-            // A trail byte may be a caret's byte and is no caret.
+    size_t i = 0;
+    while (i < text.size()) {
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
             out += text.substr(i, 2);
-            ++i;
-        } else if (c == '^') {
+            i += 2;
+        } else {
+            rule(out, i);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DxfCaretEncoded(std::string_view text) {
+    return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
+        const auto c = static_cast<unsigned char>(text[i++]);
+        if (c == '^') {
             out += "^ ";
         } else if (c < 0x20) {
             out += '^';
@@ -289,49 +305,31 @@ std::string DxfCaretEncoded(std::string_view text) {
         } else {
             out += static_cast<char>(c);
         }
-    }
-    return out;
+    });
 }
 
 std::string DxfCaretDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
-            out += text.substr(i, 2);
-            ++i;
-            continue;
-        }
+    return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
+        const char c = text[i];
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
         if (c != '^' || !(next == ' ' || (next >= 0x40 && next <= 0x5F))) {
-            out += static_cast<char>(c);
-            continue;
+            out += c;
+            ++i;
+            return;
         }
-        ++i;
+        i += 2;
         const char control = next == ' ' ? '^' : static_cast<char>(next - 0x40);
         out += control == '\n' || control == '\r' ? ' ' : control;
-    }
-    return out;
+    });
 }
 
 std::string DxfTextPlain(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
-            out += text.substr(i, 2);
-            i += 2;
-        } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+    return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
             AppendPercentCode(out, text, i);
-        } else {
-            out += static_cast<char>(c);
-            ++i;
-        }
-    }
-    return out;
+        else
+            out += text[i++];
+    });
 }
 
 std::string DxfMTextPlain(std::string_view text) {
