@@ -1,6 +1,7 @@
 // The document window: its widgets, settings, activation, autosave, close question, comments,
 // the JW_CAD save dialogue, and the painting of canvas, overlay and rulers.
 #include "document/ChildWin.h"
+#include "document/AutosaveRescue.h"
 #include "document/DocumentFrame.h"
 #include "document/Mode.h"
 #include "document/PageScroller.h"
@@ -604,10 +605,7 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 }
 
 std::string TMDIChild::AutoSavePath() const {
-    std::string name(FileNameOf(Hint));
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return ProgramFolder() + "Auto" + name + ".bak";
+    return ProgramFolder() + AutosaveFileName(FileNameOf(Hint));
 }
 
 void TMDIChild::SetAutoSaveInterval(int milliseconds) {

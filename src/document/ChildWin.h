@@ -103,7 +103,7 @@ class TMDIChild : public QWidget {
     // The autosave interval; 0 (or less) stops autosave. A positive one runs at once while the
     // window is the active one, as its activation would start it.
     void SetAutoSaveInterval(int milliseconds);
-    // The autosave file: program folder + "Auto" + the document's name with ".bak".
+    // The autosave file: program folder + AutosaveFileName of the document's name.
     std::string AutoSavePath() const;
 
     // --- Prompt, status and the frame's actions -----------------------------------------------

@@ -5,6 +5,7 @@
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/ProgBarDlg.h"
 #include "dialogs/Viewer.h"
+#include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
@@ -587,6 +588,51 @@ void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     if (shared) return;
     autosavesWritten_.erase(it);
     QFile::remove(Cp932ToQString(autosave));
+}
+
+namespace {
+
+// Names listed in the rescue message; the rest are counted.
+constexpr size_t kMaxListedNames = 20;
+
+QString NameLines(const std::vector<std::string>& names) {
+    QString lines;
+    for (size_t i = 0; i < names.size() && i < kMaxListedNames; ++i)
+        lines += "\n    " + Cp932ToQString(names[i]);
+    if (names.size() > kMaxListedNames)
+        lines += QString("\n    ほか %1 個").arg(names.size() - kMaxListedNames);
+    return lines;
+}
+
+// What the user is told of the autosaves a start moved aside (empty when there were none): where
+// the rescued copies are and that 開く opens them, and which stayed where they were, and why.
+QString AutosaveRescueText(const TAutosaveRescue& rescue) {
+    QString text;
+    if (!rescue.Moved.empty())
+        text =
+            "前回正常に終了しなかった図面の自動保存ファイルを、\n次のフォルダに移しました。\n[ " +
+            PathText(rescue.Folder) + " ]" + NameLines(rescue.Moved) +
+            "\n「開く」で図面として開くことができます。";
+    if (!rescue.Left.empty()) {
+        std::vector<std::string> names;
+        for (const TAutosaveLeft& left : rescue.Left)
+            names.push_back(left.Reason.empty() ? left.Path : left.Path + " (" + left.Reason + ")");
+        if (!text.isEmpty()) text += "\n\n";
+        text += "次の自動保存ファイルは移せませんでした。\n次の自動保存で上書きされる前に、"
+                "別の場所にコピーしてください。" +
+                NameLines(names);
+    }
+    return text;
+}
+
+} // namespace
+
+void TKsMainForm::TellAutosaveRescue(const TAutosaveRescue& rescue) {
+    const QString text = AutosaveRescueText(rescue);
+    if (text.isEmpty()) return;
+    const bool allMoved = rescue.Left.empty();
+    UserQuestions().ShowMessage(allMoved ? "情報" : "警告", text,
+                                allMoved ? TMessageKind::Information : TMessageKind::Warning);
 }
 
 // --- Saving ----------------------------------------------------------------------------------

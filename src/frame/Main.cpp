@@ -6,6 +6,7 @@
 #include "dialogs/BmpBrush.h"
 #include "dialogs/WindowUtilities.h"
 #include "dialogs/controls/FloatLabel.h"
+#include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
@@ -333,6 +334,10 @@ void TKsMainForm::FirstIdle() {
     firstIdleDone_ = true;
     // Autosaves and settings that a killed run was writing leave their temporaries here.
     RemoveStaleTemporaries(ProgramFolder());
+    // Only the first start builds a frame (a later one hands its paths over and ends), so the
+    // autosaves found here belong to no running program: they move where no autosave of this
+    // run writes before this run has a document that could autosave.
+    const TAutosaveRescue rescue = RescueAutosaves(ProgramFolder());
     if (StartupPending) {
         LoadFrameSettings();
         DisableUndo();
@@ -351,6 +356,8 @@ void TKsMainForm::FirstIdle() {
             EnableActions(!documents_.empty());
         }
     }
+    // Over the frame with its drawings.
+    TellAutosaveRescue(rescue);
 }
 
 void TKsMainForm::ReceivePath(const std::string& path) {

@@ -31,6 +31,7 @@ class TBmpBrushDlg;
 class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
+struct TAutosaveRescue;
 class TPrinter;
 class TStatusPanel;
 class TMacro;
@@ -341,6 +342,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ReadActiveFigure(const std::string& path);
     // A document closing normally takes its autosave file with it (one this run wrote).
     void RemoveOwnAutosave(TMDIChild& document);
+    // Tells once where the autosaves of a run that did not end normally went (nothing when the
+    // start found none).
+    void TellAutosaveRescue(const TAutosaveRescue& rescue);
     // The stored places of the command bars, read by LoadToolBar.
     std::map<std::string, bool, std::less<>> barVisible_;
     // Opens the next handed-over path when nothing modal is open, and schedules the rest.

@@ -3,6 +3,7 @@
 #include "frame/FileCommands.h"
 #include "CommentsAnswer.h"
 #include "dialogs/Viewer.h"
+#include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
 #include "engine/DocumentSettings.h"
 #include "engine/JwHeader.h"
@@ -11,6 +12,7 @@
 #include "frame/Main.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
@@ -40,6 +42,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 std::vector<QString> Captions(const TKsMainForm& frame) {
     std::vector<QString> captions;
@@ -608,6 +615,10 @@ TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument
     frame.FirstIdle();
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(busy));
+    // The crash's autosave went aside, whole, before this run could write one of its name.
+    const QString rescued = Cp932ToQString(RescueFolderOf(ProgramFolder())) + "AutoCrashed.KST";
+    EXPECT_FALSE(QFile::exists(earlier));
+    EXPECT_EQ(FileBytes(rescued), "kept");
     running.kill();
     running.waitForFinished(10000);
     QFile::remove(busy);
@@ -620,13 +631,116 @@ TEST_F(FileCommandsTest, AutosavesOfEarlierRunsStayAndOwnOnesGoWithTheirDocument
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_TRUE(document->SC.Modified) << "an autosave is no save of the user";
     EXPECT_EQ(frame.StatusText(0), "自動保存しました");
-    EXPECT_TRUE(QFile::exists(earlier));
 
     questions.Answers = {mrNo};
     frame.MDIClient->subWindowList().front()->close();
     EXPECT_TRUE(frame.Documents().empty());
     EXPECT_FALSE(QFile::exists(Cp932ToQString(autosave)));
-    EXPECT_TRUE(QFile::exists(earlier)) << "a crash's autosave is never deleted";
+    EXPECT_EQ(FileBytes(rescued), "kept") << "a crash's autosave is never deleted";
+    QFile::remove(rescued);
+}
+
+// A run killed with unsaved drawings left its autosaves in the program folder. The next start
+// moves them aside before its own autosaves can take their names, says where once, and 開く
+// opens them as drawings; an earlier rescued copy of the same name stays as it was. The next
+// start after a normal end finds nothing and says nothing.
+TEST_F(FileCommandsTest, AutosavesOfAKilledRunSurviveTheNextStartAndOpen) {
+    const std::string program = ProgramFolder();
+    const std::string rescued = RescueFolderOf(program);
+    const auto bytesOf = [](const std::string& path) { return FileBytes(Cp932ToQString(path)); };
+    ASSERT_TRUE(WriteTestDrawing(program + "AutoNONAME1.bak", {{1, 2, 3, 4}}));
+    ASSERT_TRUE(WriteTestDrawing(program + "Autoplan.bak", {{5, 6, 7, 8}, {9, 10, 11, 12}}));
+    ASSERT_TRUE(MakeFolders(rescued));
+    ASSERT_TRUE(WriteTestDrawing(rescued + "AutoNONAME1.KST", {{20, 20, 30, 30}}));
+    const QByteArray killedNoname = bytesOf(program + "AutoNONAME1.bak");
+    const QByteArray killedPlan = bytesOf(program + "Autoplan.bak");
+    const QByteArray earlierRescue = bytesOf(rescued + "AutoNONAME1.KST");
+    // Names no autosave writes stay where they are.
+    const char* others[] = {"plan.bak", "Autoplan.bak.txt", "autoplan.bak"};
+    for (const char* other : others) {
+        QFile file(Cp932ToQString(program + other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("other");
+    }
+
+    // The start without a file, its drawing edited, plan.KST opened beside it and edited: each
+    // autosaves under the name the killed run used.
+    const std::string plan = PathOf("plan.KST");
+    ASSERT_TRUE(WriteTestDrawing(plan, {{0, 0, 1, 1}}));
+    auto frame = std::make_unique<TKsMainForm>();
+    frame->FirstIdle();
+    const QString told =
+        "前回正常に終了しなかった図面の自動保存ファイルを、\n次のフォルダに移しました。\n[ " +
+        Cp932ToQString(rescued) +
+        " ]\n    AutoNONAME1(2).KST\n    Autoplan.KST\n「開く」で図面として開くことができます。";
+    EXPECT_EQ(questions.Texts(), std::vector<QString>{told});
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    for (const std::string& path : {std::string(), plan}) {
+        TMDIChild* document =
+            path.empty() ? frame->ActiveDocument() : frame->OpenDocumentFile(path);
+        ASSERT_NE(document, nullptr);
+        document->SC.AddLine(0, 1, 40, 40, 50, 50, 0, 1, 0);
+        document->Timer1Timer();
+        EXPECT_EQ(frame->StatusText(0), "自動保存しました");
+    }
+    EXPECT_EQ(bytesOf(rescued + "AutoNONAME1(2).KST"), killedNoname);
+    EXPECT_EQ(bytesOf(rescued + "Autoplan.KST"), killedPlan);
+    EXPECT_EQ(bytesOf(rescued + "AutoNONAME1.KST"), earlierRescue);
+    for (const char* other : others)
+        EXPECT_EQ(bytesOf(program + other), "other") << other;
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(program + "Autoplan.bak", lines));
+    EXPECT_EQ(lines.size(), 2u) << "this run's own autosave of plan.KST";
+
+    // 開く takes a rescued copy as a native drawing.
+    dialogs.Choose({rescued + "Autoplan.KST"});
+    frame->ActionNamed("FileOpen1")->trigger();
+    TMDIChild* opened = frame->ActiveDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Caption(), "Autoplan.KST");
+    ASSERT_EQ(opened->SC.GetLineCount(), 2);
+    EXPECT_EQ(opened->SC.GetLine(2)->X2, 11.0f);
+    EXPECT_EQ(questions.Texts().size(), 1u) << "told once";
+
+    // A normal end takes this run's autosaves; the next start has nothing to tell.
+    questions.DefaultAnswer = mrNo;
+    frame->ActionNamed("FileAllClose1")->trigger();
+    ASSERT_TRUE(frame->Documents().empty());
+    EXPECT_FALSE(QFile::exists(Cp932ToQString(program + "AutoNONAME1.bak")));
+    EXPECT_FALSE(QFile::exists(Cp932ToQString(program + "Autoplan.bak")));
+    frame.reset();
+    questions.Shown.clear();
+    TKsMainForm next;
+    next.FirstIdle();
+    EXPECT_TRUE(questions.Shown.empty());
+    EXPECT_EQ(bytesOf(rescued + "Autoplan.KST"), killedPlan);
+    QDir(Cp932ToQString(rescued)).removeRecursively();
+    for (const char* other : others)
+        QFile::remove(Cp932ToQString(program + other));
+}
+
+// An autosave that cannot be moved aside (a file stands where the rescue folder would be) stays,
+// and the user is warned to copy it before this run's autosave of that name overwrites it.
+TEST_F(FileCommandsTest, AnAutosaveThatCannotBeMovedAsideIsNamedInAWarning) {
+    const std::string program = ProgramFolder();
+    const QString blocker = Cp932ToQString(RescueFolderOf(program)).chopped(1);
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(WriteTestDrawing(program + "AutoNONAME1.bak", {{1, 2, 3, 4}}));
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+    }
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].caption, "警告");
+    EXPECT_EQ(questions.Shown[0].text,
+              "次の自動保存ファイルは移せませんでした。\n次の自動保存で上書きされる前に、"
+              "別の場所にコピーしてください。\n    " +
+                  Cp932ToQString(program) + "AutoNONAME1.bak");
+    EXPECT_TRUE(QFile::exists(Cp932ToQString(program) + "AutoNONAME1.bak"));
+    QFile::remove(blocker);
+    QFile::remove(Cp932ToQString(program) + "AutoNONAME1.bak");
 }
 
 TEST_F(FileCommandsTest, SaveDialogRenamesByFileType) {

@@ -99,6 +99,33 @@ TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
         EXPECT_EQ(document->SC.GetLineCount(), 1) << document->Caption().toStdString();
 }
 
+// A later start, with a drawing or without, leaves the running program's autosave where it is
+// and as it is: only a first start moves autosaves aside.
+TEST_F(SecondStartTest, ALaterStartLeavesTheRunningProgramsAutosaves) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    instance.OnPath = [&](const std::string& path) { frame.ReceivePath(path); };
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SC.AddLine(0, 1, 0, 0, 7, 8, 0, 1, 0);
+    document->Timer1Timer();
+    QFile autosave(Cp932ToQString(document->AutoSavePath()));
+    ASSERT_TRUE(autosave.open(QIODevice::ReadOnly));
+    const QByteArray written = autosave.readAll();
+    autosave.close();
+
+    EXPECT_EQ(RunServed({}), 0);
+    EXPECT_EQ(RunServed({MakeFile("plan.KST")}), 0);
+    for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+        Pump();
+    EXPECT_EQ(frame.Documents().size(), 2u);
+    ASSERT_TRUE(autosave.open(QIODevice::ReadOnly));
+    EXPECT_EQ(autosave.readAll(), written);
+    EXPECT_FALSE(QFile::exists(ProgramFolderPath() + "/rescued"));
+}
+
 TEST_F(SecondStartTest, WithoutArgumentsNothingIsSent) {
     TSingleInstance instance("KsOnMirokatel");
     ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);

@@ -1,0 +1,81 @@
+// The autosave file names and the move of a killed run's autosaves into the rescue folder.
+#include "document/AutosaveRescue.h"
+#include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kPrefix = "Auto";
+constexpr std::string_view kExtension = ".bak";
+// Native drawings by their extension: 開く, the file browser and a later start all take them.
+constexpr std::string_view kRescuedExtension = ".KST";
+constexpr char kRescueFolderName[] = "rescued";
+// Numbered names tried for one copy before it is given up as not movable.
+constexpr int kMaxNumber = 999;
+
+std::string RescuedName(std::string_view stem, int number) {
+    std::string name(stem);
+    if (number > 1) name += "(" + std::to_string(number) + ")";
+    return name + std::string(kRescuedExtension);
+}
+
+// Moves one autosave to the first free numbered name; the name it took, or empty with the
+// reason.
+std::string MoveAside(const std::string& from, const std::string& folder, std::string_view stem,
+                      std::string& error) {
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        const std::string name = RescuedName(stem, number);
+        const std::string to = folder + name;
+        if (RenameWithoutReplacing(from, to, error)) return name;
+        // Something of that name is there: the next number; any other failure ends the tries.
+        if (!FileExists(to) && !FolderExists(to)) return {};
+    }
+    return {};
+}
+
+} // namespace
+
+std::string AutosaveFileName(std::string_view documentName) {
+    std::string_view stem = documentName;
+    if (const size_t dot = stem.find_last_of('.'); dot != std::string_view::npos)
+        stem = stem.substr(0, dot);
+    return std::string(kPrefix) + std::string(stem) + std::string(kExtension);
+}
+
+bool IsAutosaveFileName(std::string_view fileName) {
+    return fileName.size() >= kPrefix.size() + kExtension.size() && fileName.starts_with(kPrefix) &&
+           fileName.ends_with(kExtension);
+}
+
+std::string RescueFolderOf(const std::string& programFolder) {
+    return programFolder + kRescueFolderName + "/";
+}
+
+TAutosaveRescue RescueAutosaves(const std::string& programFolder) {
+    TAutosaveRescue rescue;
+    rescue.Folder = RescueFolderOf(programFolder);
+    std::vector<TFolderEntry> entries;
+    std::string error;
+    if (programFolder.empty() || !ReadFolderEntries(programFolder, entries, error)) return rescue;
+    std::vector<std::string> autosaves;
+    for (const TFolderEntry& entry : entries)
+        if (!(entry.Attributes & kFolderAttribute) && IsAutosaveFileName(entry.Name))
+            autosaves.push_back(entry.Name);
+    if (autosaves.empty()) return rescue;
+    std::sort(autosaves.begin(), autosaves.end());
+    const bool folderMade = MakeFolders(rescue.Folder);
+    for (const std::string& autosave : autosaves) {
+        const std::string_view stem =
+            std::string_view(autosave).substr(0, autosave.size() - kExtension.size());
+        error.clear();
+        const std::string path = programFolder + autosave;
+        const std::string name = folderMade ? MoveAside(path, rescue.Folder, stem, error) : "";
+        if (name.empty())
+            rescue.Left.push_back({path, error});
+        else
+            rescue.Moved.push_back(name);
+    }
+    return rescue;
+}
