@@ -230,16 +230,12 @@ std::string CarriedText(std::string_view text) {
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
-    if (IsCarriedText(text))
-        AppendQuotedBytes(out, text);
-    else
-        AppendQuotedBytes(out, CarriedText(text));
+    if (!IsCarriedText(text)) return AppendQuoted(out, CarriedText(text));
+    AppendQuotedBytes(out, text);
 }
 
-void AppendNameField(std::string& out, std::string_view given) {
-    std::string carried;
-    if (!IsCarriedText(given)) carried = CarriedText(given);
-    const std::string_view text = carried.empty() ? given : carried;
+void AppendNameField(std::string& out, std::string_view text) {
+    if (!IsCarriedText(text)) return AppendNameField(out, CarriedText(text));
     bool plain = text.empty() || text[0] != '"';
     for (size_t i = 0; plain && i < text.size(); ++i)
         plain = ByteAt(text, i) > ' ' && text[i] != ',';
