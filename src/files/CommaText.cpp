@@ -182,7 +182,14 @@ std::string_view FirstField(std::string_view line, std::string& scratch) {
     return scratch;
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
+namespace {
+
+// A zero byte, a line feed or a carriage return: each ends a line of the file.
+inline bool EndsLine(unsigned char c) {
+    return c == 0 || c == '\n' || c == '\r';
+}
+
+void AppendQuotedBytes(std::string& out, std::string_view text) {
     out += '"';
     // A trail byte is never 0x22, so every quote byte is a quote character.
     size_t start = 0;
@@ -196,14 +203,46 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+} // namespace
+
+bool IsCarriedText(std::string_view text) {
+    for (size_t i = 0; i < text.size(); i = NextChar(text, i))
+        if (EndsLine(ByteAt(text, i)) || IsLoneLead(text, i)) return false;
+    return true;
+}
+
+void CarryText(std::span<char> text) {
+    const std::string_view s(text.data(), text.size());
+    for (size_t i = 0; i < s.size();) {
+        const size_t next = NextChar(s, i);
+        if (EndsLine(ByteAt(s, i)))
+            text[i] = ' ';
+        else if (IsLoneLead(s, i))
+            text[i] = '?';
+        i = next;
+    }
+}
+
+std::string CarriedText(std::string_view text) {
+    std::string carried(text);
+    CarryText(carried);
+    return carried;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    if (!IsCarriedText(text)) return AppendQuoted(out, CarriedText(text));
+    AppendQuotedBytes(out, text);
+}
+
 void AppendNameField(std::string& out, std::string_view text) {
+    if (!IsCarriedText(text)) return AppendNameField(out, CarriedText(text));
     bool plain = text.empty() || text[0] != '"';
     for (size_t i = 0; plain && i < text.size(); ++i)
         plain = ByteAt(text, i) > ' ' && text[i] != ',';
     if (plain)
         out.append(text);
     else
-        AppendQuoted(out, text);
+        AppendQuotedBytes(out, text);
 }
 
 std::string_view TrimLine(std::string_view line) {

@@ -4,6 +4,9 @@
 // so their second byte never counts as a comma, quote or blank.
 #pragma once
 
+#include <array>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +48,26 @@ void SetSplitProbe(TSplitProbe probe);
 // holds none. Quoted first fields come back with their quotes collapsed in `scratch`.
 std::string_view FirstField(std::string_view line, std::string& scratch);
 
-// A text between double quotes with every double quote in it doubled.
+// What a text or name holds so that a native file carries it: a zero byte, a line feed or a
+// carriage return, each of which ends a line of the file, becomes a blank (what the text shows
+// in its place); a lead byte without its trail byte becomes '?', as the split gives it back.
+// Every other byte, the tab included, a quoted field carries as it stands. The writers write
+// every text and name in this form, and the readers of the other formats put texts and names
+// into a drawing in it, so that a drawing saved and opened again is the same.
+bool IsCarriedText(std::string_view text);
+void CarryText(std::span<char> text);
+std::string CarriedText(std::string_view text);
+// The same for a fixed character field, up to its first zero byte (which ends it).
+template <size_t N> void CarryChars(std::array<char, N>& chars) {
+    const void* zero = std::memchr(chars.data(), 0, N);
+    CarryText({chars.data(),
+               zero ? static_cast<size_t>(static_cast<const char*>(zero) - chars.data()) : N});
+}
+
+// A text between double quotes with every double quote in it doubled, in the carried form.
 void AppendQuoted(std::string& out, std::string_view text);
-// A name or comment: as it stands when the split gives it back whole, else quoted (when it
-// holds a comma, a blank or control byte, or begins with a double quote).
+// A name or comment in the carried form: as it stands when the split gives it back whole, else
+// quoted (when it holds a comma, a blank or control byte, or begins with a double quote).
 void AppendNameField(std::string& out, std::string_view text);
 // The line without leading and trailing blanks and control bytes (bytes 0..32).
 std::string_view TrimLine(std::string_view line);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -274,15 +275,17 @@ int DxfMTextAnchor(int attachment) {
 
 namespace {
 
-// A text rewritten one single-byte character at a time: a double-byte character is copied
-// whole, as its trail byte may look like a caret or a percent sign and is neither; rule appends
-// what the single byte at i (and what follows it) stands for and moves i past what it took.
+// A text rewritten one single-byte character at a time: a double-byte character (a lead byte
+// and a trail byte) is copied whole, as its trail byte may look like a caret, a backslash or a
+// percent sign and is neither; rule appends what the single byte at i (and what follows it)
+// stands for and moves i past what it took.
 template <class Rule> std::string RewriteSingleBytes(std::string_view text, Rule&& rule) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
             out += text.substr(i, 2);
             i += 2;
         } else {
@@ -297,11 +300,16 @@ template <class Rule> std::string RewriteSingleBytes(std::string_view text, Rule
 std::string DxfCaretEncoded(std::string_view text) {
     return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
         const auto c = static_cast<unsigned char>(text[i++]);
+        const bool escapeFollows =
+            i + 1 < text.size() && (text[i] == 'U' || text[i] == 'u') && text[i + 1] == '+';
         if (c == '^') {
             out += "^ ";
-        } else if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 0x40);
+        } else if (c == '\t') {
+            out += "^I";
+        } else if (c < 0x20 || (c == '\\' && escapeFollows)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\U+%04X", c);
+            out += escape;
         } else {
             out += static_cast<char>(c);
         }
@@ -310,16 +318,27 @@ std::string DxfCaretEncoded(std::string_view text) {
 
 std::string DxfCaretDecoded(std::string_view text) {
     return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
-        const char c = text[i];
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        if (c != '^' || !(next == ' ' || (next >= 0x40 && next <= 0x5F))) {
-            out += c;
-            ++i;
-            return;
+        const char c = text[i++];
+        if (c == '^' && i < text.size()) {
+            switch (text[i]) {
+            case 'J':
+            case 'M':
+                out += ' ';
+                ++i;
+                return;
+            case 'I':
+                out += '\t';
+                ++i;
+                return;
+            case ' ':
+                out += '^';
+                ++i;
+                return;
+            default:
+                break;
+            }
         }
-        i += 2;
-        const char control = next == ' ' ? '^' : static_cast<char>(next - 0x40);
-        out += control == '\n' || control == '\r' ? ' ' : control;
+        out += c;
     });
 }
 

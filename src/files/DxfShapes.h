@@ -94,9 +94,12 @@ std::string DxfTextPlain(std::string_view text);
 std::string DxfMTextPlain(std::string_view text);
 // Appends the UTF-8 bytes of a code point.
 void AppendUtf8(std::string& out, unsigned code);
-// A text value's control characters in DXF's caret form, both ways, on model bytes: "^A" for
-// 0x01 up to "^_" for 0x1F, "^ " for a caret itself. Reading gives a line break ("^J", "^M")
-// as a blank, as the canvas's texts have one line; a caret before anything else stays.
+// A text value's caret forms, on model bytes. Writing: "^ " for a caret, "^I" for a tab, and
+// the other control bytes, which a value line cannot hold, as "\U+0001" and so on, as a
+// backslash that an escape's "U+" follows ("\U+005C"), so that the reader gives each back.
+// Reading takes only what writers mean by the caret form and a text needs: a line break ("^J",
+// "^M") as a blank, as the canvas's texts have one line, "^I" as a tab and "^ " as a caret;
+// every other caret stays as written ("(^^)", "2^N").
 std::string DxfCaretEncoded(std::string_view text);
 std::string DxfCaretDecoded(std::string_view text);
 

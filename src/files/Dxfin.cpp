@@ -6,6 +6,7 @@
 #include "engine/RecordArena.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
+#include "files/CommaText.h"
 #include "files/DxfGroups.h"
 #include "files/DxfShapes.h"
 #include "files/ParallelWork.h"
@@ -236,16 +237,25 @@ std::string Utf8TextToCp932(std::string utf8) {
     return Utf8ToCp932(utf8);
 }
 
+// True when a \U+XXXX escape begins at i (the four digits are checked by the reader).
+bool EscapeAt(std::string_view text, size_t i) {
+    return text[i] == '\\' && i + 7 <= text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
+           text[i + 2] == '+';
+}
+
+// The length of the character at i: a CP932 lead byte takes its trail byte along, as that may
+// be a backslash's; UTF-8 bytes never are one.
+size_t CharLength(std::string_view text, size_t i, bool utf8) {
+    return !utf8 && IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                   IsTrailByte(static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 1;
+}
+
 // Model bytes of a file's text: UTF-8 converted for the versions that use it, control
 // characters dropped, \U+XXXX escapes turned into the characters they name.
 // Characters of another code page that CP932 lacks are counted in *replaced when given.
 std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* replaced) {
-    bool escaped = false;
-    for (size_t i = 0; i + 7 <= raw.size(); ++i)
-        if (raw[i] == '\\' && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+') {
-            escaped = true;
-            break;
-        }
     std::string plain;
     plain.reserve(raw.size());
     for (char c : raw)
@@ -256,6 +266,9 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
         plain = CodePageToCp932(plain, file.CodePage, lacking);
         if (replaced) *replaced += lacking;
     }
+    bool escaped = false;
+    for (size_t i = 0; i < plain.size() && !escaped; i += CharLength(plain, i, file.Utf8))
+        escaped = EscapeAt(plain, i);
     if (!escaped) {
         if (!file.Utf8) return plain;
         bool ascii = std::all_of(plain.begin(), plain.end(),
@@ -278,8 +291,7 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
         pending.clear();
     };
     while (i < plain.size()) {
-        if (plain[i] == '\\' && i + 7 <= plain.size() &&
-            (plain[i + 1] == 'U' || plain[i + 1] == 'u') && plain[i + 2] == '+') {
+        if (EscapeAt(plain, i)) {
             unsigned code = 0;
             bool ok = true;
             for (size_t k = 3; k < 7; ++k) {
@@ -294,16 +306,18 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
                 continue;
             }
         }
-        pending.push_back(plain[i++]);
+        const size_t length = CharLength(plain, i, file.Utf8);
+        pending.append(plain, i, length);
+        i += length;
     }
     flush();
     return Utf8TextToCp932(std::move(out));
 }
 
-// A text value as the canvas keeps it: its model bytes with control characters given in the
-// caret form restored.
+// A text value or name as the drawing keeps it: its model bytes with the caret forms read, in
+// the form a drawing file carries (no byte that ends a line of it).
 std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* replaced = nullptr) {
-    return DxfCaretDecoded(ModelBytesOf(file, raw, replaced));
+    return CarriedText(DxfCaretDecoded(ModelBytesOf(file, raw, replaced)));
 }
 
 // The iconv name of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as

@@ -5,6 +5,7 @@
 #include "engine/DocumentSettings.h"
 #include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
+#include "files/CommaText.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -426,12 +427,9 @@ void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>
         w.Real(20, text->Y1);
         w.Real(30, 0);
         w.Real(40, height);
-        // Line breaks have no place in a TEXT value; other control characters go in the caret
-        // form, as a value line cannot hold them.
-        std::string body = text->TEXT;
-        std::replace_if(
-            body.begin(), body.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        w.Group(1, DxfCaretEncoded(body));
+        // The text as a drawing file carries it (line breaks as blanks), in the forms that a
+        // value line can hold and the reader gives back.
+        w.Group(1, DxfCaretEncoded(CarriedText(text->TEXT)));
         w.Real(50, text->Angle);
         w.Real(41, width / height);
         w.Group(7, "Standard");

@@ -6,6 +6,7 @@
 #include "engine/JwHeader.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
+#include "files/CommaText.h"
 #include "files/PaperCodes.h"
 #include "platform/Cp932.h"
 #include "platform/PictureFile.h"
@@ -119,13 +120,11 @@ std::string FixedText(double value) {
     return text;
 }
 
+// A file name between quotes, in the form a text file carries.
 std::string QuotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
+    std::string out;
+    AppendQuoted(out, name);
+    return out;
 }
 
 } // namespace
@@ -186,7 +185,7 @@ TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path) {
     }
     const double f = PaperScaleFactor(canvas);
     for (const TCompanionPicture& p : pictures)
-        canvas.AddImage(p.FileName, p.Mode, static_cast<float>(p.X1 * f),
+        canvas.AddImage(CarriedText(p.FileName), p.Mode, static_cast<float>(p.X1 * f),
                         static_cast<float>(p.Y1 * f), static_cast<float>(p.X2 * f),
                         static_cast<float>(p.Y2 * f), p.Layer, p.Visible == 1, p.Searchable == 1);
     return {};

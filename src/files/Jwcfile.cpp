@@ -10,6 +10,7 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
+#include "files/CommaText.h"
 #include "files/HeaderValues.h"
 #include "files/Jwformat.h"
 #include "files/PaperCodes.h"
@@ -77,6 +78,8 @@ double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) 
     canvas.Layers().GroupScaleKind = f.Variant;
     canvas.JwHeaderState().Comment1 = f.Comment1;
     canvas.JwHeaderState().Comment2 = f.Comment2;
+    CarryChars(canvas.JwHeaderState().Comment1);
+    CarryChars(canvas.JwHeaderState().Comment2);
     canvas.JwHeaderState().JwReserved = f.Reserved;
     const int documentPaper = canvas.DocumentSettings().PaperSize;
     StoreTokens(Head2Slots(canvas), f.Tokens[0]);
@@ -146,6 +149,10 @@ class TRecordAdder {
         const size_t mark = FindSubstring(r.Text, kPictureMark);
         if (mark != std::string_view::npos) return Picture(r, r.Text.substr(mark + 4));
         SplitFontTag(r.Text, text_, font_);
+        // A carriage return, which the file's strings may hold, and a lone lead byte become
+        // what a drawing file carries.
+        CarryText(text_);
+        CarryText(font_);
         // Kinds beyond the table take the sizes of kind 1.
         const size_t kind = r.Kind <= 10 ? r.Kind : 1;
         auto add = t_.Buffer ? &TScaleCanvas::AddTextToBuffer : &TScaleCanvas::AddText;
@@ -172,7 +179,7 @@ class TRecordAdder {
         if (!(std::fabs(modeValue) < 1e9L)) return;
         const int mode = static_cast<int>(modeValue);
         auto add = t_.Buffer ? &TScaleCanvas::AddImageToBuffer : &TScaleCanvas::AddImage;
-        (c_.*add)(std::string(tokens[0]), mode, S(r.X1), S(static_cast<float>(r.Y1 + height)),
+        (c_.*add)(CarriedText(tokens[0]), mode, S(r.X1), S(static_cast<float>(r.Y1 + height)),
                   S(static_cast<float>(r.X1 + width)), S(r.Y1), r.Layer, Visible(r.Layer),
                   Searchable(r.Layer));
     }
@@ -255,6 +262,10 @@ TJwResult ReadDrawing(TScaleCanvas& canvas, const std::string& path, TFileProgre
     AddDrawingRecords(canvas, f, {false, factor}, progress);
     canvas.Layers().LayerNames = f.LayerNames;
     canvas.Layers().GroupNames = f.GroupNames;
+    for (auto& name : canvas.Layers().LayerNames)
+        CarryChars(name);
+    for (auto& name : canvas.Layers().GroupNames)
+        CarryChars(name);
     TakeTextKindSizes(canvas);
     canvas.Modified = false;
     return {};

@@ -181,9 +181,10 @@ class TLineText {
         at_ = FormatInt(at_, value);
     }
     void Quoted(std::string_view text) {
-        // Texts without a quote that fit are copied as they stand; the rest take the general
-        // form, which doubles the quotes.
-        if (text.size() + 2 <= Free() && std::memchr(text.data(), '"', text.size()) == nullptr) {
+        // Texts without a quote that fit and that the file carries as they stand are copied;
+        // the rest take the general form, which doubles the quotes and carries the text.
+        if (text.size() + 2 <= Free() && std::memchr(text.data(), '"', text.size()) == nullptr &&
+            IsCarriedText(text)) {
             *at_++ = '"';
             at_ = std::copy(text.begin(), text.end(), at_);
             *at_++ = '"';

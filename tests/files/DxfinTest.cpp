@@ -480,10 +480,10 @@ TEST(DxfIn, Utf8TextsOfNewerFilesAndEscapesBecomeModelBytes) {
     EXPECT_EQ(old.Sc.GetText(1)->TEXT, bytes + " " + Cp932Literal("±"));
 }
 
-// Control characters in DXF's caret form: "^J" breaks the line (a blank on the canvas's one
-// line, as "\P" is), "^ " is a caret, the others are the bytes they stand for; a caret before
-// anything else, and a caret's byte that ends a double-byte character, stay as they are.
-TEST(DxfIn, CaretFormsGiveTheCharactersTheyStandFor) {
+// DXF's caret forms that writers mean and texts need: "^J" and "^M" break the line (a blank on
+// the canvas's one line, as "\P" is), "^I" is a tab, "^ " is a caret; every other caret, and a
+// caret's byte that ends a double-byte character, stay as they are.
+TEST(DxfIn, CaretFormsOfLineBreaksTabsAndCaretsAreRead) {
     const std::string slash = Cp932Literal("／"); // its second byte is a caret's
     const struct {
         const char* Name;
@@ -491,8 +491,9 @@ TEST(DxfIn, CaretFormsGiveTheCharactersTheyStandFor) {
         std::string Text;
     } cases[] = {
         {"line breaks of an MTEXT", "0 MTEXT|10 0|20 0|1 Xxp^JXxp^JXxp", "Xxp Xxp Xxp"},
-        {"a control byte", "0 TEXT|10 0|20 0|1 \"^A", "\"\x01"},
-        {"control bytes alone", "0 TEXT|10 0|20 0|1 ^A^B^_", "\x01\x02\x1F"},
+        {"a caret before a capital", "0 TEXT|10 0|20 0|1 \"^A", "\"^A"},
+        {"carets before capitals alone", "0 TEXT|10 0|20 0|1 ^A^B^_", "^A^B^_"},
+        {"a tab and a carriage return", "0 TEXT|10 0|20 0|1 a^Ib^Mc", "a\tb c"},
         {"a caret", "0 TEXT|10 0|20 0|1 2^ 3^ ", "2^3^"},
         {"a caret before a digit", "0 TEXT|10 0|20 0|1 x^2", "x^2"},
         {"a double-byte character", "0 TEXT|10 0|20 0|1 " + slash + "A", slash + "A"},

@@ -160,19 +160,29 @@ TEST(DxfOut, FileNamesVersionAndCodePageAndMarksItsPolylines) {
     EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
 }
 
-// Control characters, which a value line cannot hold, are written in the caret form ("^A" for
-// 0x01, "^ " for a caret itself) and read back as they were; a double-byte character whose
-// second byte is a caret's stays as it is.
-TEST(DxfOut, ControlCharactersOfTextsTravelInTheCaretForm) {
-    const std::string slash = Cp932Literal("／");
+// A text's carets and tabs are written in the caret form ("^ ", "^I"), its other control
+// bytes, which a value line cannot hold, as escapes ("\U+0001"), and so is a backslash before
+// "U+"; the bytes that end a line of a drawing file are written as the blanks a drawing file
+// carries. Read back, each text is what the drawing file carries; a double-byte character whose
+// second byte is a caret's or a backslash's stays as it is.
+TEST(DxfOut, ControlCharactersAndCaretsOfTextsReadBackTheSame) {
+    const std::string slash = Cp932Literal("／"), table = Cp932Literal("表");
     const struct {
         std::string Text;
         std::string Written;
+        std::string Read;
     } cases[] = {
-        {"\"\x01", "\"^A"},
-        {"\x01\x02\x1F", "^A^B^_"},
-        {"a^b\tc", "a^ b^Ic"},
-        {slash + "^", slash + "^ "},
+        {"\"\x01", "\"\\U+0001", "\"\x01"},
+        {"\x01\x02\x1F", "\\U+0001\\U+0002\\U+001F", "\x01\x02\x1F"},
+        {"a^b\tc", "a^ b^Ic", "a^b\tc"},
+        {"(^^)", "(^ ^ )", "(^^)"},
+        {"2^N^J", "2^ N^ J", "2^N^J"},
+        {"a\rb\nc", "a b c", "a b c"},
+        {std::string("a\0b", 3), "a b", "a b"},
+        {"C:\\U+0041", "C:\\U+005CU+0041", "C:\\U+0041"},
+        {"C:\\x", "C:\\x", "C:\\x"},
+        {slash + "^", slash + "^ ", slash + "^"},
+        {table + "U+0041", table + "U+0041", table + "U+0041"},
     };
     TScaleCanvas sc;
     sc.NewDocument();
@@ -181,16 +191,20 @@ TEST(DxfOut, ControlCharactersOfTextsTravelInTheCaretForm) {
                              0, 3, 3, 0, 10, 10),
                   0)
             << c.Written;
-    const std::string bytes = TDXFout(sc).DxfBytes();
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath("controls.dxf"));
+    ASSERT_EQ(TDXFout(sc).WriteDxf(path), 0);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(path, bytes));
     for (const auto& c : cases)
         EXPECT_NE(bytes.find("\r\n  1\r\n" + c.Written + "\r\n"), std::string::npos) << c.Written;
 
     TScaleCanvas read;
     read.NewDocument();
-    ASSERT_EQ(TDXFin(read).ReadDxfBytes(bytes, "controls.dxf"), 0);
+    ASSERT_EQ(TDXFin(read).ReadDxf(path), 0);
     ASSERT_EQ(read.GetTextCount(), static_cast<int>(std::size(cases)));
     for (int i = 1; i <= read.GetTextCount(); ++i)
-        EXPECT_EQ(read.GetText(i)->TEXT, sc.GetText(i)->TEXT) << i;
+        EXPECT_EQ(read.GetText(i)->TEXT, cases[i - 1].Read) << cases[i - 1].Written;
 }
 
 TEST(DxfOut, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
