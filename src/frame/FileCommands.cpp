@@ -23,6 +23,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -67,7 +68,7 @@ bool IsJwFigureFile(std::string_view path) {
 }
 
 QString PathText(std::string_view path) {
-    return Cp932ToQString(path);
+    return PathToQString(path);
 }
 
 // --- The readers and writers by extension ---------------------------------------------------
@@ -586,7 +587,7 @@ void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     });
     if (shared) return;
     autosavesWritten_.erase(it);
-    QFile::remove(Cp932ToQString(autosave));
+    QFile::remove(PathToQString(autosave));
 }
 
 // --- Saving ----------------------------------------------------------------------------------
@@ -627,7 +628,7 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 }
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
-    if (QFileInfo(Cp932ToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
+    if (QFileInfo(PathToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
     return std::make_unique<TProgBarDlg>(this);
 }
 
