@@ -92,10 +92,11 @@ TEST(PathForm, FileOperationsReachTheFileTheSystemNamed) {
         EXPECT_EQ(TIniFile(ini).ReadString("History", "File1", ""), path) << n.what;
         EXPECT_TRUE(RemoveFile(path)) << n.what;
         EXPECT_FALSE(QFile::exists(systemName)) << n.what;
-        if (!n.name.contains(u'?'))
+        if (!n.name.contains(u'?')) {
             EXPECT_TRUE(
                 QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("?")).isEmpty())
                 << n.what << ": no file of a changed name";
+        }
     }
 }
 

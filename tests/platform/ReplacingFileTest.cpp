@@ -298,8 +298,9 @@ TEST(ReplacingFile, ANameNearTheLimitIsReplacedInPlace) {
         ASSERT_TRUE(save.Ok()) << length << " bytes: no temporary";
         EXPECT_EQ(folder.Names().size(), 2) << "the temporary is beside the file";
         for (const QString& entry : folder.Names())
-            if (entry != QString::fromStdString(name))
+            if (entry != QString::fromStdString(name)) {
                 EXPECT_LE(entry.size(), 32) << "the temporary " << entry.toStdString();
+            }
         ASSERT_TRUE(save.Write("new") && save.Commit()) << length;
         EXPECT_EQ(FileBytes(folder.At(name)), "new") << length;
         EXPECT_EQ(folder.Names(), QStringList{QString::fromStdString(name)}) << length;
