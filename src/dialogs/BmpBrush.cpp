@@ -4,8 +4,8 @@
 #include "dialogs/BmpBrush.h"
 
 #include "dialogs/ColorSelectDlg.h"
-#include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
+#include "platform/PathForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -228,7 +228,7 @@ void TBmpBrushDlg::FillList(int page) {
     for (size_t i = 0; i < pictures.Files.Items.size(); ++i) {
         const TThumbnail& t = pictures.Thumbnails[i];
         list->addItem(new QListWidgetItem(t.Made ? ThumbnailIcon(t) : blank,
-                                          Cp932ToQString(pictures.Files.Items[i].Name)));
+                                          PathToQString(pictures.Files.Items[i].Name)));
     }
     list->setUpdatesEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/ColorSelectDlg.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RasterCanvas.h"
@@ -216,7 +217,7 @@ void TBmpBrushChoice::ShowPicture(int page, int index) {
     chip.Rectangle(kChipCorner - 1, kChipCorner - 1, kBrushGlyphSide, kBrushGlyphSide);
     chip.StretchDraw({kChipCorner, kChipCorner, kBrushGlyphSide - 1, kBrushGlyphSide - 1},
                      thumbnail);
-    Hint = BrushHint(Cp932ToQString(WithoutExtension(list.Files.Items[size_t(index)].Name)));
+    Hint = BrushHint(PathToQString(WithoutExtension(list.Files.Items[size_t(index)].Name)));
     GlyphShown();
 }
 

@@ -2,8 +2,8 @@
 // the sort comparison on 64-bit sizes and full times, and the rename that never replaces.
 #include "dialogs/FileList.h"
 
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -133,8 +133,8 @@ bool TFileList::Rename(size_t index, const std::string& newName, QString& messag
                            newName.find('/') == std::string::npos;
     if (newName == Items[index].Name) return true;
     if (plainName && RenameWithoutReplacing(from, to, error)) return true;
-    message = QStringLiteral("ファイルの変換に失敗しました。\n変更前：") + Cp932ToQString(from) +
-              QStringLiteral("\n変更後：") + Cp932ToQString(to);
+    message = QStringLiteral("ファイルの変換に失敗しました。\n変更前：") + PathToQString(from) +
+              QStringLiteral("\n変更後：") + PathToQString(to);
     return false;
 }
 

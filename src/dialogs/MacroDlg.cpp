@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -182,7 +183,7 @@ void TMacroDlg::Open1Click() {
     if (!chosen.Accepted || chosen.Files.empty()) return;
     std::vector<std::string> lines;
     if (!LoadUserTextFile(chosen.Files.front(), lines)) {
-        ShowError(Cp932ToQString(chosen.Files.front()) + QStringLiteral(" を読み込めません。"));
+        ShowError(PathToQString(chosen.Files.front()) + QStringLiteral(" を読み込めません。"));
         return;
     }
     SetMemoLines(lines);
@@ -193,7 +194,7 @@ void TMacroDlg::Save1Click() {
     const TFileDialogResult chosen = FileDialogs().Save(MacroFileRequest());
     if (!chosen.Accepted || chosen.Files.empty()) return;
     if (!SaveTextFile(chosen.Files.front(), MemoLines()))
-        ShowError(Cp932ToQString(chosen.Files.front()) + QStringLiteral(" に保存できません。"));
+        ShowError(PathToQString(chosen.Files.front()) + QStringLiteral(" に保存できません。"));
 }
 
 void TMacroDlg::done(int result) {

@@ -14,6 +14,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/UserQuestions.h"
 
@@ -338,7 +339,7 @@ std::string ChoosePicture(TFieldDialog& dialog, P& values, const char* field, co
     request.Folder = values.PictureFolder;
     const TFileDialogResult chosen = FileDialogs().Open(request);
     if (!chosen.Accepted || chosen.Files.empty()) return {};
-    LineEdit(dialog, field)->setText(Text(chosen.Files.front()));
+    LineEdit(dialog, field)->setText(PathToQString(chosen.Files.front()));
     values.PictureFolder = FolderPartOf(chosen.Files.front());
     return chosen.Files.front();
 }
@@ -364,7 +365,7 @@ void SavePictureCopy(TFieldDialog& dialog, P& values, const char* field, const s
                                     TMessageKind::Warning);
         return;
     }
-    LineEdit(dialog, field)->setText(Text(copy));
+    LineEdit(dialog, field)->setText(PathToQString(copy));
     values.PictureFolder = FolderPartOf(copy);
 }
 
@@ -453,7 +454,7 @@ void StretchTextureToPolygon(TFieldDialog& dialog, const P& values) {
 // "元画像ｻｲｽﾞを取得": the texture takes the own size of the picture named in the file field.
 void TakePictureSize(TFieldDialog& dialog, const P& values) {
     const std::string file =
-        values.FilePath(QStringToCp932(LineEdit(dialog, "plFileName")->text()));
+        values.FilePath(PathFromQString(LineEdit(dialog, "plFileName")->text()));
     float w = 0, h = 0;
     SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
     if (!PictureSize(file, w, h)) return;
@@ -516,8 +517,8 @@ void Decorate(TFieldDialog& dialog, P& values) {
                              "pLayar", "gGroup", "gLayar", "plGroup", "plLayar"})
         if (QWidget* field = dialog.Field(name)) field->installEventFilter(digits);
     // The files the element had when the form opened.
-    const std::string picture = values.FilePath(QStringToCp932(values.gFileName));
-    const std::string texture = values.FilePath(QStringToCp932(values.plFileName));
+    const std::string picture = values.FilePath(PathFromQString(values.gFileName));
+    const std::string texture = values.FilePath(PathFromQString(values.plFileName));
     switch (values.Kind) {
     case kPropertyLine:
         AddToPage(dialog, "lX1",
@@ -635,14 +636,14 @@ void TPropertyDlg::Load(const TAGazou& picture) {
     gMode = picture.Mode != 0 ? 1 : 0;
     if (const std::string file = FilePath(picture.FileName); FileExists(file))
         PictureFolder = FolderPartOf(file);
-    gFileName = Text(picture.FileName);
+    gFileName = PathToQString(picture.FileName);
     LayerDigits(picture.LAYAR, gGroup, gLayar);
     gName = Text(picture.Name);
 }
 
 void TPropertyDlg::Load(const TAPolygon& polygon) {
     Kind = kPropertyPolygon;
-    plFileName = Text(polygon.TextureFile);
+    plFileName = PathToQString(polygon.TextureFile);
     plLColor = QString::number(polygon.LColor), plLStyle = QString::number(polygon.LStyle);
     plBColor = QString::number(polygon.BColor), plBStyle = QString::number(polygon.BStyle);
     LayerDigits(polygon.LAYAR, plGroup, plLayar);

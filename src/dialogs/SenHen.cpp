@@ -10,6 +10,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -98,7 +99,7 @@ TSenHenDlg::TSenHenDlg(TScaleCanvas* canvas, std::string fileName)
         if (chosen.Accepted && !chosen.Files.empty()) FileName = chosen.Files.front();
     }
     LoadLines();
-    setWindowTitle(windowTitle() + "-[" + Cp932ToQString(FileName) + "]");
+    setWindowTitle(windowTitle() + "-[" + PathToQString(FileName) + "]");
 }
 
 TSenHenDlg::~TSenHenDlg() = default;
@@ -109,7 +110,7 @@ void TSenHenDlg::LoadLines() {
     if (!LoadUserTextFile(FileName, Lines)) {
         Lines.clear();
         UserQuestions().ShowMessage(
-            QString(), QStringLiteral("ファイルを開けません。\n") + Cp932ToQString(FileName),
+            QString(), QStringLiteral("ファイルを開けません。\n") + PathToQString(FileName),
             TMessageKind::Warning);
     }
 }

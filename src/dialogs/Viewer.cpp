@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
+#include "platform/PathForm.h"
 #include "platform/UserQuestions.h"
 
 #include <QActionGroup>
@@ -256,7 +257,7 @@ void TViewForm::ListFolder(const std::string& path) {
         return;
     }
     StatusPanel0->setText(QStringLiteral(" 【選択中のディレクトリ】"));
-    StatusPanel1->setText(Cp932ToQString(path));
+    StatusPanel1->setText(PathToQString(path));
     thumbnails_.clear();
     FillModel();
     StartThumbnails();
@@ -275,7 +276,7 @@ void TViewForm::FillModel() {
     for (size_t i = 0; i < List.Items.size(); ++i) {
         const TListedFile& f = List.Items[i];
         QList<QStandardItem*> row;
-        auto* name = new QStandardItem(IconOf(f), Cp932ToQString(f.Name));
+        auto* name = new QStandardItem(IconOf(f), PathToQString(f.Name));
         name->setData(static_cast<qulonglong>(i), kDataRole);
         row << name;
         auto* size = new QStandardItem(SizeText(f.Data.Size));
@@ -325,7 +326,7 @@ void TViewForm::ShowIcon(int row) {
     filling_ = true;
     QStandardItem* item = model_->item(row, 0);
     item->setIcon(IconOf(f));
-    item->setText(Cp932ToQString(f.Name));
+    item->setText(PathToQString(f.Name));
     model_->item(row, 3)->setText(Cp932ToQString(f.Comment1));
     model_->item(row, 4)->setText(Cp932ToQString(f.Comment2));
     filling_ = false;
@@ -432,7 +433,7 @@ void TViewForm::ItemEdited(QStandardItem* item) {
     if (filling_ || item->column() != 0) return;
     const size_t index = item->data(kDataRole).toULongLong();
     if (index >= List.Items.size()) return;
-    const std::string newName = QStringToCp932(item->text());
+    const std::string newName = PathFromQString(item->text());
     if (newName == List.Items[index].Name) return;
     QString message;
     if (!List.Rename(index, newName, message))

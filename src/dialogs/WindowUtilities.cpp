@@ -4,6 +4,7 @@
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/UserQuestions.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ bool CopyFiles(const std::string& fileList, const std::string& destinationFolder
     if (!FolderExists(destinationFolder)) {
         UserQuestions().ShowMessage(CopyCaption(),
                                     QStringLiteral("コピー先のフォルダ %1 がありません。")
-                                        .arg(Cp932ToQString(destinationFolder)),
+                                        .arg(PathToQString(destinationFolder)),
                                     TMessageKind::Error);
         return false;
     }
@@ -77,10 +78,10 @@ bool CopyFiles(const std::string& fileList, const std::string& destinationFolder
         const std::string& source = names[i];
         const std::string target = folder + std::string(TScaleCanvas::FileNamePart(source));
         if (SameFile(source, target)) continue; // already there
-        if (QFileInfo::exists(Cp932ToQString(target))) {
+        if (QFileInfo::exists(PathToQString(target))) {
             const int answer = UserQuestions().AskYesNoCancel(
                 CopyCaption(),
-                QStringLiteral("%1 は既にあります。置き換えますか？").arg(Cp932ToQString(target)),
+                QStringLiteral("%1 は既にあります。置き換えますか？").arg(PathToQString(target)),
                 TMessageKind::Confirmation);
             if (answer == mrCancel) return false;
             if (answer == mrNo) continue;
@@ -88,7 +89,7 @@ bool CopyFiles(const std::string& fileList, const std::string& destinationFolder
         if (!CopyFileReplacing(source, target)) {
             UserQuestions().ShowMessage(CopyCaption(),
                                         QStringLiteral("%1 を %2 にコピーできませんでした。")
-                                            .arg(Cp932ToQString(source), Cp932ToQString(folder)),
+                                            .arg(PathToQString(source), PathToQString(folder)),
                                         TMessageKind::Error);
             ok = false;
         }

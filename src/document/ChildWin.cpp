@@ -17,6 +17,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 
@@ -442,7 +443,7 @@ QWidget* TMDIChild::Surface() const {
 
 void TMDIChild::SetDocumentPath(const std::string& path) {
     Hint = path;
-    setWindowTitle(Cp932ToQString(FileNameOf(path)));
+    setWindowTitle(PathToQString(FileNameOf(path)));
 }
 
 // --- Settings and form events ----------------------------------------------------------------
@@ -918,7 +919,7 @@ void TMDIChild::ShowPictureNews() {
             QString(),
             QString::fromUtf8("図のファイル「%1」は、壊れているか描画に手間がかかり過ぎるため"
                               "表示できません。図の枠だけを表示します。")
-                .arg(Cp932ToQString(path)),
+                .arg(PathToQString(path)),
             TMessageKind::Warning);
 }
 

@@ -4,8 +4,8 @@
 #include "document/CommandEngine.h"
 
 #include "files/Scalecanvasio.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -55,7 +55,7 @@ int NextWindowNumber() {
 QString SnapshotWriteMessage(const std::string& path, const QString& reason) {
     QString text =
         QStringLiteral("元に戻すためのファイル %1 を書き込めないため、この操作を中止します。")
-            .arg(Cp932ToQString(path));
+            .arg(PathToQString(path));
     if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
     return text;
 }
@@ -99,7 +99,7 @@ bool TSnapshotUndo::WriteKeepsake(const std::string& fileName) {
     const std::string path = ProgramFolder() + fileName;
     QString reason;
     if (WriteTo(path, reason) == 0) return true;
-    host_.ShowStatus(QStringLiteral("%1 を書き込めません。%2").arg(Cp932ToQString(path), reason));
+    host_.ShowStatus(QStringLiteral("%1 を書き込めません。%2").arg(PathToQString(path), reason));
     return false;
 }
 

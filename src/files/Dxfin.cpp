@@ -12,6 +12,7 @@
 #include "files/ParallelWork.h"
 #include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -1287,7 +1288,7 @@ void TBuilder::Block(std::string_view name, const TDxfAffine& t, const TInherite
 // --- Messages ------------------------------------------------------------------------------
 
 QString FileNameOf(const std::string& path) {
-    const QString name = Cp932ToQString(path);
+    const QString name = PathToQString(path);
     const qsizetype slash = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
     return name.mid(slash + 1);
 }
@@ -1333,7 +1334,7 @@ int TDXFin::ReadDxf(const std::string& path) {
     TFileBytes bytes;
     if (!bytes.Load(path)) {
         counts_ = {};
-        Finish(-1, QStringLiteral("ファイル %1 を開けません。").arg(Cp932ToQString(path)));
+        Finish(-1, QStringLiteral("ファイル %1 を開けません。").arg(PathToQString(path)));
         return -1;
     }
     if (Progress) Progress->Step();

@@ -8,6 +8,7 @@
 #include "files/CommaText.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -474,7 +475,7 @@ int TDXFout::WriteDxf(const std::string& path) {
     if (saved) return 0;
     message_ =
         QStringLiteral("DXF ファイル %1 を保存できませんでした。元のファイルはそのままです。")
-            .arg(Cp932ToQString(path));
+            .arg(PathToQString(path));
     if (ShowMessages) UserQuestions().ShowMessage(DxfWriteCaption(), message_, TMessageKind::Error);
     return -1;
 }

@@ -9,6 +9,7 @@
 #include "files/CommaText.h"
 #include "files/PaperCodes.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -23,6 +24,22 @@ namespace {
 TJwResult Fail(const QString& message) {
     UserQuestions().ShowMessage(JwMessageCaption(), message, TMessageKind::Error);
     return {-1, message, false};
+}
+
+// A picture whose file name holds characters Shift-JIS lacks is written in this program's own
+// escapes: it reads back here, but JW_CAD and other programs reading the drawing see other
+// characters and do not find the picture. The user is told which pictures.
+void TellPictureNamesNotKept(const TScaleCanvas& canvas) {
+    QStringList names;
+    for (const auto& g : canvas.Images)
+        if (g && PathHasEscapes(g->FileName)) names << PathToQString(g->FileName);
+    if (names.isEmpty()) return;
+    UserQuestions().ShowMessage(
+        JwMessageCaption(),
+        QStringLiteral("次の画像のファイル名には Shift-JIS で書けない文字があります。この図面を"
+                       "JW_CAD など他のプログラムで開くと、これらの画像は見つかりません。\n") +
+            names.join(u'\n'),
+        TMessageKind::Warning);
 }
 
 // The fields of a line by the comma-text rule: commas and blanks separate, a field between
@@ -156,6 +173,7 @@ TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath)
     }
     if (!SaveFileBytes(JwCompanionPath(drawingPath), out))
         return Fail(QStringLiteral("補助ファイル(.gzo)を保存できませんでした。"));
+    TellPictureNamesNotKept(canvas);
     return {};
 }
 
@@ -213,6 +231,7 @@ int ImagesToJwTexts(TScaleCanvas& canvas) {
                        g.LAYAR, 0, 0, 0, 0, 1, color, 0, width, height, spacing,
                        std::min(g.X1, g.X2), std::min(g.Y1, g.Y2));
     }
+    TellPictureNamesNotKept(canvas);
     return 0;
 }
 

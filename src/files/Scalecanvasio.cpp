@@ -8,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
@@ -23,7 +24,7 @@
 namespace {
 
 QString NameOf(const std::string& path) {
-    return Cp932ToQString(TScaleCanvas::FileNamePart(path));
+    return PathToQString(TScaleCanvas::FileNamePart(path));
 }
 
 // Bytes a record takes in the file, roughly: enough to build the file in one allocation.
@@ -287,7 +288,7 @@ int TScaleCanvasIO::WriteDrawing(const std::string& path) {
         return Fail(
             kNotFound, DrawingWriteCaption(),
             QStringLiteral("%1 に保存できませんでした。\n元のファイルは変更されていません。")
-                .arg(Cp932ToQString(path)));
+                .arg(PathToQString(path)));
     return 0;
 }
 
@@ -336,8 +337,8 @@ int TScaleCanvasIO::LoadDrawingFile(TNativeFile& file, const std::string& path,
     if (loaded) return 0;
     const bool exists = tellUnreadable && (FileExists(path) || FolderExists(path));
     return Fail(kNotFound, DrawingReadCaption(),
-                exists ? QStringLiteral("%1 を読み込めません。").arg(Cp932ToQString(path))
-                       : QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+                exists ? QStringLiteral("%1 を読み込めません。").arg(PathToQString(path))
+                       : QStringLiteral("%1 が見つかりません。").arg(PathToQString(path)));
 }
 
 int TScaleCanvasIO::FailForMemory(const TNativeFile& file, const std::string& name) {
@@ -346,13 +347,13 @@ int TScaleCanvasIO::FailForMemory(const TNativeFile& file, const std::string& na
     if (file.Changed()) return FailForChange(name);
     return Fail(
         kDamaged, DrawingReadCaption(),
-        QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(name)));
+        QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(PathToQString(name)));
 }
 
 int TScaleCanvasIO::FailForChange(const std::string& name) {
     return Fail(kNotFound, DrawingReadCaption(),
                 QStringLiteral("%1 は読み込み中に他のプログラムに変更されたため読み込めません。")
-                    .arg(Cp932ToQString(name)));
+                    .arg(PathToQString(name)));
 }
 
 int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int firstKind,
@@ -389,7 +390,7 @@ int TScaleCanvasIO::ReadParts(TNativeFile& file, const std::string& name, int fi
         }
         return Fail(kDamaged, DrawingReadCaption(),
                     QStringLiteral("%1 は壊れているため読み込めません。\n%2%3")
-                        .arg(Cp932ToQString(name), where, QString::fromUtf8(e.what())));
+                        .arg(PathToQString(name), where, QString::fromUtf8(e.what())));
     } catch (const std::bad_alloc&) {
         return FailForMemory(file, name);
     }

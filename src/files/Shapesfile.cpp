@@ -8,8 +8,8 @@
 #include "files/NativeHeader.h"
 #include "files/NativeRecords.h"
 #include "files/NativeSections.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -58,14 +58,14 @@ int WriteShapes(TScaleCanvas& canvas, const std::string& path, const std::array<
     WriteSection(out, canvas.ImageBuffer, o);
     WriteSection(out, canvas.PolygonBuffer, o);
     if (!SaveFileBytes(path, out))
-        return Fail(-1, QStringLiteral("%1 を保存できませんでした。").arg(Cp932ToQString(path)));
+        return Fail(-1, QStringLiteral("%1 を保存できませんでした。").arg(PathToQString(path)));
     return 0;
 }
 
 int ReadShapes(TScaleCanvas& canvas, const std::string& path, std::array<float, 5>& base) {
     std::string bytes;
     if (!LoadFileBytes(path, bytes))
-        return Fail(-1, QStringLiteral("%1 が見つかりません。").arg(Cp932ToQString(path)));
+        return Fail(-1, QStringLiteral("%1 が見つかりません。").arg(PathToQString(path)));
     TNativeFile file;
     file.SetBytes(std::move(bytes));
     std::array<float, 5> read = base;
@@ -89,11 +89,11 @@ int ReadShapes(TScaleCanvas& canvas, const std::string& path, std::array<float, 
     } catch (const EConvertError& e) {
         const QString where = line >= 0 ? QStringLiteral("%1 行目: ").arg(line + 1) : QString();
         return Fail(-2, QStringLiteral("%1 は壊れているため読み込めません。\n%2%3")
-                            .arg(Cp932ToQString(path), where, QString::fromUtf8(e.what())));
+                            .arg(PathToQString(path), where, QString::fromUtf8(e.what())));
     } catch (const std::bad_alloc&) {
         return Fail(
             -2,
-            QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(Cp932ToQString(path)));
+            QStringLiteral("メモリが足りないため %1 を読み込めません。").arg(PathToQString(path)));
     }
     base = read;
     AddParsedShapes(canvas, shapes, TShapeTarget::Buffer, nullptr);

@@ -24,6 +24,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -68,7 +69,7 @@ bool IsJwFigureFile(std::string_view path) {
 }
 
 QString PathText(std::string_view path) {
-    return Cp932ToQString(path);
+    return PathToQString(path);
 }
 
 // --- The readers and writers by extension ---------------------------------------------------
@@ -587,7 +588,7 @@ void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     });
     if (shared) return;
     autosavesWritten_.erase(it);
-    QFile::remove(Cp932ToQString(autosave));
+    QFile::remove(PathToQString(autosave));
 }
 
 namespace {
@@ -673,7 +674,7 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 }
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
-    if (QFileInfo(Cp932ToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
+    if (QFileInfo(PathToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
     return std::make_unique<TProgBarDlg>(this);
 }
 

@@ -1,6 +1,7 @@
 // The recent-file lists of the frame: the list file, the current file and the menu block.
 #include "frame/FileHistory.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -64,7 +65,7 @@ QString TFileHistory::Caption(size_t j) const {
         if (dot != std::string::npos && dot > 0) shown.erase(dot);
     }
     // "&&" shows an ampersand of the path as itself.
-    return "&" + QString::number(j + 1) + " " + Cp932ToQString(shown).replace('&', "&&");
+    return "&" + QString::number(j + 1) + " " + PathToQString(shown).replace('&', "&&");
 }
 
 void TFileHistory::Rebuild() {

@@ -13,10 +13,10 @@
 #include "frame/FileHistory.h"
 #include "frame/StartPaths.h"
 #include "frame/StatusPanel.h"
-#include "platform/Cp932.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
+#include "platform/PathForm.h"
 #include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
@@ -695,7 +695,7 @@ void TKsMainForm::dragEnterEvent(QDragEnterEvent* event) {
 void TKsMainForm::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(QStringToCp932(url.toLocalFile()));
+        if (url.isLocalFile()) paths.push_back(PathFromQString(url.toLocalFile()));
     OpenDroppedFiles(paths);
     event->acceptProposedAction();
 }

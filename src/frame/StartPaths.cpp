@@ -1,7 +1,7 @@
 // Drawing paths from the command line, a later start and dropped files.
 #include "frame/StartPaths.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 
 #include <QFileInfo>
@@ -51,6 +51,6 @@ std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {
 std::string ExpandLongPath(std::string_view path) {
     if (path.empty()) return {};
     const std::string resolved = ResolveFilePath(path);
-    if (!QFileInfo::exists(Cp932ToQString(resolved))) return {};
+    if (!QFileInfo::exists(PathToQString(resolved))) return {};
     return AbsoluteFilePath(resolved);
 }

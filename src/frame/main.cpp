@@ -5,9 +5,9 @@
 #include "commands/edit/PlacementCommand.h"
 #include "document/InterruptTools.h"
 #include "frame/StartPaths.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Fonts.h"
+#include "platform/PathForm.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     const QStringList given = QApplication::arguments();
     for (qsizetype i = 1; i < given.size(); ++i)
-        arguments.push_back(QStringToCp932(given[i]));
+        arguments.push_back(PathFromQString(given[i]));
 
     TSingleInstance instance("KsOnMirokatel");
     switch (instance.Start()) {

@@ -1,7 +1,7 @@
 // The Qt file dialogs and the accessor of the dialogs in use.
 #include "platform/FileDialogs.h"
-#include "platform/Cp932.h"
 #include "platform/ModalOwner.h"
+#include "platform/PathForm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -115,7 +115,7 @@ void FollowTypeExtension(QFileDialog& dialog, const TQtFilter* type, const QStri
 }
 
 TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
+    QFileDialog dialog(ModalOwner(), request.Title, PathToQString(request.Folder));
     ShowColumnsWhole(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
@@ -134,7 +134,7 @@ TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode
                             request.DefaultExt);
     else
         dialog.setDefaultSuffix(request.DefaultExt);
-    if (!request.FileName.empty()) dialog.selectFile(Cp932ToQString(request.FileName));
+    if (!request.FileName.empty()) dialog.selectFile(PathToQString(request.FileName));
     if (mode == QFileDialog::AcceptSave) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog, &request, &filters](const QString& reported) {
@@ -155,7 +155,7 @@ TFileDialogResult Run(const TFileDialogRequest& request, QFileDialog::AcceptMode
     result.FilterIndex = IndexOfReported(filters, dialog.selectedNameFilter()) + 1;
     if (result.Accepted)
         for (const QString& file : dialog.selectedFiles())
-            result.Files.push_back(QStringToCp932(file));
+            result.Files.push_back(PathFromQString(file));
     if (result.Files.empty()) result.Accepted = false;
     return result;
 }
@@ -187,12 +187,12 @@ TFileDialogResult TQtFileDialogs::Save(const TFileDialogRequest& request) {
 }
 
 TFileDialogResult TQtFileDialogs::ChooseFolder(const TFileDialogRequest& request) {
-    QFileDialog dialog(ModalOwner(), request.Title, Cp932ToQString(request.Folder));
+    QFileDialog dialog(ModalOwner(), request.Title, PathToQString(request.Folder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     ShowColumnsWhole(dialog);
     TFileDialogResult result;
     result.Accepted = ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    if (result.Accepted) result.Files.push_back(QStringToCp932(dialog.selectedFiles().first()));
+    if (result.Accepted) result.Files.push_back(PathFromQString(dialog.selectedFiles().first()));
     return result;
 }

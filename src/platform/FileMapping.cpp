@@ -4,7 +4,7 @@
 // handler that was there before, or ends the program as it would have.
 #include "platform/FileMapping.h"
 
-#include "platform/Cp932.h"
+#include "platform/PathForm.h"
 
 #include <QFile>
 #include <array>
@@ -103,7 +103,7 @@ void GiveBackGuardSlot(int index) {
 
 bool TFileMapping::Map(const std::string& path, std::size_t minBytes) {
     Unmap();
-    const QByteArray name = QFile::encodeName(Cp932ToQString(path));
+    const QByteArray name = QFile::encodeName(PathToQString(path));
     const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ReplacingFile.h"
 
@@ -21,7 +22,7 @@
 namespace {
 
 QByteArray FileSystemName(std::string_view path) {
-    return QFile::encodeName(Cp932ToQString(ResolveFilePath(path)));
+    return QFile::encodeName(PathToQString(ResolveFilePath(path)));
 }
 
 bool StatOf(const QByteArray& name, struct stat& status) {
@@ -61,19 +62,19 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
 }
 
 bool MakeFolders(std::string_view folder) {
-    const QString path = Cp932ToQString(ResolveFilePath(folder));
+    const QString path = PathToQString(ResolveFilePath(folder));
     if (path.isEmpty()) return false;
     QDir().mkpath(path);
     return QFileInfo(path).isDir();
 }
 
 bool FolderExists(std::string_view path) {
-    const QString resolved = Cp932ToQString(ResolveFilePath(path));
+    const QString resolved = PathToQString(ResolveFilePath(path));
     return !resolved.isEmpty() && QFileInfo(resolved).isDir();
 }
 
 bool RemoveFile(std::string_view path) {
-    const QString resolved = Cp932ToQString(ResolveFilePath(path));
+    const QString resolved = PathToQString(ResolveFilePath(path));
     return resolved.isEmpty() || QFile::remove(resolved) || !QFileInfo::exists(resolved);
 }
 
@@ -84,14 +85,14 @@ bool SameFile(std::string_view a, std::string_view b) {
 }
 
 bool SetCurrentFolder(std::string_view folder) {
-    const QString path = Cp932ToQString(ResolveFilePath(folder));
+    const QString path = PathToQString(ResolveFilePath(folder));
     return !path.isEmpty() && QDir::setCurrent(path);
 }
 
 std::string AbsoluteFilePath(std::string_view path) {
-    const QString resolved = Cp932ToQString(ResolveFilePath(path));
+    const QString resolved = PathToQString(ResolveFilePath(path));
     return resolved.isEmpty() ? std::string()
-                              : QStringToCp932(QFileInfo(resolved).absoluteFilePath());
+                              : PathFromQString(QFileInfo(resolved).absoluteFilePath());
 }
 
 namespace {
@@ -127,7 +128,7 @@ bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entri
         struct stat status {};
         if (::fstatat(dirFd, entry->d_name, &status, 0) != 0) continue; // gone or a broken link
         TFolderEntry e;
-        e.Name = QStringToCp932(QFile::decodeName(QByteArray(entry->d_name)));
+        e.Name = PathFromQString(QFile::decodeName(QByteArray(entry->d_name)));
         e.Attributes = S_ISDIR(status.st_mode) ? kFolderAttribute : 0;
         e.Size = S_ISDIR(status.st_mode) ? 0 : static_cast<unsigned long long>(status.st_size);
         e.Date = LocalDayCount(status.st_mtim);
@@ -139,7 +140,7 @@ bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entri
 
 bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::string& error) {
     const QByteArray source = FileSystemName(from);
-    const QByteArray target = QFile::encodeName(Cp932ToQString(std::string(to)));
+    const QByteArray target = QFile::encodeName(PathToQString(std::string(to)));
     if (source.isEmpty() || target.isEmpty()) {
         error = ErrorText(ENOENT);
         return false;

@@ -4,6 +4,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -128,7 +129,7 @@ bool TIniFile::LoadLinesForWrite(std::vector<std::string>& lines) const {
     lines.clear();
     if (LoadTextFile(fileName_, lines)) return true;
     // A file that exists but cannot be read must not be replaced by a nearly empty one.
-    return !QFile::exists(Cp932ToQString(fileName_));
+    return !QFile::exists(PathToQString(fileName_));
 }
 
 bool TIniFile::ReadValue(std::string_view section, std::string_view key, std::string& value) const {

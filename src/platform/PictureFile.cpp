@@ -6,6 +6,7 @@
 
 #include "platform/BoundedPainting.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
 #include <QBuffer>
@@ -336,7 +337,7 @@ QString ToSlashes(std::string_view path) {
         else if (bytes[i] == '\\')
             bytes[i] = '/';
     }
-    return Cp932ToQString(bytes);
+    return PathToQString(bytes);
 }
 
 QString JoinPath(const QString& folder, const QString& name) {
@@ -571,7 +572,7 @@ bool WriteBmpFile(const std::string& path, const TBitmap& bitmap) {
 }
 
 std::string ResolveFilePath(std::string_view path) {
-    return QStringToCp932(ResolveQPath(path));
+    return PathFromQString(ResolveQPath(path));
 }
 
 bool FileExists(std::string_view path) {

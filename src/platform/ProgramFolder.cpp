@@ -1,7 +1,7 @@
 // The program folder is computed once and created when first asked for.
 #include "platform/ProgramFolder.h"
 
-#include "platform/Cp932.h"
+#include "platform/PathForm.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -26,7 +26,7 @@ QString ProgramFolderPath() {
 }
 
 std::string ProgramFolder() {
-    return QStringToCp932(ProgramFolderPath()) + "/";
+    return PathFromQString(ProgramFolderPath()) + "/";
 }
 
 std::string SettingsFilePath() {
@@ -45,5 +45,5 @@ std::string UserCacheFolder() {
     else
         folder += QStringLiteral("/cache");
     QDir().mkpath(folder);
-    return QStringToCp932(QDir::cleanPath(folder)) + "/";
+    return PathFromQString(QDir::cleanPath(folder)) + "/";
 }

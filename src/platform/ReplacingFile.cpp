@@ -4,13 +4,15 @@
 // name, so one left by a process that is gone can be told from one being written.
 #include "platform/ReplacingFile.h"
 
-#include "platform/Cp932.h"
+#include "platform/PathForm.h"
 
 #include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,12 +54,26 @@ std::string FollowLinks(std::string name) {
     return {};
 }
 
-// The process id of a temporary's name "NAME.~PID_N" when its NAME is fileName (any, when empty),
-// or 0 for any other name.
+// The stem of the temporaries of the file fileName: ".ks" and a hash of the name. The name itself
+// would not do: a name near the system's limit of 255 bytes leaves no room for a suffix.
+std::string TemporaryStem(std::string_view fileName) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (char c : fileName)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char stem[16];
+    std::snprintf(stem, sizeof stem, ".ks%08x", unsigned(hash));
+    return stem;
+}
+
+// The process id of a temporary's name "STEM.~PID_N" when its STEM is that of fileName (any,
+// when empty), or 0 for any other name. Writers before the stem named a temporary "NAME.~PID_N",
+// with the file's own name; those are recognised too.
 pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
     const size_t mark = name.rfind(".~");
     if (mark == std::string_view::npos || mark == 0) return 0;
-    if (!fileName.empty() && name.substr(0, mark) != fileName) return 0;
+    if (!fileName.empty() && name.substr(0, mark) != fileName &&
+        name.substr(0, mark) != TemporaryStem(fileName))
+        return 0;
     const std::string_view rest = name.substr(mark + 2);
     const size_t underscore = rest.find('_');
     if (underscore == std::string_view::npos || underscore == 0 || underscore > 9 ||
@@ -96,12 +112,16 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
 } // namespace
 
 TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> permissions) {
-    const QByteArray name = QFile::encodeName(Cp932ToQString(path));
+    const QByteArray name = QFile::encodeName(PathToQString(path));
     if (name.isEmpty()) return;
     target = FollowLinks(std::string(name.constData(), size_t(name.size())));
     if (target.empty()) return;
     static std::atomic<unsigned> counter{0};
-    const std::string prefix = target + ".~" + std::to_string(::getpid()) + "_";
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string prefix = target.substr(0, nameStart) +
+                               TemporaryStem(std::string_view(target).substr(nameStart)) + ".~" +
+                               std::to_string(::getpid()) + "_";
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = prefix + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -176,8 +196,8 @@ void TReplacingFile::Abandon() {
 }
 
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName) {
-    const QByteArray where = QFile::encodeName(Cp932ToQString(folder));
-    const QByteArray name = QFile::encodeName(Cp932ToQString(fileName));
+    const QByteArray where = QFile::encodeName(PathToQString(folder));
+    const QByteArray name = QFile::encodeName(PathToQString(fileName));
     std::string path(where.constData(), size_t(where.size()));
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();

@@ -50,8 +50,11 @@ class TReplacingFile {
 };
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
-// names "NAME.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
-// leaves them. With fileName given, only those of that file. A temporary of a running process,
+// names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
+// leaves them. STEM is ".ks" and eight hex digits of a hash of the file's name, so a temporary's
+// name stays short whatever the length of the file's; the file's own name as STEM, as earlier
+// writers made it, is recognised too. With fileName given, only those of that file (and of any
+// other whose name has the same hash). A temporary of a running process,
 // this one included, is never touched. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 

@@ -2,6 +2,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/ReplacingFile.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <vector>
 
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
-    QFile file(Cp932ToQString(path));
+    QFile file(PathToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     // Read until the end rather than trusting size(): some files do not know their size, and a
     // file may grow or shrink while it is read. The bytes go straight into the string, in one
@@ -76,7 +77,7 @@ void TFileBytes::TFree::operator()(char* bytes) const {
 
 bool TFileBytes::Load(const std::string& path) {
     Clear();
-    const QString name = Cp932ToQString(path);
+    const QString name = PathToQString(path);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const qint64 size = file.size();

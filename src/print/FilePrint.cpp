@@ -8,9 +8,9 @@
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
 #include "engine/PrintSettings.h"
-#include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/NumberText.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 #include "print/PrinterSetupDlg.h"
@@ -176,7 +176,7 @@ void ReadPrinterGeometry(TPrintFrame& frame, const TDeviceCaps& caps, bool rotat
 }
 
 QString ProposedPdfFile(const TMDIChild& window) {
-    const QFileInfo drawing(Cp932ToQString(window.Hint));
+    const QFileInfo drawing(PathToQString(window.Hint));
     const QString name =
         (drawing.completeBaseName().isEmpty() ? window.Caption() : drawing.completeBaseName()) +
         QStringLiteral(".pdf");

@@ -4,6 +4,7 @@
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -28,7 +29,7 @@ size_t AfterLastSeparator(std::string_view path) {
 
 void ShowFolderRefused(std::string_view folder) {
     UserQuestions().ShowMessage(QString(),
-                                Cp932ToQString(folder) + u'\n' +
+                                PathToQString(folder) + u'\n' +
                                     QStringLiteral("ディレクトリを作成できませんでした。 "),
                                 TMessageKind::Error);
 }
@@ -127,7 +128,7 @@ int TScaleCanvas::CopyPictureFiles(const std::string& documentFolder,
     if (!collection.Failed.empty()) {
         QStringList lines{QStringLiteral("次のファイルをコピーできませんでした。")};
         for (const std::string& reference : collection.Failed)
-            lines << Cp932ToQString(reference);
+            lines << PathToQString(reference);
         UserQuestions().ShowMessage(QString(), lines.join(u'\n'), TMessageKind::Warning);
     }
     return 1;

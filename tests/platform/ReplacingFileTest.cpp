@@ -6,6 +6,7 @@
 #include "support/PictureFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
@@ -235,6 +236,17 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
         return QStringToCp932(pid);
     };
     const std::string killedA = killedWriter("a.jws"), killedB = killedWriter("b.jws");
+    // The short names temporaries have now: the stem of each file read off a save being written.
+    const auto stemOf = [&folder](const std::string& name) {
+        const QStringList before = folder.Names();
+        TReplacingFile writing(folder.At(name));
+        for (const QString& entry : folder.Names())
+            if (!before.contains(entry)) return QStringToCp932(entry.left(entry.indexOf(".~")));
+        return std::string();
+    };
+    const std::string stemA = stemOf("a.jws"), stemB = stemOf("b.jws");
+    ASSERT_FALSE(stemA.empty());
+    ASSERT_NE(stemA, stemB);
     QProcess running;
     running.start("/bin/sleep", {"60"});
     ASSERT_TRUE(running.waitForStarted(10000));
@@ -254,6 +266,10 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
         {"no process", "a.jws.~_0", false, false},
         {"not a number", "a.jws.~" + killedA + "x_0", false, false},
         {"a longer name", "xa.jws.~" + killedA + "_0", false, true},
+        {"short name, killed save of the file", stemA + ".~" + killedA + "_0", true, true},
+        {"short name, killed save of another file", stemB + ".~" + killedB + "_2", false, true},
+        {"short name, save of a running process", stemA + ".~" + alive + "_0", false, false},
+        {"short name, no process", stemA + ".~_0", false, false},
     };
     for (const Case& c : cases)
         PutFileBytes(folder.At(c.file), "part");
@@ -263,10 +279,31 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(Cp932ToQString(folder.At(c.file))), !c.goesWithTheSave)
             << c.name << " after the save";
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path()), 2);
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path()), 3);
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(Cp932ToQString(folder.At(c.file))), !c.goesWithTheSweep)
             << c.name << " after the sweep";
     running.kill();
     running.waitForFinished(10000);
+}
+
+// A file whose name is near the system's limit of 255 bytes is replaced as any other: the
+// temporary beside it has a short name of its own, so there is room for it.
+TEST(ReplacingFile, ANameNearTheLimitIsReplacedInPlace) {
+    TFolder folder;
+    for (const size_t length : {size_t(200), size_t(250), size_t(255)}) {
+        const std::string name = std::string(length - 4, 'n') + ".KST";
+        PutFileBytes(folder.At(name), "old");
+        TReplacingFile save(folder.At(name));
+        ASSERT_TRUE(save.Ok()) << length << " bytes: no temporary";
+        EXPECT_EQ(folder.Names().size(), 2) << "the temporary is beside the file";
+        for (const QString& entry : folder.Names())
+            if (entry != QString::fromStdString(name)) {
+                EXPECT_LE(entry.size(), 32) << "the temporary " << entry.toStdString();
+            }
+        ASSERT_TRUE(save.Write("new") && save.Commit()) << length;
+        EXPECT_EQ(FileBytes(folder.At(name)), "new") << length;
+        EXPECT_EQ(folder.Names(), QStringList{QString::fromStdString(name)}) << length;
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(folder.At(name))));
+    }
 }

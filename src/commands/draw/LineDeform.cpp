@@ -10,6 +10,7 @@
 #include "engine/Trims.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/UserQuestions.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,7 @@ std::unique_ptr<TASenData> TLineDeform::LoadPattern(TCommandKit& kit) const {
     auto data = std::make_unique<TASenData>(kit.SC, file, PatternNumber);
     if (data->LoadResult != TSenLoad::Unreadable) return data;
     UserQuestions().ShowMessage(
-        QString(), QString::fromUtf8("線変形データファイルを開けません。\n") + Cp932ToQString(file),
+        QString(), QString::fromUtf8("線変形データファイルを開けません。\n") + PathToQString(file),
         TMessageKind::Warning);
     return nullptr;
 }
@@ -131,7 +132,7 @@ void TLineDeform::RefillPatternLines(TCommandKit& kit) {
 }
 
 void TLineDeform::ShowPatternPrompt(TCommandKit& kit) {
-    const QString prefix = QStringLiteral("【") + Cp932ToQString(kit.Doc.Folders.SenHenFolder) +
+    const QString prefix = QStringLiteral("【") + PathToQString(kit.Doc.Folders.SenHenFolder) +
                            "-" + Cp932ToQString(PatternDataName) + QStringLiteral("】-No【") +
                            QString::number(PatternNumber) + QStringLiteral("】 指示線数【") +
                            QString::number(PatternLineCount) + QStringLiteral("】");

@@ -1,0 +1,185 @@
+// Drawings whose names hold characters Shift-JIS lacks, on the roads a user takes: dropped on
+// the frame, saved over their file, kept in the recent list across starts and opened from it,
+// their pictures in folders of such names saved and read again; and names near the system's
+// limit of 255 bytes, saved in place and autosaved.
+#include "document/ChildWin.h"
+#include "engine/ScaleCanvas.h"
+#include "frame/FileHistory.h"
+#include "frame/Main.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/PathForm.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/DrawingFiles.h"
+#include "support/PictureFixtures.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SystemNamesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        QFile::remove(ProgramFolderPath() + "/History.ini");
+    }
+
+    // A drawing of one line under the name, made under a plain name and renamed by the system,
+    // so that no conversion of ours names it.
+    QString PutDrawing(const QString& name) {
+        const QString file = folder.filePath(name);
+        const QString seed = folder.filePath("seed.KST");
+        EXPECT_TRUE(WriteTestDrawing(seed.toStdString(), {{10, 20, 110, 20}}));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        EXPECT_TRUE(QFile::rename(seed, file)) << file.toStdString();
+        return file;
+    }
+
+    // Every file under the temporary folder that is not one of ours.
+    QStringList Strays(const QStringList& expected) const {
+        QStringList strays;
+        QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (!expected.contains(name)) strays << name;
+        }
+        return strays;
+    }
+
+    QTemporaryDir folder;
+    TScriptedQuestions questions;
+    TScriptedFileDialogs dialogs;
+};
+
+// Drops the file on the frame: its name as the system gives it, in the path form the drop takes.
+void Drop(TKsMainForm& frame, const QString& file) {
+    frame.OpenDroppedFiles({PathFromQString(file)});
+}
+
+int LinesIn(const QString& file) {
+    std::vector<TTestLine> lines;
+    return ReadTestDrawing(PathFromQString(file), lines) ? int(lines.size()) : -1;
+}
+
+const QString kNames[] = {
+    QStringLiteral("café.KST"),          QStringLiteral("한글.KST"),
+    QStringLiteral("Entwürfe/plan.KST"), QStringLiteral("plain.KST"),
+    QStringLiteral("図面.KST"),          QString(QChar(0xE001)) + QStringLiteral("印.KST"),
+};
+
+TEST_F(SystemNamesTest, ADrawingOpensSavesAndReopensUnderItsOwnName) {
+    for (const QString& name : kNames) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = PutDrawing(name);
+        const QString shown = QFileInfo(file).fileName();
+        {
+            TKsMainForm frame;
+            frame.FirstIdle();
+            Drop(frame, file);
+            TMDIChild* document = frame.ActiveDocument();
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(document->Caption(), shown);
+            EXPECT_EQ(document->windowTitle(), shown);
+            ASSERT_EQ(document->SC.GetLineCount(), 1) << "the file's own line";
+
+            // 上書き保存 writes that same file, after asking about it by its name.
+            ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+            questions.Answers = {mrYes};
+            frame.ActionNamed("FileSaveAction")->trigger();
+            ASSERT_EQ(questions.Shown.size(), 1u);
+            EXPECT_EQ(questions.Shown[0].text,
+                      "同名ファイル\n" + file + "が存在します。\n上書きしてよいですか？");
+            questions.Shown.clear();
+            EXPECT_FALSE(document->SC.Modified);
+            EXPECT_EQ(LinesIn(file), 2);
+            EXPECT_EQ(Strays({file}), QStringList{}) << "no file of another name";
+        }
+        // The recent list keeps the name across starts and opens that file.
+        TKsMainForm frame;
+        frame.FirstIdle();
+        ASSERT_FALSE(frame.History->Files().empty());
+        EXPECT_EQ(PathToQString(frame.History->Files().front()), file);
+        EXPECT_EQ(frame.History->Items().front()->text(), "&1 " + QString(file).replace('&', "&&"));
+        frame.History->Items().front()->trigger();
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->Caption(), shown);
+        EXPECT_EQ(document->SC.GetLineCount(), 2);
+        frame.ActionNamed("FileAllClose1")->trigger();
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+// A picture in a folder of such a name, placed in such a drawing: saved with the copy into the
+// drawing's picture folder, the drawing read again finds its picture.
+TEST_F(SystemNamesTest, APictureInAFolderOfSuchANameIsFoundAgain) {
+    const QString picture = folder.filePath(QStringLiteral("Bilder-ä/Größe.bmp"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));
+    ASSERT_TRUE(TwoColourBitmap(8, 4, 0x0000FF, 0xFF0000).Image().save(picture, "BMP"));
+    const QString file = PutDrawing(QStringLiteral("Entwürfe/café.KST"));
+    std::string placed;
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        Drop(frame, file);
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_GE(document->SC.AddImage(PathFromQString(picture), 0, 0, 0, 80, 40, 0, true, true),
+                  0);
+        ASSERT_TRUE(FileExists(document->SC.Images[0]->FileName));
+        questions.Answers = {mrYes, mrYes}; // overwrite, copy the pictures
+        frame.ActionNamed("FileSaveAction")->trigger();
+        ASSERT_EQ(questions.Shown.size(), 2u);
+        EXPECT_FALSE(document->SC.Modified);
+        frame.ActionNamed("FileAllClose1")->trigger();
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    Drop(frame, file);
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SC.GetImageCount(), 1);
+    const std::string name = document->SC.Images[0]->FileName;
+    EXPECT_TRUE(FileExists(name)) << "the picture the drawing names is there";
+    EXPECT_EQ(QFileInfo(PathToQString(ResolveFilePath(name))).fileName(),
+              QStringLiteral("Größe.bmp"));
+    QDirIterator it(folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_FALSE(it.next().contains(u'?')) << "no file or folder of a changed name";
+}
+
+// A name of 250 bytes: the save in place and the autosave both write, the temporary file beside
+// them having a short name of its own.
+TEST_F(SystemNamesTest, ADrawingOfANameNearTheLimitIsSavedInPlaceAndAutosaved) {
+    const QString file = PutDrawing(QString(246, u'n') + ".KST");
+    TKsMainForm frame;
+    frame.FirstIdle();
+    Drop(frame, file);
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+
+    document->Timer1Timer();
+    EXPECT_EQ(frame.StatusText(0), "自動保存しました");
+    std::vector<TTestLine> lines;
+    EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), lines));
+    EXPECT_EQ(lines.size(), 2u);
+
+    questions.Answers = {mrYes};
+    frame.ActionNamed("FileSaveAction")->trigger();
+    ASSERT_EQ(questions.Shown.size(), 1u) << "the overwrite question, no failure";
+    EXPECT_FALSE(document->SC.Modified);
+    EXPECT_EQ(LinesIn(file), 2);
+    EXPECT_EQ(Strays({file}), QStringList{});
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs under on-x.sh: drawings whose names hold characters Shift-JIS lacks. The program starts
+# with "café.KST" on its command line; a later start hands over "한글.KST" in a folder
+# "Entwürfe/". Each must show under its own name in the frame's title and be saved over its own
+# file by Ctrl+S (Yes), with no file or folder of a changed name ("caf?.KST", "Entw?rfe")
+# appearing. Pictures of the frame go to the artifacts folder.
+# Usage: names-on-x.sh program grab-screen artifacts-folder drawing
+set -euo pipefail
+program="$1"
+grab="$2"
+artifacts="$3"
+fixture="$4"
+source "$(dirname "$0")/x-session.sh"
+mkdir -p "$artifacts"
+
+fail() {
+    echo "names-on-x: $*" >&2
+    list_windows
+    find "$data/work" >&2 || true
+    "$grab" "$artifacts/names-failure.png" || true
+    exit 1
+}
+
+# Saves the active drawing over its file (Ctrl+S, Yes in the overwrite question) and waits until
+# the file has been replaced: the save writes a new file and renames it over the old one.
+save_in_place() {
+    local window="$1" file="$2" before box deadline
+    before=$(stat -c %i "$file")
+    keys_to "$window" ctrl+s
+    box=$(wait_window '^警告$' 10)
+    keys_to "$box" Return
+    deadline=$(($(date +%s) + 20))
+    until [ "$(stat -c %i "$file")" != "$before" ]; do
+        (($(date +%s) < deadline)) || fail "$file was not saved"
+        sleep 0.2
+    done
+}
+
+# Every name under the work folder holds no '?': no file or folder was made under a changed name.
+expect_no_changed_names() {
+    if find "$work" -name '*\?*' | grep -q .; then
+        fail "files of a changed name: $(find "$work" -name '*\?*')"
+    fi
+}
+
+# Without a window manager no title bar shows: the window menu lists the drawing by its caption.
+show_window_menu() {
+    local picture="$1" menu
+    keys_to "$frame" alt+w
+    menu=$(wait_menu 10)
+    "$grab" "$picture"
+    xdotool key --clearmodifiers Escape
+    wait_unmapped "$menu" 10
+}
+
+start_on_copy "$fixture" "café.KST"
+show_window_menu "$artifacts/names-1-cafe.png"
+save_in_place "$frame" "$drawing"
+expect_no_changed_names
+lines=$(line_records "$drawing" | grep -c . || true)
+[ "$lines" = 1 ] || fail "café.KST holds $lines lines after the save, not its one"
+echo "café.KST opened under its own name and saved over itself"
+
+mkdir -p "$work/Entwürfe"
+second="$work/Entwürfe/한글.KST"
+cp "$fixture" "$second"
+"$program" "$second"
+frame=$(wait_window 'Korvel Shaper - \[한글.KST\]' 30)
+show_window_menu "$artifacts/names-2-handed-over.png"
+save_in_place "$frame" "$second"
+expect_no_changed_names
+[ "$(ls "$work" | sort | tr '\n' ' ')" = "Entwürfe café.KST " ] ||
+    fail "the work folder holds $(ls "$work")"
+[ "$(ls "$work/Entwürfe")" = "한글.KST" ] || fail "Entwürfe/ holds $(ls "$work/Entwürfe")"
+echo "Entwürfe/한글.KST handed over, opened under its own name and saved over itself"
