@@ -599,7 +599,7 @@ constexpr size_t kMaxListedNames = 20;
 QString NameLines(const std::vector<std::string>& names) {
     QString lines;
     for (size_t i = 0; i < names.size() && i < kMaxListedNames; ++i)
-        lines += "\n    " + Cp932ToQString(names[i]);
+        lines += "\n    " + PathToQString(names[i]);
     if (names.size() > kMaxListedNames)
         lines += QString("\n    ほか %1 個").arg(names.size() - kMaxListedNames);
     return lines;
