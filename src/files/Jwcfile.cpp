@@ -93,6 +93,7 @@ double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) 
     canvas.TextStyle().TextKindWidth = f.TextKinds[1];
     canvas.TextStyle().TextKindHeight = f.TextKinds[2];
     canvas.TextStyle().TextKindSpace = f.TextKinds[3];
+    canvas.KeepDrawableTextKinds();
     if (f.Variant == 2)
         canvas.Layers().GroupScales = f.GroupScales;
     else
