@@ -94,6 +94,27 @@ constexpr std::array<TTextKindDefault, 10> kTextKindDefaults = {{
     {5, 100, 100, 10},
 }};
 
+// Entry 0 belongs to no kind, yet the texts of kind 0 that JW_CAD files carry are measured and
+// drawn with it: it holds the values of kind 1, so that they draw like the texts of a kind beyond
+// the tables.
+const TTextKindDefault& TextKindDefault(size_t entry) {
+    return kTextKindDefaults[entry == 0 ? 0 : entry - 1];
+}
+
+// Texts of the entry have a box: characters of some width and height, each one further along the
+// base line than the one before.
+bool Drawable(const TTextState& kinds, size_t entry) {
+    const int width = kinds.TextKindWidth[entry];
+    return width > 0 && kinds.TextKindHeight[entry] > 0 && kinds.TextKindSpace[entry] > -width;
+}
+
+void SetTextKind(TTextState& kinds, size_t entry, const TTextKindDefault& d) {
+    kinds.TextKindPen[entry] = d.Pen;
+    kinds.TextKindWidth[entry] = d.Width;
+    kinds.TextKindHeight[entry] = d.Height;
+    kinds.TextKindSpace[entry] = d.Space;
+}
+
 } // namespace
 
 constexpr std::array<TColor, 256> kDefaultPalette = MakeDefaultPalette();
@@ -201,13 +222,13 @@ void TScaleCanvas::DiscardBuffers() {
 }
 
 void TScaleCanvas::FillDefaultTextKinds() {
-    for (size_t kind = 1; kind <= kTextKindDefaults.size(); ++kind) {
-        const TTextKindDefault& d = kTextKindDefaults[kind - 1];
-        TextStyle().TextKindPen[kind] = d.Pen;
-        TextStyle().TextKindWidth[kind] = d.Width;
-        TextStyle().TextKindHeight[kind] = d.Height;
-        TextStyle().TextKindSpace[kind] = d.Space;
-    }
+    for (size_t entry = 0; entry < TextStyle().TextKindPen.size(); ++entry)
+        SetTextKind(TextStyle(), entry, TextKindDefault(entry));
+}
+
+void TScaleCanvas::KeepDrawableTextKinds() {
+    for (size_t entry = 0; entry < TextStyle().TextKindPen.size(); ++entry)
+        if (!Drawable(TextStyle(), entry)) SetTextKind(TextStyle(), entry, TextKindDefault(entry));
 }
 
 void TScaleCanvas::SelectTextKind(int kind) {

@@ -166,6 +166,10 @@ class TScaleCanvas {
     // Makes a text kind's colour and sizes current; TextNo stays. Kinds outside 0..10 are
     // ignored.
     void SelectTextKind(int kind);
+    // The entries of the kind tables whose width or height is not above 0, or whose spacing takes
+    // a character back to the one before, as a file may carry them, take their new-document
+    // values: no text of theirs could be measured, drawn or saved.
+    void KeepDrawableTextKinds();
 
     // --- Buffers -----------------------------------------------------------------------------
     TBitmap BackBuffer;
@@ -1500,7 +1504,7 @@ class TScaleCanvas {
 
   private:
     template <class F> void ForEachCursor(F&& f);
-    void FillDefaultTextKinds(); // entries 1..10
+    void FillDefaultTextKinds(); // entries 0..10
     void ClearMainCursors();
     void ClearBufferCursors();
 

@@ -171,8 +171,11 @@ TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath)
                std::to_string(g->LAYAR) + ',' + (g->Show ? "1" : "0") + ',' +
                (g->Search ? "1" : "0") + '\n';
     }
-    if (!SaveFileBytes(JwCompanionPath(drawingPath), out))
-        return Fail(QStringLiteral("補助ファイル(.gzo)を保存できませんでした。"));
+    const std::string companion = JwCompanionPath(drawingPath);
+    std::string error;
+    if (!SaveFileBytes(companion, out, error))
+        return Fail(QStringLiteral("補助ファイル(.gzo) %1 を保存できませんでした。\n%2")
+                        .arg(PathToQString(companion), Cp932ToQString(error)));
     TellPictureNamesNotKept(canvas);
     return {};
 }

@@ -116,6 +116,7 @@ void ReadDrawing(TScaleCanvas& canvas, const TJwFile& f) {
         kinds.TextKindHeight[k] = f.TextKinds[2][k];
         kinds.TextKindSpace[k] = f.TextKinds[3][k];
     }
+    canvas.KeepDrawableTextKinds();
     ShowPaper(canvas, paper);
 
     AddRecords(canvas, f, scale);

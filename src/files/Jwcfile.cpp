@@ -16,6 +16,7 @@
 #include "files/PaperCodes.h"
 #include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -96,6 +97,7 @@ double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) 
     canvas.TextStyle().TextKindWidth = f.TextKinds[1];
     canvas.TextStyle().TextKindHeight = f.TextKinds[2];
     canvas.TextStyle().TextKindSpace = f.TextKinds[3];
+    canvas.KeepDrawableTextKinds();
     if (f.Variant == 2)
         canvas.Layers().GroupScales = f.GroupScales;
     else
@@ -490,8 +492,13 @@ QString WarningOf(const TWriteNotes& notes) {
     return lines.join(u'\n');
 }
 
-bool StoreFile(const std::string& path, std::string_view bytes) {
-    return SaveFileBytes(path, bytes);
+// The file written whole, or the message naming it and the system's reason.
+bool StoreFile(const std::string& path, std::string_view bytes, QString& message) {
+    std::string error;
+    if (SaveFileBytes(path, bytes, error)) return true;
+    message = QStringLiteral("%1 を保存できませんでした。\n%2\n元のファイルは変更されていません。")
+                  .arg(PathToQString(path), Cp932ToQString(error));
+    return false;
 }
 
 // The format holds coordinates up to 1e30 file units (paper millimetres over the paper
@@ -500,10 +507,6 @@ QString UnsavableMessage(int shapes) {
     return QStringLiteral("座標が大きすぎてJW_CADファイルに書けない要素が %1 個あるため、保存できま"
                           "せんでした。")
         .arg(shapes);
-}
-
-QString NotSavedMessage() {
-    return QStringLiteral("ファイルを保存できませんでした。元のファイルは変更されていません。");
 }
 
 } // namespace
@@ -657,9 +660,9 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
         canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
         return Fail(UnsavableMessage(notes.Unsavable));
     }
-    if (!StoreFile(path, out)) {
+    if (!StoreFile(path, out, message)) {
         canvas.JwHeaderState().JwValues.PaperDivisions = divisions;
-        return Fail(NotSavedMessage());
+        return Fail(message);
     }
     canvas.JwHeaderState().JwReserved = reserved;
     std::memcpy(canvas.JwHeaderState().JwHeader.data(), header.data(), kJwHeaderSize);
@@ -711,7 +714,7 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
     records.Texts(out, canvas.TextBuffer, offsets, 0);
     out += area;
     if (notes.Unsavable > 0) return Fail(UnsavableMessage(notes.Unsavable));
-    if (!StoreFile(path, out)) return Fail(NotSavedMessage());
+    if (!StoreFile(path, out, message)) return Fail(message);
     canvas.JwHeaderState().JwReserved = reserved;
     std::memcpy(canvas.JwHeaderState().JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);
     return Saved(WarningOf(notes), notes.ClampedAttributes > 0);

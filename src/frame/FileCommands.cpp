@@ -107,7 +107,8 @@ TReadResult ReadJwc(TFileCommandsHost& frame, TMDIChild& document, const std::st
 }
 
 // The JW_CAD writer behind the document window's save dialogue: the pictures go as picture
-// texts inside the drawing, or into the companion file.
+// texts inside the drawing, or into the companion file. False when a writer failed; it has told
+// the user which file and why.
 bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts) {
     if (picturesAsTexts && canvas.GetImageCount() > 0) {
         const int textIndex = canvas.TextStyle().TextIndex;
@@ -324,10 +325,7 @@ bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     bool written = false;
     frame.RunBusy([&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
     frame.SetStatusText(0, kSaveEnded);
-    if (!written) {
-        ShowError("ファイル\n" + PathText(path) + "\nを保存できませんでした。");
-        return false;
-    }
+    if (!written) return false; // the writer has told the user
     frame.SetCurrentHistoryFile(path);
     return true;
 }

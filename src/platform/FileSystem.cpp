@@ -95,11 +95,11 @@ std::string AbsoluteFilePath(std::string_view path) {
                               : PathFromQString(QFileInfo(resolved).absoluteFilePath());
 }
 
-namespace {
-
 std::string ErrorText(int code) {
     return QStringToCp932(QString::fromLocal8Bit(std::strerror(code)));
 }
+
+namespace {
 
 // Local time in days since 1899-12-30, the day count the file lists keep.
 double LocalDayCount(const struct timespec& time) {

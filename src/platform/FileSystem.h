@@ -46,6 +46,8 @@ struct TFolderEntry {
 // text for the error, when the folder cannot be read.
 bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entries,
                        std::string& error);
+// The system's text for an errno value, as CP932 bytes.
+std::string ErrorText(int code);
 // Renames a file or folder; never replaces an existing one. False with the system's text for the
 // error (an existing target gives the text of EEXIST).
 bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::string& error);

@@ -113,9 +113,12 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
 
 TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> permissions) {
     const QByteArray name = QFile::encodeName(PathToQString(path));
-    if (name.isEmpty()) return;
-    target = FollowLinks(std::string(name.constData(), size_t(name.size())));
-    if (target.empty()) return;
+    target = name.isEmpty() ? std::string()
+                            : FollowLinks(std::string(name.constData(), size_t(name.size())));
+    if (target.empty()) {
+        error_ = name.isEmpty() ? ENOENT : ELOOP;
+        return;
+    }
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -128,7 +131,10 @@ TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> pe
                     permissions.value_or(0666));
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return;
+    if (fd < 0) {
+        NoteError();
+        return;
+    }
     struct stat old;
     if (!permissions && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
@@ -147,6 +153,8 @@ bool TReplacingFile::Write(std::string_view bytes) {
         if (written < 0 && errno == EINTR) continue;
         // A write that takes nothing and reports no error would be retried for ever.
         if (written <= 0) {
+            if (written < 0) NoteError();
+            if (error_ == 0) error_ = EIO;
             Abandon();
             return false;
         }
@@ -171,9 +179,12 @@ bool TReplacingFile::Commit() {
         return false;
     }
     const bool flushed = CallFsync(fd) == 0;
+    if (!flushed) NoteError();
     const bool closed = CallClose(fd) == 0; // a full disk may only show here, on some file systems
+    if (!closed) NoteError();
     fd = -1;
     if (!flushed || !closed || CallRename(temp.c_str(), target.c_str()) != 0) {
+        NoteError();
         failed = true;
         Abandon();
         return false;
@@ -185,6 +196,10 @@ bool TReplacingFile::Commit() {
     else
         RemoveStaleIn(target.substr(0, slash), std::string_view(target).substr(slash + 1));
     return true;
+}
+
+void TReplacingFile::NoteError() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
 void TReplacingFile::Abandon() {

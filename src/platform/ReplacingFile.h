@@ -37,14 +37,19 @@ class TReplacingFile {
     bool Write(const char* data, size_t size) { return Write(std::string_view(data, size)); }
     // Flushes to disk, closes and renames over the target; true only when all of it worked.
     bool Commit();
+    // The errno of the first call that failed, 0 while none has.
+    int Error() const { return error_; }
 
   private:
     void Abandon();
+    // Keeps errno as the reason, unless an earlier failure gave one.
+    void NoteError();
 
     std::string temp;   // file-system names, as bytes
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
+    int error_ = 0;
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
 };

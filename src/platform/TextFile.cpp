@@ -2,6 +2,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 #include "platform/ReplacingFile.h"
 
@@ -140,8 +141,15 @@ void TFileBytes::Clear() {
 }
 
 bool SaveFileBytes(const std::string& path, std::string_view bytes) {
+    std::string error;
+    return SaveFileBytes(path, bytes, error);
+}
+
+bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
     TReplacingFile file(path);
-    return file.Write(bytes) && file.Commit();
+    if (file.Write(bytes) && file.Commit()) return true;
+    error = ErrorText(file.Error());
+    return false;
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

@@ -46,6 +46,8 @@ class TFileBytes {
 // The entry every file writer calls. False when anything failed; the old file is then untouched.
 // A symbolic link as the path stays a link and the file it names is replaced.
 bool SaveFileBytes(const std::string& path, std::string_view bytes);
+// The same, with the system's text for what failed in error.
+bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 
 // Lines end at CR, LF or CRLF; a break at the very end starts no further line. Bytes are
 // kept as they are.

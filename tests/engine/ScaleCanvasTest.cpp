@@ -79,7 +79,12 @@ TEST(ScaleCanvasTables, PenWidthsAndTextKinds) {
         EXPECT_EQ(sc.TextStyle().TextKindSpace[k.kind], k.space) << "kind " << k.kind;
         EXPECT_TRUE(sc.TextStyle().TextKindFont[k.kind].empty()) << "kind " << k.kind;
     }
-    EXPECT_EQ(sc.TextStyle().TextKindPen[0], 0);
+    // Entry 0 belongs to no kind; the texts of kind 0 that JW_CAD files carry draw with it, so it
+    // holds kind 1's values.
+    EXPECT_EQ(sc.TextStyle().TextKindPen[0], 1);
+    EXPECT_EQ(sc.TextStyle().TextKindWidth[0], 20);
+    EXPECT_EQ(sc.TextStyle().TextKindHeight[0], 20);
+    EXPECT_EQ(sc.TextStyle().TextKindSpace[0], 0);
 }
 
 TEST(ScaleCanvasProperties, ValuesAfterConstruction) {

@@ -514,6 +514,77 @@ TEST(JwRead, TextStringsFontTagsAndPictureTexts) {
     EXPECT_EQ(g.Y2, 5);
 }
 
+// A drawing's text kinds arrive whole, entry 0 (no kind) with them; a figure's texts of kind 0
+// take that entry as it is in the canvas. Sizes no text can have (a file may carry anything)
+// give way to those of a new document, so that the texts read have a box, draw, and come back
+// from a figure written and read again.
+TEST(JwRead, TextsOfKindZeroKeepSizesThatDrawThroughAFigureSave) {
+    constexpr size_t kKindsAt = 1709; // pens, widths, heights, spacings: 11 int16 each
+    struct TCase {
+        const char* name;
+        std::int16_t width, height, space;
+        std::int16_t readWidth, readHeight; // entry 0 after the drawing is read
+    } cases[] = {
+        {"width 0, height -3276.8", 0, -32768, 0, 20, 20},
+        {"height 0", 30, 0, 0, 20, 20},
+        {"negative width", -30, 30, 0, 20, 20},
+        {"spacing taking each character back", 30, 30, -30, 20, 20},
+        {"sizes that draw are the file's", 30, 40, -5, 30, 40},
+    };
+    TScriptedQuestions questions;
+    TJwFolder folder;
+    // A figure holding one text; its kind is made 0 in the file.
+    TScaleCanvas maker;
+    maker.NewDocument();
+    AddKindText(maker, "zero", 1, 0, 0, 0, 10, 20, true);
+    const std::string figure = folder.Path("zero.jwk");
+    ASSERT_TRUE(WriteJwFigure(maker, figure, 0, 0, 1, 1).Ok());
+    std::string figureBytes = FileBytes(figure);
+    SetValueAt<std::uint8_t>(figureBytes, 400 + 20, 0);
+    PutFileBytes(figure, figureBytes);
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScaleCanvas sc;
+        MakeSmallDrawing(sc);
+        const std::string drawing = folder.Path("odd.jwc");
+        ASSERT_TRUE(WriteJwDrawing(sc, drawing).Ok());
+        std::string bytes = FileBytes(drawing);
+        SetValueAt<std::int16_t>(bytes, kKindsAt + 22, c.width);
+        SetValueAt<std::int16_t>(bytes, kKindsAt + 44, c.height);
+        SetValueAt<std::int16_t>(bytes, kKindsAt + 66, c.space);
+        PutFileBytes(drawing, bytes);
+
+        TScaleCanvas doc;
+        ASSERT_TRUE(ReadJwDrawing(doc, drawing).Ok());
+        EXPECT_EQ(doc.TextStyle().TextKindWidth[0], c.readWidth);
+        EXPECT_EQ(doc.TextStyle().TextKindHeight[0], c.readHeight);
+        EXPECT_EQ(doc.TextStyle().TextKindHeight[4], 45) << "the other kinds as the file has them";
+        ASSERT_TRUE(ReadJwFigure(doc, figure).Ok());
+        ASSERT_EQ(doc.TextBuffer.Count(), 1) << "the text of kind 0 is read";
+        const std::string saved = folder.Path("saved.jwk");
+        ASSERT_TRUE(WriteJwFigure(doc, saved, 0, 0, 1, 1).Ok());
+
+        // Read back into the same window and into a new one.
+        TScaleCanvas fresh;
+        fresh.NewDocument();
+        doc.ClearBuffers();
+        for (TScaleCanvas* back : {&doc, &fresh}) {
+            ASSERT_TRUE(ReadJwFigure(*back, saved).Ok());
+            ASSERT_EQ(back->TextBuffer.Count(), 1) << "the text survives the figure save";
+            const TAText& t = *back->TextBuffer[0];
+            EXPECT_EQ(t.TEXT, "zero");
+            EXPECT_EQ(t.NO, 0);
+            EXPECT_GT(t.WIDTH, 0);
+            EXPECT_GT(t.HEIGHT, 0);
+            EXPECT_GT(back->MeasureTextWidth(t.TEXT, t.WIDTH, t.HEIGHT, t.DISTANCE, 0), 0)
+                << "its sizes give it a box";
+        }
+        EXPECT_NEAR(fresh.TextBuffer[0]->HEIGHT, 2.0f, 1e-6) << "a new document's entry 0";
+    }
+    EXPECT_TRUE(questions.Shown.empty());
+}
+
 TEST(JwRead, TextAngleOfTheBaseLine) {
     struct TCase {
         const char* name;

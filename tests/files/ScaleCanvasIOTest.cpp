@@ -321,7 +321,7 @@ TEST(NativeFile, ReaderTolerance) {
              EXPECT_EQ(sc.Palette[0], 1u);
              EXPECT_EQ(sc.Palette[1], 0xFFu);
              EXPECT_EQ(sc.Palette[3], kDefaultPalette[3]);
-             EXPECT_EQ(sc.TextStyle().TextKindPen[0], 0);
+             EXPECT_EQ(sc.TextStyle().TextKindPen[0], 1) << "a new document's entry 0";
              EXPECT_EQ(sc.TextStyle().TextKindPen[1], 5);
          }},
         {"palette numbers keep their 24 colour bits, so they are written back readable",

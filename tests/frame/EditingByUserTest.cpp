@@ -10,6 +10,7 @@
 #include "document/InterruptTools.h"
 #include "document/Mode.h"
 #include "document/ToolState.h"
+#include "engine/ViewState.h"
 #include "frame/Main.h"
 #include "frame/UserFrame.h"
 #include "platform/IniFile.h"
@@ -21,9 +22,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +227,67 @@ TEST_F(EditingByUserTest, FigureSaveAsksNoNameForAFigureItCannotHold) {
             EXPECT_EQ(questions.Texts(),
                       std::vector<QString>{QStringLiteral("保存する要素がありません。")});
         }
+    }
+}
+
+// The figure save of a polygon alone: at the base point the status panel shows the figure's box
+// about it, the base point inside and the polygon's corners on the sides they lie on, whichever
+// side of the polygon the base point is; the box is wide enough to register, so the figure goes
+// on to the file, which cannot hold a polygon: that refusal is the one message.
+TEST_F(EditingByUserTest, FigureSaveOfAPolygonShowsItsBoxAboutTheBasePoint) {
+    struct TStatusAtMessage : TScriptedQuestions {
+        std::function<QString()> Status;
+        std::vector<QString> StatusShown;
+        void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override {
+            StatusShown.push_back(Status());
+            TScriptedQuestions::ShowMessage(caption, text, kind);
+        }
+    };
+    const struct {
+        const char* name;
+        QPoint base;
+    } cases[] = {{"left of and below it", {250, 301}},
+                 {"inside it", {400, 230}},
+                 {"right of and above it", {650, 150}}};
+    TScaleCanvas& sc = window->SC;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedFileDialogs dialogs;
+        TStatusAtMessage told;
+        told.Status = [&] { return frame->StatusText(0); };
+        sc.ClearShapes();
+        Pick("AddPolygonBoxAction");
+        Click(Qt::LeftButton, {301, 201});
+        Click(Qt::LeftButton, {601, 251});
+        ASSERT_EQ(sc.Polygons.Count(), 1);
+        float baseX = static_cast<float>(c.base.x()), baseY = static_cast<float>(c.base.y());
+        sc.View().ScreenToWorld(baseX, baseY);
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (const PolyPoint& v : sc.Polygons[0]->Vertices) {
+            minX = std::min(minX, v.x - baseX), maxX = std::max(maxX, v.x - baseX);
+            minY = std::min(minY, v.y - baseY), maxY = std::max(maxY, v.y - baseY);
+        }
+
+        Pick("FileSaveZukeiAction");
+        Click(Qt::LeftButton, {280, 180});
+        Click(Qt::LeftButton, {640, 280});
+        Key(Qt::Key_Return);
+        ASSERT_EQ(engine->CommandStep, 3);
+        Click(Qt::LeftButton, c.base);
+        EXPECT_EQ(engine->CommandStep, 0);
+        EXPECT_TRUE(dialogs.Requests.empty());
+        ASSERT_EQ(told.Texts(), std::vector<QString>{QStringLiteral("保存する要素がありません。")});
+        const QString shown = told.StatusShown.front();
+        ASSERT_TRUE(shown.startsWith("(x1,y1)-(x2,y2)=(")) << shown.toStdString();
+        // "(a,b)-(c,d)": the four numbers, each with its own sign.
+        const QStringList values =
+            shown.mid(16).split(QRegularExpression("\\)-\\(|[(),]"), Qt::SkipEmptyParts);
+        ASSERT_EQ(values.size(), 4) << shown.toStdString();
+        const float expected[4] = {minX, minY, maxX, maxY};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(values[i].toFloat(), expected[i], 1e-3f * (1 + std::fabs(expected[i])))
+                << shown.toStdString() << " value " << i;
+        EXPECT_EQ(frame->StatusText(0), QString()) << "nothing was saved";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "document/ChildWin.h"
 #include "frame/FileCommands.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "support/DrawingFiles.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -141,18 +143,32 @@ TEST_F(FileCommandsWithoutFrame, TheCloseQuestionSavesInPlaceByTheFormatTable) {
     }
 }
 
-// The JW_CAD save: a failed write is told and keeps the changes, a declined overwrite changes
-// nothing, and a write gives the document its name and the recent list its file.
+// The JW_CAD save: a failed write is told once, naming the file and the reason, and keeps the
+// changes; a declined overwrite changes nothing, and a write gives the document its name and the
+// recent list its file.
 TEST_F(FileCommandsWithoutFrame, AJwcDrawingIsSavedAfterItsQuestions) {
     document.SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+    QFile(Cp932ToQString(PathOf("file"))).open(QIODevice::WriteOnly);
+    const struct {
+        const char* Name;
+        int Reason;
+    } failures[] = {{"no/such/plan.jwc", ENOENT}, {"file/plan.jwc", ENOTDIR}};
+    int runs = 0;
+    for (const auto& c : failures) {
+        const std::string unwritable = PathOf(c.Name);
+        questions.Shown.clear();
+        document.SetDocumentPath(unwritable);
+        files.SaveOnClose(document);
+        EXPECT_TRUE(document.SC.Modified) << c.Name;
+        ASSERT_EQ(questions.Shown.size(), 1u) << c.Name << ": one message";
+        const QString told = questions.Shown[0].text;
+        EXPECT_TRUE(told.contains(Cp932ToQString(unwritable))) << told.toStdString();
+        EXPECT_TRUE(told.contains(Cp932ToQString(ErrorText(c.Reason)))) << told.toStdString();
+        EXPECT_EQ(frame.status[0], "【ファイルを保存終了】");
+        EXPECT_EQ(frame.busyRuns, ++runs);
+    }
     const std::string missing = PathOf("no/such/plan.jwc");
     document.SetDocumentPath(missing);
-    files.SaveOnClose(document);
-    EXPECT_TRUE(document.SC.Modified);
-    EXPECT_EQ(questions.Texts().back(),
-              "ファイル\n" + Cp932ToQString(missing) + "\nを保存できませんでした。");
-    EXPECT_EQ(frame.status[0], "【ファイルを保存終了】");
-    EXPECT_EQ(frame.busyRuns, 1);
 
     const std::string path = PathOf("plan.jwc");
     QFile(Cp932ToQString(path)).open(QIODevice::WriteOnly);

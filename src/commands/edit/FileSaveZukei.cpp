@@ -6,7 +6,6 @@
 #include "document/LastFolders.h"
 #include "files/Jwcfile.h"
 #include "platform/FileDialogs.h"
-#include "platform/UserQuestions.h"
 
 bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base) {
     // A file name is asked only for a figure the file can hold (a polygon or a picture alone
@@ -24,11 +23,8 @@ bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base) {
     const std::string& path = chosen.Files.front();
     if (!HasExactExtension(path, ".jwk")) return false;
     doc.ShowStatus(QStringLiteral("ファイル書き込み中"));
+    // A figure not written has been told by the writer, with the file and the reason.
     const bool written = WriteJwFigure(doc.SC, path, base[0], base[1], base[2], base[3]).Code == 0;
-    if (!written)
-        UserQuestions().ShowMessage(QStringLiteral("図形保存"),
-                                    QStringLiteral("ファイルの書き込みに失敗しました。"),
-                                    TMessageKind::Error);
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos) folders.ZukeiFolder = path.substr(0, slash + 1);
     folders.SaveLastFolder(kZukeiDataIn);
