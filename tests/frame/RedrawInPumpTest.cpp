@@ -148,32 +148,47 @@ class RedrawInPumpTest : public ::testing::Test {
     QMdiSubWindow* window = nullptr;
 };
 
-// Each change arrives inside the pump of the redraw, in two steps as a drag of an edge, a
-// maximise or a held scroll bar brings them: the first would be refused, the second would run
-// a redraw inside the running one, on a back buffer its bands still fill.
+// Each change arrives inside the pump of the redraw, some in two steps as a drag of an edge, a
+// maximise or a held scroll bar brings them: the first would be refused and leave the redraw
+// unguarded, the second would then run a redraw inside the running one, on a back buffer its
+// bands still fill. The running redraw keeps the canvas throughout.
 TEST_F(RedrawInPumpTest, ChangesDuringARedrawWaitForItsEndAndThenShow) {
+    const auto scroll = [&](Qt::Orientation orientation, QAbstractSlider::SliderAction action) {
+        ScrollBar(orientation)->triggerAction(action);
+    };
     const struct {
         const char* Name;
-        std::function<void()> First, Second;
+        std::function<void()> First, Second; // Second may be empty
     } cases[] = {
         {"the window resized", [&] { window->resize(600, 450); },
          [&] { window->resize(700, 520); }},
         {"the window maximised, then the frame resized", [&] { window->showMaximized(); },
          [&] { frame->resize(1000, 760); }},
-        {"scroll steps",
-         [&] { ScrollBar(Qt::Horizontal)->triggerAction(QAbstractSlider::SliderPageStepAdd); },
-         [&] { ScrollBar(Qt::Vertical)->triggerAction(QAbstractSlider::SliderPageStepSub); }},
-        {"two more redraws after a view change",
+        {"a scroll step", [&] { scroll(Qt::Horizontal, QAbstractSlider::SliderPageStepAdd); },
+         nullptr},
+        {"two scroll steps", [&] { scroll(Qt::Horizontal, QAbstractSlider::SliderPageStepAdd); },
+         [&] { scroll(Qt::Vertical, QAbstractSlider::SliderPageStepSub); }},
+        {"a redraw after a view change",
          [&] {
              document->SC.View().SetViewWindow(0, 0, 150, 100);
              document->RedrawAll();
          },
-         [&] { document->RedrawAll(); }},
+         nullptr},
+        {"two more redraws", [&] { document->RedrawAll(); }, [&] { document->RedrawAll(); }},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Settled()) << c.Name;
         {
-            TPumpingEscPoller poller({{5, c.First}, {40, c.Second}});
+            std::map<int, std::function<void()>> steps;
+            const auto inPump = [&](const std::function<void()>& step) {
+                return [&, step] {
+                    step();
+                    EXPECT_TRUE(document->Drawing()) << c.Name << ": the redraw keeps the canvas";
+                };
+            };
+            steps[5] = inPump(c.First);
+            if (c.Second) steps[40] = inPump(c.Second);
+            TPumpingEscPoller poller(std::move(steps));
             document->RedrawAll();
             ASSERT_TRUE(poller.Done()) << c.Name << ": the redraw polls before every text";
             ExpectFinalPicture(c.Name);
