@@ -252,6 +252,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.DecodePicturesAside = true;
     SC.PicturesArrived = [this] { PictureNews(); };
     SC.PresentCountdown = [this](const TRect& corner) { PresentNow(corner); };
+    SC.RenderEnded = [this] { RedrawEnded(); };
     SC.NewDocument();
     SC.View().ResetView();
 
@@ -599,6 +600,13 @@ void TMDIChild::FormClose() {
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept();
+    // The redraw under way works on this window's canvas: the close (and its question) comes
+    // once it has ended, through the window the user closed.
+    if (Drawing()) {
+        QWidget* closed = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        AfterRedraw(closeWaiting_, [closed] { closed->close(); });
+        return event->ignore();
+    }
     if (!closeAgreed_ && !FormCloseQuery()) return event->ignore();
     closing_ = true;
     FormClose();
@@ -733,6 +741,8 @@ void TMDIChild::ShowZoomFactor() {
 }
 
 void TMDIChild::SCPaint() {
+    if (Drawing()) return AfterRedraw(paintWaiting_, [this] { InvalidateCanvas(); });
+    TakeCanvasSize();
     TDocumentFrame* frame = DocumentFrame();
     if (RedrawPending && !(frame && frame->FrameResizing())) {
         RedrawPending = false;
@@ -751,6 +761,11 @@ void TMDIChild::SCPaint() {
 }
 
 void TMDIChild::RedrawAll() {
+    if (Drawing()) {
+        RedrawPending = true;
+        return AfterRedraw(paintWaiting_, [this] { InvalidateCanvas(); });
+    }
+    TakeCanvasSize();
     QElapsedTimer clock;
     clock.start();
     SyncGridSwitch();
@@ -843,9 +858,18 @@ QString TMDIChild::SheetSizeText() const {
 }
 
 void TMDIChild::CanvasResized(int width, int height) {
+    pendingSize_ = QSize(width, height);
+    RedrawPending = true;
+    if (!Drawing()) TakeCanvasSize();
+    InvalidateCanvas();
+}
+
+void TMDIChild::TakeCanvasSize() {
+    if (!pendingSize_) return;
+    const QSize size = *std::exchange(pendingSize_, std::nullopt);
     SC.View().Left = 0;
     SC.View().Top = 0;
-    SC.SetControlSize(width, height);
+    SC.SetControlSize(size.width(), size.height());
     SC.View().ResetView();
     const TFloatRect last = SC.DocumentSettings().LastView;
     if (std::fabs(last.Y2 - last.Y1) > 1e-6) {
@@ -855,8 +879,6 @@ void TMDIChild::CanvasResized(int width, int height) {
         SC.View().SetViewWindow(paper.X1 - kPaperMargin, paper.Y1 - kPaperMargin,
                                 paper.X2 + kPaperMargin, paper.Y2 + kPaperMargin);
     }
-    RedrawPending = true;
-    InvalidateCanvas();
 }
 
 namespace {
@@ -873,6 +895,28 @@ template <class F> void RunOnceLater(QObject* owner, bool& waiting, int delayMs,
 }
 
 } // namespace
+
+void TMDIChild::AfterRedraw(bool& waiting, std::function<void()> call) {
+    if (waiting) return;
+    waiting = true;
+    afterRedraw_.push_back([&waiting, call = std::move(call)] {
+        waiting = false;
+        call();
+    });
+    if (!Drawing()) RedrawEnded();
+}
+
+void TMDIChild::RedrawEnded() {
+    // Not within the redraw's caller: its own drawing after the redraw comes first.
+    if (!afterRedraw_.empty())
+        RunOnceLater(this, afterRedrawScheduled_, 0, [this] { RunAfterRedraw(); });
+}
+
+void TMDIChild::RunAfterRedraw() {
+    if (Drawing()) return; // another redraw began meanwhile; its end runs them
+    for (const std::function<void()>& call : std::exchange(afterRedraw_, {}))
+        call();
+}
 
 void TMDIChild::PanelTLClick() {
     RulerUnitCm = !RulerUnitCm;

@@ -13,12 +13,15 @@
 #include "files/Dxfin.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QHBoxLayout;
@@ -129,16 +132,26 @@ class TMDIChild : public QWidget {
 
     // --- Painting ------------------------------------------------------------------------------
     // The canvas's paint: a full redraw after a resize, else the back buffer and the overlay.
+    // Asked for while a redraw of the drawing runs (its Esc poll pumps the events), the paint
+    // waits for that redraw's end.
     void SCPaint();
     // Full redraw of the document; every command calls it after changing the drawing or view.
+    // Asked for while a redraw runs, it follows that one.
     void RedrawAll();
     // The running command's highlight, the rulers and the paper-size caption.
     void PaintOverlay();
     void PaintRulers();
     void SyncGridSwitch();
     // The canvas control took a new size: the view is kept (LastView) or shows the paper with a
-    // 3 mm margin, and the next paint rebuilds.
+    // 3 mm margin, and the next paint rebuilds. A redraw under way keeps its size and view: the
+    // new ones are taken by the paint after it.
     void CanvasResized(int width, int height);
+    // A redraw of the drawing is under way; events that its Esc poll lets through must wait.
+    bool Drawing() const { return SC.Busy != 0; }
+    // Runs the call from the event loop once no redraw of the drawing runs: soon when none does,
+    // else after the running one has ended. `waiting` is set until then, and a call asked for
+    // while it is set is dropped, so that one waiting call serves any number of requests.
+    void AfterRedraw(bool& waiting, std::function<void()> call);
     void PanelTLClick(); // the ruler unit
     // The print frame in green where SC.PrintSettings().PrintFramePos puts it; PaperCornerX and
     // PaperCornerY follow that position.
@@ -192,6 +205,9 @@ class TMDIChild : public QWidget {
     void ShowPaint(int milliseconds);
     void ShowPictureNews();
     void FitBandToStatusBar(const QWidget& statusBar);
+    void TakeCanvasSize();
+    void RedrawEnded();
+    void RunAfterRedraw();
 
     TCanvasSurface* surface_ = nullptr;
     TRulerBox* topBox_ = nullptr;
@@ -212,5 +228,12 @@ class TMDIChild : public QWidget {
     bool pictureNewsScheduled_ = false;
     bool closing_ = false;
     bool closeAgreed_ = false;
+    // What waits for the end of the running redraw: the calls, a run of them asked for, the
+    // control size taken meanwhile, a paint and a close.
+    std::vector<std::function<void()>> afterRedraw_;
+    bool afterRedrawScheduled_ = false;
+    std::optional<QSize> pendingSize_;
+    bool paintWaiting_ = false;
+    bool closeWaiting_ = false;
     int presentedRequests_ = 0;
 };

@@ -183,6 +183,11 @@ class TScaleCanvas {
     // running), -1 when Esc stopped a pass and 1 after an exception, which the user is shown
     // while TellsRenderErrors is set.
     int Redraw(bool rebuild, bool present);
+    // A render's Esc poll pumps the events, and what they ask for must not change the buffers
+    // it draws into: a render asked for meanwhile is skipped and leaves Busy set, and whoever
+    // had to wait (a paint, a resize, a close) runs it when RenderEnded tells of the end. Called
+    // on the render's thread once Busy is clear again, however the render ended.
+    std::function<void()> RenderEnded;
     // Cleared on a canvas that renders off the interface thread (a thumbnail maker's): no user
     // is there to be told, so its renders end an exception with 1 alone and the caller decides.
     bool TellsRenderErrors = true;

@@ -660,6 +660,13 @@ void TKsMainForm::PaintLineSample() {
 void TKsMainForm::closeEvent(QCloseEvent* event) {
     // A read, a write or a macro run under way works on the drawings: the frame stays open.
     if (BusyDepth > 0) return event->ignore();
+    // A drawing's redraw under way (its Esc poll lets the close through) ends first; the exit,
+    // with its questions, starts once it has.
+    for (TMDIChild* document : documents_)
+        if (document->Drawing()) {
+            document->AfterRedraw(exitWaiting_, [this] { close(); });
+            return event->ignore();
+        }
     // Every document window asks about its own drawing first, in turn; the first that stays
     // (Cancel, a save not written, a print running) ends the exit with every window still open.
     const std::vector<TMDIChild*> open = documents_;

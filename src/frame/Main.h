@@ -361,6 +361,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ScheduleFitTopBars();
     bool fitTopBarsScheduled_ = false;
     QPointer<QMdiSubWindow> pressedSubWindow_;
+    // The frame was closed while a drawing's redraw ran: it closes once that has ended.
+    bool exitWaiting_ = false;
 
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, std::function<void()>, std::less<>> handlers_;

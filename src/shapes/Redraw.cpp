@@ -16,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -175,17 +176,12 @@ int ReportRenderException(const std::exception& error) {
     return 1;
 }
 
-// What every render shares: ESC cleared, a render asked for while one runs (a paint during a
-// pass) dropped with 0, exceptions caught and reported (on a canvas that tells them),
-// LayerBitmap freed and Busy cleared however the render ends, so that the canvas stays usable.
-// Nothing crosses a render: an exception that is no std::exception ends it silently with 1, as
-// the system's renders do.
-template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
+// What every render shares: ESC cleared, exceptions caught and reported (on a canvas that tells
+// them), LayerBitmap freed and Busy cleared however the render ends, so that the canvas stays
+// usable. Nothing crosses a render: an exception that is no std::exception ends it silently
+// with 1, as the system's renders do.
+template <class Body> int RunRender(TScaleCanvas& sc, Body&& body) {
     sc.ESC = false;
-    if (sc.Busy) {
-        sc.Busy = 0;
-        return 0;
-    }
     sc.Busy = 1;
     struct TEndRender {
         TScaleCanvas& Canvas;
@@ -202,6 +198,16 @@ template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
     } catch (...) {
         return 1;
     }
+}
+
+// A render asked for while one runs (a paint or a resize that the running one's Esc poll let
+// through) is dropped with 0 and touches nothing: the running one keeps Busy, its abort flag
+// and the buffers it draws into. Those who had to wait hear of the end.
+template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
+    if (sc.Busy) return 0;
+    const int result = RunRender(sc, std::forward<Body>(body));
+    if (sc.RenderEnded) sc.RenderEnded();
+    return result;
 }
 
 } // namespace

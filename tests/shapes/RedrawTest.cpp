@@ -2,6 +2,7 @@
 // and thumbnail renders, and what a redraw does when an exception stops it.
 #include "engine/ScaleCanvas.h"
 
+#include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "engine/LineStyleState.h"
 #include "engine/ViewState.h"
@@ -30,6 +31,21 @@ class TThrowingEscPoller : public TEscPoller {
 
   private:
     std::function<void()> thrower_;
+    TEscPollerInstaller installer_;
+};
+
+// Runs the hook at every poll, as the program's poll pumps the events; Esc is never pressed.
+class THookEscPoller : public TEscPoller {
+  public:
+    explicit THookEscPoller(std::function<void()> hook)
+        : hook_(std::move(hook)), installer_(*this) {}
+    bool EscPressed() override {
+        hook_();
+        return false;
+    }
+
+  private:
+    std::function<void()> hook_;
     TEscPollerInstaller installer_;
 };
 
@@ -200,8 +216,62 @@ TEST_F(RedrawTest, RedrawWhileBusyIsDropped) {
     AddLineAt(100, 3);
     sc.Busy = 1;
     EXPECT_EQ(sc.Redraw(true, true), 0);
-    EXPECT_EQ(sc.Busy, 0);
+    EXPECT_EQ(sc.Busy, 1) << "the running render keeps the canvas";
     EXPECT_FALSE(ShowsLine(sc.BackBuffer, 100, 3));
+}
+
+// Renders asked for from inside a running redraw's Esc poll (the program's poll pumps the
+// events), twice and after a resize of the control: each is dropped, and none frees or resizes
+// the back buffer that the redraw's bands are filling, clears Busy or the Esc flag. Those who
+// asked hear of the end once, when Busy is clear.
+TEST_F(RedrawTest, RendersAskedForInsideARedrawAreDroppedAndTheEndIsTold) {
+    const struct {
+        const char* Name;
+        std::function<int(TScaleCanvas&)> Render;
+    } renders[] = {
+        {"rebuild", [](TScaleCanvas& c) { return c.Redraw(true, true); }},
+        {"present", [](TScaleCanvas& c) { return c.Redraw(false, true); }},
+        {"area",
+         [](TScaleCanvas& c) {
+             return c.RedrawArea({0, 0, 100, 100}, true, true);
+         }},
+        {"layer", [](TScaleCanvas& c) { return c.RedrawLayer(0); }},
+        {"thumbnail",
+         [](TScaleCanvas& c) {
+             TBitmap thumb(40, 40);
+             return c.RenderToBitmap({0, 0, 40, 40}, thumb);
+         }},
+    };
+    for (int i = 0; i < 200; ++i)
+        AddLineAt(float(20 + i), 3 + i % 5);
+    SetRedrawBands(sc, 4);
+    for (const auto& render : renders) {
+        SCOPED_TRACE(render.Name);
+        sc.SetControlSize(420, 297);
+        int polls = 0, ends = 0;
+        sc.RenderEnded = [&] {
+            ++ends;
+            EXPECT_EQ(sc.Busy, 0);
+        };
+        {
+            THookEscPoller hook([&] {
+                if (++polls != 10 && polls != 20) return;
+                sc.SetControlSize(polls == 10 ? 500 : 600, 350);
+                EXPECT_EQ(render.Render(sc), 0);
+                EXPECT_EQ(render.Render(sc), 0);
+                EXPECT_EQ(sc.Busy, 1);
+                EXPECT_EQ(sc.BackBuffer.Width(), 420);
+                EXPECT_EQ(ends, 0);
+            });
+            sc.SetControlSize(420, 297);
+            ASSERT_EQ(sc.Redraw(true, true), 0);
+        }
+        EXPECT_GT(polls, 20);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(sc.Busy, 0);
+        EXPECT_TRUE(ShowsLine(sc.BackBuffer, 215, 3)) << "the redraw drew to its end";
+    }
+    sc.RenderEnded = nullptr;
 }
 
 TEST_F(RedrawTest, RedrawLayerShowsTheLayerAloneAndKeepsTheBackBuffer) {
