@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,9 @@ class TQtEscPoller::TFilter : public QObject {
     Qt::MouseButtons delivered_; // pressed outside a pump, not released yet
 };
 
-TQtEscPoller::TQtEscPoller() : filter_(new TFilter) {
+TQtEscPoller::TQtEscPoller() : TQtEscPoller(CoarseNowNs) {}
+
+TQtEscPoller::TQtEscPoller(TClock clock) : filter_(new TFilter), clock_(std::move(clock)) {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::instance()->installEventFilter(filter_);
     filter_->NoteHeldButtons();
@@ -112,7 +115,7 @@ TQtEscPoller::~TQtEscPoller() {
 bool TQtEscPoller::ReadClock() {
     pollsToClock_ = kPollsPerClock - 1;
     if (!QCoreApplication::instance()) return false;
-    const long long now = CoarseNowNs();
+    const long long now = clock_();
     if (lastClockNs_ >= 0 && now - lastClockNs_ >= kSlowPollsNs) pollsToClock_ = 0;
     lastClockNs_ = now;
     if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {

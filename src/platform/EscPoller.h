@@ -2,6 +2,8 @@
 // The program's poller pumps pending input and notes an Esc press; tests script it.
 #pragma once
 
+#include <functional>
+
 class TEscPoller {
   public:
     virtual ~TEscPoller() = default;
@@ -33,7 +35,12 @@ class TEscPollerInstaller {
 // tiles) read the clock every time, so that the pumps keep their pace.
 class TQtEscPoller final : public TEscPoller {
   public:
+    // A monotonic clock in nanoseconds.
+    using TClock = std::function<long long()>;
+    // The program's poller reads the coarse monotonic clock.
     TQtEscPoller();
+    // A poller that reads `clock` instead, so that its pace can be followed step by step.
+    explicit TQtEscPoller(TClock clock);
     ~TQtEscPoller() override;
     // Between two readings of the clock a poll answers at once, where it is made: a macro
     // polls before every statement.
@@ -47,6 +54,7 @@ class TQtEscPoller final : public TEscPoller {
     bool ReadClock();
     class TFilter;
     TFilter* filter_;
+    TClock clock_;
     long long lastPumpNs_ = -1;
     long long lastClockNs_ = -1;
     unsigned pollsToClock_ = 0;

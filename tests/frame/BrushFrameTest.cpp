@@ -295,23 +295,29 @@ TEST_F(BrushAndPolygonsTest, APatternSeenFromFarKeepsItsColour) {
 // highlighted by a range (plain, with the highlight outline). Whatever takes the highlight off
 // leaves the window as a full redraw shows it, the polygon's right and bottom edges included,
 // where the cached texture paints nothing: the base point of a figure save refused for the
-// polygon alone, the base point of a range copy, and Esc after an erase answered Cancel.
+// polygon alone, the base point of a range copy, and, after an erase answered Cancel, the polygon
+// left out of the selection by the exclusion range (the erase waits at its picks again).
 TEST_F(BrushAndPolygonsTest, TakingTheHighlightOffATexturedPolygonLeavesNoMark) {
     pictures.Bmp("grass.bmp", TwoColourBitmap(40, 40, kGreen, kGreen));
     const TConfirmStripRunner kept = SetConfirmStripRunner([](const QString&) { return false; });
     TScriptedFileDialogs dialogs; // no answer: a save dialog, were one asked, is cancelled
     const std::function<void()> basePoint = [&] { Click({60, 60}); };
-    const std::function<void()> esc = [&] { frame->ActionNamed("ESCAction")->trigger(); };
+    const std::function<void()> leaveOut = [&] {
+        Pick("ProcessAreaSubAction");
+        Click({60, 60});
+        Click({240, 200});
+    };
     struct Case {
         const char* name;
         const char* action;
         int stepAfterRange;
         const std::function<void()>& takeOff;
+        int stepAfter;
     } cases[] = {
-        {"figure save", "FileSaveZukeiAction", 3, basePoint},
-        {"range copy", "ProcessCopy2Action", 3, basePoint},
+        {"figure save", "FileSaveZukeiAction", 3, basePoint, 0},
+        {"range copy", "ProcessCopy2Action", 3, basePoint, 0},
         // The range asks at once; Cancel goes back to the picks with the range highlighted.
-        {"erase answered Cancel, then Esc", "ProcessKillAction", 2, esc},
+        {"erase answered Cancel, then the polygon left out", "ProcessKillAction", 2, leaveOut, 2},
     };
     TScaleCanvas& sc = window->SC;
     Pick("ProcessBrushBMPPaintAction");
@@ -350,7 +356,7 @@ TEST_F(BrushAndPolygonsTest, TakingTheHighlightOffATexturedPolygonLeavesNoMark) 
         ASSERT_GT(marked(), 0) << "the range shows no highlight on the edges";
 
         c.takeOff();
-        EXPECT_EQ(Engine().CommandStep, 0);
+        EXPECT_EQ(Engine().CommandStep, c.stepAfter);
         EXPECT_EQ(marked(), 0) << "the highlight stays on the right and bottom edges";
         const QImage shown = sc.ControlSurface.Image().copy();
         QDir().mkpath(KS_ARTIFACTS_DIR);

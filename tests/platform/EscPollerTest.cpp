@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -141,33 +140,48 @@ TEST(EscPoller, PollsBetweenPumpsAreCheap) {
 }
 
 // A print polls before every circle of thousands of chords and every tile it sends: such slow
-// polls still pump at the pump's pace. An Esc pressed just after a pump is seen at the first
-// poll 20 ms later, not after a round of polls that do not look at the clock.
+// polls still pump at the pump's pace (every 20 ms), also right after a run of quick polls, while
+// quick polls read the clock only now and then. The poller reads a clock the test moves on by
+// each poll's cost, so the pace is the same on any machine. The Esc is pressed just after a
+// reading of the clock; the count is of the polls until the poller sees it.
 TEST(EscPoller, SlowPollsKeepThePumpsPace) {
-    TQtEscPoller poller;
-    QWidget widget;
-    bool pumped = false;
-    QTimer pumps; // runs at every pump
-    pumps.setInterval(0);
-    QObject::connect(&pumps, &QTimer::timeout, [&pumped] { pumped = true; });
-    pumps.start();
-    // A slow element: 10 ms of work, then the poll.
-    const auto slowPoll = [&poller] {
-        QElapsedTimer work;
-        work.start();
-        while (work.nsecsElapsed() < 10'000'000) {
-        }
-        return poller.EscPressed();
+    constexpr long long kMs = 1'000'000, kUs = 1'000;
+    struct Case {
+        const char* Name;
+        long long EarlierPollNs; // the cost of each poll before the key
+        long long PollNs;        // and after it
+        int MostPolls;           // until the key is seen
+        double MostReadsPerPoll; // of the clock, after the key
+    } cases[] = {
+        {"slow polls", 10 * kMs, 10 * kMs, 2, 1.0},
+        {"slow polls after quick ones", 10 * kUs, 10 * kMs, 4, 1.0},
+        {"quick polls", 1 * kUs, 1 * kUs, 20'000 + 4, 0.25},
     };
-    for (int i = 0; i < 20; ++i)
-        slowPoll();
-    pumped = false;
-    while (!pumped)
-        slowPoll();
-    QApplication::postEvent(&widget,
-                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    int polls = 1;
-    while (!slowPoll() && polls < 100)
-        ++polls;
-    EXPECT_LE(polls, 3) << "polls of 10 ms, pumps every 20 ms on a clock of a few ms' steps";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        long long now = 0;
+        int reads = 0;
+        TQtEscPoller poller([&] {
+            ++reads;
+            return now;
+        });
+        QWidget widget;
+        const auto poll = [&](long long cost) {
+            now += cost;
+            return poller.EscPressed();
+        };
+        for (int i = 0; i < 20; ++i)
+            poll(c.EarlierPollNs);
+        for (const int before = reads; reads == before;)
+            poll(c.EarlierPollNs);
+
+        QApplication::postEvent(&widget,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        reads = 0;
+        int polls = 1;
+        while (!poll(c.PollNs) && polls < 100'000)
+            ++polls;
+        EXPECT_LE(polls, c.MostPolls) << "polls until the key is seen";
+        EXPECT_LE(reads, int(polls * c.MostReadsPerPoll) + 1) << "readings of the clock";
+    }
 }
