@@ -15,9 +15,9 @@ THoverAfterMenu::~THoverAfterMenu() {
 }
 
 bool THoverAfterMenu::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Hide:
-        // Only a menu that goes from under the pointer leaves the pointer over something unasked.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Hide) {
+        // Only a menu that goes from under the pointer leaves it over something unasked.
         if (auto* menu = qobject_cast<QMenu*>(watched);
             menu && menu->isWindow() && menu->geometry().contains(QCursor::pos())) {
             holding_ = true;
@@ -25,30 +25,29 @@ bool THoverAfterMenu::eventFilter(QObject* watched, QEvent* event) {
             held_ = nullptr;
         }
         return false;
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-        // Held back before Qt marks the button as under the pointer, so it paints no hover.
-        if (auto* button = qobject_cast<QToolButton*>(watched);
-            holding_ && button && button->window()->windowType() != Qt::Popup) {
-            held_ = button;
-            return true;
-        }
-        return false;
-    case QEvent::Leave:
-        if (holding_ && watched == held_) {
-            holding_ = false;
-            held_ = nullptr;
-        }
-        return false;
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-        if (const QPoint pointer = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            holding_ && (pointer != closedAt_ || event->type() == QEvent::MouseButtonPress))
-            Release(pointer);
-        return false;
-    default:
+    }
+    if (!holding_) return false;
+    if (type == QEvent::Leave && watched == held_) {
+        holding_ = false;
+        held_ = nullptr;
         return false;
     }
+    // The hover comes after the entry, without a position of its own.
+    if (type == QEvent::HoverEnter) return watched == held_;
+    if (type != QEvent::Enter && type != QEvent::MouseMove && type != QEvent::MouseButtonPress)
+        return false;
+    const QPoint pointer = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
+    if (pointer != closedAt_ || type == QEvent::MouseButtonPress) {
+        Release(pointer);
+        return false;
+    }
+    // An entry where the menu went, held back before Qt marks the button as under the pointer,
+    // so that it paints no hover either.
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (type == QEvent::MouseMove || !button || button->window()->windowType() == Qt::Popup)
+        return false;
+    held_ = button;
+    return true;
 }
 
 // The pointer has moved or pressed: over the held button, the button hears of the entry now, as
