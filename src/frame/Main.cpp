@@ -11,6 +11,7 @@
 #include "frame/ActionTable.h"
 #include "frame/CommandBinding.h"
 #include "frame/FileHistory.h"
+#include "frame/HoverAfterMenu.h"
 #include "frame/StartPaths.h"
 #include "frame/StatusPanel.h"
 #include "platform/Help.h"
@@ -133,6 +134,8 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
 
     setAcceptDrops(true);
     qApp->installEventFilter(this);
+    // A menu chosen from leaves the tool button beneath it unlit until the pointer moves.
+    new THoverAfterMenu(this);
     focusConnection_ =
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
             // A pop-up menu (of the menu bar or of a tool button) is part of the frame: its bars

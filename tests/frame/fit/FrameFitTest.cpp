@@ -1,8 +1,9 @@
 // The frame on the screen of the X server the test runs on (1280 x 800 and 1920 x 1200), as the
 // program starts it: filling the screen, every button of every tool bar on it without a bar's
 // overflow; at the first start's size, every control of the drawing's group and layer band
-// within reach of the band's arrows; and resized by the user, its drawings showing their back
-// buffers until the resize ends and then redrawn once. Pictures of the frame at its start go to
+// within reach of the band's arrows; resized by the user, its drawings showing their back
+// buffers until the resize ends and then redrawn once; and a menu item clicked over a tool
+// button, which stays unlit until the pointer moves. Pictures of the frame at its start go to
 // the artifacts folder.
 #include "commands/CommandList.h"
 #include "commands/edit/PlacementCommand.h"
@@ -42,6 +43,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -557,6 +559,102 @@ TEST_F(FrameFitTest, AResizeShowsTheBackBufferAndRedrawsOnceAtItsEnd) {
         *frame, document, "the frame's edge dragged",
         [&](int step) { frame->windowHandle()->resize(start - QSize(15 * step, 10 * step)); }, 6,
         [] {});
+}
+
+// What the screen shows where the widget is.
+QImage ScreenPicture(const QWidget& widget) {
+    const QRect at = GlobalRect(widget);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// "閉じる" chosen from the file menu by two clicks, the second where the item lies over the
+// "角度" button of the function bar: the menu goes and leaves the pointer over the button, which
+// shows no hover frame and puts no status tip in the status bar while the pointer rests. Then the
+// pointer goes its ways: over the button (a step within it) the button shows both, as on any
+// entry; away from it neither, whether it was entered or not. With one drawing the close leaves
+// none and the button disabled; with two it stays enabled. The button looks at the end as it did
+// when the menu had gone, and the pictures of the frame then are kept.
+TEST_F(FrameFitTest, AMenuClosedOverAButtonLeavesItWithoutHoverAndTip) {
+    enum TStop { Within, Away };
+    // clang-format off
+    const struct {
+        size_t Drawings;
+        bool EnabledAfter;
+        std::vector<TStop> Stops;
+    } cases[] = {
+        {1, false, {Within, Away}},
+        {2, true, {Within, Away}},
+        {2, true, {Away, Within, Away}},
+    };
+    // clang-format on
+    int run = 0;
+    for (const auto& c : cases) {
+        ++run;
+        SCOPED_TRACE("case " + std::to_string(run));
+        const auto frame = Start();
+        for (int i = 0; i < 3 && frame->Documents().size() < c.Drawings; ++i)
+            frame->FileNew1Execute();
+        ASSERT_EQ(frame->Documents().size(), c.Drawings);
+        frame->activateWindow();
+        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }));
+        auto* bar = frame->findChild<QToolBar*>("ToolBar1");
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(frame->ActionNamed("ToolSetAngleAction"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->statusTip().isEmpty());
+        auto* menu = frame->menuBar()->findChild<QMenu*>("File1");
+        ASSERT_NE(menu, nullptr);
+        QAction* close = frame->ActionNamed("FileClose1");
+        const QPoint away = GlobalRect(*frame->MDIClient).center();
+        PointerTo(away);
+
+        PointerTo(frame->menuBar()->mapToGlobal(
+            frame->menuBar()->actionGeometry(menu->menuAction()).center()));
+        Pointer({"click", "1"});
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible() && ShownOnScreen(*menu); }));
+        const QRect item(menu->mapToGlobal(menu->actionGeometry(close).topLeft()),
+                         menu->actionGeometry(close).size());
+        const QRect over = item & GlobalRect(*button);
+        ASSERT_GE(std::min(over.width(), over.height()), 4)
+            << "the item at " << RectText(item).toStdString() << ", the button at "
+            << RectText(GlobalRect(*button)).toStdString();
+        PointerTo(over.center());
+        ASSERT_TRUE(PumpUntil([&] { return menu->activeAction() == close; }));
+        Pointer({"click", "1"});
+        // The bar is entered as the menu goes, with the button or without.
+        ASSERT_TRUE(PumpUntil([&] {
+            return !menu->isVisible() && frame->Documents().size() == c.Drawings - 1 &&
+                   bar->underMouse();
+        }));
+        EXPECT_EQ(button->isEnabled(), c.EnabledAfter);
+        EXPECT_FALSE(button->underMouse()) << "hovered as the menu went";
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "");
+        EXPECT_TRUE(PumpUntil([&] { return ShownOnScreen(*bar); }));
+        const QImage closed = ScreenPicture(*button);
+        SaveScreen(QStringLiteral("menu-closed-over-button-%1").arg(run));
+
+        QPoint within = over.center();
+        for (const TStop stop : c.Stops) {
+            SCOPED_TRACE(stop == Within ? "within" : "away");
+            within += QPoint(stop == Within ? 1 : 0, 0);
+            PointerTo(stop == Within ? within : away);
+            const QString tip = stop == Within ? button->statusTip() : QString();
+            const auto shown = [&] {
+                return button->underMouse() == (stop == Within) &&
+                       frame->statusBar()->currentMessage() == tip;
+            };
+            EXPECT_TRUE(PumpUntil(shown))
+                << "hovered " << button->underMouse() << ", status tip \""
+                << frame->statusBar()->currentMessage().toStdString() << "\"";
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ShownOnScreen(*bar); }));
+        EXPECT_TRUE(ScreenPicture(*button) == closed) << "not the button's look unhovered";
+        for (TMDIChild* document : frame->Documents())
+            document->SC.Modified = false;
+    }
 }
 
 } // namespace
