@@ -120,23 +120,43 @@ TEST(EscPoller, QtPollerNotesEscBeforeItsShortcutFires) {
     EXPECT_FALSE(poller.EscPressed()); // one press is reported once
 }
 
-TEST(EscPoller, PollsBetweenPumpsAreCheap) {
-    // A redraw polls before every shape: a million polls must not each pump the event queue
-    // (that would take seconds). The bound is loose so that a busy machine cannot fail it; the
-    // redraw benchmark shows the real cost. The best of three runs rides out a busy moment.
-    TQtEscPoller poller;
-    TEscPollerInstaller installer(poller);
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        int pressed = 0;
-        for (int i = 0; i < 1'000'000; ++i)
-            pressed += EscPressed() ? 1 : 0;
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-        EXPECT_EQ(pressed, 0);
+namespace {
+
+// Counts the pumps of the event queue: an event posted to it comes back at the next pump, and
+// it posts itself again (an event posted while the queue is sent waits for the next pump).
+class TPumpCounter : public QObject {
+  public:
+    int pumps = 0;
+    TPumpCounter() { Post(); }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++pumps;
+        Post();
+        return true;
     }
-    EXPECT_LT(best, 250.0) << "milliseconds for a million polls";
+
+  private:
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
+
+} // namespace
+
+TEST(EscPoller, PollsBetweenPumpsAreCheap) {
+    // A redraw polls before every shape: a million polls of a microsecond each, a second in all,
+    // must pump the event queue at its pace (every 20 ms), not at every poll nor at every reading
+    // of the clock. The poller reads the test's clock, so the count is the same on any machine.
+    long long now = 0;
+    TQtEscPoller poller([&] { return now; });
+    TEscPollerInstaller installer(poller);
+    TPumpCounter counter;
+    int pressed = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        now += 1'000;
+        pressed += EscPressed() ? 1 : 0;
+    }
+    EXPECT_EQ(pressed, 0);
+    EXPECT_GE(counter.pumps, 40) << "pumps in a second of polls";
+    EXPECT_LE(counter.pumps, 51) << "pumps in a second of polls";
 }
 
 // A print polls before every circle of thousands of chords and every tile it sends: such slow
