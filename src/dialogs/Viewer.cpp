@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -321,12 +322,21 @@ QIcon TViewForm::IconOf(const TListedFile& f) const {
     return f.Data.IsFolder() ? folderIcon_ : fileIcon_;
 }
 
+// A change of an item puts the item's text back into an open editor of it: a rename being typed
+// when the row's thumbnail arrives keeps what has been typed, and where.
 void TViewForm::ShowIcon(int row) {
     const TListedFile& f = List.Items[size_t(row)];
     filling_ = true;
     QStandardItem* item = model_->item(row, 0);
+    auto* editor = qobject_cast<QLineEdit*>(CurrentView()->indexWidget(item->index()));
+    const QString typed = editor ? editor->text() : QString();
+    const int cursor = editor ? editor->cursorPosition() : 0;
     item->setIcon(IconOf(f));
     item->setText(PathToQString(f.Name));
+    if (editor && editor->text() != typed) {
+        editor->setText(typed);
+        editor->setCursorPosition(cursor);
+    }
     model_->item(row, 3)->setText(Cp932ToQString(f.Comment1));
     model_->item(row, 4)->setText(Cp932ToQString(f.Comment2));
     filling_ = false;
