@@ -318,7 +318,9 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
 // A text value or name as the drawing keeps it: its model bytes with the caret forms read, in
 // the form a drawing file carries (no byte that ends a line of it).
 std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* replaced = nullptr) {
-    return CarriedText(DxfCaretDecoded(ModelBytesOf(file, raw, replaced)));
+    std::string text = DxfCaretDecoded(ModelBytesOf(file, raw, replaced));
+    CarryText(text);
+    return text;
 }
 
 // The iconv name of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as
