@@ -1,8 +1,10 @@
 // The autosave file names and the move of a killed run's autosaves into the rescue folder.
 #include "document/AutosaveRescue.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 
+#include <QString>
 #include <algorithm>
 
 namespace {
@@ -35,13 +37,29 @@ std::string MoveAside(const std::string& from, const std::string& folder, std::s
     return {};
 }
 
+// The autosave name of a stem too long for the prefix and extension around it: the stem cut
+// after a whole character, to leave room for "~" and a hash of the whole stem, so that two long
+// names that begin alike keep autosaves of their own.
+std::string ShortenedAutosaveName(std::string_view stem) {
+    const std::string ending = "~" + NameHash(stem) + std::string(kExtension);
+    QString kept = PathToQString(stem);
+    std::string name;
+    do {
+        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
+        name = std::string(kPrefix) + PathFromQString(kept) + ending;
+    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
+    return name;
+}
+
 } // namespace
 
 std::string AutosaveFileName(std::string_view documentName) {
     std::string_view stem = documentName;
     if (const size_t dot = stem.find_last_of('.'); dot != std::string_view::npos)
         stem = stem.substr(0, dot);
-    return std::string(kPrefix) + std::string(stem) + std::string(kExtension);
+    std::string name = std::string(kPrefix) + std::string(stem) + std::string(kExtension);
+    if (SystemNameBytes(name) > kMaxFileNameBytes) return ShortenedAutosaveName(stem);
+    return name;
 }
 
 bool IsAutosaveFileName(std::string_view fileName) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 // The autosave of a document whose file name (without folder) is given: "Auto" + the name
-// without its extension + ".bak". It lives in the program folder.
+// without its extension + ".bak". It lives in the program folder. A name too long for the
+// system's limit with "Auto" and ".bak" around it is cut, and ends in "~" and a hash of the
+// whole name before ".bak".
 std::string AutosaveFileName(std::string_view documentName);
 // Whether a file name is one an autosave writes.
 bool IsAutosaveFileName(std::string_view fileName);

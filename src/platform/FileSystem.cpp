@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -181,4 +182,17 @@ std::string FolderOf(std::string_view path) {
 
 std::string_view FileNameOf(std::string_view path) {
     return path.substr(NameStartOf(path));
+}
+
+size_t SystemNameBytes(std::string_view name) {
+    return size_t(QFile::encodeName(PathToQString(name)).size());
+}
+
+std::string NameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", unsigned(hash));
+    return digits;
 }

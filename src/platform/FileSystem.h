@@ -19,6 +19,13 @@ std::string FolderPartOf(std::string_view path);
 std::string FolderOf(std::string_view path);
 // The name after the folder part: the whole path when it has no separator.
 std::string_view FileNameOf(std::string_view path);
+// The longest file name (without its folder) the system takes, in bytes of its own form.
+inline constexpr size_t kMaxFileNameBytes = 255;
+// The bytes a file name (without its folder) takes in the system's own form.
+size_t SystemNameBytes(std::string_view name);
+// Eight hex digits of a hash of the name, the same in every run: a short stand-in for a name that
+// leaves no room for more.
+std::string NameHash(std::string_view name);
 // Creates the folder and every missing parent; true when it is a folder afterwards.
 bool MakeFolders(std::string_view folder);
 bool FolderExists(std::string_view path); // an existing folder, after ResolveFilePath

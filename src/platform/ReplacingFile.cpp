@@ -4,6 +4,7 @@
 // name, so one left by a process that is gone can be told from one being written.
 #include "platform/ReplacingFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 
 #include <QFile>
@@ -57,12 +58,7 @@ std::string FollowLinks(std::string name) {
 // The stem of the temporaries of the file fileName: ".ks" and a hash of the name. The name itself
 // would not do: a name near the system's limit of 255 bytes leaves no room for a suffix.
 std::string TemporaryStem(std::string_view fileName) {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (char c : fileName)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    char stem[16];
-    std::snprintf(stem, sizeof stem, ".ks%08x", unsigned(hash));
-    return stem;
+    return ".ks" + NameHash(fileName);
 }
 
 // The process id of a temporary's name "STEM.~PID_N" when its STEM is that of fileName (any,

@@ -19,9 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -59,9 +64,16 @@ class SystemNamesTest : public ::testing::Test {
     TScriptedFileDialogs dialogs;
 };
 
-// Drops the file on the frame: its name as the system gives it, in the path form the drop takes.
+// Drops the file on the frame as a file manager does: its URL in the drop's data.
 void Drop(TKsMainForm& frame, const QString& file) {
-    frame.OpenDroppedFiles({PathFromQString(file)});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the frame takes files";
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    EXPECT_TRUE(drop.isAccepted());
 }
 
 int LinesIn(const QString& file) {
@@ -157,29 +169,43 @@ TEST_F(SystemNamesTest, APictureInAFolderOfSuchANameIsFoundAgain) {
         EXPECT_FALSE(it.next().contains(u'?')) << "no file or folder of a changed name";
 }
 
-// A name of 250 bytes: the save in place and the autosave both write, the temporary file beside
-// them having a short name of its own.
+// Names of 250 and 255 bytes, and of 255 bytes in two-byte characters: the save in place and the
+// autosave both write, the temporary file beside them having a short name of its own, and the
+// autosave a name the system takes.
 TEST_F(SystemNamesTest, ADrawingOfANameNearTheLimitIsSavedInPlaceAndAutosaved) {
-    const QString file = PutDrawing(QString(246, u'n') + ".KST");
-    TKsMainForm frame;
-    frame.FirstIdle();
-    Drop(frame, file);
-    TMDIChild* document = frame.ActiveDocument();
-    ASSERT_NE(document, nullptr);
-    ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+    const QString names[] = {QString(246, u'n') + ".KST", QString(251, u'n') + ".KST",
+                             QString(125, u'\u00E9') + "n.KST"};
+    std::set<std::string> autosaves;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.size());
+        const QString file = PutDrawing(name);
+        TKsMainForm frame;
+        frame.FirstIdle();
+        Drop(frame, file);
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
 
-    document->Timer1Timer();
-    EXPECT_EQ(frame.StatusText(0), "自動保存しました");
-    std::vector<TTestLine> lines;
-    EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), lines));
-    EXPECT_EQ(lines.size(), 2u);
+        document->Timer1Timer();
+        EXPECT_EQ(frame.StatusText(0), "自動保存しました");
+        std::vector<TTestLine> lines;
+        EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), lines));
+        EXPECT_EQ(lines.size(), 2u);
+        const std::string autosave = document->AutoSavePath();
+        autosaves.insert(autosave);
 
-    questions.Answers = {mrYes};
-    frame.ActionNamed("FileSaveAction")->trigger();
-    ASSERT_EQ(questions.Shown.size(), 1u) << "the overwrite question, no failure";
-    EXPECT_FALSE(document->SC.Modified);
-    EXPECT_EQ(LinesIn(file), 2);
-    EXPECT_EQ(Strays({file}), QStringList{});
+        questions.Answers = {mrYes};
+        frame.ActionNamed("FileSaveAction")->trigger();
+        ASSERT_EQ(questions.Shown.size(), 1u) << "the overwrite question, no failure";
+        questions.Shown.clear();
+        EXPECT_FALSE(document->SC.Modified);
+        EXPECT_EQ(LinesIn(file), 2);
+        EXPECT_EQ(Strays({file}), QStringList{});
+        frame.ActionNamed("FileAllClose1")->trigger();
+        EXPECT_FALSE(FileExists(autosave)) << "a normal close takes the autosave away";
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    EXPECT_EQ(autosaves.size(), std::size(names)) << "each drawing its own autosave";
 }
 
 } // namespace
