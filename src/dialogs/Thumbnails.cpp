@@ -353,6 +353,11 @@ bool TThumbnailWorkers::Busy() const {
     return !jobs_.empty() || running_ > 0;
 }
 
+bool TThumbnailWorkers::AllTaken() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.empty() && running_ == 0 && results_.empty();
+}
+
 void TThumbnailWorkers::Work() {
     TThumbnailMaker maker;
     std::unique_lock lock(mutex_);

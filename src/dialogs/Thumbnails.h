@@ -115,6 +115,10 @@ class TThumbnailWorkers {
     std::vector<TThumbnailResult> TakeResults();
     // True while jobs of the current listing are waiting or being made.
     bool Busy() const;
+    // True once the current listing is done with: no job waits or is being made and every
+    // result has been taken. Workers no longer Busy may still hold results: a result waits
+    // from its making until its taker runs, after the ready call.
+    bool AllTaken() const;
 
   private:
     void Work();

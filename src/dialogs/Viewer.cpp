@@ -396,7 +396,8 @@ void TViewForm::TakeThumbnails() {
 }
 
 bool TViewForm::ThumbnailsPending() const {
-    return workers_->Busy() || !arrived_.empty();
+    // Made is not shown: a result may wait in the workers while its notice is on its way.
+    return !workers_->AllTaken() || !arrived_.empty();
 }
 
 QAbstractItemView* TViewForm::CurrentView() const {

@@ -53,7 +53,7 @@ class TViewForm : public TModalDialog {
     // The model row of a file name, -1 when not listed.
     int RowOf(const std::string& name) const;
     void SelectRow(int row);
-    // True while thumbnails of the current listing are still being made.
+    // True until every thumbnail of the current listing is made and shown in the list.
     bool ThumbnailsPending() const;
     // Takes the thumbnails made so far into the list (the workers' notice runs it too).
     void TakeThumbnails();

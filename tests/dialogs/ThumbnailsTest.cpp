@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -304,6 +307,46 @@ TEST(Thumbnails, WorkersMakeTheLatestListingOnly) {
     ASSERT_EQ(again.size(), 2u);
     TThumbnail cached;
     EXPECT_TRUE(files.Read(again[0].Key, cached));
+}
+
+// A result waits from its making until it is taken: workers no longer busy still owe it, so a
+// window asking whether all its thumbnails are shown is told no until it has taken them. A new
+// listing drops what the one before left untaken.
+TEST(Thumbnails, WorkersOweEveryResultUntilItIsTaken) {
+    TFolder folder;
+    WriteDrawings(folder);
+    const TThumbnailCache noFiles("");
+    std::mutex mutex;
+    std::condition_variable readyCalled;
+    int ready = 0;
+    TThumbnailWorkers workers(noFiles, 2, [&] {
+        std::lock_guard lock(mutex);
+        ++ready;
+        readyCalled.notify_all();
+    });
+    EXPECT_TRUE(workers.AllTaken()) << "nothing started";
+    std::vector<TThumbnailJob> jobs;
+    for (size_t i = 0; i < 3; ++i)
+        jobs.push_back({i, TThumbnailKind::JwDrawing, {folder.Path("plan.jwc"), i, 1, 0}});
+    // Each ready call follows its result: once all have come, every result waits to be taken.
+    auto waitReady = [&](int count) {
+        std::unique_lock lock(mutex);
+        return readyCalled.wait_for(lock, std::chrono::minutes(2), [&] { return ready == count; });
+    };
+    workers.Start(jobs, kDefaultPalette);
+    EXPECT_FALSE(workers.AllTaken());
+    ASSERT_TRUE(waitReady(3));
+    EXPECT_FALSE(workers.Busy());
+    EXPECT_FALSE(workers.AllTaken()) << "made, not yet taken";
+    EXPECT_EQ(workers.TakeResults().size(), 3u);
+    EXPECT_TRUE(workers.AllTaken());
+
+    workers.Start(jobs, kDefaultPalette);
+    ASSERT_TRUE(waitReady(6));
+    EXPECT_FALSE(workers.AllTaken());
+    workers.Start({}, kDefaultPalette);
+    EXPECT_TRUE(workers.AllTaken()) << "the superseded listing's results are dropped";
+    EXPECT_TRUE(workers.TakeResults().empty());
 }
 
 // Drawings far beyond what a screen view may show (0.001 to 1000 times) are framed all the

@@ -17,7 +17,6 @@
 #include "support/ScriptedQuestions.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -33,6 +32,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// What comes after an unknown delay (the workers' thumbnails, a listing posted after a rename) is
+// waited for as a condition; only a hang lasts this long.
+constexpr int kHangGuard = 120000; // ms
 
 struct TFolder {
     QTemporaryDir dir;
@@ -83,14 +86,12 @@ struct TBrowser {
         Form.SetListColor(kDefaultPalette[0]);
         Form.SetFolder(folder.Path());
         Form.show();
-        Pump();
+        // The keys go to the focus widget of the active window.
+        EXPECT_TRUE(PumpUntil([this] { return Form.isActiveWindow(); }, kHangGuard));
     }
-    void WaitForThumbnails() {
-        QElapsedTimer clock;
-        clock.start();
-        while (Form.ThumbnailsPending() && clock.elapsed() < 30000)
-            Pump(20);
-        Pump(50);
+    // Every thumbnail and comment of the listing made and shown; false on a hang.
+    bool WaitForThumbnails() {
+        return PumpUntil([this] { return !Form.ThumbnailsPending(); }, kHangGuard);
     }
     QAbstractItemView* View() {
         return Form.View() == bvReport ? static_cast<QAbstractItemView*>(Form.ReportView)
@@ -156,7 +157,8 @@ TEST(Viewer, KeysDecideCancelSearchAndRename) {
              QApplication::focusWidget()->setProperty("text", "");
              b.Type("renamed.jwc");
              b.Key(Qt::Key_Return);
-             PumpUntil([&b] { return b.Form.RowOf("renamed.jwc") >= 0; });
+             ASSERT_TRUE(PumpUntil([&b] { return b.Form.RowOf("renamed.jwc") >= 0; }, kHangGuard))
+                 << "listed again under its new name";
          },
          0, "", ""},
         {"F2 and Esc leaves the name",
@@ -210,7 +212,8 @@ TEST(Viewer, RenameOntoAnExistingFileIsRefused) {
     QApplication::focusWidget()->setProperty("text", "");
     b.Type("section.KST");
     b.Key(Qt::Key_Return);
-    PumpUntil([&] { return !questions.Shown.empty() && b.Form.RowOf("plan.jwc") >= 0; });
+    ASSERT_TRUE(PumpUntil([&] { return !questions.Shown.empty() && b.Form.RowOf("plan.jwc") >= 0; },
+                          kHangGuard));
     ASSERT_EQ(questions.Shown.size(), 1u);
     EXPECT_TRUE(
         questions.Shown[0].text.startsWith(QStringLiteral("ファイルの変換に失敗しました。")));
@@ -223,7 +226,7 @@ TEST(Viewer, ThumbnailsInLargeIconsAndCommentsInDetail) {
     FillFolder(folder);
     TScriptedQuestions questions;
     TBrowser b(folder);
-    b.WaitForThumbnails();
+    ASSERT_TRUE(b.WaitForThumbnails());
     EXPECT_EQ(b.Names(), (std::vector<std::string>{"broken.bmp", "landscape.jpg", "maps.jwc",
                                                    "plan.jwc", "portrait.bmp", "section.KST"}));
     struct TCase {
@@ -332,7 +335,7 @@ TEST(Viewer, WideDrawingsAreFramedWholeAndAskNothing) {
                 return b.Form.HasThumbnail(b.Form.RowOf(c.Name));
             });
         },
-        30000))
+        kHangGuard))
         << "every drawing has its thumbnail";
     const QRgb background = ColorToPixel(kDefaultPalette[0]);
     for (const TCase& c : cases) {
@@ -364,7 +367,7 @@ TEST(Viewer, ANewListingSupersedesTheRunningOne) {
     for (int i = 0; i < 5; ++i)
         b.Form.CmRefreshView();
     b.Form.SetFolder(other.Path());
-    b.WaitForThumbnails();
+    ASSERT_TRUE(b.WaitForThumbnails());
     EXPECT_EQ(b.Names(), (std::vector<std::string>{"only.bmp"}));
     EXPECT_TRUE(b.Form.HasThumbnail(0));
     EXPECT_EQ(b.Form.StatusPanel0->text(), QStringLiteral(" 【選択中のディレクトリ】"));
