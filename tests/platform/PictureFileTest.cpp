@@ -3,6 +3,7 @@
 // path lookup.
 #include "platform/PictureFile.h"
 
+#include "support/HangGuard.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <jpeglib.h>
 
@@ -117,16 +117,6 @@ TEST(PictureFile, MetafilesAreDrawnAtTheirFrameSize) {
                  EPictureError);
     EXPECT_THROW(ReadPictureFile(folder.Bytes("text.emf", "not a metafile at all")), EPictureError);
 }
-
-// The processor time this thread has spent, in seconds: what a decode costs, whatever else the
-// machine is busy with.
-namespace {
-double ThreadSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-} // namespace
 
 // A metafile is drawn in its frame, whatever its bounds say and however far its lines reach:
 // the frame's shape, its box where the frame puts it and square as it is, in under a second of
