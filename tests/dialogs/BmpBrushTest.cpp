@@ -41,11 +41,12 @@ std::string Setting(const char* section, const char* key) {
     return TIniFile(SettingsFilePath()).ReadString(section, key, "");
 }
 
-// Every thumbnail of the lists made and taken (by the dialog, when there is one).
+// Every thumbnail of the lists made and taken (by the dialog, when there is one). The limit
+// only ends a wait that would not end.
 void WaitForThumbnails(TBmpBrushChoice& choice, TBmpBrushDlg* dialog = nullptr) {
     QElapsedTimer clock;
     clock.start();
-    while (choice.ThumbnailsPending() && clock.elapsed() < 10000)
+    while (choice.ThumbnailsPending() && clock.elapsed() < 60000)
         QTest::qWait(5);
     if (dialog)
         dialog->TakeThumbnails();

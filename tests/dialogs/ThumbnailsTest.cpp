@@ -283,7 +283,7 @@ TEST(Thumbnails, WorkersMakeTheLatestListingOnly) {
     auto waitIdle = [&workers] {
         QElapsedTimer timer;
         timer.start();
-        while (workers.Busy() && timer.elapsed() < 20000)
+        while (workers.Busy() && timer.elapsed() < 60000) // a hang guard
             QThread::msleep(5);
         return !workers.Busy();
     };

@@ -38,7 +38,7 @@ TEST(PictureNews, RefusedPicturesShowTheirFramesAndOneMessagePerFile) {
     framesShown("while decoding");
     QElapsedTimer clock;
     clock.start();
-    while (f.questions.Shown.size() < 2 && clock.elapsed() < 15000)
+    while (f.questions.Shown.size() < 2 && clock.elapsed() < 60000) // a hang guard
         Pump(20);
     Pump(300);
     f.window->RedrawAll();

@@ -2,10 +2,10 @@
 // and the grid snap.
 #include "engine/Containment.h"
 #include "engine/GeometryValues.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -111,10 +111,9 @@ TEST(Containment, ClipLineToBoxStopsAfterEightRounds) {
     // and the working segment written as it then stands.
     const TABox upsideDown = MakeBox(0, 10, 10, 0);
     TALine out;
-    const auto begin = std::chrono::steady_clock::now();
+    const THangGuard guard("ClipLineToBox on an upside-down box");
     for (float y = -20; y <= 20; y += 0.5f)
         ClipLineToBox(upsideDown, MakeLine(-5, y, 15, -y), out);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
 }
 
 TEST(Containment, CcwAndSegmentsIntersect) {

@@ -3,12 +3,12 @@
 #include "engine/Expression.h"
 
 #include "platform/Cp932.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -270,7 +270,9 @@ TEST(Expression, RandomTextsGiveFiniteValues) {
     std::uniform_int_distribution<size_t> letter(0, kAlphabet.size() - 1);
     std::uniform_int_distribution<int> shortLength(0, 64);
     std::uniform_int_distribution<int> longLength(4097, 6000);
-    auto start = std::chrono::steady_clock::now();
+    // A third of a second of the sanitizer build's work here: a minute of processor time only
+    // catches a text whose evaluation does not end.
+    const THangGuard guard("100000 random texts evaluated", 60);
     std::string text;
     for (int i = 0; i < 100000; ++i) {
         int length = i % 10000 == 0 ? longLength(random) : shortLength(random);
@@ -283,8 +285,6 @@ TEST(Expression, RandomTextsGiveFiniteValues) {
         long double value = EvaluateExpression(text, kExpressionKey);
         ASSERT_TRUE(std::isfinite(value)) << "text #" << i;
     }
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // Tests of the kernel's first layer: angles, measures, the pick classification, the side of a
 // point, the foot on a line, and the constant-time angle reduction.
 #include "engine/GeometryValues.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -145,7 +145,7 @@ TEST(GeometryValues, WrapAngleMatchesSteppingAndNeverHangs) {
             stepped -= 360;
         EXPECT_EQ(WrapAngle(a, 360), stepped) << a;
     }
-    const auto begin = std::chrono::steady_clock::now();
+    const THangGuard guard("angles wrapped from huge or non-finite values");
     const double huge = WrapAngle(1e300, 360);
     EXPECT_GE(huge, 0);
     EXPECT_LT(huge, 360);
@@ -157,7 +157,6 @@ TEST(GeometryValues, WrapAngleMatchesSteppingAndNeverHangs) {
     EXPECT_LE(raised, 370);
     EXPECT_EQ(RaiseAngleAbove(10, 350, 360), 370);
     EXPECT_EQ(RaiseAngleAbove(1e20, 10, 360), 1e20); // already above: unchanged
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
 }
 
 } // namespace

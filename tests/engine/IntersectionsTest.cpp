@@ -2,10 +2,10 @@
 // degenerate and non-finite input from hanging a scan.
 #include "engine/Intersections.h"
 #include "engine/GeometryValues.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -210,15 +210,12 @@ TEST(Intersections, EllipseIntersection) {
 
 TEST(Intersections, EllipseScansWithDegenerateRadiiReturnPromptly) {
     const TAArc wide = MakeArcFromAngles(0, 0, 10, 0, 0, 0.5f, 0);
-    const auto begin = std::chrono::steady_clock::now();
+    const THangGuard guard("ellipse scans with degenerate radii");
     for (float r : {0.0f, 1e30f, -1e30f, kInf, kNaN, 1e-30f}) {
         float x = 0, y = 0;
         EllipseIntersection(x, y, wide, MakeArcFromAngles(0, 0, r, 0, 0, 0.5f, 0), 1);
         EllipseIntersection(x, y, MakeArcFromAngles(0, 0, r, 0, 0, 0.5f, 0), wide, 1);
     }
-    // A guard against endless scans, not a speed figure: the sanitizers on a loaded machine take
-    // seconds here, a scan that does not stop takes minutes.
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
 }
 
 TEST(Intersections, PointNearArc) {
@@ -251,7 +248,7 @@ TEST(Intersections, PointNearArc) {
 }
 
 TEST(Intersections, PointNearArcWithHugeOrNonFiniteAnglesReturnsPromptly) {
-    const auto begin = std::chrono::steady_clock::now();
+    const THangGuard guard("PointNearArc on huge or non-finite angles");
     for (float bad : {1e30f, -1e30f, 3e38f, kInf, -kInf, kNaN}) {
         for (float flatness : {1.0f, 0.5f}) {
             TAArc arc = MakeArc(0, 0, 10, flatness, 0);
@@ -272,7 +269,6 @@ TEST(Intersections, PointNearArcWithHugeOrNonFiniteAnglesReturnsPromptly) {
     turned.EA = 720090;
     EXPECT_TRUE(PointNearArc(MakePoint(0, 5), turned, 0.5f));
     EXPECT_FALSE(PointNearArc(MakePoint(0, -5), turned, 0.5f));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
 }
 
 } // namespace

@@ -9,11 +9,11 @@
 
 #include "platform/RasterCanvas.h"
 #include "support/CanvasFixtures.h"
+#include "support/HangGuard.h"
 #include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <limits>
 #include <optional>
@@ -368,14 +368,15 @@ TEST_F(PictureFillTest, TinyTilesAndHugeBoxesStayBounded) {
     for (const Case& k : cases) {
         for (TFill kind : {TFill::FileWholeBox, TFill::CacheWholeBox}) {
             big.Fill(kGrey);
-            const auto start = std::chrono::steady_clock::now();
-            if (kind == TFill::FileWholeBox)
-                FillPolygonWithPicture(c, points, false, k.tile, file, k.angle, box);
-            else
-                FillPolygonFromImageListInRect(c, points, box, false, k.tile, 0, cells, k.angle,
-                                               box);
-            const auto took = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(took, std::chrono::seconds(3)) << k.name << ", " << FillName(kind);
+            {
+                // Tile by tile, the fill would not end.
+                const THangGuard guard(std::string(k.name) + ", " + FillName(kind));
+                if (kind == TFill::FileWholeBox)
+                    FillPolygonWithPicture(c, points, false, k.tile, file, k.angle, box);
+                else
+                    FillPolygonFromImageListInRect(c, points, box, false, k.tile, 0, cells, k.angle,
+                                                   box);
+            }
             const TColor flat = big.Pixel(0, 0);
             EXPECT_NEAR(RedOf(flat), 128, 2) << k.name << ", " << FillName(kind);
             EXPECT_NEAR(GreenOf(flat), 128, 2) << k.name << ", " << FillName(kind);
@@ -650,10 +651,11 @@ TEST_F(TexturedPolygonFillTest, MissingOrTinyTextureDrawsNoTexture) {
     sc.FastShow = false;
     TAPolygon p = Square(-5000, -5000, 5000, 5000);
     p.TextureWidth = p.TextureHeight = 0.0001f;
-    const auto start = std::chrono::steady_clock::now();
-    sc.DrawPolygonToBitmap(&sc.BackBuffer, p);
-    sc.DrawPolygonToLayerBitmap(p);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    {
+        const THangGuard guard("a polygon filled with tiles of a ten-thousandth of a mm");
+        sc.DrawPolygonToBitmap(&sc.BackBuffer, p);
+        sc.DrawPolygonToLayerBitmap(p);
+    }
     const TColor flat = At(sc.BackBuffer, 10, 10);
     EXPECT_NEAR(RedOf(flat), 128, 2);
     EXPECT_NEAR(GreenOf(flat), 128, 2);

@@ -6,10 +6,10 @@
 #include "engine/LineStyleState.h"
 #include "engine/ViewState.h"
 #include "support/CanvasFixtures.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -435,11 +435,11 @@ TEST(PrimitiveArcs, ArcPolygonWorkIsBoundedByWhatShows) {
                 near = near || huge.Lit(x + dx, y + dy);
         EXPECT_TRUE(near) << degrees << " degrees";
     }
-    // A radius of a thousand million pixels with as many sides draws in a bounded time.
+    // A radius of a thousand million pixels with as many sides draws in a bounded time: its
+    // sides one by one would take minutes.
     TPixelCanvas far(50, 50);
-    const auto start = std::chrono::steady_clock::now();
+    const THangGuard guard("a circle of a thousand million sides");
     far.sc.DrawArcPolygon(std::numeric_limits<int>::max(), 25, 1e9f + 10, 1e9f, 1, 0, 0, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // An arc is drawn one way when it lies wholly inside the window and chord by chord, each tested

@@ -1,10 +1,10 @@
 // Tests of the point and arc transforms and of the normalisation of stored arcs.
 #include "engine/Transforms.h"
 #include "engine/GeometryValues.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -196,7 +196,7 @@ TEST(Transforms, NormalizeArcOnAdd) {
 }
 
 TEST(Transforms, NormalizeArcWithHugeOrNonFiniteAnglesReturnsPromptly) {
-    const auto begin = std::chrono::steady_clock::now();
+    const THangGuard guard("NormalizeArc on huge or non-finite angles");
     TAArc huge = MakeArc(0, 0, 1, 1, 1e30f);
     huge.SA = 1e30f;
     huge.EA = -1e30f;
@@ -213,7 +213,6 @@ TEST(Transforms, NormalizeArcWithHugeOrNonFiniteAnglesReturnsPromptly) {
         EXPECT_FALSE(NormalizeArc(arc));
         EXPECT_EQ(arc.SX, 42); // left unchanged
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ class BrushFrameTest : public ::testing::Test {
             ASSERT_TRUE(dialog);
             QElapsedTimer clock;
             clock.start();
-            while (dialog->Choice.ThumbnailsPending() && clock.elapsed() < 10000)
+            while (dialog->Choice.ThumbnailsPending() && clock.elapsed() < 60000) // a hang guard
                 QTest::qWait(5);
             dialog->TakeThumbnails();
             answer(*dialog);

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,7 +176,9 @@ TEST_F(MacroRunsTest, WhatARunAddsIsOnTheScreenWhenItReturns) {
 // Three lines that grow every text of every drawing to the value limit and go on for ever: Esc
 // (the key as the application receives it) stops the run within a second with its message in
 // the log, and every drawing stays with its texts. While the run goes on the frame's timers fire
-// and a request to close the frame is refused.
+// and a request to close the frame is refused. The program's own poller reads a clock of the
+// test that moves on a millisecond at each reading: its pumps, the request and the key come at
+// the same points of the run on any machine, and the second is one of that clock.
 TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
     TKsMainForm frame;
     frame.FirstIdle();
@@ -189,26 +190,44 @@ TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
     for (TMDIChild* document : documents)
         for (int i = 0; i < 10; ++i)
             document->SC.AddText("a", 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 3, 3, 0, 10, 10);
-    // The program's own poller, which pumps the events the key arrives with.
-    TQtEscPoller qtPoller;
-    TEscPollerInstaller polling(qtPoller);
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point pressed = Clock::now() + std::chrono::hours(1);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(50);
-    QTimer::singleShot(300, &frame, [&] { frame.close(); });
-    QTimer::singleShot(3000, &frame, [&] {
-        pressed = Clock::now();
-        QCoreApplication::postEvent(
-            frame.ActiveDocument(),
-            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    constexpr long long kMs = 1'000'000;
+    constexpr long long kCloseAtMs = 300, kKeyAtMs = 3000, kSecondMs = 1000;
+    long long nowMs = 0;
+    TQtEscPoller qtPoller([&] {
+        ++nowMs;
+        if (nowMs == kCloseAtMs) QTimer::singleShot(0, &frame, [&] { frame.close(); });
+        if (nowMs == kKeyAtMs)
+            QCoreApplication::postEvent(
+                frame.ActiveDocument(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return nowMs * kMs;
     });
+    // The poll of the run: the program's, until it has seen the key. A run that went on ten
+    // seconds after the key sees it all the same, so that the test fails instead of running on.
+    struct TKeyWatch final : TEscPoller {
+        TEscPoller& Poll;
+        const long long& NowMs;
+        long long SeenAtMs = -1;
+        explicit TKeyWatch(TEscPoller& poll, const long long& nowMs) : Poll(poll), NowMs(nowMs) {}
+        bool EscPressed() override {
+            if (SeenAtMs >= 0) return Poll.EscPressed();
+            const bool seen = Poll.EscPressed() || NowMs >= kKeyAtMs + 10 * kSecondMs;
+            if (seen) SeenAtMs = NowMs;
+            return seen;
+        }
+    } watch(qtPoller, nowMs);
+    TEscPollerInstaller polling(watch);
+    int pumps = 0;
+    QTimer everyPump;
+    everyPump.setInterval(0);
+    QObject::connect(&everyPump, &QTimer::timeout, [&] { ++pumps; });
+    everyPump.start();
     frame.ExecuteMacroFile(
         Write("runaway.txt", "label a\nrep_text_text_all_files(\"a\",\"aaaaaaaa\",0)\ngoto a\n"));
-    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
-    EXPECT_GT(ticks, 5) << "events went on during the run";
+    everyPump.stop();
+    ASSERT_GE(watch.SeenAtMs, kKeyAtMs) << "the run went on until the key";
+    EXPECT_LT(watch.SeenAtMs - kKeyAtMs, kSecondMs) << "ms from the key to its stop";
+    EXPECT_GT(pumps, 5) << "events went on during the run";
     std::string log;
     ASSERT_TRUE(LoadFileBytes(ProgramFolder() + kMacroLogName, log));
     EXPECT_NE(Cp932ToUtf8(log).find("エラー:Escキーでマクロの実行を中断しました"),

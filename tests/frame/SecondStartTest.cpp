@@ -49,7 +49,7 @@ class SecondStartTest : public ::testing::Test {
         EXPECT_TRUE(process.waitForStarted(5000));
         QElapsedTimer clock;
         clock.start();
-        while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+        while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             process.waitForFinished(5);
         }
@@ -146,7 +146,7 @@ TEST_F(SecondStartTest, AStartAfterAKilledFirstStartWorks) {
     QElapsedTimer clock;
     clock.start();
     bool listening = false;
-    while (!listening && clock.elapsed() < 20000) {
+    while (!listening && clock.elapsed() < 60000) {
         QLocalSocket probe;
         probe.connectToServer(server);
         listening = probe.waitForConnected(100);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs under on-x.sh: a large plan as a user meets it, driven only by X key events. A generated
 # floor plan (200 000 shapes unless given) is opened at the start; once its first paint stands
-# still, the Left key pans it and the time to the pan's paint is reported (the limit is generous:
-# the figure is what counts). Then Left and Esc come together: the redraw stops and "描画中断"
+# still, the Left key pans it and the time to the pan's paint is reported (the limit only ends a
+# wait that would not end, far beyond the second the sanitizer build takes here: the figure is
+# what counts). Then Left and Esc come together: the redraw stops and "描画中断"
 # shows in the status bar's first panel, which a finished pan leaves empty (a few tries, as a
 # fast redraw may end before the Esc arrives). Pictures of each stage go to the artifacts folder.
 # Usage: plan-on-x.sh program grab-screen write-plan watch-screen artifacts-folder [shapes]
@@ -13,7 +14,7 @@ writer="$3"
 watch="$4"
 artifacts="$5"
 shapes="${6:-200000}"
-pan_limit_ms=5000
+pan_limit_ms=60000
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 
@@ -35,7 +36,7 @@ eval "$(xdotool getwindowgeometry --shell "$frame")"
 area="$((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 3))"
 panel="$((X + 6)) $((Y + HEIGHT - 15)) 150 10"
 # shellcheck disable=SC2086
-"$watch" still $area 30000 >/dev/null || fail "the plan's first paint did not stand still"
+"$watch" still $area 120000 >/dev/null || fail "the plan's first paint did not stand still"
 "$grab" "$artifacts/plan-1-opened.png"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"

@@ -26,7 +26,9 @@ if [ -z "$shapes" ]; then
         shapes=100000
     fi
 fi
-limit_ms=60000
+# Only ends a wait that would not end: the sanitizer build here takes seven seconds to the first
+# paint, one to a wheel step's.
+limit_ms=300000
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 report="$artifacts/realistic-plan-times.txt"

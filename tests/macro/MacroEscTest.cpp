@@ -6,28 +6,15 @@
 #include "document/LayerBand.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/EscPoller.h"
+#include "support/ScriptedEscPoller.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr char kEscMessage[] = "Escキーでマクロの実行を中断しました";
-
-// Esc pressed at a moment: every poll from then on answers true.
-class TTimedEscPoller : public TEscPoller {
-  public:
-    explicit TTimedEscPoller(Clock::duration after) : At(Clock::now() + after), installer_(*this) {}
-    bool EscPressed() override { return Clock::now() >= At; }
-    const Clock::time_point At;
-
-  private:
-    TEscPollerInstaller installer_;
-};
 
 struct TDrawingsWindow : TMacroWindow {
     explicit TDrawingsWindow(TScaleCanvas& sc) : band(sc), drawings{&sc} {}
@@ -66,11 +53,15 @@ TEST(MacroEsc, ARunawayReplacementStopsSoonAfterEscAndKeepsEveryDrawing) {
         window.drawings.push_back(&others.back()->sc);
     }
     f.macro.Window = &window;
-    // Long enough for every text to reach the value limit.
-    TTimedEscPoller esc(std::chrono::milliseconds(1500));
+    // Esc after some thirty rounds of the loop (a poll before each statement and each text):
+    // long enough for every text to reach the value limit. The key stays down from then on.
+    constexpr int kEscAfterPolls = 30 * (3 + 4 * 20);
+    TScriptedEscPoller esc(kEscAfterPolls);
+    // A run that went on after the key ends at the step cap, with its message, not for ever.
+    f.macro.MaxSteps = 100 * 3;
     const std::string log =
         f.Run("label a\nrep_text_text_all_files(\"a\",\"aaaaaaaa\",0)\ngoto a\n");
-    EXPECT_LT(Clock::now() - esc.At, std::chrono::seconds(1));
+    EXPECT_EQ(esc.Polls() - kEscAfterPolls, 1) << "the first poll that sees the key ends the run";
     EXPECT_EQ(TMacroFixture::ErrorOf(log), kEscMessage);
     for (TScaleCanvas* sc : window.drawings) {
         ASSERT_EQ(sc->GetTextCount(), 20);

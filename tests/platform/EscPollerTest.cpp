@@ -4,10 +4,8 @@
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,31 +47,42 @@ QMouseEvent* Mouse(QEvent::Type type, Qt::MouseButton button) {
     return new QMouseEvent(type, QPointF(1, 1), QPointF(1, 1), button, held, Qt::NoModifier);
 }
 
-// The first poll pumps at once; the loop only guards against a slow event delivery.
-bool EscSeenWithin2s(TQtEscPoller& poller) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000)
-        if (poller.EscPressed()) return true;
-    return false;
-}
+// The Qt poller on the test's clock, which moves only when the test moves it: the first poll
+// pumps, and the next pump comes when the test has moved the clock past the pump interval.
+struct TClockedPoller {
+    long long now = 0;
+    int reads = 0;
+    TQtEscPoller poller{[this] {
+        ++reads;
+        return now;
+    }};
+
+    // Moves the clock past the pump interval and polls until the poller has read it (and
+    // pumped): whether that poll saw Esc.
+    bool EscSeenAtTheNextPump() {
+        now += 25'000'000;
+        for (const int before = reads; reads == before;)
+            if (poller.EscPressed()) return true;
+        return false;
+    }
+};
 
 } // namespace
 
 TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
-    TQtEscPoller poller;
+    TClockedPoller clocked;
+    TQtEscPoller& poller = clocked.poller;
     TInputCounter widget;
     EXPECT_FALSE(poller.EscPressed());
 
-    QThread::msleep(25); // past the pump interval
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QApplication::postEvent(&widget,
                             new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QApplication::postEvent(&widget,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_TRUE(EscSeenWithin2s(poller));
-    EXPECT_FALSE(poller.EscPressed()); // one press is reported once
+    EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
+    EXPECT_FALSE(clocked.EscSeenAtTheNextPump()); // one press is reported once
     EXPECT_EQ(widget.keys, 0);
     EXPECT_EQ(widget.clicks, 0);
 
@@ -87,13 +96,12 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
 // during the loop's pumps, or it would stay pressed and repeat; a press during the pumps and its
 // release are both held back.
 TEST(EscPoller, QtPollerLetsTheReleaseOfAnEarlierPressThrough) {
-    TQtEscPoller poller;
+    TClockedPoller clocked;
     TInputCounter widget;
     std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
     QApplication::sendEvent(&widget, press.get());
     ASSERT_EQ(widget.clicks, 1);
 
-    QThread::msleep(25); // past the pump interval
     QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
     QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::RightButton));
     QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::RightButton));
@@ -101,7 +109,7 @@ TEST(EscPoller, QtPollerLetsTheReleaseOfAnEarlierPressThrough) {
     QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
     QApplication::postEvent(&widget,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_TRUE(EscSeenWithin2s(poller));
+    EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
     EXPECT_EQ(widget.releases, 1) << "the release of the earlier press only";
     EXPECT_EQ(widget.clicks, 1);
 }
@@ -109,15 +117,14 @@ TEST(EscPoller, QtPollerLetsTheReleaseOfAnEarlierPressThrough) {
 // Esc bound to a shortcut reaches a window first as its shortcut override: the poller notes it
 // there and takes the override, so that no shortcut fires in the middle of the loop.
 TEST(EscPoller, QtPollerNotesEscBeforeItsShortcutFires) {
-    TQtEscPoller poller;
+    TClockedPoller clocked;
     TInputCounter widget;
-    EXPECT_FALSE(poller.EscPressed());
-    QThread::msleep(25); // past the pump interval
+    EXPECT_FALSE(clocked.poller.EscPressed());
     auto* over = new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
     over->ignore(); // as the shortcut map sends it
     QApplication::postEvent(&widget, over);
-    EXPECT_TRUE(EscSeenWithin2s(poller));
-    EXPECT_FALSE(poller.EscPressed()); // one press is reported once
+    EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
+    EXPECT_FALSE(clocked.EscSeenAtTheNextPump()); // one press is reported once
 }
 
 namespace {

@@ -1,37 +1,26 @@
 // The picture decode pool: one decode per file and stamp whoever asks and from whichever thread,
 // the outcome shared, the askers' functions run on the application's thread, refusals told once.
 #include "platform/PictureDecodes.h"
+#include "support/DecodeGate.h"
 #include "support/EventPump.h"
 #include "support/PictureFixtures.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
-#include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 #include <vector>
 
 namespace {
-
-struct TDecodeCounter {
-    std::atomic<int> Decodes{0};
-    TDecodeCounter() {
-        SetPictureDecodeHook([this](const std::string&) {
-            ++Decodes;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        });
-    }
-    ~TDecodeCounter() { SetPictureDecodeHook({}); }
-};
 
 TEST(PictureDecodes, OneDecodePerFileWhoeverAsksAndArrivalsOnTheApplicationThread) {
     TPictureFolder folder;
     const std::string path =
         folder.Bmp("p.bmp", TwoColourBitmap(30, 20, RGBColor(255, 0, 0), RGBColor(0, 0, 255)));
     const TFileStamp stamp = FileStampOf(path);
-    TDecodeCounter counter;
+    // The decode is held until every asker has asked: each joins the decode under way.
+    TDecodeGate gate;
     int arrivals = 0;
     bool onApplicationThread = true;
     const auto arrived = [&] {
@@ -43,9 +32,17 @@ TEST(PictureDecodes, OneDecodePerFileWhoeverAsksAndArrivalsOnTheApplicationThrea
     const TPictureDecodeFuture second = DecodePictureAside(path, stamp, arrived);
     // Threads that must have the picture (thumbnails, a print) wait for the same decode.
     std::vector<TPictureDecodePtr> waited(4);
+    std::latch asked(std::ptrdiff_t(waited.size()));
     std::vector<std::thread> waiters;
     for (size_t i = 0; i < waited.size(); ++i)
-        waiters.emplace_back([&, i] { waited[i] = DecodePictureAside(path, stamp).get(); });
+        waiters.emplace_back([&, i] {
+            const TPictureDecodeFuture future = DecodePictureAside(path, stamp);
+            asked.count_down();
+            waited[i] = future.get();
+        });
+    asked.wait();
+    EXPECT_TRUE(gate.WaitFor("p.bmp"));
+    gate.Open();
     for (std::thread& waiter : waiters)
         waiter.join();
     ASSERT_TRUE(first.get()->Readable);
@@ -53,11 +50,8 @@ TEST(PictureDecodes, OneDecodePerFileWhoeverAsksAndArrivalsOnTheApplicationThrea
     EXPECT_EQ(first.get(), second.get());
     for (const TPictureDecodePtr& outcome : waited)
         EXPECT_EQ(outcome, first.get());
-    EXPECT_EQ(counter.Decodes, 1);
-    QElapsedTimer clock;
-    clock.start();
-    while (arrivals < 2 && clock.elapsed() < 5000)
-        Pump(10);
+    EXPECT_EQ(gate.Arrived().size(), 1u) << "one decode";
+    EXPECT_TRUE(PumpUntil([&] { return arrivals >= 2; }));
     EXPECT_EQ(arrivals, 2);
     EXPECT_TRUE(onApplicationThread);
 }
@@ -70,8 +64,8 @@ TEST(PictureDecodes, ARefusalSaysWhyAndIsToldOncePerFileAsItStands) {
     EXPECT_NE(outcome->Reason.find("bad.emf"), std::string::npos) << outcome->Reason;
     EXPECT_TRUE(FirstRefusalOf(path, FileStampOf(path)));
     EXPECT_FALSE(FirstRefusalOf(path, FileStampOf(path)));
-    // Written again, it is another file to the user.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Written again, it is another file to the user: longer, so that its stamp differs whatever
+    // the resolution of the file times.
     folder.Bytes("bad.emf", "still no metafile, longer");
     EXPECT_TRUE(FirstRefusalOf(path, FileStampOf(path)));
 }

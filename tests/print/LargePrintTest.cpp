@@ -166,7 +166,11 @@ class LargePrint : public TDocumentWindowFixture, public ::testing::Test {
         return true;
     }
 
-    TQtEscPoller qtPoller; // the program's poll, where the test main scripts one
+    // The program's poll, where the test main scripts one. It reads a clock of the test that
+    // moves on a pump's interval at each reading, so that it pumps at every poll: the first poll
+    // after the key pumps, on any machine.
+    long long pollClockNs = 0;
+    TQtEscPoller qtPoller{[this] { return pollClockNs += 20'000'000; }};
     TEscPollerInstaller polling{qtPoller};
     QElapsedTimer clock;
     TTimedQuestions timed{clock};
@@ -180,7 +184,8 @@ class LargePrint : public TDocumentWindowFixture, public ::testing::Test {
 // every presentation the screen shows the count of that moment and the kind just sent, in the
 // user's words. The last element takes the count away and the PDF is written. The countdown
 // shows at most ten pictures a second, so the drawing grows until each kind has been shown twice:
-// on a fast machine the first drawings print too quickly for that.
+// on a fast machine the first drawings print too quickly for that. The sanitizer build here shows
+// them twice at the second size; the last round's drawing is a thousand times as large.
 TEST_F(LargePrint, TheWindowShowsTheCountFallAndTheKindChange) {
     std::vector<TShot> shots;
     std::optional<TShot> erased;
@@ -192,7 +197,7 @@ TEST_F(LargePrint, TheWindowShowsTheCountFallAndTheKindChange) {
         else
             erased = Shot();
     };
-    constexpr int kMostRounds = 9;
+    constexpr int kMostRounds = 11;
     TDrawingSize size{1000, 15};
     const auto shown = [&](bool lines) {
         return std::count_if(shots.begin(), shots.end(), [&](const TShot& shot) {

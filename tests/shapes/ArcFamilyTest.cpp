@@ -6,10 +6,10 @@
 #include "shapes/ShapeFamily.h"
 
 #include "support/CanvasFixtures.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -154,7 +154,7 @@ TEST(ArcAdd, HugeAnglesAreStoredAtOnce) {
     const float huge[] = {
         1e20f,    -1e20f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
         36001.5f, -1e7f};
-    const auto started = std::chrono::steady_clock::now();
+    const THangGuard guard("arcs added, drawn and selected with huge angles");
     for (const float start : huge) {
         for (const float end : {0.0f, start, -start}) {
             PixelCanvas c;
@@ -171,7 +171,6 @@ TEST(ArcAdd, HugeAnglesAreStoredAtOnce) {
             EXPECT_EQ(c.sc.DrawArcs(&c.sc.BackBuffer), 0);
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(ArcAdd, AddAndDrawRefusesOnlyAZeroRadius) {

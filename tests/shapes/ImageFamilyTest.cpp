@@ -11,16 +11,15 @@
 
 #include "platform/PictureDecodes.h"
 #include "support/CanvasFixtures.h"
+#include "support/DecodeGate.h"
 #include "support/EventPump.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -305,19 +304,6 @@ TEST(ImagePictures, AnUnreadablePictureDoesNotStopTheRedraw) {
 
 // --- Pictures decoded aside (the screen) ---------------------------------------------------
 
-// Pumps the event loop until arrived reaches count or ten seconds pass.
-bool PumpUntil(const int& arrived, int count) {
-    QElapsedTimer clock;
-    clock.start();
-    while (arrived < count && clock.elapsed() < 10000)
-        Pump(10);
-    return arrived >= count;
-}
-
-struct TDecodeHookGuard {
-    ~TDecodeHookGuard() { SetPictureDecodeHook({}); }
-};
-
 // Two placements of a metafile beyond its budget and one of a file that is no metafile: the
 // redraw goes on without them, each shows its empty frame, before and after its refusal, and
 // each refused file is noted for the user once, however many placements and redraws.
@@ -343,7 +329,7 @@ TEST(ImagePicturesAside, RefusedPicturesShowTheirFramesAndAreNotedOncePerFile) {
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     framesDrawn("while decoding");
     EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "one decode per file";
-    ASSERT_TRUE(PumpUntil(news, 2)) << "both decodes arrive";
+    ASSERT_TRUE(PumpUntil([&] { return news >= 2; })) << "both decodes arrive";
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     framesDrawn("refused");
     std::vector<std::string> refused = c.sc.TakePictureRefusals();
@@ -360,42 +346,52 @@ TEST(ImagePicturesAside, RefusedPicturesShowTheirFramesAndAreNotedOncePerFile) {
 
 // A decode that takes long does not hold the interface thread: the redraw returns with the
 // empty frame, the thread's timers go on firing while the decode runs, and the picture is
-// drawn once it has arrived. A print that must have the picture waits for the same decode.
+// drawn once it has arrived. A print that must have the picture waits for the same decode. The
+// decode is held until the test has seen all that: a redraw that waited for it would wait for
+// the gate's limit and fail.
 TEST(ImagePicturesAside, ASlowDecodeLeavesTheThreadFreeAndAPrintWaitsForIt) {
-    static constexpr int kDecodeMs = 600;
-    const TDecodeHookGuard guard;
-    SetPictureDecodeHook([](const std::string&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kDecodeMs));
-    });
+    TDecodeGate gate;
     ImageCanvas c;
     c.sc.DecodePicturesAside = true;
     int news = 0;
     c.sc.PicturesArrived = [&] { ++news; };
     c.Add("./quad.bmp", 10, 10, 50, 40);
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
-    EXPECT_LT(clock.elapsed(), kDecodeMs / 2) << "the redraw does not wait for the decode";
+    EXPECT_FALSE(gate.HeldTooLong()) << "the redraw does not wait for the decode";
     EXPECT_EQ(c.sc.BackBuffer.Pixel(15, 15), kBack) << "no picture yet";
     EXPECT_EQ(c.sc.BackBuffer.Pixel(10, 25), TColor(0xFFFFFF)) << "its frame";
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
-    ASSERT_TRUE(PumpUntil(news, 1));
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 10; }))
+        << "the thread handles its events while the decode runs";
     ticker.stop();
-    EXPECT_GE(ticks, 10) << "the thread handled its events while the decode ran";
+    EXPECT_EQ(news, 0) << "the decode was held all the while";
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return news >= 1; }));
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     EXPECT_EQ(c.sc.BackBuffer.Pixel(15, 15), kRed) << "the picture, once arrived";
     EXPECT_EQ(c.sc.BackBuffer.Pixel(45, 35), kYellow);
 
+    gate.Close();
     c.folder.Bmp("other.bmp", QuadrantBitmap(20, 10));
-    clock.restart();
+    // The print waits at the closed gate until its decode has come there.
+    bool cameToTheGate = false;
+    std::thread opener([&] {
+        cameToTheGate = gate.WaitFor("other.bmp");
+        gate.Open();
+    });
     const TBitmap* printed = c.sc.PlacedPicture("./other.bmp");
+    opener.join();
+    EXPECT_TRUE(cameToTheGate) << "the print's picture is decoded";
     ASSERT_NE(printed, nullptr) << "the print has its picture";
-    EXPECT_GE(clock.elapsed(), kDecodeMs - 50) << "after waiting for its decode";
     EXPECT_EQ(printed->Width(), 20);
+    EXPECT_EQ(std::ranges::count_if(gate.Arrived(),
+                                    [](const auto& p) { return p.ends_with("other.bmp"); }),
+              1)
+        << "one decode, which the print waited for";
 }
 
 // --- Redraw passes -------------------------------------------------------------------------

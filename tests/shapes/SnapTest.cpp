@@ -10,10 +10,10 @@
 
 #include "shapes/ShapeFamily.h"
 #include "support/CanvasFixtures.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -422,32 +422,54 @@ TEST(FindSearchPoint, PolygonVerticesAndEdges) {
 
 // A polygon far from the click is ruled out by its box before any edge is looked at, so a
 // drawing of large polygons costs one box test each; the polygon near the click still counts.
+// Clicks among a hundred large rings far away cost well below the same clicks inside a hundred
+// such rings, whose edges must all be measured: both in this thread's processor time, on the same
+// machine and build, so that the comparison holds at any speed and load. The boxes cost a fifth
+// of the edges in the sanitizer build here, less in others; measuring the far rings' edges would
+// cost as much.
 TEST(FindSearchPoint, LargePolygonsFarFromTheClickCostOnlyTheirBoxes) {
-    TSnapCanvas canvas;
-    TScaleCanvas& sc = canvas.sc;
-    std::vector<PolyPoint> ring(20000);
-    for (int p = 0; p < 100; ++p) {
-        for (size_t i = 0; i < ring.size(); ++i) {
-            const double a = 2 * 3.14159265358979 * static_cast<double>(i) / ring.size();
-            ring[i] = {static_cast<float>(3000 + 10 * p + 500 * std::cos(a)),
-                       static_cast<float>(3000 + 500 * std::sin(a))};
+    // A ring of 20000 vertices about a centre.
+    const auto ring = [](float cx, float cy, float radius) {
+        std::vector<PolyPoint> points(20000);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const double a = 2 * 3.14159265358979 * static_cast<double>(i) / points.size();
+            points[i] = {static_cast<float>(cx + radius * std::cos(a)),
+                         static_cast<float>(cy + radius * std::sin(a))};
         }
-        ASSERT_EQ(sc.AddPolygon(ring, static_cast<int>(ring.size()), 1, 1, 2, 1, 0, 1, 1, "", 256,
-                                256, 0),
+        return points;
+    };
+    const auto add = [](TScaleCanvas& sc, const std::vector<PolyPoint>& points) {
+        EXPECT_EQ(sc.AddPolygon(points, static_cast<int>(points.size()), 1, 1, 2, 1, 0, 1, 1, "",
+                                256, 256, 0),
                   0);
+    };
+    // The processor time of five rounds of clicks by the square's corner, each kind of search.
+    const auto clicks = [](TScaleCanvas& sc, const char* where) {
+        SCOPED_TRACE(where);
+        const double start = ThreadSeconds();
+        float x = 0, y = 0;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(sc.FindSearchPoint(147, 53, x, y));
+            EXPECT_TRUE(sc.FindSearchPointByPriority(147, 53, x, y));
+            EXPECT_TRUE(sc.FindMidPoint(120, 52, x, y));
+            EXPECT_TRUE(sc.FindPointOnLine(120, 52, x, y));
+        }
+        const double seconds = ThreadSeconds() - start;
+        EXPECT_EQ(x, 120);
+        EXPECT_EQ(y, 50);
+        return seconds;
+    };
+    TSnapCanvas far, around;
+    for (int p = 0; p < 100; ++p) {
+        add(far.sc, ring(static_cast<float>(3000 + 10 * p), 3000, 500));
+        // Boxes that hold the clicks, edges far from them.
+        add(around.sc, ring(100, 100, static_cast<float>(400 + p)));
     }
-    Square(sc, 50, 50, 150, 150);
-    const auto started = std::chrono::steady_clock::now();
-    float x = 0, y = 0;
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(sc.FindSearchPoint(147, 53, x, y));
-        ASSERT_TRUE(sc.FindSearchPointByPriority(147, 53, x, y));
-        ASSERT_TRUE(sc.FindMidPoint(120, 52, x, y));
-        ASSERT_TRUE(sc.FindPointOnLine(120, 52, x, y));
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(x, 120);
-    EXPECT_EQ(y, 50);
+    Square(far.sc, 50, 50, 150, 150);
+    Square(around.sc, 50, 50, 150, 150);
+    const double amongFar = clicks(far.sc, "a hundred rings far away");
+    const double insideAll = clicks(around.sc, "inside a hundred rings");
+    EXPECT_LT(amongFar, insideAll / 2) << "seconds of work among the rings and inside them";
 }
 
 // The box test that every polygon gets first rules out only clicks that no edge is near: over
@@ -532,11 +554,11 @@ TEST(FindSearchPoint, LargeDrawingIsWalkedOnce) {
     }
     Line(canvas.sc, 50, 100, 150, 100);
     Line(canvas.sc, 100, 50, 100, 150);
-    const auto started = std::chrono::steady_clock::now();
+    // Seeking crossings among all the shapes would not end in any time a user waits.
+    const THangGuard guard("clicks on a drawing of 200000 shapes");
     float x = 0, y = 0;
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(canvas.sc.FindSearchPoint(103, 102, x, y));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
 }

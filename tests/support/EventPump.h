@@ -17,8 +17,9 @@ inline void Pump(int milliseconds = 50) {
 
 // Runs the event loop until done() holds or the limit has passed; answers done(). For what
 // follows a user's step after an unknown delay (a worker's result, a message box), so that a
-// loaded machine makes the test slower, not wrong.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds = 10000) {
+// loaded machine makes the test slower, not wrong. The limit only ends a wait that would not end:
+// a minute, where a loaded sanitizer build here waits seconds at most.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < limitMilliseconds)
