@@ -11,9 +11,18 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 namespace {
+
+// The processor time the calling thread has spent. The budget counts the drawing's own work, so
+// that a machine busy with other things, which only makes the drawing wait, refuses no picture.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // The pixels kept around the image for fills; strokes add their own reach to it.
 constexpr double kFillMargin = 2;
@@ -83,8 +92,8 @@ class TBoundedPaintEngine : public QPaintEngine {
   public:
     TBoundedPaintEngine(QImage& image, std::chrono::milliseconds timeBudget,
                         std::int64_t pixelBudget)
-        : QPaintEngine(AllFeatures), image_(image),
-          deadline_(std::chrono::steady_clock::now() + timeBudget), pixelsLeft_(pixelBudget) {}
+        : QPaintEngine(AllFeatures), image_(image), deadline_(ThreadTime() + timeBudget),
+          pixelsLeft_(pixelBudget) {}
 
     bool OverBudget() const { return overBudget_; }
 
@@ -167,7 +176,8 @@ class TBoundedPaintEngine : public QPaintEngine {
         const QRectF painted = box & ImageBox();
         const double area = std::ceil(painted.width()) * std::ceil(painted.height());
         pixelsLeft_ -= std::max<std::int64_t>(1, std::int64_t(std::min(area, 1e15)));
-        if (pixelsLeft_ < 0 || std::chrono::steady_clock::now() > deadline_) overBudget_ = true;
+        if (pixelsLeft_ < 0 || (++calls_ % kCallsPerClockReading == 0 && ThreadTime() > deadline_))
+            overBudget_ = true;
         return !overBudget_;
     }
 
@@ -295,8 +305,11 @@ class TBoundedPaintEngine : public QPaintEngine {
 
     QImage& image_;
     QPainter target_;
-    std::chrono::steady_clock::time_point deadline_;
+    // The thread's processor time is read every few calls: reading it is a call to the system.
+    static constexpr unsigned kCallsPerClockReading = 16;
+    std::chrono::nanoseconds deadline_;
     std::int64_t pixelsLeft_;
+    unsigned calls_ = kCallsPerClockReading - 1; // the first call reads the clock
     bool overBudget_ = false;
     QPen pen_;    // the painter's
     QPen stroke_; // the pen of the shape being drawn, after StrokePen

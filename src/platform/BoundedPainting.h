@@ -20,7 +20,8 @@ bool CutSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1)
 
 class TBoundedPaintDevice : public QPaintDevice {
   public:
-    // Draws onto image, which must outlive the device; the budget counts from construction.
+    // Draws onto image, which must outlive the device; the budget counts from construction, in
+    // the processor time of the thread that constructs and paints (the same one).
     // pixelBudget bounds the sum of the areas (in pixels) of what is painted, after the cut.
     TBoundedPaintDevice(QImage& image, std::chrono::milliseconds timeBudget,
                         std::int64_t pixelBudget);

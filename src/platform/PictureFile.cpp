@@ -46,7 +46,7 @@ constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_XRGB;
 
 // libjpeg's working memory is bounded too (a progressive picture keeps all its coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
-// What drawing a metafile may cost: its time, and the pixels it paints as a multiple of the
+// What drawing a metafile may cost: its processor time, and the pixels it paints as a multiple of the
 // picture's (of a mebipixel for a small one).
 constexpr std::chrono::milliseconds kMetafileTimeBudget{3000};
 constexpr std::int64_t kMetafilePixelsPerPixel = 64;
