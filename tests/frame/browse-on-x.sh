@@ -58,7 +58,7 @@ sleep 0.5
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "renamed.jwc"
 xdotool key --clearmodifiers Return
-deadline=$(($(date +%s) + 10))
+deadline=$(deadline_after 10)
 until [ -f "$drawings/renamed.jwc" ] && [ ! -e "$drawings/plan.jwc" ]; do
     (($(date +%s) < deadline)) || fail "plan.jwc was not renamed to renamed.jwc"
     sleep 0.2

@@ -35,8 +35,7 @@ pid=$!
 frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
 "$grab" "$artifacts/calc-1-opened.png"
 
-keys_to "$frame" alt+r
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+r)
 "$grab" "$artifacts/calc-2-menu.png"
 xdotool key --clearmodifiers Up Return
 wait_unmapped "$menu" 10
@@ -47,7 +46,7 @@ keys_to "$frame" ctrl+s
 box=$(wait_window '^警告$' 10)
 "$grab" "$artifacts/calc-4-overwrite.png"
 keys_to "$box" Return
-deadline=$(($(date +%s) + 20))
+deadline=$(deadline_after 20)
 until texts | grep -q '^[^"]*"3","","","1+2",1$'; do
     (($(date +%s) < deadline)) || fail "the saved drawing does not show the values: $(texts)"
     sleep 0.2

@@ -48,8 +48,7 @@ MACRO
 before=$(line_records "$drawing" | grep -c . || true)
 sleep 0.5
 
-keys_to "$frame" alt+a
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+a)
 sleep 0.3
 for _ in $(seq "$hatch_item_downs"); do xdotool key --clearmodifiers Down; done
 "$grab" "$artifacts/hatch-1-menu.png"

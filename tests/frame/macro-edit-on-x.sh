@@ -29,9 +29,8 @@ lines() {
 }
 
 open_editor() {
-    keys_to "$frame" alt+r
     local menu
-    menu=$(wait_menu 10)
+    menu=$(open_menu "$frame" alt+r)
     sleep 0.3
     xdotool key --clearmodifiers Return
     wait_unmapped "$menu" 10
@@ -50,7 +49,7 @@ xdotool type --delay 30 'a=LINE(1).DELETE'
 sleep 0.3
 "$grab" "$artifacts/macro-edit-1-typed.png"
 keys_to "$editor" alt+r
-deadline=$(($(date +%s) + 10))
+deadline=$(deadline_after 10)
 while xdotool search --onlyvisible --name 'コマンド入力' >/dev/null 2>&1; do
     (($(date +%s) < deadline)) || fail "the editor still shows after the run"
     sleep 0.1

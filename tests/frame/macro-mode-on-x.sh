@@ -43,8 +43,7 @@ MACRO
 before=$(line_records "$drawing" | grep -c . || true)
 sleep 0.5
 
-keys_to "$frame" alt+r
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+r)
 sleep 0.3
 xdotool key --clearmodifiers Down Return
 wait_unmapped "$menu" 10

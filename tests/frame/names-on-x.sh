@@ -29,7 +29,7 @@ save_in_place() {
     keys_to "$window" ctrl+s
     box=$(wait_window '^警告$' 10)
     keys_to "$box" Return
-    deadline=$(($(date +%s) + 20))
+    deadline=$(deadline_after 20)
     until [ "$(stat -c %i "$file")" != "$before" ]; do
         (($(date +%s) < deadline)) || fail "$file was not saved"
         sleep 0.2
@@ -46,8 +46,7 @@ expect_no_changed_names() {
 # Without a window manager no title bar shows: the window menu lists the drawing by its caption.
 show_window_menu() {
     local picture="$1" menu
-    keys_to "$frame" alt+w
-    menu=$(wait_menu 10)
+    menu=$(open_menu "$frame" alt+w)
     "$grab" "$picture"
     xdotool key --clearmodifiers Escape
     wait_unmapped "$menu" 10

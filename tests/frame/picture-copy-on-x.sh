@@ -33,8 +33,7 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' "$start_limit")
 
-keys_to "$frame" alt+a
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+a)
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10
 eval "$(xdotool getwindowgeometry --shell "$frame")"
@@ -47,8 +46,7 @@ xdotool mousemove --sync "$x2" "$y2"
 xdotool click 1
 "$grab" "$artifacts/picture-copy-1-line.png"
 
-keys_to "$frame" alt+e
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+e)
 "$grab" "$artifacts/picture-copy-2-edit-menu.png"
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10
@@ -63,7 +61,7 @@ eval "$(xdotool getwindowgeometry --shell "$bar")"
 keys_to "$bar" Return
 wait_gone '^図の大きさを入力してください' 10 "$bar"
 
-deadline=$(($(date +%s) + 20))
+deadline=$(deadline_after 20)
 until targets | grep -qx 'image/svg+xml' && targets | grep -qx 'image/png'; do
     (($(date +%s) < deadline)) || fail "the clipboard offers no SVG and PNG: $(targets | tr '\n' ' ')"
     sleep 0.2

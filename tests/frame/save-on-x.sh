@@ -41,8 +41,7 @@ frame=$(wait_window 'Korvel Shaper - \[NONAME2\]' 10)
 "$grab" "$artifacts/e2e-2-new-drawing.png"
 
 # The line command from the draw menu: Alt+A opens it with its first item, the line, chosen.
-keys_to "$frame" alt+a
-menu=$(wait_menu 10)
+menu=$(open_menu "$frame" alt+a)
 "$grab" "$artifacts/e2e-3-draw-menu.png"
 xdotool key --clearmodifiers Return
 wait_unmapped "$menu" 10

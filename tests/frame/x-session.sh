@@ -2,8 +2,9 @@
 # program's data and settings ($data, removed on exit with the program $pid still running), and
 # wait_window, the menu waits, keys_to and the waits below. Every wait polls for its condition
 # until a deadline and fails naming what it waited for; none sleeps a fixed time, so a busy
-# machine only makes them take longer. The sourcing script defines fail (message, then exit 1)
-# before calling them.
+# machine only makes them take longer. A deadline only ends a wait that would not end: whatever
+# limit a caller names, a wait lasts at least kPatience seconds, far beyond what a loaded machine
+# takes. The sourcing script defines fail (message, then exit 1) before calling them.
 export QT_QPA_PLATFORM=xcb
 data="$(mktemp -d)"
 export XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache"
@@ -19,6 +20,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+kPatience=60
+# The deadline of a wait of the limit given, in seconds since the epoch.
+deadline_after() {
+    local limit="$1"
+    ((limit >= kPatience)) || limit=$kPatience
+    echo $(($(date +%s) + limit))
+}
+
 # The names of every window, for a failure's report.
 list_windows() {
     echo "windows:" >&2
@@ -30,7 +39,7 @@ list_windows() {
 # Waits until a window whose name matches the pattern exists; prints its id.
 wait_window() {
     local pattern="$1" limit="$2" deadline id
-    deadline=$(($(date +%s) + limit))
+    deadline=$(deadline_after "$limit")
     while :; do
         id=$(xdotool search --name "$pattern" 2>/dev/null | tail -n 1 || true)
         if [ -n "$id" ]; then
@@ -38,7 +47,7 @@ wait_window() {
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
-        (($(date +%s) < deadline)) || fail "no window \"$pattern\" within $limit s"
+        (($(date +%s) < deadline)) || fail "no window \"$pattern\""
         sleep 0.1
     done
 }
@@ -56,22 +65,42 @@ visible_menus() {
 }
 wait_menu() {
     local limit="$1" deadline id
-    deadline=$(($(date +%s) + limit))
+    deadline=$(deadline_after "$limit")
     while :; do
         id=$(visible_menus | tail -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
         fi
-        (($(date +%s) < deadline)) || fail "no menu within $limit s"
+        (($(date +%s) < deadline)) || fail "no menu"
         sleep 0.1
+    done
+}
+# Opens a menu of the window by its key (alt and the menu's letter) and prints the menu's id. A
+# key that reaches the program before it has taken the window's activation opens nothing: while
+# no menu shows, the key is pressed again now and then.
+open_menu() {
+    local window="$1" key="$2" deadline tries id
+    deadline=$(deadline_after 10)
+    while :; do
+        keys_to "$window" "$key"
+        for tries in $(seq 30); do
+            id=$(visible_menus | tail -n 1)
+            if [ -n "$id" ]; then
+                echo "$id"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for a menu"
+        (($(date +%s) < deadline)) || fail "no menu for $key"
     done
 }
 wait_unmapped() {
     local window="$1" limit="$2" deadline
-    deadline=$(($(date +%s) + limit))
+    deadline=$(deadline_after "$limit")
     while visible_menus | grep -x "$window" >/dev/null; do
-        (($(date +%s) < deadline)) || fail "the menu still shows after $limit s"
+        (($(date +%s) < deadline)) || fail "the menu still shows"
         sleep 0.1
     done
 }
@@ -89,10 +118,10 @@ keys_to() {
 # that window no longer shows (another of the name may).
 wait_gone() {
     local pattern="$1" limit="$2" window="${3:-}" deadline
-    deadline=$(($(date +%s) + limit))
+    deadline=$(deadline_after "$limit")
     while xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "${window:-.*}"; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\" to go"
-        (($(date +%s) < deadline)) || fail "the window \"$pattern\" still shows after $limit s"
+        (($(date +%s) < deadline)) || fail "the window \"$pattern\" still shows"
         sleep 0.1
     done
 }
@@ -100,10 +129,10 @@ wait_gone() {
 # Waits until the window has the input focus.
 wait_focus() {
     local window="$1" limit="$2" deadline
-    deadline=$(($(date +%s) + limit))
+    deadline=$(deadline_after "$limit")
     until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the focus"
-        (($(date +%s) < deadline)) || fail "window $window has no focus after $limit s"
+        (($(date +%s) < deadline)) || fail "window $window has no focus"
         sleep 0.1
     done
 }
@@ -155,7 +184,7 @@ macro_value() {
 # Waits until "macro.val" holds the value under the key; what names the wait in the failure.
 wait_macro_value() {
     local key="$1" expected="$2" what="$3" deadline
-    deadline=$(($(date +%s) + 10))
+    deadline=$(deadline_after 10)
     until [ "$(macro_value "$key")" = "$expected" ]; do
         (($(date +%s) < deadline)) || fail "$what (macro.val: $key=$(macro_value "$key"))"
         sleep 0.2
@@ -170,7 +199,7 @@ save_over() {
     keys_to "$window" ctrl+s
     box=$(wait_window '^警告$' 10)
     keys_to "$box" Return
-    deadline=$(($(date +%s) + 20))
+    deadline=$(deadline_after 20)
     until [ "$(md5sum <"$drawing")" != "$before" ]; do
         (($(date +%s) < deadline)) || fail "the drawing was not saved"
         sleep 0.2
