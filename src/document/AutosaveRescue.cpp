@@ -17,10 +17,23 @@ constexpr char kRescueFolderName[] = "rescued";
 // Numbered names tried for one copy before it is given up as not movable.
 constexpr int kMaxNumber = 999;
 
+// prefix + stem + ending, the stem cut after a whole character where the whole would pass the
+// system's limit for a file name.
+std::string NameWithin(std::string_view prefix, std::string_view stem, std::string_view ending) {
+    std::string name = std::string(prefix) + std::string(stem) + std::string(ending);
+    if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
+    QString kept = PathToQString(stem);
+    do {
+        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
+        name = std::string(prefix) + PathFromQString(kept) + std::string(ending);
+    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
+    return name;
+}
+
+// A rescued copy's name: the autosave's stem, its number from the second on, the extension.
 std::string RescuedName(std::string_view stem, int number) {
-    std::string name(stem);
-    if (number > 1) name += "(" + std::to_string(number) + ")";
-    return name + std::string(kRescuedExtension);
+    const std::string numbered = number > 1 ? "(" + std::to_string(number) + ")" : "";
+    return NameWithin({}, stem, numbered + std::string(kRescuedExtension));
 }
 
 // Moves one autosave to the first free numbered name; the name it took, or empty with the
@@ -37,20 +50,6 @@ std::string MoveAside(const std::string& from, const std::string& folder, std::s
     return {};
 }
 
-// The autosave name of a stem too long for the prefix and extension around it: the stem cut
-// after a whole character, to leave room for "~" and a hash of the whole stem, so that two long
-// names that begin alike keep autosaves of their own.
-std::string ShortenedAutosaveName(std::string_view stem) {
-    const std::string ending = "~" + NameHash(stem) + std::string(kExtension);
-    QString kept = PathToQString(stem);
-    std::string name;
-    do {
-        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
-        name = std::string(kPrefix) + PathFromQString(kept) + ending;
-    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
-    return name;
-}
-
 } // namespace
 
 std::string AutosaveFileName(std::string_view documentName) {
@@ -58,8 +57,10 @@ std::string AutosaveFileName(std::string_view documentName) {
     if (const size_t dot = stem.find_last_of('.'); dot != std::string_view::npos)
         stem = stem.substr(0, dot);
     std::string name = std::string(kPrefix) + std::string(stem) + std::string(kExtension);
-    if (SystemNameBytes(name) > kMaxFileNameBytes) return ShortenedAutosaveName(stem);
-    return name;
+    if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
+    // Cut, and ended by a hash of the whole stem, so that two long names that begin alike keep
+    // autosaves of their own.
+    return NameWithin(kPrefix, stem, "~" + NameHash(stem) + std::string(kExtension));
 }
 
 bool IsAutosaveFileName(std::string_view fileName) {

@@ -34,5 +34,6 @@ struct TAutosaveRescue {
 
 // Moves every autosave of the program folder into the rescue folder under its name with the
 // native extension ".KST" in place of ".bak", numbered "(2)", "(3)" ... when that name is taken:
-// an earlier rescued copy is never replaced.
+// an earlier rescued copy is never replaced. A numbered name too long for the system is cut
+// before its number.
 TAutosaveRescue RescueAutosaves(const std::string& programFolder);

@@ -2,6 +2,7 @@
 // the frame, saved over their file, kept in the recent list across starts and opened from it,
 // their pictures in folders of such names saved and read again; and names near the system's
 // limit of 255 bytes, saved in place and autosaved.
+#include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
 #include "engine/ScaleCanvas.h"
 #include "frame/FileHistory.h"
@@ -206,6 +207,32 @@ TEST_F(SystemNamesTest, ADrawingOfANameNearTheLimitIsSavedInPlaceAndAutosaved) {
         ASSERT_TRUE(QFile::remove(file));
     }
     EXPECT_EQ(autosaves.size(), std::size(names)) << "each drawing its own autosave";
+}
+
+// The autosave of a drawing of a 255-byte name, left by a killed run beside an earlier rescued
+// copy of it: the next start moves it aside as well, under a numbered name the system takes.
+TEST_F(SystemNamesTest, AKilledRunsAutosaveOfALongNameIsRescuedBesideAnEarlierCopy) {
+    const std::string program = ProgramFolder();
+    const std::string autosave = AutosaveFileName(PathFromQString(QString(251, u'n') + ".KST"));
+    const std::string rescued = RescueFolderOf(program);
+    const std::string earlier = autosave.substr(0, autosave.size() - 4) + ".KST";
+    ASSERT_TRUE(WriteTestDrawing(program + autosave, {{1, 2, 3, 4}, {5, 6, 7, 8}}));
+    ASSERT_TRUE(MakeFolders(rescued));
+    ASSERT_TRUE(WriteTestDrawing(rescued + earlier, {{9, 9, 9, 9}}));
+
+    TKsMainForm frame;
+    frame.FirstIdle();
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].kind, TMessageKind::Information) << "moved, not left";
+    EXPECT_FALSE(FileExists(program + autosave));
+    QStringList names = QDir(PathToQString(rescued)).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 2) << names.join(", ").toStdString();
+    names.removeAll(PathToQString(earlier));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names[0].endsWith("(2).KST")) << names[0].toStdString();
+    EXPECT_LE(QFile::encodeName(names[0]).size(), 255);
+    EXPECT_EQ(LinesIn(PathToQString(rescued) + names[0]), 2);
+    EXPECT_EQ(LinesIn(PathToQString(rescued + earlier)), 1);
 }
 
 } // namespace
