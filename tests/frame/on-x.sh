@@ -29,10 +29,13 @@ stop_server() {
 trap 'stop_server; rm -rf "$folder"' EXIT
 
 # Starts the server and reads its display number, which it writes once it accepts connections;
-# if it cannot start, the pipe closes empty (its log says why).
+# if it cannot start, the pipe closes empty (its log says why). -noreset: a server resets when
+# its last client leaves, and turns away whoever connects meanwhile; the check below is such a
+# last client, and the test's program, connecting just after it, would be turned away.
 start_server() {
     # shellcheck disable=SC2086 # the server arguments are words
-    Xvfb $server_args -nolisten tcp -displayfd 3 3>"$folder/display" 2>"$folder/server.log" &
+    Xvfb $server_args -nolisten tcp -noreset -displayfd 3 3>"$folder/display" \
+        2>"$folder/server.log" &
     server=$!
     display=""
     read -r -t 60 display <"$folder/display" || true
