@@ -1,10 +1,8 @@
 // The autosave file names and the move of a killed run's autosaves into the rescue folder.
 #include "document/AutosaveRescue.h"
 #include "platform/FileSystem.h"
-#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 
-#include <QString>
 #include <algorithm>
 
 namespace {
@@ -17,23 +15,10 @@ constexpr char kRescueFolderName[] = "rescued";
 // Numbered names tried for one copy before it is given up as not movable.
 constexpr int kMaxNumber = 999;
 
-// prefix + stem + ending, the stem cut after a whole character where the whole would pass the
-// system's limit for a file name.
-std::string NameWithin(std::string_view prefix, std::string_view stem, std::string_view ending) {
-    std::string name = std::string(prefix) + std::string(stem) + std::string(ending);
-    if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
-    QString kept = PathToQString(stem);
-    do {
-        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
-        name = std::string(prefix) + PathFromQString(kept) + std::string(ending);
-    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
-    return name;
-}
-
 // A rescued copy's name: the autosave's stem, its number from the second on, the extension.
 std::string RescuedName(std::string_view stem, int number) {
     const std::string numbered = number > 1 ? "(" + std::to_string(number) + ")" : "";
-    return NameWithin({}, stem, numbered + std::string(kRescuedExtension));
+    return FileNameWithin({}, stem, numbered + std::string(kRescuedExtension));
 }
 
 // Moves one autosave to the first free numbered name; the name it took, or empty with the
@@ -60,7 +45,7 @@ std::string AutosaveFileName(std::string_view documentName) {
     if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
     // Cut, and ended by a hash of the whole stem, so that two long names that begin alike keep
     // autosaves of their own.
-    return NameWithin(kPrefix, stem, "~" + NameHash(stem) + std::string(kExtension));
+    return FileNameWithin(kPrefix, stem, "~" + NameHash(stem) + std::string(kExtension));
 }
 
 bool IsAutosaveFileName(std::string_view fileName) {

@@ -188,6 +188,18 @@ size_t SystemNameBytes(std::string_view name) {
     return size_t(QFile::encodeName(PathToQString(name)).size());
 }
 
+std::string FileNameWithin(std::string_view prefix, std::string_view stem,
+                           std::string_view ending) {
+    std::string name = std::string(prefix) + std::string(stem) + std::string(ending);
+    if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
+    QString kept = PathToQString(stem);
+    do {
+        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
+        name = std::string(prefix) + PathFromQString(kept) + std::string(ending);
+    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
+    return name;
+}
+
 std::string NameHash(std::string_view name) {
     std::uint32_t hash = 2166136261u; // FNV-1a
     for (char c : name)

@@ -23,6 +23,9 @@ std::string_view FileNameOf(std::string_view path);
 inline constexpr size_t kMaxFileNameBytes = 255;
 // The bytes a file name (without its folder) takes in the system's own form.
 size_t SystemNameBytes(std::string_view name);
+// prefix + stem + ending, the stem cut after a whole character where the whole would pass
+// kMaxFileNameBytes.
+std::string FileNameWithin(std::string_view prefix, std::string_view stem, std::string_view ending);
 // Eight hex digits of a hash of the name, the same in every run: a short stand-in for a name that
 // leaves no room for more.
 std::string NameHash(std::string_view name);
