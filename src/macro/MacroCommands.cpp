@@ -16,8 +16,8 @@
 #include "platform/Cp932.h"
 #include "platform/DrawCanvas.h"
 #include "platform/FileDialogs.h"
-#include "platform/IniFile.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Launcher.h"
 #include "platform/PathForm.h"
 #include "platform/PictureFile.h"
@@ -154,8 +154,8 @@ void SetSaveTimer(TMacro& m) {
 }
 // A file to run or open, or a folder to open.
 void Execute(TMacro& m) {
-    const std::string path = FileName(
-        m, [](std::string_view name) { return FileExists(name) || FolderExists(name); });
+    const std::string path =
+        FileName(m, [](std::string_view name) { return FileExists(name) || FolderExists(name); });
     OpenPathWithDesktop(PathToQString(ResolveFilePath(path)));
 }
 

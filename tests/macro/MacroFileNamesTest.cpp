@@ -125,9 +125,7 @@ const TCommandCase kCommands[] = {
          ASSERT_EQ(written.Code, 0) << written.Message.toStdString();
      },
      [](const std::string& p) { return "load_layar_name_all(\"" + p + "\")"; },
-     [](TMacroFileFixture& f, const QString&) {
-         EXPECT_EQ(LayerName(f.sc), "north");
-     }},
+     [](TMacroFileFixture& f, const QString&) { EXPECT_EQ(LayerName(f.sc), "north"); }},
 };
 
 TEST(MacroFileNames, EveryCommandReachesTheFileItsMacroNames) {
@@ -154,9 +152,8 @@ TEST(MacroFileNames, TextsForTheDrawingKeepNoEscapes) {
         TMacroFolder folder;
         TMacroFileFixture f;
         const std::string text = n.name;
-        f.RunFile(folder.WriteMacro("add_text(10, 10, \"" + text + "\")\nset_layar_name(\"" +
-                                        text + "\")",
-                                    n.encoding));
+        f.RunFile(folder.WriteMacro(
+            "add_text(10, 10, \"" + text + "\")\nset_layar_name(\"" + text + "\")", n.encoding));
         ASSERT_EQ(f.sc.GetTextCount(), 1);
         EXPECT_EQ(f.sc.GetText(1)->TEXT, Utf8ToCp932(text));
         EXPECT_EQ(LayerName(f.sc), Utf8ToCp932(text));
@@ -172,8 +169,8 @@ TEST(MacroFileNames, AMissingFileWritesItsErrorToTheLog) {
             TMacroFolder folder;
             const std::string path = Utf8(folder.Path(name));
             TMacroFileFixture f;
-            const std::string log = f.RunFile(
-                folder.WriteMacro(c.statement(path) + "\nadd_point(0, 0)", n.encoding));
+            const std::string log =
+                f.RunFile(folder.WriteMacro(c.statement(path) + "\nadd_point(0, 0)", n.encoding));
             EXPECT_EQ(TMacroFixture::ErrorOf(log),
                       "指定のファイルを開けません: " + Cp932ToUtf8(Utf8ToCp932(path)));
             EXPECT_EQ(f.sc.GetPointCount(), 0);
