@@ -54,12 +54,13 @@ std::string Text(TMacro& m) {
 std::string PlainText(TMacro& m) {
     return MacroPlainText(Text(m));
 }
-// A file the macro names, as its text spells it: a model path in the path form, which every file
-// operation takes (platform/PathForm.h), so that a name the macro file spells in UTF-8 reaches its
-// file too. A name that reaches nothing, by there(name), ends the run with it in the log.
+// Ends the run with the error of a file the macro names that cannot be reached, and its name.
 [[noreturn]] void FileNotReached(TMacro& m, std::string_view name) {
     m.MacroError(Cp932Literal("指定のファイルを開けません: ") + MacroPlainText(name));
 }
+// A file the macro names, as its text spells it: a model path in the path form, which every file
+// operation takes (platform/PathForm.h), so that a name the macro file spells in UTF-8 reaches its
+// file too. A name that reaches nothing, by there(name), ends the run with it in the log.
 template <class There> std::string FileName(TMacro& m, There there) {
     std::string name = Text(m);
     if (!there(name)) FileNotReached(m, name);
