@@ -16,7 +16,6 @@
 #include "platform/Cp932.h"
 #include "platform/DrawCanvas.h"
 #include "platform/FileDialogs.h"
-#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
 #include "platform/PathForm.h"
@@ -54,17 +53,11 @@ std::string Text(TMacro& m) {
 std::string PlainText(TMacro& m) {
     return MacroPlainText(Text(m));
 }
-// Ends the run with the error of a file the macro names that cannot be reached, and its name.
-[[noreturn]] void FileNotReached(TMacro& m, std::string_view name) {
-    m.MacroError(Cp932Literal("指定のファイルを開けません: ") + MacroPlainText(name));
-}
 // A file the macro names, as its text spells it: a model path in the path form, which every file
 // operation takes (platform/PathForm.h), so that a name the macro file spells in UTF-8 reaches its
-// file too. A name that reaches nothing, by there(name), ends the run with it in the log.
-template <class There> std::string FileName(TMacro& m, There there) {
-    std::string name = Text(m);
-    if (!there(name)) FileNotReached(m, name);
-    return name;
+// file too.
+std::string FileName(TMacro& m) {
+    return Text(m);
 }
 // A real length at the current group's scale, as paper millimetres.
 float Length(TMacro& m) {
@@ -153,11 +146,9 @@ void SetSaveTimer(TMacro& m) {
     if (!(minutes >= 0) || minutes * 60000.0 > double(INT_MAX)) return;
     if (m.Window) m.Window->SetSaveTimer(static_cast<int>(minutes) * 60000);
 }
-// A file to run or open, or a folder to open.
+// A file to run or open, or a folder to open, handed to the desktop by the system's name.
 void Execute(TMacro& m) {
-    const std::string path =
-        FileName(m, [](std::string_view name) { return FileExists(name) || FolderExists(name); });
-    OpenPathWithDesktop(PathToQString(ResolveFilePath(path)));
+    OpenPathWithDesktop(PathToQString(ResolveFilePath(FileName(m))));
 }
 
 // --- Current attributes and settings ------------------------------------------------------
@@ -256,12 +247,10 @@ void ClearLayarNameAll(TMacro& m) {
     m.Band().LayarText.clear();
 }
 
-// The drawing whose names are taken: the path given (which must be there), else one the user
-// chooses. A drawing that cannot be read leaves the names as they are (the reader has told the
-// user).
+// The drawing whose names are taken: the path given, else one the user chooses. A drawing that
+// cannot be read leaves the names as they are (the reader has told the user).
 bool ReadNameSource(TMacro& m, const char* title, TFileIO& file) {
-    std::string path =
-        FileName(m, [](std::string_view name) { return name.empty() || FileExists(name); });
+    std::string path = FileName(m);
     if (path.empty()) {
         TFileDialogRequest request;
         request.Title = QString::fromUtf8(title);
@@ -379,12 +368,9 @@ void AddPolygon(TMacro& m) {
                                 d.CurrentLineType, d.CurrentBrushColor, d.CurrentBrushStyle,
                                 Layer(m), 1, 1, std::string(), 0, 0, 0);
 }
-// The picture keeps the name as given: a name "./..." is in the drawing's folder.
 void AddImage(TMacro& m) {
     const float x1 = Length(m), y1 = Length(m), x2 = Length(m), y2 = Length(m);
-    TScaleCanvas& sc = Canvas(m);
-    const std::string file =
-        FileName(m, [&sc](std::string_view name) { return FileExists(sc.PictureFilePath(name)); });
+    const std::string file = FileName(m);
     const int mode = Integer(m);
     Answer(m, Canvas(m).AddImageAndDraw(file, mode, x1, y1, x2, y2, Layer(m), 1, 1));
 }
@@ -430,10 +416,10 @@ void AddTextPos(TMacro& m) {
 }
 void AddTextFromFile(TMacro& m) {
     const float x = Length(m), y = Length(m), pitch = Length(m);
-    const std::string path = FileName(m, [](std::string_view name) { return FileExists(name); });
+    const std::string path = FileName(m);
     std::vector<std::string> lines;
     // A text file the user wrote: UTF-8 or CP932, decided as for the macro files themselves.
-    if (!LoadUserTextFile(ResolveFilePath(path), lines)) FileNotReached(m, path);
+    if (!FileExists(path) || !LoadUserTextFile(ResolveFilePath(path), lines)) return;
     Canvas(m).PasteTextLines(&lines, x, y, pitch);
 }
 

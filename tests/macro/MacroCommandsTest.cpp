@@ -372,16 +372,14 @@ TEST(MacroCommands, FilesValuesAndPrograms) {
     next.Run("a = load_from_val(\"w\", 5)\nb = load_from_text(\"t\", \"\")");
     EXPECT_NEAR(next.Number("a"), 0.1, 1e-7);
     EXPECT_EQ(next.Text("b"), "壁");
-    // Lines of a text file pasted as texts; a missing file ends the run with its error.
+    // Lines of a text file pasted as texts; a missing file does nothing.
     ASSERT_TRUE(SaveFileBytes(folder + "lines.txt", "one\r\ntwo\r\n"));
-    EXPECT_EQ(f.Error("add_text_from_file(10, 100, 10, \"" + folder + "lines.txt\")\n" +
-                      "add_text_from_file(10, 100, 10, \"" + folder + "none.txt\")"),
-              "指定のファイルを開けません: " + folder + "none.txt");
+    f.Run("add_text_from_file(10, 100, 10, \"" + folder + "lines.txt\")\n" +
+          "add_text_from_file(10, 100, 10, \"" + folder + "none.txt\")");
     ASSERT_EQ(f.sc.GetTextCount(), 2);
     EXPECT_EQ(f.sc.GetText(2)->TEXT, "two");
     EXPECT_FLOAT_EQ(f.sc.GetText(2)->Y1, 90);
     // execute hands one path to the desktop, never a command line.
-    ASSERT_TRUE(SaveFileBytes(folder + "a b.txt; rm x", ""));
     OpenedPaths().clear();
     const TPathOpener previous =
         SetPathOpener([](const QString& p) { OpenedPaths().push_back(p); });
@@ -436,7 +434,7 @@ TEST(MacroCommands, NamesLoadFromADrawingOrStay) {
     EXPECT_EQ(f.questions.Texts().back(),
               QString::fromUtf8("ファイル名の選択はキャンセルされました。"));
     EXPECT_EQ(f.sc.GetPointCount(), 1);
-    // A file that is not there leaves the names.
+    // A file that cannot be read leaves the names.
     f.Run(
         "load_group_name_all(\"/nonexistent/x.jwc\")\nload_layar_name_all(\"/nonexistent/x.jwc\")");
     EXPECT_EQ(std::string(f.sc.Layers().GroupNames[0].data(), 4), "keep");

@@ -1,7 +1,6 @@
 // The file names a macro file spells reach their files, as every other file name of the program
 // does: a Shift-JIS macro's names, and a UTF-8 macro's names with characters CP932 lacks. Each
-// command that takes a file name runs from a macro file on real files in a temporary folder; a
-// name that reaches no file ends the run with its error in "macroerr.txt".
+// command that takes a file name runs from a macro file on real files in a temporary folder.
 #include "MacroFixture.h"
 
 #include "engine/LayerTables.h"
@@ -157,24 +156,6 @@ TEST(MacroFileNames, TextsForTheDrawingKeepNoEscapes) {
         ASSERT_EQ(f.sc.GetTextCount(), 1);
         EXPECT_EQ(f.sc.GetText(1)->TEXT, Utf8ToCp932(text));
         EXPECT_EQ(LayerName(f.sc), Utf8ToCp932(text));
-    }
-}
-
-// A name that reaches no file ends the run with the error and the name (as CP932 writes it).
-TEST(MacroFileNames, AMissingFileWritesItsErrorToTheLog) {
-    for (const TNameCase& n : kNames) {
-        for (const TCommandCase& c : kCommands) {
-            const QString name = QString::fromUtf8(n.name) + QString::fromUtf8(c.ending);
-            SCOPED_TRACE(std::string(c.command) + " " + Utf8(name));
-            TMacroFolder folder;
-            const std::string path = Utf8(folder.Path(name));
-            TMacroFileFixture f;
-            const std::string log =
-                f.RunFile(folder.WriteMacro(c.statement(path) + "\nadd_point(0, 0)", n.encoding));
-            EXPECT_EQ(TMacroFixture::ErrorOf(log),
-                      "指定のファイルを開けません: " + Cp932ToUtf8(Utf8ToCp932(path)));
-            EXPECT_EQ(f.sc.GetPointCount(), 0);
-        }
     }
 }
 
