@@ -94,7 +94,7 @@ void TMacro::FlushLog() {
 
 int TMacro::RunMacroFile(const std::string& path) {
     std::string bytes;
-    if (!LoadUserTextBytes(path, bytes)) {
+    if (!LoadUserProgramBytes(path, bytes)) {
         if (BeepSink) BeepSink();
         return -1;
     }
@@ -207,7 +207,7 @@ void TMacro::Report(const std::string& message) {
         log_ += '\n';
     }
     const size_t shown = std::min(Source.size(), ReadPos > 0 ? ReadPos - 1 : 0);
-    log_.append(Source, 0, shown);
+    log_ += MacroPlainText(std::string_view(Source).substr(0, shown));
     log_ += '\n';
     log_ += Cp932Literal("エラー:") + message + Cp932Literal(", ポジション:") +
             std::to_string(ReadPos) + '\n';
@@ -838,6 +838,14 @@ int MacroTruncated(double value) {
     if (t <= double(INT_MIN)) return INT_MIN;
     if (t >= double(INT_MAX)) return INT_MAX;
     return static_cast<int>(t);
+}
+
+std::string MacroPlainText(std::string_view text) {
+    return PathFormToCp932(text);
+}
+
+QString MacroTextToQString(std::string_view text) {
+    return Cp932ToQString(MacroPlainText(text));
 }
 
 bool SameMacroName(std::string_view a, std::string_view b) {

@@ -7,6 +7,7 @@
 
 #include "engine/ShapeRecords.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -328,6 +329,12 @@ std::string MacroCommaField(std::string_view text, int n);
 // The names of the built-in functions and of the commands, as the language spells them.
 std::span<const std::string_view> MacroFunctionNames();
 std::span<const std::string_view> MacroCommandNames();
+// A macro's texts hold a file name in the path form (platform/PathForm.h): a macro file in UTF-8
+// keeps there each character CP932 lacks, so that the file it names is reached. A text that is
+// no file name (for the drawing, a layer's name, a prompt, the log) gets '?' in its place, as
+// CP932 writes it; MacroTextToQString is such a text as the user is shown it.
+std::string MacroPlainText(std::string_view text);
+QString MacroTextToQString(std::string_view text);
 // Names and keywords compare without regard to ASCII case.
 bool SameMacroName(std::string_view a, std::string_view b);
 // The name in ASCII lower case, the key of the name tables.

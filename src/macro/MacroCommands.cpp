@@ -18,6 +18,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -47,6 +48,16 @@ int Integer(TMacro& m) {
 }
 std::string Text(TMacro& m) {
     return m.MacroTextExpr();
+}
+// A text that is no file name: for the drawing, a name of the band, a prompt (MacroPlainText).
+std::string PlainText(TMacro& m) {
+    return MacroPlainText(Text(m));
+}
+// A file the macro names, as its text spells it: a model path in the path form, which every file
+// operation takes (platform/PathForm.h), so that a name the macro file spells in UTF-8 reaches its
+// file too.
+std::string FileName(TMacro& m) {
+    return Text(m);
 }
 // A real length at the current group's scale, as paper millimetres.
 float Length(TMacro& m) {
@@ -119,7 +130,7 @@ void SetLevel(TMacro& m) {
     m.Document.CommandStep = Integer(m);
 }
 void SetMessage(TMacro& m) {
-    m.Document.ShowPrompt(Cp932ToQString(Text(m)));
+    m.Document.ShowPrompt(MacroTextToQString(Text(m)));
 }
 // Esc that stopped the redraw stops the run as well.
 void DrawAll(TMacro& m) {
@@ -135,8 +146,9 @@ void SetSaveTimer(TMacro& m) {
     if (!(minutes >= 0) || minutes * 60000.0 > double(INT_MAX)) return;
     if (m.Window) m.Window->SetSaveTimer(static_cast<int>(minutes) * 60000);
 }
+// A file to run or open, or a folder to open, handed to the desktop by the system's name.
 void Execute(TMacro& m) {
-    OpenPathWithDesktop(QString::fromStdString(ResolveFilePath(Text(m))));
+    OpenPathWithDesktop(PathToQString(ResolveFilePath(FileName(m))));
 }
 
 // --- Current attributes and settings ------------------------------------------------------
@@ -217,10 +229,10 @@ void SetTabSpace(TMacro& m) {
     if (n >= 0 && n <= 255) Canvas(m).TextStyle().TabSpace = n;
 }
 void SetGroupName(TMacro& m) {
-    m.Band().SetGroupName(Text(m));
+    m.Band().SetGroupName(PlainText(m));
 }
 void SetLayarName(TMacro& m) {
-    m.Band().SetLayerName(Text(m));
+    m.Band().SetLayerName(PlainText(m));
 }
 void ClearGroupNameAll(TMacro& m) {
     NoArguments(m);
@@ -237,8 +249,8 @@ void ClearLayarNameAll(TMacro& m) {
 
 // The drawing whose names are taken: the path given, else one the user chooses. A drawing that
 // cannot be read leaves the names as they are (the reader has told the user).
-bool ReadNameSource(const std::string& given, const char* title, TFileIO& file) {
-    std::string path = given;
+bool ReadNameSource(TMacro& m, const char* title, TFileIO& file) {
+    std::string path = FileName(m);
     if (path.empty()) {
         TFileDialogRequest request;
         request.Title = QString::fromUtf8(title);
@@ -256,13 +268,13 @@ bool ReadNameSource(const std::string& given, const char* title, TFileIO& file) 
 }
 void LoadGroupNameAll(TMacro& m) {
     TFileIO file;
-    if (!ReadNameSource(Text(m), "グループ名を参照するファイルの選択", file)) return;
+    if (!ReadNameSource(m, "グループ名を参照するファイルの選択", file)) return;
     Canvas(m).Layers().GroupNames = file.GroupNames;
     m.Band().ShowGroupName(Canvas(m).Layers().CurrentGroup);
 }
 void LoadLayarNameAll(TMacro& m) {
     TFileIO file;
-    if (!ReadNameSource(Text(m), "レイヤ名を参照するファイルの選択", file)) return;
+    if (!ReadNameSource(m, "レイヤ名を参照するファイルの選択", file)) return;
     Canvas(m).Layers().LayerNames = file.LayarNames;
     m.Band().ShowLayerName(Canvas(m).Layers().CurrentLayer);
 }
@@ -358,7 +370,7 @@ void AddPolygon(TMacro& m) {
 }
 void AddImage(TMacro& m) {
     const float x1 = Length(m), y1 = Length(m), x2 = Length(m), y2 = Length(m);
-    const std::string file = Text(m);
+    const std::string file = FileName(m);
     const int mode = Integer(m);
     Answer(m, Canvas(m).AddImageAndDraw(file, mode, x1, y1, x2, y2, Layer(m), 1, 1));
 }
@@ -376,7 +388,7 @@ TKindSizes KindSizes(const TTextState& t) {
 
 void AddText(TMacro& m) {
     const float x = Length(m), y = Length(m);
-    const std::string s = Text(m);
+    const std::string s = PlainText(m);
     TScaleCanvas& sc = Canvas(m);
     const TTextState& t = sc.TextStyle();
     const TKindSizes k = KindSizes(t);
@@ -385,7 +397,7 @@ void AddText(TMacro& m) {
 }
 void AddTextPos(TMacro& m) {
     const float x = Length(m), y = Length(m);
-    const std::string s = Text(m);
+    const std::string s = PlainText(m);
     const int anchor = Integer(m);
     const float angle = static_cast<float>(Number(m));
     const int vertical = Number(m) != 0 ? 1 : 0;
@@ -404,7 +416,7 @@ void AddTextPos(TMacro& m) {
 }
 void AddTextFromFile(TMacro& m) {
     const float x = Length(m), y = Length(m), pitch = Length(m);
-    const std::string path = Text(m);
+    const std::string path = FileName(m);
     std::vector<std::string> lines;
     // A text file the user wrote: UTF-8 or CP932, decided as for the macro files themselves.
     if (!FileExists(path) || !LoadUserTextFile(ResolveFilePath(path), lines)) return;
@@ -436,9 +448,9 @@ void DelTextText(TMacro& m) {
 void RepTextText(TMacro& m) {
     const int index = Integer(m);
     Separator(m, "rep_text_text", "第2引数エラー");
-    const std::string old = Text(m);
+    const std::string old = PlainText(m);
     Separator(m, "rep_text_text", "第3引数エラー");
-    const std::string with = Text(m);
+    const std::string with = PlainText(m);
     TScaleCanvas& sc = Canvas(m);
     if (index < 1 || index > sc.GetTextCount()) return;
     TAText* text = sc.GetText(index);
@@ -470,9 +482,9 @@ void ReplaceInDrawing(TMacro& m, TScaleCanvas& sc, const std::string& old, const
 }
 template <bool AllFiles> void RepTextTextAll(TMacro& m) {
     const char* name = AllFiles ? "rep_text_text_all_files" : "rep_text_text_all";
-    const std::string old = Text(m);
+    const std::string old = PlainText(m);
     Separator(m, name, "第2引数エラー");
-    const std::string with = Text(m);
+    const std::string with = PlainText(m);
     // Without the third argument nothing is replaced.
     if (m.TokenKind != ',') return;
     const bool ignoreCase = Integer(m) != 1;

@@ -359,9 +359,9 @@ void Iif(TMacro& m, std::string_view name) {
 // --- Dialogs, date and the value file ----------------------------------------------------------
 
 void InputBoxFunction(TMacro& m, std::string_view name) {
-    const QString caption = Cp932ToQString(TextArgument(m, name, 1));
-    const QString prompt = Cp932ToQString(TextArgument(m, name, 2));
-    const QString initial = Cp932ToQString(TextArgument(m, name, 3));
+    const QString caption = MacroTextToQString(TextArgument(m, name, 1));
+    const QString prompt = MacroTextToQString(TextArgument(m, name, 2));
+    const QString initial = MacroTextToQString(TextArgument(m, name, 3));
     const std::optional<QString> answer = UserQuestions().InputBox(caption, prompt, initial);
     if (!answer) {
         UserQuestions().ShowMessage(QString(), QString::fromUtf8("処理は中止されました"),
@@ -373,7 +373,7 @@ void InputBoxFunction(TMacro& m, std::string_view name) {
 void YesNo(TMacro& m, std::string_view name) {
     Argument(m, name, 1, true);
     const int answer = UserQuestions().AskYesNo(
-        QString::fromUtf8("確認"), Cp932ToQString(m.ValueText), TMessageKind::Confirmation);
+        QString::fromUtf8("確認"), MacroTextToQString(m.ValueText), TMessageKind::Confirmation);
     m.Value = answer == mrYes ? 1 : 0;
 }
 void OutputBox(TMacro& m, std::string_view name) {
@@ -389,9 +389,9 @@ void Today(TMacro& m, std::string_view name) {
 void OpenBox(TMacro& m, std::string_view) {
     RequireOpenAny(m);
     TFileDialogRequest request;
-    request.Title = Cp932ToQString(m.MacroTextExpr());
+    request.Title = MacroTextToQString(m.MacroTextExpr());
     request.Folder = m.MacroTextExpr();
-    request.Filter = Cp932ToQString(m.MacroTextExpr());
+    request.Filter = MacroTextToQString(m.MacroTextExpr());
     const TFileDialogResult result = FileDialogs().Open(request);
     if (!result.Accepted || result.Files.empty()) {
         UserQuestions().ShowMessage(QString(),

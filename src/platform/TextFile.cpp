@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
@@ -225,20 +226,105 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
     return beyond;
 }
 
+// The UTF-8 text of a user's file, without its byte-order mark; nothing when it reads as CP932.
+std::optional<std::string_view> UserTextUtf8(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        return bytes.substr(kByteOrderMark.size());
+    if (IsUtf8BeyondAscii(bytes)) return bytes;
+    return std::nullopt;
+}
+
+// True when QStringToCp932 gave '?' (bytes) for a character that is no '?': CP932 lacks it.
+bool Cp932Lacks(const QString& character, std::string_view bytes) {
+    return bytes == "?" && character != u'?';
+}
+
+// One line's characters as CP932, each character CP932 lacks as the path form's escape.
+void AppendKeepingLacking(std::string& out, const QString& line) {
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype length =
+            line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QString character = line.mid(i, length);
+        i += length;
+        const std::string bytes = QStringToCp932(character);
+        out += Cp932Lacks(character, bytes) ? PathFromQString(character) : bytes;
+    }
+}
+
+// A UTF-8 text as model bytes as Utf8ToCp932 gives them, except that each character CP932 lacks
+// is the path form's escape. Lines whose every character CP932 holds convert whole.
+std::string Utf8ToCp932KeepingLacking(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // A character CP932 lacks is the '?' the text did not have.
+    const auto lacksNone = [](const std::string& bytes, const QString& from) {
+        return qsizetype(std::count(bytes.begin(), bytes.end(), '?')) == from.count(u'?');
+    };
+    std::string whole = QStringToCp932(text);
+    if (lacksNone(whole, text)) return whole;
+    std::string out;
+    out.reserve(whole.size());
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        const QString line = text.mid(start, next - start);
+        const std::string bytes = QStringToCp932(line);
+        if (lacksNone(bytes, line))
+            out += bytes;
+        else
+            AppendKeepingLacking(out, line);
+        start = next;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string UserTextToCp932(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        return Utf8ToCp932(bytes.substr(kByteOrderMark.size()));
-    if (IsUtf8BeyondAscii(bytes)) return Utf8ToCp932(bytes);
+    if (const auto utf8 = UserTextUtf8(bytes)) return Utf8ToCp932(*utf8);
     return std::string(bytes);
+}
+
+std::string UserTextToPathForm(std::string_view bytes) {
+    if (const auto utf8 = UserTextUtf8(bytes)) return Utf8ToCp932KeepingLacking(*utf8);
+    return std::string(bytes);
+}
+
+std::string PathFormToCp932(std::string_view text) {
+    if (!PathHasEscapes(text)) return std::string(text);
+    constexpr size_t kEscapeBytes = 4;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const bool lead = IsLeadByte(static_cast<unsigned char>(text[i]));
+        const std::string_view next = text.substr(i, kEscapeBytes);
+        if (lead && next.size() == kEscapeBytes && PathHasEscapes(next)) {
+            const QString character = PathToQString(next);
+            if (Cp932Lacks(character, QStringToCp932(character))) {
+                out += '?';
+                i += kEscapeBytes;
+                continue;
+            }
+        }
+        const size_t length = lead && i + 1 < text.size() ? 2 : 1;
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
 }
 
 bool LoadUserTextBytes(const std::string& path, std::string& bytes) {
     std::string raw;
     if (!LoadFileBytes(path, raw)) return false;
     bytes = UserTextToCp932(raw);
+    return true;
+}
+
+bool LoadUserProgramBytes(const std::string& path, std::string& bytes) {
+    std::string raw;
+    if (!LoadFileBytes(path, raw)) return false;
+    bytes = UserTextToPathForm(raw);
     return true;
 }
 

@@ -60,7 +60,16 @@ bool LoadTextFile(const std::string& path, std::vector<std::string>& lines);
 // start with its byte-order mark (dropped) or form valid UTF-8 with at least one character
 // beyond ASCII, as Linux editors save; CP932 as they stand otherwise.
 std::string UserTextToCp932(std::string_view bytes);
+// The same, except that a character of a UTF-8 text that CP932 lacks (é, Hangul) is the path
+// form's escape (platform/PathForm.h) instead of '?': a program the user wrote (a macro) keeps
+// every file name it spells, and where its texts are no file names, the escape becomes '?' again.
+std::string UserTextToPathForm(std::string_view bytes);
+// A text of such a program that is no file name, as UserTextToCp932 gives it: each escape of a
+// character CP932 lacks is '?'; every other byte, a user-defined character too, stays.
+std::string PathFormToCp932(std::string_view text);
 // A text file a user wrote, as model bytes or as lines.
 bool LoadUserTextBytes(const std::string& path, std::string& bytes);
+// A program a user wrote, as model bytes through UserTextToPathForm.
+bool LoadUserProgramBytes(const std::string& path, std::string& bytes);
 bool LoadUserTextFile(const std::string& path, std::vector<std::string>& lines);
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines);
