@@ -146,9 +146,9 @@ class TScaleCanvas {
     void ClearShapes();
     // Frees the records of the six work buffers and asks for a repaint.
     void DiscardBuffers();
-    // Removes every text holding a picture reference "^@BM" and marks the drawing changed when
-    // one went; TextIndex stays. Defined with the text family, whose deletion it uses.
-    void RemovePictureTexts();
+    // Removes the given records from the text list (a record not in it is passed over) and marks
+    // the drawing changed when any is given; TextIndex stays. Defined with the text family.
+    void RemoveTexts(std::span<TAText* const> records);
 
     // Keeps a record that left its list while someone still points at it, until NewDocument or
     // the canvas's end. Returns the record.

@@ -212,9 +212,10 @@ TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path) {
     return {};
 }
 
-int ImagesToJwTexts(TScaleCanvas& canvas) {
+std::vector<TAText*> ImagesToJwTexts(TScaleCanvas& canvas) {
     canvas.JwHeaderState().ElementCounts.Images = canvas.GetImageCount();
-    if (canvas.JwHeaderState().ElementCounts.Images == 0) return -1;
+    std::vector<TAText*> added;
+    if (canvas.JwHeaderState().ElementCounts.Images == 0) return added;
     const double f = PaperScaleFactor(canvas);
     const std::string font = Cp932Literal("ＭＳ ゴシック");
     int color = 0;
@@ -230,12 +231,24 @@ int ImagesToJwTexts(TScaleCanvas& canvas) {
                       std::fabs(static_cast<double>(g.Y2) - g.Y1) / f, g.Mode);
         // Readers place the picture up and to the right of the text's base point: its lower-left
         // corner, whichever order its corners are stored in.
-        canvas.AddText("^@BM" + g.FileName + numbers, 2, std::string(), 0, font, g.Show, g.Search,
-                       g.LAYAR, 0, 0, 0, 0, 1, color, 0, width, height, spacing,
-                       std::min(g.X1, g.X2), std::min(g.Y1, g.Y2));
+        if (canvas.AddText("^@BM" + g.FileName + numbers, 2, std::string(), 0, font, g.Show,
+                           g.Search, g.LAYAR, 0, 0, 0, 0, 1, color, 0, width, height, spacing,
+                           std::min(g.X1, g.X2), std::min(g.Y1, g.Y2)) == 0)
+            added.push_back(canvas.CurrentText);
     }
     TellPictureNamesNotKept(canvas);
-    return 0;
+    return added;
+}
+
+TJwResult WriteJwDrawingWithPictureTexts(TScaleCanvas& canvas, const std::string& path) {
+    const int textIndex = canvas.TextStyle().TextIndex;
+    const std::vector<TAText*> pictureTexts = ImagesToJwTexts(canvas);
+    TJwResult result = WriteJwDrawing(canvas, path, pictureTexts);
+    const bool modified = canvas.Modified;
+    canvas.RemoveTexts(pictureTexts);
+    canvas.TextStyle().TextIndex = textIndex;
+    canvas.Modified = modified;
+    return result;
 }
 
 QString JwPictureChoiceQuestion() {
@@ -258,14 +271,7 @@ TJwResult SaveJwDrawing(TScaleCanvas& canvas, const std::string& path) {
         }
         return result;
     }
-    const int textIndex = canvas.TextStyle().TextIndex;
-    ImagesToJwTexts(canvas);
-    TJwResult result = WriteJwDrawing(canvas, path);
-    const bool modified = canvas.Modified;
-    canvas.RemovePictureTexts();
-    canvas.TextStyle().TextIndex = textIndex;
-    canvas.Modified = modified;
-    return result;
+    return WriteJwDrawingWithPictureTexts(canvas, path);
 }
 
 TJwResult OfferJwCompanion(TScaleCanvas& canvas, const std::string& drawingPath) {

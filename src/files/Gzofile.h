@@ -9,8 +9,10 @@
 #include "files/Jwcfile.h"
 
 #include <string>
+#include <vector>
 
 class TScaleCanvas;
+struct TAText;
 
 // The companion path of a drawing path: its extension replaced by ".gzo".
 std::string JwCompanionPath(const std::string& drawingPath);
@@ -24,13 +26,16 @@ TJwResult WriteJwImageFile(TScaleCanvas& canvas, const std::string& drawingPath)
 // nothing and gives a message.
 TJwResult ReadJwImageFile(TScaleCanvas& canvas, const std::string& path);
 // Adds a picture text for every picture (kind 1, base point the picture's lower-left corner);
-// -1 when the drawing has no picture.
-int ImagesToJwTexts(TScaleCanvas& canvas);
+// gives the texts added, none when the drawing has no picture.
+std::vector<TAText*> ImagesToJwTexts(TScaleCanvas& canvas);
+// Writes the drawing with a picture text for every picture: the texts are added, the drawing
+// written, and those very texts removed again (the drawing's own texts stay, whatever they
+// hold); the text counter and Modified are as the write left them.
+TJwResult WriteJwDrawingWithPictureTexts(TScaleCanvas& canvas, const std::string& path);
 
 // The save of the JW_CAD format with its pictures: a drawing without pictures is written as it
 // is; with pictures the user chooses (Yes) the companion file, (No) picture texts inside the
-// drawing, or (Cancel) no save. The picture texts are removed again afterwards and the text
-// counter restored. A companion that cannot be written leaves the drawing modified.
+// drawing, or (Cancel) no save. A companion that cannot be written leaves the drawing modified.
 TJwResult SaveJwDrawing(TScaleCanvas& canvas, const std::string& path);
 QString JwPictureChoiceQuestion();
 // After a drawing was opened: when its companion exists, asks "補助ファイルが存在します。

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -191,6 +192,14 @@ class TRecordAdder {
     std::string text_, font_;
 };
 
+// Whether a text written with these bytes comes back from TRecordAdder::Text otherwise: one
+// holding the picture mark is taken for a picture (or left out), SplitFontTag cuts one holding
+// the font tag, and CarryText changes a carriage return or a lone lead byte.
+bool ReadsBackChanged(std::string_view text) {
+    return FindSubstring(text, kPictureMark) != std::string_view::npos ||
+           FindSubstring(text, kFontTag) != std::string_view::npos || !IsCarriedText(text);
+}
+
 // With a progress window, a step after each kind.
 void AddDrawingRecords(TScaleCanvas& canvas, const TJwFile& f, TRecordTarget target,
                        TFileProgress* progress = nullptr) {
@@ -280,6 +289,8 @@ struct TWriteNotes {
     int ClampedAttributes = 0;
     int Polygons = 0;
     int Unsavable = 0; // shapes with a coordinate the reader would refuse, once scaled
+    std::vector<std::string_view> ChangedTexts; // written as they are, read back otherwise
+    bool Lossy() const { return Polygons > 0 || ClampedAttributes > 0 || !ChangedTexts.empty(); }
 };
 
 TByte ClampedByte(int value, bool& clamped) {
@@ -417,11 +428,17 @@ struct TRecordWriter {
             Written();
         }
     }
+    // The picture texts the save added are meant to be read as pictures; any other text the
+    // reader gives back otherwise is noted.
     void Texts(std::string& out, const TShapeList<TAText>& list,
-               const std::vector<std::uint32_t>& offsets, std::uint32_t segment) {
+               const std::vector<std::uint32_t>& offsets, std::uint32_t segment,
+               std::span<TAText* const> pictureTexts) {
+        const std::unordered_set<const TAText*> pictures(pictureTexts.begin(), pictureTexts.end());
         size_t i = 0;
         for (const auto& t : list) {
             if (!t) continue;
+            if (ReadsBackChanged(t->TEXT) && !pictures.contains(t.get()))
+                Notes.ChangedTexts.push_back(t->TEXT);
             const TJwTextRecord r{S(t->X1),
                                   S(t->Y1),
                                   S(t->X4),
@@ -479,6 +496,20 @@ TJwResult Saved(const QString& warning, bool lossy) {
     return {0, warning, lossy};
 }
 
+// The warning for texts written as they are that the reader gives back otherwise; the first few
+// are named by their first 40 bytes, as a refused text is.
+QString ChangedTextsWarning(const std::vector<std::string_view>& texts) {
+    constexpr size_t kNamed = 10;
+    QString warning =
+        QStringLiteral("次の文字 %1 個は、JW_CADファイルから読み込むと元のとおりには戻りません"
+                       "（^@BM を含む文字は画像、<Font= 以降はフォント名として読まれます）：")
+            .arg(texts.size());
+    for (size_t i = 0; i < texts.size() && i < kNamed; ++i)
+        warning += u'\n' + Cp932ToQString(texts[i].substr(0, Cp932CutLength(texts[i], 40)));
+    if (texts.size() > kNamed) warning += QStringLiteral("\nほか %1 個").arg(texts.size() - kNamed);
+    return warning;
+}
+
 QString WarningOf(const TWriteNotes& notes) {
     QStringList lines;
     if (notes.Polygons > 0)
@@ -489,6 +520,7 @@ QString WarningOf(const TWriteNotes& notes) {
         lines << QStringLiteral(
                      "色または線種が1～9の範囲にない要素 %1 個は、範囲内の値で保存しました。")
                      .arg(notes.ClampedAttributes);
+    if (!notes.ChangedTexts.empty()) lines << ChangedTextsWarning(notes.ChangedTexts);
     return lines.join(u'\n');
 }
 
@@ -584,7 +616,8 @@ TJwResult ImportJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     return {};
 }
 
-TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
+TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path,
+                         std::span<TAText* const> pictureTexts) {
     canvas.Modified = true;
     UpdateElementCounts(canvas);
     TWriteNotes notes;
@@ -648,7 +681,7 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     canvas.DataCount = n.Lines + n.Arcs + n.Texts + n.Points;
     records.Lines(out, canvas.Lines);
     records.Arcs(out, canvas.Arcs);
-    records.Texts(out, canvas.Texts, offsets, kJwSegment);
+    records.Texts(out, canvas.Texts, offsets, kJwSegment, pictureTexts);
     out += area;
     records.Points(out, canvas.Points);
     for (const auto& name : canvas.Layers().LayerNames)
@@ -667,9 +700,8 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path) {
     canvas.JwHeaderState().JwReserved = reserved;
     std::memcpy(canvas.JwHeaderState().JwHeader.data(), header.data(), kJwHeaderSize);
     // A save that could not carry everything leaves the drawing modified: the file lacks some.
-    const bool lossy = notes.Polygons > 0 || notes.ClampedAttributes > 0;
-    canvas.Modified = lossy;
-    return Saved(WarningOf(notes), lossy);
+    canvas.Modified = notes.Lossy();
+    return Saved(WarningOf(notes), notes.Lossy());
 }
 
 TJwResult CheckJwFigureRecords(TScaleCanvas& canvas) {
@@ -711,11 +743,11 @@ TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float bas
     records.Lines(out, canvas.LineBuffer);
     records.Arcs(out, canvas.ArcBuffer);
     records.Points(out, canvas.PointBuffer);
-    records.Texts(out, canvas.TextBuffer, offsets, 0);
+    records.Texts(out, canvas.TextBuffer, offsets, 0, {});
     out += area;
     if (notes.Unsavable > 0) return Fail(UnsavableMessage(notes.Unsavable));
     if (!StoreFile(path, out, message)) return Fail(message);
     canvas.JwHeaderState().JwReserved = reserved;
     std::memcpy(canvas.JwHeaderState().JwHeader.data(), kJwFigureHeader.data(), kJwHeaderSize);
-    return Saved(WarningOf(notes), notes.ClampedAttributes > 0);
+    return Saved(WarningOf(notes), notes.Lossy());
 }

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <QString>
+#include <span>
 #include <string>
 
 class TFileProgress;
 class TScaleCanvas;
+struct TAText;
 
 struct TJwResult {
     int Code = 0;       // 0 done (perhaps with a warning in Message); -1 nothing done
@@ -46,18 +48,23 @@ TJwResult ImportJwDrawing(TScaleCanvas& canvas, const std::string& path);
 // line-type bytes are kept within 1..9 and arcs are written with angles in 0..360 (the arcs of
 // the drawing keep those angles). A text too long for the format, or strings beyond the area's
 // 65535 bytes, refuse the save with a message. Polygons, which the format has no record for,
-// and changed colours or line types are saved with a warning (Lossy, and Modified stays set).
-// On a full success Modified is cleared,
+// changed colours or line types, and texts the reader gives back otherwise (holding "^@BM" or
+// "<Font=", a carriage return or a lone lead byte; the warning names them) are saved with a
+// warning (Lossy, and Modified stays set).
+// `pictureTexts` are the picture texts the save added for the drawing's pictures: written as
+// they are, without a warning. On a full success Modified is cleared,
 // the paper divisions become 518 and JwHeader holds the header written; otherwise Modified
 // stays set and the old file is untouched.
-TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path);
+TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path,
+                         std::span<TAText* const> pictureTexts = {});
 // A figure file holds the work buffer's lines, arcs, points and texts only: without one of them
 // nothing can be written, and the user is told "保存する要素がありません。" (Code -1). Ok() when
 // there is something to write; the figure registration asks before it asks for a file name.
 TJwResult CheckJwFigureRecords(TScaleCanvas& canvas);
 // Writes the work buffer as a figure file at real size (paper mm x CurrentScale) with the base
-// point and factorX / CurrentScale in its header line; factorY is not used. Modified is not
-// touched.
+// point and factorX / CurrentScale in its header line; factorY is not used. Changed colours or
+// line types and texts the reader gives back otherwise are saved with a warning (Lossy).
+// Modified is not touched.
 TJwResult WriteJwFigure(TScaleCanvas& canvas, const std::string& path, float baseX, float baseY,
                         float factorX, float factorY);
 

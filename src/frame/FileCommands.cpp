@@ -110,16 +110,8 @@ TReadResult ReadJwc(TFileCommandsHost& frame, TMDIChild& document, const std::st
 // texts inside the drawing, or into the companion file. False when a writer failed; it has told
 // the user which file and why.
 bool WriteJwcDrawing(TScaleCanvas& canvas, const std::string& path, bool picturesAsTexts) {
-    if (picturesAsTexts && canvas.GetImageCount() > 0) {
-        const int textIndex = canvas.TextStyle().TextIndex;
-        ImagesToJwTexts(canvas);
-        const TJwResult result = WriteJwDrawing(canvas, path);
-        const bool modified = canvas.Modified;
-        canvas.RemovePictureTexts();
-        canvas.TextStyle().TextIndex = textIndex;
-        canvas.Modified = modified;
-        return result.Ok();
-    }
+    if (picturesAsTexts && canvas.GetImageCount() > 0)
+        return WriteJwDrawingWithPictureTexts(canvas, path).Ok();
     if (!WriteJwDrawing(canvas, path).Ok()) return false;
     if (canvas.GetImageCount() == 0) return true;
     if (WriteJwImageFile(canvas, path).Ok()) return true;

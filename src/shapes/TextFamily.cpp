@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 using namespace ShapeFamily;
@@ -787,31 +788,13 @@ long double TScaleCanvas::LineSumOf(const std::string& name) {
     return sum;
 }
 
-// --- Picture texts -------------------------------------------------------------------------
+// --- Removing given texts ------------------------------------------------------------------
 
-namespace {
-
-constexpr std::string_view kPictureTextMark = "^@BM";
-
-// True when the text holds the picture reference mark outside double-byte pairs ('^' and '@'
-// can be trail bytes).
-bool HoldsPictureMark(const std::string& text) {
-    for (size_t pos = Cp932Find(text, '^'); pos != std::string::npos;
-         pos = Cp932Find(text, '^', pos + 1)) {
-        if (std::string_view(text).substr(pos, kPictureTextMark.size()) == kPictureTextMark)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void TScaleCanvas::RemovePictureTexts() {
-    Texts.Pack();
-    for (int i = Texts.Count() - 1; i >= 0; --i) {
-        // The text family's deletion marks the drawing changed and leaves the text counter,
-        // which only the deletion by position lowers; the unlinked record is freed here.
-        if (HoldsPictureMark(Texts[i]->TEXT)) DeleteText(Texts[i]);
-    }
-    Texts.ShrinkToFit();
+void TScaleCanvas::RemoveTexts(std::span<TAText* const> records) {
+    if (records.empty()) return;
+    // As every deletion by record, this leaves the text counter: only the deletion by position
+    // lowers it.
+    Modified = true;
+    const std::unordered_set<const TAText*> doomed(records.begin(), records.end());
+    DeleteWhere(*this, Texts, [&](const TAText& t) { return doomed.contains(&t); });
 }

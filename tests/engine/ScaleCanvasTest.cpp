@@ -286,30 +286,31 @@ TEST(ScaleCanvasClear, ClearShapesKeepsTheWorkBufferAndCounters) {
     EXPECT_TRUE(sc.Modified);
 }
 
-TEST(ScaleCanvasClear, RemovePictureTexts) {
-    // The katakana TA (0x83 0x5E) ends in the byte '^'; it must not start a mark.
-    const std::string trailCaret = std::string("\x83\x5E") + "@BM";
+TEST(ScaleCanvasClear, RemoveTexts) {
+    // The records given go, whatever they hold; the others stay, a picture reference in them too.
     struct Case {
         const char* name;
         std::string text;
         bool removed;
     } const cases[] = {
-        {"mark at start", "^@BMplan.bmp,0,0", true},
-        {"mark in the middle", "abc^@BMx", true},
-        {"mark alone", "^@BM", true},
-        {"plain text", "plan", false},
-        {"partial mark", "^@B", false},
-        {"caret inside a double-byte pair", trailCaret, false},
+        {"given picture text", "^@BMplan.bmp,0,0", true},
+        {"user's text with the mark", "note ^@BM here", false},
+        {"given plain text", "plan", true},
+        {"text at the start of the mark", "^@BMx", false},
+        {"plain text", "kept", false},
     };
     TScaleCanvas sc;
-    for (const Case& c : cases)
-        sc.Texts.Add(MakeText(c.text));
+    std::vector<TAText*> given;
+    for (const Case& c : cases) {
+        TAText* record = sc.Texts.Add(MakeText(c.text));
+        if (c.removed) given.push_back(record);
+    }
     sc.Texts.Insert(2, nullptr);
     sc.TextStyle().TextIndex = 10;
     sc.Modified = false;
-    sc.CurrentText = sc.Texts[0];
-    sc.FoundText = sc.Texts[1];
-    sc.RemovePictureTexts();
+    sc.CurrentText = given[0];
+    sc.FoundText = given[1];
+    sc.RemoveTexts(given);
 
     std::vector<std::string> left;
     for (const auto& t : sc.Texts)
@@ -326,7 +327,7 @@ TEST(ScaleCanvasClear, RemovePictureTexts) {
 
     // Nothing to remove: the drawing stays unchanged.
     sc.Modified = false;
-    sc.RemovePictureTexts();
+    sc.RemoveTexts({});
     EXPECT_FALSE(sc.Modified);
     EXPECT_EQ(sc.Texts.Count(), static_cast<int>(expected.size()));
 }

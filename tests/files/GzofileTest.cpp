@@ -35,8 +35,9 @@ TEST(JwPictures, PictureTextOfAPicture) {
     TScaleCanvas sc;
     sc.NewDocument();
     sc.AddImage("a.bmp", 1, 10, 50, 30, 20, 2, 1, 1);
-    ASSERT_EQ(ImagesToJwTexts(sc), 0);
+    const std::vector<TAText*> added = ImagesToJwTexts(sc);
     ASSERT_EQ(sc.GetTextCount(), 1);
+    ASSERT_EQ(added, std::vector<TAText*>{sc.GetText(1)});
     const TAText& t = *sc.GetText(1);
     char expected[128];
     std::snprintf(expected, sizeof expected, "^@BMa.bmp,%.15g,%.15g,1", 20 / (420.0 / 518),
@@ -48,7 +49,7 @@ TEST(JwPictures, PictureTextOfAPicture) {
     EXPECT_EQ(t.LAYAR, 2);
     TScaleCanvas empty;
     empty.NewDocument();
-    EXPECT_EQ(ImagesToJwTexts(empty), -1);
+    EXPECT_TRUE(ImagesToJwTexts(empty).empty());
 }
 
 TEST(JwPictures, SavedEitherWayAndReadBack) {

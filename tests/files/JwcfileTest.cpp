@@ -514,6 +514,48 @@ TEST(JwRead, TextStringsFontTagsAndPictureTexts) {
     EXPECT_EQ(g.Y2, 5);
 }
 
+// The figure registration's writer writes every text as it stands and names, in one warning,
+// those the reader gives back otherwise; a figure whose texts all come back gets none.
+TEST(JwWrite, FigureNamesTheTextsThatDoNotComeBackAsTheyWere) {
+    TJwFolder folder;
+    struct TCase {
+        const char* name;
+        std::vector<std::string> texts;
+        std::vector<QString> named;
+    } const cases[] = {
+        {"font tag and picture mark",
+         {"a<Font=Arial>b", "plain", "^@BMx"},
+         {"a<Font=Arial>b", "^@BMx"}},
+        {"all come back", {"plain", "a<Font", "^@B"}, {}},
+    };
+    for (const TCase& c : cases) {
+        TScriptedQuestions questions;
+        TScaleCanvas sc;
+        sc.NewDocument();
+        for (const std::string& text : c.texts)
+            AddKindText(sc, text, 1, 0, 0, 0, 5, 5, true);
+        const std::string path = folder.Path("named.jwk");
+        const TJwResult r = WriteJwFigure(sc, path, 0, 0, 1, 1);
+        ASSERT_TRUE(r.Ok()) << c.name;
+        EXPECT_EQ(r.Lossy, !c.named.empty()) << c.name;
+        if (c.named.empty()) {
+            EXPECT_TRUE(questions.Shown.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(questions.Shown.size(), 1u) << c.name;
+        EXPECT_EQ(questions.Shown[0].kind, TMessageKind::Warning) << c.name;
+        EXPECT_EQ(questions.Shown[0].text, r.Message) << c.name;
+        QStringList lines = r.Message.split(u'\n');
+        lines.removeFirst();
+        EXPECT_EQ(std::vector<QString>(lines.begin(), lines.end()), c.named) << c.name;
+
+        TScaleCanvas back;
+        back.NewDocument();
+        ASSERT_TRUE(ReadJwFigure(back, path).Ok()) << c.name;
+        EXPECT_EQ(back.TextBuffer.Count(), 2) << c.name << ": \"a\" and \"plain\"";
+    }
+}
+
 // A drawing's text kinds arrive whole, entry 0 (no kind) with them; a figure's texts of kind 0
 // take that entry as it is in the canvas. Sizes no text can have (a file may carry anything)
 // give way to those of a new document, so that the texts read have a box, draw, and come back

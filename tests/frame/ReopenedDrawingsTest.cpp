@@ -240,4 +240,121 @@ TEST_F(ReopenedDrawingsTest, TextsOfControlCharactersComeBackFromADxf) {
     EXPECT_EQ(back, texts);
 }
 
+std::vector<std::string> TextsOf(TScaleCanvas& sc) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= sc.GetTextCount(); ++i)
+        texts.push_back(sc.GetText(i)->TEXT);
+    return texts;
+}
+
+void AddTexts(TScaleCanvas& sc, const std::vector<std::string>& texts) {
+    float y = 10;
+    for (const std::string& text : texts)
+        ASSERT_EQ(sc.AddText(text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2, 0,
+                             3, 3, 0, 10, y += 10),
+                  0)
+            << text;
+}
+
+// The texts the JW_CAD save's warning names: the lines after its first.
+std::vector<QString> NamedTexts(const TShownText& warning) {
+    QStringList lines = warning.text.split(u'\n');
+    lines.removeFirst();
+    return {lines.begin(), lines.end()};
+}
+
+// The drawing's own texts that hold the picture mark stay when its pictures go into a JW_CAD
+// drawing as picture texts: in the window, and in the native save after it. The JW_CAD reader
+// would take such a text for a picture, so the save names it (and no picture text).
+TEST_F(ReopenedDrawingsTest, OwnTextsWithThePictureMarkStayThroughAJwCadSaveOfPictureTexts) {
+    TPictureFolder pictures;
+    const std::string file =
+        pictures.Bmp("halves.bmp", TwoColourBitmap(40, 20, kLeftHalf, kRightHalf));
+    const std::vector<std::string> texts = {"note ^@BM here", "plain", "^@BMown.bmp,10,10,0"};
+    const std::string jwc = PathOf("marks.jwc"), native = PathOf("marks.KST");
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_EQ(document->SC.AddImage(file, 0, 20, 20, 60, 40, 0, 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(AddTexts(document->SC, texts));
+    questions.Answers = {mrYes}; // the pictures as texts
+    dialogs.Choose({jwc}, 3);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_EQ(questions.Shown.size(), 2u);
+    EXPECT_EQ(questions.Shown[0].text, "画像貼付データが存在します。\n文字情報に変換しますか？");
+    EXPECT_EQ(questions.Shown[1].kind, TMessageKind::Warning);
+    EXPECT_EQ(NamedTexts(questions.Shown[1]),
+              (std::vector<QString>{"note ^@BM here", "^@BMown.bmp,10,10,0"}));
+    EXPECT_EQ(TextsOf(document->SC), texts) << "only the picture texts of the save went again";
+    EXPECT_EQ(document->SC.GetImageCount(), 1);
+
+    questions.Answers = {mrNo}; // no copy of the picture
+    dialogs.Choose({native}, 2);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_FALSE(document->SC.Modified);
+    frame.ActionNamed("FileAllClose1")->trigger();
+    TMDIChild* reopened = frame.OpenDocumentFile(native);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(TextsOf(reopened->SC), texts);
+    EXPECT_EQ(reopened->SC.GetImageCount(), 1);
+}
+
+// A JW_CAD save writes every text as it stands; those the JW_CAD reader gives back otherwise (a
+// picture mark or a font tag where it finds one, a carriage return) are named in one warning, and
+// a drawing of texts that all come back as they were gets none. Opened again, the texts named
+// are exactly those that changed.
+TEST_F(ReopenedDrawingsTest, JwCadSaveNamesTheTextsThatDoNotComeBackAsTheyWere) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        bool Named;
+    } cases[] = {
+        {"plain", "plain", false},
+        {"Japanese", Cp932Literal("日本語"), false},
+        {"part of the mark", "^@B", false},
+        {"part of the tag", "a<Font", false},
+        {"mark after a double-byte character ending in '^'", Cp932Literal("タ") + "@BM", false},
+        {"font tag", "a<Font=Arial>b", true},
+        {"picture mark at the start", "^@BMx", true},
+        {"picture mark inside", "note ^@BM here", true},
+        {"carriage return", "p\rq", true},
+    };
+    std::vector<std::string> unchanged, all;
+    std::vector<QString> named;
+    for (const auto& c : cases) {
+        all.push_back(c.Text);
+        if (c.Named)
+            named.push_back(Cp932ToQString(c.Text));
+        else
+            unchanged.push_back(c.Text);
+    }
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_NO_FATAL_FAILURE(AddTexts(document->SC, unchanged));
+    dialogs.Choose({PathOf("unchanged.jwc")}, 3);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
+    ASSERT_FALSE(document->SC.Modified);
+
+    frame.ActionNamed("FileAllClose1")->trigger();
+    document = frame.FileNew1Execute();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddTexts(document->SC, all));
+    const std::string path = PathOf("texts.jwc");
+    dialogs.Choose({path}, 3);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].kind, TMessageKind::Warning);
+    EXPECT_EQ(NamedTexts(questions.Shown[0]), named);
+    EXPECT_EQ(TextsOf(document->SC), all);
+
+    frame.ActionNamed("FileAllClose1")->trigger();
+    TMDIChild* reopened = frame.OpenDocumentFile(path);
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<std::string> back = TextsOf(reopened->SC);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::ranges::count(back, c.Text), c.Named ? 0 : 1) << c.Name;
+}
+
 } // namespace
