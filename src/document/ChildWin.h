@@ -235,5 +235,7 @@ class TMDIChild : public QWidget {
     std::optional<QSize> pendingSize_;
     bool paintWaiting_ = false;
     bool closeWaiting_ = false;
+    // An autosave tick waits for a loop that polls Esc to end (RunOutsideEscLoops).
+    bool autosaveWaiting_ = false;
     int presentedRequests_ = 0;
 };
