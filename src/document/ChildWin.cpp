@@ -259,12 +259,14 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
 
     Timer1.setInterval(10 * kMillisecondsPerMinute);
     // An autosave that comes while a loop that polls Esc walks a drawing (a redraw, a print)
-    // waits for the loop's end; one waiting autosave serves any number of ticks.
+    // waits for the loop's end; one waiting autosave serves any number of ticks, and none is
+    // written once the timer has stopped meanwhile (the window deactivated or closed, autosave
+    // turned off).
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
         if (std::exchange(autosaveWaiting_, true)) return;
         RunOutsideEscLoops(this, [this] {
             autosaveWaiting_ = false;
-            Timer1Timer();
+            if (Timer1.isActive()) Timer1Timer();
         });
     });
     BuildLayout();
