@@ -15,6 +15,7 @@
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PathForm.h"
@@ -257,7 +258,17 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.View().ResetView();
 
     Timer1.setInterval(10 * kMillisecondsPerMinute);
-    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    // An autosave that comes while a loop that polls Esc walks a drawing (a redraw, a print)
+    // waits for the loop's end; one waiting autosave serves any number of ticks, and none is
+    // written once the timer has stopped meanwhile (the window deactivated or closed, autosave
+    // turned off).
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (std::exchange(autosaveWaiting_, true)) return;
+        RunOutsideEscLoops(this, [this] {
+            autosaveWaiting_ = false;
+            if (Timer1.isActive()) Timer1Timer();
+        });
+    });
     BuildLayout();
 
     if (CommandsFactory) Commands = CommandsFactory(*this);
@@ -392,10 +403,12 @@ QToolButton* TMDIChild::ViewButton(QWidget* parent, const char* name, const QStr
     button->setAutoRaise(true);
     button->setFixedSize(kBandHeight, kBandHeight);
     QObject::connect(button, &QToolButton::clicked, this, [this, button, kind] {
-        button->setEnabled(false);
-        if (Commands) Commands->StepView(kind, 0);
-        PresentIfDrawn();
-        button->setEnabled(true);
+        RunOutsideEscLoops(this, [this, button, kind] {
+            button->setEnabled(false);
+            if (Commands) Commands->StepView(kind, 0);
+            PresentIfDrawn();
+            button->setEnabled(true);
+        });
     });
     return button;
 }
@@ -433,9 +446,12 @@ void TMDIChild::ScrollBarStep(bool vertical, TScrollCode code, int position) {
 }
 
 void TMDIChild::RunViewControl(void (TDocumentCommands::*control)()) {
-    if (!Commands) return;
-    (Commands.get()->*control)();
-    PresentIfDrawn();
+    // A click that a loop's Esc poll lets through waits for the loop's end.
+    RunOutsideEscLoops(this, [this, control] {
+        if (!Commands) return;
+        (Commands.get()->*control)();
+        PresentIfDrawn();
+    });
 }
 
 QWidget* TMDIChild::Surface() const {

@@ -146,7 +146,8 @@ class TMDIChild : public QWidget {
     // 3 mm margin, and the next paint rebuilds. A redraw under way keeps its size and view: the
     // new ones are taken by the paint after it.
     void CanvasResized(int width, int height);
-    // A redraw of the drawing is under way; events that its Esc poll lets through must wait.
+    // A redraw, print or export of the drawing is under way (TCanvasWalk); events that its Esc
+    // poll lets through must wait.
     bool Drawing() const { return SC.Busy != 0; }
     // Runs the call from the event loop once no redraw of the drawing runs: soon when none does,
     // else after the running one has ended. `waiting` is set until then, and a call asked for
@@ -235,5 +236,7 @@ class TMDIChild : public QWidget {
     std::optional<QSize> pendingSize_;
     bool paintWaiting_ = false;
     bool closeWaiting_ = false;
+    // An autosave tick waits for a loop that polls Esc to end (RunOutsideEscLoops).
+    bool autosaveWaiting_ = false;
     int presentedRequests_ = 0;
 };

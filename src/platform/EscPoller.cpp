@@ -3,12 +3,17 @@
 
 #include "platform/VectorState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <ctime>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -120,9 +125,11 @@ bool TQtEscPoller::ReadClock() {
     lastClockNs_ = now;
     if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {
         lastPumpNs_ = now;
-        filter_->pumping = true;
+        // A loop may start within the pump of another (a paint of a second drawing redraws it):
+        // when the inner pump ends, the outer one still holds its input back.
+        const bool outerPumping = std::exchange(filter_->pumping, true);
         QCoreApplication::processEvents();
-        filter_->pumping = false;
+        filter_->pumping = outerPumping;
         // The events may have painted through Qt; the loop polling goes back to drawing.
         ReleaseUpperVectorState();
     }
@@ -135,4 +142,83 @@ TEscPoller* SetEscPoller(TEscPoller* poller) {
     TEscPoller* previous = EscPolling::installed;
     EscPolling::installed = poller;
     return previous;
+}
+
+// --- Loops that poll Esc -------------------------------------------------------------------------
+
+namespace {
+
+// How often the waiting actions look again whether the modal box or pop-up before them has gone.
+constexpr int kModalRetryMs = 100;
+
+struct TWaitingAction {
+    QPointer<QObject> Context;
+    std::function<void()> Run;
+};
+
+struct TEscLoops {
+    int Depth = 0;
+    std::deque<TWaitingAction> Waiting;
+    bool RunScheduled = false;
+    bool Running = false; // a waiting action runs
+};
+
+TEscLoops& EscLoops() {
+    static TEscLoops loops;
+    return loops;
+}
+
+bool OnInterfaceThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+void RunNextWaiting();
+
+void ScheduleWaiting(int delayMs) {
+    TEscLoops& loops = EscLoops();
+    if (loops.RunScheduled || loops.Waiting.empty()) return;
+    loops.RunScheduled = true;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] { RunNextWaiting(); });
+}
+
+void RunNextWaiting() {
+    TEscLoops& loops = EscLoops();
+    loops.RunScheduled = false;
+    // Within a loop its end schedules them again; within an action its return does.
+    if (loops.Depth > 0 || loops.Running) return;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return ScheduleWaiting(kModalRetryMs);
+    TWaitingAction next = std::move(loops.Waiting.front());
+    loops.Waiting.pop_front();
+    if (next.Context) {
+        loops.Running = true;
+        struct TEndRun {
+            ~TEndRun() { EscLoops().Running = false; }
+        } endRun;
+        next.Run();
+    }
+    ScheduleWaiting(0);
+}
+
+} // namespace
+
+TEscLoopScope::TEscLoopScope() : counted_(OnInterfaceThread()) {
+    if (counted_) ++EscLoops().Depth;
+}
+
+TEscLoopScope::~TEscLoopScope() {
+    if (counted_ && --EscLoops().Depth == 0) ScheduleWaiting(0);
+}
+
+bool InEscLoop() {
+    return EscLoops().Depth > 0;
+}
+
+void RunOutsideEscLoops(QObject* context, std::function<void()> action) {
+    const TEscLoops& loops = EscLoops();
+    // An action that a waiting one runs belongs to it and runs at once.
+    const bool nothingBefore = loops.Waiting.empty() || loops.Running;
+    if (!OnInterfaceThread() || (loops.Depth == 0 && nothingBefore)) return action();
+    EscLoops().Waiting.push_back({context, std::move(action)});
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 class TEscPoller {
   public:
     virtual ~TEscPoller() = default;
@@ -25,6 +27,33 @@ class TEscPollerInstaller {
   private:
     TEscPoller* previous_;
 };
+
+// --- Loops that poll Esc -------------------------------------------------------------------------
+// A loop that polls Esc while it walks a drawing's lists (a redraw, a print, an export) holds a
+// TEscLoopScope on the interface thread. Its pumps let through what must not wait for it: the
+// release of a button pressed before it, timers, a file handed over by a later start. An action
+// they bring (a tool button's or menu item's command, an autosave, opening a file) could change or
+// free the lists under the loop, so the frame's actions go through RunOutsideEscLoops.
+class TEscLoopScope {
+  public:
+    TEscLoopScope();
+    ~TEscLoopScope();
+    TEscLoopScope(const TEscLoopScope&) = delete;
+    TEscLoopScope& operator=(const TEscLoopScope&) = delete;
+
+  private:
+    bool counted_; // entered on the interface thread; a worker's loop pumps nothing
+};
+
+// True while a loop that polls Esc runs on the interface thread.
+bool InEscLoop();
+
+// Runs the action now when no loop that polls Esc runs and no earlier action waits. Otherwise
+// the action waits, after those before it: the waiting actions run in order from the event loop
+// once the outermost loop has ended, one at a time, never between two pumps of a loop, and not
+// while a modal box or a pop-up is open (a box the loop's own code shows at its end, before
+// that code has finished). An action whose context has gone meanwhile is dropped.
+void RunOutsideEscLoops(QObject* context, std::function<void()> action);
 
 // Pumps the application's pending events at most every few milliseconds. While it pumps, an
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click

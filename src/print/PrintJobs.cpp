@@ -3,6 +3,7 @@
 #include "print/PrintJobs.h"
 
 #include "dialogs/ProgBarDlg.h"
+#include "engine/CanvasWalk.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/UserQuestions.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -70,6 +72,8 @@ void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& reque
     if (!MagnificationAccepted(request.Magnification)) return;
     printer.Title = QFileInfo(request.DocumentName).fileName();
     if (!printer.BeginDoc()) return;
+    // The back-ends' Esc poll, and the job's end, pump the events.
+    const TCanvasWalk walk(sc);
     const TPrintJob job = JobOf(request);
     const auto escPressed = [&sc] { return sc.CheckEsc(); };
     RunJob(printer, escPressed, [&] {
@@ -83,6 +87,7 @@ void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& reque
 
 int PrintPage(TScaleCanvas& sc, TPrintPage& page, const TPrintRequest& request) {
     if (!MagnificationAccepted(request.Magnification)) return -1;
+    const TCanvasWalk walk(sc);
     // The countdown on the canvas shows the progress; the window says what prints.
     const auto progress = std::make_unique<TProgBarDlg>(nullptr);
     progress->BarStep = 1;
@@ -102,6 +107,10 @@ void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents
     if (!MagnificationAccepted(request.Magnification)) return;
     printer.Title = QStringLiteral("複数ページ印刷（ %1 ）").arg(documents.size());
     if (!printer.BeginDoc()) return;
+    // Every page's drawing waits for the whole job: the job's end polls the last one.
+    std::deque<TCanvasWalk> walks;
+    for (const TPrintDocument& document : documents)
+        walks.emplace_back(*document.Canvas);
     // The Esc poll of the page printed last.
     const auto escPressed = [&] {
         return !documents.empty() && documents.back().Canvas->CheckEsc();

@@ -3,6 +3,7 @@
 // to the clipboard or written through the file-replace routine.
 #include "print/RegionExport.h"
 
+#include "engine/CanvasWalk.h"
 #include "engine/PrintSettings.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/ViewState.h"
@@ -44,8 +45,10 @@ TExportPlan PlanExport(TScaleCanvas& sc, float x1, float y1, float x2, float y2,
     return plan;
 }
 
-// The renderers onto one picture, clipped to the region's dots.
+// The renderers onto one picture, clipped to the region's dots. Their Esc poll pumps the events:
+// the export is a walk of the canvas.
 int Render(TScaleCanvas& sc, const TExportPlan& plan, TPrintCanvas& canvas) {
+    const TCanvasWalk walk(sc);
     float ax = plan.Region.X1, ay = plan.Region.Y2, bx = plan.Region.X2, by = plan.Region.Y1;
     const bool dirY = sc.View().DirY;
     ExportWorldToDevice(plan.Transform, dirY, ax, ay);

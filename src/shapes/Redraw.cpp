@@ -5,6 +5,7 @@
 #include "engine/ScaleCanvas.h"
 
 #include "engine/BandedRedraw.h"
+#include "engine/CanvasWalk.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "platform/EscPoller.h"
@@ -177,18 +178,14 @@ int ReportRenderException(const std::exception& error) {
 }
 
 // What every render shares: ESC cleared, exceptions caught and reported (on a canvas that tells
-// them), LayerBitmap freed and Busy cleared however the render ends, so that the canvas stays
-// usable. Nothing crosses a render: an exception that is no std::exception ends it silently
-// with 1, as the system's renders do.
+// them), LayerBitmap freed however the render ends, so that the canvas stays usable. Nothing
+// crosses a render: an exception that is no std::exception ends it silently with 1, as the
+// system's renders do.
 template <class Body> int RunRender(TScaleCanvas& sc, Body&& body) {
     sc.ESC = false;
-    sc.Busy = 1;
     struct TEndRender {
         TScaleCanvas& Canvas;
-        ~TEndRender() {
-            Canvas.LayerBitmap.reset();
-            Canvas.Busy = 0;
-        }
+        ~TEndRender() { Canvas.LayerBitmap.reset(); }
     } endRender{sc};
     try {
         return body();
@@ -202,12 +199,12 @@ template <class Body> int RunRender(TScaleCanvas& sc, Body&& body) {
 
 // A render asked for while one runs (a paint or a resize that the running one's Esc poll let
 // through) is dropped with 0 and touches nothing: the running one keeps Busy, its abort flag
-// and the buffers it draws into. Those who had to wait hear of the end.
+// and the buffers it draws into. The render is a walk of the canvas (Busy, and the frame's
+// actions wait): those who had to wait hear of the end.
 template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
     if (sc.Busy) return 0;
-    const int result = RunRender(sc, std::forward<Body>(body));
-    if (sc.RenderEnded) sc.RenderEnded();
-    return result;
+    const TCanvasWalk walk(sc);
+    return RunRender(sc, std::forward<Body>(body));
 }
 
 } // namespace

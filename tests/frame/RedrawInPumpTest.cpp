@@ -1,18 +1,25 @@
 // What a redraw's Esc poll lets through while it pumps the events: resizes of the drawing's
 // window or of the frame, scroll steps, further redraws and closes all wait for the running
-// redraw's end, and then happen; the picture is the one of the final size and view. The
-// drawing is a DXF of a few hundred texts drawn in bands on several threads, opened in the real
-// frame.
+// redraw's end, and then happen; the picture is the one of the final size and view. So do the
+// frame's actions (a tool button released, a menu item, a file handed over by a later start),
+// and a resize during a print. The drawing is a DXF of a few hundred lines and texts drawn in
+// bands on several threads, opened in the real frame.
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
+#include "document/DocumentEngine.h"
 #include "document/InterruptTools.h"
+#include "document/Mode.h"
+#include "engine/DocumentSettings.h"
 #include "engine/BandedRedraw.h"
 #include "engine/ViewState.h"
 #include "frame/Main.h"
+#include "frame/TextReplace.h"
 #include "platform/Cp932.h"
 #include "platform/EscPoller.h"
 #include "platform/IniFile.h"
+#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
+#include "print/PrintJobs.h"
 #include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 
@@ -22,6 +29,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,6 +42,7 @@
 namespace {
 
 constexpr int kTexts = 300;
+constexpr int kLines = 300;
 
 // Pumps the events at every poll, as the program's poller does every few milliseconds, and runs
 // the step given for a poll first, inside that pump.
@@ -59,9 +69,14 @@ class TPumpingEscPoller : public TEscPoller {
     TEscPollerInstaller installer_;
 };
 
-// Rows of texts over the A4 sheet.
+// Rows of short lines and of texts over the A4 sheet.
 std::string TextsDxf() {
     std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kLines; ++i) {
+        const int x = 10 + (i % 15) * 18, y = 14 + (i / 15) * 9;
+        dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
+               "\n11\n" + std::to_string(x + 12) + "\n21\n" + std::to_string(y) + "\n";
+    }
     for (int i = 0; i < kTexts; ++i) {
         const int x = 10 + (i % 15) * 18, y = 10 + (i / 15) * 9;
         dxf += "0\nTEXT\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
@@ -95,6 +110,7 @@ class RedrawInPumpTest : public ::testing::Test {
         document = frame->OpenDocumentFile(QStringToCp932(path));
         ASSERT_NE(document, nullptr);
         ASSERT_EQ(document->SC.GetTextCount(), kTexts);
+        ASSERT_EQ(document->SC.GetLineCount(), kLines);
         window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
         ASSERT_NE(window, nullptr);
         // The bands draw on threads of their own on any machine.
@@ -227,6 +243,140 @@ TEST_F(RedrawInPumpCloseTest, TheWindowClosed) {
 TEST_F(RedrawInPumpCloseTest, TheFrameClosed) {
     CloseDuringRedraw([&] { frame->close(); });
     EXPECT_FALSE(frame->isVisible());
+}
+
+// Each action reaches the frame inside the pump of a loop that walks the drawing's lists: a tool
+// button pressed before the redraw and released during it, a menu item or a shortcut's action, a
+// file handed over by a later start, a resize of the window during a print. None runs within
+// the loop, which keeps the canvas; each runs once the loop has ended, and the picture is then
+// the final one. Run within the loop, 戻る frees the line list the redraw walks.
+class RedrawInPumpActionTest : public RedrawInPumpTest {
+  protected:
+    void SetUp() override {
+        RedrawInPumpTest::SetUp();
+        if (HasFatalFailure()) return;
+        QApplication::setActiveWindow(frame.get());
+        engine = CommandEngineOf(document);
+        ASSERT_NE(engine, nullptr);
+    }
+
+    QAction* Action(const char* name) {
+        QAction* action = frame->ActionNamed(name);
+        EXPECT_TRUE(action && action->isEnabled()) << name;
+        return action;
+    }
+    QToolButton* ButtonOf(const char* name) {
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(Action(name))))
+                return button;
+        ADD_FAILURE() << "no button of " << name;
+        return nullptr;
+    }
+    void Click(QPoint at) { QTest::mouseClick(document->Surface(), Qt::LeftButton, {}, at); }
+    std::string FirstText() const { return document->SC.GetText(1)->TEXT; }
+
+    // A print of the drawing's paper to a PDF file.
+    void PrintDrawing() {
+        TPrinter printer;
+        printer.SetPdfFile(folder.filePath("print.pdf"));
+        const TFloatRect paper = document->SC.DocumentSettings().PaperFrame;
+        TPrintRequest request;
+        request.DocumentName = "texts.dxf";
+        request.PaperWidth = paper.X2 - paper.X1;
+        request.PaperHeight = paper.Y2 - paper.Y1;
+        request.OriginX = paper.X1;
+        request.OriginY = paper.Y1;
+        request.Region.X1 = paper.X1, request.Region.Y1 = paper.Y1;
+        request.Region.X2 = paper.X2, request.Region.Y2 = paper.Y2;
+        PrintRegion(document->SC, printer, request);
+    }
+
+    TCommandEngine* engine = nullptr;
+};
+
+TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
+    const QSize area = document->Surface()->size();
+    const QString handedOver = folder.filePath("handed-over.dxf");
+    ASSERT_TRUE(QFile::copy(folder.filePath("texts.dxf"), handedOver));
+    QToolButton* pressed = nullptr; // pressed before the loop, released within it
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare, Act;
+        std::function<bool()> Ran;
+        bool DuringAPrint = false;
+        // The command's marks (a copy's selection) are on the picture after the action.
+        bool Marked = false;
+    } cases[] = {
+        {"戻る after a line drawn",
+         [&] {
+             Action("AddLineAction")->trigger();
+             Click({40, 40});
+             Click({area.width() - 40, 40});
+             ASSERT_EQ(document->SC.GetLineCount(), kLines + 1);
+             pressed = ButtonOf("ESCAction");
+             QTest::mousePress(pressed, Qt::LeftButton);
+         },
+         [&] { QTest::mouseRelease(pressed, Qt::LeftButton); },
+         [&] { return document->SC.GetLineCount() == kLines; }},
+        {"元に戻る after a replacement",
+         [&] {
+             engine->Snapshots.DropUndo();
+             ASSERT_TRUE(engine->Snapshots.Write(TSnapshotSlot::Undo));
+             frame->ReplaceInTexts({"TEXT", "REPLACED"});
+             engine->Snapshots.OfferUndo(QStringLiteral("元に戻る(&U)－文字置換"));
+             ASSERT_EQ(FirstText(), "REPLACED0");
+         },
+         [&] { Action("UndoAction")->trigger(); },
+         [&] { return FirstText() == "TEXT0"; }},
+        {"確定 of a copy's range",
+         [&] {
+             Action("ProcessCopyAction")->trigger();
+             Click({5, 5});
+             Click({area.width() - 5, area.height() - 5});
+             ASSERT_EQ(engine->CommandStep, 2);
+         },
+         [&] { Action("ENTAction")->trigger(); },
+         [&] { return engine->CommandStep == 3; }, false, true},
+        {"貼付け", nullptr, [&] { Action("EditPaste1")->trigger(); },
+         [&] { return engine->CommandMode == cmEditPaste; }, false, true},
+        {"a resize during a print", nullptr, [&] { window->resize(600, 450); },
+         [&] { return document->SC.ControlSurface.Width() != area.width(); }, true},
+        // The opened drawing becomes the active one: the last case.
+        {"a second start's file", nullptr,
+         [&] { frame->ReceivePath(QStringToCp932(handedOver)); },
+         [&] { return frame->Documents().size() == 2; }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Settled()) << c.Name;
+        if (c.Prepare) c.Prepare();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Settled()) << c.Name;
+        ASSERT_FALSE(c.Ran()) << c.Name;
+        {
+            TPumpingEscPoller poller({{5,
+                                       [&] {
+                                           c.Act();
+                                           QApplication::processEvents();
+                                           EXPECT_TRUE(document->Drawing())
+                                               << c.Name << ": the loop keeps the canvas";
+                                           EXPECT_FALSE(c.Ran()) << c.Name << ": within the loop";
+                                       }},
+                                      {60, [&] {
+                                           EXPECT_FALSE(c.Ran())
+                                               << c.Name << ": at a later pump of the loop";
+                                       }}});
+            if (c.DuringAPrint)
+                PrintDrawing();
+            else
+                document->RedrawAll();
+            ASSERT_TRUE(poller.Done()) << c.Name << ": the loop polls before every shape";
+        }
+        EXPECT_TRUE(PumpUntil(c.Ran)) << c.Name << ": after the loop";
+        if (c.Marked)
+            EXPECT_TRUE(Settled()) << c.Name;
+        else
+            ExpectFinalPicture(c.Name);
+    }
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 // Esc polling: the scripted double counts polls; the Qt poller notes a pending Esc press and
 // keeps other input from running in the middle of a loop.
 #include "platform/EscPoller.h"
+#include "support/EventPump.h"
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(EscPoller, ScriptedEscAfterKPolls) {
     struct Case {
@@ -211,4 +215,66 @@ TEST(EscPoller, SlowPollsKeepThePumpsPace) {
         EXPECT_LE(polls, c.MostPolls) << "polls until the key is seen";
         EXPECT_LE(reads, int(polls * c.MostReadsPerPoll) + 1) << "readings of the clock";
     }
+}
+
+// A loop may start within the pump of another (a paint of a second drawing redraws it inside the
+// first one's redraw): once the inner loop's pump has ended, the outer pump still holds input
+// back.
+TEST(EscPoller, QtPollerHoldsInputBackAfterAPumpWithinItsPump) {
+    TClockedPoller clocked;
+    TInputCounter widget;
+    EXPECT_FALSE(clocked.poller.EscPressed());
+    bool innerPumped = false;
+    QTimer::singleShot(0, [&] {
+        innerPumped = !clocked.EscSeenAtTheNextPump();
+        std::unique_ptr<QKeyEvent> key(new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        QApplication::sendEvent(&widget, key.get());
+        std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
+        QApplication::sendEvent(&widget, press.get());
+    });
+    clocked.EscSeenAtTheNextPump();
+    ASSERT_TRUE(innerPumped);
+    EXPECT_EQ(widget.keys, 0) << "a key within the outer pump";
+    EXPECT_EQ(widget.clicks, 0) << "a click within the outer pump";
+}
+
+// Actions asked for while a loop that polls Esc runs wait for the end of the outermost loop and
+// then run from the event loop in the order they came; outside a loop an action runs at once,
+// and one that a waiting action asks for runs within it. An action whose context has gone is
+// dropped.
+TEST(EscPoller, ActionsWaitForTheOutermostLoopThatPollsEsc) {
+    std::vector<std::string> ran;
+    QObject context;
+    const auto action = [&](std::string name) {
+        return [&ran, name] { ran.push_back(name); };
+    };
+    RunOutsideEscLoops(&context, action("outside"));
+    EXPECT_EQ(ran, std::vector<std::string>{"outside"});
+    ran.clear();
+
+    auto gone = std::make_unique<QObject>();
+    {
+        const TEscLoopScope outer;
+        RunOutsideEscLoops(&context, action("first"));
+        {
+            const TEscLoopScope inner;
+            RunOutsideEscLoops(gone.get(), action("of a context that went"));
+            RunOutsideEscLoops(&context, [&] {
+                ran.push_back("second");
+                RunOutsideEscLoops(&context, action("asked for by the second"));
+            });
+        }
+        EXPECT_TRUE(InEscLoop());
+        QApplication::processEvents();
+        EXPECT_TRUE(ran.empty()) << "the outer loop still runs";
+        gone.reset();
+    }
+    EXPECT_FALSE(InEscLoop());
+    EXPECT_TRUE(ran.empty()) << "from the event loop, not within the loop's caller";
+    RunOutsideEscLoops(&context, action("third"));
+    EXPECT_TRUE(ran.empty()) << "after those before it";
+    const std::vector<std::string> inOrder = {"first", "second", "asked for by the second",
+                                              "third"};
+    EXPECT_TRUE(PumpUntil([&] { return ran.size() >= inOrder.size(); }));
+    EXPECT_EQ(ran, inOrder);
 }
