@@ -65,15 +65,19 @@ QWidget* MakeField(QWidget* parent, const TFieldSpec& field) {
         break;
     case TFieldKind::Radio: {
         auto* box = new QGroupBox(caption, parent);
-        auto* column = new QVBoxLayout(box);
+        QBoxLayout* choices = field.Options & kFieldChoicesInRow
+                                  ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
+                                  : new QVBoxLayout(box);
         auto* group = new QButtonGroup(box);
         int index = 0;
         for (const char* choice : field.Choices) {
             auto* button = new QRadioButton(QString::fromUtf8(choice), box);
             button->setObjectName(QStringLiteral("%1_%2").arg(field.Name).arg(index));
             group->addButton(button, index++);
-            column->addWidget(button);
+            choices->addWidget(button);
         }
+        // Side by side, the choices stand at the left as they would one below the other.
+        if (field.Options & kFieldChoicesInRow) choices->addStretch();
         widget = box;
         break;
     }
@@ -119,6 +123,7 @@ TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<T
     std::map<std::string_view, QFormLayout*> pages;
     QFormLayout* plain = nullptr;
     std::map<int, int> columnLines;
+    QHBoxLayout* checkLine = nullptr; // the line of the last check box
     for (size_t row = 0; row < fields_.size(); ++row) {
         const TFieldSpec& field = fields_[row];
         if (field.Column >= 0) {
@@ -130,10 +135,20 @@ TFieldDialog::TFieldDialog(QWidget* owner, const TFieldForm& form, std::vector<T
         if (!rows) rows = AddFormArea(layout, field.Page);
         QWidget* widget = MakeField(rows->parentWidget(), field);
         widgets_.push_back(widget);
-        // Check boxes and radio groups carry their caption themselves; a line edit stands on a
-        // line of its own, where its up-down and the form's buttons can stand beside it.
+        // Check boxes and radio groups carry their caption themselves; a check box stands on a
+        // line that the next ones may join (kFieldBesidePrevious). A line edit stands on a line
+        // of its own, where its up-down and the form's buttons can stand beside it.
         TFieldLine line;
-        if (field.Kind == TFieldKind::Check || field.Kind == TFieldKind::Radio) {
+        if (field.Kind != TFieldKind::Check) checkLine = nullptr;
+        if (field.Kind == TFieldKind::Check && (field.Options & kFieldBesidePrevious) &&
+            checkLine) {
+            checkLine->insertWidget(checkLine->count() - 1, widget); // before the stretch
+        } else if (field.Kind == TFieldKind::Check) {
+            checkLine = new QHBoxLayout;
+            checkLine->addWidget(widget);
+            checkLine->addStretch();
+            rows->addRow(checkLine);
+        } else if (field.Kind == TFieldKind::Radio) {
             rows->addRow(widget);
         } else if (IsLineEdit(field.Kind)) {
             line.Line = new QHBoxLayout;

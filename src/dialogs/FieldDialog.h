@@ -37,11 +37,16 @@ enum class TFieldKind {
     Color,   // a colour sample; a click opens the colour chooser
 };
 
-// How a line edit's field differs from a plain one (bits).
+// How a field differs from a plain one of its kind (bits).
 enum TFieldOption : unsigned {
     kFieldRight = 1,    // the text stands right, as numbers do (Integer and Float always)
     kFieldReadOnly = 2, // shown, not typed into (its up-down still steps it)
     kFieldDisabled = 4, // shown greyed: a value derived from the others
+    // A radio group's choices side by side on one line, not one below the other: for short
+    // choices on a page that must stay low enough for the smallest screen.
+    kFieldChoicesInRow = 8,
+    // A check box on the line of the check box before it, for the same reason.
+    kFieldBesidePrevious = 16,
 };
 
 // Integer and Radio/List hold int, Float and Text QString, Check bool, Color TColor.
@@ -59,7 +64,7 @@ struct TFieldSpec {
     // The column of the grid the field stands in (>= 0), below the earlier fields of that
     // column; the caption of a column's first field is its heading. -1: a line of its own.
     int Column = -1;
-    unsigned Options = 0;     // TFieldOption bits, for the line edit kinds
+    unsigned Options = 0;     // TFieldOption bits
     TUpDownRange UpDown = {}; // an up-down beside the edit when its Max > Min
 };
 

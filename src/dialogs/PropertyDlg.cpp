@@ -160,12 +160,19 @@ const TFieldRow<P> kTextRows[] = {
     Edit("tText", "文字列", &P::tText, kTextPage),
     Edit("tName", "名前", &P::tName, kTextPage),
     Edit("tExp", "式", &P::tExp, kTextPage),
-    FieldOf<P>({"tType", "表示タイプ", K::Radio, 0, 0, {"内容", "式"}, kTextPage}, &P::tType),
+    // The display type's choices side by side and the four font styles on one line: one
+    // below the other they would make the page taller than a screen 600 high.
+    FieldOf<P>(
+        {"tType", "表示タイプ", K::Radio, 0, 0, {"内容", "式"}, kTextPage, -1, kFieldChoicesInRow},
+        &P::tType),
     FieldOf<P>({"tTate", "縦書き", K::Check, 0, 0, {}, kTextPage}, &P::tTate),
     FieldOf<P>({"tBold", "太字", K::Check, 0, 0, {}, kTextPage}, &P::tBold),
-    FieldOf<P>({"tItalic", "斜体", K::Check, 0, 0, {}, kTextPage}, &P::tItalic),
-    FieldOf<P>({"tUnder", "下線", K::Check, 0, 0, {}, kTextPage}, &P::tUnder),
-    FieldOf<P>({"tStrike", "取消線", K::Check, 0, 0, {}, kTextPage}, &P::tStrike),
+    FieldOf<P>({"tItalic", "斜体", K::Check, 0, 0, {}, kTextPage, -1, kFieldBesidePrevious},
+               &P::tItalic),
+    FieldOf<P>({"tUnder", "下線", K::Check, 0, 0, {}, kTextPage, -1, kFieldBesidePrevious},
+               &P::tUnder),
+    FieldOf<P>({"tStrike", "取消線", K::Check, 0, 0, {}, kTextPage, -1, kFieldBesidePrevious},
+               &P::tStrike),
 };
 
 const TFieldRow<P> kPointRows[] = {

@@ -425,10 +425,12 @@ void TKsMainForm::DocumentClosing(TMDIChild& document) {
     if (activeDocument_ == &document) activeDocument_ = nullptr;
     setFocus();
     EnableActions(!documents_.empty());
-    // The next window becomes active once the closing one is gone.
+    // The next window becomes active once the closing one is gone; after the last, whichever
+    // way it closed, the frame shows what it shows without drawings.
     QTimer::singleShot(0, this, [this] {
         if (!activeDocument_ && !documents_.empty())
             SubWindowActivated(MDIClient->currentSubWindow());
+        ShowNoDocumentTexts();
         UpdateTitle();
     });
 }

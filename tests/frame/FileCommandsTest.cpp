@@ -115,6 +115,50 @@ TEST_F(FileCommandsTest, OpenEditSaveAndReopenANativeDrawing) {
     EXPECT_FALSE(again->SC.Modified);
 }
 
+// A drawing opened, zoomed and painted shows its zoom factor and paint time in the status bar;
+// once it is closed, by either close command or by its window's own close button, and no
+// drawing is left, the bar shows neither.
+TEST_F(FileCommandsTest, TheLastDrawingClosedLeavesNoViewValuesInTheStatusBar) {
+    const std::string path = PathOf("house.KST");
+    ASSERT_TRUE(WriteTestDrawing(path, {{10, 20, 110, 20}}));
+    const struct {
+        const char* Road;
+        std::function<void(TKsMainForm&)> Close;
+    } roads[] = {
+        {"閉じる", [](TKsMainForm& frame) { frame.ActionNamed("FileClose1")->trigger(); }},
+        {"すべて閉じる", [](TKsMainForm& frame) { frame.ActionNamed("FileAllClose1")->trigger(); }},
+        {"the window's close button",
+         [](TKsMainForm& frame) { frame.MDIClient->currentSubWindow()->close(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        TKsMainForm frame;
+        frame.resize(900, 700);
+        frame.show();
+        frame.FirstIdle();
+        dialogs.Choose({path});
+        frame.ActionNamed("FileOpen1")->trigger();
+        ASSERT_EQ(Captions(frame), std::vector<QString>{"house.KST"});
+        frame.ActionNamed("ShowZoomInAction")->trigger();
+        const auto panel = [&frame](int i) {
+            return frame.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame.StatusText(2).startsWith("×") && frame.StatusText(3).endsWith(" ms...");
+        }));
+        EXPECT_TRUE(panel(2)->isVisible() && panel(3)->isVisible());
+
+        road.Close(frame);
+        ASSERT_TRUE(PumpUntil([&] { return frame.Documents().empty(); }));
+        Pump();
+        for (int i : {2, 3}) {
+            EXPECT_EQ(frame.StatusText(i).toStdString(), "") << "panel " << i;
+            EXPECT_FALSE(panel(i)->isVisible()) << "panel " << i;
+        }
+        EXPECT_EQ(frame.MessageLabel->text(), "メニューを選択してください。");
+    }
+}
+
 // A DXF opens on the smallest sheet that holds its frame, as the reader chose it: the open
 // command keeps it, whatever the frame's top edge, even one beyond any whole number.
 TEST_F(FileCommandsTest, OpenedDxfKeepsTheSheetTheReaderChose) {

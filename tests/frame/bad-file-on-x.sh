@@ -20,12 +20,12 @@ fail() {
 cd "$data"
 "$program" "$data/broken.dxf" &
 pid=$!
-box=$(wait_window '^エラー$' 30)
+box=$(wait_window '^エラー$')
 "$grab" "$artifacts/bad-file-1-message.png"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' 10)
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 # The frame active again after the message.
-wait_focus "$frame" 10
+wait_focus "$frame"
 "$grab" "$artifacts/bad-file-2-frame.png"
 echo "message answered, frame active with NONAME1"

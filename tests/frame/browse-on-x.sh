@@ -6,13 +6,12 @@
 # their thumbnails, each drawing whole; the first letters of a name, F2, a new name and Enter rename
 # the file on disk; the first letters of another drawing and Enter open it. Pictures of each
 # stage go to the artifacts folder.
-# Usage: browse-on-x.sh program grab-screen write-drawings artifacts-folder [start-limit-seconds]
+# Usage: browse-on-x.sh program grab-screen write-drawings artifacts-folder
 set -euo pipefail
 program="$1"
 grab="$2"
 writer="$3"
 artifacts="$4"
-start_limit="${5:-30}"
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 drawings="$data/drawings"
@@ -33,13 +32,13 @@ printf '[File]\r\nWorkDataIn=%s\r\n' "$drawings" >"$XDG_DATA_HOME/KorvelShaper/K
 cd "$data"
 "$program" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' "$start_limit")
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 sleep 0.5
 
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key --clearmodifiers f
-browser=$(wait_window 'ファイルの選択' 10)
+browser=$(wait_window 'ファイルの選択')
 sleep 1
 "$grab" "$artifacts/browse-1-detail.png"
 
@@ -58,9 +57,8 @@ sleep 0.5
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "renamed.jwc"
 xdotool key --clearmodifiers Return
-deadline=$(deadline_after 10)
 until [ -f "$drawings/renamed.jwc" ] && [ ! -e "$drawings/plan.jwc" ]; do
-    (($(date +%s) < deadline)) || fail "plan.jwc was not renamed to renamed.jwc"
+    in_time || fail "plan.jwc was not renamed to renamed.jwc"
     sleep 0.2
 done
 sleep 1
@@ -70,7 +68,7 @@ xdotool search --name 'ファイルの選択' >/dev/null 2>&1 || fail "the renam
 keys_to "$browser" s e c
 sleep 0.3
 xdotool key --clearmodifiers Return
-wait_window 'Korvel Shaper - \[section.KST\]' 10 >/dev/null
+wait_window 'Korvel Shaper - \[section.KST\]' >/dev/null
 sleep 0.5
 "$grab" "$artifacts/browse-4-opened.png"
 echo "renamed plan.jwc and opened section.KST through the browser"

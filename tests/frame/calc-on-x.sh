@@ -32,23 +32,22 @@ texts() {
 cd "$work"
 "$program" "$drawing" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
+frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]')
 "$grab" "$artifacts/calc-1-opened.png"
 
 menu=$(open_menu "$frame" alt+r)
 "$grab" "$artifacts/calc-2-menu.png"
 xdotool key --clearmodifiers Up Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 "$grab" "$artifacts/calc-3-calculated.png"
 
 # The drawing has its name: the save asks before it writes over the file (Yes is the default).
 keys_to "$frame" ctrl+s
-box=$(wait_window '^警告$' 10)
+box=$(wait_window '^警告$')
 "$grab" "$artifacts/calc-4-overwrite.png"
 keys_to "$box" Return
-deadline=$(deadline_after 20)
 until texts | grep -q '^[^"]*"3","","","1+2",1$'; do
-    (($(date +%s) < deadline)) || fail "the saved drawing does not show the values: $(texts)"
+    in_time || fail "the saved drawing does not show the values: $(texts)"
     sleep 0.2
 done
 "$grab" "$artifacts/calc-5-saved.png"

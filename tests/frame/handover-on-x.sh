@@ -17,38 +17,37 @@ fail() {
     exit 1
 }
 
-# Waits for a message box to show (limit seconds), answers it with Return and waits until that
-# box has gone. Leaves in $shown how many boxes showed at once.
+# Waits for a message box to show, answers it with Return and waits until that box has gone.
+# Leaves in $shown how many boxes showed at once.
 answer_box() {
-    local limit="$1" deadline box
-    deadline=$(($(date +%s) + limit))
+    local box
     until box=$(xdotool search --onlyvisible --name '^エラー$' 2>/dev/null) && [ -n "$box" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the message box"
-        (($(date +%s) < deadline)) || fail "no message box within $limit s"
+        in_time || fail "no message box"
         sleep 0.1
     done
     shown=$(echo "$box" | wc -l)
     box=$(echo "$box" | head -n 1)
     xdotool windowfocus --sync "$box" 2>/dev/null || true
-    wait_focus "$box" 10
+    wait_focus "$box"
     xdotool key Return
-    wait_gone '^エラー$' 10 "$box"
+    wait_gone '^エラー$' "$box"
 }
 
 printf 'AutoCAD Binary DXF\r\n\032\000' >"$data/binary.dxf"
 cd "$data"
 "$program" &
 pid=$!
-wait_window 'Korvel Shaper - \[NONAME1\]' 30 >/dev/null
+wait_window 'Korvel Shaper - \[NONAME1\]' >/dev/null
 # Two drawings of their own: the first takes the start-up drawing's place.
 "$program" "$data/first.KST"
-wait_window 'Korvel Shaper - \[first.KST\]' 10 >/dev/null
+wait_window 'Korvel Shaper - \[first.KST\]' >/dev/null
 "$program" "$data/second.KST"
-wait_window 'Korvel Shaper - \[second.KST\]' 10 >/dev/null
+wait_window 'Korvel Shaper - \[second.KST\]' >/dev/null
 
 for i in 1 2 3 4 5; do
     "$program" "$data/binary.dxf"
-    answer_box 10
+    answer_box
     [ "$shown" = 1 ] || fail "$shown message boxes at once"
     kill -0 "$pid" 2>/dev/null || fail "the program ended after box $i"
 done
@@ -60,7 +59,7 @@ for i in 1 2 3 4 5; do
     senders+=($!)
 done
 for i in 1 2 3 4 5; do
-    answer_box 10
+    answer_box
     [ "$shown" = 1 ] || fail "$shown message boxes at once"
     kill -0 "$pid" 2>/dev/null || fail "the program ended after stacked box $i"
 done
@@ -71,13 +70,13 @@ echo "five stacked hand-overs answered one by one"
 
 # Still running, both drawings open: handing one of them over again is refused by name.
 "$program" "$data/third.KST"
-wait_window 'Korvel Shaper - \[third.KST\]' 10 >/dev/null
+wait_window 'Korvel Shaper - \[third.KST\]' >/dev/null
 "$program" "$data/first.KST"
-box=$(wait_window '^確認$' 10)
+box=$(wait_window '^確認$')
 "$grab" "$artifacts/handover-2-still-open.png"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
-wait_focus "$box" 10
+wait_focus "$box"
 xdotool key Return
-wait_gone '^確認$' 10 "$box"
+wait_gone '^確認$' "$box"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "the program survived every box with its drawings open"

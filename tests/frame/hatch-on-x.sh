@@ -53,7 +53,7 @@ sleep 0.3
 for _ in $(seq "$hatch_item_downs"); do xdotool key --clearmodifiers Down; done
 "$grab" "$artifacts/hatch-1-menu.png"
 xdotool key --clearmodifiers Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))

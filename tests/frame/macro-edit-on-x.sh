@@ -33,15 +33,15 @@ open_editor() {
     menu=$(open_menu "$frame" alt+r)
     sleep 0.3
     xdotool key --clearmodifiers Return
-    wait_unmapped "$menu" 10
-    editor=$(wait_window 'コマンド入力' 10)
+    wait_unmapped "$menu"
+    editor=$(wait_window 'コマンド入力')
     sleep 0.5
 }
 
 cd "$work"
 "$program" "$drawing" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[edited.KST\]' 60)
+frame=$(wait_window 'Korvel Shaper - \[edited.KST\]')
 sleep 0.5
 
 open_editor
@@ -49,9 +49,8 @@ xdotool type --delay 30 'a=LINE(1).DELETE'
 sleep 0.3
 "$grab" "$artifacts/macro-edit-1-typed.png"
 keys_to "$editor" alt+r
-deadline=$(deadline_after 10)
 while xdotool search --onlyvisible --name 'コマンド入力' >/dev/null 2>&1; do
-    (($(date +%s) < deadline)) || fail "the editor still shows after the run"
+    in_time || fail "the editor still shows after the run"
     sleep 0.1
 done
 sleep 0.5

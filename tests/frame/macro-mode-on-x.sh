@@ -46,7 +46,7 @@ sleep 0.5
 menu=$(open_menu "$frame" alt+r)
 sleep 0.3
 xdotool key --clearmodifiers Down Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 choose_file "$work/two-points.txt"
 wait_macro_value runs 1 "the macro did not run from 実行..."
 "$grab" "$artifacts/macro-mode-1-started.png"

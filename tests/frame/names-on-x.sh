@@ -24,14 +24,13 @@ fail() {
 # Saves the active drawing over its file (Ctrl+S, Yes in the overwrite question) and waits until
 # the file has been replaced: the save writes a new file and renames it over the old one.
 save_in_place() {
-    local window="$1" file="$2" before box deadline
+    local window="$1" file="$2" before box
     before=$(stat -c %i "$file")
     keys_to "$window" ctrl+s
-    box=$(wait_window '^警告$' 10)
+    box=$(wait_window '^警告$')
     keys_to "$box" Return
-    deadline=$(deadline_after 20)
     until [ "$(stat -c %i "$file")" != "$before" ]; do
-        (($(date +%s) < deadline)) || fail "$file was not saved"
+        in_time || fail "$file was not saved"
         sleep 0.2
     done
 }
@@ -49,7 +48,7 @@ show_window_menu() {
     menu=$(open_menu "$frame" alt+w)
     "$grab" "$picture"
     xdotool key --clearmodifiers Escape
-    wait_unmapped "$menu" 10
+    wait_unmapped "$menu"
 }
 
 start_on_copy "$fixture" "café.KST"
@@ -64,7 +63,7 @@ mkdir -p "$work/Entwürfe"
 second="$work/Entwürfe/한글.KST"
 cp "$fixture" "$second"
 "$program" "$second"
-frame=$(wait_window 'Korvel Shaper - \[한글.KST\]' 30)
+frame=$(wait_window 'Korvel Shaper - \[한글.KST\]')
 show_window_menu "$artifacts/names-2-handed-over.png"
 save_in_place "$frame" "$second"
 expect_no_changed_names

@@ -6,12 +6,11 @@
 # xclip does: both the SVG and the PNG must be there, the SVG sized in millimetres with the
 # line in it, the PNG a picture with dark pixels. Both are saved in the artifacts folder. The size
 # bar must end inside the frame.
-# Usage: picture-copy-on-x.sh program grab-screen artifacts-folder [start-limit-seconds]
+# Usage: picture-copy-on-x.sh program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
 grab="$2"
 artifacts="$3"
-start_limit="${4:-30}"
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 work="$data/work"
@@ -31,11 +30,11 @@ targets() {
 cd "$work"
 "$program" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' "$start_limit")
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
 menu=$(open_menu "$frame" alt+a)
 xdotool key --clearmodifiers Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 frame_right=$((X + WIDTH))
 x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
@@ -49,21 +48,20 @@ xdotool click 1
 menu=$(open_menu "$frame" alt+e)
 "$grab" "$artifacts/picture-copy-2-edit-menu.png"
 xdotool key --clearmodifiers Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 xdotool mousemove --sync "$((x1 - 30))" "$((y1 + 30))"
 xdotool click 1
 xdotool mousemove --sync "$((x2 + 30))" "$((y2 - 30))"
 xdotool click 1
-bar=$(wait_window '^図の大きさを入力してください' 10)
+bar=$(wait_window '^図の大きさを入力してください')
 "$grab" "$artifacts/picture-copy-3-size-bar.png"
 eval "$(xdotool getwindowgeometry --shell "$bar")"
 ((X + WIDTH <= frame_right)) || fail "the size bar ends at $((X + WIDTH)), past the frame at $frame_right"
 keys_to "$bar" Return
-wait_gone '^図の大きさを入力してください' 10 "$bar"
+wait_gone '^図の大きさを入力してください' "$bar"
 
-deadline=$(deadline_after 20)
 until targets | grep -qx 'image/svg+xml' && targets | grep -qx 'image/png'; do
-    (($(date +%s) < deadline)) || fail "the clipboard offers no SVG and PNG: $(targets | tr '\n' ' ')"
+    in_time || fail "the clipboard offers no SVG and PNG: $(targets | tr '\n' ' ')"
     sleep 0.2
 done
 "$grab" "$artifacts/picture-copy-4-copied.png"

@@ -35,10 +35,11 @@ fail() {
 cd "$work"
 "$program" "$drawing" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]' 60)
+frame=$(wait_window 'Korvel Shaper - \[formulas.KST\]')
 
 # The first redraws poll for Esc and drop the keys that come meanwhile (a drawing's redraw
-# takes no other input): Ctrl+P is pressed again while no printer dialog shows.
+# takes no other input): Ctrl+P is pressed again while no printer dialog shows, every ten seconds
+# until the test's deadline. shown waits that pace for a window and prints its id.
 shown() {
     local pattern="$1" limit="$2" deadline id
     deadline=$(($(date +%s) + limit))
@@ -49,33 +50,32 @@ shown() {
     echo "$id"
 }
 dialog=
-for attempt in 1 2 3 4 5 6; do
+while in_time; do
     keys_to "$frame" ctrl+p
     dialog=$(shown '^印刷$' 10) && break
 done
 [ -n "$dialog" ] || fail "Ctrl+P shows no printer dialog"
 "$grab" "$artifacts/print-1-printer-dialog.png"
 keys_to "$dialog" Return
-setup=$(wait_window '^印刷設定' 20)
+setup=$(wait_window '^印刷設定')
 "$grab" "$artifacts/print-2-page-setup.png"
 keys_to "$setup" Return
-wait_gone '^印刷設定' 10 "$setup"
+wait_gone '^印刷設定' "$setup"
 "$grab" "$artifacts/print-3-frame.png"
 
 # A left click in the middle of the drawing confirms the frame where it stands.
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))"
 ask=
-for attempt in 1 2 3 4 5 6; do
+while in_time; do
     xdotool click 1
     ask=$(shown '^印刷$' 10) && break
 done
 [ -n "$ask" ] || fail "no question before the print"
 "$grab" "$artifacts/print-4-question.png"
 keys_to "$ask" y
-deadline=$(($(date +%s) + 60))
 until [ -s "$pdf" ]; do
-    (($(date +%s) < deadline)) || fail "no $pdf after the print"
+    in_time || fail "no $pdf after the print"
     sleep 0.2
 done
 "$grab" "$artifacts/print-5-printed.png"

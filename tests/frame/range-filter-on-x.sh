@@ -55,7 +55,7 @@ done
 sleep 0.3
 for _ in $(seq "$kill_item_downs"); do xdotool key --clearmodifiers Down; done
 xdotool key --clearmodifiers Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 sleep 0.3
 "$grab" "$artifacts/range-1-toolbar.png"
 
@@ -64,12 +64,12 @@ sleep 0.3
 read -r sx sy < <("$find_block" "$artifacts/range-1-toolbar.png" ffffff 38 4 200) ||
     fail "no line sample in the tool bars"
 click_at 1 $((sx - 20)) $((sy + 4))
-menu=$(wait_menu 10)
+menu=$(wait_menu)
 sleep 0.3
 "$grab" "$artifacts/range-2-filter-menu.png"
 # "内　線分全て (&F)"
 xdotool key --clearmodifiers f
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 sleep 0.3
 
 # The whole paper fills the drawing's height from its left edge: its middle lies left of the
@@ -84,10 +84,10 @@ sleep 0.3
 "$grab" "$artifacts/range-3-range.png"
 
 keys_to "$frame" Return
-question=$(wait_window '再度確認します' 10)
+question=$(wait_window '再度確認します')
 "$grab" "$artifacts/range-4-question.png"
 keys_to "$question" Return
-wait_gone '再度確認します' 10 "$question"
+wait_gone '再度確認します' "$question"
 sleep 0.5
 "$grab" "$artifacts/range-5-erased.png"
 

@@ -26,9 +26,6 @@ if [ -z "$shapes" ]; then
         shapes=100000
     fi
 fi
-# Only ends a wait that would not end: the sanitizer build here takes seven seconds to the first
-# paint, one to a wheel step's.
-limit_ms=300000
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
 report="$artifacts/realistic-plan-times.txt"
@@ -57,11 +54,11 @@ cd "$work"
 
 # The start: the whole screen is watched (the file's progress window and the frame show before
 # the drawing).
-open_ms=$("$watch" paint 0 0 1920 1200 "$limit_ms" \
+open_ms=$("$watch" paint 0 0 1920 1200 "$(ms_left)" \
     sh -c '"$0" "$1" >/dev/null 2>&1 & echo $! >"$2"' "$program" "$work/plan.KST" "$work/pid") ||
-    fail "the plan's first paint did not come within $limit_ms ms"
+    fail "the plan's first paint did not come by the test's deadline"
 pid=$(cat "$work/pid")
-frame=$(wait_window 'Korvel Shaper - \[plan.KST\]' 60)
+frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
 "$grab" "$artifacts/realistic-plan-1-opened.png"
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 # The middle of the drawing area, watched for each paint.
@@ -69,7 +66,7 @@ cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
 area="$((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 2))"
 xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-wait_focus "$frame" 10
+wait_focus "$frame"
 
 {
     echo "realistic plan: $shapes shapes, $size_mb MB, frame ${WIDTH}x${HEIGHT};" \
@@ -85,8 +82,8 @@ step=0
 for button in 4 4 4 5 5 5 5 5 5 5 5; do
     step=$((step + 1))
     # shellcheck disable=SC2086
-    ms=$("$watch" paint $area "$limit_ms" xdotool click "$button") ||
-        fail "no paint of wheel step $step within $limit_ms ms"
+    ms=$("$watch" paint $area "$(ms_left)" xdotool click "$button") ||
+        fail "no paint of wheel step $step by the test's deadline"
     echo "wheel step $step (button $button) to its finished paint: $ms ms" >>"$report"
     "$grab" "$artifacts/realistic-plan-2-wheel-$step.png"
 done
@@ -98,8 +95,8 @@ for offset in "300 150" "-300 -150" "-250 200"; do
     xdotool mousemove --sync $((cx + dx / 2)) $((cy + dy / 2))
     xdotool mousemove --sync $((cx + dx)) $((cy + dy))
     # shellcheck disable=SC2086
-    ms=$("$watch" paint $area "$limit_ms" xdotool mouseup 1) ||
-        fail "no paint of drag $drag within $limit_ms ms"
+    ms=$("$watch" paint $area "$(ms_left)" xdotool mouseup 1) ||
+        fail "no paint of drag $drag by the test's deadline"
     echo "drag $drag ($dx, $dy) from the release to its finished paint: $ms ms" >>"$report"
     "$grab" "$artifacts/realistic-plan-3-drag-$drag.png"
 done

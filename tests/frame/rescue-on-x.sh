@@ -32,7 +32,7 @@ rescued="$folder/rescued"
 cd "$data"
 "$program" &
 pid=$!
-box=$(wait_window '^情報$' 30)
+box=$(wait_window '^情報$')
 "$grab" "$artifacts/rescue-1-message.png"
 for name in AutoNONAME1 Autoplan; do
     cmp -s "$data/drawings/section.KST" "$rescued/$name.KST" ||
@@ -41,11 +41,11 @@ for name in AutoNONAME1 Autoplan; do
 done
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' 10)
-wait_focus "$frame" 10
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
+wait_focus "$frame"
 
 keys_to "$frame" ctrl+o
 choose_file "$rescued/Autoplan.KST"
-wait_window 'Korvel Shaper - \[Autoplan.KST\]' 20 >/dev/null
+wait_window 'Korvel Shaper - \[Autoplan.KST\]' >/dev/null
 "$grab" "$artifacts/rescue-2-opened.png"
 echo "autosaves moved to $rescued, told, and one opened"

@@ -5,12 +5,11 @@
 # (Ctrl+S) and checks that the file holds that line and nothing more, then hands a copy of the
 # saved file to the running program by a later start, which opens it only when it reads as a
 # drawing. Pictures of each stage go to the artifacts folder.
-# Usage: save-on-x.sh program grab-screen artifacts-folder [start-limit-seconds]
+# Usage: save-on-x.sh program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
 grab="$2"
 artifacts="$3"
-start_limit="${4:-30}"
 # Qt's own file dialog, whose name box takes typed keys, whatever the desktop.
 export QT_QPA_PLATFORMTHEME=generic
 source "$(dirname "$0")/x-session.sh"
@@ -30,21 +29,21 @@ fail() {
 cd "$work"
 "$program" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[NONAME1\]' "$start_limit")
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 "$grab" "$artifacts/e2e-1-start.png"
 
 # New drawing twice: the first takes the untouched start-up drawing's place, the second is
 # NONAME2. The program takes the keys in their order.
 keys_to "$frame" ctrl+n
 keys_to "$frame" ctrl+n
-frame=$(wait_window 'Korvel Shaper - \[NONAME2\]' 10)
+frame=$(wait_window 'Korvel Shaper - \[NONAME2\]')
 "$grab" "$artifacts/e2e-2-new-drawing.png"
 
 # The line command from the draw menu: Alt+A opens it with its first item, the line, chosen.
 menu=$(open_menu "$frame" alt+a)
 "$grab" "$artifacts/e2e-3-draw-menu.png"
 xdotool key --clearmodifiers Return
-wait_unmapped "$menu" 10
+wait_unmapped "$menu"
 
 # Two left clicks on the canvas, both well inside the frame's middle, where the drawing's view
 # lies whatever the bars around it: the second 200 pixels right of and 100 pixels above the
@@ -63,18 +62,18 @@ xdotool click 1
 # Save: a drawing without a name asks for its comments (taken as they are), then opens the save
 # dialog; the name is typed into it.
 keys_to "$frame" ctrl+s
-comments=$(wait_window '^プロパティー$' 10)
+comments=$(wait_window '^プロパティー$')
 "$grab" "$artifacts/e2e-5-comments.png"
 keys_to "$comments" Return
-dialog=$(wait_window '名前をつけて保存' 10)
+dialog=$(wait_window '名前をつけて保存')
 "$grab" "$artifacts/e2e-5-save-dialog.png"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/drawn"
 xdotool key --clearmodifiers Return
-frame=$(wait_window 'Korvel Shaper - \[drawn.Kst\]' 10)
+frame=$(wait_window 'Korvel Shaper - \[drawn.Kst\]')
 # The saved drawing stays the active one once the dialog's focus has come back.
-wait_focus "$frame" 10
+wait_focus "$frame"
 xdotool search --name 'Korvel Shaper - \[drawn.Kst\]' >/dev/null 2>&1 ||
     fail "another drawing became active after the save"
 "$grab" "$artifacts/e2e-6-saved.png"
@@ -107,6 +106,6 @@ echo "drawn line: $line"
 # A later start hands a copy over; the running program opens it only if it reads as a drawing.
 cp "$saved" "$work/copy.KST"
 "$program" "$work/copy.KST"
-wait_window 'Korvel Shaper - \[copy.KST\]' 10 >/dev/null
+wait_window 'Korvel Shaper - \[copy.KST\]' >/dev/null
 "$grab" "$artifacts/e2e-7-reopened.png"
 echo "saved and reopened $saved"

@@ -26,7 +26,7 @@ mkdir -p "$work"
 cd "$work"
 "$program" "$work/plan.KST" &
 pid=$!
-frame=$(wait_window 'Korvel Shaper - \[plan.KST\]' 60)
+frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
 # The frame as large as the screen: the drawing window's own scroll bars lie inside its work area.
 xdotool windowsize --sync "$frame" 1280 1000 2>/dev/null || xdotool windowsize "$frame" 1280 1000
 eval "$(xdotool getwindowgeometry --shell "$frame")"
@@ -34,7 +34,7 @@ eval "$(xdotool getwindowgeometry --shell "$frame")"
 # drawing is blank.
 area="$((X + 86)) $((Y + 110)) $((WIDTH / 2)) $((HEIGHT / 3))"
 # shellcheck disable=SC2086
-"$watch" still $area 60000 6000 >/dev/null || fail "the plan's first paint did not stand still"
+"$watch" still $area "$(ms_left)" 6000 >/dev/null || fail "the plan's first paint did not stand still"
 "$grab" "$artifacts/scroll-1-opened.png"
 
 # The down arrow at the foot of the drawing window's vertical scroll bar, left of the right
@@ -46,11 +46,11 @@ xdotool click 1
 # The step's redraw (its time shows in the status bar of the pictures) shows its picture in parts;
 # the last part comes before eight seconds of stillness.
 # shellcheck disable=SC2086
-ms=$("$watch" still $area 30000 8000) || fail "the view did not stand still after the click"
+ms=$("$watch" still $area "$(ms_left)" 8000) || fail "the view did not stand still after the click"
 "$grab" "$artifacts/scroll-2-stepped.png"
 # Another step would come within one more redraw; twelve seconds of stillness mean none came.
 # shellcheck disable=SC2086
-"$watch" still $area 30000 12000 >/dev/null ||
+"$watch" still $area "$(ms_left)" 12000 >/dev/null ||
     fail "the view went on scrolling after one click on the arrow"
 "$grab" "$artifacts/scroll-3-still.png"
 echo "one click on the arrow: one step, its last paint after $ms ms, then the view stood still"

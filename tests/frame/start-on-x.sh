@@ -3,17 +3,15 @@
 # program folder and waits for its frame to show the first drawing "NONAME1" by window name.
 # Fails when the program has used more processor time than the limit (seconds, default 4) by
 # then: its own time, which other programs running beside it do not stretch as they stretch the
-# time on the clock. A frame that does not show within a minute on the clock is a hang.
+# time on the clock. A frame that has not shown by the test's deadline (x-session.sh) is a hang.
 set -euo pipefail
 program="$1"
 limit="${2:-4}"
-hang_limit=60
 source "$(dirname "$0")/x-session.sh"
 
 start=$(date +%s.%N)
 "$program" &
 pid=$!
-deadline=$(echo "$start + $hang_limit" | bc)
 # The processor time the program has used, user and system, of all its threads, in seconds.
 processor_seconds() {
     local fields
@@ -36,8 +34,8 @@ while :; do
         echo "the program ended before its frame showed NONAME1" >&2
         exit 1
     fi
-    if (($(echo "$(date +%s.%N) > $deadline" | bc))); then
-        echo "no window named NONAME1 within $hang_limit s" >&2
+    if ! in_time; then
+        echo "no window named NONAME1 by the test's deadline" >&2
         exit 1
     fi
     sleep 0.05

@@ -1,10 +1,12 @@
 # Sourced by the scripts that run the program on a virtual X server: a fresh folder for the
 # program's data and settings ($data, removed on exit with the program $pid still running), and
 # wait_window, the menu waits, keys_to and the waits below. Every wait polls for its condition
-# until a deadline and fails naming what it waited for; none sleeps a fixed time, so a busy
-# machine only makes them take longer. A deadline only ends a wait that would not end: whatever
-# limit a caller names, a wait lasts at least kPatience seconds, far beyond what a loaded machine
-# takes. The sourcing script defines fail (message, then exit 1) before calling them.
+# and fails naming what it waited for; none sleeps a fixed time and none has a time of its own,
+# so a busy or slow machine only makes them take longer. The one limit is the test's: CTest's
+# TIMEOUT, which tests/CMakeLists.txt hands the script as KS_TEST_TIMEOUT (seconds). A wait
+# that would not end fails a little before it (test_deadline), so that the failure names the
+# wait and leaves its picture. Run by hand without KS_TEST_TIMEOUT, a wait lasts until its
+# condition holds. The sourcing script defines fail (message, then exit 1) before calling them.
 export QT_QPA_PLATFORM=xcb
 data="$(mktemp -d)"
 export XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache"
@@ -20,12 +22,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-kPatience=60
-# The deadline of a wait of the limit given, in seconds since the epoch.
-deadline_after() {
-    local limit="$1"
-    ((limit >= kPatience)) || limit=$kPatience
-    echo $(($(date +%s) + limit))
+# The test's deadline in seconds since the epoch: its time less a tenth (ten seconds at the
+# least) for the failure's message and picture and the program's end.
+test_deadline=$(($(date +%s) + 100 * 365 * 24 * 3600))
+if [ -n "${KS_TEST_TIMEOUT:-}" ]; then
+    report_margin=$((KS_TEST_TIMEOUT / 10))
+    ((report_margin >= 10)) || report_margin=10
+    test_deadline=$(($(date +%s) + KS_TEST_TIMEOUT - report_margin))
+fi
+# True while the test's deadline has not come.
+in_time() {
+    (($(date +%s) < test_deadline))
+}
+# The milliseconds left to the test's deadline (one at the least), ks_watch_screen's limit.
+ms_left() {
+    local left=$(((test_deadline - $(date +%s)) * 1000))
+    ((left > 0)) || left=1
+    echo "$left"
 }
 
 # The names of every window, for a failure's report.
@@ -38,8 +51,7 @@ list_windows() {
 
 # Waits until a window whose name matches the pattern exists; prints its id.
 wait_window() {
-    local pattern="$1" limit="$2" deadline id
-    deadline=$(deadline_after "$limit")
+    local pattern="$1" id
     while :; do
         id=$(xdotool search --name "$pattern" 2>/dev/null | tail -n 1 || true)
         if [ -n "$id" ]; then
@@ -47,7 +59,7 @@ wait_window() {
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
-        (($(date +%s) < deadline)) || fail "no window \"$pattern\""
+        in_time || fail "no window \"$pattern\""
         sleep 0.1
     done
 }
@@ -64,15 +76,14 @@ visible_menus() {
     return 0
 }
 wait_menu() {
-    local limit="$1" deadline id
-    deadline=$(deadline_after "$limit")
+    local id
     while :; do
         id=$(visible_menus | tail -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
         fi
-        (($(date +%s) < deadline)) || fail "no menu"
+        in_time || fail "no menu"
         sleep 0.1
     done
 }
@@ -80,8 +91,7 @@ wait_menu() {
 # key that reaches the program before it has taken the window's activation opens nothing: while
 # no menu shows, the key is pressed again now and then.
 open_menu() {
-    local window="$1" key="$2" deadline tries id
-    deadline=$(deadline_after 10)
+    local window="$1" key="$2" tries id
     while :; do
         keys_to "$window" "$key"
         for tries in $(seq 30); do
@@ -93,14 +103,13 @@ open_menu() {
             sleep 0.1
         done
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for a menu"
-        (($(date +%s) < deadline)) || fail "no menu for $key"
+        in_time || fail "no menu for $key"
     done
 }
 wait_unmapped() {
-    local window="$1" limit="$2" deadline
-    deadline=$(deadline_after "$limit")
+    local window="$1"
     while visible_menus | grep -x "$window" >/dev/null; do
-        (($(date +%s) < deadline)) || fail "the menu still shows"
+        in_time || fail "the menu still shows"
         sleep 0.1
     done
 }
@@ -110,29 +119,27 @@ keys_to() {
     local window="$1"
     shift
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    wait_focus "$window" 10
+    wait_focus "$window"
     xdotool key --clearmodifiers "$@"
 }
 
 # Waits until no visible window whose name matches the pattern is left; given a window id, until
 # that window no longer shows (another of the name may).
 wait_gone() {
-    local pattern="$1" limit="$2" window="${3:-}" deadline
-    deadline=$(deadline_after "$limit")
+    local pattern="$1" window="${2:-}"
     while xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "${window:-.*}"; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\" to go"
-        (($(date +%s) < deadline)) || fail "the window \"$pattern\" still shows"
+        in_time || fail "the window \"$pattern\" still shows"
         sleep 0.1
     done
 }
 
 # Waits until the window has the input focus.
 wait_focus() {
-    local window="$1" limit="$2" deadline
-    deadline=$(deadline_after "$limit")
+    local window="$1"
     until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the focus"
-        (($(date +%s) < deadline)) || fail "window $window has no focus"
+        in_time || fail "window $window has no focus"
         sleep 0.1
     done
 }
@@ -148,19 +155,19 @@ start_on_copy() {
     cd "$work"
     "$program" "$drawing" &
     pid=$!
-    frame=$(wait_window "Korvel Shaper - \\[$name\\]" 60)
+    frame=$(wait_window "Korvel Shaper - \\[$name\\]")
 }
 
 # Chooses a file in the open dialog that has just been asked for: its full path typed into the
 # name box (the dialog of Qt's own, as QT_QPA_PLATFORMTHEME=generic gives), then Return.
 choose_file() {
     local path="$1" dialog
-    dialog=$(wait_window '^(Open|開く)$' 10)
+    dialog=$(wait_window '^(Open|開く)$')
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$path"
     xdotool key --clearmodifiers Return
-    wait_gone '^(Open|開く)$' 10 "$dialog"
+    wait_gone '^(Open|開く)$' "$dialog"
 }
 
 # A click with a button (1 left, 3 right) at a point of the window.
@@ -183,10 +190,9 @@ macro_value() {
 
 # Waits until "macro.val" holds the value under the key; what names the wait in the failure.
 wait_macro_value() {
-    local key="$1" expected="$2" what="$3" deadline
-    deadline=$(deadline_after 10)
+    local key="$1" expected="$2" what="$3"
     until [ "$(macro_value "$key")" = "$expected" ]; do
-        (($(date +%s) < deadline)) || fail "$what (macro.val: $key=$(macro_value "$key"))"
+        in_time || fail "$what (macro.val: $key=$(macro_value "$key"))"
         sleep 0.2
     done
 }
@@ -194,14 +200,13 @@ wait_macro_value() {
 # Saves the active drawing over its file (Ctrl+S, Yes in the overwrite question) and waits until
 # the file has changed.
 save_over() {
-    local window="$1" drawing="$2" before box deadline
+    local window="$1" drawing="$2" before box
     before=$(md5sum <"$drawing")
     keys_to "$window" ctrl+s
-    box=$(wait_window '^警告$' 10)
+    box=$(wait_window '^警告$')
     keys_to "$box" Return
-    deadline=$(deadline_after 20)
     until [ "$(md5sum <"$drawing")" != "$before" ]; do
-        (($(date +%s) < deadline)) || fail "the drawing was not saved"
+        in_time || fail "the drawing was not saved"
         sleep 0.2
     done
     sleep 0.5

@@ -1,7 +1,7 @@
 // Every dialog of the program on the screen of the X server the test runs on (the test is run at
-// 1280 x 800 and at 1920 x 1200): each is opened as the program opens it and, once shown, must lie
-// inside the screen with every child inside it, every label and button caption whole and every
-// list column as wide as what it shows. The dialogs the frame places itself are opened from the
+// 800 x 600, 1280 x 800 and 1920 x 1200): each is opened as the program opens it and, once shown,
+// must lie inside the screen with every child inside it (OK and Cancel of every tab too), every
+// label and button caption whole and every list column as wide as what it shows. The dialogs the frame places itself are opened from the
 // maximised frame by their keys, and leave the frame's layout as it was while they are open. A
 // picture of each goes to the artifacts folder.
 #include "dialogs/AboutBox.h"

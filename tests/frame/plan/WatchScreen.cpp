@@ -5,6 +5,8 @@
 //   ks_watch_screen still x y w h limit-ms [still-ms]  waits until the rectangle has stood still
 //       for a while (still-ms when given); fails when it did not within the limit.
 //   ks_watch_screen text x y w h  succeeds when the rectangle is not of one colour (it shows text).
+// The limits are no speeds: the scripts give the time left to the test's deadline (x-session.sh's
+// ms_left), so only a paint that never comes fails, and the times printed are information.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
