@@ -116,8 +116,7 @@ std::string PlainLayerName(const TScaleCanvas& sc, size_t layer) {
             ++i;
             continue;
         }
-        if (IsForbiddenInName(name[i]) || static_cast<unsigned char>(name[i]) < 0x20)
-            name[i] = '_';
+        if (IsForbiddenInName(name[i]) || static_cast<unsigned char>(name[i]) < 0x20) name[i] = '_';
     }
     name.erase(0, name.find_first_not_of(' '));
     while (!name.empty() && name.back() == ' ')

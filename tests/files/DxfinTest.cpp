@@ -578,8 +578,8 @@ TEST(DxfIn, CharactersCp932LacksAreCountedInOneNotice) {
          "x", 1},
         {"escapes of a CP932 file",
          header("AC1015", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 \\U+D55C\\U+AE00"), "??", 2},
-        {"escapes beside UTF-8", header("AC1021", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 é\\U+00FC"),
-         "??", 2},
+        {"escapes beside UTF-8",
+         header("AC1021", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 é\\U+00FC"), "??", 2},
         {"a code page and escapes",
          header("AC1015", "ANSI_949") +
              Entities("0 TEXT|10 0|20 0|1 \xC7\xD1\xB1\xDB \\U+D55C\\U+AE00"),
@@ -594,20 +594,22 @@ TEST(DxfIn, CharactersCp932LacksAreCountedInOneNotice) {
         ASSERT_EQ(r.Questions.Shown.size(), 1u);
         EXPECT_EQ(r.Questions.Shown[0].text, r.Message);
         EXPECT_EQ(r.Questions.Shown[0].kind, TMessageKind::Warning);
-        EXPECT_EQ(r.Message, QStringLiteral("fixture.dxf : CP932 にない文字 %1 個を「?」に置き換えました。")
-                                 .arg(c.Replaced));
+        EXPECT_EQ(r.Message,
+                  QStringLiteral("fixture.dxf : CP932 にない文字 %1 個を「?」に置き換えました。")
+                      .arg(c.Replaced));
     }
 }
 
 // A block's name is compared as the file writes it: "(^ ^)" and "(^^)" are two blocks, though
 // the caret form of the first reads as the second.
 TEST(DxfIn, BlocksWhoseNamesReadAlikeStayApart) {
-    TRead r(Groups("0 SECTION|2 BLOCKS|"
-                   "0 BLOCK|2 (^ ^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 1|21 0|0 ENDBLK|"
-                   "0 BLOCK|2 (^^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 2|21 0|0 ENDBLK|"
-                   "0 BLOCK|2 Door^JA|10 0|20 0|0 LINE|8 0|10 0|20 0|11 3|21 0|0 ENDBLK|0 ENDSEC|") +
-            Entities("0 INSERT|2 (^^)|10 0|20 20|0 INSERT|2 (^ ^)|10 0|20 10|"
-                     "0 INSERT|2 DOOR^JA|10 0|20 30"));
+    TRead r(
+        Groups("0 SECTION|2 BLOCKS|"
+               "0 BLOCK|2 (^ ^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 1|21 0|0 ENDBLK|"
+               "0 BLOCK|2 (^^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 2|21 0|0 ENDBLK|"
+               "0 BLOCK|2 Door^JA|10 0|20 0|0 LINE|8 0|10 0|20 0|11 3|21 0|0 ENDBLK|0 ENDSEC|") +
+        Entities("0 INSERT|2 (^^)|10 0|20 20|0 INSERT|2 (^ ^)|10 0|20 10|"
+                 "0 INSERT|2 DOOR^JA|10 0|20 30"));
     ASSERT_EQ(r.Sc.GetLineCount(), 3);
     EXPECT_EQ(r.Sc.GetLine(1)->X2, 2);
     EXPECT_EQ(r.Sc.GetLine(1)->Y2, 20);

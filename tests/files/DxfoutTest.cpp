@@ -224,17 +224,17 @@ TEST(DxfOut, ControlCharactersAndCaretsOfTextsReadBackTheSame) {
 TEST(DxfOut, PercentSignsOfTextsReadBackTheSame) {
     const std::string table = Cp932Literal("表");
     const std::string texts[] = {
-        "%%u",      "a%%ub",     "100%%%", "%%c50",  "%%C50",      "%%d",    "%%p",
-        "%%o%%O",   "%%k",       "%%U",    "%%065",  "%%007",      "%%1",    "%%12345",
-        "50%",      "%",         "%%",     "%%%",    "%%%%",       "%a%",    "%%x",
-        "^%%c^",    "%%^J%%d",   "%\%%p", "	%%c	", "%%%%d", "a%^b%",  table + "%%c",
-        "%" + table, "C:\U+0041%%c",
+        "%%u",     "a%%ub",     "100%%%", "%%c50",       "%%C50",     "%%d",
+        "%%p",     "%%o%%O",    "%%k",    "%%U",         "%%065",     "%%007",
+        "%%1",     "%%12345",   "50%",    "%",           "%%",        "%%%",
+        "%%%%",    "%a%",       "%%x",    "^%%c^",       "%%^J%%d",   "%\\%%p",
+        "\t%%c\t", "%%\x01%%d", "a%^b%",  table + "%%c", "%" + table, "C:\\U+0041%%c",
     };
     TScaleCanvas sc;
     sc.NewDocument();
     for (const std::string& text : texts)
-        ASSERT_EQ(sc.AddText(text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2,
-                             0, 3, 3, 0, 10, 10),
+        ASSERT_EQ(sc.AddText(text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2, 0,
+                             3, 3, 0, 10, 10),
                   0)
             << text;
     QTemporaryDir dir;
