@@ -342,6 +342,30 @@ std::string DxfCaretDecoded(std::string_view text) {
     });
 }
 
+std::string DxfTextValue(std::string_view text) {
+    const std::string percents = RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
+        const char c = text[i++];
+        if (c == '%')
+            out += "%%%";
+        else
+            out += c;
+    });
+    return DxfCaretEncoded(percents);
+}
+
+std::string DxfNameKey(std::string_view name) {
+    std::string key(name);
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
 std::string DxfTextPlain(std::string_view text) {
     return RewriteSingleBytes(text, [text](std::string& out, size_t& i) {
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')

@@ -102,6 +102,13 @@ void AppendUtf8(std::string& out, unsigned code);
 // every other caret stays as written ("(^^)", "2^N").
 std::string DxfCaretEncoded(std::string_view text);
 std::string DxfCaretDecoded(std::string_view text);
+// The value of a TEXT that the reader gives back as the text: every percent sign as DXF's
+// "%%%", so that nothing the text holds reads as a %% code ("%%c", "%%u", "%%065" ...), in the
+// caret forms above.
+std::string DxfTextValue(std::string_view text);
+// The key by which DXF tells names apart: ASCII letters folded to capitals, outside double-byte
+// pairs (on model bytes).
+std::string DxfNameKey(std::string_view name);
 
 // Layer, resolved colour and line type of one entity.
 struct TDxfStyle {

@@ -176,20 +176,6 @@ struct TLayer {
     int Aci = 7;
 };
 
-// Case-insensitive keys of names (ASCII letters folded outside double-byte pairs).
-std::string NameKey(std::string_view name) {
-    std::string key(name);
-    for (size_t i = 0; i < key.size(); ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (IsLeadByte(c)) {
-            ++i;
-            continue;
-        }
-        if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
-
 // The parsed file.
 // The drawing extents a file gives.
 struct TDxfExtents {
@@ -227,15 +213,16 @@ struct TDxfFile {
 
 // --- Texts ---------------------------------------------------------------------------------
 
-// A text's UTF-8 as model bytes. The diameter signs (U+2205, U+2300) that CAD programs put
-// before a diameter's value are not in CP932: they become the φ Japanese drawings write there.
-std::string Utf8TextToCp932(std::string utf8) {
+// A text's UTF-8 as model bytes, each character CP932 lacks as '?' counted in replaced. The
+// diameter signs (U+2205, U+2300) that CAD programs put before a diameter's value are not in
+// CP932: they become the φ Japanese drawings write there.
+std::string Utf8TextToCp932(std::string utf8, size_t& replaced) {
     static constexpr std::string_view kPhi = "\u03C6";
     for (const std::string_view sign : {std::string_view("\u2205"), std::string_view("\u2300")})
         for (size_t at = utf8.find(sign); at != std::string::npos;
              at = utf8.find(sign, at + kPhi.size()))
             utf8.replace(at, sign.size(), kPhi);
-    return Utf8ToCp932(utf8);
+    return Utf8ToCp932(utf8, replaced);
 }
 
 // True when a \U+XXXX escape begins at i (the four digits are checked by the reader).
@@ -254,19 +241,17 @@ size_t CharLength(std::string_view text, size_t i, bool utf8) {
 }
 
 // Model bytes of a file's text: UTF-8 converted for the versions that use it, control
-// characters dropped, \U+XXXX escapes turned into the characters they name.
-// Characters of another code page that CP932 lacks are counted in *replaced when given.
+// characters dropped, \U+XXXX escapes turned into the characters they name. Characters that
+// CP932 lacks, of the file's encoding or named by escapes, are counted in *replaced when given.
 std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* replaced) {
+    size_t uncounted = 0;
+    size_t& lacking = replaced ? *replaced : uncounted;
     std::string plain;
     plain.reserve(raw.size());
     for (char c : raw)
         if (static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
     // Another code page becomes CP932 first; the escapes are ASCII and pass unchanged.
-    if (!file.Utf8 && file.CodePage) {
-        size_t lacking = 0;
-        plain = CodePageToCp932(plain, file.CodePage, lacking);
-        if (replaced) *replaced += lacking;
-    }
+    if (!file.Utf8 && file.CodePage) plain = CodePageToCp932(plain, file.CodePage, lacking);
     bool escaped = false;
     for (size_t i = 0; i < plain.size() && !escaped; i += CharLength(plain, i, file.Utf8))
         escaped = EscapeAt(plain, i);
@@ -274,7 +259,7 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
         if (!file.Utf8) return plain;
         bool ascii = std::all_of(plain.begin(), plain.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        return ascii ? plain : Utf8TextToCp932(std::move(plain));
+        return ascii ? plain : Utf8TextToCp932(std::move(plain), lacking);
     }
     // With escapes the text is assembled in UTF-8 and converted once.
     std::string out;
@@ -312,7 +297,7 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
         i += length;
     }
     flush();
-    return Utf8TextToCp932(std::move(out));
+    return Utf8TextToCp932(std::move(out), lacking);
 }
 
 // A text value or name as the drawing keeps it: its model bytes with the caret forms read, in
@@ -446,6 +431,12 @@ class TParser {
     std::string Name(std::string_view raw, size_t* replaced = nullptr) const {
         return DecodeText(file_, raw, replaced);
     }
+    // The key of a block's name. A block is never shown, its name only joins the references to
+    // the definition: it is compared as the file writes it, its caret forms unread, as "(^ ^)"
+    // and "(^^)" are two names to the programs that write them.
+    std::string BlockKey(std::string_view raw) const {
+        return DxfNameKey(ModelBytesOf(file_, raw, nullptr));
+    }
 
     std::string_view bytes_;
     TDxfGroupReader reader_;
@@ -479,7 +470,7 @@ int TParser::LayerOf(std::string_view rawName) {
     if (hasLastLayer_ && rawName == lastLayerName_) return lastLayer_;
     size_t replaced = 0;
     std::string name = Name(rawName, &replaced);
-    std::string key = NameKey(name);
+    std::string key = DxfNameKey(name);
     auto found = file_.LayerIndex.find(key);
     int index = 0;
     if (found != file_.LayerIndex.end()) {
@@ -504,7 +495,7 @@ int TParser::LayerOf(std::string_view rawName) {
 }
 
 int TParser::LineTypeOf(std::string_view rawName) const {
-    const std::string key = NameKey(Name(rawName));
+    const std::string key = DxfNameKey(Name(rawName));
     if (key == "CONTINUOUS" || key == "BYLAYER" || key == "BYBLOCK") return 1;
     if (const int own = DxfOwnLineType(key); own >= 0) return own;
     auto found = file_.LineTypePosition.find(key);
@@ -609,7 +600,7 @@ void TParser::Tables() {
         // The table heads "TABLE / 2 LAYER" carry their name on the TABLE record, so every
         // LAYER or LTYPE record here is an entry.
         if (!named) continue;
-        const std::string key = NameKey(name);
+        const std::string key = DxfNameKey(name);
         if (layer) {
             // A name listed twice keeps its first place.
             if (file_.LayerIndex.count(key)) continue;
@@ -634,7 +625,7 @@ void TParser::Blocks() {
         while (!reader_.AtRecordEnd()) {
             reader_.Next(g_);
             if (g_.Code == 2)
-                name = NameKey(Name(g_.Value));
+                name = BlockKey(g_.Value);
             else if (g_.Code == 10)
                 block.BaseX = TDxfGroupReader::Real(g_);
             else if (g_.Code == 20)
@@ -874,7 +865,7 @@ void TParser::EntityGroups(TEntityFields& f) {
             if (mtext) body.append(g_.Value);
             break;
         case 2:
-            if (named) body = NameKey(Name(g_.Value));
+            if (named) body = BlockKey(g_.Value);
             break;
         case 6:
             e.LineType = LineTypeOf(g_.Value);

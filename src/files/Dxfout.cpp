@@ -103,45 +103,44 @@ class TWriter {
     unsigned next_ = kFirstEntityHandle;
 };
 
-// Layer names as written: the canvas name up to its first zero byte, the layer number when
-// it has none, forbidden characters replaced, and made unique (the reader tells layers apart
-// by name, without regard to case).
+// A layer's name as the reader gives it back: the canvas name up to its first zero byte, in the
+// form a drawing file carries, with the characters no DXF name may hold and control bytes as
+// '_' and without the leading and trailing blanks the reader drops; the layer number when
+// nothing is left.
+std::string PlainLayerName(const TScaleCanvas& sc, size_t layer) {
+    const auto& slot = sc.Layers().LayerNames[layer];
+    std::string name = CarriedText(
+        std::string_view(slot.data(), std::find(slot.begin(), slot.end(), '\0') - slot.begin()));
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
+            ++i;
+            continue;
+        }
+        if (IsForbiddenInName(name[i]) || static_cast<unsigned char>(name[i]) < 0x20) name[i] = '_';
+    }
+    name.erase(0, name.find_first_not_of(' '));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (name.empty()) name = std::to_string(layer);
+    return name;
+}
+
+// Layer names as written: unique by what the reader compares (the name it gives back, without
+// regard to case), in the caret form, so that each comes back as the name it was made (names
+// such as "(^ ^)" and "(^^)", "A^JB" and "A B" stay layers of their own).
 std::vector<std::string> LayerNamesOf(const TScaleCanvas& sc) {
     std::vector<std::string> names;
     std::unordered_set<std::string> taken;
-    auto key = [](const std::string& name) {
-        std::string k = name;
-        for (size_t i = 0; i < k.size(); ++i) {
-            if (IsLeadByte(static_cast<unsigned char>(k[i]))) {
-                ++i;
-                continue;
-            }
-            if (k[i] >= 'a' && k[i] <= 'z') k[i] = static_cast<char>(k[i] - 'a' + 'A');
-        }
-        return k;
-    };
     for (size_t layer = 0; layer < sc.Layers().LayerNames.size(); ++layer) {
-        const auto& slot = sc.Layers().LayerNames[layer];
-        std::string name(slot.data(), std::find(slot.begin(), slot.end(), '\0') - slot.begin());
-        for (size_t i = 0; i < name.size(); ++i) {
-            if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
-                ++i;
-                continue;
-            }
-            if (IsForbiddenInName(name[i]) || static_cast<unsigned char>(name[i]) < 0x20)
-                name[i] = '_';
-        }
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        if (name.empty()) name = std::to_string(layer);
-        if (taken.count(key(name))) {
+        std::string name = PlainLayerName(sc, layer);
+        if (taken.count(DxfNameKey(name))) {
             name += '_';
             name += std::to_string(layer);
         }
-        while (taken.count(key(name)))
+        while (taken.count(DxfNameKey(name)))
             name += "_";
-        taken.insert(key(name));
-        names.push_back(std::move(name));
+        taken.insert(DxfNameKey(name));
+        names.push_back(DxfCaretEncoded(name));
     }
     return names;
 }
@@ -430,7 +429,7 @@ void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>
         w.Real(40, height);
         // The text as a drawing file carries it (line breaks as blanks), in the forms that a
         // value line can hold and the reader gives back.
-        w.Group(1, DxfCaretEncoded(CarriedText(text->TEXT)));
+        w.Group(1, DxfTextValue(CarriedText(text->TEXT)));
         w.Real(50, text->Angle);
         w.Real(41, width / height);
         w.Group(7, "Standard");

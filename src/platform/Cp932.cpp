@@ -118,7 +118,10 @@ QString Cp932ToQString(std::string_view bytes) {
                    static_cast<qsizetype>(utf16.size() / 2));
 }
 
-std::string QStringToCp932(const QString& text) {
+namespace {
+
+// Unicode to bytes, each character CP932 lacks as '?', counted in *replaced when given.
+std::string Utf16ToCp932(const QString& text, size_t* replaced) {
     bool ascii = true;
     for (QChar c : text)
         if (c.unicode() >= 0x80) {
@@ -129,12 +132,23 @@ std::string QStringToCp932(const QString& text) {
     thread_local TConverter converter("CP932", "UTF-16LE");
     std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
                            static_cast<size_t>(text.size()) * 2);
-    return Convert(converter, utf16, Utf16BadUnit, "?");
+    return Convert(converter, utf16, Utf16BadUnit, "?", replaced);
+}
+
+} // namespace
+
+std::string QStringToCp932(const QString& text) {
+    return Utf16ToCp932(text, nullptr);
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
     // QString turns each byte sequence that is no UTF-8 into U+FFFD, which CP932 lacks.
     return QStringToCp932(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::string Utf8ToCp932(std::string_view utf8, size_t& replaced) {
+    return Utf16ToCp932(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                        &replaced);
 }
 
 std::string Cp932ToUtf8(std::string_view bytes) {

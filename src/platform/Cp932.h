@@ -24,6 +24,9 @@ std::string QStringToCp932(const QString& text);
 // UTF-8 text (of a file that stores it so) as model bytes; what CP932 cannot hold becomes '?',
 // and bytes that are no UTF-8 become '?' too.
 std::string Utf8ToCp932(std::string_view utf8);
+// The same, counting in replaced each character that became '?' (one for a character outside
+// the 16-bit range too, as for each byte sequence that is no UTF-8).
+std::string Utf8ToCp932(std::string_view utf8, size_t& replaced);
 // Model bytes as UTF-8, for text that is assembled in UTF-8 and converted back.
 std::string Cp932ToUtf8(std::string_view bytes);
 // Text of another code page, named as iconv names it ("CP1252", "CP936" ...), as model bytes:

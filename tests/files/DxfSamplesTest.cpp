@@ -40,6 +40,8 @@ struct TSample {
     const char* File;
     int Lines, Arcs, Texts, Points, Polygons;
     int Paper; // the smallest sheet that holds the frame
+    // Characters of its texts that CP932 lacks, read as '?' and told in the reader's notice.
+    int Replaced = 0;
 };
 
 // Expected shapes per file, counted by tests/files/dxf_counts.py with ezdxf 0.18 (Debian
@@ -61,7 +63,8 @@ constexpr TSample kSamples[] = {
     {"jscad__acad2017_2Dellipses.dxf", 22, 3, 0, 0, 2, 4},
     {"jscad__acad2017_emptyR12.dxf", 22, 0, 0, 0, 2, 4},
     {"jscad__bjnortier_ellipticalarcs_R2007.dxf", 0, 9, 0, 0, 0, 1},
-    {"jscad__bjnortier_entities_R2010.dxf", 158, 35, 76, 152, 31, 8},
+    // An MTEXT's "≈", "Ω" (the ohm sign), "²" and "³".
+    {"jscad__bjnortier_entities_R2010.dxf", 158, 35, 76, 152, 31, 8, 4},
 };
 
 TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
@@ -78,7 +81,15 @@ TEST(DxfSamples, EachFileOpensWithTheShapesOfItsModelSpaceAndBlocks) {
         EXPECT_EQ(sc.GetTextCount(), sample.Texts);
         EXPECT_EQ(sc.GetPointCount(), sample.Points);
         EXPECT_EQ(sc.GetPolygonCount(), sample.Polygons);
-        EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
+        if (sample.Replaced == 0) {
+            EXPECT_TRUE(questions.Shown.empty()) << questions.Shown.front().text.toStdString();
+        } else {
+            ASSERT_EQ(questions.Shown.size(), 1u);
+            EXPECT_TRUE(questions.Shown[0].text.endsWith(
+                QStringLiteral(" : CP932 にない文字 %1 個を「?」に置き換えました。")
+                    .arg(sample.Replaced)))
+                << questions.Shown[0].text.toStdString();
+        }
         EXPECT_EQ(sc.DocumentSettings().PaperSize, sample.Paper);
         // The paper frame holds something, whatever the file said of its extents.
         EXPECT_LT(sc.DocumentSettings().PaperFrame.X1, sc.DocumentSettings().PaperFrame.X2);

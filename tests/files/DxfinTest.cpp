@@ -552,6 +552,72 @@ TEST(DxfIn, TextsOfOtherCodePagesAreConvertedToTheModelsBytes) {
     }
 }
 
+// What CP932 lacks becomes '?', and the user is told once how many characters it replaced:
+// from the UTF-8 of newer files, from \U+ escapes and from other code pages alike, a name
+// counted once however often entities name it.
+TEST(DxfIn, CharactersCp932LacksAreCountedInOneNotice) {
+    auto header = [](const char* version, const char* page) {
+        return Groups(std::string("0 SECTION|2 HEADER|9 $ACADVER|1 ") + version +
+                      "|9 $DWGCODEPAGE|3 " + page + "|0 ENDSEC|");
+    };
+    const struct {
+        const char* Name;
+        std::string File;
+        std::string Text; // as read
+        int Replaced;
+    } cases[] = {
+        {"Hangul in UTF-8", header("AC1021", "ANSI_1252") + Entities("0 TEXT|10 0|20 0|1 한글"),
+         "??", 2},
+        {"accents in UTF-8", header("AC1024", "ANSI_1252") + Entities("0 TEXT|10 0|20 0|1 café ü"),
+         "caf? ?", 2},
+        {"an emoji in UTF-8", header("AC1032", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 😀 ok"),
+         "? ok", 1},
+        {"a UTF-8 layer name named twice",
+         header("AC1021", "ANSI_932") +
+             Entities("0 LINE|8 한|11 1|0 TEXT|8 한|10 0|20 0|1 x|0 LINE|8 한|11 1"),
+         "x", 1},
+        {"escapes of a CP932 file",
+         header("AC1015", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 \\U+D55C\\U+AE00"), "??", 2},
+        {"escapes beside UTF-8",
+         header("AC1021", "ANSI_932") + Entities("0 TEXT|10 0|20 0|1 é\\U+00FC"), "??", 2},
+        {"a code page and escapes",
+         header("AC1015", "ANSI_949") +
+             Entities("0 TEXT|10 0|20 0|1 \xC7\xD1\xB1\xDB \\U+D55C\\U+AE00"),
+         "?? ??", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.File);
+        ASSERT_EQ(r.Result, 0);
+        ASSERT_EQ(r.Sc.GetTextCount(), 1);
+        EXPECT_EQ(r.Sc.GetText(1)->TEXT, c.Text);
+        ASSERT_EQ(r.Questions.Shown.size(), 1u);
+        EXPECT_EQ(r.Questions.Shown[0].text, r.Message);
+        EXPECT_EQ(r.Questions.Shown[0].kind, TMessageKind::Warning);
+        EXPECT_EQ(r.Message,
+                  QStringLiteral("fixture.dxf : CP932 にない文字 %1 個を「?」に置き換えました。")
+                      .arg(c.Replaced));
+    }
+}
+
+// A block's name is compared as the file writes it: "(^ ^)" and "(^^)" are two blocks, though
+// the caret form of the first reads as the second.
+TEST(DxfIn, BlocksWhoseNamesReadAlikeStayApart) {
+    TRead r(
+        Groups("0 SECTION|2 BLOCKS|"
+               "0 BLOCK|2 (^ ^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 1|21 0|0 ENDBLK|"
+               "0 BLOCK|2 (^^)|10 0|20 0|0 LINE|8 0|10 0|20 0|11 2|21 0|0 ENDBLK|"
+               "0 BLOCK|2 Door^JA|10 0|20 0|0 LINE|8 0|10 0|20 0|11 3|21 0|0 ENDBLK|0 ENDSEC|") +
+        Entities("0 INSERT|2 (^^)|10 0|20 20|0 INSERT|2 (^ ^)|10 0|20 10|"
+                 "0 INSERT|2 DOOR^JA|10 0|20 30"));
+    ASSERT_EQ(r.Sc.GetLineCount(), 3);
+    EXPECT_EQ(r.Sc.GetLine(1)->X2, 2);
+    EXPECT_EQ(r.Sc.GetLine(1)->Y2, 20);
+    EXPECT_EQ(r.Sc.GetLine(2)->X2, 1);
+    EXPECT_EQ(r.Sc.GetLine(2)->Y2, 10);
+    EXPECT_EQ(r.Sc.GetLine(3)->X2, 3); // without regard to case
+}
+
 TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
     TRead r(Entities("0 CIRCLE|10 1|20 2|40 0|0 ELLIPSE|10 0|20 0|11 5|21 0|40 0|"
                      "0 ARC|10 0|20 0|40 -2|50 0|51 90"));

@@ -122,6 +122,17 @@ TEST(DxfOut, LayerNamesAreWrittenValidAndUnique) {
         {"Plan", "Plan"},
         {"PLAN", "PLAN_5"}, // the same name but for case
         {"1", "1_6"},       // the number another layer was written under
+        // Carets are written in the caret form, so that names the reader would read as one
+        // come back as the layers they are.
+        {"(^ ^)", "(^ ^)"},
+        {"(^^)", "(^^)"},
+        {"A^JB", "A^JB"},
+        {"a b", "a b"},
+        {"^", "^"},
+        {"x^", "x^"},
+        // The reader takes a name without its leading blanks: so does the writer.
+        {" Sec", "Sec"},
+        {"  sec", "sec_14"},
     };
     TScaleCanvas sc;
     sc.NewDocument();
@@ -205,6 +216,37 @@ TEST(DxfOut, ControlCharactersAndCaretsOfTextsReadBackTheSame) {
     ASSERT_EQ(read.GetTextCount(), static_cast<int>(std::size(cases)));
     for (int i = 1; i <= read.GetTextCount(); ++i)
         EXPECT_EQ(read.GetText(i)->TEXT, cases[i - 1].Read) << cases[i - 1].Written;
+}
+
+// A text's percent signs are written so that the reader, which reads DXF's "%%" codes, gives
+// each back: whatever the drawing holds that looks like a code ("%%c", "%%u", "%%065", ...)
+// comes back as it was, alone, at either end, beside carets and control bytes.
+TEST(DxfOut, PercentSignsOfTextsReadBackTheSame) {
+    const std::string table = Cp932Literal("表");
+    const std::string texts[] = {
+        "%%u",     "a%%ub",     "100%%%", "%%c50",       "%%C50",     "%%d",
+        "%%p",     "%%o%%O",    "%%k",    "%%U",         "%%065",     "%%007",
+        "%%1",     "%%12345",   "50%",    "%",           "%%",        "%%%",
+        "%%%%",    "%a%",       "%%x",    "^%%c^",       "%%^J%%d",   "%\\%%p",
+        "\t%%c\t", "%%\x01%%d", "a%^b%",  table + "%%c", "%" + table, "C:\\U+0041%%c",
+    };
+    TScaleCanvas sc;
+    sc.NewDocument();
+    for (const std::string& text : texts)
+        ASSERT_EQ(sc.AddText(text, 2, "", 0, sc.TextStyle().FontName, 1, 1, 0, 0, 0, 0, 0, 3, 2, 0,
+                             3, 3, 0, 10, 10),
+                  0)
+            << text;
+    QTemporaryDir dir;
+    const std::string path = QStringToCp932(dir.filePath("percents.dxf"));
+    ASSERT_EQ(TDXFout(sc).WriteDxf(path), 0);
+
+    TScaleCanvas read;
+    read.NewDocument();
+    ASSERT_EQ(TDXFin(read).ReadDxf(path), 0);
+    ASSERT_EQ(read.GetTextCount(), static_cast<int>(std::size(texts)));
+    for (int i = 1; i <= read.GetTextCount(); ++i)
+        EXPECT_EQ(read.GetText(i)->TEXT, texts[i - 1]);
 }
 
 TEST(DxfOut, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
