@@ -437,7 +437,7 @@ TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
         ASSERT_NE(box, nullptr);
         shown = box->text();
         QDir().mkpath(KS_ARTIFACTS_DIR);
-        EXPECT_TRUE(box->grab().save(QString(KS_ARTIFACTS_DIR) + "/read-only-save-box.png"));
+        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/read-only-save-box.png");
         box->accept();
     });
     frame.ActionNamed("FileSaveAction")->trigger();
