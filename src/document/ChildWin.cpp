@@ -630,7 +630,9 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 }
 
 std::string TMDIChild::AutoSavePath() const {
-    return ProgramFolder() + AutosaveFileName(FileNameOf(Hint));
+    const std::string_view name = FileNameOf(Hint);
+    TDocumentFrame* frame = DocumentFrame();
+    return frame ? frame->AutosavePathOf(*this, name) : ProgramFolder() + AutosaveFileName(name);
 }
 
 void TMDIChild::SetAutoSaveInterval(int milliseconds) {
@@ -645,7 +647,8 @@ void TMDIChild::SetAutoSaveInterval(int milliseconds) {
 void TMDIChild::Timer1Timer() {
     if (Commands) Commands->DrawRubberBand();
     TDocumentFrame* frame = DocumentFrame();
-    const bool saved = frame && frame->SaveActiveDrawing(AutoSavePath(), false);
+    const std::string path = AutoSavePath();
+    const bool saved = frame && !path.empty() && frame->SaveActiveDrawing(path, false);
     if (Commands) Commands->DrawRubberBand();
     PresentIfDrawn();
     if (saved) ShowStatus("自動保存しました");

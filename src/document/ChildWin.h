@@ -106,7 +106,8 @@ class TMDIChild : public QWidget {
     // The autosave interval; 0 (or less) stops autosave. A positive one runs at once while the
     // window is the active one, as its activation would start it.
     void SetAutoSaveInterval(int milliseconds);
-    // The autosave file: program folder + AutosaveFileName of the document's name.
+    // The autosave file: program folder + AutosaveFileName of the document's name, or the
+    // frame's choice (TDocumentFrame::AutosavePathOf); empty when the document has none.
     std::string AutoSavePath() const;
 
     // --- Prompt, status and the frame's actions -----------------------------------------------

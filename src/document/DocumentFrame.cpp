@@ -1,6 +1,9 @@
 // The frame the document windows talk to.
 #include "document/DocumentFrame.h"
 
+#include "document/AutosaveRescue.h"
+#include "platform/ProgramFolder.h"
+
 #include <QAction>
 
 namespace {
@@ -8,6 +11,10 @@ namespace {
 TDocumentFrame* gFrame = nullptr;
 
 } // namespace
+
+std::string TDocumentFrame::AutosavePathOf(const TMDIChild&, std::string_view documentName) {
+    return ProgramFolder() + AutosaveFileName(documentName);
+}
 
 TDocumentFrame* DocumentFrame() {
     return gFrame;

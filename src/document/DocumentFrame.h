@@ -55,6 +55,9 @@ class TDocumentFrame {
     // progress is shown and neither Modified nor the recent-file list changes. False when the
     // drawing was not written (the frame has told the user why).
     virtual bool SaveActiveDrawing(const std::string& path, bool userSave) = 0;
+    // The autosave file of the document whose file name is documentName: by default the program
+    // folder's AutosaveFileName of it; the frame gives each open document one of its own.
+    virtual std::string AutosavePathOf(const TMDIChild& document, std::string_view documentName);
     // The save of the close question: the writer of the document's format, in place or after
     // the save dialog as the frame's format table says. Modified is cleared only when the
     // drawing was written.

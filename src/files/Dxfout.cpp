@@ -8,12 +8,14 @@
 #include "files/CommaText.h"
 #include "files/DxfShapes.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -466,15 +468,14 @@ std::string TDXFout::DxfBytes() const {
 int TDXFout::WriteDxf(const std::string& path) {
     message_.clear();
     bool saved = false;
+    std::string error;
     try {
-        saved = SaveFileBytes(path, DxfBytes());
+        saved = SaveFileBytes(path, DxfBytes(), error);
     } catch (const std::bad_alloc&) {
-        saved = false;
+        error = ErrorText(ENOMEM);
     }
     if (saved) return 0;
-    message_ =
-        QStringLiteral("DXF ファイル %1 を保存できませんでした。元のファイルはそのままです。")
-            .arg(PathToQString(path));
+    message_ = SaveFailedText(path, error);
     if (ShowMessages) UserQuestions().ShowMessage(DxfWriteCaption(), message_, TMessageKind::Error);
     return -1;
 }

@@ -528,8 +528,7 @@ QString WarningOf(const TWriteNotes& notes) {
 bool StoreFile(const std::string& path, std::string_view bytes, QString& message) {
     std::string error;
     if (SaveFileBytes(path, bytes, error)) return true;
-    message = QStringLiteral("%1 を保存できませんでした。\n%2\n元のファイルは変更されていません。")
-                  .arg(PathToQString(path), Cp932ToQString(error));
+    message = SaveFailedText(path, error);
     return false;
 }
 

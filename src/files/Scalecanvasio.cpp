@@ -15,6 +15,7 @@
 #include "platform/UserQuestions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <exception>
 #include <new>
@@ -274,21 +275,21 @@ std::string TScaleCanvasIO::DrawingBytes() {
 int TScaleCanvasIO::WriteDrawing(const std::string& path) {
     message_.clear();
     bool written = false;
+    int reason = 0;
     try {
         BeginProgress(path, "の保存中");
         StepProgress();
         TReplacingFile file(path);
         written =
             WritePieces([&](std::string_view piece) { return file.Write(piece); }) && file.Commit();
+        reason = file.Error();
     } catch (const std::bad_alloc&) {
         return Fail(kNotFound, DrawingWriteCaption(),
                     QStringLiteral("メモリが足りないため %1 を保存できません。").arg(NameOf(path)));
     }
     if (!written)
-        return Fail(
-            kNotFound, DrawingWriteCaption(),
-            QStringLiteral("%1 に保存できませんでした。\n元のファイルは変更されていません。")
-                .arg(PathToQString(path)));
+        return Fail(kNotFound, DrawingWriteCaption(),
+                    SaveFailedText(path, ErrorText(reason != 0 ? reason : EIO)));
     return 0;
 }
 

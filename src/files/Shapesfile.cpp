@@ -57,8 +57,8 @@ int WriteShapes(TScaleCanvas& canvas, const std::string& path, const std::array<
     WriteSection(out, canvas.PointBuffer, o);
     WriteSection(out, canvas.ImageBuffer, o);
     WriteSection(out, canvas.PolygonBuffer, o);
-    if (!SaveFileBytes(path, out))
-        return Fail(-1, QStringLiteral("%1 を保存できませんでした。").arg(PathToQString(path)));
+    std::string error;
+    if (!SaveFileBytes(path, out, error)) return Fail(-1, SaveFailedText(path, error));
     return 0;
 }
 

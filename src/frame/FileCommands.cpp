@@ -27,6 +27,8 @@
 #include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
 #include <QAction>
@@ -146,6 +148,17 @@ TReadResult ReadDxf(TFileCommandsHost& frame, TMDIChild& document, const std::st
 
 bool AskOverwrite(std::string_view path);
 
+// The status of a save that failed; its message names the file and the reason.
+constexpr char kSaveFailed[] = "【ファイルを保存できませんでした】";
+
+// A save that failed: the status says so, and the writer's message shows (empty when the writer
+// has shown it itself).
+void TellSaveFailed(TFileCommandsHost& frame, const QString& message,
+                    const QString& caption = QStringLiteral("エラー")) {
+    frame.SetStatusText(0, kSaveFailed);
+    if (!message.isEmpty()) UserQuestions().ShowMessage(caption, message, TMessageKind::Error);
+}
+
 // Writing over the DXF file the drawing came from loses the entities its read left out: the
 // overwrite question names them by kind and count (No, the default, keeps the file).
 bool AskOverwriteDroppingUnread(std::string_view path, const TDxfUnread& unread) {
@@ -172,8 +185,7 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     // The file now holds what the drawing holds.
     if (written && overSource) document.DxfUnread.clear();
     // A failed write is told and leaves the drawing modified.
-    if (!written)
-        UserQuestions().ShowMessage(DxfWriteCaption(), writer.Message(), TMessageKind::Error);
+    if (!written) TellSaveFailed(frame, writer.Message(), DxfWriteCaption());
     frame.SetCurrentHistoryFile(path);
     return written;
 }
@@ -316,8 +328,11 @@ bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     frame.SetStatusText(0, "【ファイルを保存しています】しばらくお待ちください...");
     bool written = false;
     frame.RunBusy([&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
+    if (!written) {
+        TellSaveFailed(frame, {}); // the writer has shown its message
+        return false;
+    }
     frame.SetStatusText(0, kSaveEnded);
-    if (!written) return false; // the writer has told the user
     frame.SetCurrentHistoryFile(path);
     return true;
 }
@@ -573,16 +588,13 @@ void TKsMainForm::FileAllClose1Execute() {
 }
 
 void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
-    const std::string autosave = document.AutoSavePath();
-    const auto it = std::find(autosavesWritten_.begin(), autosavesWritten_.end(), autosave);
-    if (it == autosavesWritten_.end()) return;
-    // Another open drawing of the same name shares the file: it stays while that one is open.
-    const bool shared = std::any_of(documents_.begin(), documents_.end(), [&](TMDIChild* d) {
-        return d != &document && d->AutoSavePath() == autosave;
-    });
-    if (shared) return;
-    autosavesWritten_.erase(it);
-    QFile::remove(PathToQString(autosave));
+    const std::string autosave = autosaves_.Release(document);
+    if (!autosave.empty()) QFile::remove(PathToQString(autosave));
+}
+
+std::string TKsMainForm::AutosavePathOf(const TMDIChild& document,
+                                        std::string_view documentName) {
+    return autosaves_.PathOf(document, documentName, ProgramFolder());
 }
 
 namespace {
@@ -613,7 +625,8 @@ QString AutosaveRescueText(const TAutosaveRescue& rescue) {
         for (const TAutosaveLeft& left : rescue.Left)
             names.push_back(left.Reason.empty() ? left.Path : left.Path + " (" + left.Reason + ")");
         if (!text.isEmpty()) text += "\n\n";
-        text += "次の自動保存ファイルは移せませんでした。\n次の自動保存で上書きされる前に、"
+        // No autosave of this run writes over them (TAutosaveFiles), however long they stay.
+        text += "次の自動保存ファイルは移せませんでした。\n上書きせずに残してありますので、"
                 "別の場所にコピーしてください。" +
                 NameLines(names);
     }
@@ -649,12 +662,9 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
     if (userSave) {
         if (written) document.SC.Modified = false;
         if (History) History->SetCurrentFile(path);
-        if (!written) ShowError(message);
+        if (!written) TellSaveFailed(*this, message);
     } else if (written) {
-        if (path == document.AutoSavePath() &&
-            std::find(autosavesWritten_.begin(), autosavesWritten_.end(), path) ==
-                autosavesWritten_.end())
-            autosavesWritten_.push_back(path);
+        autosaves_.Written(path);
     } else {
         // A snapshot or autosave that failed: no box every few minutes, but no silence either.
         SetStatusText(0, message);
@@ -687,6 +697,12 @@ bool TFileCommands::SaveAs(TMDIChild& document, const std::string& path) {
                                                      "保存できる形式は .KST .ABL です。")
                                           .arg(PathText(path));
         ShowError(text);
+        frame_.SaveFrameSettings();
+        return false;
+    }
+    // A file that cannot be written is told at once, before the writer's questions.
+    if (const int refusal = ReplaceRefusal(path)) {
+        TellSaveFailed(frame_, SaveFailedText(path, ErrorText(refusal)));
         frame_.SaveFrameSettings();
         return false;
     }

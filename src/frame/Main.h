@@ -4,6 +4,7 @@
 // action whose command is not built yet exists and stays disabled.
 #pragma once
 
+#include "document/AutosaveRescue.h"
 #include "document/DocumentFrame.h"
 #include "engine/FloatRect.h"
 #include "frame/FileCommands.h"
@@ -31,7 +32,6 @@ class TBmpBrushDlg;
 class TFileHistory;
 class TFloatLabel;
 class TMDIChild;
-struct TAutosaveRescue;
 class TPrinter;
 class TStatusPanel;
 class TMacro;
@@ -287,6 +287,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     bool FrameResizing() const override { return Resizing; }
     bool FrameBusy() const override { return BusyDepth > 0; }
     bool SaveActiveDrawing(const std::string& path, bool userSave) override;
+    std::string AutosavePathOf(const TMDIChild& document, std::string_view documentName) override;
     void SaveOnClose(TMDIChild& document) override { Files.SaveOnClose(document); }
     void SetCurrentHistoryFile(const std::string& path) override;
     void DocumentClosing(TMDIChild& document) override;
@@ -351,8 +352,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void OpenHandedOver();
     std::deque<std::string> handedOver_;
     bool handingOver_ = false;
-    // Autosave files this run wrote, removed when their document closes normally.
-    std::vector<std::string> autosavesWritten_;
+    // Each open document's autosave file and those this run wrote, removed when their document
+    // closes normally.
+    TAutosaveFiles autosaves_;
     // Resizes by the user: the window system resizing the frame, or a document window's edge
     // dragged with the mouse (a press on the window's own border, then resizes until released).
     bool ResizedByUser(QObject* watched, const QEvent& event) const;

@@ -1,16 +1,19 @@
 // The printer through QPrinter. Every job is written as PDF into a temporary file; the end of
-// the job renames it to the PDF name or hands it to CUPS's lp, so that neither an abort (which
+// the job renames it to the PDF name (through TReplacingFile, as every save) or hands it to
+// CUPS's lp, so that neither an abort (which
 // Qt's own abort would still write out) nor a failure leaves a partial file where the user
 // looks for one. Qt keeps a page's content until the painter ends and only then compresses and
 // writes it all; the painter is therefore ended on a thread of its own, and nothing else
 // touches the QPrinter until it is done.
 #include "platform/Printer.h"
 
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/ModalOwner.h"
+#include "platform/ReplacingFile.h"
 #include "platform/UserQuestions.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,8 +21,6 @@
 #include <QTemporaryFile>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -117,35 +118,52 @@ bool TPrinter::BeginDoc() {
         return false;
     }
     queue_ = toPdf ? QString() : printer_->printerName();
-    // The spool file lies beside the PDF, so that the end of the job is a rename.
-    const QString folder = toPdf ? QFileInfo(pdfFile_).absolutePath() : QDir::tempPath();
-    spool_ = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.ks-print-XXXXXX.pdf"));
-    if (!spool_->open()) {
-        spool_.reset();
-        Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。")
-                   .arg(toPdf ? pdfFile_ : folder));
-        return false;
-    }
-    spool_->close();
+    const QString spooled = OpenSpool();
+    if (spooled.isEmpty()) return false;
 
     const QPageLayout layout = printer_->pageLayout();
     const int resolution = printer_->resolution();
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setPageLayout(layout);
     printer_->setResolution(resolution);
-    printer_->setOutputFileName(spool_->fileName());
+    printer_->setOutputFileName(spooled);
     printer_->setDocName(Title);
     printer_->setCreator(QStringLiteral("KorvelShaper"));
 
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
+        pdf_.reset();
         spool_.reset();
         Report(QStringLiteral("印刷を開始できません。"));
         return false;
     }
     canvas_.SetPainter(painter_.get());
     return true;
+}
+
+// A PDF job is written into the temporary of a replacement of the PDF, beside it, so that the end
+// of the job is a rename; a queue's job into a temporary file for lp. The name written to, or
+// empty after telling the user why there is none.
+QString TPrinter::OpenSpool() {
+    if (queue_.isEmpty()) {
+        pdf_ = std::make_unique<TReplacingFile>(
+            TReplacingFile::TSystemName{QFile::encodeName(pdfFile_).toStdString()});
+        if (pdf_->Ok()) return QFile::decodeName(QByteArray::fromStdString(pdf_->TemporaryName()));
+        Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。\n%2")
+                   .arg(pdfFile_, Cp932ToQString(ErrorText(pdf_->Error()))));
+        pdf_.reset();
+        return {};
+    }
+    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                              QStringLiteral("/.ks-print-XXXXXX.pdf"));
+    if (spool_->open()) {
+        spool_->close();
+        return spool_->fileName();
+    }
+    spool_.reset();
+    Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。").arg(QDir::tempPath()));
+    return {};
 }
 
 void TPrinter::NewPage() {
@@ -179,7 +197,8 @@ void TPrinter::Settle() {
 // The spool file goes at once: its name is unlinked while the writing, which cannot be cut
 // short, ends unseen into the file still open.
 void TPrinter::Discard() {
-    spool_->remove();
+    pdf_.reset(); // an uncommitted replacement removes its temporary
+    if (spool_) spool_->remove();
     spool_.reset();
 }
 
@@ -193,16 +212,15 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
         }
     }
     Settle();
-    const QString spooled = spool_->fileName();
     bool done = false;
     if (queue_.isEmpty()) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(spooled).toStdString(),
-                                QFile::encodeName(pdfFile_).toStdString(), error);
-        done = !error;
+        done = pdf_->Commit();
         if (!done)
-            Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。").arg(pdfFile_));
+            Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。\n%2")
+                       .arg(pdfFile_, Cp932ToQString(ErrorText(pdf_->Error()))));
+        pdf_.reset();
     } else {
+        const QString spooled = spool_->fileName();
         const QStringList arguments{
             QStringLiteral("-d"), queue_,
             QStringLiteral("-t"), Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title,
@@ -212,7 +230,7 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
             Report(
                 QStringLiteral("印刷を完了できません。\nプリンタ %1 に送れません。").arg(queue_));
     }
-    spool_.reset(); // removes the spool file unless it was renamed
+    spool_.reset(); // removes lp's spool file
     return done ? TJobEnd::Sent : TJobEnd::Failed;
 }
 

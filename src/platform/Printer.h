@@ -18,6 +18,7 @@
 class QPageLayout;
 class QPrinter;
 class QTemporaryFile;
+class TReplacingFile;
 
 // The page geometry a printer's device context reports, in the chosen orientation: the
 // resolution in dots per inch, the sheet in dots, the offset of the printable area from the
@@ -61,7 +62,8 @@ class TPrinter : public TPrintPage {
     void SetPdfFile(const QString& path);
 
     // Starts a job on its first page. False, after telling the user, when it cannot start
-    // (the temporary file cannot be made beside the PDF, the device refuses).
+    // (the PDF cannot be written, the temporary file cannot be made beside it, the device
+    // refuses).
     bool BeginDoc();
     void NewPage() override;
     // Finishes the job and hands it to its PDF name or queue. While the job is written out,
@@ -82,10 +84,16 @@ class TPrinter : public TPrintPage {
     void StartWriting();
     void AwaitWriting() const;
     void Settle();
+    QString OpenSpool();
     void Discard();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    // The job's file while it is written: a PDF job's is a replacement of the PDF (written by
+    // its temporary's name, so that the PDF gets the mode a file written directly would have
+    // and a file that cannot be written is refused as every save refuses it), a queue's a
+    // temporary file for lp.
+    std::unique_ptr<TReplacingFile> pdf_;
     std::unique_ptr<QTemporaryFile> spool_;
     QString pdfFile_;
     QString queue_; // the CUPS queue of the running job, empty for PDF

@@ -105,15 +105,45 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
     return removed;
 }
 
+// The errno that writing into the existing file itself would meet, 0 when it may be written. The
+// system's check of the running user (permission, a read-only file system, an immutable file)
+// comes first; then a file with no write bit at all counts as refused, also to a privileged user
+// whom the system would let write it.
+int WriteRefusal(const std::string& name, const struct stat& status) {
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    return (status.st_mode & 0222) == 0 ? EACCES : 0;
+}
+
+// The file-system name of a CP932 path.
+std::string SystemNameOf(const std::string& path) {
+    const QByteArray name = QFile::encodeName(PathToQString(path));
+    return std::string(name.constData(), size_t(name.size()));
+}
+
 } // namespace
 
 TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> permissions) {
-    const QByteArray name = QFile::encodeName(PathToQString(path));
-    target = name.isEmpty() ? std::string()
-                            : FollowLinks(std::string(name.constData(), size_t(name.size())));
+    Open(SystemNameOf(path), permissions);
+}
+
+TReplacingFile::TReplacingFile(const TSystemName& name, std::optional<mode_t> permissions) {
+    Open(name.Bytes, permissions);
+}
+
+void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
+    const bool unnamed = name.empty();
+    target = unnamed ? std::string() : FollowLinks(std::move(name));
     if (target.empty()) {
-        error_ = name.isEmpty() ? ENOENT : ELOOP;
+        error_ = unnamed ? ENOENT : ELOOP;
         return;
+    }
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing) {
+        if (const int refusal = WriteRefusal(target, old)) {
+            error_ = refusal;
+            return;
+        }
     }
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
@@ -129,11 +159,10 @@ TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> pe
     }
     if (fd < 0) {
         NoteError();
+        temp.clear();
         return;
     }
-    struct stat old;
-    if (!permissions && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+    if (!permissions && replacing) ::fchmod(fd, old.st_mode & 07777);
 }
 
 TReplacingFile::~TReplacingFile() {
@@ -204,6 +233,15 @@ void TReplacingFile::Abandon() {
     fd = -1;
     if (!temp.empty()) ::unlink(temp.c_str());
     temp.clear();
+}
+
+int ReplaceRefusal(const std::string& path) {
+    const std::string name = SystemNameOf(path);
+    const std::string target = name.empty() ? std::string() : FollowLinks(name);
+    struct stat status;
+    if (target.empty() || ::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0; // the writer itself tells what it meets
+    return WriteRefusal(target, status);
 }
 
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName) {

@@ -22,9 +22,21 @@
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
 // 0666 when none are given. Given permissions apply to a replaced file too (a copy carries its
 // source's).
+//
+// A file that could not be written itself is not replaced either: the replacement fails at once
+// with the reason writing it would meet (EACCES for a file without write permission, EROFS ...)
+// and the file stays as it is. A file with no write bit at all is read-only by its owner's
+// choice: that is refused also to a user whose privilege would let the system write it (root),
+// as a user who marked a finished drawing read-only expects of every save.
 class TReplacingFile {
   public:
     explicit TReplacingFile(const std::string& path,
+                            std::optional<mode_t> permissions = std::nullopt);
+    // A file-system name as the system takes it (not CP932): for a file named by the toolkit.
+    struct TSystemName {
+        std::string Bytes;
+    };
+    explicit TReplacingFile(const TSystemName& name,
                             std::optional<mode_t> permissions = std::nullopt);
     ~TReplacingFile();
     TReplacingFile(const TReplacingFile&) = delete;
@@ -39,8 +51,13 @@ class TReplacingFile {
     bool Commit();
     // The errno of the first call that failed, 0 while none has.
     int Error() const { return error_; }
+    // The temporary's file-system name while the replacement is open, for a writer that writes
+    // the bytes through a name of its own (the printer's PDF); Commit then flushes and renames
+    // what it wrote.
+    const std::string& TemporaryName() const { return temp; }
 
   private:
+    void Open(std::string name, std::optional<mode_t> permissions);
     void Abandon();
     // Keeps errno as the reason, unless an earlier failure gave one.
     void NoteError();
@@ -53,6 +70,11 @@ class TReplacingFile {
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
 };
+
+// The errno a replacement of the file at path (CP932) would be refused with at once, as
+// TReplacingFile refuses a file that cannot be written; 0 when none. A save asks it before its
+// questions, so that the user answers none for a file that will not be written.
+int ReplaceRefusal(const std::string& path);
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
 // names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save

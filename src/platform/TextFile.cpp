@@ -7,6 +7,7 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -151,6 +152,13 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
     if (file.Write(bytes) && file.Commit()) return true;
     error = ErrorText(file.Error());
     return false;
+}
+
+QString SaveFailedText(const std::string& path, const std::string& reason) {
+    QString text = QStringLiteral("%1 を保存できませんでした。\n%2")
+                       .arg(PathToQString(path), Cp932ToQString(reason));
+    if (QFileInfo::exists(PathToQString(path))) text += QStringLiteral("\n元のファイルは変更されていません。");
+    return text;
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

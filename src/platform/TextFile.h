@@ -5,6 +5,7 @@
 
 #include "platform/FileMapping.h"
 
+#include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ class TFileBytes {
 bool SaveFileBytes(const std::string& path, std::string_view bytes);
 // The same, with the system's text for what failed in error.
 bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error);
+// The one message of a save that failed: the file, the system's reason (CP932, as error above
+// gives it) and, when a file of that name is there, that it is as it was, since a failed save
+// never touches it.
+QString SaveFailedText(const std::string& path, const std::string& reason);
 
 // Lines end at CR, LF or CRLF; a break at the very end starts no further line. Bytes are
 // kept as they are.

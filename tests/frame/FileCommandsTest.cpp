@@ -16,7 +16,9 @@
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserQuestions.h"
 #include "support/DrawingFiles.h"
+#include "support/FileModes.h"
 #include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
@@ -33,13 +35,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -382,7 +387,7 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         {"unknown extension", "notes.txt", 1, "この拡張子では保存できません。", "Kst"},
         {"JW_CAD", "plan.jwc", 3, "", "jwc"},
         {"DXF", "plan.dxf", 4, "", "dxf"},
-        {"folder missing", "no/such/folder.KST", 2, "に保存できませんでした。", "Kst"},
+        {"folder missing", "no/such/folder.KST", 2, "を保存できませんでした。", "Kst"},
         {"alternative native", "copy.ABL", 1, "", "Kst"},
     };
     for (const TCase& c : cases) {
@@ -409,6 +414,81 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         Pump(); // the activation given back when the comments dialog closed
         ExpectUsable(frame, c.Name);
     }
+}
+
+// A drawing its user made read-only is refused by 上書き保存 and by 名前を付けて保存 in every
+// format, before any question: one message names the file and the system's reason, the status
+// bar says the save failed, and the file keeps its bytes and its mode. The drawing stays
+// modified under its own name.
+TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
+    const std::string plan = PathOf("plan.KST");
+    ASSERT_TRUE(WriteTestDrawing(plan, {{10, 20, 110, 20}}));
+    for (const char* other : {"plan.jwc", "plan.dxf", "copy.ABL"}) {
+        QFile file(folder.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("finished");
+    }
+    for (const char* name : {"plan.KST", "plan.jwc", "plan.dxf", "copy.ABL"})
+        ASSERT_EQ(::chmod(folder.filePath(name).toLocal8Bit().constData(), 0444), 0);
+    TKsMainForm frame;
+    // Shown and active, so that it is active again when the comments dialog closes.
+    frame.show();
+    frame.activateWindow();
+    frame.FirstIdle();
+    TMDIChild* document = frame.OpenDocumentFile(plan);
+    ASSERT_NE(document, nullptr);
+    document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0);
+    const struct {
+        const char* Name;
+        const char* File;
+        int FilterIndex; // 0: 上書き保存
+    } cases[] = {
+        {"上書き保存", "plan.KST", 0},
+        {"名前を付けて保存, native", "copy.ABL", 1},
+        {"名前を付けて保存, JW_CAD", "plan.jwc", 3},
+        {"名前を付けて保存, DXF", "plan.dxf", 4},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(c.File);
+        const QByteArray before = FileBytes(path);
+        questions.Shown.clear();
+        if (c.FilterIndex == 0) {
+            frame.ActionNamed("FileSaveAction")->trigger();
+        } else {
+            dialogs.Choose({PathOf(c.File)}, c.FilterIndex);
+            frame.ActionNamed("FileSaveAsAction")->trigger();
+        }
+        ASSERT_EQ(questions.Shown.size(), 1u) << c.Name << ": one message, no question";
+        EXPECT_EQ(questions.Shown[0].text,
+                  path + " を保存できませんでした。\n" + Cp932ToQString(ErrorText(EACCES)) +
+                      "\n元のファイルは変更されていません。")
+            << c.Name;
+        EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】") << c.Name;
+        EXPECT_EQ(FileBytes(path), before) << c.Name;
+        EXPECT_EQ(FileModeOf(QStringToCp932(path)), 0444) << c.Name;
+        EXPECT_TRUE(document->SC.Modified) << c.Name;
+        EXPECT_EQ(document->Hint, plan) << c.Name;
+        // The activation given back when the comments dialog closed.
+        PumpUntil([&] { return frame.ToolBar("ToolBar0")->isEnabled(); });
+        ExpectUsable(frame, c.Name);
+    }
+
+    // The box the user sees, as a picture.
+    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/read-only-save-box.png");
+        box->accept();
+    });
+    frame.ActionNamed("FileSaveAction")->trigger();
+    SetUserQuestions(scripted);
+    EXPECT_TRUE(shown.contains(Cp932ToQString(plan))) << shown.toStdString();
+    for (const char* name : {"plan.KST", "plan.jwc", "plan.dxf", "copy.ABL"})
+        ::chmod(folder.filePath(name).toLocal8Bit().constData(), 0644);
 }
 
 // A drawing with a text of each kind 1..10 in the kind's sizes and polygons of 0, 1, 2 and 3
@@ -764,27 +844,93 @@ TEST_F(FileCommandsTest, AutosavesOfAKilledRunSurviveTheNextStartAndOpen) {
 }
 
 // An autosave that cannot be moved aside (a file stands where the rescue folder would be) stays,
-// and the user is warned to copy it before this run's autosave of that name overwrites it.
-TEST_F(FileCommandsTest, AnAutosaveThatCannotBeMovedAsideIsNamedInAWarning) {
+// and the user is warned to copy it. This run's drawing of that name autosaves elsewhere: the
+// file stays as the killed run left it however long the warning stays on screen.
+TEST_F(FileCommandsTest, AnAutosaveThatCannotBeMovedAsideIsNamedInAWarningAndKept) {
     const std::string program = ProgramFolder();
     const QString blocker = Cp932ToQString(RescueFolderOf(program)).chopped(1);
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ASSERT_TRUE(WriteTestDrawing(program + "AutoNONAME1.bak", {{1, 2, 3, 4}}));
+    const std::string left = program + "AutoNONAME1.bak";
+    ASSERT_TRUE(WriteTestDrawing(left, {{1, 2, 3, 4}}));
+    const QByteArray killed = FileBytes(Cp932ToQString(left));
+    std::string ownAutosave;
     {
         TKsMainForm frame;
         frame.FirstIdle();
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->Caption(), "NONAME1");
+        for (const float x : {10.0f, 20.0f}) {
+            document->SC.AddLine(0, 1, 0, 0, x, x, 0, 1, 0);
+            document->Timer1Timer();
+            EXPECT_EQ(frame.StatusText(0), "自動保存しました");
+            EXPECT_EQ(FileBytes(Cp932ToQString(left)), killed) << "never written over";
+        }
+        ownAutosave = document->AutoSavePath();
+        EXPECT_NE(ownAutosave, left);
+        std::vector<TTestLine> lines;
+        ASSERT_TRUE(ReadTestDrawing(ownAutosave, lines));
+        EXPECT_EQ(lines.size(), 2u);
+        // Closed normally, the drawing takes its own autosave with it, never the one it found.
+        questions.DefaultAnswer = mrNo;
+        frame.ActionNamed("FileAllClose1")->trigger();
+        ASSERT_TRUE(frame.Documents().empty());
     }
-    ASSERT_EQ(questions.Shown.size(), 1u);
+    ASSERT_FALSE(questions.Shown.empty());
     EXPECT_EQ(questions.Shown[0].caption, "警告");
     EXPECT_EQ(questions.Shown[0].text,
-              "次の自動保存ファイルは移せませんでした。\n次の自動保存で上書きされる前に、"
+              "次の自動保存ファイルは移せませんでした。\n上書きせずに残してありますので、"
               "別の場所にコピーしてください。\n    " +
-                  Cp932ToQString(program) + "AutoNONAME1.bak");
-    EXPECT_TRUE(QFile::exists(Cp932ToQString(program) + "AutoNONAME1.bak"));
+                  Cp932ToQString(left));
+    EXPECT_FALSE(QFile::exists(Cp932ToQString(ownAutosave)));
+    EXPECT_EQ(FileBytes(Cp932ToQString(left)), killed);
     QFile::remove(blocker);
-    QFile::remove(Cp932ToQString(program) + "AutoNONAME1.bak");
+    QFile::remove(Cp932ToQString(left));
+}
+
+// Two drawings of one name from two folders each autosave a file of their own: after a crash
+// both are rescued, each with its own work.
+TEST_F(FileCommandsTest, TwoDrawingsOfOneNameAreBothRescuedAfterACrash) {
+    const std::string program = ProgramFolder();
+    const std::string rescued = RescueFolderOf(program);
+    ASSERT_TRUE(QDir(folder.path()).mkpath("d1") && QDir(folder.path()).mkpath("d2"));
+    const std::string plans[] = {PathOf("d1/plan.KST"), PathOf("d2/plan.KST")};
+    std::vector<std::string> autosaves;
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        for (const std::string& plan : plans) {
+            ASSERT_TRUE(WriteTestDrawing(plan, {{0, 0, 1, 1}}));
+            TMDIChild* document = frame.OpenDocumentFile(plan);
+            ASSERT_NE(document, nullptr);
+            // The drawing's own line tells the two apart.
+            const float x = plan == plans[0] ? 111.0f : 222.0f;
+            document->SC.AddLine(0, 1, 0, 0, x, x, 0, 1, 0);
+            document->Timer1Timer();
+            EXPECT_EQ(frame.StatusText(0), "自動保存しました");
+            autosaves.push_back(document->AutoSavePath());
+        }
+        EXPECT_EQ(autosaves[0], program + "Autoplan.bak") << "the first keeps the usual name";
+        EXPECT_NE(autosaves[1], autosaves[0]);
+        // The frame goes without closing its drawings, as a crash leaves them.
+    }
+    questions.Shown.clear();
+    TKsMainForm next;
+    next.FirstIdle();
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    std::vector<float> rescuedEnds;
+    for (const QString& name : QDir(Cp932ToQString(rescued)).entryList(QDir::Files)) {
+        std::vector<TTestLine> lines;
+        ASSERT_TRUE(ReadTestDrawing(rescued + QStringToCp932(name), lines));
+        ASSERT_EQ(lines.size(), 2u) << name.toStdString();
+        rescuedEnds.push_back(lines[1].X2);
+        EXPECT_TRUE(questions.Shown[0].text.contains(name)) << name.toStdString();
+    }
+    std::sort(rescuedEnds.begin(), rescuedEnds.end());
+    EXPECT_EQ(rescuedEnds, (std::vector<float>{111.0f, 222.0f}));
+    QDir(Cp932ToQString(rescued)).removeRecursively();
 }
 
 TEST_F(FileCommandsTest, SaveDialogRenamesByFileType) {

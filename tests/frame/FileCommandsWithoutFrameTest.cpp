@@ -164,7 +164,8 @@ TEST_F(FileCommandsWithoutFrame, AJwcDrawingIsSavedAfterItsQuestions) {
         const QString told = questions.Shown[0].text;
         EXPECT_TRUE(told.contains(Cp932ToQString(unwritable))) << told.toStdString();
         EXPECT_TRUE(told.contains(Cp932ToQString(ErrorText(c.Reason)))) << told.toStdString();
-        EXPECT_EQ(frame.status[0], "【ファイルを保存終了】");
+        EXPECT_EQ(frame.status[0], "【ファイルを保存できませんでした】");
+        EXPECT_FALSE(told.contains("元のファイル")) << "there was no file before";
         EXPECT_EQ(frame.busyRuns, ++runs);
     }
     const std::string missing = PathOf("no/such/plan.jwc");

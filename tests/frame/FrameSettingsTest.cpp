@@ -532,6 +532,9 @@ TEST_F(DocumentToolsTest, AutosaveRunsAgainOnceAnIntervalIsGivenAfterItStopped) 
         EXPECT_TRUE(PumpUntil([&] { return QFile::exists(autosave); }));
     }
     typeInterval("0");
+    // The frame goes without closing its drawing: its autosave would stay for later tests as a
+    // killed run's, which no autosave of theirs writes over.
+    QFile::remove(autosave);
 }
 
 } // namespace

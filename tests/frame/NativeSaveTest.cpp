@@ -5,10 +5,12 @@
 #include "files/Scalecanvasio.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +39,11 @@ TEST(FrameNativeSave, AutosaveAndUserSaveWriteTheActiveDrawing) {
     EXPECT_FALSE(frame.SaveActiveDrawing(QStringToCp932(dir.filePath("no/such/a.KST")), true));
     EXPECT_TRUE(document->SC.Modified) << "a failed save leaves the drawing modified";
     ASSERT_FALSE(questions.Shown.empty());
-    EXPECT_TRUE(questions.Shown.back().text.contains(QStringLiteral("保存できませんでした")));
+    const QString told = questions.Shown.back().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("保存できませんでした")));
+    EXPECT_TRUE(told.contains(Cp932ToQString(ErrorText(ENOENT)))) << "the system's reason";
+    EXPECT_FALSE(told.contains(QStringLiteral("元のファイル"))) << "there was no file before";
+    EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】");
 
     EXPECT_TRUE(frame.SaveActiveDrawing(QStringToCp932(dir.filePath("plan.KST")), true));
     EXPECT_FALSE(document->SC.Modified);

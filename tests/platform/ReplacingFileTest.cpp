@@ -1,8 +1,10 @@
 // Replacing a file: whole or not at all, whatever the disk does on the way (short writes, a full
 // disk, a failed flush, close or rename, a folder that cannot be written), and through links.
 #include "platform/ReplacingFile.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
+#include "support/FileModes.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
@@ -125,6 +127,45 @@ TEST(ReplacingFile, AReplacedFileKeepsItsPermissions) {
     struct stat status;
     ASSERT_EQ(::stat(f.At("private.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A file with no write permission is one its owner keeps as it is: a save over it is refused
+// with the system's reason and nothing changes, as writing into the file itself would be. A file
+// with no write bit at all is refused to root too, whom the system would let write it.
+TEST(ReplacingFile, AFileThatCannotBeWrittenIsNotReplaced) {
+    for (const mode_t mode : {0444u, 0400u, 0555u, 0000u}) {
+        TFolder f;
+        PutFileBytes(f.At("done.KST"), "finished");
+        ASSERT_EQ(::chmod(f.At("done.KST").c_str(), mode), 0);
+        std::string reason;
+        EXPECT_FALSE(SaveFileBytes(f.At("done.KST"), "replaced", reason)) << std::oct << mode;
+        EXPECT_EQ(reason, ErrorText(EACCES)) << std::oct << mode;
+        EXPECT_EQ(FileModeOf(f.At("done.KST")), int(mode));
+        ::chmod(f.At("done.KST").c_str(), 0600);
+        EXPECT_EQ(FileBytes(f.At("done.KST")), "finished") << std::oct << mode;
+        EXPECT_EQ(f.Names(), QStringList{"done.KST"}) << "no temporary left";
+    }
+    // A file its owner may write, though others may not, is replaced as before.
+    TFolder f;
+    PutFileBytes(f.At("open.KST"), "old");
+    ASSERT_EQ(::chmod(f.At("open.KST").c_str(), 0200), 0);
+    EXPECT_TRUE(SaveFileBytes(f.At("open.KST"), "new"));
+    EXPECT_EQ(FileModeOf(f.At("open.KST")), 0200);
+}
+
+// A saved file has the mode a file written directly would have: a replaced one keeps what its
+// user gave it, a new one 0666 less the umask.
+TEST(ReplacingFile, ASavedFileHasTheModeOfAFileWrittenDirectly) {
+    TUmaskGuard umask(027);
+    TFolder f;
+    ASSERT_TRUE(SaveFileBytes(f.At("new.KST"), "new"));
+    EXPECT_EQ(FileModeOf(f.At("new.KST")), 0640);
+    for (const mode_t mode : {0644u, 0666u, 0600u, 0664u}) {
+        PutFileBytes(f.At("kept.KST"), "old");
+        ASSERT_EQ(::chmod(f.At("kept.KST").c_str(), mode), 0);
+        ASSERT_TRUE(SaveFileBytes(f.At("kept.KST"), "new"));
+        EXPECT_EQ(FileModeOf(f.At("kept.KST")), int(mode)) << std::oct << mode;
+    }
 }
 
 // Takes away, for the calling thread, the privilege that lets root write into any folder, so that

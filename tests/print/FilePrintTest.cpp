@@ -7,12 +7,14 @@
 #include "engine/DocumentSettings.h"
 #include "engine/PrintSettings.h"
 #include "engine/ViewState.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 #include "print/PrinterSetupDlg.h"
 
 #include "dialogs/ListSortDlg.h"
 #include "support/DocumentWindowFixture.h"
+#include "support/FileModes.h"
 #include "support/FieldDialogCases.h"
 #include "support/ModeHandlersGuard.h"
 #include "support/PdfPages.h"
@@ -21,6 +23,7 @@
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPageLayout>
 #include <QPainter>
@@ -31,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -207,6 +211,54 @@ TEST(FilePrint, YesPrintsTheFrame) {
     EXPECT_TRUE(DarkAt(pages[0], 85, 297 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 10, 297 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 85, 297 - 150));
+}
+
+// The PDF has the mode a file written directly would have: a new one 0666 less the umask, one
+// printed over keeps what its user gave it. A PDF its user made read-only is refused before the
+// job starts, naming the file and the system's reason, and keeps its bytes. No spool file stays.
+TEST(FilePrint, ThePdfHasTheModeOfAFileWrittenDirectly) {
+    TUmaskGuard umask(027);
+    const struct {
+        const char* Name;
+        int Before; // the PDF's mode before the print; -1: no PDF yet
+        int After;
+    } cases[] = {
+        {"new", -1, 0640},
+        {"printed over", 0664, 0664},
+        {"read-only", 0444, 0444},
+    };
+    for (const auto& c : cases) {
+        FilePrintFixture f;
+        const QString pdf = f.Pdf("print");
+        const std::string name = QFile::encodeName(pdf).toStdString();
+        if (c.Before >= 0) {
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier print");
+            file.close();
+            ASSERT_EQ(::chmod(name.c_str(), mode_t(c.Before)), 0);
+        }
+        f.PrintALine();
+        EXPECT_EQ(FileModeOf(name), c.After) << c.Name;
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"print.pdf"})
+            << c.Name;
+        QFile file(pdf);
+        ::chmod(name.c_str(), 0644);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Name;
+        const QByteArray bytes = file.readAll();
+        if (c.Before == 0444) {
+            EXPECT_EQ(bytes, "earlier print") << c.Name;
+            EXPECT_EQ(f.questions.Texts(),
+                      (std::vector<QString>{kAsk, "印刷を開始できません。\n" + pdf +
+                                                      " に書き込めません。\n" +
+                                                      Cp932ToQString(ErrorText(EACCES))}))
+                << c.Name;
+        } else {
+            EXPECT_TRUE(bytes.startsWith("%PDF")) << c.Name;
+            EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。") << c.Name;
+        }
+    }
 }
 
 // What lies under the frame prints whole, turned a quarter or not, as vectors or as raster
