@@ -586,7 +586,7 @@ void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     });
     if (shared) return;
     autosavesWritten_.erase(it);
-    QFile::remove(PathToQString(autosave));
+    RemoveFile(autosave);
 }
 
 namespace {
@@ -672,7 +672,7 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 }
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
-    if (QFileInfo(PathToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
+    if (FileStampOf(path).Size < ReadProgressBytes) return {};
     return std::make_unique<TProgBarDlg>(this);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 
-#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -108,11 +107,10 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
 } // namespace
 
 TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> permissions) {
-    const QByteArray name = QFile::encodeName(PathToQString(path));
-    target = name.isEmpty() ? std::string()
-                            : FollowLinks(std::string(name.constData(), size_t(name.size())));
+    const std::string name = SystemPathBytes(path);
+    target = name.empty() ? std::string() : FollowLinks(name);
     if (target.empty()) {
-        error_ = name.isEmpty() ? ENOENT : ELOOP;
+        error_ = name.empty() ? ENOENT : ELOOP;
         return;
     }
     static std::atomic<unsigned> counter{0};
@@ -207,12 +205,10 @@ void TReplacingFile::Abandon() {
 }
 
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName) {
-    const QByteArray where = QFile::encodeName(PathToQString(folder));
-    const QByteArray name = QFile::encodeName(PathToQString(fileName));
-    std::string path(where.constData(), size_t(where.size()));
+    std::string path = SystemPathBytes(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    return RemoveStaleIn(path, std::string_view(name.constData(), size_t(name.size())));
+    return RemoveStaleIn(path, SystemPathBytes(fileName));
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {
