@@ -346,6 +346,9 @@ TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
             EXPECT_EQ(FilesUnder(archive.path().toStdString()), (std::set<std::string>{drawing, other}))
                 << "no file of another name";
             frame.ActionNamed("FileAllClose1")->trigger();
+            // Names Qt cannot reach, which QTemporaryDir could not remove.
+            for (const auto& entry : std::filesystem::directory_iterator(base))
+                std::filesystem::remove_all(entry.path());
         }
     }
 }
