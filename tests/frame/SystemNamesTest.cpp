@@ -274,8 +274,8 @@ std::set<std::string> FilesUnder(const std::string& folder) {
     return files;
 }
 
-// A drawing under such a name opens on every road under its own name with its own line, and
-// 上書き保存 writes that file, after the question that names it, and no other.
+// A drawing under such a name opens on every road under its own name with its own line, is
+// autosaved, and 上書き保存 writes that file, after the question that names it, and no other.
 TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
     struct TRoad {
         const char* what;
@@ -333,6 +333,10 @@ TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
             EXPECT_EQ(SystemPathBytes(document->Hint), drawing);
 
             ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+            document->Timer1Timer();
+            std::vector<TTestLine> autosaved;
+            EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), autosaved));
+            EXPECT_EQ(autosaved.size(), 2u) << "autosaved";
             questions.Answers = {mrYes};
             frame.ActionNamed("FileSaveAction")->trigger();
             ASSERT_EQ(questions.Shown.size(), 1u) << "the overwrite question";
