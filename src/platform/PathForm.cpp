@@ -79,10 +79,14 @@ size_t Utf8LengthAt(std::string_view bytes, size_t i) {
     if (lead < 0x80) return 1;
     size_t length = 0;
     char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07;
+    else
+        return 0;
     if (i + length > bytes.size()) return 0;
     for (size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -161,7 +165,8 @@ std::string PathFromSystemBytes(std::string_view bytes) {
     std::string out;
     size_t from = 0; // start of the UTF-8 characters not yet converted
     const auto flush = [&](size_t to) {
-        if (to > from) out += PathFromQString(QString::fromUtf8(bytes.data() + from, qsizetype(to - from)));
+        if (to > from)
+            out += PathFromQString(QString::fromUtf8(bytes.data() + from, qsizetype(to - from)));
     };
     for (size_t i = 0; i < bytes.size();) {
         const size_t length = Utf8LengthAt(bytes, i);
@@ -213,12 +218,14 @@ QString PathToQString(std::string_view path) {
 
 bool PathHasEscapes(std::string_view path) {
     bool escapes = false;
-    ForEachPart(path, [](std::string_view) {}, [&](char32_t) { escapes = true; });
+    ForEachPart(
+        path, [](std::string_view) {}, [&](char32_t) { escapes = true; });
     return escapes;
 }
 
 bool PathHasRawBytes(std::string_view path) {
     bool raw = false;
-    ForEachPart(path, [](std::string_view) {}, [&](char32_t code) { raw |= code >= kRawByteFirst; });
+    ForEachPart(
+        path, [](std::string_view) {}, [&](char32_t code) { raw |= code >= kRawByteFirst; });
     return raw;
 }

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -299,8 +299,9 @@ TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
          [](TKsMainForm& frame, const std::string& systemName) {
              frame.FirstIdle();
              // A file manager's URL: the bytes that are no UTF-8 percent-encoded.
-             Drop(frame, QUrl::fromEncoded("file://" + QByteArray::fromStdString(systemName)
-                                                             .toPercentEncoding("/")));
+             Drop(frame,
+                  QUrl::fromEncoded("file://" +
+                                    QByteArray::fromStdString(systemName).toPercentEncoding("/")));
          }},
         {"recent list",
          [](TKsMainForm& frame, const std::string& systemName) {
@@ -347,7 +348,8 @@ TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
             ASSERT_TRUE(ReadTestDrawing(PathFromSystemBytes(drawing), lines));
             EXPECT_EQ(lines.size(), 2u) << "saved over its own file";
             EXPECT_EQ(FileBytes(other), otherBytes) << "the file beside it untouched";
-            EXPECT_EQ(FilesUnder(archive.path().toStdString()), (std::set<std::string>{drawing, other}))
+            EXPECT_EQ(FilesUnder(archive.path().toStdString()),
+                      (std::set<std::string>{drawing, other}))
                 << "no file of another name";
             frame.ActionNamed("FileAllClose1")->trigger();
             // Names Qt cannot reach, which QTemporaryDir could not remove.

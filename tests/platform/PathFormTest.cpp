@@ -11,14 +11,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

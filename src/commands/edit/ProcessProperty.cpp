@@ -107,8 +107,8 @@ void Apply(TCommandKit& kit, const TPropertyDlg& v, TAGazou& g) {
 void Apply(TCommandKit& kit, const TPropertyDlg& v, TAPolygon& p) {
     kit.SC.SetPolygon(&p, ColorIndexOf(v.plLColor), LineTypeOf(v.plLStyle), FillColorOf(v.plBColor),
                       FillStyleOf(v.plBStyle), LayerOf(v.plGroup, v.plLayar), p.Show, p.Search,
-                      Bytes(v.plName), DrawingPathFromQString(v.plFileName), Value(v.plTW), Value(v.plTH),
-                      Value(v.plTA));
+                      Bytes(v.plName), DrawingPathFromQString(v.plFileName), Value(v.plTW),
+                      Value(v.plTH), Value(v.plTA));
     if (v.plMode == 1) p.PartFlags |= kPartPolygonFlag;
     p.BAlpha = FillAlphaOf(v.plBAlpha);
 }
