@@ -461,7 +461,7 @@ void StretchTextureToPolygon(TFieldDialog& dialog, const P& values) {
 // "元画像ｻｲｽﾞを取得": the texture takes the own size of the picture named in the file field.
 void TakePictureSize(TFieldDialog& dialog, const P& values) {
     const std::string file =
-        values.FilePath(PathFromQString(LineEdit(dialog, "plFileName")->text()));
+        values.FilePath(DrawingPathFromQString(LineEdit(dialog, "plFileName")->text()));
     float w = 0, h = 0;
     SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
     if (!PictureSize(file, w, h)) return;
@@ -524,8 +524,8 @@ void Decorate(TFieldDialog& dialog, P& values) {
                              "pLayar", "gGroup", "gLayar", "plGroup", "plLayar"})
         if (QWidget* field = dialog.Field(name)) field->installEventFilter(digits);
     // The files the element had when the form opened.
-    const std::string picture = values.FilePath(PathFromQString(values.gFileName));
-    const std::string texture = values.FilePath(PathFromQString(values.plFileName));
+    const std::string picture = values.FilePath(DrawingPathFromQString(values.gFileName));
+    const std::string texture = values.FilePath(DrawingPathFromQString(values.plFileName));
     switch (values.Kind) {
     case kPropertyLine:
         AddToPage(dialog, "lX1",

@@ -444,6 +444,9 @@ void TViewForm::ItemEdited(QStandardItem* item) {
     if (filling_ || item->column() != 0) return;
     const size_t index = item->data(kDataRole).toULongLong();
     if (index >= List.Items.size()) return;
+    // The text as listed is the name as it is: a name that is no UTF-8 shows other characters
+    // than its bytes, and only a text the user changed names another file.
+    if (item->text() == PathToQString(List.Items[index].Name)) return;
     const std::string newName = PathFromQString(item->text());
     if (newName == List.Items[index].Name) return;
     QString message;

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <QThread>
 #include <QWindow>
@@ -78,7 +77,7 @@ bool CopyFiles(const std::string& fileList, const std::string& destinationFolder
         const std::string& source = names[i];
         const std::string target = folder + std::string(TScaleCanvas::FileNamePart(source));
         if (SameFile(source, target)) continue; // already there
-        if (QFileInfo::exists(PathToQString(target))) {
+        if (FileExists(target) || FolderExists(target)) {
             const int answer = UserQuestions().AskYesNoCancel(
                 CopyCaption(),
                 QStringLiteral("%1 は既にあります。置き換えますか？").arg(PathToQString(target)),

@@ -4,7 +4,7 @@
 #include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 #include <algorithm>
 
 namespace {
@@ -42,8 +42,8 @@ std::string MoveAside(const std::string& from, const std::string& folder, std::s
 // Whether anything stands at exactly that name, a link to nothing too. No lookup blind to case:
 // an autosave writes that name and no other.
 bool SomethingAt(const std::string& path) {
-    const QFileInfo info(PathToQString(path));
-    return info.exists() || info.isSymLink();
+    struct stat status;
+    return ::lstat(SystemPathBytes(path).c_str(), &status) == 0;
 }
 
 } // namespace

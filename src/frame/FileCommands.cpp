@@ -589,7 +589,7 @@ void TKsMainForm::FileAllClose1Execute() {
 
 void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     const std::string autosave = autosaves_.Release(document);
-    if (!autosave.empty()) QFile::remove(PathToQString(autosave));
+    if (!autosave.empty()) RemoveFile(autosave);
 }
 
 std::string TKsMainForm::AutosavePathOf(const TMDIChild& document,
@@ -678,7 +678,7 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 }
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
-    if (QFileInfo(PathToQString(ResolveFilePath(path))).size() < ReadProgressBytes) return {};
+    if (FileStampOf(path).Size < ReadProgressBytes) return {};
     return std::make_unique<TProgBarDlg>(this);
 }
 

@@ -713,10 +713,22 @@ void TKsMainForm::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
+namespace {
+
+// The local file a dropped URL names, by the bytes of its name: a name that is no UTF-8 stays
+// percent-encoded in the URL, which toLocalFile() would decode with its bytes lost.
+std::string DroppedPath(const QUrl& url) {
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return PathFromSystemBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+} // namespace
+
 void TKsMainForm::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(PathFromQString(url.toLocalFile()));
+        if (url.isLocalFile()) paths.push_back(DroppedPath(url));
     RunOutsideEscLoops(this, [this, paths] { OpenDroppedFiles(paths); });
     event->acceptProposedAction();
 }

@@ -1,10 +1,7 @@
 // Drawing paths from the command line, a later start and dropped files.
 #include "frame/StartPaths.h"
 #include "platform/FileSystem.h"
-#include "platform/PathForm.h"
-#include "platform/PictureFile.h"
 
-#include <QFileInfo>
 #include <array>
 #include <cctype>
 
@@ -51,6 +48,6 @@ std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {
 std::string ExpandLongPath(std::string_view path) {
     if (path.empty()) return {};
     const std::string resolved = ResolveFilePath(path);
-    if (!QFileInfo::exists(PathToQString(resolved))) return {};
+    if (!FileExists(resolved) && !FolderExists(resolved)) return {};
     return AbsoluteFilePath(resolved);
 }

@@ -21,10 +21,11 @@ int main(int argc, char** argv) {
     // and read with a decimal point whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("KorvelShaper");
+    // The arguments by the bytes the system gave (Qt took its own out of argv): a name that is no
+    // UTF-8 would reach QApplication::arguments() with its bytes lost.
     std::vector<std::string> arguments;
-    const QStringList given = QApplication::arguments();
-    for (qsizetype i = 1; i < given.size(); ++i)
-        arguments.push_back(PathFromQString(given[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(PathFromSystemBytes(argv[i]));
 
     TSingleInstance instance("KsOnMirokatel");
     switch (instance.Start()) {

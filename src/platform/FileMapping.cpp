@@ -6,7 +6,6 @@
 
 #include "platform/PathForm.h"
 
-#include <QFile>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -103,8 +102,7 @@ void GiveBackGuardSlot(int index) {
 
 bool TFileMapping::Map(const std::string& path, std::size_t minBytes) {
     Unmap();
-    const QByteArray name = QFile::encodeName(PathToQString(path));
-    const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(SystemPathBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};
     void* mapped = MAP_FAILED;

@@ -1,5 +1,6 @@
-// File copies read through POSIX calls on the resolved paths and write through TReplacingFile;
-// folders through QDir.
+// Every operation goes through POSIX calls on the bytes of the system's name (SystemPathBytes),
+// which QString cannot hold for a name that is no UTF-8; file copies write through
+// TReplacingFile.
 #include "platform/FileSystem.h"
 
 #include "platform/Cp932.h"
@@ -7,12 +8,11 @@
 #include "platform/PictureFile.h"
 #include "platform/ReplacingFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -22,12 +22,53 @@
 
 namespace {
 
-QByteArray FileSystemName(std::string_view path) {
-    return QFile::encodeName(PathToQString(ResolveFilePath(path)));
+std::string FileSystemName(std::string_view path) {
+    return SystemPathBytes(ResolveFilePath(path));
 }
 
-bool StatOf(const QByteArray& name, struct stat& status) {
-    return !name.isEmpty() && ::stat(name.constData(), &status) == 0;
+bool StatOf(const std::string& name, struct stat& status) {
+    return !name.empty() && ::stat(name.c_str(), &status) == 0;
+}
+
+// True when the model path, as it stands, names something that exists.
+bool ExistsAsGiven(std::string_view path) {
+    struct stat status;
+    return StatOf(SystemPathBytes(path), status);
+}
+
+// The separators of another system's name turned: each byte 0x5C outside double-byte pairs and
+// escapes (a backslash the system gave is an escape) becomes a slash.
+std::string WithSlashes(std::string_view path) {
+    std::string bytes(path);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(bytes[i])))
+            ++i; // the trail byte of a pair may be 0x5C
+        else if (bytes[i] == '\\')
+            bytes[i] = '/';
+    }
+    return bytes;
+}
+
+std::string JoinName(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    return folder.back() == '/' ? folder + std::string(name) : folder + '/' + std::string(name);
+}
+
+// The name in folder equal to name without regard to case (the least such name when there are
+// several), or an empty string.
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : SystemPathBytes(folder).c_str());
+    if (!dir) return {};
+    const QString wanted = PathToQString(name);
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = PathFromSystemBytes(entry->d_name);
+        if (PathToQString(entryName).compare(wanted, Qt::CaseInsensitive) == 0 &&
+            (found.empty() || entryName < found))
+            found = entryName;
+    }
+    ::closedir(dir);
+    return found;
 }
 
 // Every byte of in written to out, or false.
@@ -46,11 +87,55 @@ bool CopyBytes(int in, TReplacingFile& out) {
 
 } // namespace
 
+std::string ResolveFilePath(std::string_view path) {
+    if (path.empty() || ExistsAsGiven(path)) return std::string(path);
+    const std::string given = WithSlashes(path);
+    if (ExistsAsGiven(given)) return given;
+    std::string found = given.front() == '/' ? "/" : "";
+    for (size_t from = 0; from < given.size();) {
+        size_t end = given.find('/', from);
+        if (end == std::string::npos) end = given.size();
+        const std::string_view part = std::string_view(given).substr(from, end - from);
+        from = end + 1;
+        if (part.empty()) continue;
+        const std::string exact = JoinName(found, part);
+        if (part == "." || part == ".." || ExistsAsGiven(exact)) {
+            found = exact;
+            continue;
+        }
+        const std::string match = FindNameIgnoringCase(found, part);
+        if (match.empty()) return given;
+        found = JoinName(found, match);
+    }
+    return found;
+}
+
+bool FileExists(std::string_view path) {
+    struct stat status;
+    return StatOf(FileSystemName(path), status) && S_ISREG(status.st_mode);
+}
+
+TFileStamp FileStampOf(std::string_view path) {
+    struct stat status;
+    if (!StatOf(FileSystemName(path), status) || !S_ISREG(status.st_mode)) return {};
+    return {true, std::int64_t(status.st_size),
+            std::int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000};
+}
+
+int OpenForReading(std::string_view path) {
+    const std::string name = SystemPathBytes(path);
+    if (name.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 bool CopyFileReplacing(std::string_view source, std::string_view target) {
-    const QByteArray from = FileSystemName(source);
+    const std::string from = FileSystemName(source);
     const std::string to = ResolveFilePath(target);
-    if (from.isEmpty() || to.empty() || SameFile(source, target)) return false;
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (from.empty() || to.empty() || SameFile(source, target)) return false;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat status;
     bool ok = ::fstat(in, &status) == 0 && S_ISREG(status.st_mode);
@@ -63,20 +148,25 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
 }
 
 bool MakeFolders(std::string_view folder) {
-    const QString path = PathToQString(ResolveFilePath(folder));
-    if (path.isEmpty()) return false;
-    QDir().mkpath(path);
-    return QFileInfo(path).isDir();
+    const std::string path = FileSystemName(folder);
+    if (path.empty()) return false;
+    // Each parent in turn; one that exists already fails with EEXIST, which is no matter.
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+    ::mkdir(path.c_str(), 0777);
+    return FolderExists(folder);
 }
 
 bool FolderExists(std::string_view path) {
-    const QString resolved = PathToQString(ResolveFilePath(path));
-    return !resolved.isEmpty() && QFileInfo(resolved).isDir();
+    struct stat status;
+    return StatOf(FileSystemName(path), status) && S_ISDIR(status.st_mode);
 }
 
 bool RemoveFile(std::string_view path) {
-    const QString resolved = PathToQString(ResolveFilePath(path));
-    return resolved.isEmpty() || QFile::remove(resolved) || !QFileInfo::exists(resolved);
+    const std::string name = FileSystemName(path);
+    struct stat status;
+    return name.empty() || ::unlink(name.c_str()) == 0 || !StatOf(name, status);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -86,14 +176,39 @@ bool SameFile(std::string_view a, std::string_view b) {
 }
 
 bool SetCurrentFolder(std::string_view folder) {
-    const QString path = PathToQString(ResolveFilePath(folder));
-    return !path.isEmpty() && QDir::setCurrent(path);
+    const std::string path = FileSystemName(folder);
+    return !path.empty() && ::chdir(path.c_str()) == 0;
 }
 
 std::string AbsoluteFilePath(std::string_view path) {
-    const QString resolved = PathToQString(ResolveFilePath(path));
-    return resolved.isEmpty() ? std::string()
-                              : PathFromQString(QFileInfo(resolved).absoluteFilePath());
+    const std::string resolved = ResolveFilePath(path);
+    if (resolved.empty()) return {};
+    std::string whole = resolved;
+    if (resolved.front() != '/') {
+        char* current = ::getcwd(nullptr, 0);
+        if (!current) return {};
+        whole = PathFromSystemBytes(current) + "/" + resolved;
+        std::free(current);
+    }
+    // "." and empty parts dropped, ".." taking the part before it away, as QDir::cleanPath does;
+    // '/' is never a byte of a double-byte pair or an escape.
+    std::vector<std::string_view> parts;
+    for (size_t from = 0; from <= whole.size();) {
+        size_t end = whole.find('/', from);
+        if (end == std::string::npos) end = whole.size();
+        const std::string_view part = std::string_view(whole).substr(from, end - from);
+        from = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string absolute;
+    for (std::string_view part : parts)
+        absolute += "/" + std::string(part);
+    return absolute.empty() ? "/" : absolute;
 }
 
 std::string ErrorText(int code) {
@@ -116,10 +231,10 @@ double LocalDayCount(const struct timespec& time) {
 bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entries,
                        std::string& error) {
     entries.clear();
-    const QByteArray name = FileSystemName(folder);
-    DIR* dir = name.isEmpty() ? nullptr : ::opendir(name.constData());
+    const std::string name = FileSystemName(folder);
+    DIR* dir = name.empty() ? nullptr : ::opendir(name.c_str());
     if (!dir) {
-        error = ErrorText(name.isEmpty() ? ENOENT : errno);
+        error = ErrorText(name.empty() ? ENOENT : errno);
         return false;
     }
     const int dirFd = ::dirfd(dir);
@@ -129,7 +244,7 @@ bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entri
         struct stat status {};
         if (::fstatat(dirFd, entry->d_name, &status, 0) != 0) continue; // gone or a broken link
         TFolderEntry e;
-        e.Name = PathFromQString(QFile::decodeName(QByteArray(entry->d_name)));
+        e.Name = PathFromSystemBytes(entry->d_name);
         e.Attributes = S_ISDIR(status.st_mode) ? kFolderAttribute : 0;
         e.Size = S_ISDIR(status.st_mode) ? 0 : static_cast<unsigned long long>(status.st_size);
         e.Date = LocalDayCount(status.st_mtim);
@@ -140,16 +255,15 @@ bool ReadFolderEntries(std::string_view folder, std::vector<TFolderEntry>& entri
 }
 
 bool RenameWithoutReplacing(std::string_view from, std::string_view to, std::string& error) {
-    const QByteArray source = FileSystemName(from);
-    const QByteArray target = QFile::encodeName(PathToQString(std::string(to)));
-    if (source.isEmpty() || target.isEmpty()) {
+    const std::string source = FileSystemName(from);
+    const std::string target = SystemPathBytes(to);
+    if (source.empty() || target.empty()) {
         error = ErrorText(ENOENT);
         return false;
     }
     // RENAME_NOREPLACE makes the test and the rename one step, so no file that appears meanwhile
     // is lost.
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     error = ErrorText(errno);
     return false;
@@ -185,7 +299,7 @@ std::string_view FileNameOf(std::string_view path) {
 }
 
 size_t SystemNameBytes(std::string_view name) {
-    return size_t(QFile::encodeName(PathToQString(name)).size());
+    return SystemPathBytes(name).size();
 }
 
 std::string FileNameWithin(std::string_view prefix, std::string_view stem,

@@ -1,11 +1,38 @@
 // Files and folders as the system's file operations need them: copying a file over another,
 // making a folder with its parents, telling whether two names are one file, the current folder.
-// Paths are model paths (CP932; backslashes as separators), resolved by ResolveFilePath.
+// Paths are model paths (platform/PathForm.h), resolved by ResolveFilePath. Every operation
+// reaches the file by the bytes of its system name (SystemPathBytes), so a name that is no UTF-8
+// is reached as well.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A model path as the path of the file system. A path that names an existing file or folder as
+// it stands is that file: a name the system gave is a name, whatever characters it holds. A name
+// written inside a drawing or a macro by another system ("./plan.files\brick.jpg") has its
+// backslashes (byte 0x5C outside double-byte pairs; a backslash the system gave is escaped in
+// the path form) turned into slashes, and an existing file is then found whatever the case of
+// each part of its name. A name with no match comes back with its separators turned and its
+// case as given.
+std::string ResolveFilePath(std::string_view path);
+bool FileExists(std::string_view path); // an existing regular file, after ResolveFilePath
+
+// What a picture cache compares to tell whether a file changed: whether the path (after
+// ResolveFilePath) is an existing regular file, its size and its last write time.
+struct TFileStamp {
+    bool Exists = false;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedMs = 0; // milliseconds since the epoch
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+TFileStamp FileStampOf(std::string_view path);
+
+// The file of the model path as it stands (no resolution) opened for reading by its system
+// name: a file descriptor (close-on-exec), or -1 with errno set.
+int OpenForReading(std::string_view path);
 
 // Copies source over target, replacing a file of that name: the bytes go to a temporary file
 // beside the target (every read, write, the flush and the close checked), which is then renamed

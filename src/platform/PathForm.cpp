@@ -12,8 +12,12 @@ namespace {
 constexpr unsigned kEscapeTrails = 0xFC - 0x80 + 1;
 constexpr unsigned kEscapeBase = 10 * kEscapeTrails;
 constexpr char32_t kUserAreaFirst = 0xE000, kUserAreaLast = 0xE757; // CP932 0xF040-0xF9FC
+// A raw byte b of a name that is no UTF-8 is the escape of kRawByteFirst + b, past every code
+// point.
+constexpr char32_t kRawByteFirst = 0x110000;
+constexpr char32_t kLastEscape = kRawByteFirst + 0xFF;
 
-static_assert(kEscapeBase * kEscapeBase > 0x10FFFF, "two indexes hold every code point");
+static_assert(kEscapeBase * kEscapeBase > kLastEscape, "two indexes hold every escape");
 
 void AppendEscapeIndex(std::string& out, unsigned index) {
     out += char(0xF0 + index / kEscapeTrails);
@@ -29,6 +33,89 @@ int EscapeIndexAt(std::string_view bytes, size_t i) {
     return int((lead - 0xF0) * kEscapeTrails + (trail - 0x80));
 }
 
+void AppendEscape(std::string& out, char32_t code) {
+    AppendEscapeIndex(out, unsigned(code / kEscapeBase));
+    AppendEscapeIndex(out, unsigned(code % kEscapeBase));
+}
+
+// The escape starting at path[i] (a code point or a raw byte), or -1 when none starts there.
+long EscapeAt(std::string_view path, size_t i) {
+    const int high = EscapeIndexAt(path, i);
+    const int low = high < 0 ? -1 : EscapeIndexAt(path, i + 2);
+    if (low < 0) return -1;
+    const char32_t code = char32_t(high) * kEscapeBase + char32_t(low);
+    return code > kLastEscape ? -1 : long(code);
+}
+
+// Calls plain(bytes) for each run of plain CP932 bytes and escape(code) for each escape, in order.
+template <class Plain, class Escape>
+void ForEachPart(std::string_view path, Plain plain, Escape escape) {
+    size_t from = 0; // start of the bytes not yet handed on
+    for (size_t i = 0; i < path.size();) {
+        const long code = EscapeAt(path, i);
+        if (code < 0) {
+            i += IsLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
+            continue;
+        }
+        if (i > from) plain(path.substr(from, i - from));
+        escape(char32_t(code));
+        i += 4;
+        from = i;
+    }
+    if (from < path.size()) plain(path.substr(from));
+}
+
+QString CodePointText(char32_t code) {
+    if (!QChar::requiresSurrogates(code)) return QString(QChar(char16_t(code)));
+    const QChar pair[] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+    return QString(pair, 2);
+}
+
+// The length of the valid UTF-8 character at bytes[i] (no overlong form, no surrogate, nothing
+// past U+10FFFF), or 0.
+size_t Utf8LengthAt(std::string_view bytes, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07;
+    else
+        return 0;
+    if (i + length > bytes.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i + k) & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+bool IsUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8LengthAt(bytes, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// One part of a name (no '/') by its bytes: UTF-8, else CP932 where every byte reads, else UTF-8
+// with U+FFFD for the bytes that do not read.
+QString NamePartText(std::string_view bytes) {
+    if (IsUtf8(bytes)) return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    const QString cp932 = Cp932ToQString(bytes);
+    if (!cp932.contains(QChar::ReplacementCharacter) && QStringToCp932(cp932) == bytes)
+        return cp932;
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
 // True when CP932 holds the character so that it reads back as itself: '¥' becomes 0x5C, which
 // reads back as a backslash, a separator.
 bool Cp932Keeps(const QString& character, std::string& bytes) {
@@ -36,14 +123,14 @@ bool Cp932Keeps(const QString& character, std::string& bytes) {
     return Cp932ToQString(bytes) == character;
 }
 
-} // namespace
-
-std::string PathFromQString(const QString& path) {
-    bool userArea = false;
+std::string PathFormOf(const QString& path, bool backslashIsCharacter) {
+    bool escaped = false;
     for (QChar c : path)
-        if (c.unicode() >= kUserAreaFirst && c.unicode() <= kUserAreaLast) userArea = true;
+        if ((c.unicode() >= kUserAreaFirst && c.unicode() <= kUserAreaLast) ||
+            (backslashIsCharacter && c == u'\\'))
+            escaped = true;
     std::string whole;
-    if (!userArea && Cp932Keeps(path, whole)) return whole; // the usual name: no escape needed
+    if (!escaped && Cp932Keeps(path, whole)) return whole; // the usual name: no escape needed
     std::string out;
     std::string bytes;
     for (qsizetype i = 0; i < path.size();) {
@@ -54,45 +141,91 @@ std::string PathFromQString(const QString& path) {
         const char32_t code = length == 2 ? QChar::surrogateToUcs4(path[i], path[i + 1])
                                           : char32_t(path[i].unicode());
         i += length;
-        if ((code < kUserAreaFirst || code > kUserAreaLast) && Cp932Keeps(character, bytes)) {
+        const bool kept = (code < kUserAreaFirst || code > kUserAreaLast) &&
+                          !(backslashIsCharacter && code == U'\\') && Cp932Keeps(character, bytes);
+        if (kept)
             out += bytes;
+        else
+            AppendEscape(out, code);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PathFromQString(const QString& path) {
+    return PathFormOf(path, true);
+}
+
+std::string DrawingPathFromQString(const QString& path) {
+    return PathFormOf(path, false);
+}
+
+std::string PathFromSystemBytes(std::string_view bytes) {
+    std::string out;
+    size_t from = 0; // start of the UTF-8 characters not yet converted
+    const auto flush = [&](size_t to) {
+        if (to > from)
+            out += PathFromQString(QString::fromUtf8(bytes.data() + from, qsizetype(to - from)));
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8LengthAt(bytes, i);
+        if (length > 0) {
+            i += length;
             continue;
         }
-        AppendEscapeIndex(out, unsigned(code / kEscapeBase));
-        AppendEscapeIndex(out, unsigned(code % kEscapeBase));
+        flush(i);
+        AppendEscape(out, kRawByteFirst + static_cast<unsigned char>(bytes[i]));
+        from = ++i;
     }
+    flush(bytes.size());
+    return out;
+}
+
+std::string SystemPathBytes(std::string_view path) {
+    std::string out;
+    const auto append = [&out](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
+    };
+    ForEachPart(
+        path, [&](std::string_view plain) { append(Cp932ToQString(plain)); },
+        [&](char32_t code) {
+            if (code >= kRawByteFirst)
+                out += char(code - kRawByteFirst);
+            else
+                append(CodePointText(code));
+        });
     return out;
 }
 
 QString PathToQString(std::string_view path) {
-    QString out;
-    size_t plain = 0; // start of the bytes not yet converted
-    for (size_t i = 0; i < path.size();) {
-        const int high = EscapeIndexAt(path, i);
-        const int low = high < 0 ? -1 : EscapeIndexAt(path, i + 2);
-        const char32_t code = char32_t(high) * kEscapeBase + char32_t(low);
-        if (high < 0 || low < 0 || code > 0x10FFFF) {
-            i += IsLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
-            continue;
-        }
-        out += Cp932ToQString(path.substr(plain, i - plain));
-        if (QChar::requiresSurrogates(code)) {
-            out += QChar(QChar::highSurrogate(code));
-            out += QChar(QChar::lowSurrogate(code));
-        } else {
-            out += QChar(char16_t(code));
-        }
-        i += 4;
-        plain = i;
+    if (PathHasRawBytes(path)) {
+        // Part by part: the UTF-8 folders above a Shift-JIS name read as UTF-8.
+        const std::string bytes = SystemPathBytes(path);
+        QString out;
+        size_t from = 0;
+        for (size_t slash; (slash = bytes.find('/', from)) != std::string::npos; from = slash + 1)
+            out += NamePartText(std::string_view(bytes).substr(from, slash - from)) + u'/';
+        return out + NamePartText(std::string_view(bytes).substr(from));
     }
-    out += Cp932ToQString(path.substr(std::min(plain, path.size())));
+    QString out;
+    ForEachPart(
+        path, [&](std::string_view plain) { out += Cp932ToQString(plain); },
+        [&](char32_t code) { out += CodePointText(code); });
     return out;
 }
 
 bool PathHasEscapes(std::string_view path) {
-    for (size_t i = 0; i < path.size();) {
-        if (EscapeIndexAt(path, i) >= 0 && EscapeIndexAt(path, i + 2) >= 0) return true;
-        i += IsLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
-    }
-    return false;
+    bool escapes = false;
+    ForEachPart(
+        path, [](std::string_view) {}, [&](char32_t) { escapes = true; });
+    return escapes;
+}
+
+bool PathHasRawBytes(std::string_view path) {
+    bool raw = false;
+    ForEachPart(
+        path, [](std::string_view) {}, [&](char32_t code) { raw |= code >= kRawByteFirst; });
+    return raw;
 }

@@ -11,9 +11,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +28,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 #include <emf2svg.h>
 #include <jerror.h>
@@ -329,49 +328,13 @@ void CheckBmpHeader(std::string_view b) {
     }
 }
 
-QString ToSlashes(std::string_view path) {
-    std::string bytes(path);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(bytes[i])))
-            ++i; // the trail byte of a pair may be 0x5C
-        else if (bytes[i] == '\\')
-            bytes[i] = '/';
-    }
-    return PathToQString(bytes);
-}
-
-QString JoinPath(const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return name;
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-// The name in folder equal to name without regard to case, or an empty string.
-QString FindNameIgnoringCase(const QString& folder, const QString& name) {
-    const QStringList names =
-        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
-    for (const QString& entry : names)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
-    return {};
-}
-
-QString ResolveQPath(std::string_view path) {
-    const QString given = ToSlashes(path);
-    if (given.isEmpty() || QFileInfo::exists(given)) return given;
-    QString found = given.startsWith(u'/') ? QStringLiteral("/") : QString();
-    const QStringList parts = given.split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString exact = JoinPath(found, part);
-        if (part == u"." || part == u".." || QFileInfo::exists(exact)) {
-            found = exact;
-            continue;
-        }
-        const QString match = FindNameIgnoringCase(found, part);
-        if (match.isEmpty()) return given;
-        found = JoinPath(found, match);
-    }
-    return found;
+// The file of a model path, after ResolveFilePath, opened for reading by its system name.
+bool OpenResolved(QFile& file, std::string_view path) {
+    const int fd = OpenForReading(ResolveFilePath(path));
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
 }
 
 std::atomic<int> screenOverrideX{0}, screenOverrideY{0};
@@ -453,22 +416,21 @@ bool IsBitmapPictureKind(TPictureKind kind) {
 }
 
 std::string ReadPictureBytes(const std::string& path) {
-    const QFileInfo info(ResolveQPath(path));
-    if (!info.isFile()) Fail(path, "no such file");
-    if (info.size() > kMaxPictureFileBytes) Fail(path, "file too large");
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) Fail(path, "cannot open the file");
-    std::string bytes(static_cast<size_t>(info.size()), '\0');
-    const qint64 got = file.read(bytes.data(), info.size());
+    const TFileStamp stamp = FileStampOf(path);
+    if (!stamp.Exists) Fail(path, "no such file");
+    if (stamp.Size > kMaxPictureFileBytes) Fail(path, "file too large");
+    QFile file;
+    if (!OpenResolved(file, path)) Fail(path, "cannot open the file");
+    std::string bytes(static_cast<size_t>(stamp.Size), '\0');
+    const qint64 got = file.read(bytes.data(), stamp.Size);
     if (got < 0) Fail(path, "cannot read the file");
     bytes.resize(static_cast<size_t>(got)); // the file may have shrunk meanwhile
     return bytes;
 }
 
 TMetafileSize ReadMetafileSize(const std::string& path) {
-    const QFileInfo info(ResolveQPath(path));
-    QFile file(info.filePath());
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) Fail(path, "cannot open the file");
+    QFile file;
+    if (!FileExists(path) || !OpenResolved(file, path)) Fail(path, "cannot open the file");
     const QByteArray header = file.read(kMetafileHeaderBytes);
     try {
         return MetafileFrame(std::string_view(header.constData(), size_t(header.size())));
@@ -569,20 +531,6 @@ bool WriteBmpFile(const std::string& path, const TBitmap& bitmap) {
     if (!bitmap.Image().save(&buffer, "BMP")) return false;
     return SaveFileBytes(ResolveFilePath(path),
                          std::string_view(bytes.constData(), size_t(bytes.size())));
-}
-
-std::string ResolveFilePath(std::string_view path) {
-    return PathFromQString(ResolveQPath(path));
-}
-
-bool FileExists(std::string_view path) {
-    return QFileInfo(ResolveQPath(path)).isFile();
-}
-
-TFileStamp FileStampOf(std::string_view path) {
-    const QFileInfo info(ResolveQPath(path));
-    if (!info.isFile()) return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 TScreenResolution ScreenResolution() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -66,21 +67,7 @@ TBitmap ReadMetafileFile(const std::string& path);
 bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality = 90);
 bool WriteBmpFile(const std::string& path, const TBitmap& bitmap);
 
-// A model path (CP932; backslashes as separators) as the path of the file system: an existing
-// file is found whatever the case of each part of its name. A name with no match comes back
-// with its separators turned and its case as given.
-std::string ResolveFilePath(std::string_view path);
-bool FileExists(std::string_view path); // an existing regular file, after ResolveFilePath
-
-// What a picture cache compares to tell whether a file changed: whether the path (after
-// ResolveFilePath) is an existing regular file, its size and its last write time.
-struct TFileStamp {
-    bool Exists = false;
-    std::int64_t Size = 0;
-    std::int64_t ModifiedMs = 0; // milliseconds since the epoch
-    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
-};
-TFileStamp FileStampOf(std::string_view path);
+// ResolveFilePath, FileExists and FileStampOf are in platform/FileSystem.h.
 
 // The screen's logical resolution in dots per inch; 96 where there is no screen or it reports
 // no positive value. SetScreenResolution(x, y) overrides it for the process (0 restores it).

@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 
-#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -114,16 +113,10 @@ int WriteRefusal(const std::string& name, const struct stat& status) {
     return (status.st_mode & 0222) == 0 ? EACCES : 0;
 }
 
-// The file-system name of a CP932 path.
-std::string SystemNameOf(const std::string& path) {
-    const QByteArray name = QFile::encodeName(PathToQString(path));
-    return std::string(name.constData(), size_t(name.size()));
-}
-
 } // namespace
 
 TReplacingFile::TReplacingFile(const std::string& path, std::optional<mode_t> permissions) {
-    Open(SystemNameOf(path), permissions);
+    Open(SystemPathBytes(path), permissions);
 }
 
 TReplacingFile::TReplacingFile(const TSystemName& name, std::optional<mode_t> permissions) {
@@ -236,7 +229,7 @@ void TReplacingFile::Abandon() {
 }
 
 int ReplaceRefusal(const std::string& path) {
-    const std::string name = SystemNameOf(path);
+    const std::string name = SystemPathBytes(path);
     const std::string target = name.empty() ? std::string() : FollowLinks(name);
     struct stat status;
     if (target.empty() || ::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -245,12 +238,10 @@ int ReplaceRefusal(const std::string& path) {
 }
 
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName) {
-    const QByteArray where = QFile::encodeName(PathToQString(folder));
-    const QByteArray name = QFile::encodeName(PathToQString(fileName));
-    std::string path(where.constData(), size_t(where.size()));
+    std::string path = SystemPathBytes(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    return RemoveStaleIn(path, std::string_view(name.constData(), size_t(name.size())));
+    return RemoveStaleIn(path, SystemPathBytes(fileName));
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {

@@ -1,4 +1,5 @@
-// Reads go through QFile; saves through TReplacingFile, the one routine that replaces a file.
+// Reads go through QFile on a file opened by the bytes of its system name; saves through
+// TReplacingFile, the one routine that replaces a file.
 #include "platform/TextFile.h"
 
 #include "platform/Cp932.h"
@@ -15,11 +16,25 @@
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The file opened for reading through QFile, reached by the bytes of its system name.
+bool OpenFileForReading(QFile& file, const std::string& path, QIODevice::OpenMode mode = {}) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
+
+} // namespace
+
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
-    QFile file(PathToQString(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenFileForReading(file, path)) return false;
     // Read until the end rather than trusting size(): some files do not know their size, and a
     // file may grow or shrink while it is read. The bytes go straight into the string, in one
     // read for a file whose size is known, so a large drawing is copied once.
@@ -49,9 +64,9 @@ constexpr qint64 kPartedBytes = qint64{8} << 20;
 constexpr size_t kMaxReaders = 4;
 
 // Reads exactly `size` bytes from `offset` of the file into `out`; false on any shortfall.
-bool ReadRange(const QString& name, qint64 offset, char* out, qint64 size) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset)) return false;
+bool ReadRange(const std::string& path, qint64 offset, char* out, qint64 size) {
+    QFile file;
+    if (!OpenFileForReading(file, path, QIODevice::Unbuffered) || !file.seek(offset)) return false;
     while (size > 0) {
         const qint64 got = file.read(out, size);
         if (got <= 0) return false;
@@ -80,9 +95,8 @@ void TFileBytes::TFree::operator()(char* bytes) const {
 
 bool TFileBytes::Load(const std::string& path) {
     Clear();
-    const QString name = PathToQString(path);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenFileForReading(file, path)) return false;
     const qint64 size = file.size();
     if (size < kPartedBytes) {
         // A small file, or one that does not know its size, is read the ordinary way.
@@ -95,7 +109,7 @@ bool TFileBytes::Load(const std::string& path) {
     auto readPart = [&](size_t part) {
         const qint64 from = size * static_cast<qint64>(part) / static_cast<qint64>(readers);
         const qint64 to = size * static_cast<qint64>(part + 1) / static_cast<qint64>(readers);
-        ok[part] = ReadRange(name, from, data.get() + from, to - from) ? 1 : 0;
+        ok[part] = ReadRange(path, from, data.get() + from, to - from) ? 1 : 0;
     };
     std::vector<std::thread> threads;
     for (size_t part = 1; part < readers; ++part) {

@@ -10,6 +10,7 @@
 #include "files/Jwcfile.h"
 #include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -294,6 +296,41 @@ QImage ThumbnailOf(const TViewForm& form, int row) {
 // origin, survey coordinates, JW_CAD figures at 1:2000 and 2000:1) are made on the workers,
 // asking nothing, each framed whole: drawn inside the thumbnail with room on every side. (The
 // extents of a native drawing take in the origin, so the survey drawing is a short stroke.)
+// Names that archives of other systems leave, a backslash in a name and Shift-JIS bytes: listed
+// by their own bytes, each with its thumbnail, and left as they are by the listing.
+TEST(Viewer, NamesOfOtherSystemsAreListedWithThumbnailsUnderTheirOwnBytes) {
+    TFolder folder;
+    TScaleCanvas sc;
+    sc.NewDocument();
+    sc.AddLine(1, 1, 20, 20, 400, 280, 0, 1, 1);
+    TScaleCanvasIO io(sc);
+    io.ShowProgress = false;
+    const std::string base = folder.dir.path().toStdString() + "/";
+    const std::string systemNames[] = {"dwg\\plan.KST", "\x8C\x76\x89\xE6.KST"};
+    for (const std::string& name : systemNames) {
+        ASSERT_EQ(io.WriteDrawing(folder.Path("seed.KST")), 0);
+        std::filesystem::rename(base + "seed.KST", base + name);
+    }
+    TScriptedQuestions questions;
+    {
+        TBrowser b(folder);
+        ASSERT_TRUE(b.WaitForThumbnails());
+        for (const std::string& name : systemNames) {
+            const std::string listed = PathFromSystemBytes(name);
+            SCOPED_TRACE(PathToQString(listed).toStdString());
+            const std::vector<std::string> names = b.Names();
+            ASSERT_NE(std::find(names.begin(), names.end(), listed), names.end());
+            EXPECT_TRUE(b.Form.HasThumbnail(b.Form.RowOf(listed)));
+            EXPECT_TRUE(FileExists(b.Form.List.Folder + listed));
+        }
+        EXPECT_TRUE(questions.Shown.empty());
+    }
+    for (const std::string& name : systemNames) {
+        EXPECT_TRUE(std::filesystem::exists(base + name)) << "not renamed by the listing";
+        std::filesystem::remove(base + name);
+    }
+}
+
 TEST(Viewer, WideDrawingsAreFramedWholeAndAskNothing) {
     struct TCase {
         const char* Name;

@@ -13,6 +13,7 @@
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/DrawingFiles.h"
+#include "support/EventPump.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
@@ -26,7 +27,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -66,15 +70,19 @@ class SystemNamesTest : public ::testing::Test {
 };
 
 // Drops the file on the frame as a file manager does: its URL in the drop's data.
-void Drop(TKsMainForm& frame, const QString& file) {
+void Drop(TKsMainForm& frame, const QUrl& url) {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
+    data.setUrls({url});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&frame, &enter);
     ASSERT_TRUE(enter.isAccepted()) << "the frame takes files";
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&frame, &drop);
     EXPECT_TRUE(drop.isAccepted());
+}
+
+void Drop(TKsMainForm& frame, const QString& file) {
+    Drop(frame, QUrl::fromLocalFile(file));
 }
 
 int LinesIn(const QString& file) {
@@ -233,6 +241,122 @@ TEST_F(SystemNamesTest, AKilledRunsAutosaveOfALongNameIsRescuedBesideAnEarlierCo
     EXPECT_LE(QFile::encodeName(names[0]).size(), 255);
     EXPECT_EQ(LinesIn(PathToQString(rescued) + names[0]), 2);
     EXPECT_EQ(LinesIn(PathToQString(rescued + earlier)), 1);
+}
+
+// Names that archives of other systems leave, by their bytes: a backslash that system took for a
+// separator, and a Shift-JIS name. Beside each lies the file that a name changed on the way would
+// reach: the drawing in the folder "dwg", and the name Qt makes of bytes that are no UTF-8.
+struct TArchiveName {
+    const char* what;
+    std::string name;  // the bytes of the drawing's name
+    std::string other; // the bytes of the name beside it that a changed name would reach
+    QString shown;     // the drawing's caption
+};
+
+const TArchiveName kArchiveNames[] = {
+    {"backslash", "dwg\\plan.KST", "dwg/plan.KST", QStringLiteral("dwg\\plan.KST")},
+    {"Shift-JIS bytes", "\x8C\x76\x89\xE6.KST", "\xEF\xBF\xBDv\xEF\xBF\xBD\xEF\xBF\xBD.KST",
+     QStringLiteral("計画.KST")},
+    {"in a Shift-JIS folder", "\x90\x7D\x96\xCA/plan.KST", "\xEF\xBF\xBD}\xEF\xBF\xBD/plan.KST",
+     QStringLiteral("plan.KST")},
+};
+
+std::string FileBytes(const std::string& systemName) {
+    std::ifstream in(systemName, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing)");
+}
+
+// Every file under the folder, by the bytes of its name.
+std::set<std::string> FilesUnder(const std::string& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.insert(entry.path().native());
+    return files;
+}
+
+// A drawing under such a name opens on every road under its own name with its own line, is
+// autosaved, and 上書き保存 writes that file, after the question that names it, and no other.
+TEST_F(SystemNamesTest, ADrawingOfAnArchivesNameOpensAndSavesOverItself) {
+    struct TRoad {
+        const char* what;
+        std::function<void(TKsMainForm&, const std::string& systemName)> open;
+    };
+    const TRoad roads[] = {
+        {"command line",
+         [](TKsMainForm& frame, const std::string& systemName) {
+             frame.CommandLine = {PathFromSystemBytes(systemName)};
+             frame.FirstIdle();
+         }},
+        {"later start",
+         [](TKsMainForm& frame, const std::string& systemName) {
+             frame.FirstIdle();
+             frame.ReceivePath(PathFromSystemBytes(systemName));
+             PumpUntil([&frame] {
+                 return frame.ActiveDocument() && frame.ActiveDocument()->Caption() != "NONAME1";
+             });
+         }},
+        {"dropped",
+         [](TKsMainForm& frame, const std::string& systemName) {
+             frame.FirstIdle();
+             // A file manager's URL: the bytes that are no UTF-8 percent-encoded.
+             Drop(frame,
+                  QUrl::fromEncoded("file://" +
+                                    QByteArray::fromStdString(systemName).toPercentEncoding("/")));
+         }},
+        {"recent list",
+         [](TKsMainForm& frame, const std::string& systemName) {
+             frame.FirstIdle();
+             frame.History->SetCurrentFile(PathFromSystemBytes(systemName));
+             frame.History->SetCurrentFile({});
+             frame.History->Items().front()->trigger();
+         }},
+    };
+    for (const TArchiveName& n : kArchiveNames) {
+        for (const TRoad& road : roads) {
+            SCOPED_TRACE(std::string(n.what) + ", " + road.what);
+            QTemporaryDir archive;
+            const std::string base = archive.path().toStdString() + "/";
+            const std::string drawing = base + n.name, other = base + n.other;
+            std::filesystem::create_directories(std::filesystem::path(drawing).parent_path());
+            std::filesystem::create_directories(std::filesystem::path(other).parent_path());
+            ASSERT_TRUE(WriteTestDrawing(base + "seed.KST", {{10, 20, 110, 20}}));
+            std::filesystem::rename(base + "seed.KST", drawing);
+            ASSERT_TRUE(WriteTestDrawing(base + "seed.KST", {{1, 1, 2, 2}, {3, 3, 4, 4}}));
+            std::filesystem::rename(base + "seed.KST", other);
+            const std::string otherBytes = FileBytes(other);
+
+            TKsMainForm frame;
+            road.open(frame, drawing);
+            TMDIChild* document = frame.ActiveDocument();
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(document->Caption(), n.shown);
+            ASSERT_EQ(document->SC.GetLineCount(), 1) << "the file's own line";
+            EXPECT_EQ(SystemPathBytes(document->Hint), drawing);
+
+            ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+            document->Timer1Timer();
+            std::vector<TTestLine> autosaved;
+            EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), autosaved));
+            EXPECT_EQ(autosaved.size(), 2u) << "autosaved";
+            questions.Answers = {mrYes};
+            frame.ActionNamed("FileSaveAction")->trigger();
+            ASSERT_EQ(questions.Shown.size(), 1u) << "the overwrite question";
+            EXPECT_TRUE(questions.Shown[0].text.contains(PathToQString(document->Hint)));
+            questions.Shown.clear();
+            EXPECT_FALSE(document->SC.Modified);
+            std::vector<TTestLine> lines;
+            ASSERT_TRUE(ReadTestDrawing(PathFromSystemBytes(drawing), lines));
+            EXPECT_EQ(lines.size(), 2u) << "saved over its own file";
+            EXPECT_EQ(FileBytes(other), otherBytes) << "the file beside it untouched";
+            EXPECT_EQ(FilesUnder(archive.path().toStdString()),
+                      (std::set<std::string>{drawing, other}))
+                << "no file of another name";
+            frame.ActionNamed("FileAllClose1")->trigger();
+            // Names Qt cannot reach, which QTemporaryDir could not remove.
+            for (const auto& entry : std::filesystem::directory_iterator(base))
+                std::filesystem::remove_all(entry.path());
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 # with "café.KST" on its command line; a later start hands over "한글.KST" in a folder
 # "Entwürfe/". Each must show under its own name in the frame's title and be saved over its own
 # file by Ctrl+S (Yes), with no file or folder of a changed name ("caf?.KST", "Entw?rfe")
-# appearing. Pictures of the frame go to the artifacts folder.
+# appearing. Then names that archives of other systems leave are handed over: "dwg\plan.KST" (a
+# backslash is a character of a name here) beside a folder "dwg" holding another "plan.KST", and
+# a Shift-JIS name, whose bytes are no UTF-8. Each must show under its own name and be saved over
+# its own file, the other files left as they were. Pictures of the frame go to the artifacts
+# folder.
 # Usage: names-on-x.sh program grab-screen artifacts-folder drawing
 set -euo pipefail
 program="$1"
@@ -35,10 +39,13 @@ save_in_place() {
     done
 }
 
-# Every name under the work folder holds no '?': no file or folder was made under a changed name.
+# Every name under the work folder holds no '?' and no U+FFFD: no file or folder was made under a
+# changed name.
 expect_no_changed_names() {
-    if find "$work" -name '*\?*' | grep -q .; then
-        fail "files of a changed name: $(find "$work" -name '*\?*')"
+    local lost
+    lost=$(printf '\xef\xbf\xbd')
+    if find "$work" -name '*\?*' -o -name "*$lost*" | grep -q .; then
+        fail "files of a changed name: $(find "$work" -name '*\?*' -o -name "*$lost*")"
     fi
 }
 
@@ -71,3 +78,31 @@ expect_no_changed_names
     fail "the work folder holds $(ls "$work")"
 [ "$(ls "$work/Entwürfe")" = "한글.KST" ] || fail "Entwürfe/ holds $(ls "$work/Entwürfe")"
 echo "Entwürfe/한글.KST handed over, opened under its own name and saved over itself"
+
+mkdir -p "$work/dwg"
+backslashed="$work/dwg\\plan.KST"
+cp "$fixture" "$backslashed"
+echo "another drawing" >"$work/dwg/plan.KST"
+"$program" "$backslashed"
+frame=$(wait_window 'Korvel Shaper - \[dwg\\plan\.KST\]' 30)
+show_window_menu "$artifacts/names-3-backslash.png"
+save_in_place "$frame" "$backslashed"
+lines=$(line_records "$backslashed" | grep -c . || true)
+[ "$lines" = 1 ] || fail "dwg\\plan.KST holds $lines lines after the save, not its one"
+[ "$(cat "$work/dwg/plan.KST")" = "another drawing" ] || fail "dwg/plan.KST was written over"
+echo "dwg\\plan.KST handed over, opened under its own name and saved over itself"
+
+shift_jis="$work/$(printf '\x8c\x76\x89\xe6').KST" # 計画.KST as Shift-JIS bytes
+cp "$fixture" "$shift_jis"
+"$program" "$shift_jis"
+frame=$(wait_window 'Korvel Shaper - \[計画\.KST\]' 30)
+show_window_menu "$artifacts/names-4-shift-jis.png"
+save_in_place "$frame" "$shift_jis"
+expect_no_changed_names
+lines=$(line_records "$shift_jis" | grep -c . || true)
+[ "$lines" = 1 ] || fail "the Shift-JIS name holds $lines lines after the save, not its one"
+expected=$(printf '%s\n' "$work/café.KST" "$work/Entwürfe/한글.KST" "$backslashed" \
+    "$work/dwg/plan.KST" "$shift_jis" | sort)
+[ "$(find "$work" -type f | sort)" = "$expected" ] ||
+    fail "the work folder holds $(find "$work" -type f)"
+echo "the Shift-JIS name handed over, opened under its own name and saved over itself"

@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,7 @@ const TName kNames[] = {
     {"beyond the basic plane", QString::fromUtf8("\xF0\x9F\x93\x90.KST"), false},
     {"lone surrogate", QString(QChar(0xD800)) + "a.KST", false},
     {"question mark", QStringLiteral("why?.KST"), true},
+    {"backslash, a character of a name on this system", QStringLiteral("dwg\\plan.KST"), false},
 };
 
 TEST(PathForm, EveryNameComesBackAsItself) {
@@ -98,6 +104,113 @@ TEST(PathForm, FileOperationsReachTheFileTheSystemNamed) {
                 << n.what << ": no file of a changed name";
         }
     }
+}
+
+// A name that is no UTF-8 has no QString: its bytes, as an archive of another system left them.
+struct TBytesName {
+    const char* what;
+    std::string folder; // "" or a folder of the name's own bytes
+    std::string name;
+    QString shown; // what a caption shows of the name
+};
+
+const TBytesName kBytesNames[] = {
+    {"Shift-JIS bytes", "", "\x8C\x76\x89\xE6.KST", QStringLiteral("計画.KST")},
+    {"Latin-1 bytes", "", "caf\xE9.KST", QString::fromUtf8("caf\xEF\xBF\xBD.KST")},
+    {"in a Shift-JIS folder", "\x90\x7D\x96\xCA", "plan.KST", QStringLiteral("plan.KST")},
+    {"beside a UTF-8 name", "", "\x8C\x76\x89\xE6\xE2\x80\xA2.KST", QString()},
+};
+
+std::string Bytes(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// Each name by its bytes: its model path gives the same bytes back and is one of its own, and the
+// platform's file operations reach that file and make no file of another name.
+TEST(PathForm, ANameThatIsNoUtf8KeepsItsBytes) {
+    std::vector<std::string> forms;
+    for (const TBytesName& n : kBytesNames) {
+        SCOPED_TRACE(n.what);
+        QTemporaryDir dir;
+        const std::string base = Bytes(dir.path()) + "/";
+        const std::string folder = n.folder.empty() ? base : base + n.folder + "/";
+        const std::string system = folder + n.name;
+        ASSERT_TRUE(n.folder.empty() || ::mkdir(folder.c_str(), 0700) == 0);
+        const std::string path = PathFromSystemBytes(system);
+        forms.push_back(PathFromSystemBytes(n.folder + n.name));
+        EXPECT_EQ(SystemPathBytes(path), system);
+        EXPECT_TRUE(PathHasRawBytes(path));
+        EXPECT_EQ(std::count(path.begin(), path.end(), '?'), 0);
+        if (!n.shown.isNull()) {
+            EXPECT_EQ(PathToQString(FileNameOf(path)), n.shown);
+        }
+        EXPECT_EQ(PathToQString(FolderPartOf(path)).left(dir.path().size()), dir.path());
+
+        ASSERT_TRUE(SaveFileBytes(path, "drawing"));
+        EXPECT_EQ(::access(system.c_str(), F_OK), 0) << "written under its own bytes";
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_EQ(FileStampOf(path).Size, 7);
+        EXPECT_EQ(ResolveFilePath(path), path);
+        EXPECT_EQ(AbsoluteFilePath(path), path);
+        std::string bytes;
+        ASSERT_TRUE(LoadFileBytes(path, bytes));
+        EXPECT_EQ(bytes, "drawing");
+        TFileBytes mapped;
+        ASSERT_TRUE(mapped.LoadMapped(path));
+        EXPECT_EQ(mapped.View(), "drawing");
+
+        std::vector<TFolderEntry> entries;
+        std::string error;
+        ASSERT_TRUE(ReadFolderEntries(FolderOf(path), entries, error));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(FolderPartOf(path) + entries[0].Name, path) << "listed as itself";
+        const std::string copy = FolderPartOf(path) + "copy-" + std::string(FileNameOf(path));
+        ASSERT_TRUE(CopyFileReplacing(path, copy));
+        EXPECT_EQ(::access(SystemPathBytes(copy).c_str(), F_OK), 0);
+        const std::string ini = Bytes(dir.filePath("History.ini"));
+        TIniFile(ini).WriteString("History", "File1", path);
+        EXPECT_EQ(TIniFile(ini).ReadString("History", "File1", ""), path);
+        EXPECT_TRUE(RemoveFile(path));
+        EXPECT_NE(::access(system.c_str(), F_OK), 0);
+        EXPECT_TRUE(RemoveFile(copy));
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(base))
+            left.insert(entry.path().native());
+        std::set<std::string> expected = {base + "History.ini"};
+        if (!n.folder.empty()) expected.insert(base + n.folder);
+        EXPECT_EQ(left, expected) << "no file of a name Qt made up";
+        if (!n.folder.empty()) ::rmdir(folder.c_str()); // which QTemporaryDir cannot reach
+    }
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ(std::unique(forms.begin(), forms.end()), forms.end()) << "one form per name";
+}
+
+// A backslash the system gave is a character of the name; one written inside a drawing by
+// another system is its separator, whose file is found as on that system.
+TEST(PathForm, OnlyANameFromInsideADrawingHasBackslashSeparators) {
+    QTemporaryDir dir;
+    const QString inFolder = dir.filePath("dwg/plan.KST");
+    const QString named = dir.filePath("dwg\\plan.KST");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("dwg")));
+    QFile one(inFolder), other(named);
+    ASSERT_TRUE(one.open(QIODevice::WriteOnly) && one.write("in the folder") > 0);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("named so") > 0);
+    one.close();
+    other.close();
+
+    const std::string given = PathFromQString(named);
+    EXPECT_EQ(PathToQString(FileNameOf(given)), QStringLiteral("dwg\\plan.KST"));
+    EXPECT_EQ(PathToQString(ResolveFilePath(given)), named);
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(ResolveFilePath(given), bytes));
+    EXPECT_EQ(bytes, "named so");
+
+    const std::string written = QStringToCp932(dir.path()) + "/DWG\\Plan.kst";
+    EXPECT_EQ(PathToQString(ResolveFilePath(written)), inFolder);
+    EXPECT_EQ(PathToQString(FileNameOf(written)), QStringLiteral("Plan.kst"));
+    ASSERT_TRUE(QFile::remove(named));
+    EXPECT_FALSE(FileExists(given)) << "not the file in the folder";
+    EXPECT_TRUE(FileExists(written));
 }
 
 } // namespace

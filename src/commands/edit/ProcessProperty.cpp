@@ -98,7 +98,7 @@ void Apply(TCommandKit& kit, const TPropertyDlg& v, TAText& t) {
 
 void Apply(TCommandKit& kit, const TPropertyDlg& v, TAGazou& g) {
     const float s = v.Scale;
-    kit.SC.SetImage(&g, PathFromQString(v.gFileName), Value(v.gX1, s), Value(v.gY1, s),
+    kit.SC.SetImage(&g, DrawingPathFromQString(v.gFileName), Value(v.gX1, s), Value(v.gY1, s),
                     Value(v.gX2, s), Value(v.gY2, s), v.gMode == 0 ? 0 : 1,
                     LayerOf(v.gGroup, v.gLayar), g.Show, g.Search);
     g.Name = Bytes(v.gName);
@@ -107,8 +107,8 @@ void Apply(TCommandKit& kit, const TPropertyDlg& v, TAGazou& g) {
 void Apply(TCommandKit& kit, const TPropertyDlg& v, TAPolygon& p) {
     kit.SC.SetPolygon(&p, ColorIndexOf(v.plLColor), LineTypeOf(v.plLStyle), FillColorOf(v.plBColor),
                       FillStyleOf(v.plBStyle), LayerOf(v.plGroup, v.plLayar), p.Show, p.Search,
-                      Bytes(v.plName), PathFromQString(v.plFileName), Value(v.plTW), Value(v.plTH),
-                      Value(v.plTA));
+                      Bytes(v.plName), DrawingPathFromQString(v.plFileName), Value(v.plTW),
+                      Value(v.plTH), Value(v.plTA));
     if (v.plMode == 1) p.PartFlags |= kPartPolygonFlag;
     p.BAlpha = FillAlphaOf(v.plBAlpha);
 }
