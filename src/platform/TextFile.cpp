@@ -8,12 +8,12 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -171,7 +171,9 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
 QString SaveFailedText(const std::string& path, const std::string& reason) {
     QString text = QStringLiteral("%1 を保存できませんでした。\n%2")
                        .arg(PathToQString(path), Cp932ToQString(reason));
-    if (QFileInfo::exists(PathToQString(path))) text += QStringLiteral("\n元のファイルは変更されていません。");
+    struct stat status;
+    if (::stat(SystemPathBytes(path).c_str(), &status) == 0)
+        text += QStringLiteral("\n元のファイルは変更されていません。");
     return text;
 }
 
@@ -257,9 +259,12 @@ std::optional<std::string_view> UserTextUtf8(std::string_view bytes) {
     return std::nullopt;
 }
 
-// True when QStringToCp932 gave '?' (bytes) for a character that is no '?': CP932 lacks it.
-bool Cp932Lacks(const QString& character, std::string_view bytes) {
-    return bytes == "?" && character != u'?';
+// A text as model bytes, and whether CP932 lacks any of its characters (each became '?').
+std::string Cp932Counting(std::string_view utf8, bool& lacking) {
+    size_t replaced = 0;
+    std::string bytes = Utf8ToCp932(utf8, replaced);
+    lacking = replaced > 0;
+    return bytes;
 }
 
 // One line's characters as CP932, each character CP932 lacks as the path form's escape.
@@ -270,32 +275,30 @@ void AppendKeepingLacking(std::string& out, const QString& line) {
                                                                                              : 1;
         const QString character = line.mid(i, length);
         i += length;
-        const std::string bytes = QStringToCp932(character);
-        out += Cp932Lacks(character, bytes) ? PathFromQString(character) : bytes;
+        bool lacking = false;
+        const std::string bytes = Cp932Counting(character.toUtf8().toStdString(), lacking);
+        out += lacking ? PathFromQString(character) : bytes;
     }
 }
 
 // A UTF-8 text as model bytes as Utf8ToCp932 gives them, except that each character CP932 lacks
 // is the path form's escape. Lines whose every character CP932 holds convert whole.
 std::string Utf8ToCp932KeepingLacking(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    // A character CP932 lacks is the '?' the text did not have.
-    const auto lacksNone = [](const std::string& bytes, const QString& from) {
-        return qsizetype(std::count(bytes.begin(), bytes.end(), '?')) == from.count(u'?');
-    };
-    std::string whole = QStringToCp932(text);
-    if (lacksNone(whole, text)) return whole;
+    bool lacking = false;
+    std::string whole = Cp932Counting(utf8, lacking);
+    if (!lacking) return whole;
     std::string out;
     out.reserve(whole.size());
-    for (qsizetype start = 0; start < text.size();) {
-        const qsizetype end = text.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        const QString line = text.mid(start, next - start);
-        const std::string bytes = QStringToCp932(line);
-        if (lacksNone(bytes, line))
-            out += bytes;
+    // A line break is one byte in UTF-8 and never part of another character.
+    for (size_t start = 0; start < utf8.size();) {
+        const size_t end = utf8.find('\n', start);
+        const size_t next = end == std::string_view::npos ? utf8.size() : end + 1;
+        const std::string_view line = utf8.substr(start, next - start);
+        const std::string bytes = Cp932Counting(line, lacking);
+        if (lacking)
+            AppendKeepingLacking(out, QString::fromUtf8(line.data(), qsizetype(line.size())));
         else
-            AppendKeepingLacking(out, line);
+            out += bytes;
         start = next;
     }
     return out;
@@ -322,8 +325,9 @@ std::string PathFormToCp932(std::string_view text) {
         const bool lead = IsLeadByte(static_cast<unsigned char>(text[i]));
         const std::string_view next = text.substr(i, kEscapeBytes);
         if (lead && next.size() == kEscapeBytes && PathHasEscapes(next)) {
-            const QString character = PathToQString(next);
-            if (Cp932Lacks(character, QStringToCp932(character))) {
+            bool lacking = false;
+            Cp932Counting(PathToQString(next).toUtf8().toStdString(), lacking);
+            if (lacking) {
                 out += '?';
                 i += kEscapeBytes;
                 continue;
