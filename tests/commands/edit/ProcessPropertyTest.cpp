@@ -1,16 +1,16 @@
 // The attribute editor driven by clicks on a document window with the property dialog answered:
 // the read-back conversions, the group's scale, Esc restoring the last applied edit only, the
-// copy taken only when an edit is applied, and the entry the picture placement calls.
+// copy taken only when an edit is applied, the file names the system gave kept through the file
+// fields, and the entry the picture placement calls.
 #include "commands/edit/ProcessProperty.h"
 #include "SingleShapeFixture.h"
 #include "dialogs/PropertyDlg.h"
 #include "document/CommandKit.h"
+#include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "support/FieldDialogCases.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
-
-#include "platform/FileSystem.h"
-#include "platform/PathForm.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
