@@ -338,22 +338,42 @@ void ShowLineLengthAndAngle(TFieldDialog& dialog) {
     LineEdit(dialog, "lA")->setText(Fixed(Degrees(dx, dy)));
 }
 
+// A file field of the form: its name and the member holding the path its text was filled with.
+struct TFileField {
+    const char* Name;
+    std::string P::*Shown;
+};
+constexpr TFileField kPictureField{"gFileName", &P::gFileShown};
+constexpr TFileField kTextureField{"plFileName", &P::plFileShown};
+
+// A file the system named shown in a file field, which gives that path back while unchanged.
+void ShowFile(TFieldDialog& dialog, P& values, TFileField field, const std::string& path) {
+    LineEdit(dialog, field.Name)->setText(PathToQString(path));
+    values.*field.Shown = path;
+}
+
+// The file a file field names as it stands.
+std::string FieldFile(TFieldDialog& dialog, const P& values, TFileField field) {
+    return values.FilePath(
+        FileFieldPath(LineEdit(dialog, field.Name)->text(), values.*field.Shown));
+}
+
 // "参照": a picture chosen goes into the file field and its folder becomes the picture folder.
 // Gives the chosen file, empty when cancelled.
-std::string ChoosePicture(TFieldDialog& dialog, P& values, const char* field, const char* filter) {
+std::string ChoosePicture(TFieldDialog& dialog, P& values, TFileField field, const char* filter) {
     TFileDialogRequest request;
     request.Filter = QString::fromUtf8(filter);
     request.Folder = values.PictureFolder;
     const TFileDialogResult chosen = FileDialogs().Open(request);
     if (!chosen.Accepted || chosen.Files.empty()) return {};
-    LineEdit(dialog, field)->setText(PathToQString(chosen.Files.front()));
+    ShowFile(dialog, values, field, chosen.Files.front());
     values.PictureFolder = FolderPartOf(chosen.Files.front());
     return chosen.Files.front();
 }
 
 // "保存": a copy of the element's file under a chosen name; the file field then names the copy,
 // which the element takes only with OK.
-void SavePictureCopy(TFieldDialog& dialog, P& values, const char* field, const std::string& file) {
+void SavePictureCopy(TFieldDialog& dialog, P& values, TFileField field, const std::string& file) {
     if (file.empty() || !FileExists(file)) return;
     TFileDialogRequest request;
     request.Filter = QString::fromUtf8(kTextureFilter);
@@ -372,7 +392,7 @@ void SavePictureCopy(TFieldDialog& dialog, P& values, const char* field, const s
                                     TMessageKind::Warning);
         return;
     }
-    LineEdit(dialog, field)->setText(PathToQString(copy));
+    ShowFile(dialog, values, field, copy);
     values.PictureFolder = FolderPartOf(copy);
 }
 
@@ -460,8 +480,7 @@ void StretchTextureToPolygon(TFieldDialog& dialog, const P& values) {
 
 // "元画像ｻｲｽﾞを取得": the texture takes the own size of the picture named in the file field.
 void TakePictureSize(TFieldDialog& dialog, const P& values) {
-    const std::string file =
-        values.FilePath(DrawingPathFromQString(LineEdit(dialog, "plFileName")->text()));
+    const std::string file = FieldFile(dialog, values, kTextureField);
     float w = 0, h = 0;
     SetScales(dialog, QStringLiteral("100"), QStringLiteral("100"));
     if (!PictureSize(file, w, h)) return;
@@ -474,7 +493,7 @@ void DecoratePolygon(TFieldDialog& dialog, P& values, const std::string& texture
     QObject::connect(
         AddButtonBeside(dialog, "plFileName", "plRefButton", QStringLiteral("参照")),
         &QPushButton::clicked, &dialog, [&dialog, &values] {
-            const std::string file = ChoosePicture(dialog, values, "plFileName", kTextureFilter);
+            const std::string file = ChoosePicture(dialog, values, kTextureField, kTextureFilter);
             if (file.empty()) return;
             float w = 0, h = 0;
             if (!PictureSize(file, w, h)) {
@@ -488,7 +507,7 @@ void DecoratePolygon(TFieldDialog& dialog, P& values, const std::string& texture
         });
     QObject::connect(AddButtonBeside(dialog, "plFileName", "plSaveButton", QStringLiteral("保存")),
                      &QPushButton::clicked, &dialog, [&dialog, &values, texture] {
-                         SavePictureCopy(dialog, values, "plFileName", texture);
+                         SavePictureCopy(dialog, values, kTextureField, texture);
                      });
     for (const char* scale : {"plXScale", "plYScale"})
         dialog.UpDownOf(scale)->OnStep = [&dialog, &values] {
@@ -524,8 +543,9 @@ void Decorate(TFieldDialog& dialog, P& values) {
                              "pLayar", "gGroup", "gLayar", "plGroup", "plLayar"})
         if (QWidget* field = dialog.Field(name)) field->installEventFilter(digits);
     // The files the element had when the form opened.
-    const std::string picture = values.FilePath(DrawingPathFromQString(values.gFileName));
-    const std::string texture = values.FilePath(DrawingPathFromQString(values.plFileName));
+    const std::string picture = values.FilePath(FileFieldPath(values.gFileName, values.gFileShown));
+    const std::string texture =
+        values.FilePath(FileFieldPath(values.plFileName, values.plFileShown));
     switch (values.Kind) {
     case kPropertyLine:
         AddToPage(dialog, "lX1",
@@ -554,12 +574,13 @@ void Decorate(TFieldDialog& dialog, P& values) {
     case kPropertyPicture:
         QObject::connect(AddButtonBeside(dialog, "gFileName", "RefButton", QStringLiteral("参照")),
                          &QPushButton::clicked, &dialog, [&dialog, &values] {
-                             ChoosePicture(dialog, values, "gFileName", kPictureFilter);
+                             ChoosePicture(dialog, values, kPictureField, kPictureFilter);
                          });
         QObject::connect(
             AddButtonBeside(dialog, "gFileName", "gSaveButton", QStringLiteral("保存")),
-            &QPushButton::clicked, &dialog,
-            [&dialog, &values, picture] { SavePictureCopy(dialog, values, "gFileName", picture); });
+            &QPushButton::clicked, &dialog, [&dialog, &values, picture] {
+                SavePictureCopy(dialog, values, kPictureField, picture);
+            });
         break;
     case kPropertyPolygon:
         DecoratePolygon(dialog, values, texture);
@@ -644,6 +665,7 @@ void TPropertyDlg::Load(const TAGazou& picture) {
     if (const std::string file = FilePath(picture.FileName); FileExists(file))
         PictureFolder = FolderPartOf(file);
     gFileName = PathToQString(picture.FileName);
+    gFileShown = picture.FileName;
     LayerDigits(picture.LAYAR, gGroup, gLayar);
     gName = Text(picture.Name);
 }
@@ -651,6 +673,7 @@ void TPropertyDlg::Load(const TAGazou& picture) {
 void TPropertyDlg::Load(const TAPolygon& polygon) {
     Kind = kPropertyPolygon;
     plFileName = PathToQString(polygon.TextureFile);
+    plFileShown = polygon.TextureFile;
     plLColor = QString::number(polygon.LColor), plLStyle = QString::number(polygon.LStyle);
     plBColor = QString::number(polygon.BColor), plBStyle = QString::number(polygon.BStyle);
     LayerDigits(polygon.LAYAR, plGroup, plLayar);
@@ -716,11 +739,16 @@ QString TPropertyDlg::Validate() const {
     return {};
 }
 
+std::string FileFieldPath(const QString& text, const std::string& shown) {
+    return text == PathToQString(shown) ? shown : DrawingPathFromQString(text);
+}
+
 int ShowPropertyDlg(TPropertyDlg& values, QWidget* owner) {
     TFieldForm form(QStringLiteral("プロパティー"));
     if (values.Kind == kPropertyPolygon && values.TextureSizeUnread)
         UserQuestions().ShowMessage(form.Title, PictureSizeUnreadable(), TMessageKind::Warning);
-    // The buttons act on the form's copy of the folder; it reaches values with OK.
+    // The buttons act on the form's copy of the folder and of the files shown; they reach values
+    // with OK.
     TPropertyDlg working = values;
     form.Decorate = [&](TFieldDialog& dialog) { Decorate(dialog, working); };
     TPropertyDlg edited = values;
@@ -728,6 +756,8 @@ int ShowPropertyDlg(TPropertyDlg& values, QWidget* owner) {
     if (result == mrOk) {
         values = edited;
         values.PictureFolder = working.PictureFolder;
+        values.gFileShown = working.gFileShown;
+        values.plFileShown = working.plFileShown;
     }
     return result;
 }

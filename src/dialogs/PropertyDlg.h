@@ -60,11 +60,15 @@ struct TPropertyDlg {
     // Picture.
     QString gX1, gY1, gX2, gY2, gFileName, gGroup, gLayar, gName;
     int gMode = 0; // 0 the corners' ratio, 1 the picture's own
+    // The model path the file field was last filled with (by Load, "参照" or "保存"), which
+    // FileFieldPath gives back while the field shows it unchanged.
+    std::string gFileShown;
     // Polygon.
     QString plGroup, plLayar, plLColor, plLStyle, plName, plBColor, plBStyle, plFileName;
     int plMode = 0;                   // 0 pattern, 1 part
     int plXScale = 25, plYScale = 25; // % of the texture picture's own size
     QString plTW, plTH, plTA, plBAlpha;
+    std::string plFileShown; // as gFileShown, for the texture's file field
     // What the polygon holds, for the preview and the size buttons: its texture file and sizes
     // (mm) and the size of the box about its vertices.
     std::string StoredTexture;
@@ -92,6 +96,12 @@ struct TPropertyDlg {
     QString Validate() const;
     bool operator==(const TPropertyDlg&) const = default;
 };
+
+// The model path a picture or texture file field names. While the field shows the text of the
+// path it was filled with, that path as it was: a name the system gave keeps its backslashes and
+// its bytes that are no UTF-8, which no text reads back. Text the user typed is a name as a
+// drawing holds it (DrawingPathFromQString), a backslash the separator of the system that wrote it.
+std::string FileFieldPath(const QString& text, const std::string& shown);
 
 // The message of a picture whose size cannot be read.
 QString PictureSizeUnreadable();

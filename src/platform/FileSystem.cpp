@@ -306,12 +306,13 @@ std::string FileNameWithin(std::string_view prefix, std::string_view stem,
                            std::string_view ending) {
     std::string name = std::string(prefix) + std::string(stem) + std::string(ending);
     if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
-    QString kept = PathToQString(stem);
-    do {
-        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
-        name = std::string(prefix) + PathFromQString(kept) + std::string(ending);
-    } while (!kept.isEmpty() && SystemNameBytes(name) > kMaxFileNameBytes);
-    return name;
+    // The model path itself is cut: a name that is no UTF-8 has no text that gives its bytes back.
+    const std::vector<size_t> ends = PathCharacterEnds(stem);
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        name = std::string(prefix) + std::string(stem.substr(0, *end)) + std::string(ending);
+        if (SystemNameBytes(name) <= kMaxFileNameBytes) return name;
+    }
+    return std::string(prefix) + std::string(ending);
 }
 
 std::string NameHash(std::string_view name) {

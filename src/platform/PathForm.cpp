@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -47,22 +48,39 @@ long EscapeAt(std::string_view path, size_t i) {
     return code > kLastEscape ? -1 : long(code);
 }
 
+// Calls each(at, length, code) for each character of a model path, in order: a plain CP932
+// character (one byte or a double-byte pair; code -1) or an escape (four bytes; its code point or
+// raw byte).
+template <class Each> void ForEachCharacter(std::string_view path, Each each) {
+    for (size_t i = 0; i < path.size();) {
+        const long code = EscapeAt(path, i);
+        size_t length = 4;
+        if (code < 0) length = IsLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
+        each(i, std::min(length, path.size() - i), code);
+        i += length;
+    }
+}
+
 // Calls plain(bytes) for each run of plain CP932 bytes and escape(code) for each escape, in order.
 template <class Plain, class Escape>
 void ForEachPart(std::string_view path, Plain plain, Escape escape) {
     size_t from = 0; // start of the bytes not yet handed on
-    for (size_t i = 0; i < path.size();) {
-        const long code = EscapeAt(path, i);
-        if (code < 0) {
-            i += IsLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
-            continue;
-        }
-        if (i > from) plain(path.substr(from, i - from));
+    ForEachCharacter(path, [&](size_t at, size_t length, long code) {
+        if (code < 0) return;
+        if (at > from) plain(path.substr(from, at - from));
         escape(char32_t(code));
-        i += 4;
-        from = i;
-    }
+        from = at + length;
+    });
     if (from < path.size()) plain(path.substr(from));
+}
+
+// The byte of the system's name that one character of a model path is, or -1 when it is other
+// than one byte there: a raw byte, an ASCII character, an escaped backslash are one.
+int SystemByteOf(std::string_view character, long code) {
+    if (code >= long(kRawByteFirst)) return int(code - long(kRawByteFirst));
+    if (code >= 0) return code < 0x80 ? int(code) : -1;
+    const auto byte = static_cast<unsigned char>(character[0]);
+    return character.size() == 1 && byte < 0x80 ? byte : -1;
 }
 
 QString CodePointText(char32_t code) {
@@ -228,4 +246,20 @@ bool PathHasRawBytes(std::string_view path) {
     ForEachPart(
         path, [](std::string_view) {}, [&](char32_t code) { raw |= code >= kRawByteFirst; });
     return raw;
+}
+
+std::vector<size_t> PathCharacterEnds(std::string_view path) {
+    std::vector<size_t> ends;
+    bool rawLead = false; // the last character is a raw byte that leads a CP932 pair
+    ForEachCharacter(path, [&](size_t at, size_t length, long code) {
+        const int byte = SystemByteOf(path.substr(at, length), code);
+        if (rawLead && byte >= 0 && IsTrailByte(static_cast<unsigned char>(byte))) {
+            ends.back() = at + length;
+            rawLead = false;
+            return;
+        }
+        ends.push_back(at + length);
+        rawLead = code >= long(kRawByteFirst) && IsLeadByte(static_cast<unsigned char>(byte));
+    });
+    return ends;
 }

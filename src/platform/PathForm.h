@@ -20,6 +20,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The model path of a name the system gave (a dialog, the command line, a drop, a listing).
 std::string PathFromQString(const QString& path);
@@ -42,3 +43,7 @@ std::string DrawingPathFromQString(const QString& path);
 // True when the path holds an escape: a program that reads the bytes as plain CP932 (another
 // program reading a file this one wrote) sees other characters than the system's name.
 bool PathHasEscapes(std::string_view path);
+// Where the whole characters of a model path end, in order: a plain CP932 character, an escape,
+// and the two raw bytes of a CP932 double-byte character (a Shift-JIS name) each count as one. A
+// path cut at one of them is a start of the whole, in the system's bytes too.
+std::vector<size_t> PathCharacterEnds(std::string_view path);

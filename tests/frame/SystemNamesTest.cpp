@@ -243,6 +243,42 @@ TEST_F(SystemNamesTest, AKilledRunsAutosaveOfALongNameIsRescuedBesideAnEarlierCo
     EXPECT_EQ(LinesIn(PathToQString(rescued + earlier)), 1);
 }
 
+// A drawing of a long Shift-JIS name (bytes that are no UTF-8) autosaves under a name that begins
+// with its own bytes, cut after a whole character before the "~" and hash.
+TEST_F(SystemNamesTest, ALongShiftJisNameAutosavesUnderAStartOfItsOwnBytes) {
+    std::string stem = "a";
+    for (int i = 0; i < 62; ++i)
+        stem += "\x8C\x76\x89\xE6"; // 計画
+    const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
+    const std::string drawing = base + stem + ".KST";
+    ASSERT_TRUE(WriteTestDrawing(base + "seed.KST", {{10, 20, 110, 20}}));
+    std::filesystem::rename(base + "seed.KST", drawing);
+    {
+        TKsMainForm frame;
+        frame.CommandLine = {PathFromSystemBytes(drawing)};
+        frame.FirstIdle();
+        TMDIChild* document = frame.ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+        document->Timer1Timer();
+        std::vector<TTestLine> lines;
+        EXPECT_TRUE(ReadTestDrawing(document->AutoSavePath(), lines));
+        EXPECT_EQ(lines.size(), 2u) << "autosaved";
+        const std::string name(FileNameOf(SystemPathBytes(document->AutoSavePath())));
+        EXPECT_LE(name.size(), kMaxFileNameBytes);
+        const size_t hash = name.rfind('~');
+        ASSERT_NE(hash, std::string::npos) << name;
+        EXPECT_TRUE(("Auto" + stem).starts_with(name.substr(0, hash))) << "its own bytes";
+        const QString shown = PathToQString(FileNameOf(document->AutoSavePath()));
+        const QString whole = QStringLiteral("Autoa") + QStringLiteral("計画").repeated(62);
+        EXPECT_TRUE(whole.startsWith(shown.left(shown.lastIndexOf(u'~'))))
+            << "whole characters: " << shown.toStdString();
+        questions.DefaultAnswer = mrNo;
+        frame.ActionNamed("FileAllClose1")->trigger();
+    }
+    std::filesystem::remove(drawing); // which QTemporaryDir cannot reach
+}
+
 // Names that archives of other systems leave, by their bytes: a backslash that system took for a
 // separator, and a Shift-JIS name. Beside each lies the file that a name changed on the way would
 // reach: the drawing in the folder "dwg", and the name Qt makes of bytes that are no UTF-8.

@@ -2,6 +2,7 @@
 // onto itself, folders made with their parents, one file under two names, the current folder.
 #include "platform/FileSystem.h"
 
+#include "platform/PathForm.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
@@ -109,6 +110,43 @@ TEST(FileSystem, PathPartsSkipDoubleByteTrailBytes) {
         EXPECT_EQ(FolderOf(c.path), c.folder);
         EXPECT_EQ(FileNameOf(c.path), c.name);
     }
+}
+
+// A stem too long for the system is cut after a whole character: the name shows as the prefix, a
+// start of the stem's own name and the ending, and its bytes are theirs, within the limit.
+TEST(FileSystem, ALongStemIsCutToAStartOfItsOwnName) {
+    std::string shiftJis = "a"; // then 計画 in Shift-JIS, bytes that are no UTF-8
+    for (int i = 0; i < 80; ++i)
+        shiftJis += "\x8C\x76\x89\xE6";
+    const struct {
+        const char* What;
+        std::string Stem;
+    } cases[] = {
+        {"Shift-JIS bytes", PathFromSystemBytes(shiftJis)},
+        {"café", PathFromQString(QStringLiteral("café").repeated(70))},
+        {"한글", PathFromQString(QStringLiteral("한글").repeated(50))},
+        {"図面", QStringToCp932(QStringLiteral("図面").repeated(50))},
+    };
+    const std::string prefix = "Auto";
+    for (const auto& c : cases)
+        for (const std::string ending : {"~0123abcd.bak", "(2).KST"}) {
+            SCOPED_TRACE(std::string(c.What) + " " + ending);
+            const std::string name = FileNameWithin(prefix, c.Stem, ending);
+            const std::string bytes = SystemPathBytes(name);
+            ASSERT_LE(bytes.size(), kMaxFileNameBytes);
+            ASSERT_TRUE(bytes.starts_with(prefix) && bytes.ends_with(ending)) << bytes;
+            const std::string cut =
+                bytes.substr(prefix.size(), bytes.size() - prefix.size() - ending.size());
+            EXPECT_TRUE(SystemPathBytes(c.Stem).starts_with(cut)) << "a start of its own bytes";
+            EXPECT_GT(bytes.size() + 4, kMaxFileNameBytes) << "no more cut than a character";
+            const QString shown = PathToQString(name);
+            const QString stem = shown.mid(qsizetype(prefix.size()),
+                                           shown.size() - qsizetype(prefix.size() + ending.size()));
+            EXPECT_TRUE(shown.startsWith(QString::fromStdString(prefix)) &&
+                        shown.endsWith(QString::fromStdString(ending)))
+                << shown.toStdString();
+            EXPECT_TRUE(PathToQString(c.Stem).startsWith(stem)) << shown.toStdString();
+        }
 }
 
 } // namespace

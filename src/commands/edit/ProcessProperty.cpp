@@ -10,7 +10,6 @@
 #include "engine/LayerTables.h"
 #include "platform/Cp932.h"
 #include "platform/NumberText.h"
-#include "platform/PathForm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +97,7 @@ void Apply(TCommandKit& kit, const TPropertyDlg& v, TAText& t) {
 
 void Apply(TCommandKit& kit, const TPropertyDlg& v, TAGazou& g) {
     const float s = v.Scale;
-    kit.SC.SetImage(&g, DrawingPathFromQString(v.gFileName), Value(v.gX1, s), Value(v.gY1, s),
+    kit.SC.SetImage(&g, FileFieldPath(v.gFileName, v.gFileShown), Value(v.gX1, s), Value(v.gY1, s),
                     Value(v.gX2, s), Value(v.gY2, s), v.gMode == 0 ? 0 : 1,
                     LayerOf(v.gGroup, v.gLayar), g.Show, g.Search);
     g.Name = Bytes(v.gName);
@@ -107,7 +106,7 @@ void Apply(TCommandKit& kit, const TPropertyDlg& v, TAGazou& g) {
 void Apply(TCommandKit& kit, const TPropertyDlg& v, TAPolygon& p) {
     kit.SC.SetPolygon(&p, ColorIndexOf(v.plLColor), LineTypeOf(v.plLStyle), FillColorOf(v.plBColor),
                       FillStyleOf(v.plBStyle), LayerOf(v.plGroup, v.plLayar), p.Show, p.Search,
-                      Bytes(v.plName), DrawingPathFromQString(v.plFileName), Value(v.plTW),
+                      Bytes(v.plName), FileFieldPath(v.plFileName, v.plFileShown), Value(v.plTW),
                       Value(v.plTH), Value(v.plTA));
     if (v.plMode == 1) p.PartFlags |= kPartPolygonFlag;
     p.BAlpha = FillAlphaOf(v.plBAlpha);

@@ -1,15 +1,22 @@
 // The attribute editor driven by clicks on a document window with the property dialog answered:
 // the read-back conversions, the group's scale, Esc restoring the last applied edit only, the
-// copy taken only when an edit is applied, and the entry the picture placement calls.
+// copy taken only when an edit is applied, the file names the system gave kept through the file
+// fields, and the entry the picture placement calls.
 #include "commands/edit/ProcessProperty.h"
 #include "SingleShapeFixture.h"
 #include "dialogs/PropertyDlg.h"
 #include "document/CommandKit.h"
+#include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "support/FieldDialogCases.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,6 +196,94 @@ TEST_F(AttributeEditor, PictureCopyReachesThePictureOnlyWithOk) {
         EXPECT_TRUE(FileExists(copy));
         EXPECT_EQ(sc.Images[0]->FileName, end == TDialogEnd::Ok ? copy : plan);
         EXPECT_EQ(doc->EscEnabled, end == TDialogEnd::Ok);
+    }
+}
+
+// A folder of a name the system gave, by its bytes, in a temporary folder; the pictures in it are
+// named by their model paths.
+struct TSystemFolder {
+    QTemporaryDir Dir;
+    std::string Bytes; // the folder's system name, ending with '/'
+    explicit TSystemFolder(const std::string& name)
+        : Bytes(QFile::encodeName(Dir.path()).toStdString() + "/" + name + "/") {
+        EXPECT_EQ(::mkdir(Bytes.c_str(), 0700), 0) << Bytes;
+    }
+    ~TSystemFolder() { std::filesystem::remove_all(Bytes); } // which QTemporaryDir cannot reach
+    std::string PathOf(const std::string& name) const { return PathFromSystemBytes(Bytes + name); }
+    // A bitmap of 96 x 48 pixels, 25.4 x 12.7 mm, put in by the system under the name.
+    std::string Bitmap(const std::string& name) const {
+        const QString seed = Dir.filePath("seed.bmp");
+        EXPECT_TRUE(TwoColourBitmap(96, 48, 0, 0xFFFFFF).Image().save(seed, "BMP"));
+        EXPECT_EQ(std::rename(QFile::encodeName(seed).constData(), (Bytes + name).c_str()), 0);
+        return PathOf(name);
+    }
+};
+
+// Folders of names the system gave, by their bytes: a backslash that is a character of the name,
+// a Shift-JIS name (no UTF-8), an accent CP932 lacks.
+const struct {
+    const char* What;
+    std::string Folder;
+} kSystemFolders[] = {
+    {"backslash", "dwg\\plan"},
+    {"Shift-JIS bytes", "\x90\x7D\x96\xCA"},
+    {"café", "caf\xC3\xA9"},
+};
+
+// A picture and a texture in such a folder: OK with the file field untouched, "参照", "保存" and
+// "元画像ｻｲｽﾞを取得" all keep to the file the system named, which stays found.
+TEST_F(AttributeEditor, FilesTheSystemNamedStayNamedThroughTheDialog) {
+    sc.AddImage("plan.bmp", 0, 0, 0, 30, 30, 0, 1, 1);
+    TAGazou& picture = *sc.Images[0];
+    TAPolygon* polygon = AddTriangle();
+    for (const auto& c : kSystemFolders) {
+        SCOPED_TRACE(c.What);
+        TSystemFolder folder(c.Folder);
+        const std::string plan = folder.Bitmap("plan.bmp");
+        const std::string copy = folder.PathOf("copy.bmp");
+        picture.FileName = plan;
+        ASSERT_TRUE(Edit(mbRight, 10, 10, {{"gName", "site"}}));
+        EXPECT_EQ(picture.FileName, plan);
+        EXPECT_TRUE(FileExists(picture.FileName));
+
+        TScriptedFileDialogs dialogs;
+        dialogs.Choose({copy});
+        ASSERT_TRUE(Edit(mbRight, 10, 10, {{"gSaveButton", ""}}));
+        EXPECT_TRUE(FileExists(copy)) << "the picture the field showed was copied";
+        EXPECT_EQ(picture.FileName, copy);
+        dialogs.Choose({plan});
+        ASSERT_TRUE(Edit(mbRight, 10, 10, {{"RefButton", ""}}));
+        EXPECT_EQ(picture.FileName, plan);
+
+        polygon->TextureFile = plan;
+        polygon->TextureWidth = polygon->TextureHeight = 10;
+        ASSERT_TRUE(Edit(mbRight, 65, 75, {{"plName", "wall"}}));
+        EXPECT_EQ(polygon->TextureFile, plan);
+        ASSERT_TRUE(Edit(mbRight, 65, 75, {{"Button2", ""}}));
+        EXPECT_NEAR(polygon->TextureWidth, 25.4, 1e-3) << "the size of the picture named";
+        EXPECT_NEAR(polygon->TextureHeight, 12.7, 1e-3);
+        EXPECT_EQ(polygon->TextureFile, plan);
+    }
+}
+
+// A name typed into the file field is read as a drawing holds it: a backslash the separator of
+// the system that wrote it.
+TEST_F(AttributeEditor, TypedFileNamesAreReadAsADrawingHoldsThem) {
+    sc.AddImage("plan.bmp", 0, 0, 0, 30, 30, 0, 1, 1);
+    AddTriangle();
+    const struct {
+        QString Typed;
+        std::string Stored;
+    } cases[] = {
+        {QStringLiteral("./pics\\plan.bmp"), "./pics\\plan.bmp"},
+        {QStringLiteral("café.bmp"), PathFromQString(QStringLiteral("café.bmp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        ASSERT_TRUE(Edit(mbRight, 10, 10, {{"gFileName", c.Typed}}));
+        EXPECT_EQ(sc.Images[0]->FileName, c.Stored);
+        ASSERT_TRUE(Edit(mbRight, 65, 75, {{"plFileName", c.Typed}}));
+        EXPECT_EQ(sc.Polygons[0]->TextureFile, c.Stored);
     }
 }
 
