@@ -57,6 +57,12 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
+// Whether a key pressed during a loop's pump may fire its shortcut, whose action then waits.
+bool ShortcutWaitsForTheLoop(const QKeyEvent& key) {
+    return key.key() != Qt::Key_Escape && !key.isAutoRepeat() &&
+           !(key.modifiers() & Qt::AltModifier);
+}
+
 } // namespace
 
 class TQtEscPoller::TFilter : public QObject {
@@ -88,10 +94,16 @@ class TQtEscPoller::TFilter : public QObject {
         const bool key =
             event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) escSeen = true;
-        // A key bound to a shortcut (Esc is the frame's) comes first as its override: taken
-        // here, it fires no shortcut in the middle of a loop, and the key press that follows
-        // is dropped as well.
-        if (event->type() == QEvent::ShortcutOverride) event->accept();
+        // A key comes first as its shortcut override. Left alone, it goes on to the shortcut
+        // map: a shortcut of the frame (Ctrl+Z, PgUp) triggers its action, which waits for the
+        // loop's end (RunOutsideEscLoops), as a button released meanwhile does. Taken here, it
+        // fires no shortcut, and the key press that follows is dropped with the rest of the
+        // input: Esc, which stops the loop instead; a held key's repeats, which would heap up
+        // steps behind the loop; Alt, whose menu would open in the middle of the loop.
+        if (event->type() == QEvent::ShortcutOverride) {
+            if (ShortcutWaitsForTheLoop(*static_cast<QKeyEvent*>(event))) return false;
+            event->accept();
+        }
         return true;
     }
 

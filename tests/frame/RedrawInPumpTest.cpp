@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -377,6 +378,48 @@ TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
         else
             ExpectFinalPicture(c.Name);
     }
+}
+
+// Keys pressed during a redraw reach the program's own poller, as the X server brings them: a
+// shortcut's action (元に戻る by Ctrl+Z) runs once the redraw has ended, not within it, and is not
+// lost; the repeats of a held PgUp are dropped, or zoom steps would heap up behind the redraw.
+TEST_F(RedrawInPumpActionTest, ShortcutKeysDuringTheLoopRunAfterItsEnd) {
+    engine->Snapshots.DropUndo();
+    ASSERT_TRUE(engine->Snapshots.Write(TSnapshotSlot::Undo));
+    frame->ReplaceInTexts({"TEXT", "REPLACED"});
+    engine->Snapshots.OfferUndo(QStringLiteral("元に戻る(&U)－文字置換"));
+    ASSERT_EQ(FirstText(), "REPLACED0");
+    ASSERT_TRUE(Settled());
+    const double width = document->SC.View().Wx2 - document->SC.View().Wx1;
+    if (!frame->isActiveWindow()) {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame.get();
+
+    bool pressedInTheLoop = false, undoneInTheLoop = false;
+    // Every reading of the clock is a pump's time, so the first pump comes at the first poll.
+    long long now = 0;
+    TQtEscPoller poller([&] { return now += 1'000'000'000; });
+    {
+        const TEscPollerInstaller installer(poller);
+        QTimer::singleShot(0, frame.get(), [&] {
+            pressedInTheLoop = document->Drawing();
+            // A held PgUp's repeats, as the shortcut map sends them on; then Ctrl+Z, whose
+            // action would run after any of theirs that waited.
+            for (int repeat = 0; repeat < 3; ++repeat)
+                qt_sendShortcutOverrideEvent(target, 0, Qt::Key_PageUp, Qt::NoModifier, QString(),
+                                             /*autorep*/ true);
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            undoneInTheLoop = FirstText() == "TEXT0";
+        });
+        document->RedrawAll();
+    }
+    EXPECT_TRUE(pressedInTheLoop) << "the keys came during the redraw";
+    EXPECT_FALSE(undoneInTheLoop) << "元に戻る within the redraw";
+    EXPECT_TRUE(PumpUntil([&] { return FirstText() == "TEXT0"; })) << "元に戻る after the redraw";
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(document->SC.View().Wx2 - document->SC.View().Wx1, width) << "a held key's repeats are dropped";
 }
 
 } // namespace
