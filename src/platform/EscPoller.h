@@ -59,10 +59,10 @@ void RunOutsideEscLoops(QObject* context, std::function<void()> action);
 // Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
 // must not start another command in the middle of a redraw. Only the release of a button pressed
 // before the pump reaches its widget, which would otherwise stay pressed, and a key's shortcut
-// (but Esc's, a held key's repeats and Alt's), whose frame action then waits for the loop's end. A redraw polls before
-// every shape, so between pumps only every few polls read a coarse clock; the others answer at
-// once. Polls that come slowly (a print's large circles, thousands of chords each, or its
-// tiles) read the clock every time, so that the pumps keep their pace.
+// (but Esc's, a held key's repeats and Alt's), whose frame action then waits for the loop's end.
+// A redraw polls before every shape, so between pumps only every few polls read a coarse clock;
+// the others answer at once. Polls that come slowly (a print's large circles, thousands of chords
+// each, or its tiles) read the clock every time, so that the pumps keep their pace.
 class TQtEscPoller final : public TEscPoller {
   public:
     // A monotonic clock in nanoseconds.

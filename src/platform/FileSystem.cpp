@@ -110,14 +110,27 @@ std::string ResolveFilePath(std::string_view path) {
     return found;
 }
 
+namespace {
+
+// The status of what the model path names after ResolveFilePath. A path that names something as
+// it stands (nearly every one) is that file: one call, with no second look by ResolveFilePath.
+// A picture's stamp is taken at every draw of it.
+bool StatResolved(std::string_view path, struct stat& status) {
+    if (StatOf(SystemPathBytes(path), status)) return true;
+    const std::string resolved = ResolveFilePath(path);
+    return resolved != path && StatOf(SystemPathBytes(resolved), status);
+}
+
+} // namespace
+
 bool FileExists(std::string_view path) {
     struct stat status;
-    return StatOf(FileSystemName(path), status) && S_ISREG(status.st_mode);
+    return StatResolved(path, status) && S_ISREG(status.st_mode);
 }
 
 TFileStamp FileStampOf(std::string_view path) {
     struct stat status;
-    if (!StatOf(FileSystemName(path), status) || !S_ISREG(status.st_mode)) return {};
+    if (!StatResolved(path, status) || !S_ISREG(status.st_mode)) return {};
     return {true, std::int64_t(status.st_size),
             std::int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000};
 }
@@ -160,7 +173,7 @@ bool MakeFolders(std::string_view folder) {
 
 bool FolderExists(std::string_view path) {
     struct stat status;
-    return StatOf(FileSystemName(path), status) && S_ISDIR(status.st_mode);
+    return StatResolved(path, status) && S_ISDIR(status.st_mode);
 }
 
 bool RemoveFile(std::string_view path) {

@@ -28,7 +28,6 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <emf2svg.h>
 #include <jerror.h>
@@ -328,15 +327,6 @@ void CheckBmpHeader(std::string_view b) {
     }
 }
 
-// The file of a model path, after ResolveFilePath, opened for reading by its system name.
-bool OpenResolved(QFile& file, std::string_view path) {
-    const int fd = OpenForReading(ResolveFilePath(path));
-    if (fd < 0) return false;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
-    ::close(fd);
-    return false;
-}
-
 std::atomic<int> screenOverrideX{0}, screenOverrideY{0};
 
 } // namespace
@@ -420,7 +410,7 @@ std::string ReadPictureBytes(const std::string& path) {
     if (!stamp.Exists) Fail(path, "no such file");
     if (stamp.Size > kMaxPictureFileBytes) Fail(path, "file too large");
     QFile file;
-    if (!OpenResolved(file, path)) Fail(path, "cannot open the file");
+    if (!OpenFileForReading(file, ResolveFilePath(path))) Fail(path, "cannot open the file");
     std::string bytes(static_cast<size_t>(stamp.Size), '\0');
     const qint64 got = file.read(bytes.data(), stamp.Size);
     if (got < 0) Fail(path, "cannot read the file");
@@ -430,7 +420,8 @@ std::string ReadPictureBytes(const std::string& path) {
 
 TMetafileSize ReadMetafileSize(const std::string& path) {
     QFile file;
-    if (!FileExists(path) || !OpenResolved(file, path)) Fail(path, "cannot open the file");
+    if (!FileExists(path) || !OpenFileForReading(file, ResolveFilePath(path)))
+        Fail(path, "cannot open the file");
     const QByteArray header = file.read(kMetafileHeaderBytes);
     try {
         return MetafileFrame(std::string_view(header.constData(), size_t(header.size())));

@@ -1,10 +1,9 @@
 // The printer through QPrinter. Every job is written as PDF into a temporary file; the end of
 // the job renames it to the PDF name (through TReplacingFile, as every save) or hands it to
-// CUPS's lp, so that neither an abort (which
-// Qt's own abort would still write out) nor a failure leaves a partial file where the user
-// looks for one. Qt keeps a page's content until the painter ends and only then compresses and
-// writes it all; the painter is therefore ended on a thread of its own, and nothing else
-// touches the QPrinter until it is done.
+// CUPS's lp, so that neither an abort (which Qt's own abort would still write out) nor a failure
+// leaves a partial file where the user looks for one. Qt keeps a page's content until the
+// painter ends and only then compresses and writes it all; the painter is therefore ended on a
+// thread of its own, and nothing else touches the QPrinter until it is done.
 #include "platform/Printer.h"
 
 #include "platform/Cp932.h"

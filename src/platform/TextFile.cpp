@@ -19,18 +19,13 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// The file opened for reading through QFile, reached by the bytes of its system name.
-bool OpenFileForReading(QFile& file, const std::string& path, QIODevice::OpenMode mode = {}) {
+bool OpenFileForReading(QFile& file, const std::string& path, QIODeviceBase::OpenMode extra) {
     const int fd = OpenForReading(path);
     if (fd < 0) return false;
-    if (file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) return true;
+    if (file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) return true;
     ::close(fd);
     return false;
 }
-
-} // namespace
 
 bool LoadFileBytes(const std::string& path, std::string& bytes) {
     QFile file;

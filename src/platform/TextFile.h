@@ -5,13 +5,21 @@
 
 #include "platform/FileMapping.h"
 
+#include <QIODeviceBase>
 #include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QFile;
+
 // Paths are file-system paths held as CP932 bytes, like every other model string.
+
+// Opens the file of the model path as it stands (no resolution) for reading through QFile,
+// reached by the bytes of its system name, which a QString cannot hold for a name that is no
+// UTF-8. `extra` adds to ReadOnly (Unbuffered).
+bool OpenFileForReading(QFile& file, const std::string& path, QIODeviceBase::OpenMode extra = {});
 
 // False when the file cannot be opened or read.
 bool LoadFileBytes(const std::string& path, std::string& bytes);
