@@ -403,12 +403,10 @@ QToolButton* TMDIChild::ViewButton(QWidget* parent, const char* name, const QStr
     button->setAutoRaise(true);
     button->setFixedSize(kBandHeight, kBandHeight);
     QObject::connect(button, &QToolButton::clicked, this, [this, button, kind] {
-        RunOutsideEscLoops(this, [this, button, kind] {
-            button->setEnabled(false);
-            if (Commands) Commands->StepView(kind, 0);
-            PresentIfDrawn();
-            button->setEnabled(true);
-        });
+        button->setEnabled(false);
+        if (Commands) Commands->StepView(kind, 0);
+        PresentIfDrawn();
+        button->setEnabled(true);
     });
     return button;
 }
@@ -446,12 +444,9 @@ void TMDIChild::ScrollBarStep(bool vertical, TScrollCode code, int position) {
 }
 
 void TMDIChild::RunViewControl(void (TDocumentCommands::*control)()) {
-    // A click that a loop's Esc poll lets through waits for the loop's end.
-    RunOutsideEscLoops(this, [this, control] {
-        if (!Commands) return;
-        (Commands.get()->*control)();
-        PresentIfDrawn();
-    });
+    if (!Commands) return;
+    (Commands.get()->*control)();
+    PresentIfDrawn();
 }
 
 QWidget* TMDIChild::Surface() const {
@@ -1002,12 +997,6 @@ void TMDIChild::SCMouseMove(const TCanvasMouse& mouse) {
 
 void TMDIChild::SCMouseUp(const TCanvasMouse& mouse) {
     if (!inputConnected_ || !Commands) return;
-    // A release that reaches the canvas while a redraw pumps input waits for the redraw's end:
-    // its click must not run in the middle of the redraw.
-    if (SC.Busy) {
-        QTimer::singleShot(0, this, [this, mouse] { SCMouseUp(mouse); });
-        return;
-    }
     Commands->MouseUp(mouse);
     PresentIfDrawn();
 }

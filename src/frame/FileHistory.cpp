@@ -1,7 +1,6 @@
 // The recent-file lists of the frame: the list file, the current file and the menu block.
 #include "frame/FileHistory.h"
 #include "platform/Cp932.h"
-#include "platform/EscPoller.h"
 #include "platform/PathForm.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
@@ -101,9 +100,8 @@ void TFileHistory::Rebuild() {
 void TFileHistory::Clicked(QAction* item) {
     const auto it = std::find(items_.begin(), items_.end(), item);
     if (it == items_.end() || !click_) return;
-    // A copy: the click may rebuild the block. A click that a loop's Esc poll lets through waits
-    // for the loop's end.
-    RunOutsideEscLoops(menu_, [click = click_, path = files_[size_t(it - items_.begin())]] {
-        click(path);
-    });
+    // Copies: the click may rebuild the block.
+    const auto click = click_;
+    const std::string path = files_[size_t(it - items_.begin())];
+    click(path);
 }

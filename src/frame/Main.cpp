@@ -176,13 +176,9 @@ void TKsMainForm::BuildActions() {
         action->setCheckable(row.Flags & afCheckable);
         action->setEnabled(false);
         const std::string name = row.Name;
-        // Every action's command, by its button, menu item or shortcut, comes here; one that a
-        // loop's Esc poll lets through waits for the loop's end (RunOutsideEscLoops).
+        // Every action's command, by its button, menu item or shortcut, comes here.
         QObject::connect(action, &QAction::triggered, this, [this, name] {
-            RunOutsideEscLoops(this, [this, name] {
-                if (auto it = handlers_.find(name); it != handlers_.end() && it->second)
-                    it->second();
-            });
+            if (auto it = handlers_.find(name); it != handlers_.end() && it->second) it->second();
         });
         actions_.emplace(name, action);
         addAction(action); // shortcuts work without a visible menu item
@@ -380,10 +376,10 @@ void TKsMainForm::ReceivePath(const std::string& path) {
 void TKsMainForm::OpenHandedOver() {
     if (handingOver_ || handedOver_.empty()) return;
     // A box or dialog is open (perhaps one the last hand-over raised), a file is being read or
-    // written, or a loop that polls Esc (a redraw, a print) walks a drawing: try again once it
-    // has ended.
+    // written, or input is held (a loop that polls Esc walks a drawing, a macro runs): try again
+    // once it has ended.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || BusyDepth > 0 ||
-        InEscLoop()) {
+        HoldingInput()) {
         QTimer::singleShot(kHandOverRetryMs, this, [this] { OpenHandedOver(); });
         return;
     }
@@ -516,9 +512,8 @@ void TKsMainForm::ListDocumentWindows(QMenu& menu) {
         QAction* item = menu.addAction(number + ' ' + caption);
         item->setCheckable(true);
         item->setChecked(document == activeDocument_);
-        QObject::connect(item, &QAction::triggered, this, [this, document] {
-            RunOutsideEscLoops(this, [this, document] { ActivateDocumentWindow(document); });
-        });
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, document] { ActivateDocumentWindow(document); });
         windowItems_.push_back(item);
     }
 }
@@ -764,14 +759,12 @@ bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         QAction* zoom =
             FindAction(delta < 0 ? Control::ShowZoomOutAction : Control::ShowZoomInAction);
-        if (delta != 0 && zoom->isEnabled())
-            RunOutsideEscLoops(this, [this, delta] { ShowMoveActionExecute(delta < 0 ? 6 : 5); });
+        if (delta != 0 && zoom->isEnabled()) ShowMoveActionExecute(delta < 0 ? 6 : 5);
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == LineStyleButton &&
         LineStyleButton->isEnabled()) {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        RunOutsideEscLoops(this, [this, button] { LineStyleButtonMouseUp(button); });
+        LineStyleButtonMouseUp(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
     // The band covers the status bar's panels: no status tips there meanwhile.

@@ -8,7 +8,6 @@
 #include "frame/CommandBinding.h"
 #include "frame/Main.h"
 #include "frame/ToolToggles.h"
-#include "platform/EscPoller.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -58,13 +57,10 @@ QObject* TKsMainForm::FindControl(std::string_view name) const {
 }
 
 void TKsMainForm::BuildToolControls() {
-    // A click runs its handler in the command logic, which then shows the new state; one that a
-    // loop's Esc poll lets through waits for the loop's end.
+    // A click runs its handler in the command logic, which then shows the new state.
     const auto run = [this](std::function<void(TFrameContext&)> work) {
         return [this, work] {
-            RunOutsideEscLoops(this, [this, work] {
-                if (Commands) Commands->Run(work);
-            });
+            if (Commands) Commands->Run(work);
         };
     };
     const auto add = [this](QObject* control, const char* name) {

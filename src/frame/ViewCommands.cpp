@@ -6,7 +6,6 @@
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "frame/Main.h"
-#include "platform/EscPoller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,9 +221,8 @@ void TKsMainForm::BindViewCommands() {
             QAction* action = menu->addAction(QString::fromUtf8(item.Caption));
             action->setObjectName(item.Name);
             const auto click = item.Click;
-            QObject::connect(action, &QAction::triggered, this, [this, click] {
-                RunOutsideEscLoops(this, [this, click] { (this->*click)(); });
-            });
+            QObject::connect(action, &QAction::triggered, this,
+                             [this, click] { (this->*click)(); });
         }
     }
 }

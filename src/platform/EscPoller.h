@@ -30,10 +30,14 @@ class TEscPollerInstaller {
 
 // --- Loops that poll Esc -------------------------------------------------------------------------
 // A loop that polls Esc while it walks a drawing's lists (a redraw, a print, an export) holds a
-// TEscLoopScope on the interface thread. Its pumps let through what must not wait for it: the
-// release of a button pressed before it, timers, a file handed over by a later start. An action
-// they bring (a tool button's or menu item's command, an autosave, opening a file) could change or
-// free the lists under the loop, so the frame's actions go through RunOutsideEscLoops.
+// TEscLoopScope on the interface thread. While one runs, and while the program's poller pumps
+// (a macro's run polls Esc too), the user's input is held back in one place, the input door: no
+// click, key, wheel, shortcut or close of a window reaches a control, and no control's own timer
+// (a held scroll arrow's or button's repeat) fires. Esc is noted for the poll instead; a held
+// key's repeats are dropped, so that steps do not heap up. The rest is delivered after the
+// outermost loop has ended, in the order it came, as if it came then: a button pressed before the
+// loop and released in it gets its release, and its click then. A control need not know of loops.
+// A modal box that opens within a loop (its own message) gets its input.
 class TEscLoopScope {
   public:
     TEscLoopScope();
@@ -48,18 +52,19 @@ class TEscLoopScope {
 // True while a loop that polls Esc runs on the interface thread.
 bool InEscLoop();
 
-// Runs the action now when no loop that polls Esc runs and no earlier action waits. Otherwise
-// the action waits, after those before it: the waiting actions run in order from the event loop
-// once the outermost loop has ended, one at a time, never between two pumps of a loop, and not
-// while a modal box or a pop-up is open (a box the loop's own code shows at its end, before
-// that code has finished). An action whose context has gone meanwhile is dropped.
+// True while input is held back: within a loop that polls Esc or a pump of the program's poller.
+bool HoldingInput();
+
+// For work that does not come from input (a timer's, a file handed over by a later start, a
+// drop): runs the action now when input is not held and nothing held or waiting comes before it.
+// Otherwise the action waits behind what came before it: held input and waiting actions run in
+// order from the event loop once the outermost loop has ended, never between two pumps of a loop,
+// and a waiting action not while a modal box or a pop-up is open (a box the loop's own code shows
+// at its end, before that code has finished). An action whose context has gone is dropped.
 void RunOutsideEscLoops(QObject* context, std::function<void()> action);
 
-// Pumps the application's pending events at most every few milliseconds. While it pumps, an
-// Esc key press is noted and swallowed, and other keyboard and mouse input is dropped: a click
-// must not start another command in the middle of a redraw. Only the release of a button pressed
-// before the pump reaches its widget, which would otherwise stay pressed, and a key's shortcut
-// (but Esc's, a held key's repeats and Alt's), whose frame action then waits for the loop's end.
+// Pumps the application's pending events at most every few milliseconds, with the input held
+// back (see above), and reports an Esc pressed meanwhile.
 // A redraw polls before every shape, so between pumps only every few polls read a coarse clock;
 // the others answer at once. Polls that come slowly (a print's large circles, thousands of chords
 // each, or its tiles) read the clock every time, so that the pumps keep their pace.
@@ -71,7 +76,6 @@ class TQtEscPoller final : public TEscPoller {
     TQtEscPoller();
     // A poller that reads `clock` instead, so that its pace can be followed step by step.
     explicit TQtEscPoller(TClock clock);
-    ~TQtEscPoller() override;
     // Between two readings of the clock a poll answers at once, where it is made: a macro
     // polls before every statement.
     bool EscPressed() override {
@@ -82,8 +86,6 @@ class TQtEscPoller final : public TEscPoller {
 
   private:
     bool ReadClock();
-    class TFilter;
-    TFilter* filter_;
     TClock clock_;
     long long lastPumpNs_ = -1;
     long long lastClockNs_ = -1;

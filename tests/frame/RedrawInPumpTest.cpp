@@ -7,11 +7,13 @@
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/InputDlg.h"
 #include "document/InterruptTools.h"
 #include "document/Mode.h"
-#include "engine/DocumentSettings.h"
 #include "engine/BandedRedraw.h"
+#include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
+#include "frame/ActionTable.h"
 #include "frame/Main.h"
 #include "frame/TextReplace.h"
 #include "platform/Cp932.h"
@@ -23,22 +25,26 @@
 #include "support/EventPump.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +81,8 @@ std::string TextsDxf() {
     std::string dxf = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < kLines; ++i) {
         const int x = 10 + (i % 15) * 18, y = 14 + (i / 15) * 9;
-        dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
-               "\n11\n" + std::to_string(x + 12) + "\n21\n" + std::to_string(y) + "\n";
+        dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n11\n" +
+               std::to_string(x + 12) + "\n21\n" + std::to_string(y) + "\n";
     }
     for (int i = 0; i < kTexts; ++i) {
         const int x = 10 + (i % 15) * 18, y = 10 + (i / 15) * 9;
@@ -299,7 +305,28 @@ TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
     const QSize area = document->Surface()->size();
     const QString handedOver = folder.filePath("handed-over.dxf");
     ASSERT_TRUE(QFile::copy(folder.filePath("texts.dxf"), handedOver));
-    QToolButton* pressed = nullptr; // pressed before the loop, released within it
+    // Pressed before the loop, released within it: a tool button, or a menu's item.
+    QWidget* pressed = nullptr;
+    QPoint pressedAt;
+    const auto press = [&](const char* action) {
+        pressed = ButtonOf(action);
+        ASSERT_NE(pressed, nullptr) << action;
+        pressedAt = pressed->rect().center();
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressedAt);
+    };
+    const auto pressMenuItem = [&](const char* action) {
+        QAction* item = Action(action);
+        QMenu* menu = nullptr;
+        for (QMenu* each : frame->menuBar()->findChildren<QMenu*>())
+            if (each->actions().contains(item)) menu = each;
+        ASSERT_NE(menu, nullptr) << action;
+        menu->popup(frame->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        pressed = menu;
+        pressedAt = menu->actionGeometry(item).center();
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressedAt);
+    };
+    const auto release = [&] { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressedAt); };
     const struct {
         const char* Name;
         std::function<void()> Prepare, Act;
@@ -314,8 +341,7 @@ TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
              Click({40, 40});
              Click({area.width() - 40, 40});
              ASSERT_EQ(document->SC.GetLineCount(), kLines + 1);
-             pressed = ButtonOf("ESCAction");
-             QTest::mousePress(pressed, Qt::LeftButton);
+             press("ESCAction");
          },
          [&] { QTest::mouseRelease(pressed, Qt::LeftButton); },
          [&] { return document->SC.GetLineCount() == kLines; }},
@@ -326,25 +352,24 @@ TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
              frame->ReplaceInTexts({"TEXT", "REPLACED"});
              engine->Snapshots.OfferUndo(QStringLiteral("元に戻る(&U)－文字置換"));
              ASSERT_EQ(FirstText(), "REPLACED0");
+             press("UndoAction");
          },
-         [&] { Action("UndoAction")->trigger(); },
-         [&] { return FirstText() == "TEXT0"; }},
+         release, [&] { return FirstText() == "TEXT0"; }},
         {"確定 of a copy's range",
          [&] {
              Action("ProcessCopyAction")->trigger();
              Click({5, 5});
              Click({area.width() - 5, area.height() - 5});
              ASSERT_EQ(engine->CommandStep, 2);
+             press("ENTAction");
          },
-         [&] { Action("ENTAction")->trigger(); },
-         [&] { return engine->CommandStep == 3; }, false, true},
-        {"貼付け", nullptr, [&] { Action("EditPaste1")->trigger(); },
+         release, [&] { return engine->CommandStep == 3; }, false, true},
+        {"貼付け", [&] { pressMenuItem("EditPaste1"); }, release,
          [&] { return engine->CommandMode == cmEditPaste; }, false, true},
         {"a resize during a print", nullptr, [&] { window->resize(600, 450); },
          [&] { return document->SC.ControlSurface.Width() != area.width(); }, true},
         // The opened drawing becomes the active one: the last case.
-        {"a second start's file", nullptr,
-         [&] { frame->ReceivePath(QStringToCp932(handedOver)); },
+        {"a second start's file", nullptr, [&] { frame->ReceivePath(QStringToCp932(handedOver)); },
          [&] { return frame->Documents().size() == 2; }},
     };
     for (const auto& c : cases) {
@@ -354,18 +379,16 @@ TEST_F(RedrawInPumpActionTest, ActionsDuringTheLoopRunAfterItsEnd) {
         ASSERT_TRUE(Settled()) << c.Name;
         ASSERT_FALSE(c.Ran()) << c.Name;
         {
-            TPumpingEscPoller poller({{5,
-                                       [&] {
-                                           c.Act();
-                                           QApplication::processEvents();
-                                           EXPECT_TRUE(document->Drawing())
-                                               << c.Name << ": the loop keeps the canvas";
-                                           EXPECT_FALSE(c.Ran()) << c.Name << ": within the loop";
-                                       }},
-                                      {60, [&] {
-                                           EXPECT_FALSE(c.Ran())
-                                               << c.Name << ": at a later pump of the loop";
-                                       }}});
+            TPumpingEscPoller poller(
+                {{5,
+                  [&] {
+                      c.Act();
+                      QApplication::processEvents();
+                      EXPECT_TRUE(document->Drawing()) << c.Name << ": the loop keeps the canvas";
+                      EXPECT_FALSE(c.Ran()) << c.Name << ": within the loop";
+                  }},
+                 {60,
+                  [&] { EXPECT_FALSE(c.Ran()) << c.Name << ": at a later pump of the loop"; }}});
             if (c.DuringAPrint)
                 PrintDrawing();
             else
@@ -419,7 +442,204 @@ TEST_F(RedrawInPumpActionTest, ShortcutKeysDuringTheLoopRunAfterItsEnd) {
     EXPECT_FALSE(undoneInTheLoop) << "元に戻る within the redraw";
     EXPECT_TRUE(PumpUntil([&] { return FirstText() == "TEXT0"; })) << "元に戻る after the redraw";
     ASSERT_TRUE(Settled());
-    EXPECT_EQ(document->SC.View().Wx2 - document->SC.View().Wx1, width) << "a held key's repeats are dropped";
+    EXPECT_EQ(document->SC.View().Wx2 - document->SC.View().Wx1, width)
+        << "a held key's repeats are dropped";
+}
+
+// Every control a click reaches, in the frame and in its document window, found by walking the
+// widget tree (tool buttons, the layer band's buttons, scroll bars and their arrows, panels, the
+// canvas) and every item of the menu bar's menus: pressed before a redraw, released within the
+// redraw's own pump. Nothing runs within the loop: no command, no box, no change of the drawing's
+// lists or its view until the loop has ended; afterwards the click has been delivered and the
+// program answers. The frame's commands are replaced by probes, so that the test sees when they
+// run and runs none; the other controls run for real, and a box they open is closed.
+class ControlsDuringALoopTest : public RedrawInPumpActionTest {
+  protected:
+    void SetUp() override {
+        RedrawInPumpActionTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const TActionRow& row : FrameActionRows()) {
+            const std::string name = row.Name;
+            frame->SetActionHandler(name, [this, name] {
+                ++commandRuns[name];
+                if (InEscLoop()) Ran("the command " + name);
+            });
+        }
+        previousInputBar = SetInputBarRunner([this](const TInputBarRequest& ask) {
+            if (InEscLoop()) Ran("the input bar " + ask.Prompt.toStdString());
+            return TInputBarAnswer{2, ask.Text, ask.Checked};
+        });
+        // A box or pop-up that opens within the loop is noted; any is closed, so that the
+        // program goes on.
+        QObject::connect(&boxWatch, &QTimer::timeout, [this] { CloseBoxes(); });
+        boxWatch.start(5);
+    }
+    void TearDown() override {
+        boxWatch.stop();
+        SetInputBarRunner(previousInputBar);
+        RedrawInPumpActionTest::TearDown();
+    }
+
+    void Ran(const std::string& what) { ranInLoop.push_back(current + ": " + what); }
+
+    void CloseBoxes() {
+        for (QWidget* box :
+             {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (!box || box == pressedOpen) continue;
+            if (InEscLoop()) Ran(std::string("a box ") + box->metaObject()->className());
+            box->close();
+        }
+    }
+
+    // What a command or a control could change under the loop.
+    std::string Fingerprint() {
+        TScaleCanvas& sc = document->SC;
+        const auto& view = sc.View();
+        std::string print =
+            std::to_string(sc.GetLineCount()) + ' ' + std::to_string(sc.GetArcCount()) + ' ' +
+            std::to_string(sc.GetTextCount()) + ' ' + std::to_string(sc.GetPointCount()) + ' ' +
+            std::to_string(sc.GetPolygonCount()) + ' ' + std::to_string(sc.GetImageCount()) + ' ' +
+            std::to_string(view.Wx1) + ' ' + std::to_string(view.Wy1) + ' ' +
+            std::to_string(view.Wx2) + ' ' + std::to_string(view.Wy2) + ' ' +
+            std::to_string(frame->Documents().size());
+        for (int i = 1; i <= sc.GetTextCount(); ++i)
+            if (const auto* text = sc.GetText(i)) print += text->Show ? '1' : '0';
+        return print;
+    }
+
+    // Presses at `at` on the control, runs a redraw whose first pump brings the release, and
+    // checks what ran within it.
+    void ClickDuringARedraw(QWidget* control, QPoint at, const std::string& name) {
+        current = name;
+        ASSERT_TRUE(Settled()) << name;
+        if (!control->isVisible() || !control->isEnabled()) return;
+        QPointer<QWidget> target = control;
+        QTest::mousePress(control, Qt::LeftButton, {}, at);
+        // What the press itself did (a scroll bar's first step, a menu it opened) is done.
+        ASSERT_TRUE(Settled()) << name;
+        pressedOpen = QApplication::activePopupWidget();
+        const std::string before = Fingerprint();
+        bool releasedInTheLoop = false;
+        long long now = 0;
+        TQtEscPoller poller([&] { return now += 1'000'000'000; });
+        {
+            const TEscPollerInstaller installer(poller);
+            QTimer::singleShot(0, frame.get(), [&] {
+                releasedInTheLoop = document->Drawing();
+                if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+            });
+            document->RedrawAll();
+        }
+        EXPECT_TRUE(releasedInTheLoop) << name << ": released within the redraw";
+        if (Fingerprint() != before) Ran("the drawing or its view changed");
+        // The click is delivered after the loop, before what comes after it; a menu open then
+        // is closed.
+        pressedOpen = nullptr;
+        bool delivered = false;
+        RunOutsideEscLoops(frame.get(), [&] { delivered = true; });
+        EXPECT_TRUE(PumpUntil([&] { return delivered; })) << name << ": the click delivered";
+        CloseLeftBoxes();
+        // The program answers: a command's button works.
+        const int escapes = commandRuns["ESCAction"];
+        QAction* escapeAction = frame->ActionNamed("ESCAction");
+        if (escapeAction && escapeAction->isEnabled()) {
+            QToolButton* escape = ButtonOf("ESCAction");
+            QTest::mouseClick(escape, Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return commandRuns["ESCAction"] > escapes; }))
+                << name << ": the program answers after the loop";
+        }
+    }
+
+    void CloseLeftBoxes() {
+        EXPECT_TRUE(PumpUntil([&] {
+            CloseBoxes();
+            return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        })) << current
+            << ": a box left open";
+    }
+
+    // The widgets a click reaches: the leaves of the tree, and buttons and sliders whole.
+    std::vector<QPointer<QWidget>> Controls(QWidget& root) {
+        std::vector<QPointer<QWidget>> controls;
+        for (QWidget* widget : root.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->width() < 2 || widget->height() < 2) continue;
+            if (qobject_cast<QMenu*>(widget) || widget->isWindow()) continue;
+            bool leaf = true;
+            for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                leaf = leaf && !child->isVisible();
+            if (leaf || qobject_cast<QAbstractButton*>(widget) ||
+                qobject_cast<QAbstractSlider*>(widget))
+                controls.emplace_back(widget);
+        }
+        return controls;
+    }
+
+    std::string NameOf(const QWidget& widget) {
+        return std::string(widget.metaObject()->className()) + " '" +
+               widget.objectName().toStdString() + "'" +
+               (qobject_cast<const QAbstractButton*>(&widget)
+                    ? " " + static_cast<const QAbstractButton&>(widget).text().toStdString()
+                    : std::string());
+    }
+
+    std::map<std::string, int> commandRuns;
+    std::vector<std::string> ranInLoop;
+    std::string current;
+    TInputBarRunner previousInputBar;
+    QTimer boxWatch;
+    QPointer<QWidget> pressedOpen;
+};
+
+TEST_F(ControlsDuringALoopTest, NoClickRunsWithinTheLoop) {
+    int clicked = 0;
+    for (const QPointer<QWidget>& control : Controls(*frame)) {
+        CloseLeftBoxes();
+        if (!control) continue;
+        const QRect area = control->rect();
+        std::vector<QPoint> points = {area.center()};
+        // A scroll bar's arrows repeat their step while held.
+        if (auto* bar = qobject_cast<QScrollBar*>(control.data())) {
+            points.push_back(bar->orientation() == Qt::Horizontal ? QPoint(3, area.center().y())
+                                                                  : QPoint(area.center().x(), 3));
+            points.push_back(bar->orientation() == Qt::Horizontal
+                                 ? QPoint(area.right() - 3, area.center().y())
+                                 : QPoint(area.center().x(), area.bottom() - 3));
+        }
+        for (const QPoint at : points) {
+            if (!control) break;
+            ClickDuringARedraw(control, at, NameOf(*control));
+            if (HasFatalFailure()) return;
+            ++clicked;
+        }
+    }
+    EXPECT_GT(clicked, 50) << "the frame's and the document window's controls";
+
+    // Each item of each menu of the menu bar, its menu opened before the loop.
+    int items = 0;
+    for (QAction* title : frame->menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu) continue;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || item->menu()) continue;
+            CloseLeftBoxes();
+            menu->popup(frame->mapToGlobal(QPoint(20, 20)));
+            pressedOpen = menu;
+            if (!QTest::qWaitForWindowExposed(menu)) continue;
+            const QRect place = menu->actionGeometry(item);
+            if (!place.isValid() || !item->isEnabled()) {
+                menu->close();
+                continue;
+            }
+            ClickDuringARedraw(menu, place.center(), "the menu item " + item->text().toStdString());
+            if (HasFatalFailure()) return;
+            ++items;
+        }
+    }
+    EXPECT_GT(items, 50) << "the menus' items";
+    std::string ran;
+    for (const std::string& what : ranInLoop)
+        ran += what + '\n';
+    EXPECT_TRUE(ranInLoop.empty()) << "ran within the loop:\n" << ran;
 }
 
 } // namespace

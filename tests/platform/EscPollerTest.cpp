@@ -39,11 +39,21 @@ namespace {
 class TInputCounter : public QWidget {
   public:
     int keys = 0, clicks = 0, releases = 0;
+    std::vector<std::string> seen; // in the order they came
 
   protected:
-    void keyPressEvent(QKeyEvent*) override { ++keys; }
-    void mousePressEvent(QMouseEvent*) override { ++clicks; }
-    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    void keyPressEvent(QKeyEvent* event) override {
+        ++keys;
+        seen.push_back("key " + QKeySequence(event->key()).toString().toStdString());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        ++clicks;
+        seen.push_back(event->button() == Qt::LeftButton ? "press left" : "press right");
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        ++releases;
+        seen.push_back(event->button() == Qt::LeftButton ? "release left" : "release right");
+    }
 };
 
 QMouseEvent* Mouse(QEvent::Type type, Qt::MouseButton button) {
@@ -74,10 +84,9 @@ struct TClockedPoller {
 } // namespace
 
 TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
-    TClockedPoller clocked;
-    TQtEscPoller& poller = clocked.poller;
+    auto clocked = std::make_unique<TClockedPoller>();
     TInputCounter widget;
-    EXPECT_FALSE(poller.EscPressed());
+    EXPECT_FALSE(clocked->poller.EscPressed());
 
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QApplication::postEvent(&widget,
@@ -85,37 +94,44 @@ TEST(EscPoller, QtPollerNotesEscAndHoldsBackOtherInput) {
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QApplication::postEvent(&widget,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
-    EXPECT_FALSE(clocked.EscSeenAtTheNextPump()); // one press is reported once
+    EXPECT_TRUE(clocked->EscSeenAtTheNextPump());
+    EXPECT_FALSE(clocked->EscSeenAtTheNextPump()); // one press is reported once
     EXPECT_EQ(widget.keys, 0);
     EXPECT_EQ(widget.clicks, 0);
 
-    // Outside a poll, input reaches the widgets as usual.
-    QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
-    QApplication::processEvents();
-    EXPECT_EQ(widget.keys, 1);
+    // Once the poller no longer pumps, what it held reaches the widget, in the order it came,
+    // before later input; Esc went to the poll.
+    clocked.reset();
+    QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(PumpUntil([&] { return widget.keys == 2; }));
+    EXPECT_EQ(widget.seen, (std::vector<std::string>{"key A", "press left", "key B"}));
 }
 
 // A widget pressed before a long loop (a scroll bar's arrow, whose step redraws) gets its release
-// during the loop's pumps, or it would stay pressed and repeat; a press during the pumps and its
-// release are both held back.
-TEST(EscPoller, QtPollerLetsTheReleaseOfAnEarlierPressThrough) {
-    TClockedPoller clocked;
+// after the loop, with the clicks made meanwhile, in order: no click acts within the loop.
+TEST(EscPoller, QtPollerDeliversHeldInputAfterItsPumpsInOrder) {
     TInputCounter widget;
     std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
     QApplication::sendEvent(&widget, press.get());
     ASSERT_EQ(widget.clicks, 1);
-
-    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
-    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::RightButton));
-    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::RightButton));
-    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::LeftButton));
-    QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
-    QApplication::postEvent(&widget,
-                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
-    EXPECT_EQ(widget.releases, 1) << "the release of the earlier press only";
-    EXPECT_EQ(widget.clicks, 1);
+    {
+        TClockedPoller clocked;
+        QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::LeftButton));
+        QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonPress, Qt::RightButton));
+        QApplication::postEvent(&widget, Mouse(QEvent::MouseButtonRelease, Qt::RightButton));
+        QApplication::postEvent(&widget,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        auto* repeat = new QKeyEvent(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(),
+                                     /*autorep*/ true);
+        QApplication::postEvent(&widget, repeat);
+        EXPECT_TRUE(clocked.EscSeenAtTheNextPump());
+        EXPECT_EQ(widget.releases, 0) << "not within the pumps";
+        EXPECT_EQ(widget.clicks, 1) << "not within the pumps";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return widget.releases == 2; }));
+    EXPECT_EQ(widget.seen, (std::vector<std::string>{"press left", "release left", "press right",
+                                                     "release right"}))
+        << "a held key's repeat and Esc are not delivered";
 }
 
 // Esc bound to a shortcut reaches a window first as its shortcut override: the poller notes it
@@ -245,9 +261,7 @@ TEST(EscPoller, QtPollerHoldsInputBackAfterAPumpWithinItsPump) {
 TEST(EscPoller, ActionsWaitForTheOutermostLoopThatPollsEsc) {
     std::vector<std::string> ran;
     QObject context;
-    const auto action = [&](std::string name) {
-        return [&ran, name] { ran.push_back(name); };
-    };
+    const auto action = [&](std::string name) { return [&ran, name] { ran.push_back(name); }; };
     RunOutsideEscLoops(&context, action("outside"));
     EXPECT_EQ(ran, std::vector<std::string>{"outside"});
     ran.clear();
