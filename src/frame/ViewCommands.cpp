@@ -83,7 +83,8 @@ void TKsMainForm::ShowDefaultlActionExecute() {
 }
 
 void TKsMainForm::ShowMoveActionExecute(int tag) {
-    // Key repeats queued during the redraw find the steps disabled and are dropped.
+    // No second step while one runs (a wheel turned during its redraw is held and comes after
+    // it; a held key's repeats during the redraw are dropped).
     for (const TStepRow& row : kStepActions)
         ActionNamed(row.Action)->setEnabled(false);
     if (TMDIChild* document = ActiveDocument()) {
@@ -101,7 +102,6 @@ void TKsMainForm::ShowMoveActionExecute(int tag) {
         }
         document->ShowZoomFactor();
     }
-    QApplication::processEvents();
     const bool enable = ActiveDocument() != nullptr;
     for (const TStepRow& row : kStepActions)
         ActionNamed(row.Action)->setEnabled(enable && HasHandler(row.Action));

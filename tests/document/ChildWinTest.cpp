@@ -9,8 +9,10 @@
 #include "engine/ViewState.h"
 #include "files/Dxfin.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/EventPump.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
 
@@ -191,16 +193,17 @@ TEST_F(ChildWinTest, AnInterruptedRedrawShowsTheNewViewWithItsRulers) {
     EXPECT_FLOAT_EQ(child->SC.DocumentSettings().LastView.X1, 60);
 }
 
-// A release that reaches the canvas while a redraw runs (the Esc poll lets releases through)
-// waits until the redraw has ended.
+// A release on the canvas while a loop that polls Esc runs (a redraw's pump brings it) reaches
+// the command once the loop has ended, not within it.
 TEST_F(ChildWinTest, AReleaseDuringARedrawReachesTheCommandAfterIt) {
     child->FormActivate();
-    child->SC.Busy = 1;
-    child->SCMouseUp({mbLeft, 0, 3, 4});
-    QApplication::processEvents();
-    EXPECT_TRUE(engine->ups.empty());
-    child->SC.Busy = 0;
-    QApplication::processEvents();
+    {
+        const TEscLoopScope redraw;
+        QTest::mouseRelease(child->Surface(), Qt::LeftButton, {}, QPoint(3, 4));
+        QApplication::processEvents();
+        EXPECT_TRUE(engine->ups.empty());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !engine->ups.empty(); }));
     ASSERT_EQ(engine->ups.size(), 1u);
     EXPECT_EQ(engine->ups[0].X, 3);
 }

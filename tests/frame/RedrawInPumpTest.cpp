@@ -23,6 +23,7 @@
 #include "platform/ProgramFolder.h"
 #include "print/PrintJobs.h"
 #include "support/EventPump.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
 #include <QAbstractButton>
@@ -39,8 +40,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -444,6 +447,133 @@ TEST_F(RedrawInPumpActionTest, ShortcutKeysDuringTheLoopRunAfterItsEnd) {
     ASSERT_TRUE(Settled());
     EXPECT_EQ(document->SC.View().Wx2 - document->SC.View().Wx1, width)
         << "a held key's repeats are dropped";
+}
+
+// What the user does during a loop is not lost: a second PgUp pressed during the first one's
+// zoom zooms again once the first has ended (its action is disabled while a step runs, so it is
+// looked up again then), and a held scroll arrow takes no step within the loop: its repeat waits,
+// and its release ends it afterwards. The keys and the clicks go through the program's poller.
+class HeldInputTest : public RedrawInPumpActionTest {
+  protected:
+    // The poller of the program on a clock that moves a second at every reading: every reading
+    // pumps.
+    struct TEveryReadingPumps {
+        long long now = 0;
+        TQtEscPoller poller{[this] { return now += 1'000'000'000; }};
+        TEscPollerInstaller installer{poller};
+    };
+    double ViewWidth() const { return document->SC.View().Wx2 - document->SC.View().Wx1; }
+    QWidget* KeyTarget() {
+        if (!frame->isActiveWindow()) {
+            frame->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget() : frame.get();
+    }
+};
+
+TEST_F(HeldInputTest, ASecondPgUpDuringAZoomZoomsAfterIt) {
+    QWidget* target = KeyTarget();
+    const double before = ViewWidth();
+    QTest::keyClick(target, Qt::Key_PageUp);
+    ASSERT_TRUE(Settled());
+    const double oneStep = ViewWidth();
+    ASSERT_LT(oneStep, before) << "PgUp zooms in";
+
+    bool secondInTheLoop = false;
+    double widthAtTheLoopsEnd = 0;
+    {
+        TEveryReadingPumps pumps;
+        QTimer::singleShot(0, frame.get(), [&] {
+            secondInTheLoop = document->Drawing();
+            QTest::keyClick(target, Qt::Key_PageUp);
+        });
+        QTest::keyClick(target, Qt::Key_PageUp);
+        widthAtTheLoopsEnd = ViewWidth();
+    }
+    EXPECT_TRUE(secondInTheLoop) << "the second PgUp came during the first one's redraw";
+    const double twoSteps = oneStep * (oneStep / before);
+    EXPECT_NEAR(widthAtTheLoopsEnd, twoSteps, twoSteps * 1e-6) << "one step within the loop";
+    const double threeSteps = twoSteps * (oneStep / before);
+    EXPECT_TRUE(PumpUntil([&] { return std::fabs(ViewWidth() - threeSteps) < threeSteps * 1e-6; }))
+        << "the second PgUp's step after the loop";
+    EXPECT_TRUE(Settled());
+}
+
+TEST_F(HeldInputTest, AHeldScrollArrowStepsNotWithinTheLoop) {
+    QScrollBar* bar = ScrollBar(Qt::Horizontal);
+    ASSERT_NE(bar, nullptr);
+    const QPoint arrow(bar->width() - 3, bar->height() / 2);
+    const double start = document->SC.View().Wx1;
+    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(Settled());
+    const double left = document->SC.View().Wx1;
+    const double step = left - start;
+    ASSERT_NE(step, 0) << "the press takes a step";
+
+    // Counts the ticks of the arrow's repeat that come to the bar; it sees them before the poller.
+    struct TTicks : QObject {
+        QScrollBar* Bar = nullptr;
+        int Count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == Bar && event->type() == QEvent::Timer) ++Count;
+            return false;
+        }
+    } ticks;
+    ticks.Bar = bar;
+    bool heldThroughTicks = false;
+    bool viewKept = true;
+    {
+        TEveryReadingPumps pumps;
+        QTimer::singleShot(0, frame.get(), [&] {
+            QApplication::instance()->installEventFilter(&ticks);
+            // The arrow is held while its repeat ticks a few times, then released.
+            heldThroughTicks = PumpUntil([&] {
+                viewKept = viewKept && document->SC.View().Wx1 == left;
+                return ticks.Count >= 3;
+            });
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+            viewKept = viewKept && document->SC.View().Wx1 == left;
+        });
+        document->RedrawAll();
+        QApplication::instance()->removeEventFilter(&ticks);
+    }
+    EXPECT_TRUE(heldThroughTicks) << "the repeat ticked during the loop";
+    EXPECT_TRUE(viewKept) << "no step within the loop";
+    // The slider's repeat, read through its own member.
+    struct TRepeat : QScrollBar {
+        using QAbstractSlider::repeatAction;
+    };
+    const auto repeat = &TRepeat::repeatAction;
+    EXPECT_TRUE(PumpUntil([&] { return (bar->*repeat)() == QAbstractSlider::SliderNoAction; }))
+        << "the release ends the repeat after the loop";
+    EXPECT_TRUE(Settled());
+    EXPECT_LE(std::fabs(document->SC.View().Wx1 - left), std::fabs(step) * 1.001)
+        << "the ticks held during the loop took no steps after it";
+}
+
+// The frame's close chosen during a picture export (the window manager's close box) closes the
+// frame once the export has ended, with the export's file written.
+TEST_F(HeldInputTest, TheFramesCloseDuringAPictureExportClosesItAfterwards) {
+    TScriptedFileDialogs dialogs;
+    const QString picture = folder.filePath("paper.bmp");
+    dialogs.Choose({QStringToCp932(picture)});
+    for (TMDIChild* open : frame->Documents())
+        open->SC.Modified = false; // no question on closing
+    bool closedInTheLoop = false;
+    {
+        TEveryReadingPumps pumps;
+        QTimer::singleShot(0, frame.get(), [&] {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close); // as the window manager sends it
+            QApplication::instance()->notify(frame->windowHandle(), &close);
+            closedInTheLoop = !frame->isVisible();
+        });
+        Action("BMP1")->trigger();
+    }
+    EXPECT_FALSE(closedInTheLoop) << "within the export";
+    EXPECT_TRUE(QFile::exists(picture)) << "the export was written";
+    EXPECT_TRUE(PumpUntil([&] { return !frame->isVisible(); })) << "the frame closes afterwards";
 }
 
 // Every control a click reaches, in the frame and in its document window, found by walking the
