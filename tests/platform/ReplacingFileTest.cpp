@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -35,6 +37,13 @@ struct TCallsGuard {
     explicit TCallsGuard(const TReplaceFileCalls& calls) { SetReplaceFileCalls(calls); }
     ~TCallsGuard() { SetReplaceFileCalls({}); }
 };
+
+// The temporaries of the file left in the system's temporary folder.
+QStringList TemporariesInSystemFolder(const std::string& fileName) {
+    return QDir(QDir::tempPath())
+        .entryList({QString::fromStdString(".ks" + NameHash(fileName) + ".~*")},
+                   QDir::Files | QDir::Hidden);
+}
 
 int writeCalls = 0;
 size_t bytesTaken = 0;
@@ -189,7 +198,8 @@ class TWithoutFolderOverride {
     bool dropped = false;
 };
 
-TEST(ReplacingFile, AFolderThatCannotBeWrittenFailsTheSave) {
+// A file the user may write in a folder the user may not is written in place.
+TEST(ReplacingFile, AWritableFileInAFolderThatCannotBeWrittenIsSavedInPlace) {
     TFolder f;
     PutFileBytes(f.At("locked.txt"), "old");
     ASSERT_EQ(::chmod(f.Path().c_str(), 0555), 0);
@@ -203,9 +213,10 @@ TEST(ReplacingFile, AFolderThatCannotBeWrittenFailsTheSave) {
     }
     ::chmod(f.Path().c_str(), 0755);
     if (probeMade) GTEST_SKIP() << "this process may write into any folder";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(FileBytes(f.At("locked.txt")), "old");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(FileBytes(f.At("locked.txt")), "new");
     EXPECT_EQ(f.Names(), QStringList{"locked.txt"});
+    EXPECT_EQ(TemporariesInSystemFolder("locked.txt"), QStringList());
 }
 
 // A user who saves onto a link means the file the link names: that file gets the new bytes, the
@@ -254,6 +265,81 @@ TEST(ReplacingFile, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
                                .entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)
                                .size();
         EXPECT_EQ(inReal, c.fileReplaced == "real/new.txt" ? 2 : 1) << c.name;
+    }
+}
+
+// A colleague: an ordinary user who belongs to the group "users" besides a primary group of
+// their own.
+constexpr uid_t kColleague = 65534;
+constexpr gid_t kColleaguesOwnGroup = 65534;
+constexpr gid_t kUsers = 100;
+constexpr uid_t kOtherOwner = 1234;
+const std::vector<gid_t> kUsersOnly{kUsers};
+
+// A save keeps the file what it was: its owner, group, mode, access list and other names. Where
+// the rename of a temporary would lose any of that, or cannot be done in the folder, the file is
+// written in place and stays the same file.
+TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs files of other users, made as root";
+    struct TCase {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool byColleague; // else by this process (root)
+        bool hardLink = false;
+        bool accessList = false;
+        bool samePlace = false; // written in place: the same file afterwards
+    } const cases[] = {
+        {"root saves another user's drawing of a group", 0755, kOtherOwner, kUsers, 0664, false},
+        {"a group member saves a colleague's drawing", 0777, kOtherOwner, kUsers, 0664, true,
+         false, false, true},
+        {"the owner saves a drawing of a group that is not their primary one", 0777, kColleague,
+         kUsers, 0640, true},
+        {"a drawing with a second name", 0755, 0, 0, 0644, false, true, false, true},
+        {"a drawing with an access list", 0755, 0, 0, 0640, false, false, true},
+        {"a colleague's drawing with an access list", 0777, kOtherOwner, kUsers, 0664, true, false,
+         true, true},
+        {"a writable drawing in a folder the saver may not write", 0755, 0, 0, 0666, true, false,
+         false, true},
+    };
+    for (const TCase& c : cases) {
+        TFolder f;
+        const std::string path = f.At("plan.KST"), second = f.At("second.KST");
+        PutFileBytes(path, "old drawing");
+        if (c.hardLink) {
+            ASSERT_EQ(::link(path.c_str(), second.c_str()), 0) << c.name;
+        }
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+        if (c.accessList && !GiveAccessList(path, kOtherOwner + 1)) {
+            GTEST_SKIP() << "this file system keeps no access lists";
+        }
+        ASSERT_EQ(::chmod(f.Path().c_str(), c.folderMode), 0) << c.name;
+        const TFileIdentity before = FileIdentityOf(path);
+        const std::string accessList = AccessListOf(path);
+        const QStringList names = f.Names();
+        bool saved;
+        std::string reason;
+        {
+            std::optional<TAsUser> colleague;
+            if (c.byColleague) colleague.emplace(kColleague, kColleaguesOwnGroup, kUsersOnly);
+            ASSERT_TRUE(!colleague || colleague->Active()) << c.name;
+            saved = SaveFileBytes(path, "new drawing, longer than the old one", reason);
+        }
+        EXPECT_TRUE(saved) << c.name << ": " << reason;
+        EXPECT_EQ(FileBytes(path), "new drawing, longer than the old one") << c.name;
+        TFileIdentity after = FileIdentityOf(path);
+        if (!c.samePlace) after.Inode = before.Inode;
+        EXPECT_EQ(after, before) << c.name;
+        EXPECT_EQ(AccessListOf(path), accessList) << c.name;
+        if (c.hardLink) {
+            EXPECT_EQ(FileBytes(second), "new drawing, longer than the old one") << c.name;
+        }
+        EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
+        EXPECT_EQ(TemporariesInSystemFolder("plan.KST"), QStringList()) << c.name;
+        ::chmod(f.Path().c_str(), 0755);
     }
 }
 
