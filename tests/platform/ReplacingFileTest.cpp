@@ -2,6 +2,7 @@
 // disk, a failed flush, close or rename, a folder that cannot be written), and through links.
 #include "platform/ReplacingFile.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
 #include "support/FileModes.h"
@@ -340,6 +341,108 @@ TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
         EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
         EXPECT_EQ(TemporariesInSystemFolder("plan.KST"), QStringList()) << c.name;
         ::chmod(f.Path().c_str(), 0755);
+    }
+}
+
+// The disk under a save in place: writes and flushes into the file being saved (known by its
+// inode) or into the copy of its old bytes (known by its name) fail as the case says.
+ino_t savedInode = 0;
+int writesIntoFile = 0;
+enum class TFileFault { None, SecondWriteFails, EveryWriteAfterTheFirstFails, FlushFails };
+TFileFault fileFault = TFileFault::None;
+
+bool IsSavedFile(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && status.st_ino == savedInode;
+}
+bool IsCopyOfOldBytes(int fd) {
+    char name[PATH_MAX];
+    const ssize_t size =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    return size > 4 && std::string_view(name, size_t(size)).ends_with(".old");
+}
+ssize_t FaultyFileWrite(int fd, const void* data, size_t size) {
+    if (IsSavedFile(fd)) {
+        const int call = ++writesIntoFile;
+        if (call == 1) return ::write(fd, data, size < 3 ? size : 3);
+        if (fileFault == TFileFault::EveryWriteAfterTheFirstFails ||
+            (fileFault == TFileFault::SecondWriteFails && call == 2))
+            return errno = ENOSPC, -1;
+    }
+    return ::write(fd, data, size);
+}
+ssize_t CopyCannotBeWritten(int fd, const void* data, size_t size) {
+    if (IsCopyOfOldBytes(fd)) return errno = ENOSPC, -1;
+    return ::write(fd, data, size);
+}
+int FirstFileFlushFails(int fd) {
+    if (IsSavedFile(fd) && ++writesIntoFile == 1) return errno = EIO, -1;
+    return ::fsync(fd);
+}
+
+// A save into the file itself that fails on the way leaves the file's old bytes in it, whole: it
+// writes them back from the copy made before. Where even that fails, the copy stays and the
+// save's message names it.
+TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
+    struct TCase {
+        const char* name;
+        TReplaceFileCalls calls;
+        TFileFault fault;
+        int error;
+        bool copyKept;
+    } const cases[] = {
+        {"a write into the file fails part way", {.Write = FaultyFileWrite},
+         TFileFault::SecondWriteFails, ENOSPC, false},
+        {"the flush of the file fails", {.Fsync = FirstFileFlushFails}, TFileFault::None, EIO, false},
+        {"the copy of the old bytes cannot be made", {.Write = CopyCannotBeWritten},
+         TFileFault::None, ENOSPC, false},
+        {"the old bytes cannot be written back", {.Write = FaultyFileWrite},
+         TFileFault::EveryWriteAfterTheFirstFails, ENOSPC, true},
+    };
+    const std::string old = "old drawing, the one on disk", next(200000, 'n');
+    for (const TCase& c : cases) {
+        TFolder f;
+        // A second name makes the save go into the file itself.
+        const std::string path = f.At("plan.KST");
+        PutFileBytes(path, old);
+        ASSERT_EQ(::link(path.c_str(), f.At("second.KST").c_str()), 0);
+        const QStringList names = f.Names();
+        savedInode = FileIdentityOf(path).Inode;
+        writesIntoFile = 0;
+        fileFault = c.fault;
+        std::string reason;
+        bool saved;
+        {
+            TCallsGuard guard(c.calls);
+            saved = SaveFileBytes(path, next, reason);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(reason, ErrorText(c.error)) << c.name;
+        const std::string copy = KeptOriginalOf(path);
+        if (!c.copyKept) {
+            EXPECT_EQ(FileBytes(path), old) << c.name;
+            EXPECT_EQ(FileBytes(f.At("second.KST")), old) << c.name;
+            EXPECT_EQ(copy, "") << c.name;
+            EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
+            EXPECT_EQ(SaveFailedText(path, reason),
+                      Cp932ToQString(path) + " を保存できませんでした。\n" +
+                          Cp932ToQString(reason) + "\n元のファイルは変更されていません。")
+                << c.name;
+            continue;
+        }
+        ASSERT_NE(copy, "") << c.name;
+        EXPECT_EQ(FileBytes(copy), old) << c.name;
+        EXPECT_EQ(SaveFailedText(path, reason),
+                  Cp932ToQString(path) + " を保存できませんでした。\n" + Cp932ToQString(reason) +
+                      "\n元のファイルの内容は次のファイルに残してあります。\n" +
+                      Cp932ToQString(copy))
+            << c.name;
+        // The next save that succeeds has nothing more to name.
+        ASSERT_TRUE(SaveFileBytes(path, next)) << c.name;
+        EXPECT_EQ(FileBytes(f.At("second.KST")), next) << c.name;
+        EXPECT_EQ(KeptOriginalOf(path), "") << c.name;
+        ::unlink(SystemPathBytes(copy).c_str());
+        EXPECT_EQ(f.Names(), names) << c.name;
     }
 }
 
