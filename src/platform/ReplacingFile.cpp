@@ -16,8 +16,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -185,8 +185,7 @@ bool CopyAttributes(const std::string& from, int fd) {
 // mode. False when the rename would still change the file: it has other names (hard links), or
 // the owner, the group or an attribute cannot be given (another user's file, a group the user
 // is no member of, a file system that refuses an attribute).
-bool TakeOverIdentity(int fd, const std::string& target, const struct stat& old,
-                      bool keepMode) {
+bool TakeOverIdentity(int fd, const std::string& target, const struct stat& old, bool keepMode) {
     if (old.st_nlink > 1) return false;
     struct stat own;
     if (::fstat(fd, &own) != 0) return false;
@@ -337,8 +336,8 @@ bool TReplacingFile::Commit() {
     const bool closed = CallClose(fd) == 0; // a full disk may only show here, on some file systems
     if (!closed) NoteError();
     fd = -1;
-    if (!flushed || !closed || (inPlace_ ? !WriteInPlace()
-                                          : CallRename(temp.c_str(), target.c_str()) != 0)) {
+    if (!flushed || !closed ||
+        (inPlace_ ? !WriteInPlace() : CallRename(temp.c_str(), target.c_str()) != 0)) {
         NoteError();
         failed = true;
         Abandon();

@@ -18,8 +18,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 #include "support/DrawingFiles.h"
-#include "support/FileModes.h"
 #include "support/EventPump.h"
+#include "support/FileModes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -460,9 +460,9 @@ TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
             frame.ActionNamed("FileSaveAsAction")->trigger();
         }
         ASSERT_EQ(questions.Shown.size(), 1u) << c.Name << ": one message, no question";
-        EXPECT_EQ(questions.Shown[0].text,
-                  path + " を保存できませんでした。\n" + Cp932ToQString(ErrorText(EACCES)) +
-                      "\n元のファイルは変更されていません。")
+        EXPECT_EQ(questions.Shown[0].text, path + " を保存できませんでした。\n" +
+                                               Cp932ToQString(ErrorText(EACCES)) +
+                                               "\n元のファイルは変更されていません。")
             << c.Name;
         EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】") << c.Name;
         EXPECT_EQ(FileBytes(path), before) << c.Name;

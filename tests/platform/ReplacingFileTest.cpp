@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -294,8 +294,8 @@ TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
         bool samePlace = false; // written in place: the same file afterwards
     } const cases[] = {
         {"root saves another user's drawing of a group", 0755, kOtherOwner, kUsers, 0664, false},
-        {"a group member saves a colleague's drawing", 0777, kOtherOwner, kUsers, 0664, true,
-         false, false, true},
+        {"a group member saves a colleague's drawing", 0777, kOtherOwner, kUsers, 0664, true, false,
+         false, true},
         {"the owner saves a drawing of a group that is not their primary one", 0777, kColleague,
          kUsers, 0640, true},
         {"a drawing with a second name", 0755, 0, 0, 0644, false, true, false, true},
@@ -391,13 +391,26 @@ TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
         int error;
         bool copyKept;
     } const cases[] = {
-        {"a write into the file fails part way", {.Write = FaultyFileWrite},
-         TFileFault::SecondWriteFails, ENOSPC, false},
-        {"the flush of the file fails", {.Fsync = FirstFileFlushFails}, TFileFault::None, EIO, false},
-        {"the copy of the old bytes cannot be made", {.Write = CopyCannotBeWritten},
-         TFileFault::None, ENOSPC, false},
-        {"the old bytes cannot be written back", {.Write = FaultyFileWrite},
-         TFileFault::EveryWriteAfterTheFirstFails, ENOSPC, true},
+        {"a write into the file fails part way",
+         {.Write = FaultyFileWrite},
+         TFileFault::SecondWriteFails,
+         ENOSPC,
+         false},
+        {"the flush of the file fails",
+         {.Fsync = FirstFileFlushFails},
+         TFileFault::None,
+         EIO,
+         false},
+        {"the copy of the old bytes cannot be made",
+         {.Write = CopyCannotBeWritten},
+         TFileFault::None,
+         ENOSPC,
+         false},
+        {"the old bytes cannot be written back",
+         {.Write = FaultyFileWrite},
+         TFileFault::EveryWriteAfterTheFirstFails,
+         ENOSPC,
+         true},
     };
     const std::string old = "old drawing, the one on disk", next(200000, 'n');
     for (const TCase& c : cases) {

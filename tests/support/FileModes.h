@@ -39,8 +39,8 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 inline void PrintTo(const TFileIdentity& file, std::ostream* out) {
-    *out << file.Owner << ":" << file.Group << " mode " << std::oct << file.Mode << std::dec
-         << ", " << file.Links << " links, inode " << file.Inode;
+    *out << file.Owner << ":" << file.Group << " mode " << std::oct << file.Mode << std::dec << ", "
+         << file.Links << " links, inode " << file.Inode;
 }
 inline TFileIdentity FileIdentityOf(const std::string& name) {
     struct stat status;
@@ -67,8 +67,10 @@ inline bool GiveAccessList(const std::string& name, uid_t extraUser) {
     };
     constexpr uint32_t kNoId = 0xFFFFFFFF;
     const uint32_t header = 2; // the version of the stored form
-    const TEntry entries[] = {{0x01, bits(6), kNoId}, {0x02, 6, uint32_t(extraUser)},
-                              {0x04, bits(3), kNoId}, {0x10, 6, kNoId},
+    const TEntry entries[] = {{0x01, bits(6), kNoId},
+                              {0x02, 6, uint32_t(extraUser)},
+                              {0x04, bits(3), kNoId},
+                              {0x10, 6, kNoId},
                               {0x20, bits(0), kNoId}};
     std::string value(reinterpret_cast<const char*>(&header), sizeof header);
     value.append(reinterpret_cast<const char*>(entries), sizeof entries);
