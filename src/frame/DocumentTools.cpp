@@ -18,13 +18,17 @@
 #include "engine/DocumentSettings.h"
 #include "engine/TextState.h"
 #include "frame/CommandBinding.h"
+#include "frame/FileCommands.h"
 #include "frame/Main.h"
 #include "frame/TextReplace.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 #include "print/FilePrint.h"
 #include "print/RegionExport.h"
@@ -312,19 +316,31 @@ void TKsMainForm::BMP1Click() {
     request.TypeChange = SaveDialogTypeChange(request.Title);
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted || chosen.Files.empty()) return;
+    const std::string& path = chosen.Files.front();
+    // As every save: a file that cannot be written is told before the question, and one that is
+    // there is written over only when the user says so.
+    if (const int refusal = ReplaceRefusal(path)) {
+        TellSaveFailed(*this, SaveFailedText(path, ErrorText(refusal)));
+        return;
+    }
+    if (FileExists(path) && !AskOverwrite(path)) return;
     document->ShowStatus(QStringLiteral("用紙サイズが大きすぎると保存できない場合があります。"));
     TScaleCanvas& sc = document->SC;
     const TFloatRect paper = sc.DocumentSettings().PaperFrame;
     const float width = std::fabs(paper.X1 - paper.X2), height = std::fabs(paper.Y1 - paper.Y2);
     int drawn = 0;
+    std::string reason;
     if (width > 0 && height > 0)
         RunBusy([&] {
-            drawn = SaveRegionAsImage(sc, chosen.Files.front(), paper.X1, paper.Y1, paper.X2,
-                                      paper.Y2, width, height);
+            drawn = SaveRegionAsImage(sc, path, paper.X1, paper.Y1, paper.X2, paper.Y2, width,
+                                      height, &reason);
         });
-    if (drawn <= 0)
-        UserQuestions().ShowMessage(QString(), QStringLiteral("保存に失敗しました。"),
-                                    TMessageKind::Warning);
+    if (drawn > 0) return;
+    // Without a reason from the system, nothing was drawn, or the picture could not be made.
+    if (reason.empty())
+        reason = QStringToCp932(drawn == 0 ? QStringLiteral("保存する図形がありません。")
+                                           : QStringLiteral("画像を作成できませんでした。"));
+    TellSaveFailed(*this, SaveFailedText(path, reason));
 }
 
 void TKsMainForm::SetTimerActionExecute() {
@@ -362,7 +378,7 @@ void TKsMainForm::FilePrintActionExecute() {
 void TKsMainForm::BindDocumentTools() {
     Printer = std::make_unique<TPrinter>();
     PrintServices() = {Printer.get(), [this](const TPrintRequest& request) {
-                           PrintChosenDocuments(*Printer, documents_, ToolState(), request);
+                           return PrintChosenDocuments(*Printer, documents_, ToolState(), request);
                        }};
     SetActionHandler("FilePrinterSetUpAction", [this] { FilePrinterSetUpActionExecute(); });
     if (QAction* setUp = FindAction(Control::FilePrinterSetUpAction)) setUp->setEnabled(true);

@@ -146,18 +146,14 @@ TReadResult ReadDxf(TFileCommandsHost& frame, TMDIChild& document, const std::st
     return TReadResult::Read;
 }
 
-bool AskOverwrite(std::string_view path);
+} // namespace
 
-// The status of a save that failed; its message names the file and the reason.
-constexpr char kSaveFailed[] = "【ファイルを保存できませんでした】";
-
-// A save that failed: the status says so, and the writer's message shows (empty when the writer
-// has shown it itself).
-void TellSaveFailed(TFileCommandsHost& frame, const QString& message,
-                    const QString& caption = QStringLiteral("エラー")) {
-    frame.SetStatusText(0, kSaveFailed);
+void TellSaveFailed(TFileCommandsHost& frame, const QString& message, const QString& caption) {
+    frame.SetStatusText(0, "【ファイルを保存できませんでした】");
     if (!message.isEmpty()) UserQuestions().ShowMessage(caption, message, TMessageKind::Error);
 }
+
+namespace {
 
 // Writing over the DXF file the drawing came from loses the entities its read left out: the
 // overwrite question names them by kind and count (No, the default, keeps the file).
@@ -273,12 +269,6 @@ void ShowWholePaper(TScaleCanvas& canvas) {
         canvas.View().ResetView();
         canvas.View().SetViewWindow(view.X1, view.Y1, view.X2, view.Y2);
     }
-}
-
-bool AskOverwrite(std::string_view path) {
-    return UserQuestions().AskYesNo(
-               "警告", "同名ファイル\n" + PathText(path) + "が存在します。\n上書きしてよいですか？",
-               TMessageKind::Warning) == mrYes;
 }
 
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
@@ -592,8 +582,7 @@ void TKsMainForm::RemoveOwnAutosave(TMDIChild& document) {
     if (!autosave.empty()) RemoveFile(autosave);
 }
 
-std::string TKsMainForm::AutosavePathOf(const TMDIChild& document,
-                                        std::string_view documentName) {
+std::string TKsMainForm::AutosavePathOf(const TMDIChild& document, std::string_view documentName) {
     return autosaves_.PathOf(document, documentName, ProgramFolder());
 }
 

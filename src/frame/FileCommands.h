@@ -50,6 +50,11 @@ class TFileCommandsHost {
     virtual bool EditDocumentComments(TMDIChild& /*document*/) { return true; }
 };
 
+// A save that failed: the status says 【ファイルを保存できませんでした】 and the message (the
+// writer's SaveFailedText; empty when the writer has shown it itself) shows.
+void TellSaveFailed(TFileCommandsHost& frame, const QString& message,
+                    const QString& caption = QStringLiteral("エラー"));
+
 // What a reader made of an existing file.
 enum class TReadResult {
     Read,   // the drawing is in the document's canvas

@@ -6,6 +6,7 @@
 
 #include "platform/BoundedPainting.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
@@ -20,6 +21,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
@@ -44,8 +46,8 @@ constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_XRGB;
 
 // libjpeg's working memory is bounded too (a progressive picture keeps all its coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
-// What drawing a metafile may cost: its processor time, and the pixels it paints as a multiple of the
-// picture's (of a mebipixel for a small one).
+// What drawing a metafile may cost: its processor time, and the pixels it paints as a multiple of
+// the picture's (of a mebipixel for a small one).
 constexpr std::chrono::milliseconds kMetafileTimeBudget{3000};
 constexpr std::int64_t kMetafilePixelsPerPixel = 64;
 // A metafile's raster stands in for a vector picture: a frame larger than this at the screen's
@@ -510,18 +512,33 @@ TBitmap ReadMetafileFile(const std::string& path) {
     }
 }
 
-bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality) {
-    std::string bytes;
-    return RunJpegEncode(bitmap, quality, &bytes) && SaveFileBytes(ResolveFilePath(path), bytes);
+namespace {
+
+// The encoded picture saved, or false with the reason in error (when asked for).
+bool SavePictureBytes(const std::string& path, bool encoded, std::string_view bytes,
+                      std::string* error) {
+    std::string reason = encoded ? std::string() : ErrorText(ENOMEM);
+    const bool saved = encoded && SaveFileBytes(ResolveFilePath(path), bytes, reason);
+    if (error) *error = saved ? std::string() : reason;
+    return saved;
 }
 
-bool WriteBmpFile(const std::string& path, const TBitmap& bitmap) {
+} // namespace
+
+bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality,
+                   std::string* error) {
+    std::string bytes;
+    const bool encoded = RunJpegEncode(bitmap, quality, &bytes);
+    return SavePictureBytes(path, encoded, bytes, error);
+}
+
+bool WriteBmpFile(const std::string& path, const TBitmap& bitmap, std::string* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!bitmap.Image().save(&buffer, "BMP")) return false;
-    return SaveFileBytes(ResolveFilePath(path),
-                         std::string_view(bytes.constData(), size_t(bytes.size())));
+    const bool encoded = bitmap.Image().save(&buffer, "BMP");
+    return SavePictureBytes(path, encoded,
+                            std::string_view(bytes.constData(), size_t(bytes.size())), error);
 }
 
 TScreenResolution ScreenResolution() {

@@ -63,9 +63,11 @@ TMetafileSize ReadMetafileSize(const std::string& path); // throws EPictureError
 TBitmap DecodeMetafile(std::string_view bytes);
 TBitmap ReadMetafileFile(const std::string& path);
 
-// Writers: false when anything failed, and the old file is then untouched.
-bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality = 90);
-bool WriteBmpFile(const std::string& path, const TBitmap& bitmap);
+// Writers: false when anything failed, and the old file is then untouched; error, when given,
+// then holds the system's text for the reason (CP932, for SaveFailedText).
+bool WriteJpegFile(const std::string& path, const TBitmap& bitmap, int quality = 90,
+                   std::string* error = nullptr);
+bool WriteBmpFile(const std::string& path, const TBitmap& bitmap, std::string* error = nullptr);
 
 // ResolveFilePath, FileExists and FileStampOf are in platform/FileSystem.h.
 

@@ -1,6 +1,8 @@
 // The one way a file is written: whole, or not at all. Bytes go to a temporary file beside the
 // target; every write, the flush to disk and the close are checked, and only then is it renamed
-// over the target, so a failed save leaves the old file as it was and no temporary behind.
+// over the target, so a failed save leaves the old file as it was and no temporary behind. A
+// file the rename would change is written in place from the temporary, its old bytes kept aside
+// until the new ones are all in.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +18,21 @@
 //
 // The path is a file-system path held as CP932 bytes. A symbolic link as the target stays a
 // link: the file it names (following every link in a chain) is replaced, as an editor saving
-// through a link does; a link whose file is missing gets that file created. A hard-linked
-// target gets a new file under this one name; its other names keep the old bytes.
+// through a link does; a link whose file is missing gets that file created.
+//
+// A save keeps the file what it was: the temporary takes the replaced file's owner, group,
+// extended attributes (its access list among them) and mode before the rename. Where it cannot
+// (another user's file, a group the user is no member of, an attribute the file system will not
+// copy, a file with other names through hard links, a folder the user may not write holding a
+// file the user may), Commit writes the new bytes into the file itself instead, which stays the
+// same file: it first copies the old bytes beside the temporary (in the system's temporary
+// folder when the file's folder cannot be written), then overwrites the file, cuts it to its
+// new length and flushes it, and when any of that fails writes the old bytes back. Old bytes
+// that could not be written back stay in their copy, which KeptOriginalOf names.
 //
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
-// 0666 when none are given. Given permissions apply to a replaced file too (a copy carries its
-// source's).
+// 0666 when none are given. Given permissions apply to a file replaced by the rename too (a copy
+// carries its source's); a file written in place keeps its own.
 //
 // A file that could not be written itself is not replaced either: the replacement fails at once
 // with the reason writing it would meet (EACCES for a file without write permission, EROFS ...)
@@ -58,6 +69,9 @@ class TReplacingFile {
 
   private:
     void Open(std::string name, std::optional<mode_t> permissions);
+    // The closed temporary's bytes into the target itself; false, errno kept, when they could
+    // not all go in (the target then holds its old bytes, or KeptOriginalOf names them).
+    bool WriteInPlace();
     void Abandon();
     // Keeps errno as the reason, unless an earlier failure gave one.
     void NoteError();
@@ -66,6 +80,7 @@ class TReplacingFile {
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
+    bool inPlace_ = false; // Commit writes into the target itself rather than renaming
     int error_ = 0;
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
@@ -75,6 +90,11 @@ class TReplacingFile {
 // TReplacingFile refuses a file that cannot be written; 0 when none. A save asks it before its
 // questions, so that the user answers none for a file that will not be written.
 int ReplaceRefusal(const std::string& path);
+
+// The copy (a CP932 path) holding the bytes the file at path had before its last save, when that
+// save wrote it in place, failed, and could not write them back; empty otherwise (a later save
+// that succeeds clears it). A failed save's message names it.
+std::string KeptOriginalOf(const std::string& path);
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
 // names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save

@@ -166,8 +166,12 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
 QString SaveFailedText(const std::string& path, const std::string& reason) {
     QString text = QStringLiteral("%1 を保存できませんでした。\n%2")
                        .arg(PathToQString(path), Cp932ToQString(reason));
+    const std::string kept = KeptOriginalOf(path);
     struct stat status;
-    if (::stat(SystemPathBytes(path).c_str(), &status) == 0)
+    if (!kept.empty())
+        text += QStringLiteral("\n元のファイルの内容は次のファイルに残してあります。\n%1")
+                    .arg(PathToQString(kept));
+    else if (::stat(SystemPathBytes(path).c_str(), &status) == 0)
         text += QStringLiteral("\n元のファイルは変更されていません。");
     return text;
 }

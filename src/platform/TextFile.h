@@ -59,7 +59,8 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes);
 bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 // The one message of a save that failed: the file, the system's reason (CP932, as error above
 // gives it) and, when a file of that name is there, that it is as it was, since a failed save
-// never touches it.
+// leaves it so; or, after a save into the file itself that could not put the old bytes back,
+// the copy that holds them.
 QString SaveFailedText(const std::string& path, const std::string& reason);
 
 // Lines end at CR, LF or CRLF; a break at the very end starts no further line. Bytes are

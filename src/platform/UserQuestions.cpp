@@ -2,6 +2,7 @@
 #include "platform/UserQuestions.h"
 #include "platform/Fonts.h"
 #include "platform/ModalOwner.h"
+#include "platform/PathForm.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -100,4 +101,11 @@ std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const 
         QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &accepted);
     if (!accepted) return std::nullopt;
     return text;
+}
+
+bool AskOverwrite(std::string_view path) {
+    return UserQuestions().AskYesNo(QStringLiteral("警告"),
+                                    QStringLiteral("同名ファイル\n") + PathToQString(path) +
+                                        QStringLiteral("が存在します。\n上書きしてよいですか？"),
+                                    TMessageKind::Warning) == mrYes;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 enum class TMessageKind { Information, Warning, Error, Confirmation };
 
@@ -34,6 +35,10 @@ class TUserQuestions {
 TUserQuestions& UserQuestions();
 // Installs `questions` (not owned; nullptr goes back to the Qt one) and returns the previous.
 TUserQuestions* SetUserQuestions(TUserQuestions* questions);
+
+// The question every save asks before it writes over a file that is there (the path a model
+// path): 「同名ファイル … が存在します。上書きしてよいですか？」. True when the user answers Yes.
+bool AskOverwrite(std::string_view path);
 
 // Installs an implementation for the lifetime of this object.
 class TUserQuestionsInstaller {

@@ -273,24 +273,28 @@ void TFilePrint::Print(TCommandKit& kit, TMDIChild& window) {
     window.ShowPrompt(QStringLiteral("【印刷データ送信中】"));
     window.DrawPrintFrame(pmCopy);
     window.PresentControl();
+    TJobEnd end = TJobEnd::Sent;
     {
         const TBusyCursor busy;
         const TPrintRequest request = RequestOf(window, pagePrint);
         try {
             if (kit.Tools.PrintAllDocuments) {
-                if (PrintServices().PrintDocuments) PrintServices().PrintDocuments(request);
+                if (PrintServices().PrintDocuments) end = PrintServices().PrintDocuments(request);
             } else if (PrintServices().Printer) {
-                PrintRegion(kit.SC, *PrintServices().Printer, request);
+                end = PrintRegion(kit.SC, *PrintServices().Printer, request);
             }
         } catch (const std::exception& error) {
             // The job is already thrown away; the user hears why, and the window stays usable.
+            end = TJobEnd::Failed;
             UserQuestions().ShowMessage(QStringLiteral("印刷"),
                                         QStringLiteral("印刷できませんでした。\n") +
                                             QString::fromLocal8Bit(error.what()),
                                         TMessageKind::Error);
         }
     }
-    SetStatusPanel(QStringLiteral("【印刷データ送信完了】編集できます。"));
+    // A job refused or failed (its message said why) is not reported as sent.
+    SetStatusPanel(end == TJobEnd::Failed ? QStringLiteral("【印刷できませんでした】編集できます。")
+                                          : QStringLiteral("【印刷データ送信完了】編集できます。"));
     window.Printing = false;
     kit.Doc.ShowStepPrompt();
     kit.Doc.SetEscEnabled(false);
@@ -324,8 +328,8 @@ int ChoosePrintDocuments(std::span<TMDIChild* const> windows) {
     return count;
 }
 
-void PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows,
-                          const TToolState& tools, const TPrintRequest& request) {
+TJobEnd PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows,
+                             const TToolState& tools, const TPrintRequest& request) {
     std::vector<TPrintDocument> documents;
     for (int n = 1; n <= tools.PrintDocumentCount; ++n) {
         for (TMDIChild* window : windows) {
@@ -340,5 +344,5 @@ void PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows
             documents.push_back({&sc, window->Caption()});
         }
     }
-    PrintDocuments(printer, documents, request);
+    return PrintDocuments(printer, documents, request);
 }

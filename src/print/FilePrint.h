@@ -22,7 +22,7 @@ inline constexpr const char* kBeforePrintFile = "BeforePrntAction.Ktd";
 // them; tests their own.
 struct TPrintServices {
     TPrinter* Printer = nullptr;
-    std::function<void(const TPrintRequest& request)> PrintDocuments;
+    std::function<TJobEnd(const TPrintRequest& request)> PrintDocuments;
 };
 TPrintServices& PrintServices();
 
@@ -70,5 +70,6 @@ int ChoosePrintDocuments(std::span<TMDIChild* const> windows);
 // The chosen windows (Tag 1 .. PrintDocumentCount, each place in window order) as one job, a page
 // each: every one takes the page setup's pen widths and dot and dash lengths first, and keeps
 // them, and prints turned as the request is (its rotation angle -90), whatever its own PRotate.
-void PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows,
-                          const TToolState& tools, const TPrintRequest& request);
+// Gives how the job ended.
+TJobEnd PrintChosenDocuments(TPrinter& printer, std::span<TMDIChild* const> windows,
+                             const TToolState& tools, const TPrintRequest& request);

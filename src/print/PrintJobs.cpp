@@ -53,7 +53,7 @@ TPrintJob JobOf(const TPrintRequest& r) {
 // The job ended as the back-end ended: sent, or thrown away after Esc or an exception. Esc
 // is still heard while the finished job is written out (escPressed, a canvas's poll).
 template <class Print>
-void RunJob(TPrinter& printer, const std::function<bool()>& escPressed, Print&& print) {
+TJobEnd RunJob(TPrinter& printer, const std::function<bool()>& escPressed, Print&& print) {
     int result = -1;
     try {
         result = print();
@@ -61,22 +61,27 @@ void RunJob(TPrinter& printer, const std::function<bool()>& escPressed, Print&& 
         printer.Abort();
         throw;
     }
-    if (result == 0 && printer.EndDoc(escPressed) != TJobEnd::Stopped) return;
-    if (result != 0) printer.Abort();
+    if (result == 0) {
+        const TJobEnd end = printer.EndDoc(escPressed);
+        if (end != TJobEnd::Stopped) return end;
+    } else {
+        printer.Abort();
+    }
     TellStopped();
+    return TJobEnd::Stopped;
 }
 
 } // namespace
 
-void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request) {
-    if (!MagnificationAccepted(request.Magnification)) return;
+TJobEnd PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request) {
+    if (!MagnificationAccepted(request.Magnification)) return TJobEnd::Failed;
     printer.Title = QFileInfo(request.DocumentName).fileName();
-    if (!printer.BeginDoc()) return;
+    if (!printer.BeginDoc()) return TJobEnd::Failed;
     // The back-ends' Esc poll, and the job's end, pump the events.
     const TCanvasWalk walk(sc);
     const TPrintJob job = JobOf(request);
     const auto escPressed = [&sc] { return sc.CheckEsc(); };
-    RunJob(printer, escPressed, [&] {
+    return RunJob(printer, escPressed, [&] {
         if (sc.PrintSettings().BMP_Print) {
             SetRasterPrintResolution(sc);
             return PrintRaster(sc, printer, job);
@@ -102,11 +107,11 @@ int PrintPage(TScaleCanvas& sc, TPrintPage& page, const TPrintRequest& request) 
     return PrintVector(sc, page, JobOf(vectors));
 }
 
-void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents,
-                    const TPrintRequest& request) {
-    if (!MagnificationAccepted(request.Magnification)) return;
+TJobEnd PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents,
+                       const TPrintRequest& request) {
+    if (!MagnificationAccepted(request.Magnification)) return TJobEnd::Failed;
     printer.Title = QStringLiteral("複数ページ印刷（ %1 ）").arg(documents.size());
-    if (!printer.BeginDoc()) return;
+    if (!printer.BeginDoc()) return TJobEnd::Failed;
     // Every page's drawing waits for the whole job: the job's end polls the last one.
     std::deque<TCanvasWalk> walks;
     for (const TPrintDocument& document : documents)
@@ -115,7 +120,7 @@ void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents
     const auto escPressed = [&] {
         return !documents.empty() && documents.back().Canvas->CheckEsc();
     };
-    RunJob(printer, escPressed, [&] {
+    return RunJob(printer, escPressed, [&] {
         for (size_t k = 0; k < documents.size(); ++k) {
             TPrintRequest page = request;
             page.DocumentName = documents[k].Caption;

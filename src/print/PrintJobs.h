@@ -35,8 +35,9 @@ struct TPrintRequest {
 // BeginDoc, the raster back-end at ImagePrintDPI when the canvas's BMP_Print is set, else the
 // vector back-end at the printer's resolution, then EndDoc, or Abort with
 // "データ転送処理は中止されました" after Esc, also when Esc comes while the job is written out.
-// An exception from a back-end aborts the job and goes on to the caller.
-void PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request);
+// An exception from a back-end aborts the job and goes on to the caller. Gives how the job ended:
+// Failed also when it was refused or could not begin (the user was told why).
+TJobEnd PrintRegion(TScaleCanvas& sc, TPrinter& printer, const TPrintRequest& request);
 
 // One page into a job already begun, always as vectors, with the progress window
 // "<file name>の印刷中" shown meanwhile. 0 when done, -1 after "倍率設定エラー" or Esc (the
@@ -53,6 +54,7 @@ struct TPrintDocument {
 // with the request's region and options. A page stopped by Esc aborts the job with
 // "データ転送処理は中止されました" and the later documents are not sent; a magnification out of
 // range shows "倍率設定エラー" and starts no job; an exception aborts the job and goes on to the
-// caller. The caller gives the documents their pen widths and dot and dash lengths first.
-void PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents,
-                    const TPrintRequest& request);
+// caller. The caller gives the documents their pen widths and dot and dash lengths first. Gives
+// how the job ended, as PrintRegion does.
+TJobEnd PrintDocuments(TPrinter& printer, std::span<const TPrintDocument> documents,
+                       const TPrintRequest& request);

@@ -25,9 +25,10 @@ int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y
 int CopyRegionAsBitmap(TScaleCanvas& sc, float x1, float y1, float x2, float y2, float width,
                        float height);
 // The file's extension, ".bmp" or ".jpg" without regard to case, chooses the format; any other
-// is refused (-1) before anything is drawn.
+// is refused (-1) before anything is drawn. A file that could not be written gives -1 with the
+// system's reason in error (CP932), when asked for; error is left alone in every other case.
 int SaveRegionAsImage(TScaleCanvas& sc, const std::string& fileName, float x1, float y1, float x2,
-                      float y2, float width, float height);
+                      float y2, float width, float height, std::string* error = nullptr);
 
 // The picture's size in dots at the reference resolution: floor(mm x dpi / 25.4 + 0.5).
 int ExportDots(float mm);

@@ -15,6 +15,7 @@
 #include "frame/UserFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -288,6 +290,43 @@ TEST_F(EditingByUserTest, FigureSaveOfAPolygonShowsItsBoxAboutTheBasePoint) {
             EXPECT_NEAR(values[i].toFloat(), expected[i], 1e-3f * (1 + std::fabs(expected[i])))
                 << shown.toStdString() << " value " << i;
         EXPECT_EQ(frame->StatusText(0), QString()) << "nothing was saved";
+    }
+}
+
+// The figure save asks before it writes over a figure file that is there, as every save does:
+// No keeps the file's bytes, Yes writes the figure.
+TEST_F(EditingByUserTest, FigureSaveOverAFileAsksFirst) {
+    QTemporaryDir folder;
+    const std::string path = QStringToCp932(folder.filePath("part.jwk"));
+    const QString question =
+        "同名ファイル\n" + Cp932ToQString(path) + "が存在します。\n上書きしてよいですか？";
+    TScaleCanvas& sc = window->SC;
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+        PutFileBytes(path, "earlier figure");
+        TScriptedFileDialogs dialogs;
+        dialogs.Choose({path});
+        questions.Shown.clear();
+        questions.Answers = {answer};
+        sc.ClearShapes();
+        Pick("AddLineAction");
+        Click(Qt::LeftButton, {110, 120});
+        Click(Qt::LeftButton, {150, 120});
+        ASSERT_EQ(sc.Lines.Count(), 1);
+        Pick("FileSaveZukeiAction");
+        Click(Qt::LeftButton, {80, 80});
+        Click(Qt::RightButton, {180, 160});
+        ASSERT_EQ(engine->CommandStep, 3);
+        Click(Qt::LeftButton, {100, 100});
+        EXPECT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(questions.Texts(), std::vector<QString>{question});
+        const std::string bytes = FileBytes(path);
+        if (answer == mrNo) {
+            EXPECT_EQ(bytes, "earlier figure");
+        } else {
+            EXPECT_NE(bytes, "earlier figure");
+            EXPECT_GT(bytes.size(), 100u);
+        }
     }
 }
 

@@ -18,8 +18,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
 #include "support/DrawingFiles.h"
-#include "support/FileModes.h"
 #include "support/EventPump.h"
+#include "support/FileModes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -459,9 +460,9 @@ TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
             frame.ActionNamed("FileSaveAsAction")->trigger();
         }
         ASSERT_EQ(questions.Shown.size(), 1u) << c.Name << ": one message, no question";
-        EXPECT_EQ(questions.Shown[0].text,
-                  path + " を保存できませんでした。\n" + Cp932ToQString(ErrorText(EACCES)) +
-                      "\n元のファイルは変更されていません。")
+        EXPECT_EQ(questions.Shown[0].text, path + " を保存できませんでした。\n" +
+                                               Cp932ToQString(ErrorText(EACCES)) +
+                                               "\n元のファイルは変更されていません。")
             << c.Name;
         EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】") << c.Name;
         EXPECT_EQ(FileBytes(path), before) << c.Name;
@@ -489,6 +490,49 @@ TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
     EXPECT_TRUE(shown.contains(Cp932ToQString(plan))) << shown.toStdString();
     for (const char* name : {"plan.KST", "plan.jwc", "plan.dxf", "copy.ABL"})
         ::chmod(folder.filePath(name).toLocal8Bit().constData(), 0644);
+}
+
+// 上書き保存 of a colleague's drawing by a member of its group keeps it theirs: owner, group,
+// mode and the file itself (its inode), with the new drawing in it.
+TEST_F(FileCommandsTest, SavingAColleaguesDrawingKeepsItTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a colleague's drawing";
+    const std::string plan = PathOf("plan.KST");
+    ASSERT_TRUE(WriteTestDrawing(plan, {{10, 20, 110, 20}}));
+    constexpr uid_t kColleague = 1234, kSaver = 65534;
+    constexpr gid_t kUsers = 100;
+    ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0);
+    ASSERT_EQ(::chmod(plan.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const TFileIdentity before = FileIdentityOf(plan);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.OpenDocumentFile(plan);
+    ASSERT_NE(document, nullptr);
+    document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0);
+    questions.Answers = {mrYes}; // overwrite
+    // The program's own files (the history) are the saver's, as a user's own are.
+    const auto programFilesOwnedBy = [](uid_t owner) {
+        QDirIterator files(ProgramFolderPath(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            ::lchown(QFile::encodeName(files.next()).constData(), owner, owner);
+        ::chown(QFile::encodeName(ProgramFolderPath()).constData(), owner, owner);
+    };
+    programFilesOwnedBy(kSaver);
+    {
+        const TAsUser member(kSaver, kSaver, {kUsers});
+        ASSERT_TRUE(member.Active());
+        frame.ActionNamed("FileSaveAction")->trigger();
+    }
+    programFilesOwnedBy(0);
+    ASSERT_EQ(questions.Shown.size(), 1u);
+    EXPECT_EQ(questions.Shown[0].text,
+              "同名ファイル\n" + Cp932ToQString(plan) + "が存在します。\n上書きしてよいですか？");
+    EXPECT_FALSE(document->SC.Modified);
+    EXPECT_EQ(FileIdentityOf(plan), before);
+    std::vector<TTestLine> lines;
+    ASSERT_TRUE(ReadTestDrawing(plan, lines));
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 // A drawing with a text of each kind 1..10 in the kind's sizes and polygons of 0, 1, 2 and 3

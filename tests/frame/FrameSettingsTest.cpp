@@ -9,15 +9,18 @@
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
 #include "support/FieldDialogCases.h"
+#include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -33,8 +37,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -464,8 +470,11 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
         ASSERT_EQ(dialogs.Requests.size(), 1u) << c.Name;
         EXPECT_EQ(dialogs.Requests[0].Title, "画像の保存");
         EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.Written) << c.Name;
+        const QString reason = c.Line ? "画像を作成できませんでした。" : "保存する図形がありません。";
         EXPECT_EQ(questions.Texts(),
-                  c.Written ? std::vector<QString>{} : std::vector<QString>{"保存に失敗しました。"})
+                  c.Written ? std::vector<QString>{}
+                            : std::vector<QString>{QString::fromStdString(file) +
+                                                   " を保存できませんでした。\n" + reason})
             << c.Name;
         if (c.Written) {
             const TBitmap picture = ReadPictureFile(file);
@@ -473,6 +482,63 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
             EXPECT_EQ(picture.Height(), 1123) << c.Name;
         }
     }
+}
+
+// The picture save asks before it writes over a file that is there, as every save does; a file
+// that cannot be written is refused with its name and the system's reason, before any question.
+TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
+    document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1);
+    const std::string file = (ProgramFolderPath() + "/there.bmp").toStdString();
+    const QString question = "同名ファイル\n" + QString::fromStdString(file) +
+                             "が存在します。\n上書きしてよいですか？";
+    struct TCase {
+        const char* Name;
+        mode_t Mode;
+        std::vector<int> Answers;
+        std::vector<QString> Shown;
+        bool Replaced;
+    } const cases[] = {
+        {"No keeps the file", 0644, {mrNo}, {question}, false},
+        {"Yes writes the picture", 0644, {mrYes}, {question}, true},
+        {"a read-only file is refused", 0444, {},
+         {QString::fromStdString(file) + " を保存できませんでした。\n" +
+          Cp932ToQString(ErrorText(EACCES)) + "\n元のファイルは変更されていません。"},
+         false},
+    };
+    for (const TCase& c : cases) {
+        const std::string old = "twelve bytes";
+        PutFileBytes(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), c.Mode), 0);
+        TScriptedQuestions questions;
+        questions.Answers.assign(c.Answers.begin(), c.Answers.end());
+        TScriptedFileDialogs dialogs;
+        dialogs.Choose({file});
+        Frame().ActionNamed("BMP1")->trigger();
+        EXPECT_EQ(questions.Texts(), c.Shown) << c.Name;
+        if (c.Replaced) {
+            EXPECT_EQ(ReadPictureFile(file).Width(), 1587) << c.Name;
+        } else {
+            EXPECT_EQ(FileBytes(file), old) << c.Name;
+        }
+        ::chmod(file.c_str(), 0644);
+    }
+
+    // The question the user sees, as a picture.
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose({file});
+    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/picture-save-overwrite-question.png");
+        box->button(QMessageBox::No)->click();
+    });
+    Frame().ActionNamed("BMP1")->trigger();
+    SetUserQuestions(scripted);
+    EXPECT_EQ(shown, question);
 }
 
 TEST_F(DocumentToolsTest, StatisticsAndAutosaveInterval) {

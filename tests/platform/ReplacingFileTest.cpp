@@ -2,6 +2,7 @@
 // disk, a failed flush, close or rename, a folder that cannot be written), and through links.
 #include "platform/ReplacingFile.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
 #include "support/FileModes.h"
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
+#include <climits>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -35,6 +38,13 @@ struct TCallsGuard {
     explicit TCallsGuard(const TReplaceFileCalls& calls) { SetReplaceFileCalls(calls); }
     ~TCallsGuard() { SetReplaceFileCalls({}); }
 };
+
+// The temporaries of the file left in the system's temporary folder.
+QStringList TemporariesInSystemFolder(const std::string& fileName) {
+    return QDir(QDir::tempPath())
+        .entryList({QString::fromStdString(".ks" + NameHash(fileName) + ".~*")},
+                   QDir::Files | QDir::Hidden);
+}
 
 int writeCalls = 0;
 size_t bytesTaken = 0;
@@ -189,7 +199,8 @@ class TWithoutFolderOverride {
     bool dropped = false;
 };
 
-TEST(ReplacingFile, AFolderThatCannotBeWrittenFailsTheSave) {
+// A file the user may write in a folder the user may not is written in place.
+TEST(ReplacingFile, AWritableFileInAFolderThatCannotBeWrittenIsSavedInPlace) {
     TFolder f;
     PutFileBytes(f.At("locked.txt"), "old");
     ASSERT_EQ(::chmod(f.Path().c_str(), 0555), 0);
@@ -203,9 +214,10 @@ TEST(ReplacingFile, AFolderThatCannotBeWrittenFailsTheSave) {
     }
     ::chmod(f.Path().c_str(), 0755);
     if (probeMade) GTEST_SKIP() << "this process may write into any folder";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(FileBytes(f.At("locked.txt")), "old");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(FileBytes(f.At("locked.txt")), "new");
     EXPECT_EQ(f.Names(), QStringList{"locked.txt"});
+    EXPECT_EQ(TemporariesInSystemFolder("locked.txt"), QStringList());
 }
 
 // A user who saves onto a link means the file the link names: that file gets the new bytes, the
@@ -254,6 +266,196 @@ TEST(ReplacingFile, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
                                .entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)
                                .size();
         EXPECT_EQ(inReal, c.fileReplaced == "real/new.txt" ? 2 : 1) << c.name;
+    }
+}
+
+// A colleague: an ordinary user who belongs to the group "users" besides a primary group of
+// their own.
+constexpr uid_t kColleague = 65534;
+constexpr gid_t kColleaguesOwnGroup = 65534;
+constexpr gid_t kUsers = 100;
+constexpr uid_t kOtherOwner = 1234;
+const std::vector<gid_t> kUsersOnly{kUsers};
+
+// A save keeps the file what it was: its owner, group, mode, access list and other names. Where
+// the rename of a temporary would lose any of that, or cannot be done in the folder, the file is
+// written in place and stays the same file.
+TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs files of other users, made as root";
+    struct TCase {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool byColleague; // else by this process (root)
+        bool hardLink = false;
+        bool accessList = false;
+        bool samePlace = false; // written in place: the same file afterwards
+    } const cases[] = {
+        {"root saves another user's drawing of a group", 0755, kOtherOwner, kUsers, 0664, false},
+        {"a group member saves a colleague's drawing", 0777, kOtherOwner, kUsers, 0664, true, false,
+         false, true},
+        {"the owner saves a drawing of a group that is not their primary one", 0777, kColleague,
+         kUsers, 0640, true},
+        {"a drawing with a second name", 0755, 0, 0, 0644, false, true, false, true},
+        {"a drawing with an access list", 0755, 0, 0, 0640, false, false, true},
+        {"a colleague's drawing with an access list", 0777, kOtherOwner, kUsers, 0664, true, false,
+         true, true},
+        {"a writable drawing in a folder the saver may not write", 0755, 0, 0, 0666, true, false,
+         false, true},
+    };
+    for (const TCase& c : cases) {
+        TFolder f;
+        const std::string path = f.At("plan.KST"), second = f.At("second.KST");
+        PutFileBytes(path, "old drawing");
+        if (c.hardLink) {
+            ASSERT_EQ(::link(path.c_str(), second.c_str()), 0) << c.name;
+        }
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+        if (c.accessList && !GiveAccessList(path, kOtherOwner + 1)) {
+            GTEST_SKIP() << "this file system keeps no access lists";
+        }
+        ASSERT_EQ(::chmod(f.Path().c_str(), c.folderMode), 0) << c.name;
+        const TFileIdentity before = FileIdentityOf(path);
+        const std::string accessList = AccessListOf(path);
+        const QStringList names = f.Names();
+        bool saved;
+        std::string reason;
+        {
+            std::optional<TAsUser> colleague;
+            if (c.byColleague) colleague.emplace(kColleague, kColleaguesOwnGroup, kUsersOnly);
+            ASSERT_TRUE(!colleague || colleague->Active()) << c.name;
+            saved = SaveFileBytes(path, "new drawing, longer than the old one", reason);
+        }
+        EXPECT_TRUE(saved) << c.name << ": " << reason;
+        EXPECT_EQ(FileBytes(path), "new drawing, longer than the old one") << c.name;
+        TFileIdentity after = FileIdentityOf(path);
+        if (!c.samePlace) after.Inode = before.Inode;
+        EXPECT_EQ(after, before) << c.name;
+        EXPECT_EQ(AccessListOf(path), accessList) << c.name;
+        if (c.hardLink) {
+            EXPECT_EQ(FileBytes(second), "new drawing, longer than the old one") << c.name;
+        }
+        EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
+        EXPECT_EQ(TemporariesInSystemFolder("plan.KST"), QStringList()) << c.name;
+        ::chmod(f.Path().c_str(), 0755);
+    }
+}
+
+// The disk under a save in place: writes and flushes into the file being saved (known by its
+// inode) or into the copy of its old bytes (known by its name) fail as the case says.
+ino_t savedInode = 0;
+int writesIntoFile = 0;
+enum class TFileFault { None, SecondWriteFails, EveryWriteAfterTheFirstFails, FlushFails };
+TFileFault fileFault = TFileFault::None;
+
+bool IsSavedFile(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && status.st_ino == savedInode;
+}
+bool IsCopyOfOldBytes(int fd) {
+    char name[PATH_MAX];
+    const ssize_t size =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    return size > 4 && std::string_view(name, size_t(size)).ends_with(".old");
+}
+ssize_t FaultyFileWrite(int fd, const void* data, size_t size) {
+    if (IsSavedFile(fd)) {
+        const int call = ++writesIntoFile;
+        if (call == 1) return ::write(fd, data, size < 3 ? size : 3);
+        if (fileFault == TFileFault::EveryWriteAfterTheFirstFails ||
+            (fileFault == TFileFault::SecondWriteFails && call == 2))
+            return errno = ENOSPC, -1;
+    }
+    return ::write(fd, data, size);
+}
+ssize_t CopyCannotBeWritten(int fd, const void* data, size_t size) {
+    if (IsCopyOfOldBytes(fd)) return errno = ENOSPC, -1;
+    return ::write(fd, data, size);
+}
+int FirstFileFlushFails(int fd) {
+    if (IsSavedFile(fd) && ++writesIntoFile == 1) return errno = EIO, -1;
+    return ::fsync(fd);
+}
+
+// A save into the file itself that fails on the way leaves the file's old bytes in it, whole: it
+// writes them back from the copy made before. Where even that fails, the copy stays and the
+// save's message names it.
+TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
+    struct TCase {
+        const char* name;
+        TReplaceFileCalls calls;
+        TFileFault fault;
+        int error;
+        bool copyKept;
+    } const cases[] = {
+        {"a write into the file fails part way",
+         {.Write = FaultyFileWrite},
+         TFileFault::SecondWriteFails,
+         ENOSPC,
+         false},
+        {"the flush of the file fails",
+         {.Fsync = FirstFileFlushFails},
+         TFileFault::None,
+         EIO,
+         false},
+        {"the copy of the old bytes cannot be made",
+         {.Write = CopyCannotBeWritten},
+         TFileFault::None,
+         ENOSPC,
+         false},
+        {"the old bytes cannot be written back",
+         {.Write = FaultyFileWrite},
+         TFileFault::EveryWriteAfterTheFirstFails,
+         ENOSPC,
+         true},
+    };
+    const std::string old = "old drawing, the one on disk", next(200000, 'n');
+    for (const TCase& c : cases) {
+        TFolder f;
+        // A second name makes the save go into the file itself.
+        const std::string path = f.At("plan.KST");
+        PutFileBytes(path, old);
+        ASSERT_EQ(::link(path.c_str(), f.At("second.KST").c_str()), 0);
+        const QStringList names = f.Names();
+        savedInode = FileIdentityOf(path).Inode;
+        writesIntoFile = 0;
+        fileFault = c.fault;
+        std::string reason;
+        bool saved;
+        {
+            TCallsGuard guard(c.calls);
+            saved = SaveFileBytes(path, next, reason);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(reason, ErrorText(c.error)) << c.name;
+        const std::string copy = KeptOriginalOf(path);
+        if (!c.copyKept) {
+            EXPECT_EQ(FileBytes(path), old) << c.name;
+            EXPECT_EQ(FileBytes(f.At("second.KST")), old) << c.name;
+            EXPECT_EQ(copy, "") << c.name;
+            EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
+            EXPECT_EQ(SaveFailedText(path, reason),
+                      Cp932ToQString(path) + " を保存できませんでした。\n" +
+                          Cp932ToQString(reason) + "\n元のファイルは変更されていません。")
+                << c.name;
+            continue;
+        }
+        ASSERT_NE(copy, "") << c.name;
+        EXPECT_EQ(FileBytes(copy), old) << c.name;
+        EXPECT_EQ(SaveFailedText(path, reason),
+                  Cp932ToQString(path) + " を保存できませんでした。\n" + Cp932ToQString(reason) +
+                      "\n元のファイルの内容は次のファイルに残してあります。\n" +
+                      Cp932ToQString(copy))
+            << c.name;
+        // The next save that succeeds has nothing more to name.
+        ASSERT_TRUE(SaveFileBytes(path, next)) << c.name;
+        EXPECT_EQ(FileBytes(f.At("second.KST")), next) << c.name;
+        EXPECT_EQ(KeptOriginalOf(path), "") << c.name;
+        ::unlink(SystemPathBytes(copy).c_str());
+        EXPECT_EQ(f.Names(), names) << c.name;
     }
 }
 

@@ -14,8 +14,8 @@
 
 #include "dialogs/ListSortDlg.h"
 #include "support/DocumentWindowFixture.h"
-#include "support/FileModes.h"
 #include "support/FieldDialogCases.h"
+#include "support/FileModes.h"
 #include "support/ModeHandlersGuard.h"
 #include "support/PdfPages.h"
 #include "support/PrivateCups.h"
@@ -237,9 +237,16 @@ TEST(FilePrint, ThePdfHasTheModeOfAFileWrittenDirectly) {
             file.write("earlier print");
             file.close();
             ASSERT_EQ(::chmod(name.c_str(), mode_t(c.Before)), 0);
+            // A group's PDF stays the group's (root can make one of another owner).
+            if (::geteuid() == 0) ::chown(name.c_str(), 1234, 100);
         }
+        const TFileIdentity before = FileIdentityOf(name);
         f.PrintALine();
         EXPECT_EQ(FileModeOf(name), c.After) << c.Name;
+        if (c.Before >= 0) {
+            EXPECT_EQ(FileIdentityOf(name).Owner, before.Owner) << c.Name;
+            EXPECT_EQ(FileIdentityOf(name).Group, before.Group) << c.Name;
+        }
         EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{"print.pdf"})
             << c.Name;
@@ -254,6 +261,7 @@ TEST(FilePrint, ThePdfHasTheModeOfAFileWrittenDirectly) {
                                                       " に書き込めません。\n" +
                                                       Cp932ToQString(ErrorText(EACCES))}))
                 << c.Name;
+            EXPECT_EQ(f.frame.status[0], "【印刷できませんでした】編集できます。") << c.Name;
         } else {
             EXPECT_TRUE(bytes.startsWith("%PDF")) << c.Name;
             EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。") << c.Name;
@@ -311,7 +319,7 @@ TEST(FilePrint, WhatLiesUnderTheFramePrintsWhole) {
             f.tools.PrintDocumentCount = 2;
             f.tools.PenWidth.fill(0.35f);
             PrintServices().PrintDocuments = [&](const TPrintRequest& request) {
-                PrintChosenDocuments(f.printer, windows, f.tools, request);
+                return PrintChosenDocuments(f.printer, windows, f.tools, request);
             };
         }
         // The whole frame in the window, for the picture beside the page.

@@ -23,5 +23,6 @@ class TFileSaveZukei : public TRangeCommand {
 // Asks for the figure file's name in the save dialog (its folder the window's figure folder) and
 // writes the work buffer there with the base values. A work buffer without a line, arc, point or
 // text is refused with its message before any name is asked; a cancelled dialog or a name whose
-// extension is not exactly ".jwk" writes nothing. True when written.
+// extension is not exactly ".jwk" writes nothing, and neither does a file that is there when the
+// user does not answer Yes to the overwrite question. True when written.
 bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base);
