@@ -676,8 +676,16 @@ class ControlsDuringALoopTest : public RedrawInPumpActionTest {
             QToolButton* escape = ButtonOf("ESCAction");
             QTest::mouseClick(escape, Qt::LeftButton);
             EXPECT_TRUE(PumpUntil([&] { return commandRuns["ESCAction"] > escapes; }))
-                << name << ": the program answers after the loop";
+                << name << ": the program answers after the loop" << BoxesShown();
         }
+    }
+
+    // For a failure's message: the boxes open, and whether input is held.
+    std::string BoxesShown() {
+        std::string shown = HoldingInput() ? " (input held)" : "";
+        for (QWidget* box : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+            if (box) shown += std::string(" (") + box->metaObject()->className() + " open)";
+        return shown;
     }
 
     void CloseLeftBoxes() {
