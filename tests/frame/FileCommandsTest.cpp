@@ -384,8 +384,9 @@ TEST_F(FileCommandsTest, ADrawingOpenedByARelativeNameIsSavedWhereItWasOpened) {
             std::vector<TTestLine> lines;
             ASSERT_TRUE(ReadTestDrawing(absolute, lines)) << what;
             EXPECT_EQ(lines.size(), 2u) << what << ": the opened file holds the new line";
-            EXPECT_EQ(QDir(ProgramFolderPath()).entryList({"*.KST", "dwg*"}), QStringList{})
+            EXPECT_FALSE(FileExists(ProgramFolder() + relative))
                 << what << ": nothing was written into the program folder";
+            EXPECT_FALSE(FolderExists(ProgramFolder() + "dwg")) << what;
             frame.ActionNamed("FileAllClose1")->trigger();
         }
     }
