@@ -399,7 +399,49 @@ void TFileCommands::ReplaceStartDrawing() {
     frame_.CloseDocument(*start);
 }
 
+namespace {
+
+// The bytes of a path a message shows before it cuts the rest: a path the system refuses for its
+// length would fill the screen.
+constexpr size_t kShownPathBytes = 160;
+
+// The path's start, cut after a whole character.
+QString PathStartText(std::string_view path) {
+    if (path.size() <= kShownPathBytes) return PathText(path);
+    size_t cut = 0;
+    for (const size_t end : PathCharacterEnds(path))
+        if (end <= kShownPathBytes) cut = end;
+    return PathText(path.substr(0, cut)) + QStringLiteral("…");
+}
+
+QString TooLongText(std::string_view path) {
+    return QStringLiteral("ファイル名が長すぎるため開けません（%1 バイト）。\n[ %2 ]")
+        .arg(SystemPathBytes(path).size())
+        .arg(PathStartText(path));
+}
+
+} // namespace
+
 TMDIChild* TFileCommands::Open(const std::string& path) {
+    // From here on the drawing's path is absolute: a save moves the current folder (to the
+    // drawing's folder, or the program folder for one without), so a relative name would decide
+    // the file only when it is used, and write into another folder than the one it was opened in.
+    const std::string absolute = AbsolutePathAsGiven(path);
+    if (absolute.empty() && !path.empty()) {
+        ShowError(CannotReadText(path));
+        return nullptr;
+    }
+    // A path the system takes no file of would open as a new drawing that can never be saved.
+    if (PathTooLong(absolute)) {
+        ShowError(TooLongText(absolute));
+        return nullptr;
+    }
+    TMDIChild* opened = OpenWindow(absolute);
+    if (opened) WorkFolder = FolderOf(absolute);
+    return opened;
+}
+
+TMDIChild* TFileCommands::OpenWindow(const std::string& path) {
     if (!CheckNotOpen(path)) return nullptr;
     auto document = std::make_unique<TMDIChild>();
     document->SetDocumentPath(path);
@@ -430,9 +472,14 @@ TMDIChild* TFileCommands::Open(const std::string& path) {
 
     ReplaceStartDrawing();
     TMDIChild& opened = frame_.ShowDocument(std::move(document));
-    WorkFolder = FolderOf(path);
     frame_.DocumentOpened(opened);
     return &opened;
+}
+
+std::string TFileCommands::UserFolder() const {
+    if (!WorkFolder.empty() && FolderExists(WorkFolder) && !SameFile(WorkFolder, ProgramFolder()))
+        return WorkFolder;
+    return HomeFolder();
 }
 
 TMDIChild* TFileCommands::New() {
@@ -447,7 +494,8 @@ TMDIChild* TFileCommands::New() {
     };
     while (taken("NONAME" + std::to_string(number)))
         ++number;
-    return Open("NONAME" + std::to_string(number));
+    // A name without a folder: its save asks for one.
+    return OpenWindow("NONAME" + std::to_string(number));
 }
 
 // --- The opening side of the frame -------------------------------------------------------------
@@ -507,7 +555,7 @@ void TKsMainForm::FileOpen1Execute() {
     request.Title = "開く";
     request.Filter = QString::fromUtf8(kDrawingFilter);
     request.FilterIndex = 1;
-    request.Folder = Files.WorkFolder;
+    request.Folder = Files.UserFolder();
     request.Multiple = true;
     const TFileDialogResult chosen = FileDialogs().Open(request);
     if (!chosen.Accepted) return;
@@ -519,7 +567,8 @@ void TKsMainForm::FileOpen1Execute() {
             break;
         }
         if (!IsDrawingFileName(file)) continue;
-        if (OpenDocumentFile(file) && History) History->SetCurrentFile(file);
+        TMDIChild* opened = OpenDocumentFile(file);
+        if (opened && History) History->SetCurrentFile(opened->Hint);
     }
     OpenBatchCount = 0;
     SaveFrameSettings();
@@ -676,7 +725,11 @@ void TKsMainForm::RunBusy(const std::function<void()>& work) {
     work();
 }
 
-bool TFileCommands::SaveAs(TMDIChild& document, const std::string& path) {
+bool TFileCommands::SaveAs(TMDIChild& document, const std::string& name) {
+    // The writers move the current folder before they write: a relative name is taken where the
+    // user gave it, as Open takes it.
+    const std::string absolute = AbsolutePathAsGiven(name);
+    const std::string& path = absolute.empty() ? name : absolute;
     const TDocumentFormat* format = DocumentFormatOf(path);
     if (!format || !format->Write) {
         // Nothing is written: say so, and the drawing stays modified.
@@ -698,6 +751,7 @@ bool TFileCommands::SaveAs(TMDIChild& document, const std::string& path) {
     const bool written = format->Write(frame_, document, path);
     if (written) {
         document.SetDocumentPath(path);
+        WorkFolder = FolderOf(path);
         document.SC.Modified = false;
         frame_.UpdateTitle();
     }
@@ -726,7 +780,8 @@ void TFileCommands::SaveWithDialog(TMDIChild& document) {
     request.Title = "名前をつけて保存";
     request.Filter = QString::fromUtf8(kDrawingFilter);
     request.FilterIndex = SaveFilterIndexOf(document.Hint);
-    request.Folder = FolderOf(document.Hint);
+    const std::string folder = FolderOf(document.Hint);
+    request.Folder = folder.empty() ? UserFolder() : folder;
     request.FileName = std::string(FileNameOf(document.Hint));
     request.DefaultExt = SaveDefaultExt;
     request.TypeChange = SaveDialogTypeChange(request.Title);
@@ -786,7 +841,7 @@ void TKsMainForm::FileOpenActionExecute() {
     TFileBrowserRequest request;
     request.Jwc = request.Kst = true;
     request.Detail = true;
-    request.Folder = Files.WorkFolder;
+    request.Folder = Files.UserFolder();
     request.Palette = kDefaultPalette;
     ReadSettingsPalette(request.Palette);
     request.Area = frameGeometry();
@@ -795,8 +850,8 @@ void TKsMainForm::FileOpenActionExecute() {
         const std::string_view extension = ExtensionOf(chosen.FileName);
         if (SameExtension(extension, ".jwc") || SameExtension(extension, ".kst") ||
             SameExtension(extension, ".abl")) {
-            if (OpenDocumentFile(chosen.FileName) && History)
-                History->SetCurrentFile(chosen.FileName);
+            TMDIChild* opened = OpenDocumentFile(chosen.FileName);
+            if (opened && History) History->SetCurrentFile(opened->Hint);
             // Kept as the open dialog keeps it, without the trailing separator.
             std::string& folder = Files.WorkFolder;
             folder = chosen.Folder;

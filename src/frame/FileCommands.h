@@ -105,9 +105,11 @@ class TFileCommands {
     explicit TFileCommands(TFileCommandsHost& frame) : frame_(frame) {}
 
     // Opens the drawing at path in a new document window, its reader chosen by the extension; a
-    // missing file or an extension nothing reads is a new drawing of that name. Null when
-    // refused (already open, an empty path, a folder) or when the file could not be read: the
-    // user was told, and no window of it is left.
+    // missing file or an extension nothing reads is a new drawing of that name. A relative path
+    // is made absolute against the current folder first: the document keeps that path, whatever
+    // folder is current when it is saved. Null when refused (already open, an empty path, a
+    // folder, a path longer than the system takes) or when the file could not be read: the user
+    // was told, and no window of it is left.
     TMDIChild* Open(const std::string& path);
     // A new empty drawing "NONAME" + the first free number from (open documents + 1).
     TMDIChild* New();
@@ -117,13 +119,17 @@ class TFileCommands {
     void ReplaceStartDrawing();
     // Until set, the start-up drawing stays (it is set when the start-up drawing was made).
     bool KeepStartDrawing = true;
-    // The open and save dialogs' starting folder ([File] WorkDataIn); the folder of the latest
-    // drawing opened.
+    // The folder used last ([File] WorkDataIn): the folder of the latest drawing opened or saved.
     std::string WorkFolder;
+    // Where the open dialogs and the save dialog of a drawing without a folder start: the folder
+    // used last, unless that is gone or is the program folder (the settings, not the user's
+    // drawings); else the home folder.
+    std::string UserFolder() const;
 
-    // Writes the document under path by its extension; true when it was written (the document
-    // then has that name and is unmodified). An extension nothing writes is told.
-    bool SaveAs(TMDIChild& document, const std::string& path);
+    // Writes the document under name (a relative one made absolute, as Open makes it) by its
+    // extension; true when it was written (the document then has that name and is unmodified).
+    // An extension nothing writes is told.
+    bool SaveAs(TMDIChild& document, const std::string& name);
     // Under its own name; a name without extension goes through the save dialog.
     void Save(TMDIChild& document);
     // The document's comments, then the save dialog, then SaveAs; Cancel in either ends the
@@ -136,5 +142,8 @@ class TFileCommands {
     QString SaveDefaultExt = "Kst";
 
   private:
+    // Open for a path as the window keeps it (a new drawing's name has no folder).
+    TMDIChild* OpenWindow(const std::string& path);
+
     TFileCommandsHost& frame_;
 };

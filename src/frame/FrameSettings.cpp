@@ -90,7 +90,8 @@ void TKsMainForm::LoadEditSettings() {
 void TKsMainForm::LoadFrameSettings() {
     LoadEditSettings();
     const TIniFile ini(SettingsFilePath());
-    Files.WorkFolder = ini.ReadString("File", "WorkDataIn", ProgramFolder());
+    // No folder used yet: the dialogs start in the home folder (Files.UserFolder).
+    Files.WorkFolder = ini.ReadString("File", "WorkDataIn", "");
 
     ToolPanelsShown = ini.ReadInteger("Panel", "ToolPanel", 1) != 0;
     SetChecked(*this, "ShowToolBarAction", ToolPanelsShown);

@@ -15,6 +15,7 @@
 #include "frame/StartPaths.h"
 #include "frame/StatusPanel.h"
 #include "platform/EscPoller.h"
+#include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
@@ -366,7 +367,9 @@ void TKsMainForm::FirstIdle() {
 }
 
 void TKsMainForm::ReceivePath(const std::string& path) {
-    if (IsDrawingFileName(path)) {
+    // A later start hands over drawing paths only; one cut for its length lost its ending, and
+    // opening it tells the user it was not opened.
+    if (IsDrawingFileName(path) || PathTooLong(path)) {
         handedOver_.push_back(path);
         QTimer::singleShot(0, this, [this] { OpenHandedOver(); });
     }

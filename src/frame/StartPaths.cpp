@@ -1,6 +1,8 @@
 // Drawing paths from the command line, a later start and dropped files.
 #include "frame/StartPaths.h"
 #include "platform/FileSystem.h"
+#include "platform/PathForm.h"
+#include "platform/SingleInstance.h"
 
 #include <array>
 #include <cctype>
@@ -36,11 +38,19 @@ std::vector<std::string> JoinDrawingPaths(const std::vector<std::string>& argume
     return paths;
 }
 
+static_assert(kMaxHandOverBytes > kMaxPathBytes, "a cut path is still too long to name a file");
+
 std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {
     std::vector<std::string> forwarded;
     for (const std::string& path : paths) {
-        if (path.size() >= kMaxForwardedPathBytes) break;
-        forwarded.push_back(path);
+        if (path.size() <= kMaxHandOverBytes) {
+            forwarded.push_back(path);
+            continue;
+        }
+        size_t cut = 0;
+        for (const size_t end : PathCharacterEnds(path))
+            if (end <= kMaxHandOverBytes) cut = end;
+        forwarded.push_back(path.substr(0, cut));
     }
     return forwarded;
 }

@@ -14,9 +14,10 @@ bool IsDrawingFileName(std::string_view name);
 // after the last complete path are dropped.
 std::vector<std::string> JoinDrawingPaths(const std::vector<std::string>& arguments);
 
-// The paths a later start hands over: in order, up to the first path of kMaxForwardedPathBytes
-// bytes or more, which stops the forwarding.
-inline constexpr size_t kMaxForwardedPathBytes = 256;
+// The paths a later start hands over: every one, in order. One longer than a hand-over carries
+// (kMaxHandOverBytes, far above what the system takes) is cut there after a whole character: the
+// running program refuses the cut one for its length, naming its beginning, as it refuses any
+// path the system takes no file of, so the user learns which was not opened.
 std::vector<std::string> PathsToForward(const std::vector<std::string>& paths);
 
 // The absolute path of an existing file or folder, spelled as it is on disk (each part found

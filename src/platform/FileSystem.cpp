@@ -194,13 +194,16 @@ bool SetCurrentFolder(std::string_view folder) {
 }
 
 std::string AbsoluteFilePath(std::string_view path) {
-    const std::string resolved = ResolveFilePath(path);
-    if (resolved.empty()) return {};
-    std::string whole = resolved;
-    if (resolved.front() != '/') {
+    return AbsolutePathAsGiven(ResolveFilePath(path));
+}
+
+std::string AbsolutePathAsGiven(std::string_view path) {
+    if (path.empty()) return {};
+    std::string whole(path);
+    if (path.front() != '/') {
         char* current = ::getcwd(nullptr, 0);
         if (!current) return {};
-        whole = PathFromSystemBytes(current) + "/" + resolved;
+        whole = PathFromSystemBytes(current) + "/" + whole;
         std::free(current);
     }
     // "." and empty parts dropped, ".." taking the part before it away, as QDir::cleanPath does;
@@ -313,6 +316,18 @@ std::string_view FileNameOf(std::string_view path) {
 
 size_t SystemNameBytes(std::string_view name) {
     return SystemPathBytes(name).size();
+}
+
+bool PathTooLong(std::string_view path) {
+    const std::string name = SystemPathBytes(path);
+    if (name.size() > kMaxPathBytes) return true;
+    for (size_t from = 0; from <= name.size();) {
+        size_t end = name.find('/', from);
+        if (end == std::string::npos) end = name.size();
+        if (end - from > kMaxFileNameBytes) return true;
+        from = end + 1;
+    }
+    return false;
 }
 
 std::string FileNameWithin(std::string_view prefix, std::string_view stem,

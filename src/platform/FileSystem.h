@@ -5,6 +5,7 @@
 // is reached as well.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ std::string_view FileNameOf(std::string_view path);
 inline constexpr size_t kMaxFileNameBytes = 255;
 // The bytes a file name (without its folder) takes in the system's own form.
 size_t SystemNameBytes(std::string_view name);
+// The longest path the system's calls take, in bytes of its own form (PATH_MAX less the end).
+inline constexpr size_t kMaxPathBytes = PATH_MAX - 1;
+// True when the system reaches no file by this path: its own form passes kMaxPathBytes, or one
+// of its names kMaxFileNameBytes.
+bool PathTooLong(std::string_view path);
 // prefix + stem + ending, the stem cut after a whole character where the whole would pass
 // kMaxFileNameBytes.
 std::string FileNameWithin(std::string_view prefix, std::string_view stem, std::string_view ending);
@@ -68,6 +74,11 @@ bool SameFile(std::string_view a, std::string_view b);
 bool SetCurrentFolder(std::string_view folder);
 // The path made absolute against the current folder, after ResolveFilePath; empty stays empty.
 std::string AbsoluteFilePath(std::string_view path);
+// The path made absolute against the current folder with its bytes as given (no part looked up
+// or turned), its "." and empty parts dropped and each ".." taking the part before it away.
+// Empty for an empty path, and for a relative one when the current folder cannot be told (it
+// was removed).
+std::string AbsolutePathAsGiven(std::string_view path);
 
 // One entry of a folder as a file list shows it: the name (CP932), the size in bytes, the last
 // write time in local time as a day count (days since 1899-12-30, the fraction the time of day)

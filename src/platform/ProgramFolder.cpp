@@ -47,3 +47,7 @@ std::string UserCacheFolder() {
     QDir().mkpath(folder);
     return PathFromQString(QDir::cleanPath(folder)) + "/";
 }
+
+std::string HomeFolder() {
+    return PathFromQString(QDir::homePath());
+}

@@ -21,6 +21,10 @@ std::string SettingsFilePath();
 // folder while that is pointed elsewhere.
 std::string UserCacheFolder();
 
+// The user's home folder (no trailing '/'), where the user's own files are when nothing else
+// tells.
+std::string HomeFolder();
+
 // Points the program folder elsewhere (tests use a fresh temporary folder); an empty path goes
 // back to the per-user default.
 void SetProgramFolder(const QString& folder);

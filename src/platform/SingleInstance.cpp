@@ -20,7 +20,7 @@ constexpr char kRaiseMessage = 'R';
 constexpr char kAcknowledge = 'A';
 constexpr int kHeaderBytes = 5;
 // A path longer than this is no path: a damaged or hostile message ends the connection.
-constexpr quint32 kMaxMessageBytes = 64 * 1024;
+constexpr quint32 kMaxMessageBytes = quint32(kMaxHandOverBytes);
 
 // The socket lives in the user's runtime folder; its name carries a digest of the program
 // folder, so that separate program folders (tests) never meet.
@@ -83,6 +83,9 @@ TSingleInstance::TRole TSingleInstance::Start() {
 }
 
 bool TSingleInstance::Send(const std::vector<std::string>& paths, bool raise, int timeoutMs) {
+    // The receiver would end the connection at such a path, and the paths after it would be lost.
+    for (const std::string& path : paths)
+        if (path.size() > kMaxHandOverBytes) return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The running program may have taken the lock a moment ago and not be listening yet.

@@ -17,6 +17,10 @@
 
 class QLocalSocket;
 
+// The longest path one message carries, in bytes; a message that says it is longer ends the
+// connection unread, and Send sends no such path.
+inline constexpr size_t kMaxHandOverBytes = 64 * 1024;
+
 class TSingleInstance : public QObject {
   public:
     enum class TRole { Primary, Secondary, Failed };
@@ -35,7 +39,8 @@ class TSingleInstance : public QObject {
 
     // Secondary: hands every path (CP932 bytes) to the running program, one message each, each
     // acknowledged before the next goes; then, when `raise`, asks it to come to the front.
-    // False when the running program could not be reached or stopped answering.
+    // False when the running program could not be reached or stopped answering, and, before
+    // anything is sent, when a path is longer than kMaxHandOverBytes.
     bool Send(const std::vector<std::string>& paths, bool raise, int timeoutMs = 10000);
 
     // Primary: called for each path received, before it is acknowledged, and for a raise.

@@ -14,6 +14,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserQuestions.h"
@@ -289,9 +290,114 @@ TEST_F(FileCommandsTest, EveryRoadOpensGoodFilesAndRefusesDamagedOnes) {
     }
 }
 
+// The current folder, put back at the end of a test that moves it.
+class TCurrentFolderKept {
+  public:
+    TCurrentFolderKept() : folder_(QDir::currentPath()) {}
+    ~TCurrentFolderKept() { QDir::setCurrent(folder_); }
+    TCurrentFolderKept(const TCurrentFolderKept&) = delete;
+    TCurrentFolderKept& operator=(const TCurrentFolderKept&) = delete;
+
+  private:
+    QString folder_;
+};
+
+// A drawing opened by a name relative to the current folder, on every road, is saved into the
+// folder it was opened from, though a save moves the current folder to the program folder before
+// it writes; the names keep their bytes (a backslash, Shift-JIS bytes that are no UTF-8).
+TEST_F(FileCommandsTest, ADrawingOpenedByARelativeNameIsSavedWhereItWasOpened) {
+    struct TRoad {
+        const char* Name;
+        std::function<void(TKsMainForm&, const std::string&)> Open;
+    };
+    TFileBrowserResult browsed;
+    const TFileBrowserRunner previousBrowser =
+        SetFileBrowserRunner([&browsed](const TFileBrowserRequest&) { return browsed; });
+    const TRoad roads[] = {
+        {"command line",
+         [](TKsMainForm& frame, const std::string& name) {
+             frame.CommandLine = {name};
+             frame.FirstIdle();
+         }},
+        {"later start",
+         [](TKsMainForm& frame, const std::string& name) {
+             frame.ReceivePath(name);
+             for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+                 Pump();
+         }},
+        {"dropped",
+         [](TKsMainForm& frame, const std::string& name) { frame.OpenDroppedFiles({name}); }},
+        {"open dialog",
+         [this](TKsMainForm& frame, const std::string& name) {
+             dialogs.Choose({name});
+             frame.ActionNamed("FileOpen1")->trigger();
+         }},
+        {"file browser",
+         [&browsed](TKsMainForm& frame, const std::string& name) {
+             browsed = {true, name, "./"};
+             frame.ActionNamed("FileOpenAction")->trigger();
+         }},
+        {"recent list of an earlier run",
+         [](TKsMainForm& frame, const std::string& name) {
+             frame.History->SetCurrentFile(name);
+             frame.History->SetCurrentFile({});
+             ASSERT_FALSE(frame.History->Items().empty());
+             frame.History->Items().front()->trigger();
+         }},
+    };
+    const struct {
+        const char* Bytes; // the file's name as the system holds it
+        QString Shown;
+    } names[] = {
+        {"plan.KST", "plan.KST"},
+        {"dwg\\plan.KST", "dwg\\plan.KST"},
+        {"\x8c\x76\x89\xe6.KST", QStringLiteral("計画.KST")}, // Shift-JIS, no UTF-8
+    };
+    const TCurrentFolderKept kept;
+    const std::string userFolder = PathFromQString(folder.path());
+    for (const TRoad& road : roads) {
+        for (const auto& name : names) {
+            const std::string what = std::string(road.Name) + ", " + name.Shown.toStdString();
+            const std::string relative = PathFromSystemBytes(name.Bytes);
+            const std::string absolute = userFolder + "/" + relative;
+            ASSERT_TRUE(WriteTestDrawing(absolute, {{10, 20, 110, 20}})) << what;
+            ASSERT_TRUE(SetCurrentFolder(userFolder));
+            TKsMainForm frame;
+            if (std::string_view(road.Name) != "command line") frame.FirstIdle();
+            road.Open(frame, relative);
+            TMDIChild* document = frame.ActiveDocument();
+            ASSERT_NE(document, nullptr) << what;
+            ASSERT_EQ(document->Caption(), name.Shown) << what;
+            EXPECT_EQ(document->Hint, absolute) << what;
+
+            // A save moves the current folder where pictures are looked for: the program folder
+            // for a drawing whose name has no folder.
+            ASSERT_TRUE(SetCurrentFolder(ProgramFolder()));
+            ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0);
+            questions.Shown.clear();
+            questions.Answers = {mrYes};
+            frame.ActionNamed("FileSaveAction")->trigger();
+            ASSERT_EQ(questions.Shown.size(), 1u) << what;
+            EXPECT_EQ(questions.Shown[0].text, "同名ファイル\n" + PathToQString(absolute) +
+                                                   "が存在します。\n上書きしてよいですか？")
+                << what;
+            EXPECT_FALSE(document->SC.Modified) << what;
+            std::vector<TTestLine> lines;
+            ASSERT_TRUE(ReadTestDrawing(absolute, lines)) << what;
+            EXPECT_EQ(lines.size(), 2u) << what << ": the opened file holds the new line";
+            EXPECT_FALSE(FileExists(ProgramFolder() + relative))
+                << what << ": nothing was written into the program folder";
+            EXPECT_FALSE(FolderExists(ProgramFolder() + "dwg")) << what;
+            frame.ActionNamed("FileAllClose1")->trigger();
+        }
+    }
+    SetFileBrowserRunner(previousBrowser);
+}
+
 TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
     TKsMainForm frame;
     frame.FirstIdle();
+    const std::string usedLast = frame.Files.WorkFolder;
     frame.ActiveDocument()->SC.Modified = true; // an edited start-up drawing stays
     frame.ActionNamed("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME1", "NONAME2"}));
@@ -302,10 +408,73 @@ TEST_F(FileCommandsTest, NewDrawingRoadAndItsNumbers) {
     frame.ActionNamed("FileNew1")->trigger();
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"NONAME2", "NONAME3"}));
     EXPECT_TRUE(questions.Shown.empty());
-    EXPECT_EQ(frame.Files.WorkFolder, "") << "a new drawing has no folder";
+    EXPECT_EQ(frame.Files.WorkFolder, usedLast) << "a new drawing has no folder to remember";
     TMDIChild* document = frame.ActiveDocument();
     EXPECT_EQ(document->SC.GetLineCount(), 0);
     EXPECT_EQ(document->SC.LinePattern().LineStyle, 1);
+}
+
+// The save dialog of a drawing without a folder, and the open dialog, start where the user
+// works: the folder used last (a drawing opened or saved there, or kept in the settings from an
+// earlier run), else the home folder; never the program folder, which holds the settings.
+TEST_F(FileCommandsTest, TheDialogsOfADrawingWithoutAFolderStartWhereTheUserWorks) {
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir homeFolder;
+    ASSERT_TRUE(qputenv("HOME", homeFolder.path().toUtf8()));
+    const std::string user = PathFromQString(folder.path());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("saved"));
+    const std::string plan = user + "/plan.KST";
+    ASSERT_TRUE(WriteTestDrawing(plan, {}));
+    const struct {
+        const char* Name;
+        std::string Setting; // [File] WorkDataIn of an earlier run; empty for none
+        std::function<void(TKsMainForm&)> Before;
+        std::string Expected;
+    } cases[] = {
+        {"first run", "", [](TKsMainForm&) {}, PathFromQString(homeFolder.path())},
+        {"the program folder kept by an earlier run", ProgramFolder(), [](TKsMainForm&) {},
+         PathFromQString(homeFolder.path())},
+        {"a folder since removed", user + "/gone", [](TKsMainForm&) {},
+         PathFromQString(homeFolder.path())},
+        {"the user's folder kept by an earlier run", user, [](TKsMainForm&) {}, user},
+        {"a drawing opened, then a new one",
+         "",
+         [this, &plan](TKsMainForm& frame) {
+             dialogs.Choose({plan});
+             frame.ActionNamed("FileOpen1")->trigger();
+             frame.ActionNamed("FileNew1")->trigger();
+         },
+         user},
+        {"a drawing saved, then a new one",
+         "",
+         [this, &user](TKsMainForm& frame) {
+             dialogs.Choose({user + "/saved/first.KST"}, 2);
+             frame.ActionNamed("FileSaveAsAction")->trigger();
+             frame.ActionNamed("FileNew1")->trigger();
+         },
+         user + "/saved"},
+    };
+    for (const auto& c : cases) {
+        TIniFile settings(SettingsFilePath());
+        if (c.Setting.empty())
+            settings.DeleteKey("File", "WorkDataIn");
+        else
+            ASSERT_TRUE(settings.WriteString("File", "WorkDataIn", c.Setting));
+        TKsMainForm frame;
+        frame.FirstIdle();
+        c.Before(frame);
+        ASSERT_NE(frame.ActiveDocument(), nullptr) << c.Name;
+        ASSERT_EQ(FolderOf(frame.ActiveDocument()->Hint), "") << c.Name;
+        dialogs.Requests.clear();
+        frame.ActionNamed("FileSaveAction")->trigger();
+        frame.ActionNamed("FileOpen1")->trigger();
+        ASSERT_EQ(dialogs.Requests.size(), 2u) << c.Name;
+        EXPECT_EQ(dialogs.Requests[0].Title, "名前をつけて保存") << c.Name;
+        EXPECT_EQ(dialogs.Requests[0].Folder, c.Expected) << c.Name;
+        EXPECT_EQ(dialogs.Requests[1].Folder, c.Expected) << c.Name << ", the open dialog";
+        frame.ActiveDocument()->SC.Modified = false;
+    }
+    qputenv("HOME", home);
 }
 
 TEST_F(FileCommandsTest, StartDrawingIsReplacedOnceAndOpenFilesAreNotOpenedTwice) {
@@ -1209,7 +1378,10 @@ TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
             requests.push_back(request);
             return answer;
         });
-    ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", "/start/here"));
+    // The folder used last; the browser starts there.
+    const std::string start = QStringToCp932(folder.path()) + "/start";
+    ASSERT_TRUE(QDir(folder.path()).mkdir("start"));
+    ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", start));
     TKsMainForm frame;
     frame.FirstIdle();
     QAction* action = frame.ActionNamed("FileOpenAction");
@@ -1222,13 +1394,13 @@ TEST_F(FileCommandsTest, TheFileBrowserOpensTheDrawingChosenThere) {
     const TFileBrowserRequest& asked = requests[0];
     EXPECT_TRUE(asked.Jwc && asked.Kst && asked.Detail);
     EXPECT_FALSE(asked.Bmp || asked.Jpg || asked.Jwk || asked.Abl);
-    EXPECT_EQ(asked.Folder, "/start/here");
+    EXPECT_EQ(asked.Folder, start);
     EXPECT_EQ(Captions(frame), std::vector<QString>{"NONAME1"});
 
     answer = {true, PathOf("notes.txt"), QStringToCp932(folder.path()) + "/"};
     action->trigger();
     ASSERT_EQ(questions.Texts(), std::vector<QString>{"開けるファイルではありません"});
-    EXPECT_EQ(frame.Files.WorkFolder, "/start/here");
+    EXPECT_EQ(frame.Files.WorkFolder, start);
 
     answer = {true, path, QStringToCp932(folder.path()) + "/"};
     action->trigger();

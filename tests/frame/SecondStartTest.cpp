@@ -3,6 +3,8 @@
 #include "document/ChildWin.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "support/DrawingFiles.h"
@@ -10,8 +12,10 @@
 #include "support/ScriptedQuestions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,6 +101,66 @@ TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
     EXPECT_EQ(captions, (std::vector<QString>{"one plan.KST", "two.KST"}));
     for (TMDIChild* document : frame.Documents())
         EXPECT_EQ(document->SC.GetLineCount(), 1) << document->Caption().toStdString();
+}
+
+// A path of the given length in bytes under the folder, its folders made: names of up to 250
+// bytes down to the file's name.
+QString LongPath(const QString& folder, const QString& name, int length) {
+    QString path = folder;
+    const int rest = length - int(path.toUtf8().size()) - 1 - int(name.toUtf8().size());
+    for (int left = rest; left > 1;) {
+        int part = std::min(250, left - 1);
+        if (left - part - 1 == 1) --part; // no folder of an empty name after it
+        path += "/" + QString(part, QChar(u'd'));
+        left -= part + 1;
+    }
+    path += "/" + name;
+    return path;
+}
+
+// Paths of any length the system takes are handed over and open, up to the longest; one the
+// system takes no file of is named in a message as not opened, also one longer than a message
+// carries, and the paths after them still arrive.
+TEST_F(SecondStartTest, LongPathsOpenAndThoseTheSystemRefusesAreNamed) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    instance.OnPath = [&](const std::string& path) { frame.ReceivePath(path); };
+
+    const QString longer = LongPath(data_.path(), "long.KST", 1000);
+    const QString longest = LongPath(data_.path(), "longest.KST", int(kMaxPathBytes));
+    ASSERT_EQ(longest.toUtf8().size(), qsizetype(kMaxPathBytes));
+    for (const QString& path : {longer, longest}) {
+        // Written under a short name and renamed: a save's temporary beside the longest name
+        // would pass the system's limit itself.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::rename(MakeFile("seed.KST"), path));
+    }
+    const QString tooLong = "/" + QString(int(kMaxPathBytes) + 10, QChar(u'x')) + ".KST";
+    const QString endless = "/" + QString(int(kMaxHandOverBytes) + 10, QChar(u'y')) + ".KST";
+    MakeFile("last.KST");
+    EXPECT_EQ(RunServed({longer, tooLong, longest, endless, "last.KST"}), 0);
+    for (int i = 0; i < 100 && frame.PendingHandOvers() > 0; ++i)
+        Pump();
+    std::vector<QString> captions;
+    for (TMDIChild* document : frame.Documents())
+        captions.push_back(document->Caption());
+    EXPECT_EQ(captions, (std::vector<QString>{"long.KST", "longest.KST", "last.KST"}));
+    for (TMDIChild* document : frame.Documents())
+        EXPECT_EQ(document->SC.GetLineCount(), 1) << document->Caption().toStdString();
+    ASSERT_EQ(questions_.Shown.size(), 2u);
+    const QString refused = QStringLiteral("ファイル名が長すぎるため開けません");
+    EXPECT_TRUE(questions_.Shown[0].text.startsWith(
+        refused + QString("（%1 バイト）。\n[ /xxx").arg(tooLong.size())))
+        << questions_.Shown[0].text.toStdString();
+    EXPECT_TRUE(questions_.Shown[1].text.startsWith(
+        refused + QString("（%1 バイト）。\n[ /yyy").arg(kMaxHandOverBytes)))
+        << questions_.Shown[1].text.toStdString();
+    for (const TShownText& shown : questions_.Shown) {
+        EXPECT_EQ(shown.kind, TMessageKind::Error);
+        EXPECT_LT(shown.text.size(), 300) << "the path's start, not the whole path";
+    }
 }
 
 // A later start, with a drawing or without, leaves the running program's autosave where it is

@@ -1,7 +1,9 @@
-// Drawing paths from the command line: joining pieces split at blanks, the forwarding limit and
+// Drawing paths from the command line: joining pieces split at blanks, the hand-over of long paths and
 // the long-name expansion.
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +35,19 @@ TEST(StartPathsTest, JoiningRule) {
         EXPECT_EQ(JoinDrawingPaths(c.arguments), c.paths) << c.name;
 }
 
-TEST(StartPathsTest, LongPathStopsTheForwarding) {
-    const std::string longPath = "/" + std::string(kMaxForwardedPathBytes - 5, 'a') + ".KST";
-    ASSERT_EQ(longPath.size(), kMaxForwardedPathBytes);
-    const std::string justShort = longPath.substr(1);
-    EXPECT_EQ(PathsToForward({"a.KST", longPath, "b.KST"}), (Paths{"a.KST"}));
-    EXPECT_EQ(PathsToForward({justShort, "b.KST"}), (Paths{justShort, "b.KST"}));
+// Every path is handed over whole, the longest the system takes and beyond; only one longer than
+// a message carries is cut, after a whole character, and the paths after it still go.
+TEST(StartPathsTest, EveryPathIsHandedOverAndOnlyAnEndlessOneCut) {
+    const std::string atSystemLimit = "/" + std::string(kMaxPathBytes - 5, 'a') + ".KST";
+    ASSERT_EQ(atSystemLimit.size(), kMaxPathBytes);
+    const std::string beyondSystem = "/" + std::string(kMaxPathBytes + 100, 'b') + ".KST";
+    const std::string atMessageLimit = std::string(kMaxHandOverBytes - 4, 'c') + ".KST";
+    // A two-byte character across the message's limit: the cut comes before it.
+    const std::string head = "/" + std::string(kMaxHandOverBytes - 2, 'd');
+    const std::string endless = head + QStringToCp932(QStringLiteral("図")) + "/plan.KST";
+    EXPECT_EQ(PathsToForward({"a.KST", atSystemLimit, beyondSystem, atMessageLimit, endless,
+                              "b.KST"}),
+              (Paths{"a.KST", atSystemLimit, beyondSystem, atMessageLimit, head, "b.KST"}));
 }
 
 TEST(StartPathsTest, ExpandLongPathFindsTheNameOnDisk) {

@@ -3,6 +3,7 @@
 # DXF, which the readers refuse with a message box. Each box is answered with Return, five times
 # one after the other and then five hand-overs at once; the program must survive every box with
 # its drawings still open, show the boxes one at a time, and open a drawing handed over last.
+# Then long paths: one of 600 bytes opens, one longer than the system takes is refused in a box.
 # Usage: handover-on-x.sh program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
@@ -80,3 +81,19 @@ xdotool key Return
 wait_gone '^確認$' "$box"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "the program survived every box with its drawings open"
+
+# A path far longer than a file name (600 bytes, in folders of 200-byte names) opens as on a first
+# start; one longer than the system takes is refused in a box that says so, and a path after it
+# in the same start still opens.
+long_folder="$data/$(printf 'f%.0s' {1..200})/$(printf 'g%.0s' {1..200})"
+mkdir -p "$long_folder"
+"$program" "$long_folder/long.KST"
+wait_window 'Korvel Shaper - \[long.KST\]' >/dev/null
+echo "a path of ${#long_folder} bytes and its name handed over"
+"$program" "/$(printf 'x%.0s' {1..4200}).KST" "$data/after.KST" &
+sender=$!
+answer_box
+wait "$sender" || fail "a later start failed to hand its files over"
+wait_window 'Korvel Shaper - \[after.KST\]' >/dev/null
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+echo "a path longer than the system takes refused in a box; the path after it opened"

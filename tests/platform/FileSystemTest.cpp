@@ -90,6 +90,43 @@ TEST(FileSystem, SameFileAndCurrentFolder) {
     QDir::setCurrent(previous);
 }
 
+// A path made absolute as given keeps every byte of its names, looks nothing up on disk (a
+// name of another case stays so) and takes "." and ".." parts out; a path the system takes no
+// file of is told by its whole length and by its longest name.
+TEST(FileSystem, APathIsMadeAbsoluteAsGivenAndToldWhenTooLong) {
+    TFolder f;
+    PutFileBytes(f.At("one"), "1");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(SetCurrentFolder(f.Path()));
+    std::string folder = f.Path();
+    if (folder.back() == '/') folder.pop_back();
+    const std::string backslashed = PathFromSystemBytes("dwg\\plan.KST");
+    const std::string shiftJis = PathFromSystemBytes("\x8c\x76\x89\xe6.KST");
+    const struct {
+        std::string given, absolute;
+    } cases[] = {
+        {"", ""},
+        {"ONE", folder + "/ONE"},
+        {backslashed, folder + "/" + backslashed},
+        {"./sub/../" + shiftJis, folder + "/" + shiftJis},
+        {"/a//b/./c", "/a/b/c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AbsolutePathAsGiven(c.given), c.absolute) << c.given;
+    QDir::setCurrent(previous);
+
+    const std::string name(kMaxFileNameBytes, 'n');
+    std::string longest = "/";
+    while (longest.size() + name.size() + 1 <= kMaxPathBytes)
+        longest += name + "/";
+    longest += std::string(kMaxPathBytes - longest.size(), 'e');
+    ASSERT_EQ(longest.size(), kMaxPathBytes);
+    EXPECT_FALSE(PathTooLong(longest));
+    EXPECT_TRUE(PathTooLong(longest + "e"));
+    EXPECT_FALSE(PathTooLong("/a/" + name));
+    EXPECT_TRUE(PathTooLong("/a/" + name + "n/b"));
+}
+
 // A trail byte 0x5C ("表" is 0x95 0x5C) is part of the name, never a separator.
 TEST(FileSystem, PathPartsSkipDoubleByteTrailBytes) {
     const std::string hyou = "\x95\x5c";
