@@ -53,18 +53,6 @@ QString MacroEnterText(const QString& line) {
     return text;
 }
 
-qsizetype FirstNonCp932(const QString& text) {
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (text.at(i).unicode() >= 0x80) {
-            // The converter writes '?' for what CP932 lacks; '?' itself is ASCII.
-            if (QStringToCp932(text.mid(i, width)) == "?") return i;
-        }
-        i += width;
-    }
-    return -1;
-}
-
 TMacroDlg::TMacroDlg(QWidget* owner) : TModalDialog(owner) {
     setWindowTitle(QStringLiteral("コマンド入力"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);

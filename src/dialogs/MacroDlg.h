@@ -25,8 +25,6 @@ std::string MacroScratchPath();
 // What Enter inserts on the line `line`: a line break, then every blank and tab of the whole
 // line in their order, so the new line keeps the indentation (and any blank inside the line).
 QString MacroEnterText(const QString& line);
-// The position of the first character of `text` that CP932 cannot hold, or -1.
-qsizetype FirstNonCp932(const QString& text);
 
 class TMacroDlg : public TModalDialog {
   public:

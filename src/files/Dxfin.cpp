@@ -183,10 +183,17 @@ struct TDxfExtents {
     double Min[2] = {0, 0}, Max[2] = {0, 0};
 };
 
+// A code page a file may name, as iconv names it; in a double-byte page a character's second
+// byte may be an ASCII letter's.
+struct TCodePage {
+    const char* Charset;
+    bool DoubleByte;
+};
+
 struct TDxfFile {
     bool Utf8 = false; // R2007 and later keep their texts in UTF-8
     // Older files keep their texts in the code page $DWGCODEPAGE names; empty for CP932.
-    const char* CodePage = nullptr;
+    const TCodePage* CodePage = nullptr;
     // Characters of that code page that CP932 lacks, read as '?', in the texts and layer names
     // the drawing keeps.
     size_t Replaced = 0;
@@ -251,7 +258,8 @@ std::string ModelBytesOf(const TDxfFile& file, std::string_view raw, size_t* rep
     for (char c : raw)
         if (static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
     // Another code page becomes CP932 first; the escapes are ASCII and pass unchanged.
-    if (!file.Utf8 && file.CodePage) plain = CodePageToCp932(plain, file.CodePage, lacking);
+    if (!file.Utf8 && file.CodePage)
+        plain = CodePageToCp932(plain, file.CodePage->Charset, lacking);
     bool escaped = false;
     for (size_t i = 0; i < plain.size() && !escaped; i += CharLength(plain, i, file.Utf8))
         escaped = EscapeAt(plain, i);
@@ -308,33 +316,53 @@ std::string DecodeText(const TDxfFile& file, std::string_view raw, size_t* repla
     return text;
 }
 
-// The iconv name of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as
+// The code page of a $DWGCODEPAGE value, or null for CP932 and for names not known (read as
 // CP932, as files without the variable are).
-const char* CodePageCharset(std::string_view name) {
-    struct TCodePage {
+const TCodePage* CodePageNamed(std::string_view name) {
+    struct TNamedPage {
         std::string_view Name;
-        const char* Charset;
+        TCodePage Page;
     };
-    static constexpr std::array<TCodePage, 13> kCodePages = {{
-        {"ANSI_874", "CP874"},
-        {"ANSI_936", "CP936"},
-        {"ANSI_949", "CP949"},
-        {"ANSI_950", "CP950"},
-        {"ANSI_1250", "CP1250"},
-        {"ANSI_1251", "CP1251"},
-        {"ANSI_1252", "CP1252"},
-        {"ANSI_1253", "CP1253"},
-        {"ANSI_1254", "CP1254"},
-        {"ANSI_1255", "CP1255"},
-        {"ANSI_1256", "CP1256"},
-        {"ANSI_1257", "CP1257"},
-        {"ANSI_1258", "CP1258"},
+    static constexpr std::array<TNamedPage, 13> kCodePages = {{
+        {"ANSI_874", {"CP874", false}},
+        {"ANSI_936", {"CP936", true}},
+        {"ANSI_949", {"CP949", true}},
+        {"ANSI_950", {"CP950", true}},
+        {"ANSI_1250", {"CP1250", false}},
+        {"ANSI_1251", {"CP1251", false}},
+        {"ANSI_1252", {"CP1252", false}},
+        {"ANSI_1253", {"CP1253", false}},
+        {"ANSI_1254", {"CP1254", false}},
+        {"ANSI_1255", {"CP1255", false}},
+        {"ANSI_1256", {"CP1256", false}},
+        {"ANSI_1257", {"CP1257", false}},
+        {"ANSI_1258", {"CP1258", false}},
     }};
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
-    for (const TCodePage& page : kCodePages)
-        if (SameName(page.Name, name)) return page.Charset;
+    for (const TNamedPage& page : kCodePages)
+        if (SameName(page.Name, name)) return &page.Page;
     return nullptr;
+}
+
+// The key by which a file tells its layers, blocks and line types apart: the name's bytes as the
+// file writes them, before any conversion, since names that differ only in characters CP932
+// lacks ("Tür", "Tör") are two names to the file and would read alike ("T?r"). ASCII letters
+// are folded to capitals, never a byte within a character of the file's encoding: UTF-8 and the
+// single-byte pages hold none there, CP932 and the double-byte pages may.
+std::string FileNameKey(const TDxfFile& file, std::string_view raw) {
+    if (!file.Utf8 && !file.CodePage) return DxfNameKey(raw);
+    const bool pairs = !file.Utf8 && file.CodePage->DoubleByte;
+    std::string key(raw);
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (pairs && c >= 0x81) {
+            ++i;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
 }
 
 // --- Progress ------------------------------------------------------------------------------
@@ -432,11 +460,9 @@ class TParser {
         return DecodeText(file_, raw, replaced);
     }
     // The key of a block's name. A block is never shown, its name only joins the references to
-    // the definition: it is compared as the file writes it, its caret forms unread, as "(^ ^)"
-    // and "(^^)" are two names to the programs that write them.
-    std::string BlockKey(std::string_view raw) const {
-        return DxfNameKey(ModelBytesOf(file_, raw, nullptr));
-    }
+    // the definition: it is compared as the file writes it, its caret forms unread too, as
+    // "(^ ^)" and "(^^)" are two names to the programs that write them.
+    std::string BlockKey(std::string_view raw) const { return FileNameKey(file_, raw); }
 
     std::string_view bytes_;
     TDxfGroupReader reader_;
@@ -468,9 +494,7 @@ void TParser::SkipRecord() {
 
 int TParser::LayerOf(std::string_view rawName) {
     if (hasLastLayer_ && rawName == lastLayerName_) return lastLayer_;
-    size_t replaced = 0;
-    std::string name = Name(rawName, &replaced);
-    std::string key = DxfNameKey(name);
+    std::string key = FileNameKey(file_, rawName);
     auto found = file_.LayerIndex.find(key);
     int index = 0;
     if (found != file_.LayerIndex.end()) {
@@ -479,13 +503,16 @@ int TParser::LayerOf(std::string_view rawName) {
         // Kept apart: the parts before this one may name the layer first.
         auto [own, added] =
             part_->NewLayerIndex.emplace(key, static_cast<int>(part_->NewLayers.size()));
-        if (added) part_->NewLayers.push_back({std::move(name), std::move(key), replaced});
+        if (added) {
+            size_t replaced = 0;
+            std::string name = Name(rawName, &replaced);
+            part_->NewLayers.push_back({std::move(name), std::move(key), replaced});
+        }
         index = -1 - own->second;
     } else {
         // A layer the table lacks is appended to it, as if it had been listed.
-        file_.Replaced += replaced;
         index = static_cast<int>(file_.Layers.size());
-        file_.Layers.push_back({std::move(name), 7});
+        file_.Layers.push_back({Name(rawName, &file_.Replaced), 7});
         file_.LayerIndex.emplace(std::move(key), index);
     }
     lastLayerName_.assign(rawName);
@@ -495,7 +522,7 @@ int TParser::LayerOf(std::string_view rawName) {
 }
 
 int TParser::LineTypeOf(std::string_view rawName) const {
-    const std::string key = DxfNameKey(Name(rawName));
+    const std::string key = FileNameKey(file_, rawName);
     if (key == "CONTINUOUS" || key == "BYLAYER" || key == "BYBLOCK") return 1;
     if (const int own = DxfOwnLineType(key); own >= 0) return own;
     auto found = file_.LineTypePosition.find(key);
@@ -550,7 +577,7 @@ void TParser::Header() {
                 v.remove_suffix(1);
             file_.Utf8 = v.size() >= 6 && v.substr(0, 2) == "AC" && v.substr(2) >= "1021";
         } else if (SameName(variable, "$DWGCODEPAGE") && g_.Code == 3) {
-            file_.CodePage = CodePageCharset(g_.Value);
+            file_.CodePage = CodePageNamed(g_.Value);
         } else {
             ExtentGroup(variable, file_.Extents);
         }
@@ -583,15 +610,13 @@ void TParser::Tables() {
         const bool layer = SameName(g_.Value, "LAYER");
         const bool lineType = SameName(g_.Value, "LTYPE");
         if (!layer && !lineType) continue;
-        std::string name;
+        std::string_view rawName;
         bool named = false;
         int aci = 7;
-        size_t replaced = 0;
         while (!reader_.AtRecordEnd()) {
             reader_.Next(g_);
             if (g_.Code == 2) {
-                replaced = 0;
-                name = Name(g_.Value, &replaced);
+                rawName = g_.Value; // a view into the file's bytes
                 named = true;
             } else if (g_.Code == 62 && layer) {
                 aci = TDxfGroupReader::Integer(g_);
@@ -600,14 +625,14 @@ void TParser::Tables() {
         // The table heads "TABLE / 2 LAYER" carry their name on the TABLE record, so every
         // LAYER or LTYPE record here is an entry.
         if (!named) continue;
-        const std::string key = DxfNameKey(name);
+        const std::string key = FileNameKey(file_, rawName);
         if (layer) {
             // A name listed twice keeps its first place.
             if (file_.LayerIndex.count(key)) continue;
-            file_.Replaced += replaced;
             aci = aci >= -255 && aci <= 255 ? std::abs(aci) : 7;
             file_.LayerIndex.emplace(key, static_cast<int>(file_.Layers.size()));
-            file_.Layers.push_back({name, aci >= 1 && aci <= 255 ? aci : 7});
+            file_.Layers.push_back(
+                {Name(rawName, &file_.Replaced), aci >= 1 && aci <= 255 ? aci : 7});
         } else {
             file_.LineTypePosition.emplace(key, static_cast<int>(file_.LineTypePosition.size()));
         }

@@ -118,6 +118,15 @@ struct TRecordTarget {
     double Factor = 1;
 };
 
+// The fields of a picture text after its mark as the reader takes them (file name, width,
+// height, fit mode, split at commas), or none when it takes no picture from it.
+std::vector<std::string_view> PictureFields(std::string_view rest) {
+    if (rest.size() >= 1024) return {};
+    std::vector<std::string_view> tokens = SplitHeaderTokens(rest);
+    if (tokens.size() < 4) return {};
+    return tokens;
+}
+
 class TRecordAdder {
   public:
     TRecordAdder(TScaleCanvas& canvas, TRecordTarget target) : c_(canvas), t_(target) {}
@@ -171,9 +180,8 @@ class TRecordAdder {
     // A picture text: file name, width, height and fit mode after the mark; the picture's
     // rectangle stands on the text's base point.
     void Picture(const TJwTextRecord& r, std::string_view rest) {
-        if (rest.size() >= 1024) return;
-        const std::vector<std::string_view> tokens = SplitHeaderTokens(rest);
-        if (tokens.size() < 4) return;
+        const std::vector<std::string_view> tokens = PictureFields(rest);
+        if (tokens.empty()) return;
         const double width = static_cast<double>(EvaluateExpression(tokens[1], kExpressionKey));
         const double height = static_cast<double>(EvaluateExpression(tokens[2], kExpressionKey));
         const long double modeValue = EvaluateExpression(tokens[3], kExpressionKey);
@@ -198,6 +206,23 @@ class TRecordAdder {
 bool ReadsBackChanged(std::string_view text) {
     return FindSubstring(text, kPictureMark) != std::string_view::npos ||
            FindSubstring(text, kFontTag) != std::string_view::npos || !IsCarriedText(text);
+}
+
+// The file name a picture text of ImagesToJwTexts carries: what lies between the mark and its
+// three numbers, which hold no comma.
+std::string_view PictureTextName(std::string_view text) {
+    std::string_view name = text.substr(kPictureMark.size());
+    for (int field = 0; field < 3; ++field)
+        name = name.substr(0, name.rfind(','));
+    return name;
+}
+
+// Whether the reader gives a picture text's picture back under another name, or none: a name
+// holding a comma comes back up to it.
+bool PictureReadsBackChanged(std::string_view text) {
+    const std::string_view name = PictureTextName(text);
+    const std::vector<std::string_view> fields = PictureFields(text.substr(kPictureMark.size()));
+    return fields.empty() || fields[0] != name || !IsCarriedText(name);
 }
 
 // With a progress window, a step after each kind.
@@ -290,7 +315,12 @@ struct TWriteNotes {
     int Polygons = 0;
     int Unsavable = 0; // shapes with a coordinate the reader would refuse, once scaled
     std::vector<std::string_view> ChangedTexts; // written as they are, read back otherwise
-    bool Lossy() const { return Polygons > 0 || ClampedAttributes > 0 || !ChangedTexts.empty(); }
+    // The file names of the pictures whose picture texts the reader gives back otherwise.
+    std::vector<std::string_view> ChangedPictures;
+    bool Lossy() const {
+        return Polygons > 0 || ClampedAttributes > 0 || !ChangedTexts.empty() ||
+               !ChangedPictures.empty();
+    }
 };
 
 TByte ClampedByte(int value, bool& clamped) {
@@ -437,8 +467,11 @@ struct TRecordWriter {
         size_t i = 0;
         for (const auto& t : list) {
             if (!t) continue;
-            if (ReadsBackChanged(t->TEXT) && !pictures.contains(t.get()))
-                Notes.ChangedTexts.push_back(t->TEXT);
+            if (!pictures.contains(t.get())) {
+                if (ReadsBackChanged(t->TEXT)) Notes.ChangedTexts.push_back(t->TEXT);
+            } else if (PictureReadsBackChanged(t->TEXT)) {
+                Notes.ChangedPictures.push_back(PictureTextName(t->TEXT));
+            }
             const TJwTextRecord r{S(t->X1),
                                   S(t->Y1),
                                   S(t->X4),
@@ -510,6 +543,19 @@ QString ChangedTextsWarning(const std::vector<std::string_view>& texts) {
     return warning;
 }
 
+// The warning for pictures whose picture texts come back under another name, each named by its
+// file name whole, the first few.
+QString ChangedPicturesWarning(const std::vector<std::string_view>& names) {
+    constexpr size_t kNamed = 10;
+    QString warning = QStringLiteral("次の画像 %1 個は、JW_CADファイルから読み込むと元のファイル名"
+                                     "では戻りません（ファイル名はコンマの前までが読まれます）：")
+                          .arg(names.size());
+    for (size_t i = 0; i < names.size() && i < kNamed; ++i)
+        warning += u'\n' + PathToQString(names[i]);
+    if (names.size() > kNamed) warning += QStringLiteral("\nほか %1 個").arg(names.size() - kNamed);
+    return warning;
+}
+
 QString WarningOf(const TWriteNotes& notes) {
     QStringList lines;
     if (notes.Polygons > 0)
@@ -521,6 +567,7 @@ QString WarningOf(const TWriteNotes& notes) {
                      "色または線種が1～9の範囲にない要素 %1 個は、範囲内の値で保存しました。")
                      .arg(notes.ClampedAttributes);
     if (!notes.ChangedTexts.empty()) lines << ChangedTextsWarning(notes.ChangedTexts);
+    if (!notes.ChangedPictures.empty()) lines << ChangedPicturesWarning(notes.ChangedPictures);
     return lines.join(u'\n');
 }
 

@@ -595,9 +595,10 @@ void TKsMainForm::ShowNoDocumentTexts() {
     if (!documents_.empty()) return;
     MessageLabel->setText("メニューを選択してください。");
     NowCommandText->setText("Wait");
-    // The zoom factor (panel 2) and the paint time (panel 3) told the last drawing's view: with
-    // no drawing, they show nothing.
-    for (const int panel : {2, 3})
+    // The left panel (the coordinates of a zoom to a range, a command's word), the zoom factor
+    // (panel 2) and the paint time (panel 3) told of the last drawing: with no drawing, they
+    // show nothing.
+    for (const int panel : {0, 2, 3})
         SetStatusText(panel, {});
 }
 

@@ -173,6 +173,37 @@ std::string CodePageToCp932(std::string_view bytes, const char* charset, size_t&
                    "?", &replaced);
 }
 
+namespace {
+
+// The width of the character at i, and whether CP932 lacks it.
+qsizetype CharacterAt(const QString& text, qsizetype i, bool& lacking) {
+    const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    // The converter writes '?' for what CP932 lacks; '?' itself is ASCII.
+    lacking = text.at(i).unicode() >= 0x80 && QStringToCp932(text.mid(i, width)) == "?";
+    return width;
+}
+
+} // namespace
+
+qsizetype FirstNonCp932(const QString& text) {
+    bool lacking = false;
+    for (qsizetype i = 0, width = 0; i < text.size(); i += width) {
+        width = CharacterAt(text, i, lacking);
+        if (lacking) return i;
+    }
+    return -1;
+}
+
+QStringList CharactersCp932Lacks(const QString& text) {
+    QStringList characters;
+    bool lacking = false;
+    for (qsizetype i = 0, width = 0; i < text.size(); i += width) {
+        width = CharacterAt(text, i, lacking);
+        if (lacking) characters << text.mid(i, width);
+    }
+    return characters;
+}
+
 std::string Cp932Literal(const char* utf8) {
     return QStringToCp932(QString::fromUtf8(utf8));
 }

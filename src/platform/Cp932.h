@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ std::string Cp932ToUtf8(std::string_view bytes);
 // a character CP932 lacks, or bytes that are no character, become '?', each counted in
 // replaced. Throws std::runtime_error for a code page iconv does not know.
 std::string CodePageToCp932(std::string_view bytes, const char* charset, size_t& replaced);
+// The position of the first character of text that CP932 lacks (a surrogate pair is one
+// character), or -1 when CP932 holds all of it.
+qsizetype FirstNonCp932(const QString& text);
+// Every character of text that CP932 lacks, in order, as often as it occurs.
+QStringList CharactersCp932Lacks(const QString& text);
 // A Japanese literal of the UTF-8 source (a default font name, a section text) as model bytes.
 std::string Cp932Literal(const char* utf8);
 

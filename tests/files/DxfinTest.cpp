@@ -618,6 +618,74 @@ TEST(DxfIn, BlocksWhoseNamesReadAlikeStayApart) {
     EXPECT_EQ(r.Sc.GetLine(3)->X2, 3); // without regard to case
 }
 
+// Names that differ only in characters CP932 lacks read alike ("T?r_A" twice), but the file
+// keeps them apart, and so does the reader: each INSERT draws its own block's text, each layer
+// keeps a place of its own in the grid, and the notice counts the characters replaced in every
+// layer name. Blocks are named by the same names as the layers, which DXF allows.
+TEST(DxfIn, NamesThatDifferOnlyInCharactersCp932LacksStayApart) {
+    auto header = [](const char* version) {
+        return Groups(std::string("0 SECTION|2 HEADER|9 $ACADVER|1 ") + version +
+                      "|9 $DWGCODEPAGE|3 ANSI_1252|0 ENDSEC|");
+    };
+    auto layerTable = [](const std::string& first, const std::string& second) {
+        return Groups("0 SECTION|2 TABLES|0 TABLE|2 LAYER|0 LAYER|2 " + first + "|62 1|0 LAYER|2 " +
+                      second + "|62 2|0 ENDTAB|0 ENDSEC|");
+    };
+    // A block of each name holding a text on layer "0", which takes its reference's layer;
+    // the second is placed first, so that a reader keeping one block would draw one text twice.
+    auto blocksAndInserts = [](const std::string& first, const std::string& second,
+                               const std::string& more = "") {
+        return Groups("0 SECTION|2 BLOCKS|0 BLOCK|2 " + first +
+                      "|10 0|20 0|0 TEXT|8 0|10 0|20 0|40 1|1 one|0 ENDBLK|0 BLOCK|2 " + second +
+                      "|10 0|20 0|0 TEXT|8 0|10 0|20 0|40 1|1 two|0 ENDBLK|0 ENDSEC|") +
+               Entities("0 INSERT|2 " + second + "|8 " + second + "|10 0|20 10|0 INSERT|2 " +
+                        first + "|8 " + first + "|10 0|20 20" + more);
+    };
+    const std::string tuer = "T\xFCr_A", toer = "T\xF6r_A"; // Tür_A, Tör_A in CP1252
+    const struct {
+        const char* Name;
+        std::string File;
+        std::string ReadName; // how both names read
+        int Replaced;
+    } cases[] = {
+        {"ANSI_1252 names in the tables",
+         header("AC1015") + layerTable(tuer, toer) + blocksAndInserts(tuer, toer), "T?r_A", 2},
+        {"ANSI_1252 layers the table lacks", header("AC1015") + blocksAndInserts(tuer, toer),
+         "T?r_A", 2},
+        {"UTF-8 names in the tables",
+         header("AC1021") + layerTable("블록", "한글") + blocksAndInserts("블록", "한글"), "??", 4},
+        {"UTF-8 layers the table lacks, in other letter cases",
+         header("AC1021") +
+             blocksAndInserts("블록a", "한글a", "|0 LINE|8 블록A|11 1|0 LINE|8 한글A|11 1"),
+         "??a", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.File);
+        ASSERT_EQ(r.Result, 0);
+        ASSERT_EQ(r.Sc.GetTextCount(), 2);
+        const TAText* second = r.Sc.GetText(1);
+        const TAText* first = r.Sc.GetText(2);
+        EXPECT_EQ(second->TEXT, "two");
+        EXPECT_NEAR(second->Y1, 10, 1e-4);
+        EXPECT_EQ(first->TEXT, "one");
+        EXPECT_NEAR(first->Y1, 20, 1e-4);
+        EXPECT_NE(first->LAYAR, second->LAYAR);
+        for (const TAText* text : {first, second})
+            EXPECT_EQ(
+                std::string(r.Sc.Layers().LayerNames[static_cast<size_t>(text->LAYAR)].data()),
+                c.ReadName);
+        // Lines on the layers named in other letter cases join the layers of the inserts.
+        for (int i = 1; i <= r.Sc.GetLineCount(); ++i)
+            EXPECT_EQ(r.Sc.GetLine(i)->LAYAR, (i == 1 ? first : second)->LAYAR) << "line " << i;
+        EXPECT_EQ(r.Message.toStdString(),
+                  QStringLiteral("fixture.dxf : CP932 にない文字 %1 個を「?」に置き換えました。")
+                      .arg(c.Replaced)
+                      .toStdString());
+        ExpectSameInParts(c.File, {1});
+    }
+}
+
 TEST(DxfIn, DegenerateCirclesAreKeptWithoutANotice) {
     TRead r(Entities("0 CIRCLE|10 1|20 2|40 0|0 ELLIPSE|10 0|20 0|11 5|21 0|40 0|"
                      "0 ARC|10 0|20 0|40 -2|50 0|51 90"));

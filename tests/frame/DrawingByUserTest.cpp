@@ -8,6 +8,7 @@
 #include "dialogs/KindSelectDlg.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
+#include "document/InputDlg.h"
 #include "document/InterruptTools.h"
 #include "document/ToolState.h"
 #include "engine/DocumentSettings.h"
@@ -16,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 #include "support/WidgetFit.h"
@@ -25,6 +27,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -424,6 +428,87 @@ void CheckFitsInside(QWidget& frame, QWidget& bar, const char* name) {
     painter.end();
     QDir().mkpath(KS_ARTIFACTS_DIR);
     EXPECT_TRUE(picture.save(QString(KS_ARTIFACTS_DIR) + "/input-bar-narrow-" + name + ".png"));
+}
+
+// Text typed into the input bar with characters CP932 lacks is refused, as the macro editor
+// refuses them: one message names each such character once and counts them all, the bar stays
+// open with the text as typed and the first of them selected, and nothing is stored until the
+// text is typed without them.
+TEST_F(DrawingByUserTest, TheInputBarRefusesCharactersCp932Lacks) {
+    TScaleCanvas& sc = window->SC;
+    const struct {
+        const char* Name;
+        QString Typed;
+        QString First; // selected in the bar
+        QString Message;
+    } cases[] = {
+        {"an accent", QStringLiteral("café"), QStringLiteral("é"),
+         QStringLiteral("CP932 にない文字 1 個（「é」）は入力できません。")},
+        {"Hangul", QStringLiteral("한글"), QStringLiteral("한"),
+         QStringLiteral("CP932 にない文字 2 個（「한」「글」）は入力できません。")},
+        {"an emoji twice after Japanese", QStringLiteral("図😀😀"), QStringLiteral("😀"),
+         QStringLiteral("CP932 にない文字 2 個（「😀」）は入力できません。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        questions.Shown.clear();
+        const int texts = sc.GetTextCount();
+        Pick("AddTextAction");
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* bar = dynamic_cast<TInputDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(bar, nullptr);
+            bar->Edit1->setText(c.Typed);
+            QTest::keyClick(bar->Edit1, Qt::Key_Return);
+            stayedOpen = bar->isVisible() && sc.GetTextCount() == texts;
+            EXPECT_EQ(bar->Edit1->text(), c.Typed);
+            EXPECT_EQ(bar->Edit1->selectedText(), c.First);
+            bar->Edit1->setText("ok");
+            QTest::keyClick(bar->Edit1, Qt::Key_Return);
+        });
+        Click(Qt::LeftButton, {surface->width() / 2, surface->height() / 2});
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(questions.Shown.size(), 1u);
+        EXPECT_EQ(questions.Shown[0].text, c.Message);
+        ASSERT_EQ(sc.GetTextCount(), texts + 1);
+        EXPECT_EQ(sc.GetText(sc.GetTextCount())->TEXT, "ok");
+    }
+}
+
+// 範囲拡大 shows the new view's four coordinates in the left status panel; once the last drawing
+// has closed, by either close command or its window's own close button, no panel tells of a view.
+TEST_F(DrawingByUserTest, TheLastDrawingClosedAfterAZoomToARangeLeavesNoCoordinates) {
+    const struct {
+        const char* Road;
+        std::function<void()> Close;
+    } roads[] = {
+        {"閉じる", [&] { Pick("FileClose1"); }},
+        {"すべて閉じる", [&] { Pick("FileAllClose1"); }},
+        {"the window's close button", [&] { frame->MDIClient->currentSubWindow()->close(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        if (!window) {
+            window = frame->FileNew1Execute();
+            ASSERT_NE(window, nullptr);
+            surface = window->Surface();
+        }
+        Pick("ShowZoomAction");
+        Click(Qt::LeftButton, {surface->width() / 4, surface->height() / 4});
+        Click(Qt::LeftButton, {surface->width() / 2, surface->height() / 2});
+        ASSERT_EQ(frame->StatusText(0).count(u'/'), 3) << frame->StatusText(0).toStdString();
+
+        questions.Answers = {mrNo}; // should the drawing be saved, not
+        road.Close();
+        questions.Answers.clear();
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame->Documents().empty() &&
+                   frame->MessageLabel->text() == "メニューを選択してください。";
+        }));
+        window = nullptr;
+        for (int i : {0, 2, 3})
+            EXPECT_EQ(frame->StatusText(i).toStdString(), "") << "panel " << i;
+    }
 }
 
 // The widest bars and the confirmation strip, opened as a user opens them on the frame made as

@@ -299,6 +299,44 @@ TEST_F(ReopenedDrawingsTest, OwnTextsWithThePictureMarkStayThroughAJwCadSaveOfPi
     EXPECT_EQ(reopened->SC.GetImageCount(), 1);
 }
 
+// A picture whose file name holds a comma goes into a JW_CAD drawing as a picture text all the
+// same, but the JW_CAD reader takes the name up to the first comma: the save's one warning names
+// that picture by its file name, after the texts that do not come back, and no other picture.
+// Opened again, the picture named is the one whose name changed.
+TEST_F(ReopenedDrawingsTest, JwCadSaveNamesThePicturesWhoseNamesDoNotComeBack) {
+    TPictureFolder pictures;
+    const TBitmap bitmap = TwoColourBitmap(40, 20, kLeftHalf, kRightHalf);
+    const std::string plain = pictures.Bmp("plain.bmp", bitmap);
+    const std::string comma = pictures.Bmp("plan,2024.bmp", bitmap);
+    const std::string path = PathOf("comma.jwc");
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* document = frame.ActiveDocument();
+    ASSERT_EQ(document->SC.AddImage(plain, 0, 20, 20, 60, 40, 0, 1, 1), 0);
+    ASSERT_EQ(document->SC.AddImage(comma, 0, 120, 20, 160, 40, 0, 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(AddTexts(document->SC, {"note ^@BM here"}));
+    questions.Answers = {mrYes}; // the pictures as texts
+    dialogs.Choose({path}, 3);
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_EQ(questions.Shown.size(), 2u);
+    EXPECT_EQ(questions.Shown[1].kind, TMessageKind::Warning);
+    const QStringList warning = questions.Shown[1].text.split(u'\n');
+    ASSERT_EQ(warning.size(), 4) << questions.Shown[1].text.toStdString();
+    EXPECT_EQ(warning[1], "note ^@BM here");
+    EXPECT_TRUE(warning[2].startsWith("次の画像 1 個は")) << warning[2].toStdString();
+    EXPECT_TRUE(warning[2].contains("コンマ")) << warning[2].toStdString();
+    EXPECT_EQ(warning[3], Cp932ToQString(comma));
+    EXPECT_EQ(TextsOf(document->SC), std::vector<std::string>{"note ^@BM here"});
+    EXPECT_EQ(document->SC.GetImageCount(), 2);
+
+    frame.ActionNamed("FileAllClose1")->trigger();
+    TMDIChild* reopened = frame.OpenDocumentFile(path);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->SC.GetImageCount(), 2);
+    EXPECT_EQ(reopened->SC.GetImage(1)->FileName, plain);
+    EXPECT_EQ(reopened->SC.GetImage(2)->FileName, comma.substr(0, comma.find(',')));
+}
+
 // A JW_CAD save writes every text as it stands; those the JW_CAD reader gives back otherwise (a
 // picture mark or a font tag where it finds one, a carriage return) are named in one warning, and
 // a drawing of texts that all come back as they were gets none. Opened again, the texts named
