@@ -674,7 +674,8 @@ class ControlsDuringALoopTest : public RedrawInPumpActionTest {
         QAction* escapeAction = frame->ActionNamed("ESCAction");
         if (escapeAction && escapeAction->isEnabled()) {
             QToolButton* escape = ButtonOf("ESCAction");
-            QTest::mouseClick(escape, Qt::LeftButton);
+            QTest::mousePress(escape, Qt::LeftButton);
+            QTest::mouseRelease(escape, Qt::LeftButton);
             EXPECT_TRUE(PumpUntil([&] { return commandRuns["ESCAction"] > escapes; }))
                 << name << ": the program answers after the loop" << BoxesShown();
         }
