@@ -669,7 +669,10 @@ class ControlsDuringALoopTest : public RedrawInPumpActionTest {
         RunOutsideEscLoops(frame.get(), [&] { delivered = true; });
         EXPECT_TRUE(PumpUntil([&] { return delivered; })) << name << ": the click delivered";
         CloseLeftBoxes();
-        // The program answers: a command's button works.
+        // The program answers: a command's button works, once the frame is active again after
+        // a box the click opened (the focus it takes back would otherwise lift the button).
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == frame.get(); }))
+            << name << ": the frame active again";
         const int escapes = commandRuns["ESCAction"];
         QAction* escapeAction = frame->ActionNamed("ESCAction");
         if (escapeAction && escapeAction->isEnabled()) {
