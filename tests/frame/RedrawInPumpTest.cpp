@@ -1,8 +1,8 @@
 // What a redraw's Esc poll lets through while it pumps the events: resizes of the drawing's
 // window or of the frame, scroll steps, further redraws and closes all wait for the running
 // redraw's end, and then happen; the picture is the one of the final size and view. So do the
-// frame's actions (a tool button released, a menu item, a file handed over by a later start),
-// and a resize during a print. The drawing is a DXF of a few hundred lines and texts drawn in
+// user's clicks and keys (held in the poller's pump and delivered after the loop), a file handed
+// over by a later start, and a resize during a print. The drawing is a DXF of a few hundred lines and texts drawn in
 // bands on several threads, opened in the real frame.
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
@@ -256,8 +256,8 @@ TEST_F(RedrawInPumpCloseTest, TheFrameClosed) {
 }
 
 // Each action reaches the frame inside the pump of a loop that walks the drawing's lists: a tool
-// button pressed before the redraw and released during it, a menu item or a shortcut's action, a
-// file handed over by a later start, a resize of the window during a print. None runs within
+// button or a menu's item pressed before the redraw and released during it, a file handed over by
+// a later start, a resize of the window during a print. None runs within
 // the loop, which keeps the canvas; each runs once the loop has ended, and the picture is then
 // the final one. Run within the loop, 戻る frees the line list the redraw walks.
 class RedrawInPumpActionTest : public RedrawInPumpTest {
