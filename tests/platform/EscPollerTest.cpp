@@ -5,8 +5,11 @@
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -291,4 +294,18 @@ TEST(EscPoller, ActionsWaitForTheOutermostLoopThatPollsEsc) {
                                               "third"};
     EXPECT_TRUE(PumpUntil([&] { return ran.size() >= inOrder.size(); }));
     EXPECT_EQ(ran, inOrder);
+}
+
+// A box that opens within a loop (a message of the loop's own code) gets its input, or it could
+// never be answered.
+TEST(EscPoller, ABoxOpenedWithinALoopGetsItsInput) {
+    const TEscLoopScope loop;
+    QDialog box;
+    auto* ok = new QPushButton("OK", &box);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QTimer::singleShot(0, &box, [&] {
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (box.isVisible()) box.reject(); // the click was held: end the box, and fail
+    });
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
 }
