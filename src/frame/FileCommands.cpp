@@ -407,11 +407,8 @@ constexpr size_t kShownPathBytes = 160;
 
 // The path's start, cut after a whole character.
 QString PathStartText(std::string_view path) {
-    if (path.size() <= kShownPathBytes) return PathText(path);
-    size_t cut = 0;
-    for (const size_t end : PathCharacterEnds(path))
-        if (end <= kShownPathBytes) cut = end;
-    return PathText(path.substr(0, cut)) + QStringLiteral("…");
+    const std::string_view shown = PathStartWithin(path, kShownPathBytes);
+    return shown.size() == path.size() ? PathText(path) : PathText(shown) + QStringLiteral("…");
 }
 
 QString TooLongText(std::string_view path) {

@@ -42,16 +42,8 @@ static_assert(kMaxHandOverBytes > kMaxPathBytes, "a cut path is still too long t
 
 std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {
     std::vector<std::string> forwarded;
-    for (const std::string& path : paths) {
-        if (path.size() <= kMaxHandOverBytes) {
-            forwarded.push_back(path);
-            continue;
-        }
-        size_t cut = 0;
-        for (const size_t end : PathCharacterEnds(path))
-            if (end <= kMaxHandOverBytes) cut = end;
-        forwarded.push_back(path.substr(0, cut));
-    }
+    for (const std::string& path : paths)
+        forwarded.emplace_back(PathStartWithin(path, kMaxHandOverBytes));
     return forwarded;
 }
 

@@ -263,3 +263,13 @@ std::vector<size_t> PathCharacterEnds(std::string_view path) {
     });
     return ends;
 }
+
+std::string_view PathStartWithin(std::string_view path, size_t maxBytes) {
+    if (path.size() <= maxBytes) return path;
+    size_t cut = 0;
+    for (const size_t end : PathCharacterEnds(path)) {
+        if (end > maxBytes) break;
+        cut = end;
+    }
+    return path.substr(0, cut);
+}

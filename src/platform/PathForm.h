@@ -47,3 +47,5 @@ bool PathHasEscapes(std::string_view path);
 // and the two raw bytes of a CP932 double-byte character (a Shift-JIS name) each count as one. A
 // path cut at one of them is a start of the whole, in the system's bytes too.
 std::vector<size_t> PathCharacterEnds(std::string_view path);
+// The longest start of the path of whole characters (PathCharacterEnds) within maxBytes bytes.
+std::string_view PathStartWithin(std::string_view path, size_t maxBytes);

@@ -33,6 +33,21 @@ TReplaceFileCalls replaceCalls;
 ssize_t CallWrite(int fd, const void* data, size_t size) {
     return replaceCalls.Write ? replaceCalls.Write(fd, data, size) : ::write(fd, data, size);
 }
+// Every byte through the replaceable write: a short write's rest is written, an interrupted one
+// again. False with errno (EIO for a write that took nothing, which would be retried for ever).
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = CallWrite(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
 int CallFsync(int fd) {
     return replaceCalls.Fsync ? replaceCalls.Fsync(fd) : ::fsync(fd);
 }
@@ -207,15 +222,7 @@ bool CopyAll(int in, int out, size_t& copied) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t written = CallWrite(out, buffer + done, size_t(got - done));
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                if (written == 0) errno = EIO;
-                return false;
-            }
-            done += written;
-        }
+        if (!WriteAll(out, buffer, size_t(got))) return false;
         copied += size_t(got);
     }
 }
@@ -299,22 +306,12 @@ TReplacingFile::~TReplacingFile() {
 
 bool TReplacingFile::Write(std::string_view bytes) {
     if (!Ok()) return false;
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = CallWrite(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        // A write that takes nothing and reports no error would be retried for ever.
-        if (written <= 0) {
-            if (written < 0) NoteError();
-            if (error_ == 0) error_ = EIO;
-            Abandon();
-            return false;
-        }
-        data += written;
-        left -= size_t(written); // the file system may take part of it: write the rest
-        size_ += size_t(written);
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        NoteError();
+        Abandon();
+        return false;
     }
+    size_ += bytes.size();
     // A large file is sent on to the disk while the rest is still coming, so that the flush of
     // Commit has little left to wait for. Only a hint: a file system that refuses it still
     // flushes everything in Commit.
