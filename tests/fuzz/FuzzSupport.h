@@ -61,6 +61,8 @@ inline void StartFuzzWorld(int* argc, char*** argv) {
     world.App = new QApplication(*argc, *argv);
     world.Folder = new QTemporaryDir();
     if (!world.Folder->isValid()) std::abort();
+    // The world lives as long as the process; its folder goes with it, whichever way it exits.
+    std::atexit([] { delete FuzzWorld().Folder; });
     SetProgramFolder(world.Folder->path());
     SetUserQuestions(&world.Questions);
     SetEscPoller(&world.Esc);
