@@ -181,8 +181,10 @@ void TMacroDlg::Save1Click() {
     if (!MemoFitsCp932()) return;
     const TFileDialogResult chosen = FileDialogs().Save(MacroFileRequest());
     if (!chosen.Accepted || chosen.Files.empty()) return;
-    if (!SaveTextFile(chosen.Files.front(), MemoLines()))
-        ShowError(PathToQString(chosen.Files.front()) + QStringLiteral(" に保存できません。"));
+    const std::string& path = chosen.Files.front();
+    std::string reason;
+    if (!SaveFileBytes(path, JoinLines(MemoLines()), reason))
+        ShowError(SaveFailedText(path, reason));
 }
 
 void TMacroDlg::done(int result) {

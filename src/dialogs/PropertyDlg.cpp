@@ -387,9 +387,10 @@ void SavePictureCopy(TFieldDialog& dialog, P& values, TFileField field, const st
     if (!chosen.Accepted || chosen.Files.empty()) return;
     const std::string& copy = chosen.Files.front();
     if (!CopyFileReplacing(file, copy)) {
-        UserQuestions().ShowMessage(dialog.windowTitle(),
-                                    QStringLiteral("画像をコピーできませんでした。"),
-                                    TMessageKind::Warning);
+        UserQuestions().ShowMessage(
+            dialog.windowTitle(),
+            QStringLiteral("画像をコピーできませんでした。\n[ %1 ]").arg(PathToQString(copy)),
+            TMessageKind::Warning);
         return;
     }
     ShowFile(dialog, values, field, copy);

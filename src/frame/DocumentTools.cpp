@@ -316,14 +316,8 @@ void TKsMainForm::BMP1Click() {
     request.TypeChange = SaveDialogTypeChange(request.Title);
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted || chosen.Files.empty()) return;
+    // The dialog has refused a file that cannot be written and asked before one is written over.
     const std::string& path = chosen.Files.front();
-    // As every save: a file that cannot be written is told before the question, and one that is
-    // there is written over only when the user says so.
-    if (const int refusal = ReplaceRefusal(path)) {
-        TellSaveFailed(*this, SaveFailedText(path, ErrorText(refusal)));
-        return;
-    }
-    if (FileExists(path) && !AskOverwrite(path)) return;
     document->ShowStatus(QStringLiteral("用紙サイズが大きすぎると保存できない場合があります。"));
     TScaleCanvas& sc = document->SC;
     const TFloatRect paper = sc.DocumentSettings().PaperFrame;

@@ -783,6 +783,8 @@ void TFileCommands::SaveWithDialog(TMDIChild& document) {
     request.FileName = std::string(FileNameOf(document.Hint));
     request.DefaultExt = SaveDefaultExt;
     request.TypeChange = SaveDialogTypeChange(request.Title);
+    // Each format's writer asks before it writes over a file, Ctrl+S's road too.
+    request.WriterConfirms = true;
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted) return;
     SaveDefaultExt = DefaultExtOfFilterIndex(chosen.FilterIndex);

@@ -1,7 +1,11 @@
 // The Qt file dialogs and the accessor of the dialogs in use.
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/ModalOwner.h"
 #include "platform/PathForm.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -182,7 +186,22 @@ TFileDialogResult TQtFileDialogs::Open(const TFileDialogRequest& request) {
     return Run(request, QFileDialog::AcceptOpen);
 }
 
-TFileDialogResult TQtFileDialogs::Save(const TFileDialogRequest& request) {
+TFileDialogResult TFileDialogs::Save(const TFileDialogRequest& request) {
+    TFileDialogResult chosen = ChooseSaveName(request);
+    if (!chosen.Accepted || chosen.Files.empty() || request.WriterConfirms) return chosen;
+    const std::string& path = chosen.Files.front();
+    // Told before the question: a file that cannot be written is not worth agreeing to.
+    if (const int refusal = ReplaceRefusal(path)) {
+        UserQuestions().ShowMessage(QStringLiteral("エラー"),
+                                    SaveFailedText(path, ErrorText(refusal)), TMessageKind::Error);
+        chosen.Accepted = false;
+    } else if (FileExists(path) && !AskOverwrite(path)) {
+        chosen.Accepted = false;
+    }
+    return chosen;
+}
+
+TFileDialogResult TQtFileDialogs::ChooseSaveName(const TFileDialogRequest& request) {
     return Run(request, QFileDialog::AcceptSave);
 }
 

@@ -22,6 +22,9 @@ struct TFileDialogRequest {
     // Save: the file type changed to index (1-based); given the name in the name box, returns
     // the name to show instead (empty leaves it).
     std::function<QString(int index, const QString& name)> TypeChange;
+    // Save: the writer the name goes to refuses a file it cannot replace and asks before it
+    // writes over one, on every road it is reached by, so the dialog leaves both to it.
+    bool WriterConfirms = false;
 };
 
 struct TFileDialogResult {
@@ -34,10 +37,17 @@ class TFileDialogs {
   public:
     virtual ~TFileDialogs() = default;
     virtual TFileDialogResult Open(const TFileDialogRequest& request) = 0;
-    virtual TFileDialogResult Save(const TFileDialogRequest& request) = 0;
+    // The name to save under, as every save takes it: a file there that cannot be replaced is
+    // refused with its reason, and one that can is written over only when the user says so
+    // (unless the request's WriterConfirms); either way the answer is then "not accepted".
+    TFileDialogResult Save(const TFileDialogRequest& request);
     // A folder: Title and the starting Folder of the request; the chosen folder is Files[0].
     // Paths of any length. Dialogs that have no folder picker cancel.
     virtual TFileDialogResult ChooseFolder(const TFileDialogRequest& /*request*/) { return {}; }
+
+  protected:
+    // The dialog itself: the name chosen, nothing asked of the file there.
+    virtual TFileDialogResult ChooseSaveName(const TFileDialogRequest& request) = 0;
 };
 
 // The dialogs in use: the installed ones, else the Qt ones.
@@ -45,13 +55,15 @@ TFileDialogs& FileDialogs();
 // Installs `dialogs` (not owned; nullptr goes back to the Qt ones) and returns the previous.
 TFileDialogs* SetFileDialogs(TFileDialogs* dialogs);
 
-// The Qt file dialog, modal to the active window. The save dialog asks nothing about an
+// The Qt file dialog, modal to the active window. Its save dialog asks nothing about an
 // existing file: the system asks its own question.
 class TQtFileDialogs : public TFileDialogs {
   public:
     TFileDialogResult Open(const TFileDialogRequest& request) override;
-    TFileDialogResult Save(const TFileDialogRequest& request) override;
     TFileDialogResult ChooseFolder(const TFileDialogRequest& request) override;
+
+  protected:
+    TFileDialogResult ChooseSaveName(const TFileDialogRequest& request) override;
 };
 
 // The system's filter as Qt name filters, each pattern matching without regard to case

@@ -163,6 +163,28 @@ TEST_F(MacroDlgTest, OpenReplacesTheMemoSaveWritesItAndFailuresNameTheFile) {
     EXPECT_TRUE(texts[1].contains("dir.txt")) << texts[1].toStdString();
 }
 
+// Saving over a command file that is there asks first, as every save does: No keeps the file,
+// Yes writes the memo over it.
+TEST_F(MacroDlgTest, SaveOverAFileAsksFirst) {
+    QTemporaryDir folder;
+    const std::string file = QStringToCp932(folder.filePath("there.txt"));
+    const QString question =
+        "同名ファイル\n" + Cp932ToQString(file) + "が存在します。\n上書きしてよいですか？";
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+        ASSERT_TRUE(SaveFileBytes(file, "old=1\r\n"));
+        questions.Shown.clear();
+        questions.Answers = {answer};
+        files.Choose({file});
+        RunEditor([](TMacroDlg& d) {
+            d.Memo1->setPlainText("new=2");
+            d.Save1->trigger();
+        });
+        EXPECT_EQ(questions.Texts(), std::vector<QString>{question});
+        EXPECT_EQ(FileText(file), answer == mrYes ? "new=2\r\n" : "old=1\r\n");
+    }
+}
+
 // A command file an editor saved in UTF-8 opens as its text, not as CP932 read from UTF-8.
 TEST_F(MacroDlgTest, OpenReadsAFileSavedInUtf8) {
     QTemporaryDir folder;

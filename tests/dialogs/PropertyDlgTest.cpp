@@ -8,9 +8,12 @@
 #include "engine/ShapeRecords.h"
 #include "platform/Cp932.h"
 #include "platform/PictureFile.h"
+#include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
 #include "support/FieldDialogCases.h"
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedQuestions.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -277,6 +280,34 @@ TEST(PropertyDlg, PictureCopyTakesItsNameOnlyWithOk) {
             EXPECT_EQ(values.gFileName, Cp932ToQString(picture.FileName));
         }
     }
+}
+
+// "保存" over a file that is there asks first: No keeps the file and the field as it was.
+TEST(PropertyDlg, PictureCopyOverAFileAsksFirst) {
+    TPictureFolder folder;
+    TAGazou picture;
+    picture.FileName = folder.Bmp("plan.bmp", TwoColourBitmap(4, 4, 0, 0xFFFFFF));
+    const std::string copy = folder.Path() + "there.bmp";
+    ASSERT_TRUE(SaveFileBytes(copy, "kept"));
+    TScriptedQuestions questions;
+    questions.Answers = {mrNo};
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose({copy});
+    P values;
+    values.Load(picture);
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("gSaveButton")->click();
+        field_dialog_cases::End(*dialog, TDialogEnd::Ok);
+    });
+    ShowPropertyDlg(values);
+    EXPECT_EQ(questions.Texts(), std::vector<QString>{"同名ファイル\n" + Cp932ToQString(copy) +
+                                                      "が存在します。\n上書きしてよいですか？"});
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(copy, bytes));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(values.gFileName, Cp932ToQString(picture.FileName));
 }
 
 // A picture of the tab of every kind.

@@ -27,8 +27,12 @@ class TScriptedFileDialogs : public TFileDialogs {
     }
 
     TFileDialogResult Open(const TFileDialogRequest& request) override { return Answer(request); }
-    TFileDialogResult Save(const TFileDialogRequest& request) override { return Answer(request); }
     TFileDialogResult ChooseFolder(const TFileDialogRequest& request) override {
+        return Answer(request);
+    }
+
+  protected:
+    TFileDialogResult ChooseSaveName(const TFileDialogRequest& request) override {
         return Answer(request);
     }
 

@@ -7,7 +7,6 @@
 #include "files/Jwcfile.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
-#include "platform/UserQuestions.h"
 
 bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base) {
     // A file name is asked only for a figure the file can hold (a polygon or a picture alone
@@ -20,11 +19,11 @@ bool WriteFigureFile(TCommandEngine& doc, const TShapesBase& base) {
     request.DefaultExt = QStringLiteral("jwk");
     request.FilterIndex = 1;
     request.Folder = folders.SaveDialogFolder;
+    // The dialog has asked before a file there is written over.
     const TFileDialogResult chosen = FileDialogs().Save(request);
     if (!chosen.Accepted || chosen.Files.empty()) return false;
     const std::string& path = chosen.Files.front();
     if (!HasExactExtension(path, ".jwk")) return false;
-    if (FileExists(path) && !AskOverwrite(path)) return false;
     doc.ShowStatus(QStringLiteral("ファイル書き込み中"));
     // A figure not written has been told by the writer, with the file and the reason.
     const bool written = WriteJwFigure(doc.SC, path, base[0], base[1], base[2], base[3]).Code == 0;

@@ -39,7 +39,9 @@ class TCountingDialogs : public TFileDialogs {
     TFileDialogResult Open(const TFileDialogRequest&) override {
         return ++Opened, TFileDialogResult{};
     }
-    TFileDialogResult Save(const TFileDialogRequest&) override {
+
+  protected:
+    TFileDialogResult ChooseSaveName(const TFileDialogRequest&) override {
         return ++Opened, TFileDialogResult{};
     }
 };
