@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     TWorld& world = World();
     world.App = new QApplication(*argc, *argv);
     world.Folder = new QTemporaryDir;
+    // The world lives as long as the process; its folder goes with it, whichever way it exits.
+    std::atexit([] { delete World().Folder; });
     SetProgramFolder(world.Folder->path());
     SetUserQuestions(&world.Questions);
     SetFileDialogs(&world.Dialogs);
