@@ -5,6 +5,7 @@
 #include "dialogs/ColorSelectDlg.h"
 #include "dialogs/controls/RightEdit.h"
 #include "platform/NumberText.h"
+#include "platform/TextFields.h"
 #include "platform/UserQuestions.h"
 
 #include <QButtonGroup>
@@ -57,6 +58,7 @@ QWidget* MakeField(QWidget* parent, const TFieldSpec& field) {
         if (field.Kind == TFieldKind::Text && field.Max > 0) edit->setMaxLength(int(field.Max));
         edit->setReadOnly(field.Options & kFieldReadOnly);
         edit->setEnabled(!(field.Options & kFieldDisabled));
+        if (field.Options & kFieldPath) MarkPathField(edit);
         widget = edit;
         break;
     }
@@ -328,6 +330,9 @@ QString TFieldDialog::RangeRefusal(size_t row) const {
 }
 
 void TFieldDialog::OkClick() {
+    // A character CP932 lacks is told as such before a range or the model reads the texts, where
+    // it would be '?'. The form's end asks the same again, and then finds every text written.
+    if (!TextFieldsFitCp932(*this)) return;
     for (size_t row = 0; row < fields_.size(); ++row) {
         const QString refusal = RangeRefusal(row);
         if (refusal.isEmpty()) continue;

@@ -3,8 +3,9 @@
 // sees, empty when the values are accepted) and a table of rows, one per field: the widget's
 // object name, its caption, its kind, the model member it shows and the accepted range.
 // RunFieldDialog builds the widgets from the rows, copies the model into them, and on OK copies
-// them back into a copy of the model, checks each row's range and then the model's Validate; a
-// refusal shows its message and keeps the form open. Only an accepted OK changes the model.
+// them back into a copy of the model, checks that CP932 holds the texts (platform/TextFields),
+// each row's range and then the model's Validate; a refusal shows its message and keeps the form
+// open. Only an accepted OK changes the model.
 #pragma once
 
 #include "dialogs/ModalDialog.h"
@@ -47,6 +48,9 @@ enum TFieldOption : unsigned {
     kFieldChoicesInRow = 8,
     // A check box on the line of the check box before it, for the same reason.
     kFieldBesidePrevious = 16,
+    // A line edit holding a file or folder name: a path keeps any character (its path form), so
+    // the field is no CP932 text and OK takes whatever it holds (MarkPathField).
+    kFieldPath = 32,
 };
 
 // Integer and Radio/List hold int, Float and Text QString, Check bool, Color TColor.

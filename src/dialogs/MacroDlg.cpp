@@ -155,6 +155,7 @@ bool TMacroDlg::MemoFitsCp932() {
     cursor.setPosition(static_cast<int>(at + (text.at(at).isHighSurrogate() ? 2 : 1)),
                        QTextCursor::KeepAnchor);
     Memo1->setTextCursor(cursor);
+    Memo1->setFocus();
     const int line = cursor.blockNumber() + 1;
     ShowError(QStringLiteral("%1 行目の文字「%2」はシフトJISで書けません。")
                   .arg(line)

@@ -41,7 +41,8 @@ class TMacroDlg : public TModalDialog {
 
     // Every close passes here (run, cancel, Esc, close box): the memo is saved as
     // "MacroCom.txt" when the box is checked. The run is refused while the memo holds a
-    // character CP932 cannot hold.
+    // character CP932 cannot hold, with the editor's own message naming the line (the memo then
+    // fits when the base's check of every form reads it).
     void done(int result) override;
 
     QToolBar* ToolBar1;
@@ -61,8 +62,8 @@ class TMacroDlg : public TModalDialog {
   private:
     std::vector<std::string> MemoLines() const;
     void SetMemoLines(const std::vector<std::string>& lines);
-    // True when every character can be written; else the first other one is selected and
-    // pointed out.
+    // True when every character can be written; else the first other one is selected in the
+    // focused memo and pointed out with its line.
     bool MemoFitsCp932();
     void InsertEnterText();
 

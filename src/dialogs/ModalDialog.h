@@ -1,6 +1,8 @@
 // TModalDialog: the base of the system's small modal forms. Its modal results keep the numbers
 // the system tests for (1 OK, 2 Cancel, 6 Yes, 7 No, -1), and it maps the close box and the Esc
-// key to the one number each form expects instead of the toolkit's own reject.
+// key to the one number each form expects instead of the toolkit's own reject. A form is
+// accepted only while its text fields hold what CP932 can (platform/TextFields): else it stays
+// open with the field to mend focused and the characters told.
 #pragma once
 
 #include "platform/ModalOwner.h"
@@ -18,6 +20,10 @@ class TModalDialog : public QDialog {
     // Ends the modal run with a result.
     void SetModalResult(int result) { done(result); }
     int CloseResult() const { return closeResult_; }
+    // Every end passes here: a result that accepts the form (anything but the close result,
+    // mrNone, mrCancel and mrNo) is refused while a text field holds a character CP932 lacks.
+    void done(int result) override;
+    bool Accepting(int result) const;
 
   protected:
     void reject() override; // Esc and the close box

@@ -19,6 +19,8 @@ const TFieldRow<M> kRows[] = {
 // Selects the whole text of a line edit as it takes the focus (when the form opens, or by the
 // keyboard), so that typing replaces the remembered text instead of adding to it; a click puts
 // the caret where it was clicked, and a closed pop-up (the edit's own menu) leaves it as it was.
+// A selection the edit comes back with stays: the character a refused OK selected is still the
+// one selected once its message box has closed.
 class TSelectOnFocus : public QObject {
   public:
     using QObject::QObject;
@@ -28,7 +30,8 @@ class TSelectOnFocus : public QObject {
         if (event->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) edit->selectAll();
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && !edit->hasSelectedText())
+            edit->selectAll();
         return false;
     }
 };

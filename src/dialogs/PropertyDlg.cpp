@@ -75,6 +75,11 @@ TFieldRow<P> Edit(const char* name, const char* caption, QString P::*member, con
     return FieldOf<P>({name, caption, K::Text, 0, double(maxLength), {}, page}, member);
 }
 
+// A file field's row: the name of a picture or texture, which may hold any character.
+TFieldRow<P> FileEdit(const char* name, const char* caption, QString P::*member, const char* page) {
+    return FieldOf<P>({name, caption, K::Text, 0, 0, {}, page, -1, kFieldPath}, member);
+}
+
 // A number's row: the text stands right; an up-down steps it within its range.
 TFieldRow<P> Number(const char* name, const char* caption, QString P::*member, const char* page,
                     int maxLength = 0, TUpDownRange upDown = {}) {
@@ -189,7 +194,7 @@ const TFieldRow<P> kPictureRows[] = {
     Number("gY1", "始点 Y1", &P::gY1, kPicturePage),
     Number("gX2", "終点 X2", &P::gX2, kPicturePage),
     Number("gY2", "終点 Y2", &P::gY2, kPicturePage),
-    Edit("gFileName", "ファイル名", &P::gFileName, kPicturePage),
+    FileEdit("gFileName", "ファイル名", &P::gFileName, kPicturePage),
     HexDigit("gGroup", "グループ", &P::gGroup, kPicturePage, 0),
     HexDigit("gLayar", "レイヤ", &P::gLayar, kPicturePage, 0),
     FieldOf<P>(
@@ -222,7 +227,7 @@ const TFieldRow<P> kPolygonRows[] = {
     Edit("plName", "名前", &P::plName, kPolygonPage),
     Number("plBColor", "内部塗色", &P::plBColor, kPolygonPage, 3, {0, 255}),
     Number("plBStyle", "内部塗種", &P::plBStyle, kPolygonPage, 1, {0, 9}),
-    Edit("plFileName", "ﾃｸｽﾁｬﾌｧｲﾙ名", &P::plFileName, kPolygonPage),
+    FileEdit("plFileName", "ﾃｸｽﾁｬﾌｧｲﾙ名", &P::plFileName, kPolygonPage),
     FieldOf<P>({"plMode", "区分", K::Radio, 0, 0, {"模様", "部材"}, kPolygonPage}, &P::plMode),
     TextureScale("plXScale", "ﾃｸｽﾁｬ倍率 W (%)", &P::plXScale, "plXUpDown"),
     TextureScale("plYScale", "ﾃｸｽﾁｬ倍率 H (%)", &P::plYScale, "plYUpDown"),

@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/PathForm.h"
+#include "platform/TextFields.h"
 #include "platform/UserQuestions.h"
 
 #include <QActionGroup>
@@ -141,6 +142,9 @@ TViewForm::TViewForm(QWidget* owner, int top, int left, int bottom, int right)
         view->setModel(model_);
         view->setToolTip(QStringLiteral("関連づけられていれば実行できます。"));
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
+        // A rename is typed in an editor the view makes inside itself: a file name, which may
+        // hold any character.
+        MarkPathField(view);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -6,7 +6,7 @@
 #include "files/CommaText.h"
 #include "platform/Cp932.h"
 #include "platform/Launcher.h"
-#include "platform/UserQuestions.h"
+#include "platform/TextFields.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -256,32 +256,11 @@ bool TInputDlg::EditKeyPress(const QString& text, int key) {
 }
 
 void TInputDlg::done(int result) {
-    InputText = Edit1->text();                   // whatever closes the bar keeps the edited text
-    if (result == 1 && !TextFitsCp932()) return; // the bar stays open for the text to be mended
+    InputText = Edit1->text(); // whatever closes the bar keeps the edited text
+    // What is typed is kept as CP932 bytes: a text with characters CP932 lacks is refused as
+    // every form refuses it, and the bar stays open for the text to be mended.
+    if (result == 1 && !TextFieldsFitCp932(*this)) return;
     QDialog::done(result);
-}
-
-// What is typed is kept as CP932 bytes, where a character CP932 lacks would become '?': it is
-// refused, as the macro editor refuses it, with the characters named once each and counted, and
-// the first of them selected.
-bool TInputDlg::TextFitsCp932() {
-    const QString text = Edit1->text();
-    const qsizetype at = FirstNonCp932(text);
-    if (at < 0) return true;
-    const QStringList lacking = CharactersCp932Lacks(text);
-    Edit1->setSelection(static_cast<int>(at), static_cast<int>(lacking.front().size()));
-    QStringList named = lacking;
-    named.removeDuplicates();
-    constexpr qsizetype kNamed = 10;
-    QString names;
-    for (qsizetype i = 0; i < named.size() && i < kNamed; ++i)
-        names += u'「' + named[i] + u'」';
-    if (named.size() > kNamed) names += QStringLiteral("ほか");
-    UserQuestions().ShowMessage(QStringLiteral("エラー"),
-                                QStringLiteral("CP932 にない文字 %1 個（%2）は入力できません。")
-                                    .arg(QString::number(lacking.size()), names),
-                                TMessageKind::Error);
-    return false;
 }
 
 TInputBarAnswer RunInputBar(const TInputBarRequest& request) {

@@ -1,9 +1,10 @@
 // TInputDlg: the one-line input bar through which commands ask for a number, a list of numbers
 // or a text. A borderless strip over the frame's command panel: the prompt, the edit line, an
 // optional preset pop-up, OK and cancel, an optional check box and the calculator button. The
-// bar checks only that CP932 holds what is typed (a text with characters it lacks is refused
-// with a message, the bar staying open); callers split the accepted text at commas and evaluate
-// each item (EntryValues). Typing ".." enters ",", so a list is typed from the number pad alone.
+// bar checks only that CP932 holds what is typed (a text with characters it lacks is refused as
+// every form refuses it, platform/TextFields, the bar staying open); callers split the accepted
+// text at commas and evaluate each item (EntryValues). Typing ".." enters ",", so a list is typed
+// from the number pad alone.
 // Given the frame's rectangle, the bar keeps within it: the edit line gives up width down to the
 // bar's standard width, then the prompt moves to a row of its own above the controls (broken into
 // lines when still too wide), and last the bar slides left over the command label.
@@ -95,7 +96,6 @@ class TInputDlg : public QDialog {
     QBoxLayout* Column = nullptr; // the prompt's own row when it wraps, then the controls' row
     QBoxLayout* Row = nullptr;
 
-    bool TextFitsCp932();
     void FitWithin();
     void PromptBeside();
     bool EditKeyPress(const QString& text, int key);

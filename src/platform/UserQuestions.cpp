@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/ModalOwner.h"
 #include "platform/PathForm.h"
+#include "platform/TextFields.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -12,6 +13,17 @@
 namespace {
 
 TUserQuestions* installed = nullptr;
+
+// The toolkit's input box, whose answer every caller keeps as CP932: its OK is refused while the
+// text holds a character CP932 lacks, as every form's is.
+class TInputBox : public QInputDialog {
+  public:
+    using QInputDialog::QInputDialog;
+    void done(int result) override {
+        if (result == QDialog::Accepted && !TextFieldsFitCp932(*this)) return;
+        QInputDialog::done(result);
+    }
+};
 
 QMessageBox::Icon IconOf(TMessageKind kind) {
     switch (kind) {
@@ -94,13 +106,14 @@ int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text
 
 std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const QString& prompt,
                                                   const QString& defaultText) {
-    bool accepted = false;
     QWidget* owner = ModalOwner();
     TModalActivation activation(owner);
-    QString text =
-        QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, defaultText, &accepted);
-    if (!accepted) return std::nullopt;
-    return text;
+    TInputBox box(owner);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 bool AskOverwrite(std::string_view path) {

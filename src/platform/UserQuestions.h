@@ -53,7 +53,8 @@ class TUserQuestionsInstaller {
     TUserQuestions* previous_;
 };
 
-// Message boxes and input boxes of Qt, modal to the active window.
+// Message boxes and input boxes of Qt, modal to the active window; the input box's OK refuses a
+// text with characters CP932 lacks, as every form's does (platform/TextFields).
 class TQtUserQuestions : public TUserQuestions {
   public:
     void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override;

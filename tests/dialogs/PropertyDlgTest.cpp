@@ -308,6 +308,38 @@ TEST(PropertyDlg, PictureCopyOverAFileAsksFirst) {
     ASSERT_TRUE(LoadFileBytes(copy, bytes));
     EXPECT_EQ(bytes, "kept");
     EXPECT_EQ(values.gFileName, Cp932ToQString(picture.FileName));
+// A picture's and a texture's file fields hold names, which keep any character: OK takes a name
+// with "é" and Hangul there, where the element's name field beside it refuses them.
+TEST(PropertyDlg, FileFieldsTakeAnyCharacterTheOthersOnlyCp932) {
+    const QString name = QStringLiteral("写真/café 한글.bmp");
+    const QString refusal = QStringLiteral("CP932 にない文字 1 個（「é」）は入力できません。");
+    const auto run = [](P& p) { return ShowPropertyDlg(p); };
+    P picture;
+    picture.Kind = kPropertyPicture;
+    RunFieldDialogCases<P>(
+        picture, run,
+        {
+            {"the picture's file",
+             {{"gFileName", name}},
+             TDialogEnd::Ok,
+             1,
+             {},
+             [&](P& p) { p.gFileName = name; }},
+            {"the picture's name", {{"gName", "café"}}, TDialogEnd::Ok, 2, refusal},
+        });
+    P polygon;
+    polygon.Kind = kPropertyPolygon;
+    RunFieldDialogCases<P>(
+        polygon, run,
+        {
+            {"the texture's file",
+             {{"plFileName", name}},
+             TDialogEnd::Ok,
+             1,
+             {},
+             [&](P& p) { p.plFileName = name; }},
+            {"the polygon's name", {{"plName", "café"}}, TDialogEnd::Ok, 2, refusal},
+        });
 }
 
 // A picture of the tab of every kind.

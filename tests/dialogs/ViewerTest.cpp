@@ -1,7 +1,8 @@
 // The file browser window over a folder of pictures and drawings: the keys (Enter decides, Esc
-// cancels, type-ahead, F2 renames and its Enter ends only the rename), the thumbnails in the
-// large-icon view, the detail view with the comments, sorting by column, the folder picker and
-// a listing that supersedes a running one. Pictures of both views go to the artifacts folder.
+// cancels, type-ahead, F2 renames and its Enter ends only the rename, a rename's name is no text
+// the open button refuses), the thumbnails in the large-icon view, the detail view with the
+// comments, sorting by column, the folder picker and a listing that supersedes a running one.
+// Pictures of both views go to the artifacts folder.
 #include "dialogs/Viewer.h"
 
 #include "engine/JwHeader.h"
@@ -171,6 +172,15 @@ TEST(Viewer, KeysDecideCancelSearchAndRename) {
              b.Key(Qt::Key_Escape);
          },
          0, "", ""},
+        // A file name may hold any character: the open button is no refusal of such a rename.
+        {"the open button during a rename with characters CP932 lacks",
+         [](TBrowser& b) {
+             b.Form.SelectRow(b.Form.RowOf("plan.jwc"));
+             b.Key(Qt::Key_F2);
+             QApplication::focusWidget()->setProperty("text", QStringLiteral("café 한글.jwc"));
+             b.Form.SpeedButton1Click();
+         },
+         mrYes, "plan.jwc", ""},
     };
     for (const int view : {bvBigIcon, bvReport}) {
         for (const TCase& c : cases) {

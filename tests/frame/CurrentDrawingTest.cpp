@@ -1,6 +1,7 @@
 // The frame follows the drawing the user works in, with two drawings open: the text replacement
-// shows at once in its drawing and its undo stays with it; the status panels show the running
-// command's message, the drawing's comments and its zoom factor.
+// shows at once in its drawing and its undo stays with it, a replacement CP932 cannot hold is
+// refused before any text changes; the status panels show the running command's message, the
+// drawing's comments and its zoom factor.
 #include "commands/CommandList.h"
 #include "commands/draw/AddArc.h"
 #include "dialogs/FieldDialog.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -185,6 +187,74 @@ TEST_F(CurrentDrawingTest, TextReplaceShowsAtOnceAndItsUndoStaysWithItsDrawing) 
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(TextOf(first), "QQQ") << "the undo of this drawing's replacement";
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// 文字置換 with a replacement typed with a character CP932 lacks, which the drawing's texts would
+// keep as '?': the replace button (Enter) is refused with one message naming it, the form stays
+// open with the replacement as typed, its "é" selected, and the drawing's texts are as they were.
+// Cancelled then, the drawing keeps them and has no undo; with an "e" typed over the selection the
+// replacement goes through.
+TEST_F(CurrentDrawingTest, TextReplaceRefusesAReplacementCp932Lacks) {
+    const struct {
+        const char* Road;
+        bool Mended;
+        const char* First; // the drawing's texts after the form
+        const char* Second;
+    } roads[] = {
+        {"cancelled", false, "XYZ", "aXYZb"},
+        {"mended", true, "cafe", "acafeb"},
+    };
+    TMDIChild& document = *frame->ActiveDocument();
+    for (const char* body : {"XYZ", "aXYZb"})
+        ASSERT_EQ(document.SC.AddText(Cp932Literal(body), 2, "", 0, "", 1, 1, 0, 0, 0, 0, 0, 1, 2,
+                                      0, 20, 20, 0, 60, 200),
+                  0);
+    QAction* undo = frame->ActionNamed("UndoAction");
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        document.SC.Modified = false;
+        questions.Shown.clear();
+        // Active before the answer waits for the form: the form of the road before has closed,
+        // and the frame's activation, pumped, must not run the answer before the key opens it.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TFieldDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* search = dialog->findChild<QLineEdit*>("Edit1");
+            auto* replacement = dialog->findChild<QLineEdit*>("Edit2");
+            ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == search; }));
+            QTest::keyClicks(search, "XYZ");
+            QTest::keyClick(search, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), replacement);
+            QTest::keyClicks(replacement, "caf");
+            // Key clicks carry ASCII only: the "é" comes as an input method gives it.
+            QInputMethodEvent accent;
+            accent.setCommitString(QStringLiteral("é"));
+            QApplication::sendEvent(replacement, &accent);
+            ASSERT_EQ(replacement->text(), QStringLiteral("café"));
+            QTest::keyClick(replacement, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "the form stays open";
+            EXPECT_EQ(questions.Texts(), std::vector<QString>{QStringLiteral(
+                                             "CP932 にない文字 1 個（「é」）は入力できません。")});
+            EXPECT_EQ(replacement->text(), QStringLiteral("café"));
+            EXPECT_EQ(QApplication::focusWidget(), replacement);
+            EXPECT_EQ(replacement->selectedText(), QStringLiteral("é"));
+            EXPECT_EQ(Cp932ToUtf8(document.SC.GetText(1)->TEXT), "XYZ");
+            EXPECT_EQ(Cp932ToUtf8(document.SC.GetText(2)->TEXT), "aXYZb");
+            if (road.Mended) QTest::keyClicks(replacement, "e");
+            QTest::keyClick(replacement, road.Mended ? Qt::Key_Return : Qt::Key_Escape);
+            answered = true;
+        });
+        Press(Qt::Key_H, Qt::ControlModifier);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Cp932ToUtf8(document.SC.GetText(1)->TEXT), road.First);
+        EXPECT_EQ(Cp932ToUtf8(document.SC.GetText(2)->TEXT), road.Second);
+        EXPECT_EQ(document.SC.Modified, road.Mended);
+        EXPECT_EQ(undo->isEnabled(), road.Mended);
+        EXPECT_EQ(questions.Shown.size(), 1u) << "no message after the refusal";
+    }
 }
 
 // Each status panel shows what belongs to the running command and the active drawing: a command

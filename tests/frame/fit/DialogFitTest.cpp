@@ -1,43 +1,18 @@
 // Every dialog of the program on the screen of the X server the test runs on (the test is run at
-// 800 x 600, 1280 x 800 and 1920 x 1200): each is opened as the program opens it and, once shown,
-// must lie inside the screen with every child inside it (OK and Cancel of every tab too), every
-// label and button caption whole and every list column as wide as what it shows. The dialogs the frame places itself are opened from the
-// maximised frame by their keys, and leave the frame's layout as it was while they are open. A
-// picture of each goes to the artifacts folder.
-#include "dialogs/AboutBox.h"
-#include "dialogs/BmpBrush.h"
-#include "dialogs/ColorSelectDlg.h"
-#include "dialogs/DataSelectDlg.h"
-#include "dialogs/KindSelectDlg.h"
-#include "dialogs/LayarShow.h"
-#include "dialogs/ListSortDlg.h"
-#include "dialogs/MacroDlg.h"
-#include "dialogs/MojiDlg.h"
-#include "dialogs/MojiRepDlg.h"
-#include "dialogs/OKCancelDlg.h"
-#include "dialogs/OrAndCancelDlg.h"
-#include "dialogs/PropertyDlg.h"
-#include "dialogs/SenHen.h"
-#include "dialogs/SetUp.h"
-#include "dialogs/Viewer.h"
+// 800 x 600, 1280 x 800 and 1920 x 1200): each of the shared list (support/EveryDialog) is opened
+// as the program opens it and, once shown, must lie inside the screen with every child inside it
+// (OK and Cancel of every tab too), every label and button caption whole and every list column as
+// wide as what it shows. The dialogs the frame places itself are opened from the maximised frame
+// by their keys, and leave the frame's layout as it was while they are open. A picture of each
+// goes to the artifacts folder.
 #include "document/ChildWin.h"
-#include "document/InputDlg.h"
-#include "engine/ScaleCanvas.h"
-#include "files/Scalecanvasio.h"
 #include "frame/CommandBinding.h"
 #include "frame/Main.h"
-#include "platform/Cp932.h"
-#include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
-#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtTranslations.h"
-#include "platform/TextFile.h"
-#include "platform/UserQuestions.h"
-#include "print/PrinterSetupDlg.h"
-#include "support/CanvasFixtures.h"
-#include "support/PictureFixtures.h"
+#include "support/EveryDialog.h"
 #include "support/WidgetFit.h"
 
 #include <QAbstractButton>
@@ -212,139 +187,12 @@ class DialogFitTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { japanese.reset(); }
     static inline std::unique_ptr<QTranslator> japanese;
-
-    // A drawing with a few shapes of every kind the previews show.
-    static void Fill(TScaleCanvas& sc) {
-        for (int layer = 0; layer < 16; ++layer)
-            sc.AddLine(1 + layer, 1, 10 + layer, 10, 300, 200 - layer * 10, layer, 1, 1);
-    }
-};
-
-struct TOpener {
-    const char* name;
-    std::function<void()> open;
 };
 
 TEST_F(DialogFitTest, EveryDialogFitsTheScreenAndShowsItsChildrenWhole) {
-    TPictureFolder pictures;
-    pictures.Bmp("brick.bmp", TwoColourBitmap(40, 40, RGBColor(255, 0, 0), RGBColor(0, 0, 255)));
-    pictures.Bmp("a drawing with a name too long for one line.bmp",
-                 TwoColourBitmap(60, 40, RGBColor(0, 128, 0), RGBColor(255, 255, 0)));
-    // Files whose sizes and types take the file dialog's columns some width.
-    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "notes.odt", std::string(1234567, 'x')));
-    ASSERT_TRUE(SaveFileBytes(pictures.Path() + "sheet.xlsx", "abcd"));
-    TScaleCanvas drawing;
-    MakeA3Canvas(drawing, 400, 300);
-    Fill(drawing);
-    {
-        TScaleCanvasIO io(drawing);
-        io.ShowProgress = false;
-        io.ShowMessages = false;
-        ASSERT_EQ(io.WriteDrawing(pictures.Path() + "plan.KST"), 0);
-    }
-    const std::string patterns = std::string(KS_TEST_SOURCE_DIR) + "/data/senhen/patterns.dat";
-    TQtUserQuestions questions;
-    TQtFileDialogs files;
-    const std::array<TColor, 256> palette{};
-
-    const TOpener openers[] = {
-        {"about", [] { TAboutBox(nullptr).ShowModal(); }},
-        {"colour-select", [] { TColorSelectDlg(nullptr).ShowModal(); }},
-        {"data-select",
-         [] {
-             TDataSelectDlg flags;
-             ShowDataSelectDlg(flags, nullptr);
-         }},
-        {"kind-select", [] { TKindSelectDlg(nullptr).ShowModal(); }},
-        {"layer-preview", [&] { ShowLayarForm(drawing, 0, false); }},
-        {"group-preview", [&] { ShowLayarForm(drawing, 0, true); }},
-        {"list-sort",
-         [] {
-             TListSortDlg dialog(nullptr);
-             dialog.AddItem(QStringLiteral("図形"), true);
-             dialog.ShowModal();
-         }},
-        {"macro-editor", [] { TMacroDlg(nullptr).ShowModal(); }},
-        {"text-kinds",
-         [&] {
-             TMojiDlg values;
-             values.Load(drawing);
-             ShowMojiDlg(values, palette, nullptr);
-         }},
-        {"text-replace",
-         [] {
-             TMojiRepDlg values;
-             ShowMojiRepDlg(values, nullptr);
-         }},
-        {"ok-cancel",
-         [] {
-             std::unique_ptr<TOKCancelDlg> dialog(TOKCancelDlg::CreateAt(nullptr, 100, 100));
-             dialog->setWindowTitle(QStringLiteral("よろしいですか？"));
-             dialog->ShowModal();
-         }},
-        {"or-and-cancel", [] { TOrAndCancelDlg(nullptr).ShowModal(); }},
-        {"property-line",
-         [] {
-             TPropertyDlg values;
-             values.Kind = kPropertyLine;
-             ShowPropertyDlg(values, nullptr);
-         }},
-        {"property-text",
-         [] {
-             TPropertyDlg values;
-             values.Kind = kPropertyText;
-             ShowPropertyDlg(values, nullptr);
-         }},
-        {"property-comments",
-         [] {
-             TPropertyDlg values;
-             ShowPropertyDlg(values, nullptr);
-         }},
-        {"pattern-picker", [&] { TSenHenDlg(&drawing, patterns).ShowModal(); }},
-        {"options-0", [&] { RunSetUpDlg(drawing, 0, nullptr); }},
-        {"options-1", [&] { RunSetUpDlg(drawing, 1, nullptr); }},
-        {"options-2", [&] { RunSetUpDlg(drawing, 2, nullptr); }},
-        {"print-setup",
-         [] {
-             TPrinterSetupDlg values;
-             ShowPrinterSetupDlg(values, nullptr);
-         }},
-        {"file-browser",
-         [&] {
-             TFileBrowserRequest request;
-             request.Bmp = request.Kst = true;
-             request.Folder = pictures.Path();
-             request.Area = QGuiApplication::primaryScreen()->availableGeometry();
-             BrowseForFile(request);
-         }},
-        {"message",
-         [&] { questions.ShowMessage(QString(), QStringLiteral("OK"), TMessageKind::Warning); }},
-        {"question",
-         [&] {
-             questions.AskYesNoCancel(QStringLiteral("情報"),
-                                      QStringLiteral("データは変更されています。保存しますか？"),
-                                      TMessageKind::Information);
-         }},
-        {"input-box",
-         [&] { questions.InputBox(QStringLiteral("入力"), QStringLiteral("値"), QString()); }},
-        {"file-open",
-         [&] {
-             TFileDialogRequest request;
-             request.Title = QStringLiteral("開く");
-             request.Filter = QStringLiteral("すべてのファイル(*.*)|*.*|図面(*.KST)|*.KST");
-             request.Folder = pictures.Path();
-             files.Open(request);
-         }},
-        {"input-bar",
-         [] {
-             TInputBarRequest request;
-             request.Prompt = QStringLiteral("長さ");
-             request.ShowPresets = request.ShowCheck = true;
-             request.CheckCaption = QStringLiteral("連続");
-             RunInputBar(request);
-         }},
-    };
-    for (const TOpener& opener : openers) {
+    TEveryDialog world;
+    ASSERT_TRUE(world.Ready());
+    for (const TDialogOpener& opener : world.Openers()) {
         TDialogCatcher catcher(QString::fromLatin1(opener.name));
         opener.open();
         EXPECT_GE(catcher.Seen, 1) << opener.name << ": no dialog showed";
