@@ -308,6 +308,8 @@ TEST(PropertyDlg, PictureCopyOverAFileAsksFirst) {
     ASSERT_TRUE(LoadFileBytes(copy, bytes));
     EXPECT_EQ(bytes, "kept");
     EXPECT_EQ(values.gFileName, Cp932ToQString(picture.FileName));
+}
+
 // A picture's and a texture's file fields hold names, which keep any character: OK takes a name
 // with "é" and Hangul there, where the element's name field beside it refuses them.
 TEST(PropertyDlg, FileFieldsTakeAnyCharacterTheOthersOnlyCp932) {
