@@ -287,9 +287,10 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
     const std::string stem = TemporaryStem(std::string_view(target).substr(nameStart)) + ".~" +
                              std::to_string(::getpid()) + "_";
     fd = CreateTemporary(target.substr(0, nameStart) + stem, {}, permissions.value_or(0666), temp);
-    // A folder the user may not write, holding a file the user may: the new bytes wait in the
-    // system's temporary folder and go into the file itself.
-    if (fd < 0 && replacing && (errno == EACCES || errno == EPERM)) {
+    // A folder the user may not write, holding a file the user may, or a path so near the
+    // system's length limit that a temporary's name beside the file would pass it: the new bytes
+    // wait in the system's temporary folder and go into the file itself.
+    if (fd < 0 && replacing && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) {
         inPlace_ = true;
         fd = CreateTemporary(SystemTemporaryFolder() + stem, {}, 0600, temp);
     }

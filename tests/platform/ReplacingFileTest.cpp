@@ -550,3 +550,22 @@ TEST(ReplacingFile, ANameNearTheLimitIsReplacedInPlace) {
         ASSERT_TRUE(QFile::remove(QString::fromStdString(folder.At(name))));
     }
 }
+
+// A file whose whole path is within a few bytes of the system's limit of 4095 bytes, where a
+// temporary's name beside it would pass the limit, is saved into the file itself.
+TEST(ReplacingFile, APathNearTheSystemsLimitIsSaved) {
+    TFolder folder;
+    // Folders down to 4080 bytes, a name of 8.
+    constexpr size_t kFolderBytes = PATH_MAX - 16;
+    std::string path = folder.Path();
+    while (path.size() < kFolderBytes) {
+        path += std::string(std::min<size_t>(240, kFolderBytes - path.size() - 1), 'd') + "/";
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path.size();
+    }
+    path += "plan.KST";
+    PutFileBytes(path, "old");
+    TReplacingFile save(path);
+    ASSERT_TRUE(save.Ok()) << ErrorText(save.Error());
+    ASSERT_TRUE(save.Write("new") && save.Commit()) << ErrorText(save.Error());
+    EXPECT_EQ(FileBytes(path), "new");
+}
