@@ -145,31 +145,16 @@ QAbstractButton* AcceptButton(QDialog& dialog) {
 
 // Types into every text field of each dialog that shows, presses OK and checks the refusal;
 // then cancels the dialog.
-class TFieldTyper : public QObject {
+class TFieldTyper : public TShownDialogWatch {
   public:
     TFieldTyper(std::string name, TScriptedQuestions& questions)
-        : name_(std::move(name)), questions_(questions) {
-        qApp->installEventFilter(this);
-    }
-    ~TFieldTyper() override { qApp->removeEventFilter(this); }
+        : TShownDialogWatch(/*nestedToo=*/true), name_(std::move(name)), questions_(questions) {}
 
     int Seen = 0;
     int Fields = 0; // fields typed into
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->isWindow()) {
-            QPointer<QDialog> shown(dialog);
-            QTimer::singleShot(0, dialog, [this, shown] {
-                if (shown) Inspect(*shown);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    void Inspect(QDialog& dialog) {
+    void Inspect(QDialog& dialog) override {
         ++Seen;
         if (qobject_cast<QMessageBox*>(&dialog) || qobject_cast<QFileDialog*>(&dialog)) {
             dialog.reject();
@@ -235,6 +220,7 @@ class TFieldTyper : public QObject {
         return true;
     }
 
+  private:
     std::string name_;
     TScriptedQuestions& questions_;
 };

@@ -437,16 +437,14 @@ TEST_F(FileCommandsTest, TheDialogsOfADrawingWithoutAFolderStartWhereTheUserWork
         {"a folder since removed", user + "/gone", [](TKsMainForm&) {},
          PathFromQString(homeFolder.path())},
         {"the user's folder kept by an earlier run", user, [](TKsMainForm&) {}, user},
-        {"a drawing opened, then a new one",
-         "",
+        {"a drawing opened, then a new one", "",
          [this, &plan](TKsMainForm& frame) {
              dialogs.Choose({plan});
              frame.ActionNamed("FileOpen1")->trigger();
              frame.ActionNamed("FileNew1")->trigger();
          },
          user},
-        {"a drawing saved, then a new one",
-         "",
+        {"a drawing saved, then a new one", "",
          [this, &user](TKsMainForm& frame) {
              dialogs.Choose({user + "/saved/first.KST"}, 2);
              frame.ActionNamed("FileSaveAsAction")->trigger();
@@ -644,18 +642,13 @@ TEST_F(FileCommandsTest, AReadOnlyDrawingIsRefusedByEverySave) {
     }
 
     // The box the user sees, as a picture.
-    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/read-only-save-box.png");
-        box->accept();
-    });
-    frame.ActionNamed("FileSaveAction")->trigger();
-    SetUserQuestions(scripted);
+    WithProgramBox(
+        "read-only-save-box.png", [&] { frame.ActionNamed("FileSaveAction")->trigger(); },
+        [&](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        });
     EXPECT_TRUE(shown.contains(Cp932ToQString(plan))) << shown.toStdString();
     for (const char* name : {"plan.KST", "plan.jwc", "plan.dxf", "copy.ABL"})
         ::chmod(folder.filePath(name).toLocal8Bit().constData(), 0644);

@@ -470,7 +470,8 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
         ASSERT_EQ(dialogs.Requests.size(), 1u) << c.Name;
         EXPECT_EQ(dialogs.Requests[0].Title, "画像の保存");
         EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.Written) << c.Name;
-        const QString reason = c.Line ? "画像を作成できませんでした。" : "保存する図形がありません。";
+        const QString reason =
+            c.Line ? "画像を作成できませんでした。" : "保存する図形がありません。";
         EXPECT_EQ(questions.Texts(),
                   c.Written ? std::vector<QString>{}
                             : std::vector<QString>{QString::fromStdString(file) +
@@ -489,8 +490,8 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
 TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
     document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1);
     const std::string file = (ProgramFolderPath() + "/there.bmp").toStdString();
-    const QString question = "同名ファイル\n" + QString::fromStdString(file) +
-                             "が存在します。\n上書きしてよいですか？";
+    const QString question =
+        "同名ファイル\n" + QString::fromStdString(file) + "が存在します。\n上書きしてよいですか？";
     struct TCase {
         const char* Name;
         mode_t Mode;
@@ -500,7 +501,9 @@ TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
     } const cases[] = {
         {"No keeps the file", 0644, {mrNo}, {question}, false},
         {"Yes writes the picture", 0644, {mrYes}, {question}, true},
-        {"a read-only file is refused", 0444, {},
+        {"a read-only file is refused",
+         0444,
+         {},
          {QString::fromStdString(file) + " を保存できませんでした。\n" +
           Cp932ToQString(ErrorText(EACCES)) + "\n元のファイルは変更されていません。"},
          false},
@@ -526,18 +529,13 @@ TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
     // The question the user sees, as a picture.
     TScriptedFileDialogs dialogs;
     dialogs.Choose({file});
-    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/picture-save-overwrite-question.png");
-        box->button(QMessageBox::No)->click();
-    });
-    Frame().ActionNamed("BMP1")->trigger();
-    SetUserQuestions(scripted);
+    WithProgramBox(
+        "picture-save-overwrite-question.png", [&] { Frame().ActionNamed("BMP1")->trigger(); },
+        [&](QMessageBox& box) {
+            shown = box.text();
+            box.button(QMessageBox::No)->click();
+        });
     EXPECT_EQ(shown, question);
 }
 

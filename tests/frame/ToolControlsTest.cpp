@@ -595,22 +595,17 @@ TEST_F(ToolControlsTest, EscOnAPopupOnlyClosesIt) {
 // "データ数" lines its counts up: in the message box the user sees, every count line is as wide
 // as the others, so the numbers stand right-aligned under each other.
 TEST_F(ToolControlsTest, StatisticsLineUpTheirCounts) {
-    TUserQuestions* scripted = SetUserQuestions(nullptr); // the boxes of the program
     QStringList lines;
     QFont font;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        lines = label->text().split(QLatin1Char('\n'));
-        font = label->font();
-        QDir().mkpath(KS_ARTIFACTS_DIR);
-        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/statistics-box.png");
-        box->accept();
-    });
-    frame->ActionNamed("N119")->trigger();
-    SetUserQuestions(scripted);
+    WithProgramBox(
+        "statistics-box.png", [&] { frame->ActionNamed("N119")->trigger(); },
+        [&](QMessageBox& box) {
+            box.accept();
+            auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            lines = label->text().split(QLatin1Char('\n'));
+            font = label->font();
+        });
     ASSERT_EQ(lines.size(), 8);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(lines[2]);

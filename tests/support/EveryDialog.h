@@ -10,6 +10,11 @@
 #include "platform/UserQuestions.h"
 #include "support/PictureFixtures.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <string>
@@ -42,4 +47,38 @@ class TEveryDialog {
     TQtFileDialogs files_;
     std::array<TColor, 256> palette_{};
     bool ready_ = true;
+};
+
+// Hands each dialog window that shows while it lives to Inspect, on the turn of the event loop
+// after its show (laid out, its own modal run begun). A dialog that shows while another is being
+// inspected is handed over too, unless the watch was made to pass such dialogs by.
+class TShownDialogWatch : public QObject {
+  public:
+    explicit TShownDialogWatch(bool nestedToo) : nestedToo_(nestedToo) {
+        qApp->installEventFilter(this);
+    }
+    ~TShownDialogWatch() override { qApp->removeEventFilter(this); }
+
+  protected:
+    virtual void Inspect(QDialog& dialog) = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() &&
+            (nestedToo_ || !inspecting_)) {
+            QPointer<QDialog> shown(dialog);
+            QTimer::singleShot(0, dialog, [this, shown] {
+                if (!shown) return;
+                const bool outer = !inspecting_;
+                inspecting_ = true;
+                Inspect(*shown);
+                if (outer) inspecting_ = false;
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool nestedToo_;
+    bool inspecting_ = false;
 };

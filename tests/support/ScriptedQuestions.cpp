@@ -1,6 +1,12 @@
 // The scripted user questions of the tests.
 #include "support/ScriptedQuestions.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
 std::vector<QString> TScriptedQuestions::Texts() const {
     std::vector<QString> texts;
     for (const TShownText& shown : Shown)
@@ -38,4 +44,18 @@ std::optional<QString> TScriptedQuestions::InputBox(const QString& caption, cons
     std::optional<QString> input = Inputs.front();
     Inputs.pop_front();
     return input;
+}
+
+void WithProgramBox(const QString& picture, const std::function<void()>& action,
+                    const std::function<void(QMessageBox& box)>& onBox) {
+    TUserQuestions* scripted = SetUserQuestions(nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no box for " << picture.toStdString();
+        QDir().mkpath(KS_ARTIFACTS_DIR);
+        box->grab().save(QString(KS_ARTIFACTS_DIR) + "/" + picture);
+        onBox(*box);
+    });
+    action();
+    SetUserQuestions(scripted);
 }

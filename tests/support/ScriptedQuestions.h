@@ -5,8 +5,11 @@
 #include "platform/UserQuestions.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QMessageBox;
 
 enum class TQuestionType { Message, YesNo, YesNoCancel, Input };
 
@@ -41,3 +44,9 @@ class TScriptedQuestions : public TUserQuestions {
     int NextAnswer();
     TUserQuestionsInstaller installer_;
 };
+
+// Runs `action` with the program's own message boxes in place of the scripted ones: the first box
+// it opens is kept as a picture (artifacts/`picture`), then handed to `onBox`, which reads it and
+// closes it. A box that does not open is a failure of the test.
+void WithProgramBox(const QString& picture, const std::function<void()>& action,
+                    const std::function<void(QMessageBox& box)>& onBox);

@@ -134,12 +134,10 @@ std::vector<std::string> FitFaults(QWidget& dialog) {
 }
 
 // Checks every dialog window that shows, keeps its picture and closes it.
-class TDialogCatcher : public QObject {
+class TDialogCatcher : public TShownDialogWatch {
   public:
-    explicit TDialogCatcher(QString name) : name_(std::move(name)) {
-        qApp->installEventFilter(this);
-    }
-    ~TDialogCatcher() override { qApp->removeEventFilter(this); }
+    explicit TDialogCatcher(QString name)
+        : TShownDialogWatch(/*nestedToo=*/false), name_(std::move(name)) {}
 
     std::vector<std::string> Faults;
     int Seen = 0;
@@ -147,20 +145,7 @@ class TDialogCatcher : public QObject {
     std::function<void(std::vector<std::string>& faults)> WhileOpen;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && !busy_) {
-            QPointer<QDialog> shown(dialog);
-            QTimer::singleShot(0, dialog, [this, shown] {
-                if (shown) Inspect(*shown);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    void Inspect(QDialog& dialog) {
-        busy_ = true;
+    void Inspect(QDialog& dialog) override {
         QTest::qWait(300); // laid out, its pictures made and painted
         const QString folder = QStringLiteral(KS_ARTIFACTS_DIR) + "/dialogs-" + ScreenTag();
         QDir().mkpath(folder);
@@ -171,12 +156,11 @@ class TDialogCatcher : public QObject {
             Faults.push_back(dialog.windowTitle().toStdString() + ": " + fault);
         if (WhileOpen) WhileOpen(Faults);
         ++Seen;
-        busy_ = false;
         dialog.reject();
     }
 
+  private:
     QString name_;
-    bool busy_ = false;
 };
 
 class DialogFitTest : public ::testing::Test {
