@@ -1,9 +1,10 @@
-// The printer through QPrinter. Every job is written as PDF into a temporary file; the end of
-// the job renames it to the PDF name (through TReplacingFile, as every save) or hands it to
-// CUPS's lp, so that neither an abort (which Qt's own abort would still write out) nor a failure
-// leaves a partial file where the user looks for one. Qt keeps a page's content until the
-// painter ends and only then compresses and writes it all; the painter is therefore ended on a
-// thread of its own, and nothing else touches the QPrinter until it is done.
+// The printer through QPrinter's settings. Every job is written as PDF by Qt's PDF writer into a
+// temporary file, each write checked; the end of the job renames it to the PDF name (through
+// TReplacingFile, as every save) or hands it to CUPS's lp, so that neither an abort (which Qt's
+// own abort would still write out) nor a failure (a disk that fills) leaves a partial file where
+// the user looks for one. Qt keeps a page's content until the painter ends and only then
+// compresses and writes it all; the painter is therefore ended on a thread of its own, and
+// nothing else touches the writer until it is done.
 #include "platform/Printer.h"
 
 #include "platform/Cp932.h"
@@ -13,14 +14,56 @@
 #include "platform/UserQuestions.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <utility>
+
+// The job's file as Qt's PDF writer sees it. Qt looks at no write's result, so every write goes
+// through the replacement's one write loop, which keeps the first refusal (a full disk) and
+// takes nothing after it; Commit then refuses the job. A stop throws the file away while the
+// writer may still be writing on its thread: the lock keeps a write from meeting a file half gone.
+class TJobFile : public QIODevice {
+  public:
+    // Open when the replacement's temporary could be made.
+    explicit TJobFile(const QString& path)
+        : file_(std::make_unique<TReplacingFile>(
+              TReplacingFile::TSystemName{QFile::encodeName(path).toStdString()})) {
+        if (file_->Ok()) open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // The errno of the first call that failed.
+    int Error() const { return file_ ? file_->Error() : 0; }
+    // True when every write went in and the file reached its name.
+    bool Commit() {
+        const std::lock_guard lock(mutex_);
+        return file_ && file_->Commit();
+    }
+    // Removes the temporary at once; later writes go nowhere.
+    void Discard() {
+        const std::lock_guard lock(mutex_);
+        file_.reset();
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const std::lock_guard lock(mutex_);
+        return file_ && file_->Write(data, size_t(size)) ? size : -1;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unique_ptr<TReplacingFile> file_;
+};
 
 namespace {
 
@@ -117,22 +160,19 @@ bool TPrinter::BeginDoc() {
         return false;
     }
     queue_ = toPdf ? QString() : printer_->printerName();
-    const QString spooled = OpenSpool();
-    if (spooled.isEmpty()) return false;
+    if (!OpenSpool()) return false;
 
-    const QPageLayout layout = printer_->pageLayout();
-    const int resolution = printer_->resolution();
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageLayout(layout);
-    printer_->setResolution(resolution);
-    printer_->setOutputFileName(spooled);
-    printer_->setDocName(Title);
-    printer_->setCreator(QStringLiteral("KorvelShaper"));
+    writer_ = std::make_unique<QPdfWriter>(job_.get());
+    writer_->setPageLayout(printer_->pageLayout());
+    writer_->setResolution(printer_->resolution());
+    writer_->setTitle(Title);
+    writer_->setCreator(QStringLiteral("KorvelShaper"));
 
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(writer_.get())) {
         painter_.reset();
-        pdf_.reset();
+        writer_.reset();
+        job_.reset();
         spool_.reset();
         Report(QStringLiteral("印刷を開始できません。"));
         return false;
@@ -141,63 +181,64 @@ bool TPrinter::BeginDoc() {
     return true;
 }
 
-// A PDF job is written into the temporary of a replacement of the PDF, beside it, so that the end
-// of the job is a rename; a queue's job into a temporary file for lp. The name written to, or
-// empty after telling the user why there is none.
-QString TPrinter::OpenSpool() {
-    if (queue_.isEmpty()) {
-        pdf_ = std::make_unique<TReplacingFile>(
-            TReplacingFile::TSystemName{QFile::encodeName(pdfFile_).toStdString()});
-        if (pdf_->Ok()) return QFile::decodeName(QByteArray::fromStdString(pdf_->TemporaryName()));
-        Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。\n%2")
-                   .arg(pdfFile_, Cp932ToQString(ErrorText(pdf_->Error()))));
-        pdf_.reset();
-        return {};
-    }
-    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                              QStringLiteral("/.ks-print-XXXXXX.pdf"));
-    if (spool_->open()) {
+// A job is written into the temporary of a replacement, beside the file it replaces, so that the
+// end of the job is a rename: the PDF, or for a queue a temporary file for lp. False after telling
+// the user why it cannot be.
+bool TPrinter::OpenSpool() {
+    if (!queue_.isEmpty()) {
+        spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                  QStringLiteral("/.ks-print-XXXXXX.pdf"));
+        if (!spool_->open()) {
+            spool_.reset();
+            Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。")
+                       .arg(QDir::tempPath()));
+            return false;
+        }
         spool_->close();
-        return spool_->fileName();
     }
+    job_ = std::make_unique<TJobFile>(queue_.isEmpty() ? pdfFile_ : spool_->fileName());
+    if (job_->isOpen()) return true;
+    Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。\n%2")
+               .arg(JobPlace(), Cp932ToQString(ErrorText(job_->Error()))));
+    job_.reset();
     spool_.reset();
-    Report(QStringLiteral("印刷を開始できません。\n%1 に書き込めません。").arg(QDir::tempPath()));
-    return {};
+    return false;
+}
+
+// Where the user is told a job could not be written: the PDF, or the folder of a queue's spool.
+QString TPrinter::JobPlace() const {
+    return queue_.isEmpty() ? pdfFile_ : QDir::tempPath();
 }
 
 void TPrinter::NewPage() {
     if (!Printing()) return;
-    printer_->newPage();
+    writer_->newPage();
     canvas_.SetPainter(painter_.get()); // a new page starts with the painter's state reset
 }
 
-// The painter's end writes the job out, on a thread that has the QPrinter to itself until then.
+// The painter's end writes the job out, on a thread that has the writer to itself until then.
 void TPrinter::StartWriting() {
     canvas_.SetPainter(nullptr);
-    writing_ = std::async(std::launch::async, [painter = std::move(painter_)] { painter->end(); });
+    writing_ =
+        std::async(std::launch::async, [painter = std::move(painter_)] { return painter->end(); });
 }
 
 void TPrinter::AwaitWriting() const {
     if (writing_.valid()) writing_.wait();
 }
 
-// Once the last job is written out, the QPrinter is made ready for the next job here, on the
-// thread that owns it: no file name of its own, and the queue's native format back.
-void TPrinter::Settle() {
-    if (!writing_.valid()) return;
-    writing_.get();
-    printer_->setOutputFileName(QString());
-    if (!queue_.isEmpty()) {
-        printer_->setOutputFormat(QPrinter::NativeFormat);
-        printer_->setPrinterName(queue_);
-    }
+// Once the last job is written out, its writer and file go; whether the painter ended.
+bool TPrinter::Settle() {
+    if (!writing_.valid()) return false;
+    const bool ended = writing_.get();
+    writer_.reset();
+    return ended;
 }
 
-// The spool file goes at once: its name is unlinked while the writing, which cannot be cut
-// short, ends unseen into the file still open.
+// The job's files go at once: the temporary's name is unlinked while the writing, which cannot be
+// cut short, ends unseen.
 void TPrinter::Discard() {
-    pdf_.reset(); // an uncommitted replacement removes its temporary
-    if (spool_) spool_->remove();
+    job_->Discard();
     spool_.reset();
 }
 
@@ -210,15 +251,14 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
             return TJobEnd::Stopped;
         }
     }
-    Settle();
-    bool done = false;
-    if (queue_.isEmpty()) {
-        done = pdf_->Commit();
-        if (!done)
-            Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。\n%2")
-                       .arg(pdfFile_, Cp932ToQString(ErrorText(pdf_->Error()))));
-        pdf_.reset();
-    } else {
+    // A job cut short (a disk that filled) goes neither to its PDF name nor to lp.
+    const bool ended = Settle();
+    bool done = ended && job_->Commit();
+    if (!done)
+        Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。\n%2")
+                   .arg(JobPlace(), Cp932ToQString(ErrorText(ended ? job_->Error() : EIO))));
+    job_.reset();
+    if (done && !queue_.isEmpty()) {
         const QString spooled = spool_->fileName();
         const QStringList arguments{
             QStringLiteral("-d"), queue_,

@@ -1,7 +1,8 @@
 // The system's printer: a QPrinter that writes PDF at 600 dots per inch when no printer is
 // chosen, or a CUPS queue chosen through the print dialog, with a print job's steps (begin, new
 // page, end, abort) and a vector canvas on the page. A job is written to a temporary file and
-// reaches its PDF name or its queue only when it ends, so an aborted job leaves nothing behind.
+// reaches its PDF name or its queue only when it ends and every byte of it was written, so an
+// aborted or cut-short job leaves nothing behind.
 // Qt writes a page's content out only when the job ends, which takes seconds for a large
 // drawing: that writing runs on a thread of its own, so that the end can be stopped and an
 // abort returns at once.
@@ -16,9 +17,10 @@
 #include <memory>
 
 class QPageLayout;
+class QPdfWriter;
 class QPrinter;
 class QTemporaryFile;
-class TReplacingFile;
+class TJobFile;
 
 // The page geometry a printer's device context reports, in the chosen orientation: the
 // resolution in dots per inch, the sheet in dots, the offset of the printable area from the
@@ -68,8 +70,9 @@ class TPrinter : public TPrintPage {
     void NewPage() override;
     // Finishes the job and hands it to its PDF name or queue. While the job is written out,
     // stop is asked every few milliseconds (on this thread, so it may poll the Esc key); when
-    // it answers true the job is thrown away at once. Failed, after telling the user, when the
-    // hand-over fails. Unless the job was sent, nothing is left at the PDF name.
+    // it answers true the job is thrown away at once. Failed, after telling the user, when a
+    // write of the job failed (a full disk) or the hand-over fails; a job cut short never
+    // reaches its PDF name or lp. Unless the job was sent, the PDF name keeps what it had.
     TJobEnd EndDoc(const std::function<bool()>& stop = {});
     // Ends the job and throws away what was written; returns at once.
     void Abort();
@@ -83,24 +86,27 @@ class TPrinter : public TPrintPage {
   private:
     void StartWriting();
     void AwaitWriting() const;
-    void Settle();
-    QString OpenSpool();
+    bool Settle();
+    bool OpenSpool();
+    QString JobPlace() const;
     void Discard();
 
+    // The printer's settings, which the dialogs change; a job is written by writer_ from them.
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
-    // The job's file while it is written: a PDF job's is a replacement of the PDF (written by
-    // its temporary's name, so that the PDF gets the mode a file written directly would have
-    // and a file that cannot be written is refused as every save refuses it), a queue's a
-    // temporary file for lp.
-    std::unique_ptr<TReplacingFile> pdf_;
+    // The job's file while it is written: a replacement of the PDF (so that the PDF gets the
+    // mode a file written directly would have and a file that cannot be written is refused as
+    // every save refuses it), or of spool_, the temporary file a queue's job reaches lp as.
+    std::unique_ptr<TJobFile> job_;
     std::unique_ptr<QTemporaryFile> spool_;
+    std::unique_ptr<QPdfWriter> writer_; // Qt's PDF writer into job_
+    std::unique_ptr<QPainter> painter_;
     QString pdfFile_;
     QString queue_; // the CUPS queue of the running job, empty for PDF
     TVectorCanvas canvas_;
-    // The end of the last job being written out; it has the QPrinter to itself until it is
-    // done. Declared after printer_, so that it is waited for before the printer goes.
-    std::future<void> writing_;
+    // The end of the last job being written out (whether the painter ended); it has the writer
+    // and the job's file to itself until it is done. Declared after them, so that it is waited
+    // for before they go.
+    std::future<bool> writing_;
 };
 
 // The system's printer set-up dialog on the printer: the CUPS printers and "Print to File (PDF)",

@@ -36,9 +36,16 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string_view>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +400,146 @@ TEST(FilePrint, YesPrintsThroughACupsQueue) {
     EXPECT_TRUE(DarkAt(pages[0], 85, 148 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 10, 148 - 100));
     EXPECT_FALSE(DarkAt(pages[0], 85, 148 - 120));
+}
+
+// A small file system that a print fills up: a tmpfs of 2 MB of its own, mounted on a temporary
+// folder and unmounted at the end (root only). Where mounting is refused, the process's file size
+// limit stands in for it while it is filled, a write past the limit refused with EFBIG.
+class TSmallDisk {
+  public:
+    TSmallDisk() {
+        mounted_ = ::mount("tmpfs", Name().c_str(), "tmpfs", 0, "size=2m") == 0;
+        reason_ = mounted_ ? ENOSPC : EFBIG;
+    }
+    ~TSmallDisk() {
+        if (mounted_) ::umount2(Name().c_str(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    QString Path() const { return dir_.path(); }
+    // The errno of a write that meets the full disk.
+    int Reason() const { return reason_; }
+
+    // Leaves room bytes free until the filling is taken back: the tmpfs filled with a file of
+    // zeros, or a write past room bytes into any file refused.
+    class TFilled {
+      public:
+        TFilled(const TSmallDisk& disk, off_t room) : disk_(disk) {
+            if (!disk.mounted_) {
+                ::getrlimit(RLIMIT_FSIZE, &limit_);
+                savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit small{rlim_t(room), limit_.rlim_max};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                return;
+            }
+            struct statvfs space;
+            ::statvfs(disk.Name().c_str(), &space);
+            const int fd = ::open((disk.Name() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+            ::posix_fallocate(fd, 0, off_t(space.f_bavail * space.f_frsize) - room);
+            ::close(fd);
+        }
+        ~TFilled() {
+            if (disk_.mounted_) {
+                ::unlink((disk_.Name() + "/filler").c_str());
+                return;
+            }
+            ::setrlimit(RLIMIT_FSIZE, &limit_);
+            std::signal(SIGXFSZ, savedSignal_);
+        }
+        TFilled(const TFilled&) = delete;
+        TFilled& operator=(const TFilled&) = delete;
+
+      private:
+        const TSmallDisk& disk_;
+        rlimit limit_{};
+        void (*savedSignal_)(int) = SIG_DFL;
+    };
+
+  private:
+    std::string Name() const { return QFile::encodeName(dir_.path()).toStdString(); }
+
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    int reason_ = 0;
+};
+
+// A print onto a disk that fills up is not sent: no new PDF appears, a PDF printed over keeps
+// its bytes and its inode, and a queue's job cut short never reaches lp; no temporary stays, the
+// box names the file (or the spool's folder) and the system's reason, and the status line says
+// the print failed.
+TEST(FilePrint, APrintCutShortByAFullDiskIsNotSent) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root to mount";
+    const struct {
+        const char* Name;
+        QByteArray Earlier; // the PDF before the print; empty: none
+        bool Queue;
+    } cases[] = {
+        {"new PDF", {}, false},
+        {"over a PDF", "earlier print\n\n", false},
+        {"to a queue", {}, true}, // last: skipped where no CUPS server can start
+    };
+    TPrivateCups cups;
+    const QByteArray path = qgetenv("PATH"), temporaryFolder = qgetenv("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Queue && !cups.Running())
+            GTEST_SKIP() << "cupsd cannot start here: " << cups.Problem().toStdString();
+        TSmallDisk disk;
+        FilePrintFixture f;
+        const QString pdf = disk.Path() + "/out.pdf";
+        const std::string name = QFile::encodeName(pdf).toStdString();
+        f.printer.SetPdfFile(pdf);
+        // lp as a script that notes each run; the queue's spool goes to the small disk.
+        QTemporaryDir bin;
+        const QString lpRuns = bin.filePath("lp-runs");
+        if (c.Queue) {
+            f.printer.SetPdfFile(QString());
+            f.printer.Device().setPrinterName(TPrivateCups::Queue());
+            ASSERT_EQ(f.printer.Device().printerName(), TPrivateCups::Queue());
+            QFile script(bin.filePath("lp"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(lpRuns).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", bin.path().toUtf8() + ":" + path);
+            qputenv("TMPDIR", QFile::encodeName(disk.Path()));
+        }
+        if (!c.Earlier.isEmpty()) {
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.Earlier), 15);
+        }
+        const TFileIdentity before = FileIdentityOf(name);
+        // Lines across the page in no order, whose PDF no deflate makes small.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> across(10, 190), up(10, 270);
+        for (int k = 0; k < 20000; ++k)
+            f.sc.AddLine(1, 1, across(random), up(random), across(random), up(random), 0, 1, 1);
+        {
+            const TSmallDisk::TFilled filled(disk, 64 << 10);
+            f.PrintALine();
+        }
+        qputenv("PATH", path);
+        temporaryFolder.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temporaryFolder);
+
+        EXPECT_EQ(f.frame.status[0], "【印刷できませんでした】編集できます。");
+        EXPECT_EQ(
+            f.questions.Texts(),
+            (std::vector<QString>{kAsk, "印刷を完了できません。\n" + (c.Queue ? disk.Path() : pdf) +
+                                            " に書き込めません。\n" +
+                                            Cp932ToQString(ErrorText(disk.Reason()))}));
+        EXPECT_FALSE(QFile::exists(lpRuns)) << "lp was run";
+        const QStringList left = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.Earlier.isEmpty()) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+            continue;
+        }
+        EXPECT_EQ(left, QStringList{"out.pdf"});
+        EXPECT_EQ(FileIdentityOf(name), before);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.Earlier);
+    }
 }
 
 // The page setup's text background makes a text opaque on white: the line under it is hidden
