@@ -62,10 +62,6 @@ class TReplacingFile {
     bool Commit();
     // The errno of the first call that failed, 0 while none has.
     int Error() const { return error_; }
-    // The temporary's file-system name while the replacement is open, for a writer that writes
-    // the bytes through a name of its own (the printer's PDF); Commit then flushes and renames
-    // what it wrote.
-    const std::string& TemporaryName() const { return temp; }
 
   private:
     void Open(std::string name, std::optional<mode_t> permissions);
