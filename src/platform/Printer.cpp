@@ -260,10 +260,13 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
     job_.reset();
     if (done && !queue_.isEmpty()) {
         const QString spooled = spool_->fileName();
-        const QStringList arguments{
-            QStringLiteral("-d"), queue_,
-            QStringLiteral("-t"), Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title,
-            QStringLiteral("--"), spooled};
+        QStringList arguments{QStringLiteral("-d"), queue_, QStringLiteral("-t"),
+                              Title.isEmpty() ? QStringLiteral("KorvelShaper") : Title};
+        // The PDF is written in colour; a grey job chosen in the printer dialog is asked of the
+        // queue, which prints it grey.
+        if (printer_->colorMode() == QPrinter::GrayScale)
+            arguments << QStringLiteral("-o") << QStringLiteral("print-color-mode=monochrome");
+        arguments << QStringLiteral("--") << spooled;
         done = QProcess::execute(QStringLiteral("lp"), arguments) == 0;
         if (!done)
             Report(

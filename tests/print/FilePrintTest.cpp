@@ -402,6 +402,38 @@ TEST(FilePrint, YesPrintsThroughACupsQueue) {
     EXPECT_FALSE(DarkAt(pages[0], 85, 148 - 120));
 }
 
+// A grey job chosen in the printer dialog is asked of the queue as such: the PDF handed to lp is
+// written in colour, so lp is told to print it grey; a colour job is not.
+TEST(FilePrint, AGreyJobIsAskedOfTheQueue) {
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "cupsd cannot start here: " << cups.Problem().toStdString();
+    const QByteArray path = qgetenv("PATH");
+    for (const bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        FilePrintFixture f;
+        QPrinter& device = f.printer.Device();
+        f.printer.SetPdfFile(QString());
+        device.setPrinterName(TPrivateCups::Queue());
+        device.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        // lp as a script that notes its arguments.
+        QTemporaryDir bin;
+        const QString lpRuns = bin.filePath("lp-runs");
+        QFile script(bin.filePath("lp"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(lpRuns).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        f.PrintALine();
+        qputenv("PATH", path);
+        EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。");
+        QFile runs(lpRuns);
+        ASSERT_TRUE(runs.open(QIODevice::ReadOnly)) << "lp was not run";
+        EXPECT_EQ(runs.readAll().contains("print-color-mode=monochrome"), grey);
+    }
+}
+
 // A small file system that a print fills up: a tmpfs of 2 MB of its own, mounted on a temporary
 // folder and unmounted at the end (root only). Where mounting is refused, the process's file size
 // limit stands in for it while it is filled, a write past the limit refused with EFBIG.
