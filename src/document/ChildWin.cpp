@@ -37,12 +37,18 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
 
 TMDIChild::TCommandsFactory TMDIChild::CommandsFactory;
 TMDIChild::TLayerBarFactory TMDIChild::LayerBarFactory;
+TMDIChild::TClock TMDIChild::AutosaveClock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+};
 
 namespace {
 
@@ -52,8 +58,6 @@ constexpr int kBandButtonWidth = 3;
 // The band in the status bar: at (2, 2), short of the bar's size grip at its right end.
 constexpr int kStatusBarGripWidth = 18;
 constexpr int kStartCommand = 16; // the line command
-constexpr int kMillisecondsPerMinute = 60000;
-constexpr int kMaxTimerMinutes = INT_MAX / kMillisecondsPerMinute;
 constexpr int kMarkerColor = 15;
 constexpr float kPaperMargin = 3.0f;
 constexpr size_t kCommentBytes = 32;
@@ -231,6 +235,14 @@ TChildSettings ReadChildSettings() {
     return settings;
 }
 
+int AutosaveIntervalOfMinutes(int minutes) {
+    return minutes * kMillisecondsPerMinute;
+}
+
+int AutosaveMinutesOf(int milliseconds) {
+    return milliseconds / kMillisecondsPerMinute + (milliseconds % kMillisecondsPerMinute > 0);
+}
+
 TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The window's own starting values come first; the new document then sets what it owns
@@ -257,18 +269,10 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
     SC.NewDocument();
     SC.View().ResetView();
 
-    Timer1.setInterval(10 * kMillisecondsPerMinute);
-    // An autosave that comes while a loop that polls Esc walks a drawing (a redraw, a print)
-    // waits for the loop's end; one waiting autosave serves any number of ticks, and none is
-    // written once the timer has stopped meanwhile (the window deactivated or closed, autosave
-    // turned off).
-    QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
-        if (std::exchange(autosaveWaiting_, true)) return;
-        RunOutsideEscLoops(this, [this] {
-            autosaveWaiting_ = false;
-            if (Timer1.isActive()) Timer1Timer();
-        });
-    });
+    Timer1.setInterval(AutosaveIntervalOfMinutes(10));
+    autosaveRest_.setSingleShot(true);
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { CountdownEnded(); });
+    QObject::connect(&autosaveRest_, &QTimer::timeout, this, [this] { CountdownEnded(); });
     BuildLayout();
 
     if (CommandsFactory) Commands = CommandsFactory(*this);
@@ -276,7 +280,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
 }
 
 TMDIChild::~TMDIChild() {
-    Timer1.stop();
+    StopAutosave();
     // A band in the frame's status bar goes with its window.
     if (pageScroller_ && !isAncestorOf(pageScroller_)) delete pageScroller_;
 }
@@ -480,8 +484,8 @@ void TMDIChild::FormShow() {
             SC.Palette[size_t(((SC.DocumentSettings().CurrentColor % 230) + 230) % 230)],
             SC.DocumentSettings().CurrentLineType);
     // A timer of no minutes never fires (FormActivate starts only a positive interval).
-    const int minutes = std::min(ini.ReadInteger("File", "Timer", 10), kMaxTimerMinutes);
-    Timer1.setInterval(std::max(minutes, 0) * kMillisecondsPerMinute);
+    const int minutes = std::clamp(ini.ReadInteger("File", "Timer", 10), 0, kMaxAutosaveMinutes);
+    Timer1.setInterval(AutosaveIntervalOfMinutes(minutes));
 }
 
 void TMDIChild::ShowBackground() {
@@ -497,7 +501,9 @@ void TMDIChild::FormActivate() {
     TDocumentFrame* frame = DocumentFrame();
     if (frame) frame->DisableUndo();
     if (frame && Commands) Commands->StartCommand(frame->LastCommandMode());
-    if (Timer1.interval() > 0) Timer1.start();
+    if (Timer1.interval() > 0)
+        StartCountdown(autosaveLeft_ >= 0 ? autosaveLeft_ : Timer1.interval());
+    autosaveLeft_ = -1;
     RefreshToolState();
     ExclusiveLayerMode = SC.Layers().ExclusiveMode != 0;
     Layers.RefreshAll(); // the band shows this drawing's groups, layers and mode
@@ -565,7 +571,8 @@ void TMDIChild::MDIBandButtonClick() {
 
 void TMDIChild::FormDeactivate() {
     if (BandInStatusBar()) pageScroller_->hide();
-    Timer1.stop();
+    autosaveLeft_ = AutosaveTimeLeft();
+    StopAutosave();
     inputConnected_ = false;
     scrollBar1_->setEnabled(false);
     scrollBar2_->setEnabled(false);
@@ -591,12 +598,12 @@ bool TMDIChild::FormCloseQuery() {
 }
 
 void TMDIChild::FormClose() {
-    Timer1.stop();
+    StopAutosave();
     inputConnected_ = false;
     TDocumentFrame* frame = DocumentFrame();
     if (frame) frame->SetStatusText(1, {});
     TIniFile ini(SettingsFilePath());
-    ini.WriteInteger("File", "Timer", Timer1.interval() / kMillisecondsPerMinute);
+    ini.WriteInteger("File", "Timer", AutosaveMinutesOf(Timer1.interval()));
     const QWidget* window = parentWidget() ? parentWidget() : this;
     const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
     ini.WriteInteger("Child", "Width",
@@ -632,11 +639,49 @@ std::string TMDIChild::AutoSavePath() const {
 
 void TMDIChild::SetAutoSaveInterval(int milliseconds) {
     Timer1.setInterval(std::max(milliseconds, 0));
+    // A changed interval starts afresh, not from the rest of the old one.
+    autosaveLeft_ = -1;
     // A timer of interval 0 would fire at every idle moment: 0 means no autosave.
     if (milliseconds <= 0)
-        Timer1.stop();
+        StopAutosave();
     else if (inputConnected_)
+        StartCountdown(Timer1.interval());
+}
+
+int TMDIChild::AutosaveTimeLeft() const {
+    if (!Timer1.isActive() && !autosaveRest_.isActive()) return autosaveLeft_;
+    const long long passed = AutosaveClock() - countdownStart_;
+    return int(std::clamp<long long>(countdownLength_ - passed, 0, countdownLength_));
+}
+
+// A rest shorter than the interval runs once on its own timer; Timer1 then runs whole intervals.
+void TMDIChild::StartCountdown(int milliseconds) {
+    countdownStart_ = AutosaveClock();
+    countdownLength_ = milliseconds;
+    if (milliseconds < Timer1.interval()) {
+        Timer1.stop();
+        autosaveRest_.start(milliseconds);
+    } else {
+        autosaveRest_.stop();
         Timer1.start();
+    }
+}
+
+// An autosave that comes while a loop that polls Esc walks a drawing (a redraw, a print) waits
+// for the loop's end; one waiting autosave serves any number of ticks, and none is written once
+// the timer has stopped meanwhile (the window deactivated or closed, autosave turned off).
+void TMDIChild::CountdownEnded() {
+    StartCountdown(Timer1.interval());
+    if (std::exchange(autosaveWaiting_, true)) return;
+    RunOutsideEscLoops(this, [this] {
+        autosaveWaiting_ = false;
+        if (Timer1.isActive()) Timer1Timer();
+    });
+}
+
+void TMDIChild::StopAutosave() {
+    Timer1.stop();
+    autosaveRest_.stop();
 }
 
 void TMDIChild::Timer1Timer() {

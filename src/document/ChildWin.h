@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,16 @@ struct TChildSettings {
     int TimerMinutes = 10;
 };
 TChildSettings ReadChildSettings();
+
+// The autosave interval as the settings file and the macro command give it, in whole minutes,
+// and as the window's timer runs it, in milliseconds.
+constexpr int kMillisecondsPerMinute = 60000;
+constexpr int kMaxAutosaveMinutes = INT_MAX / kMillisecondsPerMinute; // the most the timer holds
+// Minutes, 0 to kMaxAutosaveMinutes, as the timer's interval.
+int AutosaveIntervalOfMinutes(int minutes);
+// The timer's interval in whole minutes, a part of a minute counted as a whole one: an interval
+// under a minute must not come back as 0, which means no autosave.
+int AutosaveMinutesOf(int milliseconds);
 
 class TMDIChild : public QWidget {
   public:
@@ -80,6 +91,9 @@ class TMDIChild : public QWidget {
     TPrintFrame PrintFrame;
     int Tag = 0;   // the window's place in a multi-document print job, 0 when not chosen
     QTimer Timer1; // autosave, running while the window is active
+    // The clock of the autosave countdown, in milliseconds: a steady one (tests step their own).
+    using TClock = std::function<long long()>;
+    static TClock AutosaveClock;
 
     // --- Form events -------------------------------------------------------------------------
     // The settings as the window is made: size, maximised state ([Child]).
@@ -106,6 +120,9 @@ class TMDIChild : public QWidget {
     // The autosave interval; 0 (or less) stops autosave. A positive one runs at once while the
     // window is the active one, as its activation would start it.
     void SetAutoSaveInterval(int milliseconds);
+    // What is left of the autosave countdown in milliseconds, running while the window is active
+    // and kept while it is not; -1 when there is none (no autosave, or never active).
+    int AutosaveTimeLeft() const;
     // The autosave file: program folder + AutosaveFileName of the document's name, or the
     // frame's choice (TDocumentFrame::AutosavePathOf); empty when the document has none.
     std::string AutoSavePath() const;
@@ -210,6 +227,9 @@ class TMDIChild : public QWidget {
     void TakeCanvasSize();
     void RedrawEnded();
     void RunAfterRedraw();
+    void StartCountdown(int milliseconds);
+    void CountdownEnded();
+    void StopAutosave();
 
     TCanvasSurface* surface_ = nullptr;
     TRulerBox* topBox_ = nullptr;
@@ -239,5 +259,13 @@ class TMDIChild : public QWidget {
     bool closeWaiting_ = false;
     // An autosave tick waits for a loop that polls Esc to end (RunOutsideEscLoops).
     bool autosaveWaiting_ = false;
+    // Only the active window autosaves, but its deactivation keeps what was left of the countdown
+    // (autosaveLeft_, -1 when none) and its next activation runs that rest (autosaveRest_) before
+    // whole intervals again (Timer1): a user who switches drawings more often than the interval
+    // still has the one being edited saved.
+    QTimer autosaveRest_;
+    int autosaveLeft_ = -1;
+    long long countdownStart_ = 0; // AutosaveClock at the running countdown's start
+    int countdownLength_ = 0;
     int presentedRequests_ = 0;
 };

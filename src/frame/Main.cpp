@@ -347,7 +347,7 @@ void TKsMainForm::FirstIdle() {
     if (StartupPending) {
         LoadFrameSettings();
         DisableUndo();
-        const std::vector<std::string> paths = JoinDrawingPaths(CommandLine);
+        const std::vector<std::string> paths = CommandLinePaths(CommandLine);
         // The frame shows painted while its first drawings are read, not as a black hole.
         if (!paths.empty()) PaintNow(*this);
         for (const std::string& path : paths) {

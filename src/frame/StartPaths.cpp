@@ -38,6 +38,14 @@ std::vector<std::string> JoinDrawingPaths(const std::vector<std::string>& argume
     return paths;
 }
 
+std::vector<std::string> CommandLinePaths(const std::vector<std::string>& arguments) {
+    std::vector<std::string> paths = JoinDrawingPaths(arguments);
+    for (std::string& path : paths)
+        if (std::string absolute = AbsolutePathAsGiven(path); !absolute.empty())
+            path = std::move(absolute);
+    return paths;
+}
+
 static_assert(kMaxHandOverBytes > kMaxPathBytes, "a cut path is still too long to name a file");
 
 std::vector<std::string> PathsToForward(const std::vector<std::string>& paths) {

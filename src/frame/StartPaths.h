@@ -14,6 +14,13 @@ bool IsDrawingFileName(std::string_view name);
 // after the last complete path are dropped.
 std::vector<std::string> JoinDrawingPaths(const std::vector<std::string>& arguments);
 
+// The drawing paths of the first start's command line (JoinDrawingPaths), each made absolute
+// against the folder the program starts in, its bytes as given (AbsolutePathAsGiven), before any
+// opens: a drawing's activation moves the current folder to its own, where a later relative name
+// would be looked for. One that cannot be made so (the folder was removed) stays as given, and
+// its opening says it cannot be read.
+std::vector<std::string> CommandLinePaths(const std::vector<std::string>& arguments);
+
 // The paths a later start hands over: every one, in order. One longer than a hand-over carries
 // (kMaxHandOverBytes, far above what the system takes) is cut there after a whole character: the
 // running program refuses the cut one for its length, naming its beginning, as it refuses any

@@ -4,6 +4,7 @@
 // after. A command is never part of an expression, so a formula text can name none.
 #include "macro/Macro.h"
 
+#include "document/ChildWin.h"
 #include "document/CommandEngine.h"
 #include "document/LayerBand.h"
 #include "engine/DocumentSettings.h"
@@ -26,7 +27,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -143,8 +143,8 @@ void DrawAll(TMacro& m) {
 // cannot hold, changes nothing; 0 stops autosave.
 void SetSaveTimer(TMacro& m) {
     const double minutes = std::trunc(Number(m));
-    if (!(minutes >= 0) || minutes * 60000.0 > double(INT_MAX)) return;
-    if (m.Window) m.Window->SetSaveTimer(static_cast<int>(minutes) * 60000);
+    if (!(minutes >= 0) || minutes > kMaxAutosaveMinutes) return;
+    if (m.Window) m.Window->SetSaveTimer(AutosaveIntervalOfMinutes(static_cast<int>(minutes)));
 }
 // A file to run or open, or a folder to open, handed to the desktop by the system's name.
 void Execute(TMacro& m) {

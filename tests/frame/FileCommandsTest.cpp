@@ -319,6 +319,12 @@ TEST_F(FileCommandsTest, ADrawingOpenedByARelativeNameIsSavedWhereItWasOpened) {
              frame.CommandLine = {name};
              frame.FirstIdle();
          }},
+        // The first drawing's activation moves the current folder to its own.
+        {"command line, after a drawing of another folder",
+         [](TKsMainForm& frame, const std::string& name) {
+             frame.CommandLine = {"sub/first.KST", name};
+             frame.FirstIdle();
+         }},
         {"later start",
          [](TKsMainForm& frame, const std::string& name) {
              frame.ReceivePath(name);
@@ -355,6 +361,7 @@ TEST_F(FileCommandsTest, ADrawingOpenedByARelativeNameIsSavedWhereItWasOpened) {
     };
     const TCurrentFolderKept kept;
     const std::string userFolder = PathFromQString(folder.path());
+    ASSERT_TRUE(MakeFolders(userFolder + "/sub"));
     for (const TRoad& road : roads) {
         for (const auto& name : names) {
             const std::string what = std::string(road.Name) + ", " + name.Shown.toStdString();
@@ -363,7 +370,7 @@ TEST_F(FileCommandsTest, ADrawingOpenedByARelativeNameIsSavedWhereItWasOpened) {
             ASSERT_TRUE(WriteTestDrawing(absolute, {{10, 20, 110, 20}})) << what;
             ASSERT_TRUE(SetCurrentFolder(userFolder));
             TKsMainForm frame;
-            if (std::string_view(road.Name) != "command line") frame.FirstIdle();
+            if (!std::string_view(road.Name).starts_with("command line")) frame.FirstIdle();
             road.Open(frame, relative);
             TMDIChild* document = frame.ActiveDocument();
             ASSERT_NE(document, nullptr) << what;

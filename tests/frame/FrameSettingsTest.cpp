@@ -601,4 +601,86 @@ TEST_F(DocumentToolsTest, AutosaveRunsAgainOnceAnIntervalIsGivenAfterItStopped) 
     QFile::remove(autosave);
 }
 
+// The settings file keeps the autosave interval in whole minutes: a window closing with one of
+// seconds writes it rounded up, so that 5 s never comes back as 0, no autosave in every later
+// drawing and run.
+TEST_F(DocumentToolsTest, AnIntervalOfSecondsComesBackAsWholeMinutes) {
+    const struct {
+        const char* typed; // seconds
+        int minutes;
+    } cases[] = {{"5", 1}, {"90", 2}};
+    for (const auto& c : cases) {
+        TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest&) {
+            return TInputBarAnswer{1, c.typed, false};
+        });
+        Frame().ActionNamed("SetTimerAction")->trigger();
+        SetInputBarRunner(previous);
+        Frame().ActionNamed("FileClose1")->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return Frame().Documents().empty(); })) << c.typed;
+        EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("File", "Timer", -1), c.minutes)
+            << c.typed;
+        Frame().ActionNamed("FileNew1")->trigger();
+        document = Frame().ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->Timer1.interval(), c.minutes * 60000) << c.typed;
+        EXPECT_TRUE(document->Timer1.isActive()) << c.typed;
+    }
+}
+
+// Only the active drawing autosaves, but switching away keeps what was left of its countdown and
+// switching back runs that rest: two drawings of 10 minutes, switched every 4 minutes, are both
+// saved within half an hour. The windows' clock is the test's, stepped at each switch.
+TEST_F(DocumentToolsTest, SwitchingDrawingsResumesTheActiveOnesAutosaveCountdown) {
+    long long now = 0;
+    struct TClockScope {
+        TMDIChild::TClock previous;
+        ~TClockScope() { TMDIChild::AutosaveClock = std::move(previous); }
+    } clock{std::exchange(TMDIChild::AutosaveClock, [&now] { return now; })};
+    TInputBarRunner previous = SetInputBarRunner([](const TInputBarRequest&) {
+        return TInputBarAnswer{1, "600", false};
+    });
+    Frame().ActionNamed("SetTimerAction")->trigger();
+    SetInputBarRunner(previous);
+    TMDIChild* first = document;
+    first->SC.Modified = true; // an edited start-up drawing stays beside a new one
+    Frame().ActionNamed("FileNew1")->trigger();
+    TMDIChild* second = Frame().ActiveDocument();
+    ASSERT_NE(second, first);
+    const QString firstAutosave = Cp932ToQString(first->AutoSavePath());
+    const QString secondAutosave = Cp932ToQString(second->AutoSavePath());
+    QFile::remove(firstAutosave);
+    QFile::remove(secondAutosave);
+
+    const struct {
+        int minute; // of the switch
+        TMDIChild* active;
+        int secondsLeft; // of the active drawing's countdown, once the switch has settled
+        bool firstSaved, secondSaved;
+    } steps[] = {
+        {4, first, 600, false, false},  {8, second, 360, false, false},
+        {12, first, 360, false, false}, {16, second, 120, false, false},
+        {20, first, 120, false, false}, {24, second, 600, false, true}, // its rest ran out
+        {28, first, 600, true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.minute);
+        now = step.minute * 60000LL;
+        Frame().ActionNamed("ShowWindowNext")->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return Frame().ActiveDocument() == step.active; }));
+        const bool saved = PumpUntil([&] {
+            return QFile::exists(firstAutosave) == step.firstSaved &&
+                   QFile::exists(secondAutosave) == step.secondSaved;
+        });
+        EXPECT_TRUE(saved);
+        Pump();
+        EXPECT_EQ(step.active->AutosaveTimeLeft(), step.secondsLeft * 1000);
+        EXPECT_EQ(QFile::exists(firstAutosave), step.firstSaved);
+        EXPECT_EQ(QFile::exists(secondAutosave), step.secondSaved);
+    }
+    second->SC.Modified = false;
+    // The frame goes without closing its drawings: their autosaves would stay for later tests.
+    QFile::remove(firstAutosave);
+    QFile::remove(secondAutosave);
+}
+
 } // namespace
