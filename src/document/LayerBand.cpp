@@ -164,11 +164,10 @@ void TLayerBand::ApplyGroupLayers(int group, bool searchable) {
                               TByte(searchable && SC.Layers().SearchLayer[size_t(l)] == 1));
 }
 
-void TLayerBand::HideEverything() {
-    SC.Layers().ShowGroup.fill(0);
-    SC.Layers().SearchGroup.fill(0);
-    SC.Layers().ShowLayer.fill(0);
-    SC.Layers().SearchLayer.fill(0);
+// The exclusive mode's tables; the shapes hidden, for SelectGroup and SelectLayer to show the
+// current layer's.
+void TLayerBand::ShowOnlyCurrentLayer() {
+    SC.Layers().ShowOnlyCurrentLayer();
     HideAllShapes(SC);
 }
 
@@ -319,7 +318,7 @@ void TLayerBand::GroupMouseDown(int group, int button) {
         GAllTag = 0;
         SC.Layers().CurrentGroup = t;
         SC.Layers().CurrentLayer = WriteLayerOf(SC, t);
-        HideEverything();
+        ShowOnlyCurrentLayer();
         SelectGroup(t);
         SelectLayer(SC.Layers().CurrentLayer);
     } else if (right) {
@@ -451,21 +450,18 @@ void TLayerBand::PageChangeButtonClick() {
 }
 
 void TLayerBand::SetExclusiveLayerMode(bool on) {
-    // The saved tables are the user's only while the mode is off: a second switch on must not
-    // save the mode's own hidden tables over them.
-    const bool wasOn = SC.Layers().ExclusiveMode != 0, leaving = !on && wasOn;
+    const bool leaving = !on && SC.Layers().ExclusiveMode != 0;
     ExclusiveLayerMode = on;
     PageCaption = on ? "P" : "A";
-    SC.Layers().ExclusiveMode = on ? 1 : 0;
     if (on) {
-        if (!wasOn) SC.Layers().SaveLayerStates();
         SC.Layers().CurrentLayer = WriteLayerOf(SC, Wrap16(SC.Layers().CurrentGroup));
-        HideEverything();
-    } else if (leaving) {
+        SC.Layers().EnterExclusiveMode();
+        HideAllShapes(SC);
+    } else {
         // The groups and layers the user had set up come back as they were before the mode
         // hid them; the write layers stay as the mode left them, so the current group and
         // layer are where the user is now.
-        SC.Layers().RestoreLayerStates();
+        SC.Layers().LeaveExclusiveMode();
     }
     SelectGroup(SC.Layers().CurrentGroup);
     SelectLayer(SC.Layers().CurrentLayer);

@@ -89,7 +89,7 @@ class TLayerBand {
     int StateOf(int show, int search) const;
     void ApplyLayer(int layer, int show, int search);
     void ApplyGroupLayers(int group, bool searchable);
-    void HideEverything();
+    void ShowOnlyCurrentLayer();
     bool Redraw() const;
 };
 

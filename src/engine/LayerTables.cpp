@@ -1,5 +1,5 @@
-// TLayerTables: the saved copy of the layer and group flag tables, and the groups' drawing
-// scales with the refusal of a scale a table cannot hold.
+// TLayerTables: the saved copy of the layer and group flag tables with the exclusive mode that
+// hides them, and the groups' drawing scales with the refusal of a scale a table cannot hold.
 #include "engine/LayerTables.h"
 
 #include "platform/NumberText.h"
@@ -14,8 +14,22 @@ QString GroupScaleRefusedMessage(double value) {
            QStringLiteral(" は設定できません。縮尺は変更されません。");
 }
 
+namespace {
+
+TGroupScaleResult RefuseGroupScale(double value) {
+    UserQuestions().ShowMessage(QStringLiteral("縮尺"), GroupScaleRefusedMessage(value),
+                                TMessageKind::Warning);
+    return TGroupScaleResult::Refused;
+}
+
+TLayerStates LiveStates(const TLayerTables& t) {
+    return {t.SearchGroup, t.SearchLayer, t.ShowGroup, t.ShowLayer, t.WriteLayer};
+}
+
+} // namespace
+
 void TLayerTables::SaveLayerStates() {
-    SavedLayerStates = {SearchGroup, SearchLayer, ShowGroup, ShowLayer, WriteLayer};
+    SavedLayerStates = LiveStates(*this);
 }
 
 void TLayerTables::RestoreLayerStates() {
@@ -25,15 +39,42 @@ void TLayerTables::RestoreLayerStates() {
     ShowLayer = SavedLayerStates.ShowLayer;
 }
 
-namespace {
-
-TGroupScaleResult RefuseGroupScale(double value) {
-    UserQuestions().ShowMessage(QStringLiteral("縮尺"), GroupScaleRefusedMessage(value),
-                                TMessageKind::Warning);
-    return TGroupScaleResult::Refused;
+void TLayerTables::EnterExclusiveMode() {
+    if (ExclusiveMode == 0) SaveLayerStates();
+    ExclusiveMode = 1;
+    ShowOnlyCurrentLayer();
 }
 
-} // namespace
+void TLayerTables::LeaveExclusiveMode() {
+    if (ExclusiveMode != 0) RestoreLayerStates();
+    ExclusiveMode = 0;
+}
+
+void TLayerTables::ShowOnlyCurrentLayer() {
+    if (CurrentLayer < 0 || CurrentLayer >= static_cast<int>(ShowLayer.size())) CurrentLayer = 0;
+    const auto layer = static_cast<size_t>(CurrentLayer);
+    const size_t group = layer / (ShowLayer.size() / ShowGroup.size());
+    CurrentGroup = static_cast<int>(group);
+    SearchGroup.fill(0);
+    SearchLayer.fill(0);
+    ShowGroup.fill(0);
+    ShowLayer.fill(0);
+    ShowGroup[group] = SearchGroup[group] = 1;
+    ShowLayer[layer] = SearchLayer[layer] = 1;
+    WriteLayer[group] = static_cast<TByte>(layer);
+}
+
+TLayerStates TLayerTables::UserLayerStates() const {
+    if (ExclusiveMode == 0) return LiveStates(*this);
+    TLayerStates user = SavedLayerStates;
+    user.WriteLayer = WriteLayer; // chosen by the user in the mode too, and kept when it ends
+    return user;
+}
+
+void TLayerTables::SettleReadLayerStates() {
+    SaveLayerStates();
+    if (ExclusiveMode != 0) ShowOnlyCurrentLayer();
+}
 
 TGroupScaleResult TLayerTables::StoreGroupScale(int group, double value) {
     if (value == 0 || group < 0 || group >= static_cast<int>(GroupScales.size()))

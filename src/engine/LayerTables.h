@@ -49,6 +49,23 @@ struct TLayerTables {
     // Copies the saved show and search tables of groups and layers back; the write layers are
     // left as they are.
     void RestoreLayerStates();
+
+    // The exclusive mode (ExclusiveMode not 0) shows and searches the current layer alone. The
+    // show and search tables the user set wait in SavedLayerStates meanwhile; they, not the
+    // mode's, are what a drawing file keeps, so that after a save and a reopening, or a
+    // back-step that writes the drawing and reads it back, leaving the mode gives them back.
+    // Entering saves the user's tables (not again while the mode is on) and shows the current
+    // layer alone; leaving puts the user's tables back.
+    void EnterExclusiveMode();
+    void LeaveExclusiveMode();
+    // The mode's tables: every group and layer hidden but the current layer (0 when it lies
+    // outside the tables) and its group, which become the write layer and the current group.
+    void ShowOnlyCurrentLayer();
+    // The tables the user set, also while the mode shows its own.
+    TLayerStates UserLayerStates() const;
+    // After a drawing's tables were read: they are the user's, saved; a drawing in the mode then
+    // shows the current layer alone again.
+    void SettleReadLayerStates();
     // Stores a group's drawing scale in the table GroupScaleKind selects. A value the table
     // cannot hold (0 after truncation to the integer table, non-finite, out of range) is
     // refused with GroupScaleRefusedMessage and the old scale kept.

@@ -150,14 +150,25 @@ void ReadHead4(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
     ReadSlots(f, Head4Slots(canvas), 17, changes);
 }
 
-// A table of numbers: all entries written; entries from `first` on read back.
-template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCanvas& c) {
-    const auto& table = FieldOf(c, Member);
+template <class TTable> void AppendTable(std::string& line, const TTable& table) {
     for (size_t i = 0; i < table.size(); ++i) {
         if (i > 0) line += ',';
         AppendInt(line, static_cast<std::int64_t>(table[i]));
     }
 }
+
+// A table of numbers: all entries written; entries from `first` on read back.
+template <auto Member, size_t First> void WriteTable(std::string& line, TScaleCanvas& c) {
+    AppendTable(line, FieldOf(c, Member));
+}
+
+// A show, search or write table of groups or layers as the user set it, not as the exclusive
+// mode shows it now: the reader takes the tables for the user's and lets the mode hide them
+// again, and a reader that knows nothing of that still has them.
+template <auto Member> void WriteUserStates(std::string& line, TScaleCanvas& c) {
+    AppendTable(line, c.Layers().UserLayerStates().*Member);
+}
+
 // An entry of a table of numbers. The byte tables (layer states, write layers) keep the low
 // 8 bits of any integer, as they always have. A 16-bit entry (the text kinds) refuses a value
 // it cannot hold like any other bad number: wrapped, a width of 43600 would read as -21936,
@@ -271,6 +282,7 @@ void ReadFonts(const TFieldList& f, TScaleCanvas& canvas, THeaderChanges& change
 constexpr size_t kSectionCount = 21;
 
 using L = TLayerTables;
+using S = TLayerStates;
 using T = TTextState;
 using J = TJwHeaderState;
 // In writing and reading order.
@@ -286,11 +298,11 @@ constexpr std::array<TSection, kSectionCount> kSections = {{
     {"FONTHEIGHT", WriteTable<&T::TextKindHeight, 1>, ReadTable<&T::TextKindHeight, 1>},
     {"FONTSPACE", WriteTable<&T::TextKindSpace, 1>, ReadTable<&T::TextKindSpace, 1>},
     {"GROUPSCALE", WriteGroupScales, ReadGroupScales},
-    {"SEARCHGROUP", WriteTable<&L::SearchGroup, 0>, ReadTable<&L::SearchGroup, 0>},
-    {"SEARCHLAYAR", WriteTable<&L::SearchLayer, 0>, ReadTable<&L::SearchLayer, 0>},
-    {"SHOWGROUP", WriteTable<&L::ShowGroup, 0>, ReadTable<&L::ShowGroup, 0>},
-    {"SHOWLAYAR", WriteTable<&L::ShowLayer, 0>, ReadTable<&L::ShowLayer, 0>},
-    {"WRITELAYAR", WriteTable<&L::WriteLayer, 0>, ReadTable<&L::WriteLayer, 0>},
+    {"SEARCHGROUP", WriteUserStates<&S::SearchGroup>, ReadTable<&L::SearchGroup, 0>},
+    {"SEARCHLAYAR", WriteUserStates<&S::SearchLayer>, ReadTable<&L::SearchLayer, 0>},
+    {"SHOWGROUP", WriteUserStates<&S::ShowGroup>, ReadTable<&L::ShowGroup, 0>},
+    {"SHOWLAYAR", WriteUserStates<&S::ShowLayer>, ReadTable<&L::ShowLayer, 0>},
+    {"WRITELAYAR", WriteUserStates<&S::WriteLayer>, ReadTable<&L::WriteLayer, 0>},
     {"GROUPNAME", WriteNames<&L::GroupNames>, ReadNames<&L::GroupNames>},
     {"LAYARNAME", WriteNames<&L::LayerNames>, ReadNames<&L::LayerNames>},
     {"FONTNAME", WriteFonts, ReadFonts},
@@ -350,5 +362,5 @@ void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderCh
         }
     }
     line = -1;
-    changes.Add([](TScaleCanvas& c) { c.Layers().SaveLayerStates(); });
+    changes.Add([](TScaleCanvas& c) { c.Layers().SettleReadLayerStates(); });
 }

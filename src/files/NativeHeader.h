@@ -37,8 +37,10 @@ std::span<const char* const> HeaderSectionTags();
 void WriteDrawingHeader(std::string& out, TScaleCanvas& canvas);
 
 // Converts the data lines of the 21 sections into changes, in reading order, ending with the
-// copy of the five layer-state tables into the saved states. A field that is not the number
-// its place asks for throws EConvertError; `line` is then the 0-based number of its line.
+// copy of the five layer-state tables (the user's, also of a drawing saved in the exclusive mode)
+// into the saved states and the mode shown again (TLayerTables::SettleReadLayerStates). A field
+// that is not the number its place asks for throws EConvertError; `line` is then the 0-based number
+// of its line.
 void ReadHeaderSections(const TNativeFile& file, TScaleCanvas& canvas, THeaderChanges& changes,
                         int& line);
 

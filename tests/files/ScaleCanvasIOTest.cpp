@@ -95,11 +95,11 @@ void BuildFixture(TScaleCanvas& sc) {
     sc.Palette[17] = 0x123456;
     sc.TextStyle().TextKindFont[2] = "Font \"X\"";
     sc.TextStyle().TextKindFont[3] = "";
-    sc.Layers().ExclusiveMode = 1;
     sc.Layers().CurrentScale = 0.1f;
     sc.JwHeaderState().JwValues.Head4Kept[1] = -23.45f;
     sc.Layers().SearchLayer[7] = 0;
     sc.Layers().WriteLayer[2] = 40;
+    sc.Layers().EnterExclusiveMode(); // over the tables set above, as the band enters it
 }
 
 std::string WriteBytes(TScaleCanvas& sc) {
