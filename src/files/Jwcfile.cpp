@@ -717,11 +717,13 @@ TJwResult WriteJwDrawing(TScaleCanvas& canvas, const std::string& path,
             PutF32(out, s);
     else
         PutInts(out, canvas.Layers().GroupScalesInt);
-    PutBytes(out, canvas.Layers().SearchGroup);
-    PutBytes(out, canvas.Layers().SearchLayer);
-    PutBytes(out, canvas.Layers().ShowGroup);
-    PutBytes(out, canvas.Layers().ShowLayer);
-    PutBytes(out, canvas.Layers().WriteLayer);
+    // The format keeps no exclusive mode: the tables the user set, not the mode's, are written.
+    const TLayerStates user = canvas.Layers().UserLayerStates();
+    PutBytes(out, user.SearchGroup);
+    PutBytes(out, user.SearchLayer);
+    PutBytes(out, user.ShowGroup);
+    PutBytes(out, user.ShowLayer);
+    PutBytes(out, user.WriteLayer);
 
     TRecordWriter records{1.0 / factor, notes, &canvas};
     canvas.DataCount = n.Lines + n.Arcs + n.Texts + n.Points;

@@ -196,6 +196,27 @@ TEST(JwRead, DrawingWrittenAndReadBackIsTheSame) {
     EXPECT_TRUE(questions.Shown.empty());
 }
 
+// The format has no exclusive layer mode: a drawing saved in the mode keeps the tables the user
+// set, not the mode's, which show the current layer alone.
+TEST(JwRead, ADrawingInTheExclusiveModeIsWrittenWithTheUsersTables) {
+    TScriptedQuestions questions;
+    TJwFolder folder;
+    TScaleCanvas sc, back;
+    MakeSmallDrawing(sc);
+    sc.Layers().SearchLayer[40] = 0;
+    sc.Layers().ShowLayer[33] = 0;
+    const TLayerStates user = sc.Layers().UserLayerStates();
+    sc.Layers().EnterExclusiveMode();
+    const std::string path = folder.Path("exclusive.jwc");
+    ASSERT_TRUE(WriteJwDrawing(sc, path).Ok());
+    ASSERT_TRUE(ReadJwDrawing(back, path).Ok());
+    EXPECT_EQ(back.Layers().ExclusiveMode, 0);
+    EXPECT_EQ(back.Layers().ShowGroup, user.ShowGroup);
+    EXPECT_EQ(back.Layers().ShowLayer, user.ShowLayer);
+    EXPECT_EQ(back.Layers().SearchGroup, user.SearchGroup);
+    EXPECT_EQ(back.Layers().SearchLayer, user.SearchLayer);
+}
+
 TEST(JwRead, FigureWrittenAtItsScaleAndReadBackMultiplied) {
     TScriptedQuestions questions;
     TJwFolder folder;
