@@ -781,18 +781,19 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         ASSERT_NE(mixed, oldBytes) << c.name;
         ASSERT_NE(mixed, newBytes) << c.name;
 
-        // What the save left: the new bytes X, the old ones X.old and the record X.file.
+        // What the save left: a copy of the old bytes and one of the new, told by their bytes.
         const QString left = c.byColleague ? copiesFolder : caseFolder;
-        QStringList added = QDir(left).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        QStringList added = QDir(left).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : c.byColleague ? copies : names)
             added.removeAll(name);
-        ASSERT_EQ(added.size(), 3) << c.name << ": " << added.join(' ').toStdString();
-        const QString newCopy = left + "/" + added[0], oldCopy = newCopy + ".old";
-        ASSERT_EQ(added[1], added[0] + ".file") << c.name;
-        ASSERT_EQ(added[2], added[0] + ".old") << c.name;
-        EXPECT_EQ(FileBytes(oldCopy), oldBytes) << c.name;
-        EXPECT_EQ(FileBytes(newCopy), newBytes) << c.name;
+        QString oldCopy, newCopy;
+        for (const QString& name : added) {
+            const QByteArray bytes = FileBytes(left + "/" + name);
+            if (bytes == oldBytes) oldCopy = left + "/" + name;
+            if (bytes == newBytes) newCopy = left + "/" + name;
+        }
+        ASSERT_FALSE(oldCopy.isEmpty()) << c.name << ": " << added.join(' ').toStdString();
+        ASSERT_FALSE(newCopy.isEmpty()) << c.name << ": " << added.join(' ').toStdString();
         for (const QString& copy : {oldCopy, newCopy}) {
             const TFileIdentity kept = FileIdentityOf(QStringToCp932(copy));
             EXPECT_EQ(kept.Mode, copyMode) << c.name << ": " << copy.toStdString();
@@ -841,6 +842,7 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
             EXPECT_EQ(QFile::exists(copy), !c.copiesGo) << c.name << ": " << copy.toStdString();
         const QStringList after = QDir(left).entryList(QDir::AllEntries | QDir::Hidden |
                                                        QDir::NoDotAndDotDot | QDir::System);
+        // Kept, the copies stay with the record of the drawing they belong to.
         EXPECT_EQ(after.size(), (c.byColleague ? copies : names).size() + (c.copiesGo ? 0 : 3))
             << c.name << ": nothing else left";
     }

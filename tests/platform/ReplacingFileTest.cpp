@@ -483,10 +483,7 @@ TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
     }
 }
 
-// The new bytes waiting for a save into a colleague's drawing, and the old bytes kept aside while
-// they go in, are read by those who read the drawing and by no one else: the drawing's group
-// where the saver belongs to it, its mode; where the saver does not, the group of the copies
-// reads as the drawing lets everyone read.
+// The copy of the old bytes, looked at when the new ones start going into the saved file.
 TFileIdentity copyOfOldBytes;
 std::string waitingBytes;
 ssize_t NoteCopyOfOldBytes(int fd, const void* data, size_t size) {
@@ -494,6 +491,10 @@ ssize_t NoteCopyOfOldBytes(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
 }
 
+// The new bytes waiting for a save into a colleague's drawing, and the old bytes kept aside while
+// they go in, are read by those who read the drawing and by no one else: the drawing's group
+// where the saver belongs to it, its mode; where the saver does not, the group of the copies
+// reads as the drawing lets everyone read.
 TEST(ReplacingFile, TheCopiesOfASaveInPlaceAreReadAsTheFileIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs files of other users, made as root";
     constexpr gid_t kOtherGroup = 4242;
@@ -507,7 +508,7 @@ TEST(ReplacingFile, TheCopiesOfASaveInPlaceAreReadAsTheFileIs) {
         {"a drawing its group writes", kUsers, 0660, kUsers, 0660},
         {"a drawing its group writes and everyone reads", kUsers, 0664, kUsers, 0664},
         {"a drawing its owner only reads", kUsers, 0460, kUsers, 0660},
-        {"a drawing everyone writes, not of the saver's group", kOtherGroup, 0604 | 0002,
+        {"a drawing everyone writes, not of the saver's group", kOtherGroup, 0606,
          kColleaguesOwnGroup, 0666},
     };
     const TUmaskGuard umask(022);
