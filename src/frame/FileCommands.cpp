@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -417,6 +418,58 @@ QString TooLongText(std::string_view path) {
         .arg(PathStartText(path));
 }
 
+QString CopyTimeText(time_t time) {
+    return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+}
+
+// The question of the copies a save left of the file at path when it ended while writing the
+// file in place: where the old bytes and the new ones are, and which answer puts which back.
+QString LeftCopiesText(std::string_view path, const TInPlaceCopies& copies) {
+    QString text =
+        QStringLiteral("%1 の上書き保存が途中で終わっています。\n"
+                       "図面が壊れているおそれがあります。\n\n"
+                       "保存前の図面（%2）\n[ %3 ]")
+            .arg(PathText(path), CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
+    if (copies.NewBytes.empty())
+        return text + QStringLiteral("\n\n「はい」で保存前の図面を書き戻してから開きます。\n"
+                                     "「いいえ」では何もしません。");
+    return text +
+           QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]\n\n"
+                          "「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
+                          "から開きます。\n「キャンセル」では何もしません。")
+               .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
+}
+
+// A save killed while it wrote the file at path in place (another user's drawing, a folder the
+// user may not write) left the old bytes and the new ones beside it: the user chooses which go
+// back into the file. The copies go only when one went back and the user agrees; until then each
+// open asks again, so that the only good bytes are never lost.
+void OfferLeftCopies(const std::string& path) {
+    const std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
+    if (left.empty()) return;
+    const TInPlaceCopies& copies = left.front();
+    const QString text = LeftCopiesText(path, copies);
+    std::string chosen;
+    if (copies.NewBytes.empty()) {
+        if (UserQuestions().AskYesNo("警告", text, TMessageKind::Warning) == mrYes)
+            chosen = copies.OldBytes;
+    } else {
+        const int answer = UserQuestions().AskYesNoCancel("警告", text, TMessageKind::Warning);
+        if (answer != mrCancel) chosen = answer == mrYes ? copies.OldBytes : copies.NewBytes;
+    }
+    if (chosen.empty()) return;
+    if (const int error = PutBackCopy(chosen, path)) {
+        ShowError(SaveFailedText(path, ErrorText(error)));
+        return;
+    }
+    QString names = "\n[ " + PathText(copies.OldBytes) + " ]";
+    if (!copies.NewBytes.empty()) names += "\n[ " + PathText(copies.NewBytes) + " ]";
+    if (UserQuestions().AskYesNo(
+            "確認", "図面を書き戻しました。\n残っている次のファイルを削除しますか？" + names,
+            TMessageKind::Confirmation) == mrYes)
+        RemoveInPlaceCopies(copies);
+}
+
 } // namespace
 
 TMDIChild* TFileCommands::Open(const std::string& path) {
@@ -448,6 +501,7 @@ TMDIChild* TFileCommands::OpenWindow(const std::string& path) {
         ShowError(CannotReadText(path));
         return nullptr;
     }
+    OfferLeftCopies(path);
     // A missing file, or one of a type the system does not read, is a new drawing of that name.
     if (format && FileExists(path)) {
         frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");

@@ -8,6 +8,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -109,6 +110,17 @@ bool ProcessRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+// The names an in-place save gives, beside its temporary TEMP of the new bytes, to the copy of
+// the file's old bytes and to the record of the file they belong to: a link to the file, made
+// once the copy is whole and flushed, so that a copy with its record holds all the old bytes.
+constexpr char kOldCopySuffix[] = ".old";
+constexpr char kRecordSuffix[] = ".file";
+
+bool IsRegularFile(const std::string& name) {
+    struct stat status;
+    return ::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The same on file-system names: folder without its trailing '/'.
 int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -118,10 +130,10 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
         const pid_t owner = TemporaryOwner(entry->d_name, fileName);
         if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
         const std::string path = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
-        struct stat status;
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::unlink(path.c_str()) == 0)
-            ++removed;
+        // The new bytes of an in-place save killed while it overwrote the file stay with the
+        // copy of the old ones: the file may hold neither whole.
+        if (::access((path + kRecordSuffix).c_str(), F_OK) == 0) continue;
+        if (IsRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(dir);
     return removed;
@@ -151,12 +163,25 @@ int CreateTemporary(const std::string& prefix, std::string_view suffix, mode_t m
     return fd;
 }
 
-// The folder for a temporary whose file's own folder cannot be written.
-std::string SystemTemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = folder && *folder ? folder : "/tmp";
-    if (name.back() != '/') name += '/';
-    return name;
+// The folder for the temporary and the copies of an in-place save whose file's own folder cannot
+// take them: in the user's program folder, which a restart keeps (the system's temporary folder
+// may be emptied), and open to the file's owner and group as far as each copy's mode allows.
+std::string CopiesFolder() {
+    return SystemPathBytes(ProgramFolder()) + "SaveCopies/";
+}
+
+// Gives a copy of the file's bytes that this process owns (the new bytes waiting for an in-place
+// save, or the old ones kept aside) the file's group and the file's mode, so that it is read by
+// those who read the file and by no one else. Where the group cannot be given (a group the user
+// is no member of), the copy's group reads as the file lets everyone read. The owner (the saver)
+// reads and writes it whatever the file's mode.
+bool FollowFileMode(int fd, const struct stat& file) {
+    struct stat own;
+    if (::fstat(fd, &own) != 0) return false;
+    const bool sameGroup = own.st_gid == file.st_gid || ::fchown(fd, uid_t(-1), file.st_gid) == 0;
+    const mode_t others = file.st_mode & 0006;
+    const mode_t group = sameGroup ? file.st_mode & 0060 : others << 3;
+    return ::fchmod(fd, 0600 | group | others) == 0;
 }
 
 // The names of the extended attributes of a file (its access list among them); empty for none
@@ -227,18 +252,16 @@ bool CopyAll(int in, int out, size_t& copied) {
     }
 }
 
-// The bytes of the file named from written over the file target itself, from its start, and the
-// rest of target cut off, all flushed to disk: false with errno when any of it failed. The file
+// The bytes of the file named from written over the open file out itself, from its start, and
+// the rest of it cut off, all flushed to disk: false with errno when any of it failed. The file
 // stays the same file, whatever its owner, links and access list.
-bool OverwriteInPlace(const std::string& from, const std::string& target) {
+bool OverwriteInPlace(const std::string& from, int out) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     size_t size = 0;
-    bool ok = out >= 0 && CopyAll(in, out, size) && ::ftruncate(out, off_t(size)) == 0 &&
-              CallFsync(out) == 0;
-    int reason = errno;
-    if (out >= 0 && CallClose(out) != 0 && ok) ok = false, reason = errno;
+    const bool ok = ::lseek(out, 0, SEEK_SET) == 0 && CopyAll(in, out, size) &&
+                    ::ftruncate(out, off_t(size)) == 0 && CallFsync(out) == 0;
+    const int reason = errno;
     ::close(in);
     errno = reason;
     return ok;
@@ -249,12 +272,19 @@ bool OverwriteInPlace(const std::string& from, const std::string& target) {
 std::mutex keptMutex;
 std::map<std::string, std::string> keptOriginals;
 
+// A later save that succeeds leaves nothing to put back: the copy stays where the failed save's
+// message named it, but its record goes, so that no open offers it in place of the newer file.
 void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     const std::lock_guard lock(keptMutex);
-    if (copy.empty())
-        keptOriginals.erase(target);
-    else
+    if (!copy.empty()) {
         keptOriginals[target] = copy;
+        return;
+    }
+    const auto kept = keptOriginals.find(target);
+    if (kept == keptOriginals.end()) return;
+    const std::string& name = kept->second;
+    ::unlink((name.substr(0, name.size() - std::strlen(kOldCopySuffix)) + kRecordSuffix).c_str());
+    keptOriginals.erase(kept);
 }
 
 } // namespace
@@ -289,16 +319,25 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
     fd = CreateTemporary(target.substr(0, nameStart) + stem, {}, permissions.value_or(0666), temp);
     // A folder the user may not write, holding a file the user may, or a path so near the
     // system's length limit that a temporary's name beside the file would pass it: the new bytes
-    // wait in the system's temporary folder and go into the file itself.
+    // wait in the program's folder of copies and go into the file itself. The stem there is of
+    // the file's whole name, files of one name in other folders being saved there too.
     if (fd < 0 && replacing && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) {
         inPlace_ = true;
-        fd = CreateTemporary(SystemTemporaryFolder() + stem, {}, 0600, temp);
+        copiesFolder_ = CopiesFolder();
+        ::mkdir(copiesFolder_.c_str(), 0755);
+        fd = CreateTemporary(copiesFolder_ + TemporaryStem(target) + ".~" +
+                                 std::to_string(::getpid()) + "_",
+                             {}, 0600, temp);
     }
     if (fd < 0) {
         NoteError();
         return;
     }
     if (replacing && !inPlace_) inPlace_ = !TakeOverIdentity(fd, target, old, !permissions);
+    if (inPlace_ && !FollowFileMode(fd, old)) {
+        NoteError();
+        Abandon();
+    }
 }
 
 TReplacingFile::~TReplacingFile() {
@@ -349,38 +388,54 @@ bool TReplacingFile::Commit() {
         RemoveStaleIn({}, target);
     else
         RemoveStaleIn(target.substr(0, slash), std::string_view(target).substr(slash + 1));
+    if (!copiesFolder_.empty())
+        RemoveStaleIn(copiesFolder_.substr(0, copiesFolder_.size() - 1), target);
     return true;
 }
 
-// The old bytes go to a copy beside the new ones first; only then is the file overwritten, and
-// when that fails the copy is written back. A copy that could not be written back stays, and is
-// named to the user (KeptOriginalOf).
+// The old bytes go to a copy beside the new ones first, recorded as the file's once they are all
+// in; only then is the file overwritten, and when that fails the copy is written back. A copy
+// that could not be written back stays, and is named to the user (KeptOriginalOf). A save killed
+// on the way leaves the copy, its record and the new bytes for the next open to offer
+// (LeftInPlaceCopies).
 bool TReplacingFile::WriteInPlace() {
-    const std::string prefix =
-        temp.substr(0, temp.rfind(".~") + 2) + std::to_string(::getpid()) + "_";
-    std::string copy;
-    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : CreateTemporary(prefix, ".old", 0600, copy);
+    // The one descriptor reads the old bytes and writes the new: a file that cannot be opened so
+    // is left as it was, with nothing kept aside.
+    const int file = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0) return false;
+    const std::string copy = temp + kOldCopySuffix, record = temp + kRecordSuffix;
+    struct stat status;
+    const int out = ::fstat(file, &status) != 0
+                        ? -1
+                        : ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     size_t size = 0;
-    bool kept = out >= 0 && CopyAll(in, out, size) && CallFsync(out) == 0;
-    const int reason = errno;
-    if (out >= 0 && CallClose(out) != 0) kept = false;
-    if (in >= 0) ::close(in);
+    bool kept =
+        out >= 0 && FollowFileMode(out, status) && CopyAll(file, out, size) && CallFsync(out) == 0;
+    int reason = errno;
+    if (out >= 0 && CallClose(out) != 0 && kept) kept = false, reason = errno;
+    // Without its record the copy is still kept while it is needed; only the next open cannot
+    // offer it.
+    if (kept) ::symlink(target.c_str(), record.c_str());
     if (!kept) {
-        if (!copy.empty()) ::unlink(copy.c_str());
+        if (out >= 0) ::unlink(copy.c_str());
+        ::close(file);
         errno = reason;
         return false;
     }
-    if (OverwriteInPlace(temp, target)) {
-        ::unlink(copy.c_str());
-        return true;
+    bool written = OverwriteInPlace(temp, file);
+    if (!written) {
+        NoteError();
+        if (OverwriteInPlace(copy, file))
+            kept = false;
+        else
+            NoteKeptOriginal(target, copy);
     }
-    NoteError();
-    if (OverwriteInPlace(copy, target))
+    ::close(file); // flushed already: what could fail has been seen
+    if (written || !kept) {
+        ::unlink(record.c_str());
         ::unlink(copy.c_str());
-    else
-        NoteKeptOriginal(target, copy);
-    return false;
+    }
+    return written;
 }
 
 void TReplacingFile::NoteError() {
@@ -417,6 +472,79 @@ int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return RemoveStaleIn(path, SystemPathBytes(fileName));
+}
+
+namespace {
+
+// The copy sets in folder (a file-system name with its trailing '/') whose stem is that of
+// fileName, recorded as target's, left by processes no longer running.
+void FindLeftCopies(const std::string& folder, std::string_view fileName, const std::string& target,
+                    std::vector<TInPlaceCopies>& found) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.ends_with(kRecordSuffix)) continue;
+        const std::string base =
+            folder + std::string(name.substr(0, name.size() - std::strlen(kRecordSuffix)));
+        const pid_t owner = TemporaryOwner(std::string_view(base).substr(folder.size()), fileName);
+        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        char recorded[PATH_MAX];
+        const ssize_t length =
+            ::readlink((base + kRecordSuffix).c_str(), recorded, sizeof recorded);
+        if (length <= 0 || std::string_view(recorded, size_t(length)) != target ||
+            !IsRegularFile(base + kOldCopySuffix))
+            continue;
+        struct stat oldBytes, newBytes;
+        const bool withNew = ::lstat(base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
+        ::stat((base + kOldCopySuffix).c_str(), &oldBytes);
+        found.push_back({PathFromSystemBytes(base + kOldCopySuffix),
+                         withNew ? PathFromSystemBytes(base) : std::string(),
+                         PathFromSystemBytes(base + kRecordSuffix), oldBytes.st_mtime,
+                         withNew ? newBytes.st_mtime : 0});
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
+    const std::string name = SystemPathBytes(path);
+    const std::string target = name.empty() ? std::string() : FollowLinks(name);
+    if (target.empty()) return {};
+    std::vector<TInPlaceCopies> found;
+    const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
+    FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart),
+                   std::string_view(target).substr(nameStart), target, found);
+    FindLeftCopies(CopiesFolder(), target, target, found);
+    std::sort(found.begin(), found.end(), [](const TInPlaceCopies& a, const TInPlaceCopies& b) {
+        return a.OldTime > b.OldTime;
+    });
+    return found;
+}
+
+int PutBackCopy(const std::string& copy, const std::string& path) {
+    const int in = ::open(SystemPathBytes(copy).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    TReplacingFile file(path);
+    char buffer[65536];
+    int error = 0;
+    for (ssize_t got = 1; got != 0 && error == 0;) {
+        got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno != EINTR)
+            error = errno;
+        else if (got > 0 && !file.Write(buffer, size_t(got)))
+            error = file.Error();
+    }
+    ::close(in);
+    if (error == 0 && !file.Commit()) error = file.Error();
+    return error;
+}
+
+void RemoveInPlaceCopies(const TInPlaceCopies& copies) {
+    // The record first: a copy without it is never offered again, whatever else remains.
+    for (const std::string* copy : {&copies.Record, &copies.OldBytes, &copies.NewBytes})
+        if (!copy->empty()) ::unlink(SystemPathBytes(*copy).c_str());
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {

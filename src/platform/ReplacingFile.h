@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // A replacement being written. Write as often as needed, then Commit; a replacement that is
 // destroyed uncommitted (or whose Commit fails) removes its temporary file and leaves the target
@@ -25,10 +26,13 @@
 // (another user's file, a group the user is no member of, an attribute the file system will not
 // copy, a file with other names through hard links, a folder the user may not write holding a
 // file the user may), Commit writes the new bytes into the file itself instead, which stays the
-// same file: it first copies the old bytes beside the temporary (in the system's temporary
-// folder when the file's folder cannot be written), then overwrites the file, cuts it to its
-// new length and flushes it, and when any of that fails writes the old bytes back. Old bytes
-// that could not be written back stay in their copy, which KeptOriginalOf names.
+// same file: it first copies the old bytes beside the temporary (both in the program's folder
+// "SaveCopies" when the file's folder cannot take them) and records the copy as the file's, then
+// overwrites the file, cuts it to its new length and flushes it, and when any of that fails
+// writes the old bytes back. Old bytes that could not be written back stay in their copy, which
+// KeptOriginalOf names; a save killed on the way leaves both copies, which LeftInPlaceCopies
+// finds. The temporary and the copy are read by those who read the file (its group, where the
+// user may give it, and its mode), by no one else.
 //
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
 // 0666 when none are given. Given permissions apply to a file replaced by the rename too (a copy
@@ -76,7 +80,8 @@ class TReplacingFile {
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
-    bool inPlace_ = false; // Commit writes into the target itself rather than renaming
+    bool inPlace_ = false;     // Commit writes into the target itself rather than renaming
+    std::string copiesFolder_; // the program's folder of copies, when the temporary is there
     int error_ = 0;
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
@@ -92,13 +97,32 @@ int ReplaceRefusal(const std::string& path);
 // that succeeds clears it). A failed save's message names it.
 std::string KeptOriginalOf(const std::string& path);
 
+// The copies an in-place save left of a file when its process ended while it wrote the file
+// (killed, or the power gone): the file may then hold part old bytes, part new. CP932 paths.
+struct TInPlaceCopies {
+    std::string OldBytes; // the file as it was before the save
+    std::string NewBytes; // the file as the save would have left it; empty when gone
+    std::string Record;   // the record naming the file they belong to
+    time_t OldTime = 0;   // when each was last written
+    time_t NewTime = 0;
+};
+// The copies left for the file at path by saves whose process is no longer running, newest first.
+// Those of a save still running (this process's too) are not among them.
+std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
+// Writes the bytes of copy into the file at path as a save does, the file keeping its owner,
+// group, mode and links; 0, or the errno of the failure (the file is then as it was).
+int PutBackCopy(const std::string& copy, const std::string& path);
+// Removes the copies and their record.
+void RemoveInPlaceCopies(const TInPlaceCopies& copies);
+
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
 // names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
 // leaves them. STEM is ".ks" and eight hex digits of a hash of the file's name, so a temporary's
 // name stays short whatever the length of the file's; the file's own name as STEM, as earlier
 // writers made it, is recognised too. With fileName given, only those of that file (and of any
 // other whose name has the same hash). A temporary of a running process,
-// this one included, is never touched. Gives the number removed.
+// this one included, is never touched, nor the new bytes of a save that left its copies for
+// LeftInPlaceCopies. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,

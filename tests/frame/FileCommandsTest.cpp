@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cerrno>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -702,6 +703,157 @@ TEST_F(FileCommandsTest, SavingAColleaguesDrawingKeepsItTheirs) {
     std::vector<TTestLine> lines;
     ASSERT_TRUE(ReadTestDrawing(plan, lines));
     EXPECT_EQ(lines.size(), 2u);
+}
+
+// A save that writes a drawing in place (one with a second name; a colleague's drawing in a
+// folder the saver may not write), killed part way through the file, leaves it a mix of old and
+// new bytes. The next open names the copies of both, puts back the one the user chooses and opens
+// it, and removes the copies only when the user agrees. The copies are read as the drawing is.
+TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen) {
+    enum class TBack { Old, New, Neither };
+    struct TCase {
+        const char* name;
+        bool byColleague;        // else by a user who may write the folder
+        std::deque<int> answers; // which to put back, then whether to remove the copies
+        TBack back;
+        bool copiesGo;
+    } const cases[] = {
+        {"the old drawing put back, the copies removed", false, {mrYes, mrYes}, TBack::Old, true},
+        {"the new drawing put back, the copies kept", false, {mrNo, mrNo}, TBack::New, false},
+        {"left as it is", false, {mrCancel}, TBack::Neither, false},
+        {"a colleague's drawing in a folder the colleague may not write",
+         true,
+         {mrNo, mrYes},
+         TBack::New,
+         true},
+    };
+    constexpr uid_t kColleague = 1234, kSaver = 65534;
+    constexpr gid_t kUsers = 100;
+    const TUmaskGuard umask(022);
+    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
+    std::vector<TTestLine> oldLines, newLines;
+    for (int i = 0; i < 2000; ++i) {
+        oldLines.push_back({float(i), 0, float(i), 10});
+        newLines.push_back({0, float(i), 10, float(i)});
+    }
+    newLines.resize(2500, {1, 2, 3, 4});
+    const std::string oldSource = PathOf("old.KST"), newSource = PathOf("new.KST");
+    ASSERT_TRUE(WriteTestDrawing(oldSource, oldLines));
+    ASSERT_TRUE(WriteTestDrawing(newSource, newLines));
+    const QByteArray oldBytes = FileBytes(Cp932ToQString(oldSource));
+    const QByteArray newBytes = FileBytes(Cp932ToQString(newSource));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        if (c.byColleague && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const QString caseFolder = folder.filePath(QString::number(++number));
+        ASSERT_TRUE(QDir().mkpath(caseFolder)) << c.name;
+        const std::string plan = QStringToCp932(caseFolder + "/plan.KST");
+        ASSERT_TRUE(QFile::copy(Cp932ToQString(oldSource), Cp932ToQString(plan))) << c.name;
+        QStringList args = {ProgramFolderPath(), Cp932ToQString(plan), Cp932ToQString(newSource),
+                            QString::number(newBytes.size() / 2)};
+        int copyMode = 0640;
+        gid_t copyGroup = ::getegid();
+        if (c.byColleague) {
+            ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0) << c.name;
+            ASSERT_EQ(::chmod(plan.c_str(), 0660), 0) << c.name;
+            for (const QString& open : {folder.path(), ProgramFolderPath()})
+                ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
+            ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
+            ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
+            args << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
+            copyMode = 0660;
+            copyGroup = kUsers;
+        } else {
+            // A second name makes the save go into the drawing itself.
+            ASSERT_EQ(::chmod(plan.c_str(), 0640), 0) << c.name;
+            ASSERT_EQ(::link(plan.c_str(), (caseFolder + "/second.KST").toLocal8Bit()), 0);
+        }
+        const TFileIdentity before = FileIdentityOf(plan);
+        const QStringList names = QDir(caseFolder).entryList(QDir::Files | QDir::Hidden);
+        const QStringList copies =
+            QDir(copiesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QProcess save;
+        save.start(KS_SAVE_IN_PLACE_PROGRAM, args);
+        QByteArray said;
+        while (!said.contains("stopped") && save.waitForReadyRead(60000))
+            said += save.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("stopped"))
+            << c.name << ": " << save.readAllStandardError().toStdString();
+        save.kill();
+        ASSERT_TRUE(save.waitForFinished(60000)) << c.name;
+        const QByteArray mixed = FileBytes(Cp932ToQString(plan));
+        ASSERT_NE(mixed, oldBytes) << c.name;
+        ASSERT_NE(mixed, newBytes) << c.name;
+
+        // What the save left: a copy of the old bytes and one of the new, told by their bytes.
+        const QString left = c.byColleague ? copiesFolder : caseFolder;
+        QStringList added = QDir(left).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : c.byColleague ? copies : names)
+            added.removeAll(name);
+        QString oldCopy, newCopy;
+        for (const QString& name : added) {
+            const QByteArray bytes = FileBytes(left + "/" + name);
+            if (bytes == oldBytes) oldCopy = left + "/" + name;
+            if (bytes == newBytes) newCopy = left + "/" + name;
+        }
+        ASSERT_FALSE(oldCopy.isEmpty()) << c.name << ": " << added.join(' ').toStdString();
+        ASSERT_FALSE(newCopy.isEmpty()) << c.name << ": " << added.join(' ').toStdString();
+        for (const QString& copy : {oldCopy, newCopy}) {
+            const TFileIdentity kept = FileIdentityOf(QStringToCp932(copy));
+            EXPECT_EQ(kept.Mode, copyMode) << c.name << ": " << copy.toStdString();
+            EXPECT_EQ(kept.Group, copyGroup) << c.name << ": " << copy.toStdString();
+        }
+
+        const auto timeOf = [](const QString& copy) {
+            return QFileInfo(copy).lastModified().toString("yyyy/MM/dd H:mm:ss");
+        };
+        const QString oldTime = timeOf(oldCopy), newTime = timeOf(newCopy);
+        questions.Shown.clear();
+        questions.Answers = c.answers;
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        ASSERT_FALSE(questions.Shown.empty()) << c.name;
+        EXPECT_EQ(questions.Shown[0].type, TQuestionType::YesNoCancel) << c.name;
+        EXPECT_EQ(questions.Shown[0].text,
+                  Cp932ToQString(plan) +
+                      " の上書き保存が途中で終わっています。\n図面が壊れているおそれがあります。"
+                      "\n\n保存前の図面（" +
+                      oldTime + "）\n[ " + oldCopy + " ]\n保存しようとした図面（" + newTime +
+                      "）\n[ " + newCopy +
+                      " ]\n\n「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻し"
+                      "てから開きます。\n「キャンセル」では何もしません。")
+            << c.name;
+        const QByteArray expected = c.back == TBack::Old   ? oldBytes
+                                    : c.back == TBack::New ? newBytes
+                                                           : mixed;
+        EXPECT_EQ(FileBytes(Cp932ToQString(plan)), expected) << c.name;
+        // Root, who opens it here, puts a drawing back by a rename that keeps all but the inode.
+        TFileIdentity identity = FileIdentityOf(plan);
+        if (c.byColleague) identity.Inode = before.Inode;
+        EXPECT_EQ(identity, before) << c.name << ": the drawing stays what it was";
+        if (c.back != TBack::Neither) {
+            ASSERT_NE(opened, nullptr) << c.name;
+            EXPECT_EQ(opened->SC.GetLineCount(),
+                      int(c.back == TBack::Old ? oldLines.size() : newLines.size()))
+                << c.name;
+            ASSERT_EQ(questions.Shown.size(), 2u) << c.name;
+            EXPECT_EQ(questions.Shown[1].text,
+                      "図面を書き戻しました。\n残っている次のファイルを削除しますか？\n[ " +
+                          oldCopy + " ]\n[ " + newCopy + " ]")
+                << c.name;
+            frame.CloseDocument(*opened);
+        }
+        for (const QString& copy : {oldCopy, newCopy})
+            EXPECT_EQ(QFile::exists(copy), !c.copiesGo) << c.name << ": " << copy.toStdString();
+        const QStringList after = QDir(left).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::NoDotAndDotDot | QDir::System);
+        // Kept, the copies stay with the record of the drawing they belong to.
+        EXPECT_EQ(after.size(), (c.byColleague ? copies : names).size() + (c.copiesGo ? 0 : 3))
+            << c.name << ": nothing else left";
+    }
+    QDir(copiesFolder).removeRecursively();
 }
 
 // A drawing with a text of each kind 1..10 in the kind's sizes and polygons of 0, 1, 2 and 3

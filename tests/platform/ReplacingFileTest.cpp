@@ -3,6 +3,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
 #include "support/FileModes.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <climits>
 #include <linux/capability.h>
@@ -277,6 +279,26 @@ constexpr gid_t kUsers = 100;
 constexpr uid_t kOtherOwner = 1234;
 const std::vector<gid_t> kUsersOnly{kUsers};
 
+// A program folder of the saver's own for the life of the object: where a save in place keeps its
+// copies when the file's folder cannot take them.
+class TSaversProgramFolder {
+  public:
+    TSaversProgramFolder(uid_t saver, gid_t group) {
+        EXPECT_EQ(::chown(QFile::encodeName(folder_.path()).constData(), saver, group), 0);
+        SetProgramFolder(folder_.path());
+    }
+    ~TSaversProgramFolder() { SetProgramFolder(saved_); }
+    TSaversProgramFolder(const TSaversProgramFolder&) = delete;
+    TSaversProgramFolder& operator=(const TSaversProgramFolder&) = delete;
+    QStringList Copies() const {
+        return QDir(folder_.path() + "/SaveCopies").entryList(QDir::Files | QDir::Hidden);
+    }
+
+  private:
+    QTemporaryDir folder_;
+    QString saved_ = ProgramFolderPath();
+};
+
 // A save keeps the file what it was: its owner, group, mode, access list and other names. Where
 // the rename of a temporary would lose any of that, or cannot be done in the folder, the file is
 // written in place and stays the same file.
@@ -323,6 +345,7 @@ TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
         const QStringList names = f.Names();
         bool saved;
         std::string reason;
+        const TSaversProgramFolder programFolder(kColleague, kColleaguesOwnGroup);
         {
             std::optional<TAsUser> colleague;
             if (c.byColleague) colleague.emplace(kColleague, kColleaguesOwnGroup, kUsersOnly);
@@ -340,6 +363,7 @@ TEST(ReplacingFile, ASaveKeepsTheFileWhatItWas) {
         }
         EXPECT_EQ(f.Names(), names) << c.name << ": no temporary or copy left";
         EXPECT_EQ(TemporariesInSystemFolder("plan.KST"), QStringList()) << c.name;
+        EXPECT_EQ(programFolder.Copies(), QStringList()) << c.name;
         ::chmod(f.Path().c_str(), 0755);
     }
 }
@@ -457,6 +481,104 @@ TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
         ::unlink(SystemPathBytes(copy).c_str());
         EXPECT_EQ(f.Names(), names) << c.name;
     }
+}
+
+// The copy of the old bytes, looked at when the new ones start going into the saved file.
+TFileIdentity copyOfOldBytes;
+std::string waitingBytes;
+ssize_t NoteCopyOfOldBytes(int fd, const void* data, size_t size) {
+    if (IsSavedFile(fd)) copyOfOldBytes = FileIdentityOf(waitingBytes + ".old");
+    return ::write(fd, data, size);
+}
+
+// The new bytes waiting for a save into a colleague's drawing, and the old bytes kept aside while
+// they go in, are read by those who read the drawing and by no one else: the drawing's group
+// where the saver belongs to it, its mode; where the saver does not, the group of the copies
+// reads as the drawing lets everyone read.
+TEST(ReplacingFile, TheCopiesOfASaveInPlaceAreReadAsTheFileIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs files of other users, made as root";
+    constexpr gid_t kOtherGroup = 4242;
+    struct TCase {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        gid_t copyGroup;
+        int copyMode;
+    } const cases[] = {
+        {"a drawing its group writes", kUsers, 0660, kUsers, 0660},
+        {"a drawing its group writes and everyone reads", kUsers, 0664, kUsers, 0664},
+        {"a drawing its owner only reads", kUsers, 0460, kUsers, 0660},
+        {"a drawing everyone writes, not of the saver's group", kOtherGroup, 0606,
+         kColleaguesOwnGroup, 0666},
+    };
+    const TUmaskGuard umask(022);
+    for (const TCase& c : cases) {
+        TFolder f;
+        const std::string path = f.At("plan.KST");
+        PutFileBytes(path, "old drawing");
+        ASSERT_EQ(::chown(path.c_str(), kOtherOwner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+        ASSERT_EQ(::chmod(f.Path().c_str(), 0777), 0) << c.name;
+        const TFileIdentity before = FileIdentityOf(path);
+        TFileIdentity waiting;
+        bool saved;
+        {
+            const TAsUser colleague(kColleague, kColleaguesOwnGroup, kUsersOnly);
+            ASSERT_TRUE(colleague.Active()) << c.name;
+            TReplacingFile save(path);
+            ASSERT_TRUE(save.Ok()) << c.name << ": " << ErrorText(save.Error());
+            waitingBytes = save.TemporaryName();
+            waiting = FileIdentityOf(waitingBytes);
+            copyOfOldBytes = {};
+            savedInode = before.Inode;
+            const TCallsGuard guard({.Write = NoteCopyOfOldBytes});
+            saved = save.Write("new drawing") && save.Commit();
+        }
+        ::chmod(f.Path().c_str(), 0755);
+        EXPECT_TRUE(saved) << c.name;
+        EXPECT_EQ(FileBytes(path), "new drawing") << c.name;
+        EXPECT_EQ(FileIdentityOf(path), before) << c.name;
+        for (const TFileIdentity& copy : {waiting, copyOfOldBytes}) {
+            const bool isWaiting = &copy == &waiting;
+            EXPECT_EQ(copy.Owner, kColleague) << c.name << (isWaiting ? ": new" : ": old");
+            EXPECT_EQ(copy.Group, c.copyGroup) << c.name << (isWaiting ? ": new" : ": old");
+            EXPECT_EQ(copy.Mode, c.copyMode) << c.name << (isWaiting ? ": new" : ": old");
+        }
+        EXPECT_EQ(f.Names(), QStringList{"plan.KST"}) << c.name;
+    }
+}
+
+// A save into the file itself that cannot even open the file (its owner took the write
+// permission away meanwhile) leaves it as it was, and says so: no copy of it was needed.
+TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs files of other users, made as root";
+    TFolder f;
+    const std::string path = f.At("plan.KST");
+    PutFileBytes(path, "old drawing");
+    ASSERT_EQ(::chown(path.c_str(), kOtherOwner, kUsers), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(f.Path().c_str(), 0777), 0);
+    std::optional<TReplacingFile> save;
+    {
+        const TAsUser colleague(kColleague, kColleaguesOwnGroup, kUsersOnly);
+        ASSERT_TRUE(colleague.Active());
+        save.emplace(path);
+        ASSERT_TRUE(save->Write("new drawing"));
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    bool saved;
+    {
+        const TAsUser colleague(kColleague, kColleaguesOwnGroup, kUsersOnly);
+        saved = save->Commit();
+    }
+    ::chmod(f.Path().c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileBytes(path), "old drawing");
+    EXPECT_EQ(KeptOriginalOf(path), "");
+    EXPECT_EQ(SaveFailedText(path, ErrorText(save->Error())),
+              Cp932ToQString(path) + " を保存できませんでした。\n" +
+                  Cp932ToQString(ErrorText(EACCES)) + "\n元のファイルは変更されていません。");
+    EXPECT_EQ(f.Names(), QStringList{"plan.KST"}) << "no temporary or copy left";
 }
 
 } // namespace
