@@ -466,8 +466,11 @@ void OfferLeftCopies(const std::string& path) {
     if (!copies.NewBytes.empty()) names += "\n[ " + PathText(copies.NewBytes) + " ]";
     if (UserQuestions().AskYesNo(
             "確認", "図面を書き戻しました。\n残っている次のファイルを削除しますか？" + names,
-            TMessageKind::Confirmation) == mrYes)
-        RemoveInPlaceCopies(copies);
+            TMessageKind::Confirmation) != mrYes)
+        return;
+    if (const int error = RemoveInPlaceCopies(copies))
+        ShowError("残っているファイルを削除できませんでした。" + names + "\n" +
+                  Cp932ToQString(ErrorText(error)));
 }
 
 } // namespace

@@ -541,10 +541,14 @@ int PutBackCopy(const std::string& copy, const std::string& path) {
     return error;
 }
 
-void RemoveInPlaceCopies(const TInPlaceCopies& copies) {
+int RemoveInPlaceCopies(const TInPlaceCopies& copies) {
     // The record first: a copy without it is never offered again, whatever else remains.
+    int error = 0;
     for (const std::string* copy : {&copies.Record, &copies.OldBytes, &copies.NewBytes})
-        if (!copy->empty()) ::unlink(SystemPathBytes(*copy).c_str());
+        if (!copy->empty() && ::unlink(SystemPathBytes(*copy).c_str()) != 0 && errno != ENOENT &&
+            error == 0)
+            error = errno;
+    return error;
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {

@@ -112,8 +112,9 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
 // Writes the bytes of copy into the file at path as a save does, the file keeping its owner,
 // group, mode and links; 0, or the errno of the failure (the file is then as it was).
 int PutBackCopy(const std::string& copy, const std::string& path);
-// Removes the copies and their record.
-void RemoveInPlaceCopies(const TInPlaceCopies& copies);
+// Removes the copies and their record; 0, or the errno of the first that could not be removed
+// (the others are removed still).
+int RemoveInPlaceCopies(const TInPlaceCopies& copies);
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
 // names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
