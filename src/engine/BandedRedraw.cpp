@@ -50,7 +50,9 @@ TBandedBackBuffer::TBandedBackBuffer(TScaleCanvas& sc) : sc_(sc) {
             banding.Canvas = std::make_unique<TBandedCanvas>(sc.BackBuffer, *direct);
         canvas = banding.Canvas.get();
     }
-    canvas->Begin(bands);
+    // Esc is heard while the passes wait for the bands as between shapes; a band that has not
+    // ended then leaves its rows in the background colour.
+    canvas->Begin(bands, {[&sc] { return sc.CheckEsc(); }, sc.Palette[0]});
     activeOwner = &sc;
     activeCanvas = canvas;
     active_ = true;

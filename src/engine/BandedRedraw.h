@@ -12,7 +12,9 @@ void SetRedrawBands(TScaleCanvas& sc, int bands);
 
 // While one lives, what sc draws into its back buffer is kept and drawn by the bands, unless
 // the buffer takes one band: nothing may touch the buffer's pixels but through its canvas.
-// Finish (or the end of the scope) returns once the bands have drawn it all.
+// Finish (or the end of the scope) returns once the bands have drawn it all, or once Esc, heard
+// while the redraw waits for the bands, has stopped it (ESC is then set, and the bands that had
+// not ended leave their rows in the background colour).
 class TBandedBackBuffer {
   public:
     explicit TBandedBackBuffer(TScaleCanvas& sc);

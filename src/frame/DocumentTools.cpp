@@ -330,6 +330,14 @@ void TKsMainForm::BMP1Click() {
                                       height, &reason);
         });
     if (drawn > 0) return;
+    // Esc stopped the drawing: the user is told so, as a print stopped by Esc tells it, and the
+    // file is as it was.
+    if (sc.ESC) {
+        UserQuestions().ShowMessage(QString::fromUtf8(kPictureSaveTitle),
+                                    QStringLiteral("画像の保存処理は中止されました"),
+                                    TMessageKind::Warning);
+        return;
+    }
     // Without a reason from the system, nothing was drawn, or the picture could not be made.
     if (reason.empty())
         reason = QStringToCp932(drawn == 0 ? QStringLiteral("保存する図形がありません。")

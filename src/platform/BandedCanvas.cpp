@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +29,16 @@ constexpr int kMostBands = 4;
 // hand-over costs nothing beside the drawing.
 constexpr size_t kBlockCommands = 16384, kBlockPoints = 65536, kBlockText = 262144,
                  kBlockBitmaps = 64, kBlockPaints = 256;
+
+// A wait for the bands asks whether to stop as often as the Esc poll pumps the events, so that
+// Esc stops a redraw as soon whether the bands are quick or starved of the processor.
+constexpr std::chrono::milliseconds kStopPollPace{20};
+
+std::mutex bandHookMutex;
+std::function<void()>& BandHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 enum TOp : std::uint8_t {
     opLineTo,
@@ -94,7 +105,17 @@ std::int64_t TextReach(const TFont& font, size_t bytes) {
     return 4 * (height + 2 * width + 2) * std::int64_t(std::max<size_t>(bytes, 1)) + 16;
 }
 
+std::function<void()> CurrentBandHook() {
+    std::lock_guard lock(bandHookMutex);
+    return BandHook();
+}
+
 } // namespace
+
+void SetBandHook(std::function<void()> hook) {
+    std::lock_guard lock(bandHookMutex);
+    BandHook() = std::move(hook);
+}
 
 struct TBandedCanvas::TState {
     TPen Pen;
@@ -243,16 +264,17 @@ class TBandedCanvas::TWorkers {
         }
     }
 
-    // The block to keep into next, empty, once every band has drawn what its slot held.
-    TBlock& Free() {
+    // The block to keep into next, empty, once every band has drawn what its slot held; null
+    // when stop stopped the wait.
+    TBlock* Free(const std::function<bool()>& stop) {
         const size_t slot = size_t(handed_ % kDepth);
         {
             std::unique_lock lock(mutex_);
-            done_.wait(lock, [&] { return remaining_[slot] == 0; });
+            if (!WaitDone(lock, stop, [&] { return remaining_[slot] == 0; })) return nullptr;
         }
         if (!slots_[slot]) slots_[slot] = std::make_unique<TBlock>();
         slots_[slot]->Clear();
-        return *slots_[slot];
+        return slots_[slot].get();
     }
     // Hands the block Free gave to the bands.
     void Hand() {
@@ -264,12 +286,45 @@ class TBandedCanvas::TWorkers {
         start_.notify_all();
     }
     // Waits for every band to draw every block handed; throws what a band's drawing threw.
-    void Wait() {
+    // False when stop stopped the wait.
+    bool Wait(const std::function<bool()>& stop) {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] {
-            return std::all_of(remaining_.begin(), remaining_.end(), [](int n) { return n == 0; });
-        });
+        if (!WaitDone(lock, stop, [&] { return AllDrawn(); })) return false;
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return true;
+    }
+    // Whether every band has left every block handed, without waiting.
+    bool Ended() {
+        std::lock_guard lock(mutex_);
+        return AllDrawn();
+    }
+
+    // Tells the bands to draw no more blocks. A band within a block goes on into the bitmap's
+    // pixels, which are kept here for it: the bitmap takes new ones, with the rows of the other
+    // bands, which no band writes any more, and the rows of a band still drawing in blank.
+    void Drop(TBitmap& bitmap, TColor blank) {
+        std::vector<bool> drawing(bands_.size());
+        {
+            std::lock_guard lock(mutex_);
+            dropping_ = true;
+            for (size_t k = 0; k < bands_.size(); ++k)
+                drawing[k] = bands_[k].Drawing;
+        }
+        if (std::find(drawing.begin(), drawing.end(), true) == drawing.end()) return;
+        kept_ = bitmap.Image();
+        QImage fresh(kept_.size(), kept_.format());
+        const std::uint32_t blankWord = ColorToPixel(blank);
+        for (size_t k = 0; k < bands_.size(); ++k) {
+            for (int y = bands_[k].Rect.Top; y < bands_[k].Rect.Bottom; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(fresh.scanLine(y));
+                const auto* from = reinterpret_cast<const std::uint32_t*>(kept_.constScanLine(y));
+                if (drawing[k])
+                    std::fill_n(row, fresh.width(), blankWord);
+                else
+                    std::copy_n(from, fresh.width(), row);
+            }
+        }
+        bitmap.Image() = std::move(fresh);
     }
 
   private:
@@ -277,7 +332,31 @@ class TBandedCanvas::TWorkers {
         std::thread Thread;
         TBitmap View;
         TRect Rect;
+        bool Drawing = false; // within a block
     };
+
+    bool AllDrawn() const {
+        return std::all_of(remaining_.begin(), remaining_.end(), [](int n) { return n == 0; });
+    }
+
+    // Waits on done_ until done holds. With a stop, the wait wakes at the poll's pace to ask
+    // it, the lock let go meanwhile (the poll pumps the events), and ends, false, when it
+    // answers true.
+    template <class Done>
+    bool WaitDone(std::unique_lock<std::mutex>& lock, const std::function<bool()>& stop,
+                  Done done) {
+        if (!stop) {
+            done_.wait(lock, done);
+            return true;
+        }
+        while (!done_.wait_for(lock, kStopPollPace, done)) {
+            lock.unlock();
+            const bool stopped = stop();
+            lock.lock();
+            if (stopped) return false;
+        }
+        return true;
+    }
 
     void Serve(size_t k) {
         // The canvas lives and dies on its thread, with the font engine's caches of the thread.
@@ -289,16 +368,21 @@ class TBandedCanvas::TWorkers {
                 std::unique_lock lock(mutex_);
                 start_.wait(lock, [&] { return stop_ || handed_ > next; });
                 if (stop_) break;
-                block = slots_[size_t(next % kDepth)].get();
+                block = dropping_ ? nullptr : slots_[size_t(next % kDepth)].get();
+                bands_[k].Drawing = block != nullptr;
             }
             std::exception_ptr error;
-            try {
-                if (!canvas) canvas.emplace(bands_[k].View);
-                block->DrawOn(*canvas, bands_[k].Rect);
-            } catch (...) {
-                error = std::current_exception();
+            if (block) {
+                try {
+                    if (const std::function<void()> hook = CurrentBandHook()) hook();
+                    if (!canvas) canvas.emplace(bands_[k].View);
+                    block->DrawOn(*canvas, bands_[k].Rect);
+                } catch (...) {
+                    error = std::current_exception();
+                }
             }
             std::lock_guard lock(mutex_);
+            bands_[k].Drawing = false;
             if (error && !error_) error_ = error;
             if (--remaining_[size_t(next % kDepth)] == 0) done_.notify_all();
             ++next;
@@ -313,7 +397,9 @@ class TBandedCanvas::TWorkers {
     std::mutex mutex_;
     std::condition_variable start_, done_;
     bool stop_ = false;
+    bool dropping_ = false; // the drawing stopped: blocks are counted off, not drawn
     std::exception_ptr error_;
+    QImage kept_; // the pixels the bands draw into, once the bitmap has given them up
 };
 
 TBandedCanvas::TBandedCanvas(TBitmap& bitmap, TDrawCanvas& direct)
@@ -322,7 +408,7 @@ TBandedCanvas::TBandedCanvas(TBitmap& bitmap, TDrawCanvas& direct)
 TBandedCanvas::~TBandedCanvas() {
     if (workers_) {
         try {
-            workers_->Wait();
+            workers_->Wait({});
         } catch (...) {
         }
     }
@@ -334,14 +420,17 @@ int TBandedCanvas::BandsFor(int width, int height) {
     return std::max(1, std::min(cores, height / kLeastBandRows));
 }
 
-void TBandedCanvas::Begin(int bands) {
+void TBandedCanvas::Begin(int bands, TStop stop) {
     bands = std::clamp(bands, 1, std::max(1, bitmap_.Height()));
+    std::erase_if(stoppedWorkers_, [](const auto& workers) { return workers->Ended(); });
     if (!workers_ || workers_->Count() != bands) {
         workers_.reset();
         workers_ = std::make_unique<TWorkers>(bitmap_, bands);
     }
     workers_->Prepare();
-    keeping_ = &workers_->Free();
+    keeping_ = workers_->Free({});
+    stop_ = std::move(stop);
+    stopped_ = false;
     Pen = direct_.Pen;
     Brush = direct_.Brush;
     Font = direct_.Font;
@@ -363,21 +452,34 @@ void TBandedCanvas::Finish() {
         direct_.SetClipRect(*clipRect_);
     else
         direct_.ClearClipRect();
-    if (!keeping_->Empty()) workers_->Hand();
+    if (!stopped_) {
+        if (!keeping_->Empty()) workers_->Hand();
+        if (!workers_->Wait(stop_.Asked)) Stop();
+    }
     keeping_ = nullptr;
-    workers_->Wait();
 }
 
 void TBandedCanvas::Hand() {
+    if (stopped_) return keeping_->Clear();
     workers_->Hand();
-    keeping_ = &workers_->Free();
+    keeping_ = workers_->Free(stop_.Asked);
+    if (!keeping_) Stop();
 }
 
 void TBandedCanvas::Sync() const {
     auto* self = const_cast<TBandedCanvas*>(this);
-    if (!Active()) return;
+    if (!Active() || stopped_) return;
     if (!keeping_->Empty()) self->Hand();
-    workers_->Wait();
+    if (!stopped_ && !workers_->Wait(stop_.Asked)) self->Stop();
+}
+
+void TBandedCanvas::Stop() {
+    workers_->Drop(bitmap_, stop_.Blank);
+    stoppedWorkers_.push_back(std::move(workers_));
+    if (!discard_) discard_ = std::make_unique<TBlock>();
+    discard_->Clear();
+    keeping_ = discard_.get();
+    stopped_ = true;
 }
 
 TBandedCanvas::TCommand& TBandedCanvas::Add(int op) {

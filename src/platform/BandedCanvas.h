@@ -27,13 +27,24 @@ class TBandedCanvas : public TDrawCanvas {
     // for a bitmap too small to gain from more.
     static int BandsFor(int width, int height);
 
+    // What stops a drawing while the canvas waits for its bands: every wait asks Asked at the
+    // pace of the Esc poll's pumps, and a true answer stops the drawing there. The bands then
+    // draw nothing more of it and no wait waits for them: a band caught in a block goes on
+    // with the bitmap's pixels as they were, and the bitmap takes new ones, the rows of the
+    // bands that had ended copied and those of a band still drawing in Blank. What is drawn
+    // after the stop goes nowhere.
+    struct TStop {
+        std::function<bool()> Asked;
+        TColor Blank = 0;
+    };
+
     // Starts keeping the drawing for bands bands, from the direct canvas's pen, brush, font,
     // alignment, position and clip. Nothing reaches the bitmap's pixels but through this canvas
     // until Finish.
-    void Begin(int bands);
+    void Begin(int bands, TStop stop);
     // Draws what is still kept, waits for every band and gives the drawing state back to the
     // direct canvas. Also when the drawing stopped part way; an exception of a band's drawing
-    // is thrown here, after all bands have ended.
+    // is thrown here, after all bands have ended, unless the stop ended the wait.
     void Finish();
     bool Active() const { return bands_ > 0; }
 
@@ -68,10 +79,21 @@ class TBandedCanvas : public TDrawCanvas {
     TCommand& Add(int op);
     void Hand(); // hands the block being kept to the bands once it is full
     void Sync() const;
+    void Stop(); // a wait's poll stopped the drawing
 
     TBitmap& bitmap_;
     TDrawCanvas& direct_;
     int bands_ = 0;
     std::unique_ptr<TWorkers> workers_;
     TBlock* keeping_ = nullptr; // the block being kept, one of the workers' slots
+    TStop stop_;
+    bool stopped_ = false;
+    // After a stop: the block the drawing is kept into and thrown away, and the workers let go
+    // with the pixels they drew into, ended once they have left their blocks.
+    std::unique_ptr<TBlock> discard_;
+    std::vector<std::unique_ptr<TWorkers>> stoppedWorkers_;
 };
+
+// Tests: a function each band's thread runs before it draws a block (to hold the bands back);
+// an empty function removes it.
+void SetBandHook(std::function<void()> hook);

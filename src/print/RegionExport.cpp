@@ -131,9 +131,9 @@ int CopyRegionAsBitmap(TScaleCanvas& sc, float x1, float y1, float x2, float y2,
 
 int SaveRegionAsImage(TScaleCanvas& sc, const std::string& fileName, float x1, float y1, float x2,
                       float y2, float width, float height, std::string* error) {
+    sc.ESC = false;
     const bool bmp = HasExtension(fileName, ".bmp"), jpg = HasExtension(fileName, ".jpg");
     if (!bmp && !jpg) return -1;
-    sc.ESC = false;
     if (!PictureFits(width, height)) return -1;
     const TBitmapResult bitmap = RenderBitmap(sc, PlanExport(sc, x1, y1, x2, y2, width, height));
     if (bitmap.Count <= 0) return bitmap.Count;

@@ -17,9 +17,9 @@ inline constexpr char kBitmapCopyName[] = "$$$Meta.bmp";
 // The region is two opposite corners in any order (world mm); width and height are the
 // picture's size in mm (the height decides the scale, the width only the picture's extent).
 // Each gives the number of elements drawn; 0 when nothing was drawn, and -1 when Esc stopped
-// the drawing (ESC is then set), when the picture would be larger than a bitmap may be (a side
-// beyond kMaxPictureSide dots or more than kMaxPicturePixels) or when it could not be
-// delivered: in all these cases the clipboard and the files are left as they were.
+// the drawing (ESC is then set, and clear in every other case), when the picture would be larger
+// than a bitmap may be (a side beyond kMaxPictureSide dots or more than kMaxPicturePixels) or when
+// it could not be delivered: in all these cases the clipboard and the files are left as they were.
 int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y2, float width,
                          float height);
 int CopyRegionAsBitmap(TScaleCanvas& sc, float x1, float y1, float x2, float y2, float width,

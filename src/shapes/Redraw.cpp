@@ -107,12 +107,13 @@ int DrawBackBuffer(TScaleCanvas& sc) {
 }
 
 // The picture is drawn in bands on several threads and whole before anything shows it, also
-// when Esc or an exception stops it part way.
+// when an exception stops it part way. Esc stops it as between shapes also while the passes wait
+// for the bands, after the last pass too.
 int DrawBackBufferInBands(TScaleCanvas& sc) {
     TBandedBackBuffer bands(sc);
     const int drawn = DrawBackBuffer(sc);
     bands.Finish();
-    return drawn;
+    return sc.ESC ? -1 : drawn;
 }
 
 int RebuildBackBuffer(TScaleCanvas& sc, bool present) {

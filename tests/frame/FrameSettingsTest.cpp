@@ -17,6 +17,7 @@
 #include "support/EventPump.h"
 #include "support/FieldDialogCases.h"
 #include "support/PictureFixtures.h"
+#include "support/ScriptedEscPoller.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
 
@@ -487,25 +488,38 @@ TEST_F(DocumentToolsTest, PictureSaveWritesThePaperFrame) {
 
 // The picture save asks before it writes over a file that is there, as every save does; a file
 // that cannot be written is refused with its name and the system's reason, before any question.
+// Esc stops the drawing: the user hears that it was stopped, in no error box, and the file stays.
 TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
     document->SC.AddLine(1, 1, 10, 10, 400, 280, 0, 1, 1);
     const std::string file = (ProgramFolderPath() + "/there.bmp").toStdString();
     const QString question =
         "同名ファイル\n" + QString::fromStdString(file) + "が存在します。\n上書きしてよいですか？";
+    using enum TMessageKind;
     struct TCase {
         const char* Name;
         mode_t Mode;
         std::vector<int> Answers;
+        int EscAfter; // polls; -1 for none
         std::vector<QString> Shown;
+        std::vector<TMessageKind> Kinds;
         bool Replaced;
     } const cases[] = {
-        {"No keeps the file", 0644, {mrNo}, {question}, false},
-        {"Yes writes the picture", 0644, {mrYes}, {question}, true},
+        {"No keeps the file", 0644, {mrNo}, -1, {question}, {Warning}, false},
+        {"Yes writes the picture", 0644, {mrYes}, -1, {question}, {Warning}, true},
         {"a read-only file is refused",
          0444,
          {},
+         -1,
          {QString::fromStdString(file) + " を保存できませんでした。\n" +
           Cp932ToQString(ErrorText(EACCES)) + "\n元のファイルは変更されていません。"},
+         {Error},
+         false},
+        {"Esc stops the drawing",
+         0644,
+         {mrYes},
+         0,
+         {question, "画像の保存処理は中止されました"},
+         {Warning, Warning},
          false},
     };
     for (const TCase& c : cases) {
@@ -516,8 +530,15 @@ TEST_F(DocumentToolsTest, PictureSaveOverAFileAsksFirst) {
         questions.Answers.assign(c.Answers.begin(), c.Answers.end());
         TScriptedFileDialogs dialogs;
         dialogs.Choose({file});
-        Frame().ActionNamed("BMP1")->trigger();
+        {
+            TScriptedEscPoller esc(c.EscAfter);
+            Frame().ActionNamed("BMP1")->trigger();
+        }
         EXPECT_EQ(questions.Texts(), c.Shown) << c.Name;
+        std::vector<TMessageKind> kinds;
+        for (const TShownText& shown : questions.Shown)
+            kinds.push_back(shown.kind);
+        EXPECT_EQ(kinds, c.Kinds) << c.Name;
         if (c.Replaced) {
             EXPECT_EQ(ReadPictureFile(file).Width(), 1587) << c.Name;
         } else {

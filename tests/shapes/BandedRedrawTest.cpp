@@ -1,12 +1,16 @@
 // A full redraw drawn in horizontal bands on several threads leaves the back buffer exactly as
 // one thread draws it: a drawing of every kind, fill and text case, whose shapes straddle the
-// bands' edges, compared pixel for pixel over several band counts and redraws.
+// bands' edges, compared pixel for pixel over several band counts and redraws. Esc stops a
+// redraw while it waits for bands that do not draw.
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
+#include "engine/Polygon.h"
 #include "platform/BandedCanvas.h"
 #include "platform/Cp932.h"
+#include "support/BandGate.h"
 #include "support/CanvasFixtures.h"
 #include "support/PictureFixtures.h"
+#include "support/ScriptedEscPoller.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -143,6 +147,75 @@ TEST(BandedRedraw, BandsFollowTheBitmapAndTheCores) {
         EXPECT_LE(bands, 8) << k.Name;
         EXPECT_LE(bands * 64, std::max(64, k.Height)) << k.Name;
         EXPECT_EQ(bands > 1, k.Banded && cores) << k.Name;
+    }
+}
+
+// Esc, pressed once the passes have polled for every shape, is answered when both bands are held
+// at the gate.
+class TEscWhileHeld : public TScriptedEscPoller {
+  public:
+    TEscWhileHeld(const TBandGate& gate, int escAfter)
+        : TScriptedEscPoller(escAfter), gate_(gate) {}
+    bool EscPressed() override {
+        return TScriptedEscPoller::EscPressed() &&
+               gate_.WaitFor([](const std::vector<std::string>& came) { return came.size() >= 2; });
+    }
+
+  private:
+    const TBandGate& gate_;
+};
+
+// The bands held at a gate: Esc is heard while the redraw waits for them, at its end or for a
+// block they have yet to draw, and the redraw ends stopped with the bands still held, their rows
+// blank. They then draw into pixels the back buffer has given up (it is resized before they go
+// on), and the next redraw draws the whole picture.
+TEST(BandedRedraw, EscStopsTheWaitForHeldBands) {
+    // The polygons are translucent, each kept as one deferred paint, and drawn in the second
+    // polygon pass: the first polls for each of them too, so that the keeping of the 17th block
+    // (whose slot the held bands keep) comes a few polls before the passes' last.
+    struct TCase {
+        const char* Name;
+        int Polygons;
+    } const cases[] = {
+        {"the end waits for the bands", 10},
+        {"a block waits for the bands to draw its slot", 16 * 256 + 10},
+    };
+    for (const TCase& k : cases) {
+        TPixelCanvasBase drawing(kWidth, kHeight);
+        TScaleCanvas& sc = drawing.sc;
+        for (int i = 0; i < k.Polygons; ++i) {
+            const float x = float(i % 80) * 8, y = float(i / 80 % 60) * 8;
+            const std::vector<PolyPoint> cells = {
+                {x, y, 0}, {x + 6, y, 0}, {x + 6, y + 6, 0}, {x, y + 6, 0}};
+            ASSERT_EQ(sc.AddPolygon(cells, 4, 1, 1, 2 + i % 5, 0, 0, 1, 1, "", 0, 0, 0), 0);
+            sc.CurrentPolygon->BAlpha = 100;
+            sc.CurrentPolygon->PartFlags = kPartPolygonFlag;
+        }
+        TScriptedEscPoller esc;
+        SetRedrawBands(sc, 1);
+        ASSERT_EQ(sc.Redraw(true, true), 0) << k.Name;
+        const int passPolls = esc.Polls();
+        const QImage whole = sc.BackBuffer.Image().copy();
+
+        SetRedrawBands(sc, 2);
+        {
+            TBandGate gate;
+            TEscWhileHeld held(gate, passPolls);
+            EXPECT_EQ(sc.Redraw(true, true), -1) << k.Name;
+            EXPECT_TRUE(sc.ESC) << k.Name;
+            EXPECT_EQ(gate.Arrived().size(), 2u) << k.Name << ": both bands held, once";
+            EXPECT_FALSE(gate.HeldTooLong()) << k.Name << ": the redraw did not wait for them";
+            const TColor background = sc.Palette[0];
+            for (int y = 0; y < kHeight; y += 7)
+                ASSERT_EQ(sc.BackBuffer.Pixel(y % kWidth, y), background)
+                    << k.Name << ": the held bands' rows are blank, row " << y;
+            sc.BackBuffer.SetSize(kWidth / 2, kHeight / 2);
+            sc.BackBuffer.SetSize(kWidth, kHeight);
+            gate.Open();
+        }
+        esc.EscAfter(-1);
+        EXPECT_EQ(sc.Redraw(true, true), 0) << k.Name;
+        EXPECT_EQ(FirstDifference(whole, sc.BackBuffer.Image()), "") << k.Name;
     }
 }
 
