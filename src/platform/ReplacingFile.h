@@ -66,6 +66,8 @@ class TReplacingFile {
     bool Commit();
     // The errno of the first call that failed, 0 while none has.
     int Error() const { return error_; }
+    // The temporary's file-system name while the replacement is open (tests look at its mode).
+    const std::string& TemporaryName() const { return temp; }
 
   private:
     void Open(std::string name, std::optional<mode_t> permissions);
