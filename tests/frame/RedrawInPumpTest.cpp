@@ -2,8 +2,8 @@
 // window or of the frame, scroll steps, further redraws and closes all wait for the running
 // redraw's end, and then happen; the picture is the one of the final size and view. So do the
 // user's clicks and keys (held in the poller's pump and delivered after the loop), a file handed
-// over by a later start, and a resize during a print. The drawing is a DXF of a few hundred lines and texts drawn in
-// bands on several threads, opened in the real frame.
+// over by a later start, and a resize during a print. The drawing is a DXF of a few hundred lines
+// and texts drawn in bands on several threads, opened in the real frame.
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
@@ -12,6 +12,7 @@
 #include "document/Mode.h"
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ViewState.h"
 #include "frame/ActionTable.h"
 #include "frame/Main.h"
@@ -42,6 +43,7 @@
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <functional>
@@ -550,6 +552,69 @@ TEST_F(HeldInputTest, AHeldScrollArrowStepsNotWithinTheLoop) {
     EXPECT_TRUE(Settled());
     EXPECT_LE(std::fabs(document->SC.View().Wx1 - left), std::fabs(step) * 1.001)
         << "the ticks held during the loop took no steps after it";
+}
+
+// Input the X server brings during a redraw is delivered after it as it would come then: a
+// layer band button pressed before the redraw and released during it opens the input bar, and
+// the answer typed during the redraw goes into the bar, which acts on it. The input goes through
+// the window system's interface.
+TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [&](QWidget* widget, QPoint point) {
+        return widget->mapTo(frame.get(), point);
+    };
+    const auto type = [&](const char* text) {
+        for (const char* key = text; *key; ++key) {
+            const int code = *key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode();
+            for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent(nullptr, press, code, Qt::NoModifier,
+                                                       QString(QChar(*key)));
+        }
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    const struct {
+        const char* Name;
+        const char* Button; // pressed before the redraw, released during it
+        std::function<void()> During;
+        std::function<bool()> Done;
+    } cases[] = {
+        {"縮尺 then 50 Return", "ScaleText", [&] { type("50\r"); },
+         [&] { return document->SC.Layers().CurrentScale == 50; }},
+        {"グループ名 then ab Return", "GroupText", [&] { type("ab\r"); },
+         [&] {
+             const auto& name =
+                 document->SC.Layers().GroupNames[size_t(document->SC.Layers().CurrentGroup)];
+             return std::string(name.data()) == "ab";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        ASSERT_FALSE(c.Done());
+        QWidget* button = frame->findChild<QWidget*>(c.Button);
+        ASSERT_NE(button, nullptr);
+        const QPoint onButton = at(button, button->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+        // A bar the answer never reaches stays open: the wait ends as PumpUntil's does.
+        QTimer::singleShot(60000, frame.get(), [] {
+            if (QWidget* bar = QApplication::activeModalWidget()) bar->close();
+        });
+        bool duringTheRedraw = false;
+        {
+            TEveryReadingPumps pumps;
+            QTimer::singleShot(0, frame.get(), [&] {
+                duringTheRedraw = document->Drawing();
+                QTest::mouseRelease(window, Qt::LeftButton, {}, onButton);
+                c.During();
+            });
+            document->RedrawAll();
+        }
+        EXPECT_TRUE(duringTheRedraw);
+        EXPECT_FALSE(c.Done()) << "within the redraw";
+        EXPECT_TRUE(PumpUntil(c.Done)) << "after the redraw";
+        EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
+    }
 }
 
 // The frame's close chosen during a picture export (the window manager's close box) closes the
