@@ -18,6 +18,8 @@
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <private/qeventpoint_p.h>
+#include <private/qguiapplication_p.h>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -135,17 +137,29 @@ QWidget* ModalOpenedWhileHeld() {
     return modal && modal != EscLoops().ModalAtHold ? modal : nullptr;
 }
 
+// A copy of input to hold. A pointer event's points are Qt's persistent points of the device,
+// shared, which the next events move: the copy keeps points of its own, where this event was.
+std::shared_ptr<QEvent> CopyToHold(const QEvent& event) {
+    std::shared_ptr<QEvent> copy(event.clone());
+    if (copy->isPointerEvent()) {
+        auto& pointer = static_cast<QPointerEvent&>(*copy);
+        for (qsizetype i = 0; i < pointer.pointCount(); ++i)
+            QMutableEventPoint::detach(pointer.point(i));
+    }
+    return copy;
+}
+
 void HoldInput(QObject* receiver, const QEvent& event) {
     std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
     // Of moves in a row to one receiver only the last one counts: where the pointer is now.
     if (event.type() == QEvent::MouseMove && !waiting.empty()) {
         TWaitingAction& last = waiting.back();
         if (last.Input && last.Input->type() == QEvent::MouseMove && last.Context == receiver) {
-            last.Input.reset(event.clone());
+            last.Input = CopyToHold(event);
             return;
         }
     }
-    waiting.push_back({receiver, nullptr, std::shared_ptr<QEvent>(event.clone())});
+    waiting.push_back({receiver, nullptr, CopyToHold(event)});
     ++EscLoops().HeldInputs;
 }
 
@@ -212,6 +226,10 @@ bool DeliverFromWindowSystem(QWindow* window, const QEvent& event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
         const auto& mouse = static_cast<const QMouseEvent&>(event);
+        // Qt recorded the pointer where a held move took it when the move came, and would drop
+        // the move now as one that goes nowhere; no widget has seen it (a drag would end as a
+        // click where it began). Qt forgets the position, as before the pointer's first move.
+        if (event.type() == QEvent::MouseMove) QGuiApplicationPrivate::lastCursorPosition.reset();
         Interface::handleMouseEvent<Interface::SynchronousDelivery>(
             window, mouse.timestamp(), mouse.pointingDevice(),
             QHighDpi::toNativeLocalPosition(mouse.position(), window),
