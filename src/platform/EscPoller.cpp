@@ -283,6 +283,43 @@ void DeliverHeldInput(QObject* receiver, QEvent& event) {
 
 void ScheduleWaiting(int delayMs);
 
+// Keys the window system brings for a box that held input opened, typed before the box showed or
+// before the window manager focused it, come to the window the box blocks, where Qt would drop
+// them before any filter sees them: they go to the box, behind the held input still waiting.
+class TKeysForABox final : public QWindowSystemEventHandler {
+  public:
+    TKeysForABox() : previous_(QWindowSystemInterfacePrivate::eventHandler) {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::Key) {
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            if (QWindow* box = BoxBlocking(key->nullWindow() ? QGuiApplication::focusWindow()
+                                                             : key->window.data())) {
+                key->window = box;
+                key->flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
+            }
+        }
+        return previous_ ? previous_->sendEvent(event)
+                         : QWindowSystemEventHandler::sendEvent(event);
+    }
+
+  private:
+    // The window of the box a delivery of held input opened, when it blocks the window given.
+    static QWindow* BoxBlocking(QWindow* window) {
+        const TEscLoops& loops = EscLoops();
+        if (loops.Delivering == 0 || !window) return nullptr;
+        QWidget* box = QApplication::activeModalWidget();
+        QWindow* boxWindow = box && box != loops.ModalAtHold ? box->windowHandle() : nullptr;
+        QWindow* blocking = nullptr;
+        if (!boxWindow || !QGuiApplicationPrivate::instance()->isWindowBlocked(window, &blocking))
+            return nullptr;
+        return blocking == boxWindow ? boxWindow : nullptr;
+    }
+
+    QWindowSystemEventHandler* previous_;
+};
+
 // The door: an application event filter that sees every event first while input is held.
 class TInputDoor final : public QObject {
   public:
@@ -334,6 +371,7 @@ void BeginHolding() {
     loops.EscSeen = false;
     if (!HasWidgets()) return;
     static TInputDoor door;
+    static TKeysForABox keysForABox;
     loops.ModalAtHold = QApplication::activeModalWidget();
     QCoreApplication::instance()->installEventFilter(&door);
 }

@@ -315,12 +315,18 @@ TEST(EscPoller, ABoxOpenedWithinALoopGetsItsInput) {
 // Keys the window system brings during a loop, typed for a box, reach the box after the loop in
 // the order typed, before keys typed later: whether the box was open before the loop (its own
 // code ran the loop) or the release of a button pressed before the loop opens it, after which the
-// window manager gives it the focus only later. The box takes Return and keeps the answer.
+// window manager gives it the focus only later; until then the keys typed after the loop come to
+// the window the box blocks. The box takes Return and keeps the answer.
 TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
     const struct Case {
         const char* Name;
         bool OpenedByAHeldRelease;
-    } cases[] = {{"a box open before the loop", false}, {"a box a held release opens", true}};
+        bool LastKeysAfterTheLoop; // c and Return
+    } cases[] = {
+        {"a box open before the loop", false, true},
+        {"a box a held release opens", true, false},
+        {"a box a held release opens, the last keys typed after the loop", true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QWidget frame;
@@ -349,7 +355,7 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
             typedTo = box.windowHandle();
         }
         // The keys of the answer, queued as the window system queues what it brings: within the
-        // loop, and for a box already open the last ones after it, before the event loop runs.
+        // loop, and the last ones after it, before the event loop runs.
         const auto type = [&](Qt::Key key, const char* text) {
             for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
                 QWindowSystemInterface::handleKeyEvent(typedTo, press, key, Qt::NoModifier, text);
@@ -360,13 +366,13 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
             type(Qt::Key_A, "a");
             type(Qt::Key_B, "b");
             QWindowSystemInterface::flushWindowSystemEvents();
-            if (c.OpenedByAHeldRelease) {
+            if (!c.LastKeysAfterTheLoop) {
                 type(Qt::Key_C, "c");
                 type(Qt::Key_Return, "\r");
                 QWindowSystemInterface::flushWindowSystemEvents();
             }
         }
-        if (!c.OpenedByAHeldRelease) {
+        if (c.LastKeysAfterTheLoop) {
             type(Qt::Key_C, "c");
             type(Qt::Key_Return, "\r");
         }
