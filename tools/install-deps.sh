@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -euo pipefail
-packages=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev
-          libpolyclipping-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+packages=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev
+          libjpeg62-turbo-dev libpolyclipping-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-ipafont-gothic fonts-ipafont-mincho xdotool xclip bc python3-ezdxf
           poppler-utils qt6-translations-l10n libemf2svg-dev lld cups-daemon cups-client)
 missing=()

@@ -12,16 +12,22 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <private/qeventpoint_p.h>
+#include <private/qguiapplication_p.h>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <utility>
 
-// Runs a key through the application's shortcut map as a key from the window system goes: first
-// as a shortcut override to the object with the focus, then to the map. True when a shortcut took
-// the key. Qt Gui exports it (its test library declares it); no public call does the same.
+// Runs a key sent to an object of the program (not brought by the window system) through the
+// application's shortcut map: first as a shortcut override to the object with the focus, then to
+// the map. True when a shortcut took the key. Qt Gui exports it (its test library declares it).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
                                                Qt::KeyboardModifiers mods, const QString& text,
                                                bool autorep, ushort count);
@@ -100,8 +106,11 @@ struct TEscLoops {
     int Pumps = 0; // pumps of the program's poller under way
     std::deque<TWaitingAction> Waiting;
     bool RunScheduled = false;
-    bool Running = false; // a waiting action or held input runs
-    int HeldInputs = 0;   // of the waiting ones
+    bool ContinuationPosted = false;
+    bool RunningAction = false; // a waiting action runs
+    int Delivering = 0;         // deliveries of held input under way, nested in each other's loops
+    int DeliveringLevel = -1;   // the event loop level of the innermost one
+    int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
     QPointer<QWidget> ModalAtHold; // the modal box open when input began to be held
 };
@@ -128,11 +137,16 @@ QWidget* ModalOpenedWhileHeld() {
     return modal && modal != EscLoops().ModalAtHold ? modal : nullptr;
 }
 
-// The top-level widget shown in a window of the window system.
-QWidget* WidgetOfWindow(QObject* window) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowHandle() == window) return widget;
-    return nullptr;
+// A copy of input to hold. A pointer event's points are Qt's persistent points of the device,
+// shared, which the next events move: the copy keeps points of its own, where this event was.
+std::shared_ptr<QEvent> CopyToHold(const QEvent& event) {
+    std::shared_ptr<QEvent> copy(event.clone());
+    if (copy->isPointerEvent()) {
+        auto& pointer = static_cast<QPointerEvent&>(*copy);
+        for (qsizetype i = 0; i < pointer.pointCount(); ++i)
+            QMutableEventPoint::detach(pointer.point(i));
+    }
+    return copy;
 }
 
 void HoldInput(QObject* receiver, const QEvent& event) {
@@ -141,40 +155,126 @@ void HoldInput(QObject* receiver, const QEvent& event) {
     if (event.type() == QEvent::MouseMove && !waiting.empty()) {
         TWaitingAction& last = waiting.back();
         if (last.Input && last.Input->type() == QEvent::MouseMove && last.Context == receiver) {
-            last.Input.reset(event.clone());
+            last.Input = CopyToHold(event);
             return;
         }
     }
-    waiting.push_back({receiver, nullptr, std::shared_ptr<QEvent>(event.clone())});
+    waiting.push_back({receiver, nullptr, CopyToHold(event)});
     ++EscLoops().HeldInputs;
 }
 
-// Input that comes after the loop while held input still waits goes behind it, so that what the
-// user did arrives in the order it was done; not while a box or pop-up is open (its input goes to
-// it at once, or it could not be answered) or held input is being delivered.
-bool HeldInputWaits() {
+// A box open that held input must not answer: one the loop's own code shows at its end, which the
+// user answers first. A box open before the loop gets the held input typed for it, and so does one
+// an earlier held event opened (its delivery still runs, in the box's loop).
+bool HeldInputWaitsForABox() {
     const TEscLoops& loops = EscLoops();
-    return loops.HeldInputs > 0 && !loops.Running && !QApplication::activeModalWidget() &&
-           !QApplication::activePopupWidget();
+    if (loops.Delivering > 0) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != loops.ModalAtHold;
 }
 
-// Delivers held input as the window system would have delivered it now.
+// What waits first cannot run now: held input for a box above, an action while a box or a pop-up
+// is open.
+bool FrontWaitsForABox() {
+    const std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
+    if (waiting.empty()) return false;
+    if (waiting.front().Input) return HeldInputWaitsForABox();
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+// True for the events a held event's delivery itself makes (the key sent on to the widget with
+// the focus): they pass the door. Input that a box's loop brings meanwhile is new.
+bool DeliveringHere() {
+    const TEscLoops& loops = EscLoops();
+    return loops.Delivering > 0 && QThread::currentThread()->loopLevel() == loops.DeliveringLevel;
+}
+
+// Input that comes after the loop while held input still waits goes behind it, so that what the
+// user did arrives in the order it was done; not while what waits first waits for a box the user
+// answers first (its input goes to it at once, or it could not be answered).
+bool HeldInputWaits() {
+    return EscLoops().HeldInputs > 0 && !DeliveringHere() && !FrontWaitsForABox();
+}
+
+// The window a held key goes to now, as the window system sends keys: a pop-up or a box an earlier
+// held event opened has them although the window manager may not have focused it yet (a key sent
+// to the window the box blocks would be lost).
+QWindow* KeyWindow(QWindow* aimed) {
+    QWidget* box = QApplication::activePopupWidget();
+    if (!box) box = QApplication::activeModalWidget();
+    if (QWindow* window = box ? box->windowHandle() : nullptr) return window;
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    return aimed;
+}
+
+// Hands input the window system brought to a window back to Qt's window-system interface, as it
+// would come now: Qt sends it on as it sends live input (a key through the shortcut map and to
+// the focus, a click to the widget under it or to an open pop-up). False for input it does not
+// bring that way.
+bool DeliverFromWindowSystem(QWindow* window, const QEvent& event) {
+    using Interface = QWindowSystemInterface;
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        Interface::handleKeyEvent<Interface::SynchronousDelivery>(
+            KeyWindow(window), key.timestamp(), key.type(), key.key(), key.modifiers(), key.text(),
+            false, key.count());
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        // Qt recorded the pointer where a held move took it when the move came, and would drop
+        // the move now as one that goes nowhere; no widget has seen it (a drag would end as a
+        // click where it began). Qt forgets the position, as before the pointer's first move.
+        if (event.type() == QEvent::MouseMove) QGuiApplicationPrivate::lastCursorPosition.reset();
+        Interface::handleMouseEvent<Interface::SynchronousDelivery>(
+            window, mouse.timestamp(), mouse.pointingDevice(),
+            QHighDpi::toNativeLocalPosition(mouse.position(), window),
+            QHighDpi::toNativeGlobalPosition(mouse.globalPosition(), window), mouse.buttons(),
+            mouse.button(), mouse.type(), mouse.modifiers(), mouse.source());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true; // Qt makes it again from the presses' times and places
+    case QEvent::Wheel: {
+        // The interface queues a wheel; sent synchronously it comes now, in its place.
+        const auto& wheel = static_cast<const QWheelEvent&>(event);
+        const bool queued =
+            !std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true);
+        Interface::handleWheelEvent(
+            window, wheel.timestamp(), wheel.pointingDevice(),
+            QHighDpi::toNativeLocalPosition(wheel.position(), window),
+            QHighDpi::toNativeGlobalPosition(wheel.globalPosition(), window), wheel.pixelDelta(),
+            wheel.angleDelta(), wheel.modifiers(), wheel.phase(), wheel.source(), wheel.inverted());
+        if (queued) QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+        return true;
+    }
+    case QEvent::Close:
+        // A close from the window system: the window closes as its close box closes it.
+        Interface::handleCloseEvent<Interface::SynchronousDelivery>(window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Delivers held input as the window system would deliver it now. Input sent to an object of the
+// program rather than brought to a window (a synthesized click or key) goes back to that object.
 void DeliverHeldInput(QObject* receiver, QEvent& event) {
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        if (DeliverFromWindowSystem(window, event)) return;
     if (event.type() == QEvent::Close) {
-        // A close from the window system: the window's widget closes as its close box does.
-        QWidget* widget = qobject_cast<QWidget*>(receiver);
-        if (!widget) widget = WidgetOfWindow(receiver);
-        if (widget) widget->close();
+        if (auto* widget = qobject_cast<QWidget*>(receiver)) widget->close();
         return;
     }
     if (event.type() == QEvent::KeyPress) {
         // No shortcut fired while the key was held: it goes through the shortcut map now, while
         // the actions are what they are after the loop (a zoom enabled again).
         const auto& key = static_cast<const QKeyEvent&>(event);
-        QObject* focus = receiver;
-        if (auto* window = qobject_cast<QWindow*>(receiver))
-            focus = window->focusObject() ? window->focusObject() : window;
-        if (qt_sendShortcutOverrideEvent(focus, key.timestamp(), key.key(), key.modifiers(),
+        if (qt_sendShortcutOverrideEvent(receiver, key.timestamp(), key.key(), key.modifiers(),
                                          key.text(), false, key.count()))
             return;
     }
@@ -182,6 +282,43 @@ void DeliverHeldInput(QObject* receiver, QEvent& event) {
 }
 
 void ScheduleWaiting(int delayMs);
+
+// Keys the window system brings for a box that held input opened, typed before the box showed or
+// before the window manager focused it, come to the window the box blocks, where Qt would drop
+// them before any filter sees them: they go to the box, behind the held input still waiting.
+class TKeysForABox final : public QWindowSystemEventHandler {
+  public:
+    TKeysForABox() : previous_(QWindowSystemInterfacePrivate::eventHandler) {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::Key) {
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            if (QWindow* box = BoxBlocking(key->nullWindow() ? QGuiApplication::focusWindow()
+                                                             : key->window.data())) {
+                key->window = box;
+                key->flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
+            }
+        }
+        return previous_ ? previous_->sendEvent(event)
+                         : QWindowSystemEventHandler::sendEvent(event);
+    }
+
+  private:
+    // The window of the box a delivery of held input opened, when it blocks the window given.
+    static QWindow* BoxBlocking(QWindow* window) {
+        const TEscLoops& loops = EscLoops();
+        if (loops.Delivering == 0 || !window) return nullptr;
+        QWidget* box = QApplication::activeModalWidget();
+        QWindow* boxWindow = box && box != loops.ModalAtHold ? box->windowHandle() : nullptr;
+        QWindow* blocking = nullptr;
+        if (!boxWindow || !QGuiApplicationPrivate::instance()->isWindowBlocked(window, &blocking))
+            return nullptr;
+        return blocking == boxWindow ? boxWindow : nullptr;
+    }
+
+    QWindowSystemEventHandler* previous_;
+};
 
 // The door: an application event filter that sees every event first while input is held.
 class TInputDoor final : public QObject {
@@ -234,6 +371,7 @@ void BeginHolding() {
     loops.EscSeen = false;
     if (!HasWidgets()) return;
     static TInputDoor door;
+    static TKeysForABox keysForABox;
     loops.ModalAtHold = QApplication::activeModalWidget();
     QCoreApplication::instance()->installEventFilter(&door);
 }
@@ -249,44 +387,68 @@ void ScheduleWaiting(int delayMs) {
     TEscLoops& loops = EscLoops();
     if (loops.RunScheduled || loops.Waiting.empty()) return;
     loops.RunScheduled = true;
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] { RunWaiting(); });
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+        EscLoops().RunScheduled = false;
+        RunWaiting();
+    });
+}
+
+// Posted before held input is delivered: when its delivery opens a box or a menu and runs the
+// box's loop, the rest is delivered within that loop, to the box, as the window system would.
+void PostContinuation() {
+    TEscLoops& loops = EscLoops();
+    if (std::exchange(loops.ContinuationPosted, true)) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        EscLoops().ContinuationPosted = false;
+        RunWaiting();
+    });
 }
 
 void RunOne(TWaitingAction next) {
     TEscLoops& loops = EscLoops();
     if (next.Input) --loops.HeldInputs;
     if (!next.Context) return;
-    loops.Running = true;
-    struct TEndRun {
-        ~TEndRun() { EscLoops().Running = false; }
-    } endRun;
-    if (next.Input)
-        DeliverHeldInput(next.Context, *next.Input);
-    else
-        next.Run();
+    if (!next.Input) {
+        loops.RunningAction = true;
+        struct TEndRun {
+            ~TEndRun() { EscLoops().RunningAction = false; }
+        } endRun;
+        return next.Run();
+    }
+    struct TEndDelivery {
+        int Level = EscLoops().DeliveringLevel;
+        ~TEndDelivery() {
+            --EscLoops().Delivering;
+            EscLoops().DeliveringLevel = Level;
+        }
+    } endDelivery;
+    ++loops.Delivering;
+    loops.DeliveringLevel = QThread::currentThread()->loopLevel();
+    DeliverHeldInput(next.Context, *next.Input);
 }
 
 void RunWaiting() {
     TEscLoops& loops = EscLoops();
-    loops.RunScheduled = false;
-    // Within an action or held input its return schedules them again; within a loop its end.
-    if (loops.Running || loops.Depth > 0) return;
+    // Within an action its return schedules them again; within a loop its end. Within the
+    // delivery of held input, the loop of a box or menu it opened runs: the rest goes on there.
+    if (loops.RunningAction || loops.Depth > 0) return;
     // Within a pump of the poller outside a loop (a macro's run): once its run has ended.
     if (loops.Pumps > 0) return ScheduleWaiting(kRetryMs);
     while (!loops.Waiting.empty()) {
-        const bool input = loops.Waiting.front().Input != nullptr;
         // A box open at the loop's end (its own message) is answered first. Held input goes
         // where Qt sends it now (a pop-up its press opened takes its release); an action waits
         // for a pop-up too.
-        if (QApplication::activeModalWidget() || (!input && QApplication::activePopupWidget()))
-            return ScheduleWaiting(kRetryMs);
+        if (FrontWaitsForABox()) return ScheduleWaiting(kRetryMs);
         TWaitingAction next = std::move(loops.Waiting.front());
         loops.Waiting.pop_front();
+        const bool input = next.Input != nullptr;
+        if (input) PostContinuation();
         RunOne(std::move(next));
         // What it started may hold input again: the rest waits for that to end.
         if (Holding()) return;
-        // Input in a row is delivered in a row, as it came: a control's repeat must not tick
-        // between a press and its release. An action lets the event loop run before the next.
+        // Input in a row is delivered in a row when nothing nests, as it came: a control's repeat
+        // must not tick between a press and its release. An action lets the event loop run
+        // before the next.
         if (!input) return ScheduleWaiting(0);
     }
 }
@@ -353,7 +515,7 @@ void RunOutsideEscLoops(QObject* context, std::function<void()> action) {
         loops.Waiting.pop_front();
     }
     // An action that a waiting one runs belongs to it and runs at once.
-    const bool nothingBefore = loops.Waiting.empty() || loops.Running;
+    const bool nothingBefore = loops.Waiting.empty() || loops.RunningAction || loops.Delivering > 0;
     if (!OnInterfaceThread() || (!Holding() && nothingBefore)) return action();
     loops.Waiting.push_back({context, std::move(action), nullptr});
     if (!Holding()) ScheduleWaiting(0);

@@ -2,16 +2,18 @@
 // window or of the frame, scroll steps, further redraws and closes all wait for the running
 // redraw's end, and then happen; the picture is the one of the final size and view. So do the
 // user's clicks and keys (held in the poller's pump and delivered after the loop), a file handed
-// over by a later start, and a resize during a print. The drawing is a DXF of a few hundred lines and texts drawn in
-// bands on several threads, opened in the real frame.
+// over by a later start, and a resize during a print. The drawing is a DXF of a few hundred lines
+// and texts drawn in bands on several threads, opened in the real frame.
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/InputDlg.h"
 #include "document/InterruptTools.h"
 #include "document/Mode.h"
+#include "document/MouseProtocol.h"
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
+#include "engine/LayerTables.h"
 #include "engine/ViewState.h"
 #include "frame/ActionTable.h"
 #include "frame/Main.h"
@@ -42,6 +44,7 @@
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <functional>
@@ -550,6 +553,133 @@ TEST_F(HeldInputTest, AHeldScrollArrowStepsNotWithinTheLoop) {
     EXPECT_TRUE(Settled());
     EXPECT_LE(std::fabs(document->SC.View().Wx1 - left), std::fabs(step) * 1.001)
         << "the ticks held during the loop took no steps after it";
+}
+
+// Input the X server brings during a redraw is delivered after it as it would come then, each
+// event to the window, box or menu that takes it at that moment: a layer band button pressed
+// before the redraw and released during it opens the input bar, and the answer typed during the
+// redraw goes into the bar, which acts on it; a menu title clicked during the redraw opens its
+// menu, and the item clicked next runs; a drag on the canvas pans. The input goes through the
+// window system's interface.
+TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [&](QWidget* widget, QPoint point) {
+        return widget->mapTo(frame.get(), point);
+    };
+    const auto type = [&](const char* text) {
+        for (const char* key = text; *key; ++key) {
+            const int code = *key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode();
+            for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent(nullptr, press, code, Qt::NoModifier,
+                                                       QString(QChar(*key)));
+        }
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    const auto click = [&](QPoint point) { QTest::mouseClick(window, Qt::LeftButton, {}, point); };
+    // A layer band button: pressed before the redraw, released during it.
+    QPoint onButton;
+    const auto pressButton = [&](const char* name) {
+        QWidget* button = frame->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        onButton = at(button, button->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    };
+    const auto releaseButton = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, onButton); };
+    // 表示 → 縮小: where the menu will show its item is measured on the menu opened once by its
+    // title and closed again.
+    auto* viewMenu = frame->findChild<QMenu*>("View1");
+    ASSERT_NE(viewMenu, nullptr);
+    QAction* zoomOut = frame->ActionNamed("ShowZoomOutAction");
+    ASSERT_NE(zoomOut, nullptr);
+    const QPoint onTitle =
+        at(frame->menuBar(), frame->menuBar()->actionGeometry(viewMenu->menuAction()).center());
+    QPoint onItem;
+    const auto measureItem = [&] {
+        click(onTitle);
+        ASSERT_TRUE(PumpUntil([&] { return viewMenu->isVisible(); }));
+        onItem =
+            frame->mapFromGlobal(viewMenu->mapToGlobal(viewMenu->actionGeometry(zoomOut).center()));
+        viewMenu->close();
+        ASSERT_TRUE(PumpUntil([&] { return !QApplication::activePopupWidget(); }));
+    };
+    double width = 0, left = 0; // the view's before each case
+    // A drag across the canvas, far enough to pan: pressed before the redraw or during it, moved
+    // and released during it.
+    const QPoint middle = at(document->Surface(), document->Surface()->rect().center());
+    const int reach = int(kPanArmDistance) / 2 + 10;
+    const auto pressCanvas = [&] {
+        QTest::mousePress(window, Qt::LeftButton, {}, middle - QPoint(reach, 0));
+    };
+    const auto moveAndRelease = [&] {
+        for (int x = -reach + 10; x <= reach; x += 10)
+            QTest::mouseMove(window, middle + QPoint(x, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, middle + QPoint(reach, 0));
+    };
+    const auto panned = [&] { return document->SC.View().Wx1 < left - width * 0.01; };
+    const struct {
+        const char* Name;
+        std::function<void()> Before, During;
+        std::function<bool()> Done;
+    } cases[] = {
+        {"縮尺 then 50 Return", [&] { pressButton("ScaleText"); },
+         [&] {
+             releaseButton();
+             type("50\r");
+         },
+         [&] { return document->SC.Layers().CurrentScale == 50; }},
+        {"グループ名 then ab Return", [&] { pressButton("GroupText"); },
+         [&] {
+             releaseButton();
+             type("ab\r");
+         },
+         [&] {
+             const auto& name =
+                 document->SC.Layers().GroupNames[size_t(document->SC.Layers().CurrentGroup)];
+             return std::string(name.data()) == "ab";
+         }},
+        {"表示 then 縮小", measureItem,
+         [&] {
+             click(onTitle);
+             click(onItem);
+         },
+         [&] { return ViewWidth() > width * 1.01; }},
+        {"a drag on the canvas", nullptr,
+         [&] {
+             pressCanvas();
+             moveAndRelease();
+         },
+         panned},
+        {"a drag on the canvas pressed before", pressCanvas, moveAndRelease, panned},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        width = ViewWidth(), left = document->SC.View().Wx1;
+        ASSERT_FALSE(c.Done());
+        if (c.Before) c.Before();
+        ASSERT_FALSE(HasFatalFailure());
+        // A bar or menu the input never reaches stays open: the wait ends as PumpUntil's does.
+        QTimer::singleShot(60000, frame.get(), [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (QWidget* bar = QApplication::activeModalWidget()) bar->close();
+        });
+        bool duringTheRedraw = false;
+        {
+            TEveryReadingPumps pumps;
+            QTimer::singleShot(0, frame.get(), [&] {
+                duringTheRedraw = document->Drawing();
+                c.During();
+            });
+            document->RedrawAll();
+        }
+        EXPECT_TRUE(duringTheRedraw);
+        EXPECT_FALSE(c.Done()) << "within the redraw";
+        EXPECT_TRUE(PumpUntil(c.Done)) << "after the redraw";
+        EXPECT_TRUE(PumpUntil([] {
+            return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+        }));
+    }
 }
 
 // The frame's close chosen during a picture export (the window manager's close box) closes the

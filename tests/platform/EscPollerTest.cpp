@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 #include <string>
 #include <vector>
 
@@ -308,4 +310,73 @@ TEST(EscPoller, ABoxOpenedWithinALoopGetsItsInput) {
         if (box.isVisible()) box.reject(); // the click was held: end the box, and fail
     });
     EXPECT_EQ(box.exec(), QDialog::Accepted);
+}
+
+// Keys the window system brings during a loop, typed for a box, reach the box after the loop in
+// the order typed, before keys typed later: whether the box was open before the loop (its own
+// code ran the loop) or the release of a button pressed before the loop opens it, after which the
+// window manager gives it the focus only later; until then the keys typed after the loop come to
+// the window the box blocks. The box takes Return and keeps the answer.
+TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
+    const struct Case {
+        const char* Name;
+        bool OpenedByAHeldRelease;
+        bool LastKeysAfterTheLoop; // c and Return
+    } cases[] = {
+        {"a box open before the loop", false, true},
+        {"a box a held release opens", true, false},
+        {"a box a held release opens, the last keys typed after the loop", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget frame;
+        frame.resize(240, 120);
+        auto* button = new QPushButton("...", &frame);
+        button->setGeometry(10, 10, 80, 30);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        QDialog box(&frame);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* line = new QLineEdit(&box);
+        line->setFocus();
+        QObject::connect(line, &QLineEdit::returnPressed, &box, &QDialog::accept);
+        QString answer;
+        QObject::connect(&box, &QDialog::accepted, [&] { answer = line->text(); });
+        QObject::connect(button, &QPushButton::clicked, [&] { box.exec(); });
+        // Keys that never reach the box leave it open: the wait ends as PumpUntil's does.
+        QTimer::singleShot(60000, &box, &QDialog::reject);
+        QWindow* typedTo = frame.windowHandle();
+        const QPoint onButton = button->geometry().center();
+        if (c.OpenedByAHeldRelease) {
+            QTest::mousePress(typedTo, Qt::LeftButton, {}, onButton);
+        } else {
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            typedTo = box.windowHandle();
+        }
+        // The keys of the answer, queued as the window system queues what it brings: within the
+        // loop, and the last ones after it, before the event loop runs.
+        const auto type = [&](Qt::Key key, const char* text) {
+            for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent(typedTo, press, key, Qt::NoModifier, text);
+        };
+        {
+            const TEscLoopScope loop;
+            if (c.OpenedByAHeldRelease) QTest::mouseRelease(typedTo, Qt::LeftButton, {}, onButton);
+            type(Qt::Key_A, "a");
+            type(Qt::Key_B, "b");
+            QWindowSystemInterface::flushWindowSystemEvents();
+            if (!c.LastKeysAfterTheLoop) {
+                type(Qt::Key_C, "c");
+                type(Qt::Key_Return, "\r");
+                QWindowSystemInterface::flushWindowSystemEvents();
+            }
+        }
+        if (c.LastKeysAfterTheLoop) {
+            type(Qt::Key_C, "c");
+            type(Qt::Key_Return, "\r");
+        }
+        PumpUntil([&] { return !answer.isEmpty(); });
+        EXPECT_EQ(answer.toStdString(), "abc");
+    }
 }
