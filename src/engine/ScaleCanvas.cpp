@@ -12,6 +12,7 @@
 #include "engine/TextState.h"
 #include "engine/ViewState.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,4 +239,11 @@ void TScaleCanvas::SelectTextKind(int kind) {
     TextStyle().FontWidth = static_cast<float>(TextStyle().TextKindWidth[k] * 0.1L);
     TextStyle().FontHeight = static_cast<float>(TextStyle().TextKindHeight[k] * 0.1L);
     TextStyle().TextSpace = static_cast<float>(TextStyle().TextKindSpace[k] * 0.1L);
+}
+
+// Here, below the shapes' redraw, since the banded back buffer's waits poll it too.
+bool TScaleCanvas::CheckEsc() {
+    if (ESC) return true;
+    if (ESCOK && EscPressed()) ESC = true;
+    return ESC;
 }

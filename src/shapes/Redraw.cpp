@@ -1,14 +1,13 @@
 // The redraw pipeline of TScaleCanvas: the passes in their drawing order, the full redraw into
 // the back buffer with paper frame and grid, the same within a part of the window, the
-// one-layer and thumbnail renders, the Esc poll of the passes and what a redraw shows when an
-// exception stops it.
+// one-layer and thumbnail renders, what a redraw shows when an exception stops it. The Esc poll
+// of the passes (CheckEsc) is the canvas's own, with the engine.
 #include "engine/ScaleCanvas.h"
 
 #include "engine/BandedRedraw.h"
 #include "engine/CanvasWalk.h"
 #include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
-#include "platform/EscPoller.h"
 #include "platform/UserQuestions.h"
 #include "platform/VectorState.h"
 
@@ -209,12 +208,6 @@ template <class Body> int GuardedRender(TScaleCanvas& sc, Body&& body) {
 }
 
 } // namespace
-
-bool TScaleCanvas::CheckEsc() {
-    if (ESC) return true;
-    if (ESCOK && EscPressed()) ESC = true;
-    return ESC;
-}
 
 int TScaleCanvas::Redraw(bool rebuild, bool present) {
     return GuardedRender(*this, [&] {
