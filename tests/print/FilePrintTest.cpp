@@ -402,13 +402,34 @@ TEST(FilePrint, YesPrintsThroughACupsQueue) {
     EXPECT_FALSE(DarkAt(pages[0], 85, 148 - 120));
 }
 
+// lp as a script that notes the arguments of each run, first on PATH while the object lives.
+class TNotingLp {
+  public:
+    TNotingLp() : path_(qgetenv("PATH")) {
+        QFile script(bin_.filePath("lp"));
+        if (!script.open(QIODevice::WriteOnly)) return;
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(Runs()).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin_.path().toUtf8() + ":" + path_);
+    }
+    ~TNotingLp() { qputenv("PATH", path_); }
+    TNotingLp(const TNotingLp&) = delete;
+    TNotingLp& operator=(const TNotingLp&) = delete;
+    // The file of the runs' arguments, one line each; none until lp runs.
+    QString Runs() const { return bin_.filePath("lp-runs"); }
+
+  private:
+    QTemporaryDir bin_;
+    QByteArray path_;
+};
+
 // A grey job chosen in the printer dialog is asked of the queue as such: the PDF handed to lp is
 // written in colour, so lp is told to print it grey; a colour job is not.
 TEST(FilePrint, AGreyJobIsAskedOfTheQueue) {
     TPrivateCups cups;
     if (!cups.Running())
         GTEST_SKIP() << "cupsd cannot start here: " << cups.Problem().toStdString();
-    const QByteArray path = qgetenv("PATH");
     for (const bool grey : {true, false}) {
         SCOPED_TRACE(grey ? "grey" : "colour");
         FilePrintFixture f;
@@ -416,19 +437,10 @@ TEST(FilePrint, AGreyJobIsAskedOfTheQueue) {
         f.printer.SetPdfFile(QString());
         device.setPrinterName(TPrivateCups::Queue());
         device.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
-        // lp as a script that notes its arguments.
-        QTemporaryDir bin;
-        const QString lpRuns = bin.filePath("lp-runs");
-        QFile script(bin.filePath("lp"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(lpRuns).toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        const TNotingLp lp;
         f.PrintALine();
-        qputenv("PATH", path);
         EXPECT_EQ(f.frame.status[0], "【印刷データ送信完了】編集できます。");
-        QFile runs(lpRuns);
+        QFile runs(lp.Runs());
         ASSERT_TRUE(runs.open(QIODevice::ReadOnly)) << "lp was not run";
         EXPECT_EQ(runs.readAll().contains("print-color-mode=monochrome"), grey);
     }
@@ -511,7 +523,7 @@ TEST(FilePrint, APrintCutShortByAFullDiskIsNotSent) {
         {"to a queue", {}, true}, // last: skipped where no CUPS server can start
     };
     TPrivateCups cups;
-    const QByteArray path = qgetenv("PATH"), temporaryFolder = qgetenv("TMPDIR");
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Queue && !cups.Running())
@@ -521,19 +533,12 @@ TEST(FilePrint, APrintCutShortByAFullDiskIsNotSent) {
         const QString pdf = disk.Path() + "/out.pdf";
         const std::string name = QFile::encodeName(pdf).toStdString();
         f.printer.SetPdfFile(pdf);
-        // lp as a script that notes each run; the queue's spool goes to the small disk.
-        QTemporaryDir bin;
-        const QString lpRuns = bin.filePath("lp-runs");
+        // lp notes each run; the queue's spool goes to the small disk.
+        const TNotingLp lp;
         if (c.Queue) {
             f.printer.SetPdfFile(QString());
             f.printer.Device().setPrinterName(TPrivateCups::Queue());
             ASSERT_EQ(f.printer.Device().printerName(), TPrivateCups::Queue());
-            QFile script(bin.filePath("lp"));
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(lpRuns).toUtf8());
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv("PATH", bin.path().toUtf8() + ":" + path);
             qputenv("TMPDIR", QFile::encodeName(disk.Path()));
         }
         if (!c.Earlier.isEmpty()) {
@@ -551,7 +556,6 @@ TEST(FilePrint, APrintCutShortByAFullDiskIsNotSent) {
             const TSmallDisk::TFilled filled(disk, 64 << 10);
             f.PrintALine();
         }
-        qputenv("PATH", path);
         temporaryFolder.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temporaryFolder);
 
         EXPECT_EQ(f.frame.status[0], "【印刷できませんでした】編集できます。");
@@ -560,7 +564,7 @@ TEST(FilePrint, APrintCutShortByAFullDiskIsNotSent) {
             (std::vector<QString>{kAsk, "印刷を完了できません。\n" + (c.Queue ? disk.Path() : pdf) +
                                             " に書き込めません。\n" +
                                             Cp932ToQString(ErrorText(disk.Reason()))}));
-        EXPECT_FALSE(QFile::exists(lpRuns)) << "lp was run";
+        EXPECT_FALSE(QFile::exists(lp.Runs())) << "lp was run";
         const QStringList left = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
         if (c.Earlier.isEmpty()) {
             EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
