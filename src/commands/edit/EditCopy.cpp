@@ -125,10 +125,13 @@ bool TEditCopy::CopyPicture(TCommandKit& kit, int button) {
                           : CopyRegionAsBitmap(sc, x1, y1, x2, y2, w, h);
     hourglass.reset();
     if (count <= 0) {
-        // Nothing drawn is told, and a picture that could not be made; a copy Esc stopped was
-        // the user's own doing.
-        if (count == 0) Tell("登録できる図形がありません");
-        if (count < 0 && !sc.ESC)
+        // Nothing drawn is told, a picture that could not be made, and a copy Esc stopped: the
+        // clipboard keeps what it held, which a later paste would otherwise take for this copy.
+        if (count == 0)
+            Tell("登録できる図形がありません");
+        else if (sc.ESC)
+            Tell("画像のコピー処理は中止されました");
+        else
             Tell("画像を作成できませんでした。図の大きさを確認してください。");
         kit.GoTo(0, false);
         return true;

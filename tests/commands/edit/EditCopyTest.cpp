@@ -82,7 +82,7 @@ TEST(EditCopy, TypedSizeGivesTheSvgAndPngOfThatSize) {
 
 // A range of no width never opens the bar; a cancelled or refused size stays at step 1 with the
 // band, the refusal told; a range with nothing to draw is told and goes back to step 0, and so
-// does one whose drawing Esc stopped, untold.
+// does one whose drawing Esc stopped, told as stopped.
 TEST(EditCopy, RefusedSizesAndEmptyRangesStayOrGoBack) {
     struct TCase {
         const char* Name;
@@ -101,7 +101,7 @@ TEST(EditCopy, RefusedSizesAndEmptyRangesStayOrGoBack) {
         {"zero width",     20,  QString("0,5"), true,  false, 1, 1, "縦横の情報が不正です"},
         {"negative",       20,  QString("5,-1"), true, false, 1, 1, "縦横の情報が不正です"},
         {"nothing inside", 20,  QString("5,5"), false, false, 1, 0, "登録できる図形がありません"},
-        {"Esc",            20,  QString("5,5"), true,  true,  1, 0, ""},
+        {"Esc",            20,  QString("5,5"), true,  true,  1, 0, "画像のコピー処理は中止されました"},
         {"too large",      20,  QString("5,20000"), true, false, 1, 0, "画像を作成できませんでした。図の大きさを確認してください。"},
     };
     // clang-format on
