@@ -8,7 +8,6 @@
 #include "platform/IniFile.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "platform/UserQuestions.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -179,9 +178,7 @@ int RunSetUpDlg(TScaleCanvas& sc, int page, QWidget* owner) {
     TSetUpValues values;
     values.Load(SettingsFilePath(), sc);
     const int result = ShowSetUpDlg(values, page, owner);
-    if (result == mrOk && !values.Apply(SettingsFilePath(), sc))
-        UserQuestions().ShowMessage(QStringLiteral("オプション"),
-                                    QStringLiteral("設定ファイルに書き込めませんでした。"),
-                                    TMessageKind::Warning);
+    // A settings file that cannot be written is told by the write itself.
+    if (result == mrOk) values.Apply(SettingsFilePath(), sc);
     return result;
 }

@@ -44,5 +44,5 @@ std::span<const TFieldRow<TSetUpValues>> SetUpRows();
 int ShowSetUpDlg(TSetUpValues& values, int page, QWidget* owner = ModalOwner());
 
 // The whole options run on a drawing: load, show, apply. Gives the modal result; a settings
-// file that could not be written is told.
+// file that could not be written is told by the write (TIniFile).
 int RunSetUpDlg(TScaleCanvas& sc, int page, QWidget* owner = ModalOwner());

@@ -278,18 +278,28 @@ void LoadLayarNameAll(TMacro& m) {
     Canvas(m).Layers().LayerNames = file.LayarNames;
     m.Band().ShowLayerName(Canvas(m).Layers().CurrentLayer);
 }
+// The macro's own data: a value it could not keep ends the run through the error exit, as
+// every command that cannot do its work does, rather than in a box of the settings.
 TIniFile ValueFile() {
-    return TIniFile(ProgramFolder() + kMacroValueFileName);
+    return TIniFile(ProgramFolder() + kMacroValueFileName, TIniFile::TFailures::CallerTells);
+}
+[[noreturn]] void ValueNotKept(TMacro& m, const TIniFile& file) {
+    std::string message =
+        Cp932Literal("値を ") + file.FileName() + Cp932Literal(" に保存できませんでした");
+    if (!file.WriteError().empty()) message += Cp932Literal("：") + file.WriteError();
+    m.MacroError(message);
 }
 void SaveToVal(TMacro& m) {
     const std::string key = Text(m);
     const float x = static_cast<float>(Number(m));
-    ValueFile().WriteFloat("VAL", key, x);
+    TIniFile file = ValueFile();
+    if (!file.WriteFloat("VAL", key, x)) ValueNotKept(m, file);
 }
 void SaveToText(TMacro& m) {
     const std::string key = Text(m);
     const std::string text = Text(m);
-    ValueFile().WriteString("TEXT", key, text);
+    TIniFile file = ValueFile();
+    if (!file.WriteString("TEXT", key, text)) ValueNotKept(m, file);
 }
 void ClearDataAll(TMacro& m) {
     NoArguments(m);

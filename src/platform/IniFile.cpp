@@ -3,11 +3,14 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/PathForm.h"
 #include "platform/TextFile.h"
+#include "platform/UserQuestions.h"
 
 #include <QFile>
+#include <cerrno>
 
 namespace {
 
@@ -125,11 +128,27 @@ std::vector<std::string> TIniFile::LoadLines() const {
     return lines;
 }
 
-bool TIniFile::LoadLinesForWrite(std::vector<std::string>& lines) const {
+bool TIniFile::LoadLinesForWrite(std::vector<std::string>& lines) {
     lines.clear();
+    writeError_.clear();
     if (LoadTextFile(fileName_, lines)) return true;
+    const int readError = errno;
+    if (!QFile::exists(PathToQString(fileName_))) return true;
     // A file that exists but cannot be read must not be replaced by a nearly empty one.
-    return !QFile::exists(PathToQString(fileName_));
+    return Written(false, ErrorText(readError));
+}
+
+bool TIniFile::SaveLines(const std::vector<std::string>& lines) {
+    std::string reason;
+    const bool saved = SaveFileBytes(fileName_, JoinLines(lines), reason);
+    return Written(saved, std::move(reason));
+}
+
+bool TIniFile::Written(bool written, std::string reason) {
+    writeError_ = written ? std::string() : std::move(reason);
+    if (failures_ == TFailures::TellUser)
+        NoteUnaskedSave(fileName_, written, writeError_, QStringLiteral("設定"));
+    return written;
 }
 
 bool TIniFile::ReadValue(std::string_view section, std::string_view key, std::string& value) const {
@@ -202,6 +221,7 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
 bool TIniFile::WriteStrings(std::string_view section,
                             std::span<const std::pair<std::string, std::string>> entries) {
     section = Trim(section);
+    writeError_.clear();
     if (!ValidSection(section)) return false;
     for (const auto& [key, value] : entries)
         if (!ValidKey(Trim(key)) || HasLineBreak(value)) return false;
@@ -209,7 +229,7 @@ bool TIniFile::WriteStrings(std::string_view section,
     if (!LoadLinesForWrite(lines)) return false;
     for (const auto& [key, value] : entries)
         SetValueInLines(lines, section, Trim(key), value);
-    return SaveTextFile(fileName_, lines);
+    return SaveLines(lines);
 }
 
 bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -259,7 +279,7 @@ bool TIniFile::EraseSection(std::string_view section) {
         lines.erase(lines.begin() + (span.first - 1), lines.begin() + span.end);
         changed = true;
     }
-    return !changed || SaveTextFile(fileName_, lines);
+    return !changed || SaveLines(lines);
 }
 
 bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -273,5 +293,5 @@ bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
         --span.end;
         line = FindKey(lines, span, Trim(key));
     }
-    return SaveTextFile(fileName_, lines);
+    return SaveLines(lines);
 }

@@ -11,9 +11,19 @@
 
 class TIniFile {
   public:
+    // Who hears of a write that could not reach the file. The program's settings files are
+    // written on its own account, and nobody would hear of it otherwise: the user is told
+    // (NoteUnaskedSave, platform/UserQuestions.h). A file of other data leaves it to its caller,
+    // through the result and WriteError().
+    enum class TFailures { TellUser, CallerTells };
+
     // `fileName` is a file-system path held as CP932 bytes.
-    explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit TIniFile(std::string fileName, TFailures failures = TFailures::TellUser)
+        : fileName_(std::move(fileName)), failures_(failures) {}
     const std::string& FileName() const { return fileName_; }
+    // The system's reason (CP932) why the last write failed to reach the file; empty after a
+    // write that reached it or was refused for a name or value the format cannot hold.
+    const std::string& WriteError() const { return writeError_; }
 
     // A missing key gives the default; a key with an empty value gives "". Values come back
     // without surrounding blanks and without one pair of enclosing quotes.
@@ -50,7 +60,12 @@ class TIniFile {
   private:
     bool ReadValue(std::string_view section, std::string_view key, std::string& value) const;
     std::vector<std::string> LoadLines() const;
-    bool LoadLinesForWrite(std::vector<std::string>& lines) const;
+    bool LoadLinesForWrite(std::vector<std::string>& lines);
+    bool SaveLines(const std::vector<std::string>& lines);
+    // Keeps the reason of a failed write and tells whom the failures concern; gives `written`.
+    bool Written(bool written, std::string reason);
 
     std::string fileName_;
+    TFailures failures_;
+    std::string writeError_;
 };

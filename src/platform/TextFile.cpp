@@ -164,8 +164,16 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
 }
 
 QString SaveFailedText(const std::string& path, const std::string& reason) {
-    QString text = QStringLiteral("%1 を保存できませんでした。\n%2")
-                       .arg(PathToQString(path), Cp932ToQString(reason));
+    return SaveFailedText(path, reason, {});
+}
+
+QString SaveFailedText(const std::string& path, const std::string& reason,
+                       const QString& contents) {
+    QString text =
+        contents.isEmpty()
+            ? QStringLiteral("%1 を保存できませんでした。").arg(PathToQString(path))
+            : QStringLiteral("%1を %2 に保存できませんでした。").arg(contents, PathToQString(path));
+    text += "\n" + Cp932ToQString(reason);
     const std::string kept = KeptOriginalOf(path);
     struct stat status;
     if (!kept.empty())

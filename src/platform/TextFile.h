@@ -62,6 +62,9 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
 // leaves it so; or, after a save into the file itself that could not put the old bytes back,
 // the copy that holds them.
 QString SaveFailedText(const std::string& path, const std::string& reason);
+// The same, for a file the user knows by what it holds (`contents`, 「設定」): its first line is
+// 「<contents>を <path> に保存できませんでした。」.
+QString SaveFailedText(const std::string& path, const std::string& reason, const QString& contents);
 
 // Lines end at CR, LF or CRLF; a break at the very end starts no further line. Bytes are
 // kept as they are.

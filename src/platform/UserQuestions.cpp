@@ -4,11 +4,13 @@
 #include "platform/ModalOwner.h"
 #include "platform/PathForm.h"
 #include "platform/TextFields.h"
+#include "platform/TextFile.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <atomic>
 
 namespace {
 
@@ -121,4 +123,22 @@ bool AskOverwrite(std::string_view path) {
                                     QStringLiteral("同名ファイル\n") + PathToQString(path) +
                                         QStringLiteral("が存在します。\n上書きしてよいですか？"),
                                     TMessageKind::Warning) == mrYes;
+}
+
+namespace {
+
+// Set before the box opens: the writes made while it is open belong to the string it tells of.
+std::atomic<bool> unaskedSaveFailureTold{false};
+
+} // namespace
+
+void NoteUnaskedSave(const std::string& path, bool saved, const std::string& reason,
+                     const QString& contents) {
+    if (saved) {
+        unaskedSaveFailureTold = false;
+        return;
+    }
+    if (unaskedSaveFailureTold.exchange(true)) return;
+    UserQuestions().ShowMessage(QStringLiteral("エラー"), SaveFailedText(path, reason, contents),
+                                TMessageKind::Error);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class TMessageKind { Information, Warning, Error, Confirmation };
@@ -39,6 +40,15 @@ TUserQuestions* SetUserQuestions(TUserQuestions* questions);
 // The question every save asks before it writes over a file that is there (the path a model
 // path): 「同名ファイル … が存在します。上書きしてよいですか？」. True when the user answers Yes.
 bool AskOverwrite(std::string_view path);
+
+// The outcome of a save the program makes on its own account, which no command of the user asked
+// for (the settings, the side file of a picture copy): the caller goes on either way, so the user
+// is told of a failure here, with the file and the system's reason (CP932) in the message of a
+// failed save, `contents` naming what the file holds. Once for a string of failures: a frame that
+// closes writes its settings key by key, and a full disk refuses every one of them; a save that
+// succeeds ends the string.
+void NoteUnaskedSave(const std::string& path, bool saved, const std::string& reason,
+                     const QString& contents = {});
 
 // Installs an implementation for the lifetime of this object.
 class TUserQuestionsInstaller {

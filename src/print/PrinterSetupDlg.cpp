@@ -208,19 +208,13 @@ void TPrinterSetupDlg::SaveSettings() const {
     widths.reserve(256);
     for (int i = 0; i < 256; ++i)
         widths.emplace_back(PenWidthKey(i), FloatToStr(PenWidth[size_t(i)]));
+    // A settings file that cannot be written is told by the write itself.
     TIniFile ini(SettingsFilePath());
-    bool written = ini.WriteStrings("PenWidth", widths);
-    written = ini.WriteStrings("Option",
-                               std::vector<std::pair<std::string, std::string>>{
+    ini.WriteStrings("PenWidth", widths);
+    ini.WriteStrings("Option", std::vector<std::pair<std::string, std::string>>{
                                    {"TextAngle", TextAngle ? "1" : "0"},
                                    {"PagePrint", CheckBox2 ? "1" : "0"},
-                                   {"BMPPrint", CheckBox4 ? "1" : "0"}}) &&
-              written;
-    if (!written)
-        UserQuestions().ShowMessage(QStringLiteral("印刷設定"),
-                                    QStringLiteral("ペンの太さとオプションを環境ファイルに"
-                                                   "保存できませんでした。"),
-                                    TMessageKind::Warning);
+                                   {"BMPPrint", CheckBox4 ? "1" : "0"}});
 }
 
 float TPrinterSetupDlg::ZoomOfEdit() const {

@@ -13,6 +13,7 @@
 #include "platform/SvgPicture.h"
 #include "platform/TextFile.h"
 #include "platform/TileCanvas.h"
+#include "platform/UserQuestions.h"
 #include "print/ExportRenderers.h"
 #include "print/PrintPasses.h"
 
@@ -90,6 +91,12 @@ bool HasExtension(const std::string& name, std::string_view ext) {
         [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+// The clipboard holds the picture already: a side file that could not be written fails nothing,
+// but the user, who finds the last copy there, would find an older one.
+void NoteCopyKept(const std::string& path, bool saved, const std::string& reason) {
+    NoteUnaskedSave(path, saved, reason, QStringLiteral("コピーした図"));
+}
+
 } // namespace
 
 int ExportDots(float mm) {
@@ -114,7 +121,9 @@ int CopyRegionAsMetafile(TScaleCanvas& sc, float x1, float y1, float x2, float y
     const std::string pngBytes = png.get();
     if (count <= 0) return count;
     if (!SetClipboardPicture(document, pngBytes)) return -1;
-    SaveFileBytes(ProgramFolder() + kMetafileCopyName, document);
+    const std::string copy = ProgramFolder() + kMetafileCopyName;
+    std::string reason;
+    NoteCopyKept(copy, SaveFileBytes(copy, document, reason), reason);
     return count;
 }
 
@@ -125,7 +134,9 @@ int CopyRegionAsBitmap(TScaleCanvas& sc, float x1, float y1, float x2, float y2,
     const TBitmapResult bitmap = RenderBitmap(sc, PlanExport(sc, x1, y1, x2, y2, width, height));
     if (bitmap.Count <= 0) return bitmap.Count;
     if (!SetClipboardBitmap(bitmap.Picture)) return -1;
-    WriteBmpFile(ProgramFolder() + kBitmapCopyName, bitmap.Picture);
+    const std::string copy = ProgramFolder() + kBitmapCopyName;
+    std::string reason;
+    NoteCopyKept(copy, WriteBmpFile(copy, bitmap.Picture, &reason), reason);
     return bitmap.Count;
 }
 

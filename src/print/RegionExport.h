@@ -10,7 +10,8 @@ class TScaleCanvas;
 
 // The reference device's resolution.
 inline constexpr int kExportDpi = 96;
-// The last copies in the program folder; nothing reads them back.
+// The last copies in the program folder; nothing reads them back. A copy whose file could not be
+// written is on the clipboard all the same; the user is told (NoteUnaskedSave).
 inline constexpr char kMetafileCopyName[] = "$$$Meta.svg";
 inline constexpr char kBitmapCopyName[] = "$$$Meta.bmp";
 

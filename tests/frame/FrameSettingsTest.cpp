@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
 #include "support/FieldDialogCases.h"
@@ -40,6 +41,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -646,6 +648,92 @@ TEST_F(DocumentToolsTest, AnIntervalOfSecondsComesBackAsWholeMinutes) {
         EXPECT_EQ(document->Timer1.interval(), c.minutes * 60000) << c.typed;
         EXPECT_TRUE(document->Timer1.isActive()) << c.typed;
     }
+}
+
+namespace {
+
+// A disk with no room left.
+ssize_t NoRoom(int, const void*, size_t) {
+    return errno = ENOSPC, -1;
+}
+
+// The boxes that told of settings not saved.
+std::vector<QString> SettingsBoxes(const TScriptedQuestions& questions) {
+    std::vector<QString> texts;
+    for (const QString& text : questions.Texts())
+        if (text.startsWith("設定を ")) texts.push_back(text);
+    return texts;
+}
+
+} // namespace
+
+// A settings file that cannot be written loses what the user set (here the autosave interval a
+// closing window writes): the user hears of it once, with the file and the system's reason, not
+// once per key; the frame's own keys written after it belong to the same string of failures.
+// A write that succeeds ends the string, and the next failure is told again.
+TEST_F(DocumentToolsTest, SettingsThatCannotBeWrittenAreToldOncePerStringOfFailures) {
+    const std::string settings = SettingsFilePath();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Break, Mend;
+        int Reason;
+    } const cases[] = {
+        {"a read-only settings file", [&] { ::chmod(settings.c_str(), 0444); },
+         [&] { ::chmod(settings.c_str(), 0644); }, EACCES},
+        {"a full disk", [] { SetReplaceFileCalls({.Write = NoRoom}); },
+         [] { SetReplaceFileCalls({}); }, ENOSPC},
+    };
+    for (const TCase& c : cases) {
+        TScriptedQuestions questions;
+        ASSERT_TRUE(TIniFile(settings).WriteInteger("File", "Timer", 10)) << c.Name;
+        TInputBarRunner previous = SetInputBarRunner([](const TInputBarRequest&) {
+            return TInputBarAnswer{1, "420", false}; // seconds: 7 minutes
+        });
+        Frame().ActionNamed("SetTimerAction")->trigger();
+        SetInputBarRunner(previous);
+
+        c.Break();
+        Frame().ActionNamed("FileClose1")->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return Frame().Documents().empty(); })) << c.Name;
+        Frame().SaveFrameSettings(); // its keys, as the frame's close writes them
+        c.Mend();
+        const QString told = "設定を " + QString::fromStdString(settings) +
+                             " に保存できませんでした。\n" + Cp932ToQString(ErrorText(c.Reason)) +
+                             "\n元のファイルは変更されていません。";
+        EXPECT_EQ(SettingsBoxes(questions), std::vector<QString>{told}) << c.Name;
+        EXPECT_EQ(TIniFile(settings).ReadInteger("File", "Timer", -1), 10) << c.Name;
+
+        Frame().SaveFrameSettings(); // written
+        c.Break();
+        Frame().SaveFrameSettings();
+        c.Mend();
+        EXPECT_EQ(SettingsBoxes(questions), (std::vector<QString>{told, told})) << c.Name;
+
+        Frame().ActionNamed("FileNew1")->trigger();
+        document = Frame().ActiveDocument();
+        ASSERT_NE(document, nullptr) << c.Name;
+    }
+}
+
+// The program's own box, opened while the frame closes its drawing's window: answered, the close
+// goes on, and the frame and its window are gone.
+TEST_F(DocumentToolsTest, ASettingsBoxWhileTheFrameClosesLetsItClose) {
+    const std::string settings = SettingsFilePath();
+    ASSERT_TRUE(TIniFile(settings).WriteInteger("File", "Timer", 10));
+    ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+    QString shown;
+    WithProgramBox(
+        "settings-not-saved-box.png", [&] { EXPECT_TRUE(Frame().close()); },
+        [&](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        });
+    ::chmod(settings.c_str(), 0644);
+    EXPECT_TRUE(shown.startsWith("設定を " + QString::fromStdString(settings)))
+        << shown.toStdString();
+    EXPECT_TRUE(Frame().Documents().empty());
+    EXPECT_FALSE(Frame().isVisible());
+    document = nullptr;
 }
 
 // Only the active drawing autosaves, but switching away keeps what was left of its countdown and

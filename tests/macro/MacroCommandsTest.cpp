@@ -8,6 +8,7 @@
 #include "engine/LayerTables.h"
 #include "engine/ScaleCanvas.h"
 #include "engine/TextState.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
 #include "platform/ProgramFolder.h"
@@ -16,8 +17,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -387,6 +390,26 @@ TEST(MacroCommands, FilesValuesAndPrograms) {
     SetPathOpener(previous);
     ASSERT_EQ(OpenedPaths().size(), 1u);
     EXPECT_EQ(OpenedPaths()[0], QString::fromStdString(folder + "a b.txt; rm x"));
+}
+
+// A value the value file cannot take is the macro's own data lost: the run ends through the error
+// exit with the file and the system's reason, before the statements after it, and no box of the
+// settings comes up.
+TEST(MacroCommands, AValueTheFileCannotTakeEndsTheRun) {
+    const std::string values = ProgramFolder() + kMacroValueFileName;
+    ASSERT_TRUE(TIniFile(values).WriteString("VAL", "w", "1"));
+    ASSERT_EQ(::chmod(values.c_str(), 0444), 0);
+    const std::string error =
+        "値を " + values + " に保存できませんでした：" + Cp932ToUtf8(ErrorText(EACCES));
+    for (const char* program : {"save_to_val(\"w\", 2)\nadd_line(0, 0, 1, 1)",
+                                "save_to_text(\"t\", \"壁\")\nadd_line(0, 0, 1, 1)"}) {
+        TCommandsFixture f;
+        EXPECT_EQ(f.Error(program), error) << program;
+        EXPECT_EQ(f.sc.GetLineCount(), 0) << program;
+        EXPECT_TRUE(f.questions.Texts().empty()) << program;
+    }
+    ::chmod(values.c_str(), 0644);
+    EXPECT_EQ(TIniFile(values).ReadString("VAL", "w", ""), "1");
 }
 
 // add_text_from_file reads the user's text file as the macro files are read: UTF-8 when it

@@ -1,11 +1,15 @@
 // Settings files: lookup rules, value forms, writes that reach the file, CP932 and CRLF.
 #include "platform/IniFile.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "support/ScriptedQuestions.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -226,6 +230,45 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndFailedWritesReport) {
     EXPECT_TRUE(missing.ReadSection("Child").empty());
     TIniFile unwritable(QStringToCp932(dir.filePath("no/such/folder/x.ini")));
     EXPECT_FALSE(unwritable.WriteInteger("Child", "Width", 1));
+}
+
+// A file that cannot be written is told to the user (the program's settings: nobody else would
+// hear of it) once for a string of failures, with the file and the system's reason; a write that
+// reaches its file ends the string. A caller who tells itself hears of it through the result and
+// WriteError alone.
+TEST_F(IniFileTest, FailedWritesAreToldOnceAStringUnlessTheCallerTells) {
+    const QString folderInItsPlace = dir.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkdir(folderInItsPlace));
+    struct TCase {
+        const char* Name;
+        std::string Path;
+        int Reason;
+        const char* After; // what the message adds
+    } const cases[] = {
+        {"a missing folder", QStringToCp932(dir.filePath("no/such/folder/x.ini")), ENOENT, ""},
+        {"a folder in the file's place", QStringToCp932(folderInItsPlace), EISDIR,
+         "\n元のファイルは変更されていません。"},
+    };
+    TIniFile good(Path());
+    for (const TCase& c : cases) {
+        TScriptedQuestions questions;
+        ASSERT_TRUE(good.WriteInteger("A", "X", 1)) << c.Name; // ends an earlier string
+        TIniFile quiet(c.Path, TIniFile::TFailures::CallerTells);
+        EXPECT_FALSE(quiet.WriteInteger("Child", "Width", 1)) << c.Name;
+        EXPECT_EQ(quiet.WriteError(), ErrorText(c.Reason)) << c.Name;
+        EXPECT_TRUE(questions.Texts().empty()) << c.Name;
+
+        TIniFile told(c.Path);
+        EXPECT_FALSE(told.WriteInteger("Child", "Width", 1)) << c.Name;
+        EXPECT_FALSE(told.WriteStrings(
+            "Child", std::vector<std::pair<std::string, std::string>>{{"Height", "2"}}))
+            << c.Name;
+        ASSERT_TRUE(good.WriteInteger("A", "X", 2)) << c.Name;
+        EXPECT_FALSE(told.WriteBool("Child", "Shown", true)) << c.Name;
+        const QString text = "設定を " + Cp932ToQString(c.Path) + " に保存できませんでした。\n" +
+                             Cp932ToQString(ErrorText(c.Reason)) + QString::fromUtf8(c.After);
+        EXPECT_EQ(questions.Texts(), (std::vector<QString>{text, text})) << c.Name;
+    }
 }
 
 TEST_F(IniFileTest, SettingsFileLivesInTheProgramFolder) {

@@ -4,12 +4,14 @@
 #include "engine/Polygon.h"
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
+#include "support/ScriptedQuestions.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -22,8 +24,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +166,36 @@ TEST_F(RegionExportTest, BitmapCopyMatchesItsFileAndKeepsTheOldOneWhenEmpty) {
         EXPECT_EQ(CopyRegionAsBitmap(sc, 0, 0, 100, 50, 100, 50), escAfter < 0 ? 0 : -1);
         EXPECT_EQ(*FileBytes(Path(kBitmapCopyName)), kept);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    }
+}
+
+// The copy is on the clipboard even when its file in the program folder cannot be written; the
+// user, who would find an older copy there, is told with the file and the system's reason.
+TEST_F(RegionExportTest, ACopyWhoseFileCannotBeWrittenIsOnTheClipboardAndTold) {
+    struct TCase {
+        const char* Name;
+        const char* File;
+        int (*Copy)(TScaleCanvas&, float, float, float, float, float, float);
+    } const cases[] = {{"metafile", kMetafileCopyName, CopyRegionAsMetafile},
+                       {"bitmap", kBitmapCopyName, CopyRegionAsBitmap}};
+    Drawing();
+    for (const TCase& c : cases) {
+        TScriptedQuestions questions;
+        const std::string file = Path(c.File);
+        ASSERT_EQ(c.Copy(sc, 0, 0, 100, 50, 100, 50), 4) << c.Name; // written: no string before
+        const std::string kept = *FileBytes(file);
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0) << c.Name;
+        QGuiApplication::clipboard()->setText("before");
+        EXPECT_EQ(c.Copy(sc, 0, 0, 100, 50, 100, 50), 4) << c.Name;
+        ::chmod(file.c_str(), 0644);
+        EXPECT_NE(QGuiApplication::clipboard()->text(), "before") << c.Name;
+        EXPECT_EQ(*FileBytes(file), kept) << c.Name;
+        EXPECT_EQ(questions.Texts(),
+                  std::vector<QString>{"コピーした図を " + QString::fromStdString(file) +
+                                       " に保存できませんでした。\n" +
+                                       Cp932ToQString(ErrorText(EACCES)) +
+                                       "\n元のファイルは変更されていません。"})
+            << c.Name;
     }
 }
 
