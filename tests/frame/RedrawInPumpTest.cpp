@@ -862,6 +862,15 @@ TEST_F(HeldInputTest, EveryBoxAClickOpensTakesWhatIsTypedDuringALoop) {
             open->close();
         });
         watch.start(5);
+        // A box or pop-up the input never reaches stays open, its loop above the waits here: it
+        // is closed when PumpUntil's wait would end.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            while (QWidget* open = box())
+                open->close();
+        });
+        deadline.start(60000);
         bool ended = false, duringTheRedraw = false;
         QTimer::singleShot(0, frame.get(), [&] {
             {
