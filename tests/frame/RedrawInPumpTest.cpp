@@ -29,8 +29,11 @@
 #include "support/ScriptedQuestions.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -46,10 +49,13 @@
 #include <gtest/gtest.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -288,6 +294,30 @@ class RedrawInPumpActionTest : public RedrawInPumpTest {
     void Click(QPoint at) { QTest::mouseClick(document->Surface(), Qt::LeftButton, {}, at); }
     std::string FirstText() const { return document->SC.GetText(1)->TEXT; }
 
+    // The widgets a click reaches: the leaves of the tree, and buttons and sliders whole.
+    std::vector<QPointer<QWidget>> Controls(QWidget& root) {
+        std::vector<QPointer<QWidget>> controls;
+        for (QWidget* widget : root.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->width() < 2 || widget->height() < 2) continue;
+            if (qobject_cast<QMenu*>(widget) || widget->isWindow()) continue;
+            bool leaf = true;
+            for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                leaf = leaf && !child->isVisible();
+            if (leaf || qobject_cast<QAbstractButton*>(widget) ||
+                qobject_cast<QAbstractSlider*>(widget))
+                controls.emplace_back(widget);
+        }
+        return controls;
+    }
+
+    std::string NameOf(const QWidget& widget) {
+        return std::string(widget.metaObject()->className()) + " '" +
+               widget.objectName().toStdString() + "'" +
+               (qobject_cast<const QAbstractButton*>(&widget)
+                    ? " " + static_cast<const QAbstractButton&>(widget).text().toStdString()
+                    : std::string());
+    }
+
     // A print of the drawing's paper to a PDF file.
     void PrintDrawing() {
         TPrinter printer;
@@ -466,6 +496,18 @@ class HeldInputTest : public RedrawInPumpActionTest {
         TEscPollerInstaller installer{poller};
     };
     double ViewWidth() const { return document->SC.View().Wx2 - document->SC.View().Wx1; }
+    // A key as the window system brings it, to the window with the focus.
+    static void Key(int code, const QString& text = QString()) {
+        for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent(nullptr, press, code, Qt::NoModifier, text);
+    }
+    // Text typed so; \r is Return.
+    static void Type(const char* text) {
+        for (const char* key = text; *key; ++key)
+            Key(*key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode(),
+                QString(QChar(*key)));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
     QWidget* KeyTarget() {
         if (!frame->isActiveWindow()) {
             frame->activateWindow();
@@ -567,15 +609,6 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
     const auto at = [&](QWidget* widget, QPoint point) {
         return widget->mapTo(frame.get(), point);
     };
-    const auto type = [&](const char* text) {
-        for (const char* key = text; *key; ++key) {
-            const int code = *key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode();
-            for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
-                QWindowSystemInterface::handleKeyEvent(nullptr, press, code, Qt::NoModifier,
-                                                       QString(QChar(*key)));
-        }
-        QWindowSystemInterface::flushWindowSystemEvents();
-    };
     const auto click = [&](QPoint point) { QTest::mouseClick(window, Qt::LeftButton, {}, point); };
     // A layer band button: pressed before the redraw, released during it.
     QPoint onButton;
@@ -625,13 +658,13 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
         {"縮尺 then 50 Return", [&] { pressButton("ScaleText"); },
          [&] {
              releaseButton();
-             type("50\r");
+             Type("50\r");
          },
          [&] { return document->SC.Layers().CurrentScale == 50; }},
         {"グループ名 then ab Return", [&] { pressButton("GroupText"); },
          [&] {
              releaseButton();
-             type("ab\r");
+             Type("ab\r");
          },
          [&] {
              const auto& name =
@@ -680,6 +713,257 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
             return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
         }));
     }
+}
+
+// Every control of the frame and of its document window whose click opens a box (the input bar,
+// a form, the print dialog) or a pop-up menu, found by clicking each once through the window in
+// the states a few commands give the tools and the canvas, the box closed again. Each is then
+// pressed before a redraw and released within its pump, and a short answer is typed there: after
+// the loop the box has taken the keys in the order typed and holds them in its focused field, the
+// layer band's boxes acting on an answer ended by Return; a pop-up's item chosen by Down and
+// Return runs.
+TEST_F(HeldInputTest, EveryBoxAClickOpensTakesWhatIsTypedDuringALoop) {
+    QWindow* frameWindow = frame->windowHandle();
+    ASSERT_NE(frameWindow, nullptr);
+    QAction* escape = frame->ActionNamed("ESCAction");
+    ASSERT_NE(escape, nullptr);
+    const auto box = []() -> QWidget* {
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+        return QApplication::activeModalWidget();
+    };
+    const auto closeBoxes = [&] {
+        return PumpUntil([&] {
+            if (QWidget* open = box()) open->close();
+            return !box();
+        });
+    };
+    // `command` has just begun (or none runs), in the drawing alone, active, its band in the
+    // shared mode.
+    const auto enter = [&](const char* command) {
+        ASSERT_TRUE(closeBoxes());
+        for (TMDIChild* open : frame->Documents()) {
+            if (open == document) continue;
+            open->SC.Modified = false;
+            open->parentWidget()->close();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return frame->Documents().size() == 1; }));
+        // The tools are enabled while the frame is active, which a closed box gives back later.
+        frame->activateWindow();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == frame.get(); }));
+        frame->ActivateDocumentWindow(document);
+        ASSERT_TRUE(PumpUntil([&] { return frame->MDIClient->activeSubWindow() == window; }));
+        if (document->Layers.ExclusiveLayerMode) {
+            document->Layers.SetExclusiveLayerMode(false);
+            document->Layers.RefreshAll();
+        }
+        for (int step = 0; step < 4 && escape->isEnabled(); ++step)
+            escape->trigger();
+        if (command) Action(command)->trigger();
+        ASSERT_TRUE(Settled());
+    };
+
+    // Where a control is on the frame's window, once the bars (whose captions follow the running
+    // command) have been laid out again.
+    // A menu bar's point is on its n-th title, another control's its centre.
+    const auto placeOf = [&](QWidget& control, int n) {
+        QPoint place, last(-1, -1);
+        PumpUntil([&] {
+            const auto* bar = qobject_cast<QMenuBar*>(&control);
+            const QPoint at = bar ? bar->actionGeometry(bar->actions().value(n)).center()
+                                  : control.rect().center();
+            last = std::exchange(place, control.mapTo(frame.get(), at));
+            return place == last;
+        });
+        return place;
+    };
+
+    // The band's boxes, whose answer is seen in the drawing's tables.
+    const auto& layers = document->SC.Layers();
+    const struct {
+        const char* Control;
+        const char* Typed;
+        std::function<bool()> Done;
+    } answers[] = {
+        {"ScaleText", "50\r", [&] { return layers.CurrentScale == 50; }},
+        {"GroupText", "ab\r",
+         [&] {
+             return std::string(layers.GroupNames[size_t(layers.CurrentGroup)].data()) == "ab";
+         }},
+        {"LayarText", "cd\r",
+         [&] {
+             return std::string(layers.LayerNames[size_t(layers.CurrentLayer)].data()) == "cd";
+         }},
+    };
+    // The keys the box's focused widget, or the pop-up, takes after the loop.
+    struct TKeysInABox : QObject {
+        std::function<QWidget*()> Box;
+        std::vector<int> Keys;
+        QPointer<QWidget> Took; // the last widget that took one
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress || HoldingInput()) return false;
+            if (QWidget* open = Box(); open && watched == Field(*open)) {
+                Keys.push_back(static_cast<QKeyEvent*>(event)->key());
+                Took = Field(*open);
+            }
+            return false;
+        }
+        static QWidget* Field(QWidget& open) {
+            return open.focusWidget() ? open.focusWidget() : &open;
+        }
+    };
+    const auto fieldText = [](QWidget* field) -> std::optional<QString> {
+        if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) return spin->text();
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->isEditable())
+            return combo->currentText();
+        return std::nullopt;
+    };
+
+    // Pressed before a redraw (a button whose pop-up opens on the press runs the redraw in the
+    // pop-up's loop), released within its pump, the answer typed there.
+    const auto answerDuringARedraw = [&](QWidget& control, int n, QMenu* menu) {
+        const QPoint at = placeOf(control, n);
+        const auto answer = std::find_if(std::begin(answers), std::end(answers), [&](auto& a) {
+            return control.objectName() == a.Control;
+        });
+        const bool acts = answer != std::end(answers);
+        const char* typed = acts ? answer->Typed : "37";
+        std::vector<int> expected;
+        if (menu)
+            expected = {Qt::Key_Down, Qt::Key_Return};
+        else
+            for (const char* key = typed; *key; ++key)
+                expected.push_back(*key == '\r' ? int(Qt::Key_Return)
+                                                : QChar(*key).toUpper().unicode());
+        if (acts) {
+            ASSERT_FALSE(answer->Done());
+        }
+        TKeysInABox keys;
+        keys.Box = box;
+        QApplication::instance()->installEventFilter(&keys);
+        // An item of the pop-up runs (a box its command opens is closed); a box holds the answer
+        // and is cancelled then, the band's takes its Return.
+        bool chosen = false, held = false;
+        std::string heldText;
+        std::vector<QMetaObject::Connection> items;
+        if (menu)
+            for (QAction* item : menu->actions())
+                items.push_back(
+                    QObject::connect(item, &QAction::triggered, [&] { chosen = true; }));
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* open = box();
+            if (!open || HoldingInput() || acts) return;
+            if (menu) return void(open->close());
+            if (keys.Keys != expected) return;
+            const std::optional<QString> text = fieldText(keys.Took);
+            held = !text || text->contains(QString::fromLatin1(typed));
+            if (text) heldText = text->toStdString();
+            open->close();
+        });
+        watch.start(5);
+        // A box or pop-up the input never reaches stays open, its loop above the waits here: it
+        // is closed when PumpUntil's wait would end.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            while (QWidget* open = box())
+                open->close();
+        });
+        deadline.start(60000);
+        bool ended = false, duringTheRedraw = false;
+        QTimer::singleShot(0, frame.get(), [&] {
+            {
+                TEveryReadingPumps pumps;
+                QTimer::singleShot(0, frame.get(), [&] {
+                    duringTheRedraw = document->Drawing();
+                    QTest::mouseRelease(frameWindow, Qt::LeftButton, {}, at);
+                    if (menu) {
+                        Key(Qt::Key_Down);
+                        Key(Qt::Key_Return, QStringLiteral("\r"));
+                        QWindowSystemInterface::flushWindowSystemEvents();
+                    } else {
+                        Type(typed);
+                    }
+                });
+                document->RedrawAll();
+            }
+            ended = true;
+        });
+        QTest::mousePress(frameWindow, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(PumpUntil([&] { return ended; }));
+        EXPECT_TRUE(duringTheRedraw);
+        if (menu)
+            EXPECT_TRUE(PumpUntil([&] { return chosen; })) << "the item chosen runs";
+        else if (acts)
+            EXPECT_TRUE(PumpUntil(answer->Done)) << "the box acts on the answer";
+        else
+            EXPECT_TRUE(PumpUntil([&] { return held; }))
+                << "the box holds the answer: " << heldText;
+        EXPECT_EQ(keys.Keys, expected) << "the keys the box took, in order";
+        watch.stop();
+        for (const auto& item : items)
+            QObject::disconnect(item);
+        QApplication::instance()->removeEventFilter(&keys);
+    };
+
+    // The commands whose states enable the tools that ask for a value, and give a click on the
+    // canvas a box of its own.
+    const char* const states[] = {nullptr,         "AddLineAction",     "AddDoubleLineAction",
+                                  "AddTextAction", "ProcessCopyAction", "AddImageAction"};
+    std::vector<std::pair<QPointer<QWidget>, std::string>>
+        found; // each control with the box it opens
+    std::string opened;
+    QPointer<QMenu> openedMenu;
+    // The box a click opened is noted and closed: within its loop, or once the click is over (a
+    // menu bar's pop-up runs no loop of its own).
+    const auto noteAndClose = [&] {
+        QWidget* open = box();
+        if (!open) return;
+        if (opened.empty()) {
+            const QString title = open->windowTitle();
+            opened = std::string(open->metaObject()->className()) + " '" +
+                     (title.isEmpty() ? open->objectName() : title).toStdString() + "'";
+            openedMenu = qobject_cast<QMenu*>(open);
+        }
+        open->close();
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, noteAndClose);
+    for (const char* state : states) {
+        enter(state);
+        if (HasFatalFailure()) return;
+        for (const QPointer<QWidget>& control : Controls(*frame)) {
+            const auto* bar = qobject_cast<QMenuBar*>(control.data());
+            for (int n = 0; n < (bar ? int(bar->actions().size()) : 1); ++n) {
+                if (!control || !control->isVisible() || !control->isEnabled()) break;
+                opened.clear();
+                watch.start(5);
+                QTest::mouseClick(frameWindow, Qt::LeftButton, {}, placeOf(*control, n));
+                noteAndClose();
+                ASSERT_TRUE(closeBoxes());
+                watch.stop();
+                if (!opened.empty() && control &&
+                    std::find(found.begin(), found.end(), std::pair(control, opened)) ==
+                        found.end()) {
+                    found.emplace_back(control, opened);
+                    SCOPED_TRACE(NameOf(*control) + " in the state of " +
+                                 (state ? state : "no command") + ", opening " + opened);
+                    enter(state);
+                    if (HasFatalFailure()) return;
+                    ASSERT_TRUE(control);
+                    answerDuringARedraw(*control, n, openedMenu);
+                    if (HasFatalFailure()) return;
+                }
+                enter(state);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    std::string list;
+    for (const auto& [control, opens] : found)
+        list += "\n" + opens + (control ? " by " + NameOf(*control) : std::string());
+    EXPECT_GE(found.size(), 20u) << "the controls that open a box or a pop-up:" << list;
 }
 
 // The frame's close chosen during a picture export (the window manager's close box) closes the
@@ -828,30 +1112,6 @@ class ControlsDuringALoopTest : public RedrawInPumpActionTest {
             return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
         })) << current
             << ": a box left open";
-    }
-
-    // The widgets a click reaches: the leaves of the tree, and buttons and sliders whole.
-    std::vector<QPointer<QWidget>> Controls(QWidget& root) {
-        std::vector<QPointer<QWidget>> controls;
-        for (QWidget* widget : root.findChildren<QWidget*>()) {
-            if (!widget->isVisible() || widget->width() < 2 || widget->height() < 2) continue;
-            if (qobject_cast<QMenu*>(widget) || widget->isWindow()) continue;
-            bool leaf = true;
-            for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                leaf = leaf && !child->isVisible();
-            if (leaf || qobject_cast<QAbstractButton*>(widget) ||
-                qobject_cast<QAbstractSlider*>(widget))
-                controls.emplace_back(widget);
-        }
-        return controls;
-    }
-
-    std::string NameOf(const QWidget& widget) {
-        return std::string(widget.metaObject()->className()) + " '" +
-               widget.objectName().toStdString() + "'" +
-               (qobject_cast<const QAbstractButton*>(&widget)
-                    ? " " + static_cast<const QAbstractButton&>(widget).text().toStdString()
-                    : std::string());
     }
 
     std::map<std::string, int> commandRuns;
