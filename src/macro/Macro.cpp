@@ -68,8 +68,16 @@ std::string Printf(const char* format, double value) {
 
 TMacro::TMacro(TCommandEngine& document) : Document(document) {
     logPath_ = ProgramFolder() + kMacroLogName;
-    // A log that cannot be created leaves the runs unlogged; they run all the same.
-    logging_ = SaveFileBytes(logPath_, "");
+    // A log that cannot be created leaves the runs unlogged; they run all the same, and the user,
+    // who would look there for a run's errors, is told.
+    logging_ = SaveLog("");
+}
+
+bool TMacro::SaveLog(std::string_view bytes) const {
+    std::string reason;
+    const bool saved = SaveFileBytes(logPath_, bytes, reason);
+    NoteUnaskedSave(logPath_, saved, reason, QStringLiteral("マクロのログ"));
+    return saved;
 }
 
 TMacro::~TMacro() {
@@ -87,7 +95,7 @@ void TMacro::WriteLog(std::string_view bytes) {
 }
 
 void TMacro::FlushLog() {
-    if (logging_) logging_ = SaveFileBytes(logPath_, log_);
+    if (logging_) logging_ = SaveLog(log_);
 }
 
 // --- Runs ------------------------------------------------------------------------------------

@@ -278,6 +278,9 @@ class TMacro {
     template <class Pass> bool RunPass(Pass pass);
     void Report(const std::string& message);
     void FlushLog();
+    // Writes the log file; a log that cannot be written is told to the user (once for a string of
+    // failures).
+    bool SaveLog(std::string_view bytes) const;
 
     std::vector<TKeptToken> tokens_;
     std::vector<std::int32_t> tokenAt_; // the token kept at each position (-1: none yet)

@@ -4,6 +4,8 @@
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "frame/Main.h"
+#include "macro/Macro.h"
+#include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
@@ -85,16 +87,18 @@ TEST_F(MacroEditorFrameTest, TheRunIsTheTextShownSavedOrNot) {
         bool checked;
         bool saveFails;
         const char* onDisk; // "MacroCom.txt" after the run
-        std::vector<QString> texts;
+        std::vector<QString> texts; // the messages shown, each as it begins
     };
     const TCase cases[] = {
         {"box checked: saved and run from the file", true, false, "a=LINE(1).DELETE\r\n", {}},
         {"box cleared: the memo runs, the file stays", false, false, kOldText, {}},
+        // The disk that refuses the file refuses the run's log too, which is told.
         {"failed save: the memo runs, the file stays",
          true,
          true,
          kOldText,
-         {"保存できませんでした"}},
+         {"保存できませんでした", "マクロのログを " + Cp932ToQString(ProgramFolder() + kMacroLogName) +
+                                      " に保存できませんでした。\n"}},
     };
     for (const TCase& c : cases) {
         questions.Shown.clear();
@@ -120,7 +124,10 @@ TEST_F(MacroEditorFrameTest, TheRunIsTheTextShownSavedOrNot) {
         SetReplaceFileCalls({});
         EXPECT_EQ(Lines(*document), std::vector<std::string>{"20,20,120,20"}) << c.name;
         EXPECT_EQ(FileText(MacroScratchPath()), c.onDisk) << c.name;
-        EXPECT_EQ(questions.Texts(), c.texts) << c.name;
+        const std::vector<QString> shown = questions.Texts();
+        ASSERT_EQ(shown.size(), c.texts.size()) << c.name;
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.texts[i])) << c.name << ": " << shown[i].toStdString();
         ASSERT_TRUE(SaveFileBytes(MacroScratchPath(), kOldText));
     }
 }

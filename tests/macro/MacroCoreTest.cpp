@@ -2,9 +2,11 @@
 // run, the error exit with its report, and runs of files with and without a log.
 #include "MacroFixture.h"
 
+#include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,8 +226,11 @@ TEST(MacroCore, AProgramBeyondTheLimitIsReportedAndNotRun) {
     EXPECT_EQ(f.macro.LogText().find("1\n"), std::string::npos);
 }
 
-TEST(MacroCore, WithoutALogFileTheRunGoesOnUnlogged) {
+// Without a log file the run goes on unlogged, and the user, who would look there for the run's
+// errors, is told once, with the file and the system's reason.
+TEST(MacroCore, WithoutALogFileTheRunGoesOnUnloggedAndTheUserIsTold) {
     const QString folder = ProgramFolderPath();
+    { TMacroFixture logged; } // a log written ends any earlier string of failures
     // A program folder that is a file: nothing can be created in it.
     const std::string blocker = ProgramFolder() + "blocker";
     ASSERT_TRUE(SaveFileBytes(blocker, "x"));
@@ -235,6 +240,12 @@ TEST(MacroCore, WithoutALogFileTheRunGoesOnUnlogged) {
         EXPECT_FALSE(f.macro.Logging());
         EXPECT_EQ(f.Run("a=2\nprint a*3"), "6\n");
         EXPECT_EQ(f.Number("a"), 2);
+        ASSERT_EQ(f.questions.Texts().size(), 1u);
+        const QString told = f.questions.Texts().front();
+        EXPECT_TRUE(told.startsWith("マクロのログを " + Cp932ToQString(blocker + "/" + kMacroLogName) +
+                                    " に保存できませんでした。\n"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(Cp932ToQString(ErrorText(ENOTDIR)))) << told.toStdString();
     }
     SetProgramFolder(folder);
 }
