@@ -129,8 +129,9 @@ bool HasWidgets() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A modal box that opened while input is held belongs to the loop's own code (its message): it
-// gets its input, or it could never be answered.
+// The modal box open now, unless it was open already when input began to be held. One opened
+// within the loop belongs to the loop's own code (its message): it gets its input, or it could
+// never be answered; one opened after it (by held input) is where the held input goes next.
 QWidget* ModalOpenedWhileHeld() {
     if (!HasWidgets()) return nullptr;
     QWidget* modal = QApplication::activeModalWidget();
@@ -167,10 +168,7 @@ void HoldInput(QObject* receiver, const QEvent& event) {
 // user answers first. A box open before the loop gets the held input typed for it, and so does one
 // an earlier held event opened (its delivery still runs, in the box's loop).
 bool HeldInputWaitsForABox() {
-    const TEscLoops& loops = EscLoops();
-    if (loops.Delivering > 0) return false;
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != loops.ModalAtHold;
+    return EscLoops().Delivering == 0 && ModalOpenedWhileHeld();
 }
 
 // What waits first cannot run now: held input for a box above, an action while a box or a pop-up
@@ -307,10 +305,9 @@ class TKeysForABox final : public QWindowSystemEventHandler {
   private:
     // The window of the box a delivery of held input opened, when it blocks the window given.
     static QWindow* BoxBlocking(QWindow* window) {
-        const TEscLoops& loops = EscLoops();
-        if (loops.Delivering == 0 || !window) return nullptr;
-        QWidget* box = QApplication::activeModalWidget();
-        QWindow* boxWindow = box && box != loops.ModalAtHold ? box->windowHandle() : nullptr;
+        if (EscLoops().Delivering == 0 || !window) return nullptr;
+        QWidget* box = ModalOpenedWhileHeld();
+        QWindow* boxWindow = box ? box->windowHandle() : nullptr;
         QWindow* blocking = nullptr;
         if (!boxWindow || !QGuiApplicationPrivate::instance()->isWindowBlocked(window, &blocking))
             return nullptr;
