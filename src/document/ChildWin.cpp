@@ -603,7 +603,8 @@ void TMDIChild::FormClose() {
     TDocumentFrame* frame = DocumentFrame();
     if (frame) frame->SetStatusText(1, {});
     TIniFile ini(SettingsFilePath());
-    ini.WriteInteger("File", "Timer", AutosaveMinutesOf(Timer1.interval()));
+    const int chosen = frame ? frame->ChosenAutosaveInterval() : -1;
+    ini.WriteInteger("File", "Timer", AutosaveMinutesOf(chosen >= 0 ? chosen : Timer1.interval()));
     const QWidget* window = parentWidget() ? parentWidget() : this;
     const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
     ini.WriteInteger("Child", "Width",
@@ -639,6 +640,7 @@ std::string TMDIChild::AutoSavePath() const {
 
 void TMDIChild::SetAutoSaveInterval(int milliseconds) {
     Timer1.setInterval(std::max(milliseconds, 0));
+    if (TDocumentFrame* frame = DocumentFrame()) frame->NoteAutosaveChoice(Timer1.interval());
     // A changed interval starts afresh, not from the rest of the old one.
     autosaveLeft_ = -1;
     // A timer of interval 0 would fire at every idle moment: 0 means no autosave.

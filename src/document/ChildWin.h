@@ -115,10 +115,11 @@ class TMDIChild : public QWidget {
     // The close question has been answered for this close (the frame asks every window before
     // it closes any): the window's next close asks no more.
     void CloseAgreed(bool agreed) { closeAgreed_ = agreed; }
-    void FormClose();   // writes the window's settings back
+    void FormClose();   // writes the window's settings back (the autosave interval chosen last)
     void Timer1Timer(); // autosave
-    // The autosave interval; 0 (or less) stops autosave. A positive one runs at once while the
-    // window is the active one, as its activation would start it.
+    // The autosave interval the user (or a macro) chose; 0 (or less) stops autosave. A positive
+    // one runs at once while the window is the active one, as its activation would start it. The
+    // frame notes it as the choice the next start takes (TDocumentFrame::ChosenAutosaveInterval).
     void SetAutoSaveInterval(int milliseconds);
     // What is left of the autosave countdown in milliseconds, running while the window is active
     // and kept while it is not; -1 when there is none (no autosave, or never active).

@@ -71,6 +71,15 @@ class TDocumentFrame {
     virtual QWidget* StatusBarWidget() const { return nullptr; }
     virtual bool LayerBandInStatusBar() const { return false; }
     virtual void SetLayerBandInStatusBar(bool /*inStatusBar*/) {}
+
+    // The autosave interval (milliseconds) the user chose last in any of the frame's windows, -1
+    // while none was chosen. The next start takes that choice whichever window closes last, so a
+    // closing window writes it to the settings rather than its own interval.
+    void NoteAutosaveChoice(int milliseconds) { chosenAutosaveInterval_ = milliseconds; }
+    int ChosenAutosaveInterval() const { return chosenAutosaveInterval_; }
+
+  private:
+    int chosenAutosaveInterval_ = -1;
 };
 
 TDocumentFrame* DocumentFrame();

@@ -108,7 +108,9 @@ double StoreDrawingSettings(TScaleCanvas& canvas, const TJwFile& f, bool merge) 
     canvas.Layers().ShowGroup = f.LayerStates.ShowGroup;
     canvas.Layers().ShowLayer = f.LayerStates.ShowLayer;
     canvas.Layers().WriteLayer = f.LayerStates.WriteLayer;
-    canvas.Layers().SaveLayerStates();
+    // The file's tables are the user's; a drawing in the exclusive mode (one that imports a
+    // drawing) shows its current layer alone again.
+    canvas.Layers().SettleReadLayerStates();
     return factor;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -115,6 +116,14 @@ size_t Utf8LengthAt(std::string_view bytes, size_t i) {
     return length;
 }
 
+// The text of UTF-8 bytes of a name. A byte-order mark at their start is a character of the name
+// like any other: QString::fromUtf8 would take it for a mark and drop it, and the name would then
+// be another file's.
+QString Utf8NameText(std::string_view bytes) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
 bool IsUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const size_t length = Utf8LengthAt(bytes, i);
@@ -127,11 +136,11 @@ bool IsUtf8(std::string_view bytes) {
 // One part of a name (no '/') by its bytes: UTF-8, else CP932 where every byte reads, else UTF-8
 // with U+FFFD for the bytes that do not read.
 QString NamePartText(std::string_view bytes) {
-    if (IsUtf8(bytes)) return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (IsUtf8(bytes)) return Utf8NameText(bytes);
     const QString cp932 = Cp932ToQString(bytes);
     if (!cp932.contains(QChar::ReplacementCharacter) && QStringToCp932(cp932) == bytes)
         return cp932;
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return Utf8NameText(bytes);
 }
 
 // True when CP932 holds the character so that it reads back as itself: '¥' becomes 0x5C, which
@@ -183,8 +192,7 @@ std::string PathFromSystemBytes(std::string_view bytes) {
     std::string out;
     size_t from = 0; // start of the UTF-8 characters not yet converted
     const auto flush = [&](size_t to) {
-        if (to > from)
-            out += PathFromQString(QString::fromUtf8(bytes.data() + from, qsizetype(to - from)));
+        if (to > from) out += PathFromQString(Utf8NameText(bytes.substr(from, to - from)));
     };
     for (size_t i = 0; i < bytes.size();) {
         const size_t length = Utf8LengthAt(bytes, i);

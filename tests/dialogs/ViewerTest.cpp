@@ -306,8 +306,9 @@ QImage ThumbnailOf(const TViewForm& form, int row) {
 // origin, survey coordinates, JW_CAD figures at 1:2000 and 2000:1) are made on the workers,
 // asking nothing, each framed whole: drawn inside the thumbnail with room on every side. (The
 // extents of a native drawing take in the origin, so the survey drawing is a short stroke.)
-// Names that archives of other systems leave, a backslash in a name and Shift-JIS bytes: listed
-// by their own bytes, each with its thumbnail, and left as they are by the listing.
+// Names that archives of other systems leave, a backslash in a name, Shift-JIS bytes and a
+// byte-order mark at the start of a name (alone or after a raw byte): listed by their own bytes,
+// each with its thumbnail, left as they are by the listing, and opened by their own bytes.
 TEST(Viewer, NamesOfOtherSystemsAreListedWithThumbnailsUnderTheirOwnBytes) {
     TFolder folder;
     TScaleCanvas sc;
@@ -316,7 +317,8 @@ TEST(Viewer, NamesOfOtherSystemsAreListedWithThumbnailsUnderTheirOwnBytes) {
     TScaleCanvasIO io(sc);
     io.ShowProgress = false;
     const std::string base = folder.dir.path().toStdString() + "/";
-    const std::string systemNames[] = {"dwg\\plan.KST", "\x8C\x76\x89\xE6.KST"};
+    const std::string systemNames[] = {"dwg\\plan.KST", "\x8C\x76\x89\xE6.KST",
+                                       "\xEF\xBB\xBFplan.KST", "\x8C\xEF\xBB\xBFplan.KST"};
     for (const std::string& name : systemNames) {
         ASSERT_EQ(io.WriteDrawing(folder.Path("seed.KST")), 0);
         std::filesystem::rename(base + "seed.KST", base + name);
@@ -332,6 +334,15 @@ TEST(Viewer, NamesOfOtherSystemsAreListedWithThumbnailsUnderTheirOwnBytes) {
             ASSERT_NE(std::find(names.begin(), names.end(), listed), names.end());
             EXPECT_TRUE(b.Form.HasThumbnail(b.Form.RowOf(listed)));
             EXPECT_TRUE(FileExists(b.Form.List.Folder + listed));
+        }
+        for (const std::string& name : systemNames) {
+            b.Form.SelectRow(b.Form.RowOf(PathFromSystemBytes(name)));
+            b.Form.SpeedButton1Click();
+            EXPECT_EQ(SystemPathBytes(b.Form.FileName), base + name) << "the file chosen";
+            TScaleCanvas opened;
+            TScaleCanvasIO reader(opened);
+            reader.ShowProgress = false;
+            EXPECT_EQ(reader.ReadDrawing(b.Form.FileName), 0);
         }
         EXPECT_TRUE(questions.Shown.empty());
     }

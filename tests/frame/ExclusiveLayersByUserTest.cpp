@@ -1,20 +1,26 @@
 // The exclusive layer mode as a user meets it, headless: the band's "A" shows the write layer
 // alone, and "P" gives back the groups and layers hidden or unsearchable as the user had set them,
 // whatever the drawing went through in the mode: an erase taken back by Esc (the window's
-// snapshot written and read back), a save and a reopening, an autosave rescued and opened. The
-// file each road wrote keeps the user's tables.
+// snapshot written and read back), a save and a reopening, an autosave rescued and opened, a
+// JW_CAD drawing imported. The file each road wrote keeps the user's tables, and a drawing read
+// back in the mode still shows the write layer alone.
 #include "CommentsAnswer.h"
 #include "commands/edit/ConfirmStrip.h"
 #include "dialogs/LayerBar.h"
+#include "dialogs/Viewer.h"
 #include "dialogs/controls/LayarButton.h"
 #include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
 #include "document/DocumentEngine.h"
 #include "document/SnapshotUndo.h"
 #include "engine/LayerTables.h"
+#include "files/Jwcfile.h"
+#include "frame/CommandBinding.h"
+#include "frame/CommandDispatch.h"
 #include "frame/Main.h"
 #include "frame/UserFrame.h"
 #include "platform/Cp932.h"
+#include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QDir>
@@ -47,6 +53,26 @@ std::string SectionLine(const std::string& path, const std::string& tag) {
     return bytes.substr(begin, bytes.find("\r\n", begin) - begin);
 }
 
+// The mode as the window shows it: the band's groups and layers hidden but the write layer and its
+// group, and every line off the write layer neither shown nor found by a pick.
+void ExpectOnlyTheWriteLayerShows(TMDIChild& window) {
+    const TLayerTables& tables = window.SC.Layers();
+    auto* bar = window.findChild<TLayerBar*>("LayerBar");
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(bar->G[size_t(i)]->State, i == tables.CurrentGroup ? lbWrite : lbHidden)
+            << "group " << i;
+        const bool writeLayer = tables.CurrentGroup * 16 + i == tables.CurrentLayer;
+        EXPECT_EQ(bar->L[size_t(i)]->State, writeLayer ? lbWrite : lbHidden) << "layer " << i;
+    }
+    for (int i = 1; i <= window.SC.GetLineCount(); ++i) {
+        const TALine& line = *window.SC.GetLine(i);
+        const int onWriteLayer = line.LAYAR == tables.CurrentLayer;
+        EXPECT_EQ(line.Show, onWriteLayer) << "line on layer " << line.LAYAR;
+        EXPECT_EQ(line.Search, onWriteLayer) << "line on layer " << line.LAYAR;
+    }
+}
+
 class ExclusiveLayersByUserTest : public TUserFrameTest {
   protected:
     void SetUp() override {
@@ -75,8 +101,9 @@ class ExclusiveLayersByUserTest : public TUserFrameTest {
 
 // A new drawing with a line on each layer the test follows; through its band, group 3 hidden,
 // group 5 shown but not searchable, layer 1 hidden and layer 2 shown but not searchable; then
-// "A": the write layer 0 alone. Each road takes the drawing in the mode somewhere, and "P" there
-// must give back the user's groups and layers, on the band and on the shapes.
+// "A": the write layer 0 alone. Each road takes the drawing in the mode somewhere, where the mode
+// still shows the write layer alone, and "P" there must give back the user's groups and layers, on
+// the band and on the shapes.
 TEST_F(ExclusiveLayersByUserTest, LeavingTheModeAfterEveryRoadGivesBackTheUsersLayers) {
     const int layers[] = {0, 1, 2, 3, 3 * 16, 3 * 16 + 4, 5 * 16, 5 * 16 + 9};
     struct Road {
@@ -152,6 +179,7 @@ TEST_F(ExclusiveLayersByUserTest, LeavingTheModeAfterEveryRoadGivesBackTheUsersL
         ASSERT_TRUE(after);
         ASSERT_TRUE(Active() == after);
         EXPECT_EQ(after->SC.Layers().ExclusiveMode, 1) << "the drawing is still in the mode";
+        ExpectOnlyTheWriteLayerShows(*after);
         const struct {
             const char* Tag;
             std::string Line;
@@ -187,6 +215,54 @@ TEST_F(ExclusiveLayersByUserTest, LeavingTheModeAfterEveryRoadGivesBackTheUsersL
             EXPECT_EQ(line.Search, int(searchable)) << "layer " << layer;
         }
     }
+}
+
+// A drawing in the mode that imports a JW_CAD drawing takes the file's groups and layers as the
+// user's, and the mode goes on showing the write layer alone (on the band too, once the window is
+// shown again) until "P" gives the file's groups and layers.
+TEST_F(ExclusiveLayersByUserTest, AJwDrawingImportedInTheModeLeavesTheWriteLayerAlone) {
+    TScaleCanvas part;
+    part.NewDocument();
+    for (int layer : {0, 17, 2 * 16 + 3})
+        ASSERT_EQ(part.AddLine(1, 1, 0, float(layer), 50, float(layer), layer, 1, 1), 0);
+    part.Layers().ShowGroup[2] = part.Layers().SearchGroup[2] = 0;
+    const TLayerTables file = part.Layers();
+    const std::string jw = PathOf("part.jwc");
+    ASSERT_TRUE(WriteJwDrawing(part, jw).Ok());
+
+    Pick("FileNew1");
+    ASSERT_TRUE(Active());
+    TMDIChild* drawing = window;
+    for (int layer : {0, 17})
+        ASSERT_EQ(drawing->SC.AddLine(1, 1, 10, 10 + layer, 200, 10 + layer, layer, 1, 1), 0);
+    auto* page = drawing->findChild<QToolButton*>("PageChangeButton");
+    QTest::mouseClick(page, Qt::LeftButton);
+    ASSERT_EQ(drawing->SC.Layers().ExclusiveMode, 1);
+
+    const TFileBrowserRunner keptBrowser = SetFileBrowserRunner([&](const TFileBrowserRequest&) {
+        return TFileBrowserResult{true, jw, PathOf({})};
+    });
+    // The command has no menu item: the macro language starts it by name, through the dispatch.
+    frame->Commands->Run([](TFrameContext& f) { CommandActionExecute(f, "AddJwInportAction"); });
+    const TPoint at = drawing->SC.WorldToPixel(100, 100);
+    Click(Qt::LeftButton, {at.X, at.Y}); // read
+    Click(Qt::LeftButton, {at.X, at.Y}); // placed on the write layer
+    SetFileBrowserRunner(keptBrowser);
+    ASSERT_EQ(drawing->SC.GetLineCount(), 5);
+
+    Pick("FileNew1");
+    Pick("ShowWindowNext");
+    ASSERT_TRUE(PumpUntil([&] { return Active() == drawing; }));
+    EXPECT_EQ(drawing->SC.Layers().ExclusiveMode, 1);
+    ExpectOnlyTheWriteLayerShows(*drawing);
+
+    QTest::mouseClick(page, Qt::LeftButton);
+    ASSERT_EQ(page->text(), "A");
+    const TLayerTables& now = drawing->SC.Layers();
+    EXPECT_EQ(now.ShowGroup, file.ShowGroup);
+    EXPECT_EQ(now.SearchGroup, file.SearchGroup);
+    EXPECT_EQ(now.ShowLayer, file.ShowLayer);
+    EXPECT_EQ(now.SearchLayer, file.SearchLayer);
 }
 
 } // namespace

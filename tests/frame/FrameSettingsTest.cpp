@@ -39,6 +39,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -647,6 +648,48 @@ TEST_F(DocumentToolsTest, AnIntervalOfSecondsComesBackAsWholeMinutes) {
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->Timer1.interval(), c.minutes * 60000) << c.typed;
         EXPECT_TRUE(document->Timer1.isActive()) << c.typed;
+    }
+}
+
+// The next start takes the autosave interval the user chose last, whichever drawing's window
+// closes last: 60 s set in one drawing, then 300 s in another, the windows closed either way
+// round. A new drawing reads the settings as the next start does.
+TEST_F(DocumentToolsTest, TheIntervalChosenLastOutlivesTheWindowsClosedAfterIt) {
+    const auto choose = [this](const char* seconds) {
+        TInputBarRunner previous = SetInputBarRunner([&](const TInputBarRequest&) {
+            return TInputBarAnswer{1, seconds, false};
+        });
+        Frame().ActionNamed("SetTimerAction")->trigger();
+        SetInputBarRunner(previous);
+    };
+    const auto close = [this](TMDIChild* window) {
+        Frame().ActivateDocumentWindow(window);
+        ASSERT_TRUE(PumpUntil([&] { return Frame().ActiveDocument() == window; }));
+        Frame().ActionNamed("FileClose1")->trigger();
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<TMDIChild*>& open = Frame().Documents();
+            return std::find(open.begin(), open.end(), window) == open.end();
+        }));
+    };
+    for (const bool chosenLastClosesFirst : {true, false}) {
+        SCOPED_TRACE(chosenLastClosesFirst ? "the window chosen in last closes first"
+                                           : "the window chosen in last closes last");
+        ASSERT_TRUE(TIniFile(SettingsFilePath()).WriteInteger("File", "Timer", 10));
+        TMDIChild* first = document;
+        choose("60");
+        first->SC.Modified = true; // an edited start-up drawing stays beside a new one
+        Frame().ActionNamed("FileNew1")->trigger();
+        TMDIChild* second = Frame().ActiveDocument();
+        ASSERT_NE(second, first);
+        choose("300");
+        first->SC.Modified = false;
+        close(chosenLastClosesFirst ? second : first);
+        close(chosenLastClosesFirst ? first : second);
+        EXPECT_EQ(TIniFile(SettingsFilePath()).ReadInteger("File", "Timer", -1), 5);
+        Frame().ActionNamed("FileNew1")->trigger();
+        document = Frame().ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->Timer1.interval(), 300000);
     }
 }
 

@@ -40,6 +40,7 @@ const TName kNames[] = {
     {"lone surrogate", QString(QChar(0xD800)) + "a.KST", false},
     {"question mark", QStringLiteral("why?.KST"), true},
     {"backslash, a character of a name on this system", QStringLiteral("dwg\\plan.KST"), false},
+    {"byte-order mark at the start", QChar(0xFEFF) + QStringLiteral("plan.KST"), false},
 };
 
 TEST(PathForm, EveryNameComesBackAsItself) {
@@ -119,6 +120,7 @@ const TBytesName kBytesNames[] = {
     {"Latin-1 bytes", "", "caf\xE9.KST", QString::fromUtf8("caf\xEF\xBF\xBD.KST")},
     {"in a Shift-JIS folder", "\x90\x7D\x96\xCA", "plan.KST", QStringLiteral("plan.KST")},
     {"beside a UTF-8 name", "", "\x8C\x76\x89\xE6\xE2\x80\xA2.KST", QString()},
+    {"a byte-order mark after a raw byte", "", "\x8C\xEF\xBB\xBFplan.KST", QString()},
 };
 
 std::string Bytes(const QString& text) {
@@ -183,6 +185,33 @@ TEST(PathForm, ANameThatIsNoUtf8KeepsItsBytes) {
     }
     std::sort(forms.begin(), forms.end());
     EXPECT_EQ(std::unique(forms.begin(), forms.end()), forms.end()) << "one form per name";
+}
+
+// A byte-order mark (EF BB BF) is a character of a name wherever it stands, at the start of a
+// name or of a folder, after a raw byte, twice: each name by its bytes comes back as the same
+// bytes, and what a caption shows of it holds the mark.
+TEST(PathForm, AByteOrderMarkInANameKeepsItsBytes) {
+    const QChar mark(0xFEFF);
+    const struct {
+        const char* what;
+        std::string bytes;
+        QString shown; // null: not checked (a name of raw bytes shows as CP932)
+    } cases[] = {
+        {"at the start", "\xEF\xBB\xBFplan.KST", mark + QStringLiteral("plan.KST")},
+        {"alone", "\xEF\xBB\xBF", QString(mark)},
+        {"twice", "\xEF\xBB\xBF\xEF\xBB\xBFplan.KST", QString(mark) + mark + "plan.KST"},
+        {"after a folder", "dwg/\xEF\xBB\xBFplan.KST", QStringLiteral("dwg/") + mark + "plan.KST"},
+        {"after a raw byte", "\x8C\xEF\xBB\xBFplan.KST", QString()},
+        {"at the start of a folder above a Shift-JIS name",
+         "\xEF\xBB\xBFplans/\x8C\x76\x89\xE6.KST", mark + QStringLiteral("plans/計画.KST")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = PathFromSystemBytes(c.bytes);
+        EXPECT_EQ(SystemPathBytes(path), c.bytes) << c.what;
+        if (!c.shown.isNull()) {
+            EXPECT_EQ(PathToQString(path), c.shown) << c.what;
+        }
+    }
 }
 
 // A backslash the system gave is a character of the name; one written inside a drawing by
