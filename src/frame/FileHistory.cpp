@@ -34,12 +34,16 @@ std::vector<std::string> TFileHistory::SavedLines() const {
 }
 
 bool TFileHistory::Save() {
-    if (SaveTextFile(listFile_, SavedLines())) return true;
-    // A folder that cannot be written stays so: one message, not one per opened drawing.
-    if (!saveFailureShown_)
-        UserQuestions().ShowMessage("エラー", "履歴を保存できません", TMessageKind::Error);
-    saveFailureShown_ = true;
-    return false;
+    std::string reason;
+    const bool saved = SaveTextFile(listFile_, SavedLines(), reason);
+    // A folder that cannot be written stays so: one message, not one per opened drawing, until
+    // the list reaches its file again.
+    if (BeginsStringOfFailures(listFile_, saved))
+        UserQuestions().ShowMessage(QStringLiteral("エラー"),
+                                    QStringLiteral("履歴を保存できません\n%1\n%2")
+                                        .arg(PathToQString(listFile_), Cp932ToQString(reason)),
+                                    TMessageKind::Error);
+    return saved;
 }
 
 void TFileHistory::SetCurrentFile(const std::string& path) {

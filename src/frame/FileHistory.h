@@ -31,7 +31,8 @@ class TFileHistory {
     // a program that ends abruptly loses none of it.
     void SetCurrentFile(const std::string& path);
     // Writes the list to its file, the current file on top, through the file-replace save; false
-    // when it cannot be written (the message is shown the first time only).
+    // when it cannot be written. The message names the file and the system's reason, once for a
+    // string of failures of the file (NoteUnaskedSave's rule).
     bool Save();
 
     const std::vector<std::string>& Files() const { return files_; }
@@ -57,5 +58,4 @@ class TFileHistory {
     TClick click_;
     bool nameOnly_;
     std::vector<QAction*> items_;
-    bool saveFailureShown_ = false;
 };

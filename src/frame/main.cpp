@@ -10,10 +10,12 @@
 #include "platform/PathForm.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "platform/UserQuestions.h"
 
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -41,8 +43,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     case TSingleInstance::TRole::Failed:
-        std::fprintf(stderr, "korvelshaper: cannot make the lock file %s\n",
-                     qPrintable(instance.LockFileName()));
+        // Started from a desktop menu, nobody reads stderr: the box says why nothing opens.
+        std::fprintf(stderr, "korvelshaper: cannot make the lock file %s: %s\n",
+                     qPrintable(instance.LockFileName()), std::strerror(instance.LockError()));
+        UserQuestions().ShowMessage(QStringLiteral("エラー"), instance.LockFailureText(),
+                                    TMessageKind::Error);
         return 1;
     case TSingleInstance::TRole::Primary:
         if (!instance.Listening())

@@ -289,15 +289,25 @@ TIniFile ValueFile() {
     if (!file.WriteError().empty()) message += Cp932Literal("：") + file.WriteError();
     m.MacroError(message);
 }
+// A key the value file cannot hold is the program's mistake, not the file's: the run ends naming
+// the key, before the file is touched.
+void CheckValueKey(TMacro& m, const std::string& key) {
+    if (TIniFile::KeyFits(key)) return;
+    m.MacroError(Cp932Literal("値の名前 \"") + key +
+                 Cp932Literal("\" は使えません（空の名前、\"=\" を含む名前、\";\" か \"[\" で始まる"
+                              "名前は保存できません）"));
+}
 void SaveToVal(TMacro& m) {
     const std::string key = Text(m);
     const float x = static_cast<float>(Number(m));
+    CheckValueKey(m, key);
     TIniFile file = ValueFile();
     if (!file.WriteFloat("VAL", key, x)) ValueNotKept(m, file);
 }
 void SaveToText(TMacro& m) {
     const std::string key = Text(m);
     const std::string text = Text(m);
+    CheckValueKey(m, key);
     TIniFile file = ValueFile();
     if (!file.WriteString("TEXT", key, text)) ValueNotKept(m, file);
 }

@@ -213,6 +213,10 @@ void SetValueInLines(std::vector<std::string>& lines, std::string_view section,
 
 } // namespace
 
+bool TIniFile::KeyFits(std::string_view key) {
+    return ValidKey(Trim(key));
+}
+
 bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const std::pair<std::string, std::string> entry{std::string(key), std::string(value)};
     return WriteStrings(section, {&entry, 1});
@@ -224,7 +228,7 @@ bool TIniFile::WriteStrings(std::string_view section,
     writeError_.clear();
     if (!ValidSection(section)) return false;
     for (const auto& [key, value] : entries)
-        if (!ValidKey(Trim(key)) || HasLineBreak(value)) return false;
+        if (!KeyFits(key) || HasLineBreak(value)) return false;
     std::vector<std::string> lines;
     if (!LoadLinesForWrite(lines)) return false;
     for (const auto& [key, value] : entries)

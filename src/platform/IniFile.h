@@ -49,6 +49,11 @@ class TIniFile {
     bool WriteStrings(std::string_view section,
                       std::span<const std::pair<std::string, std::string>> entries);
 
+    // Whether the format can hold key as a key's name, its outer blanks taken off as every write
+    // takes them: not empty, no line break nor '=', not beginning with ';' or '[', not ending
+    // with the lead byte of a double-byte pair.
+    static bool KeyFits(std::string_view key);
+
     // The keys of the section in file order (empty when the section is missing).
     std::vector<std::string> ReadSection(std::string_view section) const;
     // A section exists when it holds at least one key.

@@ -21,7 +21,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -217,22 +216,22 @@ void TPrinter::NewPage() {
 }
 
 // The painter's end writes the job out, on a thread that has the writer to itself until then.
+// Qt's PDF engine reports every end as a success whatever its writes met: what tells whether the
+// job was written is the job's file, which kept the first write it refused.
 void TPrinter::StartWriting() {
     canvas_.SetPainter(nullptr);
-    writing_ =
-        std::async(std::launch::async, [painter = std::move(painter_)] { return painter->end(); });
+    writing_ = std::async(std::launch::async, [painter = std::move(painter_)] { painter->end(); });
 }
 
 void TPrinter::AwaitWriting() const {
     if (writing_.valid()) writing_.wait();
 }
 
-// Once the last job is written out, its writer and file go; whether the painter ended.
-bool TPrinter::Settle() {
-    if (!writing_.valid()) return false;
-    const bool ended = writing_.get();
+// Once the last job is written out, its writer goes.
+void TPrinter::Settle() {
+    if (!writing_.valid()) return;
+    writing_.get();
     writer_.reset();
-    return ended;
 }
 
 // The job's files go at once: the temporary's name is unlinked while the writing, which cannot be
@@ -252,11 +251,11 @@ TJobEnd TPrinter::EndDoc(const std::function<bool()>& stop) {
         }
     }
     // A job cut short (a disk that filled) goes neither to its PDF name nor to lp.
-    const bool ended = Settle();
-    bool done = ended && job_->Commit();
+    Settle();
+    bool done = job_->Commit();
     if (!done)
         Report(QStringLiteral("印刷を完了できません。\n%1 に書き込めません。\n%2")
-                   .arg(JobPlace(), Cp932ToQString(ErrorText(ended ? job_->Error() : EIO))));
+                   .arg(JobPlace(), Cp932ToQString(ErrorText(job_->Error()))));
     job_.reset();
     if (done && !queue_.isEmpty()) {
         const QString spooled = spool_->fileName();

@@ -86,7 +86,7 @@ class TPrinter : public TPrintPage {
   private:
     void StartWriting();
     void AwaitWriting() const;
-    bool Settle();
+    void Settle();
     bool OpenSpool();
     QString JobPlace() const;
     void Discard();
@@ -103,10 +103,9 @@ class TPrinter : public TPrintPage {
     QString pdfFile_;
     QString queue_; // the CUPS queue of the running job, empty for PDF
     TVectorCanvas canvas_;
-    // The end of the last job being written out (whether the painter ended); it has the writer
-    // and the job's file to itself until it is done. Declared after them, so that it is waited
-    // for before they go.
-    std::future<bool> writing_;
+    // The end of the last job being written out; it has the writer and the job's file to itself
+    // until it is done. Declared after them, so that it is waited for before they go.
+    std::future<void> writing_;
 };
 
 // The system's printer set-up dialog on the printer: the CUPS printers and "Print to File (PDF)",

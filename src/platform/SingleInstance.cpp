@@ -2,6 +2,8 @@
 // byte ('P' a path, 'R' come to the front), a 4-byte big-endian length and that many bytes; the
 // receiver answers each complete message with one byte 'A' after it has handled it.
 #include "platform/SingleInstance.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -53,6 +56,14 @@ bool WriteAndWaitForAck(QLocalSocket& socket, const QByteArray& message, QDeadli
     return socket.getChar(&answer) && answer == kAcknowledge;
 }
 
+// The errno of a lock that could not be made: the lock gives up at the call that failed (the
+// file's creation, or its write on a full disk), whose errno is the reason; a refusal with no
+// errno left is a permission's when the lock says so.
+int LockFailureReason(QLockFile::LockError error, int callError) {
+    if (callError != 0) return callError;
+    return error == QLockFile::PermissionError ? EACCES : EIO;
+}
+
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& name)
@@ -71,8 +82,12 @@ TSingleInstance::TRole TSingleInstance::Start() {
     // A running program may hold the lock for days, so age makes no lock stale; a lock whose
     // process is gone is, and tryLock recognises it by the process id written in it.
     lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0))
-        return lock_->error() == QLockFile::LockFailedError ? TRole::Secondary : TRole::Failed;
+    errno = 0;
+    if (!lock_->tryLock(0)) {
+        if (lock_->error() == QLockFile::LockFailedError) return TRole::Secondary;
+        lockError_ = LockFailureReason(lock_->error(), errno);
+        return TRole::Failed;
+    }
     // Whatever socket is left there belongs to a program that no longer runs. Without a
     // socket (a runtime folder that cannot hold one) the program still runs; later starts then
     // cannot reach it.
@@ -80,6 +95,12 @@ TSingleInstance::TRole TSingleInstance::Start() {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(serverName_);
     return TRole::Primary;
+}
+
+QString TSingleInstance::LockFailureText() const {
+    return QStringLiteral(
+               "KorvelShaper を起動できません。\nロックファイル %1 を作成できません。\n%2")
+        .arg(lockFileName_, Cp932ToQString(ErrorText(lockError_)));
 }
 
 bool TSingleInstance::Send(const std::vector<std::string>& paths, bool raise, int timeoutMs) {

@@ -48,6 +48,10 @@ class TSingleInstance : public QObject {
     std::function<void()> OnRaise;
 
     QString LockFileName() const { return lockFileName_; }
+    // Failed: the system's error number of the lock file's making, and the message that tells
+    // the user the program cannot start, naming the lock file and the system's reason.
+    int LockError() const { return lockError_; }
+    QString LockFailureText() const;
     QString ServerName() const { return serverName_; }
 
   private:
@@ -58,5 +62,6 @@ class TSingleInstance : public QObject {
     QString lockFileName_;
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
+    int lockError_ = 0;
     QLocalServer server_;
 };

@@ -371,3 +371,8 @@ bool LoadUserTextFile(const std::string& path, std::vector<std::string>& lines) 
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines) {
     return SaveFileBytes(path, JoinLines(lines));
 }
+
+bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines,
+                  std::string& error) {
+    return SaveFileBytes(path, JoinLines(lines), error);
+}

@@ -90,3 +90,6 @@ bool LoadUserTextBytes(const std::string& path, std::string& bytes);
 bool LoadUserProgramBytes(const std::string& path, std::string& bytes);
 bool LoadUserTextFile(const std::string& path, std::vector<std::string>& lines);
 bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines);
+// The same; on failure `error` holds the system's reason (CP932).
+bool SaveTextFile(const std::string& path, const std::vector<std::string>& lines,
+                  std::string& error);

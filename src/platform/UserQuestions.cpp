@@ -10,7 +10,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <atomic>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -127,18 +128,34 @@ bool AskOverwrite(std::string_view path) {
 
 namespace {
 
-// Set before the box opens: the writes made while it is open belong to the string it tells of.
-std::atomic<bool> unaskedSaveFailureTold{false};
+// The files whose string of failures the user has been told of. A file is set before its box
+// opens, so the writes made while the box is open belong to the string it tells of; another
+// file's failure is told all the same.
+struct TToldFailures {
+    std::mutex Lock;
+    std::set<std::string> Paths;
+};
+
+TToldFailures& ToldFailures() {
+    static TToldFailures told;
+    return told;
+}
 
 } // namespace
 
+bool BeginsStringOfFailures(const std::string& path, bool saved) {
+    TToldFailures& told = ToldFailures();
+    const std::lock_guard lock(told.Lock);
+    if (saved) {
+        told.Paths.erase(path);
+        return false;
+    }
+    return told.Paths.insert(path).second;
+}
+
 void NoteUnaskedSave(const std::string& path, bool saved, const std::string& reason,
                      const QString& contents) {
-    if (saved) {
-        unaskedSaveFailureTold = false;
-        return;
-    }
-    if (unaskedSaveFailureTold.exchange(true)) return;
+    if (!BeginsStringOfFailures(path, saved)) return;
     UserQuestions().ShowMessage(QStringLiteral("エラー"), SaveFailedText(path, reason, contents),
                                 TMessageKind::Error);
 }

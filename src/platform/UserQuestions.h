@@ -44,11 +44,15 @@ bool AskOverwrite(std::string_view path);
 // The outcome of a save the program makes on its own account, which no command of the user asked
 // for (the settings, the side file of a picture copy): the caller goes on either way, so the user
 // is told of a failure here, with the file and the system's reason (CP932) in the message of a
-// failed save, `contents` naming what the file holds. Once for a string of failures: a frame that
-// closes writes its settings key by key, and a full disk refuses every one of them; a save that
-// succeeds ends the string.
+// failed save, `contents` naming what the file holds. Once for a string of failures of that file:
+// a frame that closes writes its settings key by key, and a full disk refuses every one of them;
+// a save of the file that succeeds ends its string. A failure of another file is told still.
 void NoteUnaskedSave(const std::string& path, bool saved, const std::string& reason,
                      const QString& contents = {});
+// Whether a save's outcome begins a string of failures of the file at path, for a caller that
+// words its own message: true at the first failure after a success (or ever), false otherwise.
+// NoteUnaskedSave tells exactly these.
+bool BeginsStringOfFailures(const std::string& path, bool saved);
 
 // Installs an implementation for the lifetime of this object.
 class TUserQuestionsInstaller {

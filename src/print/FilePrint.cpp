@@ -47,6 +47,20 @@ void ShowDrawing(TMDIChild& window) {
     window.PresentControl();
 }
 
+// The status after a print, as the job ended: a job refused or failed (its message said why) or
+// stopped by Esc is never reported as sent.
+QString JobEndStatus(TJobEnd end) {
+    switch (end) {
+    case TJobEnd::Sent:
+        return QStringLiteral("【印刷データ送信完了】編集できます。");
+    case TJobEnd::Stopped:
+        return QStringLiteral("【データ転送処理は中止されました】編集できます。");
+    case TJobEnd::Failed:
+        break;
+    }
+    return QStringLiteral("【印刷できませんでした】編集できます。");
+}
+
 // The page setup filled from the window as the frame stands.
 TPrinterSetupDlg PageSetupOf(const TMDIChild& window) {
     const TScaleCanvas& sc = window.SC;
@@ -292,9 +306,7 @@ void TFilePrint::Print(TCommandKit& kit, TMDIChild& window) {
                                         TMessageKind::Error);
         }
     }
-    // A job refused or failed (its message said why) is not reported as sent.
-    SetStatusPanel(end == TJobEnd::Failed ? QStringLiteral("【印刷できませんでした】編集できます。")
-                                          : QStringLiteral("【印刷データ送信完了】編集できます。"));
+    SetStatusPanel(JobEndStatus(end));
     window.Printing = false;
     kit.Doc.ShowStepPrompt();
     kit.Doc.SetEscEnabled(false);

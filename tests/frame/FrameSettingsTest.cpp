@@ -11,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
@@ -228,6 +229,29 @@ TEST_F(FrameSettingsTest, RecentListBlockInItsMenu) {
         EXPECT_EQ(history.Items()[0]->text(), "&1 m10");
         EXPECT_EQ(history.Items()[9]->text(), "&10 m1");
     }
+}
+
+// A list file that cannot be written is told with the file and the system's reason, once for a
+// string of failures, however many drawings are opened meanwhile; once the list reaches its file
+// again, the next failure is told again.
+TEST_F(FrameSettingsTest, AListThatCannotBeSavedIsToldWithItsFileAndReason) {
+    const std::string file = ProgramFolder() + "Blocked.ini";
+    const QString folderInItsPlace = PathToQString(file);
+    ASSERT_TRUE(QDir().mkdir(folderInItsPlace));
+    TFileHistory history(9, file, nullptr, nullptr, nullptr, false);
+    history.SetCurrentFile("/plans/a.KST");
+    history.SetCurrentFile("/plans/b.KST");
+    const QString told =
+        "履歴を保存できません\n" + folderInItsPlace + "\n" + Cp932ToQString(ErrorText(EISDIR));
+    EXPECT_EQ(questions.Texts(), std::vector<QString>{told});
+
+    ASSERT_TRUE(QDir().rmdir(folderInItsPlace));
+    history.SetCurrentFile("/plans/c.KST");
+    ASSERT_TRUE(QFile::remove(folderInItsPlace)) << "the list reached its file";
+    ASSERT_TRUE(QDir().mkdir(folderInItsPlace));
+    history.SetCurrentFile("/plans/d.KST");
+    EXPECT_EQ(questions.Texts(), (std::vector<QString>{told, told}));
+    ASSERT_TRUE(QDir().rmdir(folderInItsPlace));
 }
 
 TEST_F(FrameSettingsTest, PanAndZoomSteps) {

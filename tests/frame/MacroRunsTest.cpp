@@ -8,7 +8,9 @@
 #include "frame/FileHistory.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
@@ -26,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -241,3 +246,44 @@ TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
 }
 
 } // namespace
+
+namespace {
+
+// A disk with no room left, for every save through the file-replace routine while it lives.
+struct TFullDisk {
+    TFullDisk() {
+        SetReplaceFileCalls(
+            {.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; }});
+    }
+    ~TFullDisk() { SetReplaceFileCalls({}); }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+};
+
+} // namespace
+
+// On a full disk a run's log cannot be written, and neither can the settings the closing frame
+// writes: each file's failure is its own, so the user hears of both, the log first.
+TEST_F(MacroRunsTest, ALogNotWrittenLeavesTheSettingsFailureToldAtTheClose) {
+    const std::string program = Write("line.txt", "print 1\nadd_line(0, 0, 10, 0)");
+    const std::string settings = SettingsFilePath();
+    const std::string log = ProgramFolder() + kMacroLogName;
+    const auto toldOf = [this](const std::string& what, const std::string& path) {
+        const QString head = QString::fromStdString(what) + "を " + Cp932ToQString(path) +
+                             " に保存できませんでした。\n" + Cp932ToQString(ErrorText(ENOSPC));
+        const std::vector<QString> texts = questions.Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const QString& text) { return text.startsWith(head); });
+    };
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        const TFullDisk full;
+        frame.ExecuteMacroFile(program);
+        EXPECT_EQ(toldOf("マクロのログ", log), 1);
+        questions.DefaultAnswer = mrNo; // the drawing the run changed is not kept
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_EQ(toldOf("マクロのログ", log), 1);
+    EXPECT_EQ(toldOf("設定", settings), 1);
+}

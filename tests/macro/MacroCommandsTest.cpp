@@ -412,6 +412,31 @@ TEST(MacroCommands, AValueTheFileCannotTakeEndsTheRun) {
     EXPECT_EQ(TIniFile(values).ReadString("VAL", "w", ""), "1");
 }
 
+// A key the value file cannot hold is the program's mistake: the run ends naming the key, before
+// the statements after it, and the value file keeps what it held.
+TEST(MacroCommands, AKeyTheValueFileCannotHoldEndsTheRunNamingTheKey) {
+    const std::string values = ProgramFolder() + kMacroValueFileName;
+    ASSERT_TRUE(TIniFile(values).WriteString("VAL", "w", "1"));
+    std::string before;
+    ASSERT_TRUE(LoadFileBytes(values, before));
+    for (const std::string key : {"", "  ", "a=b", ";a", "[a"}) {
+        for (const std::string& call :
+             {"save_to_val(\"" + key + "\", 2)", "save_to_text(\"" + key + "\", \"壁\")"}) {
+            SCOPED_TRACE(call);
+            TCommandsFixture f;
+            EXPECT_EQ(
+                f.Error(call + "\nadd_line(0, 0, 1, 1)"),
+                "値の名前 \"" + key +
+                    "\" は使えません（空の名前、\"=\" を含む名前、\";\" か \"[\" で始まる名前は"
+                    "保存できません）");
+            EXPECT_EQ(f.sc.GetLineCount(), 0);
+        }
+    }
+    std::string after;
+    ASSERT_TRUE(LoadFileBytes(values, after));
+    EXPECT_EQ(after, before);
+}
+
 // add_text_from_file reads the user's text file as the macro files are read: UTF-8 when it
 // carries the mark or is valid UTF-8 beyond ASCII, CP932 otherwise; the texts are model bytes.
 TEST(MacroCommands, TextFromAFileReadsUtf8OrCp932) {

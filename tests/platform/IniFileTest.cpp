@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,26 +234,30 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndFailedWritesReport) {
 }
 
 // A file that cannot be written is told to the user (the program's settings: nobody else would
-// hear of it) once for a string of failures, with the file and the system's reason; a write that
-// reaches its file ends the string. A caller who tells itself hears of it through the result and
-// WriteError alone.
+// hear of it) once for a string of failures of that file, with the file and the system's reason;
+// a write that reaches that file ends the string, while another file's does not. A caller who
+// tells itself hears of it through the result and WriteError alone.
 TEST_F(IniFileTest, FailedWritesAreToldOnceAStringUnlessTheCallerTells) {
+    const QString missingFolder = dir.filePath("no/such/folder");
     const QString folderInItsPlace = dir.filePath("folder.ini");
-    ASSERT_TRUE(QDir().mkdir(folderInItsPlace));
     struct TCase {
         const char* Name;
         std::string Path;
+        std::function<void()> Break, Mend;
         int Reason;
         const char* After; // what the message adds
     } const cases[] = {
-        {"a missing folder", QStringToCp932(dir.filePath("no/such/folder/x.ini")), ENOENT, ""},
-        {"a folder in the file's place", QStringToCp932(folderInItsPlace), EISDIR,
-         "\n元のファイルは変更されていません。"},
+        {"a missing folder", QStringToCp932(missingFolder + "/x.ini"),
+         [&] { QDir(dir.filePath("no")).removeRecursively(); },
+         [&] { QDir().mkpath(missingFolder); }, ENOENT, ""},
+        {"a folder in the file's place", QStringToCp932(folderInItsPlace),
+         [&] { QFile::remove(folderInItsPlace), QDir().mkdir(folderInItsPlace); },
+         [&] { QDir().rmdir(folderInItsPlace); }, EISDIR, "\n元のファイルは変更されていません。"},
     };
     TIniFile good(Path());
     for (const TCase& c : cases) {
         TScriptedQuestions questions;
-        ASSERT_TRUE(good.WriteInteger("A", "X", 1)) << c.Name; // ends an earlier string
+        c.Break();
         TIniFile quiet(c.Path, TIniFile::TFailures::CallerTells);
         EXPECT_FALSE(quiet.WriteInteger("Child", "Width", 1)) << c.Name;
         EXPECT_EQ(quiet.WriteError(), ErrorText(c.Reason)) << c.Name;
@@ -263,11 +268,18 @@ TEST_F(IniFileTest, FailedWritesAreToldOnceAStringUnlessTheCallerTells) {
         EXPECT_FALSE(told.WriteStrings(
             "Child", std::vector<std::pair<std::string, std::string>>{{"Height", "2"}}))
             << c.Name;
-        ASSERT_TRUE(good.WriteInteger("A", "X", 2)) << c.Name;
+        ASSERT_TRUE(good.WriteInteger("A", "X", 2)) << c.Name; // another file's string
         EXPECT_FALSE(told.WriteBool("Child", "Shown", true)) << c.Name;
         const QString text = "設定を " + Cp932ToQString(c.Path) + " に保存できませんでした。\n" +
                              Cp932ToQString(ErrorText(c.Reason)) + QString::fromUtf8(c.After);
+        EXPECT_EQ(questions.Texts(), std::vector<QString>{text}) << c.Name;
+
+        c.Mend();
+        ASSERT_TRUE(told.WriteBool("Child", "Shown", true)) << c.Name; // ends the string
+        c.Break();
+        EXPECT_FALSE(told.WriteBool("Child", "Shown", false)) << c.Name;
         EXPECT_EQ(questions.Texts(), (std::vector<QString>{text, text})) << c.Name;
+        c.Mend();
     }
 }
 

@@ -1,6 +1,8 @@
 // The single running program: the first start holds the lock and listens, a later one hands its
 // paths over one message each and in order; a lock or socket of a crashed run is no obstacle.
 #include "platform/SingleInstance.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -46,6 +52,63 @@ class SingleInstanceTest : public ::testing::Test {
     QTemporaryDir folder_;
     QString previous_;
 };
+
+// The process's file size limit at `bytes` while it lives, a write past it refused with EFBIG (as
+// a full disk refuses one with ENOSPC) instead of ending the process.
+class TFileSizeLimit {
+  public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
+};
+
+// A lock file that cannot be made fails the start with the system's reason, and the message for
+// the user names the file and that reason: a file where the program folder should be, and a disk
+// that refuses the lock's write (the file size limit standing in for a full disk). No lock stays.
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeFailsWithTheSystemsReason) {
+    QFile blocker(folder_.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        const char* Name;
+        QString Folder;
+        bool NoRoom;
+        int Reason;
+    } cases[] = {
+        {"a file in the folder's place", folder_.filePath("blocker/KorvelShaper"), false, ENOTDIR},
+        {"no room for the lock's write", folder_.filePath("full"), true, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetProgramFolder(c.Folder);
+        TSingleInstance instance("KsTest");
+        TSingleInstance::TRole role;
+        {
+            std::optional<TFileSizeLimit> full;
+            if (c.NoRoom) full.emplace(0);
+            role = instance.Start();
+        }
+        EXPECT_EQ(role, TSingleInstance::TRole::Failed);
+        EXPECT_EQ(instance.LockError(), c.Reason);
+        EXPECT_EQ(instance.LockFailureText(),
+                  "KorvelShaper を起動できません。\nロックファイル " + instance.LockFileName() +
+                      " を作成できません。\n" + Cp932ToQString(ErrorText(c.Reason)));
+        EXPECT_FALSE(QFile::exists(instance.LockFileName()));
+    }
+}
 
 TEST_F(SingleInstanceTest, SecondStartHandsOverEachPathInOrderThenRaises) {
     TSingleInstance primary("KsTest");

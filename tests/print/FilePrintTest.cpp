@@ -37,9 +37,11 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <sys/mount.h>
@@ -443,6 +445,50 @@ TEST(FilePrint, AGreyJobIsAskedOfTheQueue) {
         QFile runs(lp.Runs());
         ASSERT_TRUE(runs.open(QIODevice::ReadOnly)) << "lp was not run";
         EXPECT_EQ(runs.readAll().contains("print-color-mode=monochrome"), grey);
+    }
+}
+
+// The user's answer to the print's question: Yes, and Esc held down from then on.
+class TYesThenEsc : public TScriptedQuestions {
+  public:
+    explicit TYesThenEsc(TScriptedEscPoller& esc) : esc_(esc) {}
+    int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override {
+        esc_.EscAfter(0);
+        return TScriptedQuestions::AskYesNo(caption, text, kind);
+    }
+
+  private:
+    TScriptedEscPoller& esc_;
+};
+
+// Esc during a print stops the job, to a PDF or to a queue: nothing reaches the PDF's name or
+// lp, and the box and the status bar say the transfer was stopped, never that it was sent.
+TEST(FilePrint, EscDuringThePrintIsToldAsStopped) {
+    for (const bool queue : {false, true}) {
+        SCOPED_TRACE(queue ? "to a queue" : "to a PDF");
+        std::optional<TPrivateCups> cups;
+        if (queue) {
+            cups.emplace();
+            if (!cups->Running()) {
+                std::fprintf(stderr, "no queue case: %s\n", qPrintable(cups->Problem()));
+                continue;
+            }
+        }
+        FilePrintFixture f;
+        if (queue) {
+            f.printer.SetPdfFile(QString());
+            f.printer.Device().setPrinterName(TPrivateCups::Queue());
+        }
+        const TNotingLp lp;
+        TScriptedEscPoller esc;
+        TYesThenEsc answers(esc);
+        f.PrintALine();
+        EXPECT_EQ(answers.Texts(), (std::vector<QString>{kAsk, "データ転送処理は中止されました"}));
+        EXPECT_EQ(f.frame.status[0], "【データ転送処理は中止されました】編集できます。");
+        EXPECT_EQ(f.frame.prompt, kCommandPrompt);
+        EXPECT_FALSE(f.window->Printing);
+        EXPECT_FALSE(QFile::exists(f.Pdf("print")));
+        EXPECT_FALSE(QFile::exists(lp.Runs())) << "lp was run";
     }
 }
 
