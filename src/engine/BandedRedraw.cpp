@@ -68,14 +68,23 @@ TBandedBackBuffer::~TBandedBackBuffer() {
 void TBandedBackBuffer::Finish() {
     if (!active_) return;
     active_ = false;
-    TBandedCanvas* canvas = activeCanvas;
-    activeOwner = nullptr;
-    activeCanvas = nullptr;
-    canvas->Finish();
+    // The banded canvas stands in until the bands have ended: what the last wait's poll draws
+    // on the back buffer goes to them, and no redraw begins on it within that poll.
+    struct TEnd {
+        ~TEnd() {
+            activeOwner = nullptr;
+            activeCanvas = nullptr;
+        }
+    } end;
+    activeCanvas->Finish();
 }
 
 TDrawCanvas* ActiveBandedBackBuffer(const TScaleCanvas& sc) {
     return activeOwner == &sc ? activeCanvas : nullptr;
+}
+
+void WaitForBandsBetweenShapes(const TScaleCanvas& sc) {
+    if (activeOwner == &sc) activeCanvas->WaitBetweenShapes();
 }
 
 void ForgetBandedRedraw(const TScaleCanvas& sc) {

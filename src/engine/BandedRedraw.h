@@ -32,5 +32,10 @@ class TBandedBackBuffer {
 // The banded canvas standing in for sc's back buffer on this thread, or null.
 TDrawCanvas* ActiveBandedBackBuffer(const TScaleCanvas& sc);
 
+// A redraw of sc in bands between two shapes, where it draws nothing: the only place, with the
+// end, where it waits for the bands with the Esc poll, whose pumps could change the shape being
+// drawn (see TBandedCanvas::WaitBetweenShapes).
+void WaitForBandsBetweenShapes(const TScaleCanvas& sc);
+
 // Ends the bands of a canvas that ends.
 void ForgetBandedRedraw(const TScaleCanvas& sc);

@@ -244,6 +244,9 @@ void TScaleCanvas::SelectTextKind(int kind) {
 // Here, below the shapes' redraw, since the banded back buffer's waits poll it too.
 bool TScaleCanvas::CheckEsc() {
     if (ESC) return true;
-    if (ESCOK && EscPressed()) ESC = true;
+    // Every pass checks before each shape, where no shape is being drawn: a redraw in bands
+    // waits here for bands that have fallen behind.
+    WaitForBandsBetweenShapes(*this);
+    if (ESCOK && !ESC && EscPressed()) ESC = true;
     return ESC;
 }

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -152,19 +153,32 @@ TKsMainForm::TKsMainForm(std::vector<std::string> commandLine, QWidget* parent)
 }
 
 TKsMainForm::~TKsMainForm() {
+    // Once the frame begins to go nothing reaches it. The globals stop naming it, no input,
+    // signal or timer comes to it, and what could still call it (the document windows, the
+    // dialogs it holds) goes now, while the whole frame stands: left to Qt, they would go in the
+    // base class's destructor, after this part of the frame and its members had gone.
+    if (KsMainForm == this) KsMainForm = nullptr;
+    if (DocumentFrame() == this) SetDocumentFrame(nullptr);
     qApp->removeEventFilter(this);
     QObject::disconnect(focusConnection_);
-    QObject::disconnect(MDIClient, nullptr, this, nullptr);
-    // Document windows talk to the frame while they go.
-    for (TMDIChild* document : documents_)
-        document->Timer1.stop();
-    // The dialog goes before the choice it shows.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* part : findChildren<QObject*>())
+        QObject::disconnect(part, nullptr, this, nullptr);
+    resizeEnd_->stop();
+    handedOver_.clear();
+    // A document window goes with its canvas, whose band threads end with it. Those the exit
+    // closed are still here, waiting for the event loop to delete them.
+    for (QMdiSubWindow* window : MDIClient->findChildren<QMdiSubWindow*>())
+        delete window;
+    documents_.clear();
+    activeDocument_ = nullptr;
+    // The dialogs, the brush dialog before the choice it shows.
     delete BmpBrushDlg;
     BmpBrushDlg = nullptr;
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        delete dialog;
     if (&BmpBrushChoice() == BrushChoice.get()) SetBmpBrushChoice(nullptr);
     if (PrintServices().Printer == Printer.get()) PrintServices() = {};
-    if (DocumentFrame() == this) SetDocumentFrame(nullptr);
-    if (KsMainForm == this) KsMainForm = nullptr;
 }
 
 // --- Actions ---------------------------------------------------------------------------------

@@ -63,6 +63,14 @@ int main(int argc, char** argv) {
     InstallTypedDisplacement();
     RegisterInterruptTools();
     TKsMainForm frame(arguments);
+    // Later starts reach the frame only while it stands: the server outlives it.
+    struct TFrameReachable {
+        TSingleInstance& Instance;
+        ~TFrameReachable() {
+            Instance.OnPath = nullptr;
+            Instance.OnRaise = nullptr;
+        }
+    } reachable{instance};
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };
     if (frame.Bounds().WindowState > 0)

@@ -34,6 +34,10 @@ constexpr size_t kBlockCommands = 16384, kBlockPoints = 65536, kBlockText = 2621
 // Esc stops a redraw as soon whether the bands are quick or starved of the processor.
 constexpr std::chrono::milliseconds kStopPollPace{20};
 
+// A full block waits for its slot within the drawing calls, without a poll, only at this many
+// times its size: until then it grows, and the caller's next pause waits, polling.
+constexpr size_t kOverfullBlocks = 4;
+
 std::mutex bandHookMutex;
 std::function<void()>& BandHook() {
     static std::function<void()> hook;
@@ -143,10 +147,11 @@ struct TBandedCanvas::TBlock {
     std::vector<TRect> Rects;
     std::vector<std::function<void(TDrawCanvas&)>> Paints;
 
-    bool Full() const {
-        return Commands.size() >= kBlockCommands || Points.size() >= kBlockPoints ||
-               Texts.size() >= kBlockText || Bitmaps.size() >= kBlockBitmaps ||
-               Paints.size() >= kBlockPaints;
+    // Full at size 1; beyond its size at a larger one.
+    bool Full(size_t size = 1) const {
+        return Commands.size() >= size * kBlockCommands || Points.size() >= size * kBlockPoints ||
+               Texts.size() >= size * kBlockText || Bitmaps.size() >= size * kBlockBitmaps ||
+               Paints.size() >= size * kBlockPaints;
     }
     bool Empty() const { return Commands.empty(); }
     void Clear() {
@@ -276,6 +281,11 @@ class TBandedCanvas::TWorkers {
         slots_[slot]->Clear();
         return slots_[slot].get();
     }
+    // Whether Free would give the next block at once once this one is handed.
+    bool NextSlotFree() {
+        std::lock_guard lock(mutex_);
+        return remaining_[size_t((handed_ + 1) % kDepth)] == 0;
+    }
     // Hands the block Free gave to the bands.
     void Hand() {
         {
@@ -292,6 +302,12 @@ class TBandedCanvas::TWorkers {
         if (!WaitDone(lock, stop, [&] { return AllDrawn(); })) return false;
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
         return true;
+    }
+    // Waits, without a stop, for every band to draw every block handed; what a band threw stays
+    // for the wait that asks.
+    void AwaitDrawn() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return AllDrawn(); });
     }
     // Whether every band has left every block handed, without waiting.
     bool Ended() {
@@ -442,7 +458,16 @@ void TBandedCanvas::Begin(int bands, TStop stop) {
 
 void TBandedCanvas::Finish() {
     if (!Active()) return;
+    struct TEnd {
+        TBandedCanvas& Canvas;
+        ~TEnd() { Canvas.GiveStateBack(); }
+    } end{*this};
+    if (!stopped_) DrawAllKept();
+}
+
+void TBandedCanvas::GiveStateBack() {
     bands_ = 0;
+    keeping_ = nullptr;
     direct_.Pen = Pen;
     direct_.Brush = Brush;
     direct_.Font = Font;
@@ -452,25 +477,76 @@ void TBandedCanvas::Finish() {
         direct_.SetClipRect(*clipRect_);
     else
         direct_.ClearClipRect();
-    if (!stopped_) {
-        if (!keeping_->Empty()) workers_->Hand();
-        if (!workers_->Wait(stop_.Asked)) Stop();
-    }
-    keeping_ = nullptr;
+}
+
+template <class Wait> bool TBandedCanvas::Polled(Wait wait) {
+    if (!between_) between_ = std::make_unique<TBlock>();
+    struct TEnd {
+        TBandedCanvas& Canvas;
+        TBlock* Kept;
+        ~TEnd() {
+            Canvas.waiting_ = false;
+            Canvas.keeping_ = Kept;
+        }
+    } end{*this, keeping_};
+    keeping_ = between_.get();
+    waiting_ = true;
+    return wait();
+}
+
+void TBandedCanvas::KeepInto(TBlock* block) {
+    keeping_ = block;
+    if (!between_ || between_->Empty()) return;
+    std::swap(*keeping_, *between_);
+    between_->Clear();
 }
 
 void TBandedCanvas::Hand() {
     if (stopped_) return keeping_->Clear();
+    // Within a wait's poll no wait starts: the block grows until the wait has ended.
+    if (waiting_) return;
+    if (!workers_->NextSlotFree() && !keeping_->Full(kOverfullBlocks)) return;
     workers_->Hand();
-    keeping_ = workers_->Free(stop_.Asked);
-    if (!keeping_) Stop();
+    KeepInto(workers_->Free({}));
+}
+
+void TBandedCanvas::WaitBetweenShapes() {
+    if (!Active() || stopped_ || waiting_ || !keeping_->Full()) return;
+    workers_->Hand();
+    keeping_ = nullptr;
+    TBlock* free = nullptr;
+    if (!Polled([&] { return (free = workers_->Free(stop_.Asked)) != nullptr; })) return Stop();
+    KeepInto(free);
+}
+
+void TBandedCanvas::DrawAllKept() {
+    for (;;) {
+        if (!keeping_->Empty()) {
+            workers_->Hand();
+            keeping_ = nullptr;
+        }
+        bool drawn = false;
+        try {
+            drawn = Polled([this] { return workers_->Wait(stop_.Asked); });
+        } catch (...) {
+            KeepInto(keeping_ ? keeping_ : workers_->Free({}));
+            throw;
+        }
+        if (!drawn) return Stop();
+        // Every block is drawn, so every slot is free.
+        KeepInto(keeping_ ? keeping_ : workers_->Free({}));
+        if (keeping_->Empty()) return;
+    }
 }
 
 void TBandedCanvas::Sync() const {
     auto* self = const_cast<TBandedCanvas*>(this);
     if (!Active() || stopped_) return;
-    if (!keeping_->Empty()) self->Hand();
-    if (!stopped_ && !workers_->Wait(stop_.Asked)) self->Stop();
+    if (!waiting_ && !keeping_->Empty()) {
+        workers_->Hand();
+        self->KeepInto(workers_->Free({}));
+    }
+    workers_->AwaitDrawn();
 }
 
 void TBandedCanvas::Stop() {
@@ -478,6 +554,7 @@ void TBandedCanvas::Stop() {
     stoppedWorkers_.push_back(std::move(workers_));
     if (!discard_) discard_ = std::make_unique<TBlock>();
     discard_->Clear();
+    if (between_) between_->Clear();
     keeping_ = discard_.get();
     stopped_ = true;
 }

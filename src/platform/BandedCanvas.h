@@ -27,8 +27,8 @@ class TBandedCanvas : public TDrawCanvas {
     // for a bitmap too small to gain from more.
     static int BandsFor(int width, int height);
 
-    // What stops a drawing while the canvas waits for its bands: every wait asks Asked at the
-    // pace of the Esc poll's pumps, and a true answer stops the drawing there. The bands then
+    // What stops a drawing while the canvas waits for its bands: a wait that polls asks Asked at
+    // the pace of the Esc poll's pumps, and a true answer stops the drawing there. The bands then
     // draw nothing more of it and no wait waits for them: a band caught in a block goes on
     // with the bitmap's pixels as they were, and the bitmap takes new ones, the rows of the
     // bands that had ended copied and those of a band still drawing in Blank. What is drawn
@@ -46,6 +46,16 @@ class TBandedCanvas : public TDrawCanvas {
     // direct canvas. Also when the drawing stopped part way; an exception of a band's drawing
     // is thrown here, after all bands have ended, unless the stop ended the wait.
     void Finish();
+    // The caller draws nothing now (a redraw between two shapes): when the block kept is full
+    // and the bands have yet to draw the slot it goes into, it waits for them here, polling.
+    //
+    // A poll may pump the events, whose handlers could change what the caller is drawing, so
+    // the canvas polls only here and in Finish, never within a drawing call: a block that fills
+    // while the bands are behind grows until the caller comes here, and only far beyond its
+    // size does a drawing call wait, without a poll. What a poll's handlers draw on this canvas
+    // is kept apart from every block handed to the bands, which never changes once handed, and
+    // goes to the bands after the wait, in its place in the drawing; no wait starts in a poll.
+    void WaitBetweenShapes();
     bool Active() const { return bands_ > 0; }
 
     void LineTo(int x, int y) override;
@@ -60,7 +70,8 @@ class TBandedCanvas : public TDrawCanvas {
     bool TextPath(int x, int y, const std::string& text, std::vector<TPathPoint>& points) override;
     void BeginTextRun() override;
     void EndTextRun() override;
-    // Waits for the drawing kept so far to be drawn, then reads the bitmap.
+    // Waits, without a poll, for the drawing kept so far to be drawn, then reads the bitmap
+    // (within a wait's poll, for the blocks handed).
     TColor Pixel(int x, int y) const override;
     void SetPixel(int x, int y, TColor color) override;
     void Draw(int x, int y, const TBitmap& source) override;
@@ -77,9 +88,19 @@ class TBandedCanvas : public TDrawCanvas {
     class TWorkers;
 
     TCommand& Add(int op);
-    void Hand(); // hands the block being kept to the bands once it is full
+    // Hands the full block being kept to the bands when its slot is free, or once it is far
+    // beyond its size, waiting for the slot without a poll.
+    void Hand();
     void Sync() const;
     void Stop(); // a wait's poll stopped the drawing
+    // Hands what is kept and waits, polling, for the bands to have drawn it all, with what the
+    // waits' polls drew meanwhile.
+    void DrawAllKept();
+    // Runs wait, which polls stop_, with what the poll draws kept in between_.
+    template <class Wait> bool Polled(Wait wait);
+    // After a wait: block, empty, is kept into, starting with what the wait's poll drew.
+    void KeepInto(TBlock* block);
+    void GiveStateBack();
 
     TBitmap& bitmap_;
     TDrawCanvas& direct_;
@@ -92,6 +113,9 @@ class TBandedCanvas : public TDrawCanvas {
     // with the pixels they drew into, ended once they have left their blocks.
     std::unique_ptr<TBlock> discard_;
     std::vector<std::unique_ptr<TWorkers>> stoppedWorkers_;
+    // A wait for the bands polls: the block the poll's handlers draw into, no band's.
+    bool waiting_ = false;
+    std::unique_ptr<TBlock> between_;
 };
 
 // Tests: a function each band's thread runs before it draws a block (to hold the bands back);

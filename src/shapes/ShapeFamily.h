@@ -245,23 +245,24 @@ template <class T> void FetchPartsAhead(const T&) {}
 // 0, or -1 when Esc stopped it. The records lie apart on the heap, so the pass would wait on
 // memory at every record of a large drawing: the record some places ahead is fetched whole
 // while this one is drawn, and the vertices or characters of one nearer, whose record has
-// arrived by then.
+// arrived by then. The poll may pump the events, so the list is read again after it, by
+// place: nothing taken from it before the poll is used after it.
 template <class T, class Wanted, class Draw>
 int RunPass(TScaleCanvas& sc, TShapeList<T>& list, T*& cursor, Wanted&& wanted, Draw&& draw) {
-    constexpr std::ptrdiff_t kRecordAhead = 16, kPartsAhead = 6;
+    constexpr int kRecordAhead = 16, kPartsAhead = 6;
     list.Pack();
-    const auto last = list.end();
-    for (auto slot = list.begin(); slot != last; ++slot) {
-        if (last - slot > kRecordAhead) {
-            const char* ahead = reinterpret_cast<const char*>(slot[kRecordAhead].get());
+    for (int i = 0; i < list.Count(); ++i) {
+        if (const T* ahead = list.Get(i + kRecordAhead)) {
+            const char* bytes = reinterpret_cast<const char*>(ahead);
             for (size_t line = 0; line < sizeof(T); line += 64)
-                __builtin_prefetch(ahead + line);
+                __builtin_prefetch(bytes + line);
         }
-        if (last - slot > kPartsAhead) FetchPartsAhead(*slot[kPartsAhead]);
+        if (const T* near = list.Get(i + kPartsAhead)) FetchPartsAhead(*near);
         if (sc.CheckEsc()) return kStopped;
-        T& record = **slot;
-        cursor = &record;
-        if (wanted(record)) draw(record);
+        T* record = list.Get(i);
+        if (!record) continue;
+        cursor = record;
+        if (wanted(*record)) draw(*record);
     }
     return kDone;
 }

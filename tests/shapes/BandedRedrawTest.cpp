@@ -1,12 +1,14 @@
 // A full redraw drawn in horizontal bands on several threads leaves the back buffer exactly as
 // one thread draws it: a drawing of every kind, fill and text case, whose shapes straddle the
 // bands' edges, compared pixel for pixel over several band counts and redraws. Esc stops a
-// redraw while it waits for bands that do not draw.
+// redraw while it waits for bands that do not draw, and what the wait's poll draws meanwhile
+// leaves the bands' blocks alone.
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "engine/Polygon.h"
 #include "platform/BandedCanvas.h"
 #include "platform/Cp932.h"
+#include "platform/RasterCanvas.h"
 #include "support/BandGate.h"
 #include "support/CanvasFixtures.h"
 #include "support/PictureFixtures.h"
@@ -150,6 +152,18 @@ TEST(BandedRedraw, BandsFollowTheBitmapAndTheCores) {
     }
 }
 
+// Polygons filled translucent, each kept as one deferred paint.
+void AddTranslucentPolygons(TScaleCanvas& sc, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float x = float(i % 80) * 8, y = float(i / 80 % 60) * 8;
+        const std::vector<PolyPoint> cells = {
+            {x, y, 0}, {x + 6, y, 0}, {x + 6, y + 6, 0}, {x, y + 6, 0}};
+        ASSERT_EQ(sc.AddPolygon(cells, 4, 1, 1, 2 + i % 5, 0, 0, 1, 1, "", 0, 0, 0), 0);
+        sc.CurrentPolygon->BAlpha = 100;
+        sc.CurrentPolygon->PartFlags = kPartPolygonFlag;
+    }
+}
+
 // Esc, pressed once the passes have polled for every shape, is answered when both bands are held
 // at the gate.
 class TEscWhileHeld : public TScriptedEscPoller {
@@ -183,14 +197,7 @@ TEST(BandedRedraw, EscStopsTheWaitForHeldBands) {
     for (const TCase& k : cases) {
         TPixelCanvasBase drawing(kWidth, kHeight);
         TScaleCanvas& sc = drawing.sc;
-        for (int i = 0; i < k.Polygons; ++i) {
-            const float x = float(i % 80) * 8, y = float(i / 80 % 60) * 8;
-            const std::vector<PolyPoint> cells = {
-                {x, y, 0}, {x + 6, y, 0}, {x + 6, y + 6, 0}, {x, y + 6, 0}};
-            ASSERT_EQ(sc.AddPolygon(cells, 4, 1, 1, 2 + i % 5, 0, 0, 1, 1, "", 0, 0, 0), 0);
-            sc.CurrentPolygon->BAlpha = 100;
-            sc.CurrentPolygon->PartFlags = kPartPolygonFlag;
-        }
+        AddTranslucentPolygons(sc, k.Polygons);
         TScriptedEscPoller esc;
         SetRedrawBands(sc, 1);
         ASSERT_EQ(sc.Redraw(true, true), 0) << k.Name;
@@ -217,6 +224,121 @@ TEST(BandedRedraw, EscStopsTheWaitForHeldBands) {
         EXPECT_EQ(sc.Redraw(true, true), 0) << k.Name;
         EXPECT_EQ(FirstDifference(whole, sc.BackBuffer.Image()), "") << k.Name;
     }
+}
+
+// A gate the bands meet within a block, at a deferred paint of the block.
+class TPaintGate : public TThreadGate {
+  public:
+    std::function<void(TDrawCanvas&)> Paint() const {
+        return [pass = Pass()](TDrawCanvas&) { pass("paint"); };
+    }
+};
+
+// The Esc poll of a wait for the bands pumps the events, and a handler it runs may draw on the
+// canvas the bands draw. The bands are held within their first block, at its first command, while
+// the poll of the first wait draws more than the block holds: what it draws goes to the bands
+// after all they were handed (the left half of each stripe over the stripe), whichever wait
+// polled: the one at the end, or the wait between shapes of a full block for the slot the held
+// bands keep.
+TEST(BandedRedraw, WhatAPollDrawsComesAfterTheBlocksHanded) {
+    constexpr int kStripes = 50, kDrawnByPoll = 8 * kStripes;
+    constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+    struct TCase {
+        const char* Name;
+        int FillerPaints; // after the stripes, then a pause between shapes
+    } const cases[] = {
+        {"the end waits for the bands", 0},
+        {"a full block waits for the slot the held bands keep", 16 * 256},
+    };
+    auto stripe = [](int i, int right) {
+        return TRect{0, kHeight * i / kStripes, right, kHeight * (i + 1) / kStripes};
+    };
+    for (const TCase& k : cases) {
+        TBitmap bitmap(kWidth, kHeight);
+        TRasterCanvas direct(bitmap);
+        direct.Brush = {bsSolid, kWhite};
+        direct.FillRect({0, 0, kWidth, kHeight});
+        TBandedCanvas banded(bitmap, direct);
+        TPaintGate gate;
+        int polls = 0;
+        const auto drawWhileHeld = [&] {
+            if (polls++ > 0) return false;
+            gate.WaitFor([](const std::vector<std::string>& came) { return came.size() >= 2; });
+            banded.Brush = {bsSolid, kBlue};
+            for (int i = 0; i < kDrawnByPoll; ++i)
+                banded.FillRect(stripe(i % kStripes, kWidth / 2));
+            gate.Open();
+            return false;
+        };
+        banded.Begin(2, {drawWhileHeld, kWhite});
+        banded.PaintLater(gate.Paint());
+        banded.Brush = {bsSolid, kRed};
+        for (int i = 0; i < kStripes; ++i)
+            banded.FillRect(stripe(i, kWidth));
+        for (int i = 0; i < k.FillerPaints; ++i)
+            banded.PaintLater([](TDrawCanvas&) {});
+        banded.WaitBetweenShapes();
+        EXPECT_EQ(polls > 0, k.FillerPaints > 0) << k.Name << ": the pause between shapes waited";
+        banded.Finish();
+        EXPECT_GT(polls, 0) << k.Name << ": a wait polled";
+        EXPECT_FALSE(gate.HeldTooLong()) << k.Name;
+        for (int i = 0; i < kStripes; ++i) {
+            const int y = kHeight * i / kStripes;
+            EXPECT_EQ(bitmap.Pixel(kWidth / 4, y), kBlue) << k.Name << ", stripe " << i;
+            EXPECT_EQ(bitmap.Pixel(kWidth * 3 / 4, y), kRed) << k.Name << ", stripe " << i;
+        }
+    }
+}
+
+// Deletes every polygon at a poll of a wait for the bands (the first beyond the polls of the
+// passes drawn on one thread), once the bands are held, and lets them go on.
+class TDeletingPoll : public TScriptedEscPoller {
+  public:
+    TDeletingPoll(TScaleCanvas& sc, TBandGate& gate, int passPolls)
+        : sc_(sc), gate_(gate), passPolls_(passPolls) {}
+    bool EscPressed() override {
+        if (TScriptedEscPoller::EscPressed() || Polls() <= passPolls_ || gate_.Arrived().empty())
+            return false;
+        for (int i = 0; i < sc_.Polygons.Count(); ++i)
+            sc_.Polygons.Delete(i);
+        sc_.Polygons.Pack();
+        gate_.Open();
+        return false;
+    }
+
+  private:
+    TScaleCanvas& sc_;
+    TBandGate& gate_;
+    int passPolls_;
+};
+
+// A handler that the Esc poll of a redraw runs (the poll pumps the events) may change the
+// drawing's lists. The bands are held while the passes keep more blocks than the bands have
+// slots, and a poll of a wait for the bands deletes every polygon. No shape is being drawn while
+// a wait polls, and the passes read the lists again after each poll: the redraw ends as the lists
+// are, and the next one draws the emptied drawing as one thread draws it.
+TEST(BandedRedraw, APollThatDeletesTheShapesLeavesTheRedrawSound) {
+    TPixelCanvasBase drawing(kWidth, kHeight);
+    TScaleCanvas& sc = drawing.sc;
+    AddTranslucentPolygons(sc, 16 * 256 + 10); // more than the bands' 16 slots of 256 paints
+    TScriptedEscPoller count;
+    SetRedrawBands(sc, 1);
+    ASSERT_EQ(sc.Redraw(true, true), 0);
+    const int passPolls = count.Polls();
+
+    SetRedrawBands(sc, 2);
+    {
+        TBandGate gate;
+        TDeletingPoll poll(sc, gate, passPolls);
+        EXPECT_EQ(sc.Redraw(true, true), 0);
+        EXPECT_EQ(sc.Polygons.Count(), 0) << "a wait polled after the passes' own polls";
+        EXPECT_FALSE(gate.HeldTooLong());
+    }
+    EXPECT_EQ(sc.Redraw(true, true), 0);
+    const QImage banded = sc.BackBuffer.Image().copy();
+    SetRedrawBands(sc, 1);
+    ASSERT_EQ(sc.Redraw(true, true), 0);
+    EXPECT_EQ(FirstDifference(sc.BackBuffer.Image(), banded), "");
 }
 
 } // namespace
