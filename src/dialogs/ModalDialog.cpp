@@ -3,6 +3,35 @@
 
 #include "platform/TextFields.h"
 
+#include <QPushButton>
+#include <QTabBar>
+
+namespace {
+
+// The widget that takes the focus given to this one.
+QWidget* FocusTarget(QWidget* widget) {
+    while (QWidget* proxy = widget->focusProxy())
+        widget = proxy;
+    return widget;
+}
+
+// What the window manager's activation would focus, the first widget Tab reaches, when that is a
+// field: a tab bar (a page control's focus goes to its bar) takes no text and is passed over for
+// the first field of the page shown; a push button is left to the toolkit, which gives a form's
+// default button the focus itself.
+QWidget* FirstField(QWidget& form) {
+    for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
+        QWidget* target = FocusTarget(w);
+        if (target->window() != &form || !target->isVisible() || !target->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(target))
+            continue;
+        return qobject_cast<QPushButton*>(target) ? nullptr : target;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TModalDialog::TModalDialog(QWidget* owner, int closeResult)
     : QDialog(owner), closeResult_(closeResult) {}
 
@@ -18,4 +47,10 @@ void TModalDialog::done(int result) {
     // The form stays open for a text CP932 cannot hold to be mended; a cancel never waits.
     if (Accepting(result) && !TextFieldsFitCp932(*this)) return;
     QDialog::done(result);
+}
+
+void TModalDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (focusWidget()) return;
+    if (QWidget* field = FirstField(*this)) field->setFocus(Qt::OtherFocusReason);
 }
