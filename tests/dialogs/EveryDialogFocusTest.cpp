@@ -22,9 +22,8 @@
 namespace {
 
 // The field each form focuses as it shows (its object name, or its class where it has none), and
-// a key that changes that field (none for a list, a read-only readout or a choice already made);
-// no field: nothing is focused before the window manager activates the form, whose buttons alone
-// take keys.
+// a key that changes that field (none for a list or a choice already made); no field: nothing is
+// focused before the window manager activates the form, whose buttons alone take keys.
 struct TFirstField {
     const char* Name = nullptr;
     int Key = Qt::Key_7;
@@ -32,7 +31,7 @@ struct TFirstField {
 // clang-format off
 const std::map<std::string, TFirstField> kFirstFields = {
     {"about", {}},
-    {"colour-select", {"Edit1", 0}},
+    {"colour-select", {}}, // its colour number is a readout
     {"data-select", {"CheckBox1", Qt::Key_Space}},
     {"kind-select", {}},
     {"layer-preview", {"LN0"}},
