@@ -2,7 +2,8 @@
 // the system tests for (1 OK, 2 Cancel, 6 Yes, 7 No, -1), and it maps the close box and the Esc
 // key to the one number each form expects instead of the toolkit's own reject. A form is
 // accepted only while its text fields hold what CP932 can (platform/TextFields): else it stays
-// open with the field to mend focused and the characters told.
+// open with the field to mend focused and the characters told. A form has its first field
+// focused as it shows, not only once the window manager activates it.
 #pragma once
 
 #include "platform/ModalOwner.h"
@@ -27,6 +28,10 @@ class TModalDialog : public QDialog {
 
   protected:
     void reject() override; // Esc and the close box
+    // A form shown without a focused widget focuses its first field (on the page shown, past a
+    // tab bar): keys typed before the window manager activates it (held during a redraw and
+    // handed to the form) reach that field, and a form with pages takes typed text at once.
+    void showEvent(QShowEvent* event) override;
 
   private:
     int closeResult_;
