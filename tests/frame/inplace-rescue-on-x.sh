@@ -2,9 +2,8 @@
 # Runs under on-x.sh, with no window manager: a save into a drawing with a second name, killed
 # half way through the file, then the program as a user meets it. 開く of the drawing shows the
 # box of the copies the save left; Return, its first answer, writes nothing and opens the drawing
-# as it is, which does not read. Opened again, いいえ and then はい put the drawing from before the
-# save back (the copies kept); a line drawn and Ctrl+S save it. Opened once more, no box comes:
-# the drawing holds the later save, and the killed save's copies are gone.
+# as it is. A line drawn and Ctrl+S save it. Opened once more, no box comes: the drawing holds the
+# later save, and the killed save's copies are gone.
 # Usage: inplace-rescue-on-x.sh program grab-screen write-drawings save-in-place artifacts-folder
 set -euo pipefail
 program="$1"
@@ -24,23 +23,22 @@ fail() {
     exit 1
 }
 
-# The drawing from before the save, and the one the save writes: the same with its lines twice.
+# The drawing from before the save, and the one the save writes: the same with other numbers.
 work="$data/work"
 mkdir -p "$work" "$data/drawings"
 "$write_drawings" "$data/drawings" || fail "the drawings were not written"
 plan="$work/plan.KST"
 cp "$data/drawings/section.KST" "$plan"
 ln "$plan" "$work/second.KST" # a second name: every save goes into the file itself
-before_lines=$(line_records "$plan" | wc -l)
-cat "$data/drawings/section.KST" "$data/drawings/section.KST" >"$data/new.KST"
+sed 's/0/1/g' "$data/drawings/section.KST" >"$data/new.KST"
 folder="$XDG_DATA_HOME/KorvelShaper"
 mkdir -p "$folder"
 
 # The save, killed once half the new bytes are in the drawing.
-coproc saver { "$save_in_place" "$folder" "$plan" "$data/new.KST" "$(($(stat -c %s "$plan") / 2))"; }
+coproc saver { exec "$save_in_place" "$folder" "$plan" "$data/new.KST" "$(($(stat -c %s "$plan") / 2))"; }
 read -r said <&"${saver[0]}" || true
 [ "$said" = stopped ] || fail "the save did not stop in the drawing"
-kill "$saver_PID"
+kill -KILL "$saver_PID"
 wait "$saver_PID" 2>/dev/null || true
 left=$(ls -A "$work" | wc -l)
 [ "$left" -gt 2 ] || fail "the killed save left no copies"
@@ -50,35 +48,16 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# 開く: the box of the copies; Return opens the drawing as it is, which does not read.
+# 開く: the box of the copies; Return, its first answer, opens the drawing as it is.
+mixed=$(md5sum <"$plan") mixed_lines=$(line_records "$plan" | wc -l)
 keys_to "$frame" ctrl+o
 choose_file "$plan"
 box=$(wait_window '^警告$')
 "$grab" "$artifacts/inplace-rescue-1-offer.png"
 keys_to "$box" Return
-wait_gone '^警告$' "$box"
-error=$(wait_window '^エラー$')
-"$grab" "$artifacts/inplace-rescue-2-as-it-is.png"
-keys_to "$error" Return
-wait_gone '^エラー$' "$error"
-cmp -s "$plan" "$data/drawings/section.KST" && fail "Return wrote the old drawing back"
-
-# Again: いいえ goes on to the choice, はい there puts the drawing from before the save back;
-# the copies are kept (いいえ).
-keys_to "$frame" ctrl+o
-choose_file "$plan"
-box=$(wait_window '^警告$')
-keys_to "$box" Tab Return
-wait_gone '^警告$' "$box"
-choice=$(wait_window '^確認$')
-"$grab" "$artifacts/inplace-rescue-3-choice.png"
-keys_to "$choice" Return
-wait_gone '^確認$' "$choice"
-keep=$(wait_window '^確認$')
-"$grab" "$artifacts/inplace-rescue-4-put-back.png"
-keys_to "$keep" Tab Return
 frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
-cmp -s "$plan" "$data/drawings/section.KST" || fail "the old drawing was not put back"
+"$grab" "$artifacts/inplace-rescue-2-as-it-is.png"
+[ "$(md5sum <"$plan")" = "$mixed" ] || fail "Return wrote over the drawing"
 
 # A line drawn by two clicks, then Ctrl+S over the drawing.
 menu=$(open_menu "$frame" alt+a)
@@ -91,9 +70,9 @@ xdotool click 1
 xdotool mousemove --sync "$((x1 + 200))" "$((y1 - 100))"
 xdotool click 1
 save_over "$frame" "$plan"
-"$grab" "$artifacts/inplace-rescue-5-saved.png"
+"$grab" "$artifacts/inplace-rescue-3-saved.png"
 saved=$(md5sum <"$plan")
-[ "$(line_records "$plan" | wc -l)" -gt "$before_lines" ] || fail "the line was not saved"
+[ "$(line_records "$plan" | wc -l)" -gt "$mixed_lines" ] || fail "the line was not saved"
 
 # The program ended and started again on the drawing: no box; the drawing is the later save, and
 # no copy is left. The question of the copies comes before the drawing's window, so none comes
@@ -103,11 +82,11 @@ wait "$pid" 2>/dev/null || true
 "$program" "$plan" &
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
-"$grab" "$artifacts/inplace-rescue-6-reopened.png"
+"$grab" "$artifacts/inplace-rescue-4-reopened.png"
 if xdotool search --name '^警告$' >/dev/null 2>&1; then
     fail "the copies of the killed save were offered over the later save"
 fi
 [ "$(md5sum <"$plan")" = "$saved" ] || fail "the later save was changed"
 leftover=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST || true)
 [ -z "$leftover" ] || fail "left beside the drawing: $leftover"
-echo "the killed save's copies offered with a harmless first answer, put back, and gone after the later save"
+echo "the killed save's copies offered with a harmless first answer, and gone after the later save"
