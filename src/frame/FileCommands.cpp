@@ -44,7 +44,6 @@
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -425,22 +424,21 @@ QString CopyTimeText(time_t time) {
 
 // The question of the copies a save left of the file at path when it ended while writing the
 // file in place: when the file and each copy were written, where the copies are, and what each
-// answer does. The first answer, the one Return gives, writes nothing.
+// answer does. Return gives the answer that writes nothing.
 QString LeftCopiesText(std::string_view path, const TInPlaceCopies& copies) {
     QString text = QStringLiteral("%1 の上書き保存が途中で終わっています。\n"
                                   "図面が壊れているおそれがあります。\n\n"
                                   "図面（%2）\n[ %1 ]\n保存前の図面（%3）\n[ %4 ]")
                        .arg(PathText(path), CopyTimeText(copies.FileTime),
                             CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
-    if (!copies.NewBytes.empty())
-        text += QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]")
-                    .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
+    if (copies.NewBytes.empty())
+        return text + QStringLiteral("\n\n「はい」で保存前の図面を書き戻してから開きます。\n"
+                                     "「いいえ」では何もせずに開きます。");
     return text +
-           QStringLiteral("\n\n「はい」でそのまま開きます（残っているファイルは消しません）。\n"
-                          "「いいえ」で%1\n「キャンセル」では開きません。")
-               .arg(copies.NewBytes.empty()
-                        ? QStringLiteral("保存前の図面を書き戻してから開きます。")
-                        : QStringLiteral("書き戻す図面を選びます。"));
+           QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]\n\n"
+                          "「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
+                          "から開きます。\n「キャンセル」では何もせずに開きます。")
+               .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
 }
 
 QString CopyNamesText(const TInPlaceCopies& copies) {
@@ -455,23 +453,15 @@ void RemoveLeftCopies(const TInPlaceCopies& copies) {
                   Cp932ToQString(ErrorText(error)));
 }
 
-// The copy the user puts back into the file, or empty for none; nullopt when the user chose not
-// to open the drawing.
-std::optional<std::string> ChooseCopyToPutBack(const std::string& path,
-                                               const TInPlaceCopies& copies) {
-    const int answer =
-        UserQuestions().AskYesNoCancel("警告", LeftCopiesText(path, copies), TMessageKind::Warning);
-    if (answer != mrNo) return answer == mrYes ? std::optional<std::string>("") : std::nullopt;
-    if (copies.NewBytes.empty()) return copies.OldBytes;
-    const int which = UserQuestions().AskYesNoCancel(
-        "確認",
-        QStringLiteral("書き戻す図面を選んでください。\n\n"
-                       "「はい」で保存前の図面（%1）を、「いいえ」で保存しようとした図面（%2）を"
-                       "書き戻してから開きます。\n「キャンセル」では開きません。")
-            .arg(CopyTimeText(copies.OldTime), CopyTimeText(copies.NewTime)),
-        TMessageKind::Confirmation);
-    if (which == mrCancel) return std::nullopt;
-    return which == mrYes ? copies.OldBytes : copies.NewBytes;
+// The copy the user puts back into the file, or empty for none.
+std::string ChooseCopyToPutBack(const std::string& path, const TInPlaceCopies& copies) {
+    const bool both = !copies.NewBytes.empty();
+    const int answer = UserQuestions().AskWithDefault("警告", LeftCopiesText(path, copies),
+                                                      TMessageKind::Warning, both,
+                                                      both ? mrCancel : mrNo);
+    if (answer == mrYes) return copies.OldBytes;
+    if (answer == mrNo && both) return copies.NewBytes;
+    return {};
 }
 
 // A save killed while it wrote the file at path in place (another user's drawing, a folder the
@@ -479,27 +469,26 @@ std::optional<std::string> ChooseCopyToPutBack(const std::string& path,
 // save left, the user chooses which go back into the file. The copies go only when one went back
 // and the user agrees; until then each open asks again, so that the only good bytes are never
 // lost. Copies the file has outgrown (it holds the new bytes whole, or a later save wrote it)
-// are no news, and go without a question. False when the user chose not to open the drawing.
-bool OfferLeftCopies(const std::string& path) {
+// are no news, and go without a question.
+void OfferLeftCopies(const std::string& path) {
     std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
     std::erase_if(left, [](const TInPlaceCopies& copies) {
         if (copies.Stale) RemoveLeftCopies(copies);
         return copies.Stale;
     });
-    if (left.empty()) return true;
+    if (left.empty()) return;
     const TInPlaceCopies& copies = left.front();
-    const std::optional<std::string> chosen = ChooseCopyToPutBack(path, copies);
-    if (!chosen || chosen->empty()) return chosen.has_value();
-    if (const int error = PutBackCopy(*chosen, path)) {
+    const std::string chosen = ChooseCopyToPutBack(path, copies);
+    if (chosen.empty()) return;
+    if (const int error = PutBackCopy(chosen, path)) {
         ShowError(SaveFailedText(path, ErrorText(error)));
-        return true;
+        return;
     }
     if (UserQuestions().AskYesNo("確認",
                                  "図面を書き戻しました。\n残っている次のファイルを削除しますか？" +
                                      CopyNamesText(copies),
                                  TMessageKind::Confirmation) == mrYes)
         RemoveLeftCopies(copies);
-    return true;
 }
 
 } // namespace
@@ -533,7 +522,7 @@ TMDIChild* TFileCommands::OpenWindow(const std::string& path) {
         ShowError(CannotReadText(path));
         return nullptr;
     }
-    if (!OfferLeftCopies(path)) return nullptr;
+    OfferLeftCopies(path);
     // A missing file, or one of a type the system does not read, is a new drawing of that name.
     if (format && FileExists(path)) {
         frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");

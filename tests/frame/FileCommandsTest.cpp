@@ -741,27 +741,21 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
     struct TCase {
         const char* name;
         bool byColleague; // else by a user who may write the folder
-        // Open as it is, put back or not open; which to put back; whether to remove the copies.
+        // Which to put back (Cancel: neither), then whether to remove the copies.
         std::deque<int> answers;
         TBack back;
         bool copiesGo;
     } const cases[] = {
         {"the old drawing put back, the copies removed",
          false,
-         {mrNo, mrYes, mrYes},
+         {mrYes, mrYes},
          TBack::Old,
          true},
-        {"the new drawing put back, the copies kept", false, {mrNo, mrNo, mrNo}, TBack::New, false},
-        {"opened as it is", false, {mrYes}, TBack::Neither, false},
-        {"not opened", false, {mrCancel}, TBack::Neither, false},
-        {"not opened from the choice of the drawing",
-         false,
-         {mrNo, mrCancel},
-         TBack::Neither,
-         false},
+        {"the new drawing put back, the copies kept", false, {mrNo, mrNo}, TBack::New, false},
+        {"opened as it is", false, {mrCancel}, TBack::Neither, false},
         {"a colleague's drawing in a folder the colleague may not write",
          true,
-         {mrNo, mrNo, mrYes},
+         {mrNo, mrYes},
          TBack::New,
          true},
     };
@@ -858,20 +852,12 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
                       fileTime + "）\n[ " + Cp932ToQString(plan) + " ]\n保存前の図面（" + oldTime +
                       "）\n[ " + oldCopy + " ]\n保存しようとした図面（" + newTime + "）\n[ " +
                       newCopy +
-                      " ]\n\n「はい」でそのまま開きます（残っているファイルは消しません）。\n"
-                      "「いいえ」で書き戻す図面を選びます。\n「キャンセル」では開きません。")
+                      " ]\n\n「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
+                      "から開きます。\n「キャンセル」では何もせずに開きます。")
             << c.name;
-        if (c.answers.size() > 1) {
-            ASSERT_GE(questions.Shown.size(), 2u) << c.name;
-            EXPECT_EQ(questions.Shown[1].text,
-                      "書き戻す図面を選んでください。\n\n「はい」で保存前の図面（" + oldTime +
-                          "）を、「いいえ」で保存しようとした図面（" + newTime +
-                          "）を書き戻してから開きます。\n「キャンセル」では開きません。")
-                << c.name;
-        }
-        if (c.answers.front() == mrCancel || c.answers.back() == mrCancel) {
-            EXPECT_EQ(opened, nullptr) << c.name;
-        }
+        // Return writes nothing over the drawing.
+        EXPECT_EQ(questions.Shown[0].defaultAnswer, mrCancel) << c.name;
+        EXPECT_NE(opened, nullptr) << c.name;
         const QByteArray expected = c.back == TBack::Old   ? oldBytes
                                     : c.back == TBack::New ? newBytes
                                                            : mixed;
@@ -885,8 +871,8 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
             EXPECT_EQ(opened->SC.GetLineCount(),
                       int(c.back == TBack::Old ? oldLines.size() : newLines.size()))
                 << c.name;
-            ASSERT_EQ(questions.Shown.size(), 3u) << c.name;
-            EXPECT_EQ(questions.Shown[2].text,
+            ASSERT_EQ(questions.Shown.size(), 2u) << c.name;
+            EXPECT_EQ(questions.Shown[1].text,
                       "図面を書き戻しました。\n残っている次のファイルを削除しますか？\n[ " +
                           oldCopy + " ]\n[ " + newCopy + " ]")
                 << c.name;
@@ -1026,13 +1012,14 @@ TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveAreOfferedOnEveryRoadToTheDrawing
     for (const TCase& c : cases) {
         const QString path = QDir::cleanPath(planFolder + "/" + c.opened);
         questions.Shown.clear();
-        questions.Answers = {mrCancel}; // not opened
-        EXPECT_EQ(frame.OpenDocumentFile(QStringToCp932(path)), nullptr) << c.name;
+        questions.Answers = {mrCancel}; // opened as it is
+        TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(path));
         ASSERT_EQ(questions.Shown.size(), 1u) << c.name;
         EXPECT_TRUE(
             questions.Shown[0].text.startsWith(path + " の上書き保存が途中で終わっています。"))
             << c.name << ": " << questions.Shown[0].text.toStdString();
         EXPECT_EQ(drawings.Bytes(plan), mixed) << c.name;
+        if (opened) frame.CloseDocument(*opened);
     }
 }
 

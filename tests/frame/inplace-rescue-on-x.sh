@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs under on-x.sh, with no window manager: a save into a drawing with a second name, killed
 # half way through the file, then the program as a user meets it. 開く of the drawing shows the
-# box of the copies the save left; Return, its first answer, writes nothing and opens the drawing
+# box of the copies the save left; Return writes nothing and opens the drawing
 # as it is. A line drawn and Ctrl+S save it. Opened once more, no box comes: the drawing holds the
 # later save, and the killed save's copies are gone.
 # Usage: inplace-rescue-on-x.sh program grab-screen write-drawings save-in-place artifacts-folder
@@ -48,7 +48,7 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# 開く: the box of the copies; Return, its first answer, opens the drawing as it is.
+# 開く: the box of the copies; Return writes nothing and opens the drawing as it is.
 mixed=$(md5sum <"$plan") mixed_lines=$(line_records "$plan" | wc -l)
 keys_to "$frame" ctrl+o
 choose_file "$plan"
