@@ -423,54 +423,72 @@ QString CopyTimeText(time_t time) {
 }
 
 // The question of the copies a save left of the file at path when it ended while writing the
-// file in place: where the old bytes and the new ones are, and which answer puts which back.
+// file in place: when the file and each copy were written, where the copies are, and what each
+// answer does. Return gives the answer that writes nothing.
 QString LeftCopiesText(std::string_view path, const TInPlaceCopies& copies) {
-    QString text =
-        QStringLiteral("%1 の上書き保存が途中で終わっています。\n"
-                       "図面が壊れているおそれがあります。\n\n"
-                       "保存前の図面（%2）\n[ %3 ]")
-            .arg(PathText(path), CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
+    QString text = QStringLiteral("%1 の上書き保存が途中で終わっています。\n"
+                                  "図面が壊れているおそれがあります。\n\n"
+                                  "図面（%2）\n[ %1 ]\n保存前の図面（%3）\n[ %4 ]")
+                       .arg(PathText(path), CopyTimeText(copies.FileTime),
+                            CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
     if (copies.NewBytes.empty())
         return text + QStringLiteral("\n\n「はい」で保存前の図面を書き戻してから開きます。\n"
-                                     "「いいえ」では何もしません。");
+                                     "「いいえ」では何もせずに開きます。");
     return text +
            QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]\n\n"
                           "「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
-                          "から開きます。\n「キャンセル」では何もしません。")
+                          "から開きます。\n「キャンセル」では何もせずに開きます。")
                .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
 }
 
+QString CopyNamesText(const TInPlaceCopies& copies) {
+    QString names = "\n[ " + PathText(copies.OldBytes) + " ]";
+    if (!copies.NewBytes.empty()) names += "\n[ " + PathText(copies.NewBytes) + " ]";
+    return names;
+}
+
+void RemoveLeftCopies(const TInPlaceCopies& copies) {
+    if (const int error = RemoveInPlaceCopies(copies))
+        ShowError("残っているファイルを削除できませんでした。" + CopyNamesText(copies) + "\n" +
+                  Cp932ToQString(ErrorText(error)));
+}
+
+// The copy the user puts back into the file, or empty for none.
+std::string ChooseCopyToPutBack(const std::string& path, const TInPlaceCopies& copies) {
+    const bool both = !copies.NewBytes.empty();
+    const int answer = UserQuestions().AskWithDefault("警告", LeftCopiesText(path, copies),
+                                                      TMessageKind::Warning, both,
+                                                      both ? mrCancel : mrNo);
+    if (answer == mrYes) return copies.OldBytes;
+    if (answer == mrNo && both) return copies.NewBytes;
+    return {};
+}
+
 // A save killed while it wrote the file at path in place (another user's drawing, a folder the
-// user may not write) left the old bytes and the new ones beside it: the user chooses which go
-// back into the file. The copies go only when one went back and the user agrees; until then each
-// open asks again, so that the only good bytes are never lost.
+// user may not write) left the old bytes and the new ones beside it: while the file is what the
+// save left, the user chooses which go back into the file. The copies go only when one went back
+// and the user agrees; until then each open asks again, so that the only good bytes are never
+// lost. Copies the file has outgrown (it holds the new bytes whole, or a later save wrote it)
+// are no news, and go without a question.
 void OfferLeftCopies(const std::string& path) {
-    const std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
+    std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
+    std::erase_if(left, [](const TInPlaceCopies& copies) {
+        if (copies.Stale) RemoveLeftCopies(copies);
+        return copies.Stale;
+    });
     if (left.empty()) return;
     const TInPlaceCopies& copies = left.front();
-    const QString text = LeftCopiesText(path, copies);
-    std::string chosen;
-    if (copies.NewBytes.empty()) {
-        if (UserQuestions().AskYesNo("警告", text, TMessageKind::Warning) == mrYes)
-            chosen = copies.OldBytes;
-    } else {
-        const int answer = UserQuestions().AskYesNoCancel("警告", text, TMessageKind::Warning);
-        if (answer != mrCancel) chosen = answer == mrYes ? copies.OldBytes : copies.NewBytes;
-    }
+    const std::string chosen = ChooseCopyToPutBack(path, copies);
     if (chosen.empty()) return;
     if (const int error = PutBackCopy(chosen, path)) {
         ShowError(SaveFailedText(path, ErrorText(error)));
         return;
     }
-    QString names = "\n[ " + PathText(copies.OldBytes) + " ]";
-    if (!copies.NewBytes.empty()) names += "\n[ " + PathText(copies.NewBytes) + " ]";
-    if (UserQuestions().AskYesNo(
-            "確認", "図面を書き戻しました。\n残っている次のファイルを削除しますか？" + names,
-            TMessageKind::Confirmation) != mrYes)
-        return;
-    if (const int error = RemoveInPlaceCopies(copies))
-        ShowError("残っているファイルを削除できませんでした。" + names + "\n" +
-                  Cp932ToQString(ErrorText(error)));
+    if (UserQuestions().AskYesNo("確認",
+                                 "図面を書き戻しました。\n残っている次のファイルを削除しますか？" +
+                                     CopyNamesText(copies),
+                                 TMessageKind::Confirmation) == mrYes)
+        RemoveLeftCopies(copies);
 }
 
 } // namespace

@@ -115,10 +115,22 @@ bool ProcessRuns(pid_t pid) {
 // once the copy is whole and flushed, so that a copy with its record holds all the old bytes.
 constexpr char kOldCopySuffix[] = ".old";
 constexpr char kRecordSuffix[] = ".file";
+// A link in the program's folder of copies to the record of copies kept beside the file: an open
+// through another of the file's names, in another folder, finds them by it.
+constexpr char kIndexSuffix[] = ".at";
 
 bool IsRegularFile(const std::string& name) {
     struct stat status;
     return ::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool NameExists(const std::string& name) {
+    struct stat status;
+    return ::lstat(name.c_str(), &status) == 0;
+}
+
+std::string WithoutSuffix(std::string_view name, std::string_view suffix) {
+    return std::string(name.substr(0, name.size() - suffix.size()));
 }
 
 // The same on file-system names: folder without its trailing '/'.
@@ -127,12 +139,18 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
     if (!dir) return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = TemporaryOwner(entry->d_name, fileName);
+        const std::string_view name = entry->d_name;
+        // A copy of the old bytes is recorded once it is whole: one without its record was cut
+        // short by its process's end, while the file was still whole.
+        const bool oldCopy = name.ends_with(kOldCopySuffix);
+        const std::string stem = oldCopy ? WithoutSuffix(name, kOldCopySuffix) : std::string(name);
+        const pid_t owner = TemporaryOwner(stem, fileName);
         if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
-        const std::string path = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
-        // The new bytes of an in-place save killed while it overwrote the file stay with the
-        // copy of the old ones: the file may hold neither whole.
-        if (::access((path + kRecordSuffix).c_str(), F_OK) == 0) continue;
+        const std::string base = (folder.empty() ? std::string() : folder + "/") + stem;
+        // The copies of an in-place save killed while it overwrote the file stay with their
+        // record: the file may hold neither the old bytes nor the new ones whole.
+        if (NameExists(base + kRecordSuffix)) continue;
+        const std::string path = oldCopy ? base + kOldCopySuffix : base;
         if (IsRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(dir);
@@ -170,17 +188,69 @@ std::string CopiesFolder() {
     return SystemPathBytes(ProgramFolder()) + "SaveCopies/";
 }
 
+std::string AbsoluteName(const std::string& name) {
+    char current[PATH_MAX];
+    if (name.starts_with('/') || !::getcwd(current, sizeof current)) return name;
+    return std::string(current) + "/" + name;
+}
+
+// The name of the index of a record of copies (kept beside their file).
+std::string IndexName(const std::string& record) {
+    return CopiesFolder() + ".ks" + NameHash(AbsoluteName(record)) + kIndexSuffix;
+}
+
+// The access list of a file as the system keeps it (a version word, then entries of a tag, the
+// permission bits and an id, little-endian), empty for a file without one.
+constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+constexpr size_t kAccessListHeader = 4, kAccessListEntry = 8;
+constexpr unsigned kOwningGroupEntry = 0x04; // the tag of the entry of the file's own group
+
+std::string AccessListOf(const std::string& name, int fd) {
+    char value[4096];
+    const ssize_t size = fd >= 0
+                             ? ::fgetxattr(fd, kAccessListAttribute, value, sizeof value)
+                             : ::getxattr(name.c_str(), kAccessListAttribute, value, sizeof value);
+    return size > ssize_t(kAccessListHeader) ? std::string(value, size_t(size)) : std::string();
+}
+
+// The permission bits of the access list's entry of that tag, held at its offset; -1 for none.
+int AccessEntry(const std::string& list, unsigned tag, size_t* offset = nullptr) {
+    const auto byte = [&](size_t at) { return unsigned(static_cast<unsigned char>(list[at])); };
+    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size();
+         at += kAccessListEntry) {
+        if ((byte(at) | byte(at + 1) << 8) != tag) continue;
+        if (offset) *offset = at + 2;
+        return int(byte(at + 2) | byte(at + 3) << 8);
+    }
+    return -1;
+}
+
 // Gives a copy of the file's bytes that this process owns (the new bytes waiting for an in-place
-// save, or the old ones kept aside) the file's group and the file's mode, so that it is read by
-// those who read the file and by no one else. Where the group cannot be given (a group the user
-// is no member of), the copy's group reads as the file lets everyone read. The owner (the saver)
-// reads and writes it whatever the file's mode.
-bool FollowFileMode(int fd, const struct stat& file) {
+// save, or the old ones kept aside) the file's group and access list, or its mode where it has
+// none, so that it is read by those who read the file and by no one else. Where the group cannot
+// be given (a group the user is no member of), the copy's group reads as the file lets everyone
+// read; where the copy's file system takes no access list, its group bits are the file's group's
+// own, not the access list's mask, which names users and groups the copy cannot. The owner (the
+// saver) reads and writes it whatever the file's mode.
+bool FollowFileAccess(int fd, const struct stat& file, std::string accessList) {
     struct stat own;
     if (::fstat(fd, &own) != 0) return false;
     const bool sameGroup = own.st_gid == file.st_gid || ::fchown(fd, uid_t(-1), file.st_gid) == 0;
     const mode_t others = file.st_mode & 0006;
-    const mode_t group = sameGroup ? file.st_mode & 0060 : others << 3;
+    mode_t group = sameGroup ? file.st_mode & 0060 : others << 3;
+    size_t groupAt = 0;
+    const int owningGroup = AccessEntry(accessList, kOwningGroupEntry, &groupAt);
+    if (owningGroup >= 0) {
+        if (!sameGroup) accessList[groupAt] = char(others), accessList[groupAt + 1] = 0;
+        // The mode then sets the list's owner, mask and everyone entries: the saver's own, the
+        // file's mask (its group bits), the file's others.
+        if (::fsetxattr(fd, kAccessListAttribute, accessList.data(), accessList.size(), 0) == 0)
+            return ::fchmod(fd, 0600 | (file.st_mode & 0060) | others) == 0;
+        if (sameGroup) group &= mode_t(owningGroup) << 3;
+    } else if (::fremovexattr(fd, kAccessListAttribute) != 0 && errno != ENODATA &&
+               errno != ENOTSUP) {
+        return false; // one the folder's default list gave, naming users the file does not
+    }
     return ::fchmod(fd, 0600 | group | others) == 0;
 }
 
@@ -267,13 +337,17 @@ bool OverwriteInPlace(const std::string& from, int out) {
     return ok;
 }
 
+// Removes what saves of the file target killed on the way left, once a later save succeeded.
+void RetireLeftCopies(const std::string& target);
+
 // Where the old bytes of files whose in-place save failed and could not be put back are kept,
 // by the file's system name.
 std::mutex keptMutex;
 std::map<std::string, std::string> keptOriginals;
 
 // A later save that succeeds leaves nothing to put back: the copy stays where the failed save's
-// message named it, but its record goes, so that no open offers it in place of the newer file.
+// message named it while this process runs, but its record goes, so that no open offers it in
+// place of the newer file; a save of the file in a later run sweeps it as any unrecorded copy.
 void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     const std::lock_guard lock(keptMutex);
     if (!copy.empty()) {
@@ -282,9 +356,23 @@ void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     }
     const auto kept = keptOriginals.find(target);
     if (kept == keptOriginals.end()) return;
-    const std::string& name = kept->second;
-    ::unlink((name.substr(0, name.size() - std::strlen(kOldCopySuffix)) + kRecordSuffix).c_str());
+    const std::string record = WithoutSuffix(kept->second, kOldCopySuffix) + kRecordSuffix;
+    ::unlink(IndexName(record).c_str());
+    ::unlink(record.c_str());
     keptOriginals.erase(kept);
+}
+
+// Makes the record of the copies beside whose new bytes record stands, a link to the file, and,
+// for copies kept beside the file (indexed), its index in the program's folder of copies. Only the
+// record must be made: without the index the copies are still found through the folder they are
+// in. False with errno.
+bool RecordCopies(const std::string& record, const std::string& target, bool indexed) {
+    if (::symlink(AbsoluteName(target).c_str(), record.c_str()) != 0) return false;
+    if (indexed) {
+        ::mkdir(CopiesFolder().c_str(), 0755);
+        ::symlink(AbsoluteName(record).c_str(), IndexName(record).c_str());
+    }
+    return true;
 }
 
 } // namespace
@@ -334,7 +422,7 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
         return;
     }
     if (replacing && !inPlace_) inPlace_ = !TakeOverIdentity(fd, target, old, !permissions);
-    if (inPlace_ && !FollowFileMode(fd, old)) {
+    if (inPlace_ && !FollowFileAccess(fd, old, AccessListOf(target, -1))) {
         NoteError();
         Abandon();
     }
@@ -383,6 +471,7 @@ bool TReplacingFile::Commit() {
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
+    if (retiresLeftCopies_) RetireLeftCopies(target);
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
         RemoveStaleIn({}, target);
@@ -409,13 +498,15 @@ bool TReplacingFile::WriteInPlace() {
                         ? -1
                         : ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     size_t size = 0;
-    bool kept =
-        out >= 0 && FollowFileMode(out, status) && CopyAll(file, out, size) && CallFsync(out) == 0;
+    // The copy keeps the file's times: the box that offers it shows when the drawing it holds
+    // was written.
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    bool kept = out >= 0 && FollowFileAccess(out, status, AccessListOf({}, file)) &&
+                CopyAll(file, out, size) && ::futimens(out, times) == 0 && CallFsync(out) == 0;
     int reason = errno;
     if (out >= 0 && CallClose(out) != 0 && kept) kept = false, reason = errno;
-    // Without its record the copy is still kept while it is needed; only the next open cannot
-    // offer it.
-    if (kept) ::symlink(target.c_str(), record.c_str());
+    // A copy no open could find is no rescue: the file is not touched without the record.
+    if (kept && !RecordCopies(record, target, copiesFolder_.empty())) kept = false, reason = errno;
     if (!kept) {
         if (out >= 0) ::unlink(copy.c_str());
         ::close(file);
@@ -432,6 +523,7 @@ bool TReplacingFile::WriteInPlace() {
     }
     ::close(file); // flushed already: what could fail has been seen
     if (written || !kept) {
+        ::unlink(IndexName(record).c_str());
         ::unlink(record.c_str());
         ::unlink(copy.c_str());
     }
@@ -476,34 +568,131 @@ int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName)
 
 namespace {
 
-// The copy sets in folder (a file-system name with its trailing '/') whose stem is that of
-// fileName, recorded as target's, left by processes no longer running.
-void FindLeftCopies(const std::string& folder, std::string_view fileName, const std::string& target,
-                    std::vector<TInPlaceCopies>& found) {
+// A set of copies left by a killed in-place save, by file-system names: base is the name of its
+// new bytes, the copy of the old ones and the record being base + their suffixes.
+struct TLeftSet {
+    std::string Base, Index;
+};
+
+std::string LinkText(const std::string& name) {
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(name.c_str(), text, sizeof text);
+    return length > 0 && size_t(length) < sizeof text ? std::string(text, size_t(length))
+                                                      : std::string();
+}
+
+// Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
+// file's (by its device and inode), through their records or their indexes, that processes no
+// longer running left. An index whose record is gone is removed.
+void FindLeftCopies(const std::string& folder, const struct stat& file,
+                    std::vector<TLeftSet>& found) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (!name.ends_with(kRecordSuffix)) continue;
-        const std::string base =
-            folder + std::string(name.substr(0, name.size() - std::strlen(kRecordSuffix)));
-        const pid_t owner = TemporaryOwner(std::string_view(base).substr(folder.size()), fileName);
-        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
-        char recorded[PATH_MAX];
-        const ssize_t length =
-            ::readlink((base + kRecordSuffix).c_str(), recorded, sizeof recorded);
-        if (length <= 0 || std::string_view(recorded, size_t(length)) != target ||
-            !IsRegularFile(base + kOldCopySuffix))
+        const bool index = name.ends_with(kIndexSuffix);
+        if (!index && !name.ends_with(kRecordSuffix)) continue;
+        const std::string record =
+            index ? LinkText(folder + std::string(name)) : folder + name.data();
+        if (index && !NameExists(record)) ::unlink((folder + std::string(name)).c_str());
+        if (!record.ends_with(kRecordSuffix)) continue;
+        const std::string base = WithoutSuffix(record, kRecordSuffix);
+        const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
+        struct stat recorded;
+        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner) ||
+            ::stat(record.c_str(), &recorded) != 0 || recorded.st_dev != file.st_dev ||
+            recorded.st_ino != file.st_ino || !IsRegularFile(base + kOldCopySuffix))
             continue;
-        struct stat oldBytes, newBytes;
-        const bool withNew = ::lstat(base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
-        ::stat((base + kOldCopySuffix).c_str(), &oldBytes);
-        found.push_back({PathFromSystemBytes(base + kOldCopySuffix),
-                         withNew ? PathFromSystemBytes(base) : std::string(),
-                         PathFromSystemBytes(base + kRecordSuffix), oldBytes.st_mtime,
-                         withNew ? newBytes.st_mtime : 0});
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&](const TLeftSet& set) { return set.Base == base; });
+        TLeftSet& set = same != found.end() ? *same : found.emplace_back(TLeftSet{base, {}});
+        if (index) set.Index = folder + std::string(name);
     }
     ::closedir(dir);
+}
+
+// The copy sets left for the file target (links followed) whose status is file: those beside
+// it, those of the program's folder of copies, and those beside another of its names.
+std::vector<TLeftSet> LeftSetsOf(const std::string& target, const struct stat& file) {
+    std::vector<TLeftSet> found;
+    const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
+    FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart), file, found);
+    FindLeftCopies(CopiesFolder(), file, found);
+    return found;
+}
+
+// Up to size bytes of fd from offset at; fewer only at its end.
+size_t ReadAt(int fd, char* data, size_t size, off_t at) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t part = ::pread(fd, data + got, size - got, at + off_t(got));
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) break;
+        got += size_t(part);
+    }
+    return got;
+}
+
+// Whether the file still is what a save killed while it wrote the file in place left: each byte
+// the old bytes' or the new ones' at its place, wherever the writes stopped, and the new bytes
+// not all in. A later save by any writer leaves bytes of its own; a save killed after its last
+// write leaves the new bytes whole. Without the new bytes, any file but the old bytes is.
+bool LeftByTheKilledSave(const std::string& target, const TLeftSet& set, bool withNew) {
+    struct TReading {
+        int Fd;
+        struct stat Status {};
+        explicit TReading(const std::string& name)
+            : Fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+            if (Fd >= 0 && ::fstat(Fd, &Status) != 0) ::close(Fd), Fd = -1;
+        }
+        ~TReading() {
+            if (Fd >= 0) ::close(Fd);
+        }
+    };
+    const TReading file(target), old(set.Base + kOldCopySuffix),
+        next(withNew ? set.Base : std::string());
+    // What cannot be read is not known to be stale: the copies are offered still.
+    if (file.Fd < 0 || old.Fd < 0 || (withNew && next.Fd < 0)) return true;
+    const off_t size = file.Status.st_size, oldSize = old.Status.st_size;
+    const off_t newSize = withNew ? next.Status.st_size : size;
+    bool left = size >= std::min(oldSize, newSize) && size <= std::max(oldSize, newSize);
+    bool allOld = size == oldSize, allNew = withNew && size == newSize;
+    constexpr size_t kChunk = 1 << 16;
+    std::vector<char> in(kChunk), before(kChunk), after(kChunk);
+    for (off_t at = 0; left && at < size && (allOld || withNew); at += off_t(kChunk)) {
+        const size_t want = size_t(std::min(off_t(kChunk), size - at));
+        if (ReadAt(file.Fd, in.data(), want, at) != want) return true;
+        const size_t gotOld = ReadAt(old.Fd, before.data(), want, at);
+        const size_t gotNew = withNew ? ReadAt(next.Fd, after.data(), want, at) : 0;
+        for (size_t i = 0; left && i < want; ++i) {
+            const bool fromOld = i < gotOld && in[i] == before[i];
+            const bool fromNew = i < gotNew && in[i] == after[i];
+            allOld = allOld && fromOld;
+            allNew = allNew && fromNew;
+            left = fromOld || fromNew || !withNew;
+        }
+    }
+    return left && !allNew && (withNew || !allOld);
+}
+
+// Removes the copies of a set and their record and index; 0, or the errno of the first that could
+// not be removed (the others are removed still). The index and the record first: copies without
+// them are never offered again, whatever else remains.
+int RemoveSet(const std::string& index, const std::string& base, bool withNew) {
+    int error = 0;
+    const std::string names[] = {index, base + kRecordSuffix, base + kOldCopySuffix,
+                                 withNew ? base : std::string()};
+    for (const std::string& name : names)
+        if (!name.empty() && ::unlink(name.c_str()) != 0 && errno != ENOENT && error == 0)
+            error = errno;
+    return error;
+}
+
+void RetireLeftCopies(const std::string& target) {
+    struct stat file;
+    if (::stat(target.c_str(), &file) != 0) return;
+    for (const TLeftSet& set : LeftSetsOf(target, file))
+        RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
 }
 
 } // namespace
@@ -511,14 +700,22 @@ void FindLeftCopies(const std::string& folder, std::string_view fileName, const 
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     const std::string name = SystemPathBytes(path);
     const std::string target = name.empty() ? std::string() : FollowLinks(name);
-    if (target.empty()) return {};
+    struct stat file;
+    if (target.empty() || ::stat(target.c_str(), &file) != 0) return {};
     std::vector<TInPlaceCopies> found;
-    const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
-    FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart),
-                   std::string_view(target).substr(nameStart), target, found);
-    FindLeftCopies(CopiesFolder(), target, target, found);
+    for (const TLeftSet& set : LeftSetsOf(target, file)) {
+        struct stat oldBytes, newBytes;
+        const bool withNew = ::lstat(set.Base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
+        ::stat((set.Base + kOldCopySuffix).c_str(), &oldBytes);
+        found.push_back({PathFromSystemBytes(set.Base + kOldCopySuffix),
+                         withNew ? PathFromSystemBytes(set.Base) : std::string(),
+                         PathFromSystemBytes(set.Base + kRecordSuffix),
+                         set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
+                         oldBytes.st_mtime, withNew ? newBytes.st_mtime : 0, file.st_mtime,
+                         !LeftByTheKilledSave(target, set, withNew)});
+    }
     std::sort(found.begin(), found.end(), [](const TInPlaceCopies& a, const TInPlaceCopies& b) {
-        return a.OldTime > b.OldTime;
+        return std::max(a.OldTime, a.NewTime) > std::max(b.OldTime, b.NewTime);
     });
     return found;
 }
@@ -527,6 +724,7 @@ int PutBackCopy(const std::string& copy, const std::string& path) {
     const int in = ::open(SystemPathBytes(copy).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
     TReplacingFile file(path);
+    file.retiresLeftCopies_ = false;
     char buffer[65536];
     int error = 0;
     for (ssize_t got = 1; got != 0 && error == 0;) {
@@ -542,13 +740,9 @@ int PutBackCopy(const std::string& copy, const std::string& path) {
 }
 
 int RemoveInPlaceCopies(const TInPlaceCopies& copies) {
-    // The record first: a copy without it is never offered again, whatever else remains.
-    int error = 0;
-    for (const std::string* copy : {&copies.Record, &copies.OldBytes, &copies.NewBytes})
-        if (!copy->empty() && ::unlink(SystemPathBytes(*copy).c_str()) != 0 && errno != ENOENT &&
-            error == 0)
-            error = errno;
-    return error;
+    return RemoveSet(copies.Index.empty() ? std::string() : SystemPathBytes(copies.Index),
+                     WithoutSuffix(SystemPathBytes(copies.Record), kRecordSuffix),
+                     !copies.NewBytes.empty());
 }
 
 void SetReplaceFileCalls(const TReplaceFileCalls& calls) {

@@ -31,8 +31,8 @@
 // overwrites the file, cuts it to its new length and flushes it, and when any of that fails
 // writes the old bytes back. Old bytes that could not be written back stay in their copy, which
 // KeptOriginalOf names; a save killed on the way leaves both copies, which LeftInPlaceCopies
-// finds. The temporary and the copy are read by those who read the file (its group, where the
-// user may give it, and its mode), by no one else.
+// finds. The temporary and the copy are read by those who read the file and by no one else: they
+// take its access list, or its group (where the user may give it) and mode.
 //
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
 // 0666 when none are given. Given permissions apply to a file replaced by the rename too (a copy
@@ -70,6 +70,8 @@ class TReplacingFile {
     const std::string& TemporaryName() const { return temp; }
 
   private:
+    // A copy put back is a save the user chose among the copies: they stay until the user agrees.
+    friend int PutBackCopy(const std::string& copy, const std::string& path);
     void Open(std::string name, std::optional<mode_t> permissions);
     // The closed temporary's bytes into the target itself; false, errno kept, when they could
     // not all go in (the target then holds its old bytes, or KeptOriginalOf names them).
@@ -84,6 +86,7 @@ class TReplacingFile {
     bool failed = false;
     bool inPlace_ = false;     // Commit writes into the target itself rather than renaming
     std::string copiesFolder_; // the program's folder of copies, when the temporary is there
+    bool retiresLeftCopies_ = true; // a commit removes the copies killed saves left of the file
     int error_ = 0;
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
@@ -105,11 +108,18 @@ struct TInPlaceCopies {
     std::string OldBytes; // the file as it was before the save
     std::string NewBytes; // the file as the save would have left it; empty when gone
     std::string Record;   // the record naming the file they belong to
-    time_t OldTime = 0;   // when each was last written
-    time_t NewTime = 0;
+    std::string Index;    // its link in the program's folder of copies; empty when none
+    time_t OldTime = 0;   // when the file the old bytes were copied from was last written
+    time_t NewTime = 0;   // when the save wrote the new bytes
+    time_t FileTime = 0;  // when the file itself was last written
+    // The file no longer is what the killed save left: it holds the new bytes whole, or a later
+    // save wrote it. Nothing in the copies is news then.
+    bool Stale = false;
 };
-// The copies left for the file at path by saves whose process is no longer running, newest first.
-// Those of a save still running (this process's too) are not among them.
+// The copies left for the file at path by saves whose process is no longer running, newest first,
+// found by the file itself (its device and inode), whichever of its names or folder links the
+// path goes through. Those of a save still running (this process's too) are not among them. A
+// save that succeeds removes those of its file.
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
 // Writes the bytes of copy into the file at path as a save does, the file keeping its owner,
 // group, mode and links; 0, or the errno of the failure (the file is then as it was).
@@ -123,8 +133,9 @@ int RemoveInPlaceCopies(const TInPlaceCopies& copies);
 // leaves them. STEM is ".ks" and eight hex digits of a hash of the file's name, so a temporary's
 // name stays short whatever the length of the file's; the file's own name as STEM, as earlier
 // writers made it, is recognised too. With fileName given, only those of that file (and of any
-// other whose name has the same hash). A temporary of a running process,
-// this one included, is never touched, nor the new bytes of a save that left its copies for
+// other whose name has the same hash). A copy of the old bytes that an in-place save's end cut
+// short (one without its record: the file was still whole) goes too. A temporary of a running
+// process, this one included, is never touched, nor the copies of a save that left them for
 // LeftInPlaceCopies. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 

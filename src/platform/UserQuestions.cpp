@@ -48,9 +48,10 @@ constexpr char kFixedPitchFace[] = "ＭＳ ゴシック";
 
 int Ask(const QString& caption, const QString& text, TMessageKind kind,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escapeAnswer,
-        bool columns = false) {
+        bool columns = false, QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton) {
     QMessageBox box(IconOf(kind), caption, text, buttons, ModalOwner());
     box.setEscapeButton(escapeAnswer);
+    if (defaultAnswer != QMessageBox::NoButton) box.setDefaultButton(defaultAnswer);
     if (columns) {
         box.setTextFormat(Qt::PlainText);
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -105,6 +106,20 @@ int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text
                                      TMessageKind kind) {
     return Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                QMessageBox::Cancel);
+}
+
+int TQtUserQuestions::AskWithDefault(const QString& caption, const QString& text,
+                                     TMessageKind kind, bool cancel, int defaultAnswer) {
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == mrYes ? QMessageBox::Yes
+                                                      : defaultAnswer == mrNo ? QMessageBox::No
+                                                                              : QMessageBox::Cancel;
+    if (!cancel)
+        return Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false,
+                   defaultButton == QMessageBox::Cancel ? QMessageBox::No : defaultButton) == mrYes
+                   ? mrYes
+                   : mrNo;
+    return Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+               QMessageBox::Cancel, false, defaultButton);
 }
 
 std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const QString& prompt,

@@ -27,6 +27,13 @@ class TUserQuestions {
     virtual int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) = 0;
     // mrYes, mrNo or mrCancel (closing the box cancels).
     virtual int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) = 0;
+    // The Yes/No question (with Cancel when `cancel`) whose Return gives `defaultAnswer`: where an
+    // answer writes over a file, Return gives the one that writes nothing.
+    virtual int AskWithDefault(const QString& caption, const QString& text, TMessageKind kind,
+                               bool cancel, int defaultAnswer) {
+        (void)defaultAnswer;
+        return cancel ? AskYesNoCancel(caption, text, kind) : AskYesNo(caption, text, kind);
+    }
     // The text entered, or nothing when the user cancelled.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultText) = 0;
@@ -76,6 +83,8 @@ class TQtUserQuestions : public TUserQuestions {
                             TMessageKind kind) override;
     int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override;
+    int AskWithDefault(const QString& caption, const QString& text, TMessageKind kind, bool cancel,
+                       int defaultAnswer) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultText) override;
 };

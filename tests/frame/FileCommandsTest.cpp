@@ -56,6 +56,12 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool SetFileTime(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
 std::vector<QString> Captions(const TKsMainForm& frame) {
     std::vector<QString> captions;
     for (TMDIChild* document : frame.Documents())
@@ -705,22 +711,48 @@ TEST_F(FileCommandsTest, SavingAColleaguesDrawingKeepsItTheirs) {
     EXPECT_EQ(lines.size(), 2u);
 }
 
+// Runs a save of the bytes of the file `bytes` into the drawing plan, in place, in a process of
+// its own, and kills it where stopAt says ("N" bytes into the drawing, "copy:N" into the copy of
+// its old bytes, "flushed"); ids, when given, are those of the saver.
+::testing::AssertionResult KillSaveInPlace(const std::string& plan, const std::string& bytes,
+                                           const QString& stopAt, const QStringList& ids = {}) {
+    QProcess save;
+    save.start(KS_SAVE_IN_PLACE_PROGRAM, QStringList{ProgramFolderPath(), Cp932ToQString(plan),
+                                                     Cp932ToQString(bytes), stopAt} +
+                                             ids);
+    QByteArray said;
+    while (!said.contains("stopped") && save.waitForReadyRead(60000))
+        said += save.readAllStandardOutput();
+    if (!said.contains("stopped"))
+        return ::testing::AssertionFailure() << save.readAllStandardError().toStdString();
+    save.kill();
+    if (!save.waitForFinished(60000)) return ::testing::AssertionFailure() << "not ended";
+    return ::testing::AssertionSuccess();
+}
+
 // A save that writes a drawing in place (one with a second name; a colleague's drawing in a
 // folder the saver may not write), killed part way through the file, leaves it a mix of old and
-// new bytes. The next open names the copies of both, puts back the one the user chooses and opens
-// it, and removes the copies only when the user agrees. The copies are read as the drawing is.
+// new bytes. The next open names the copies of both with the drawing's time and theirs; the
+// first answer opens it as it is, the second puts back the one the user then chooses and opens
+// it, the third does not open it. The copies go only when the user agrees. They are read as the
+// drawing is.
 TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen) {
     enum class TBack { Old, New, Neither };
     struct TCase {
         const char* name;
-        bool byColleague;        // else by a user who may write the folder
-        std::deque<int> answers; // which to put back, then whether to remove the copies
+        bool byColleague; // else by a user who may write the folder
+        // Which to put back (Cancel: neither), then whether to remove the copies.
+        std::deque<int> answers;
         TBack back;
         bool copiesGo;
     } const cases[] = {
-        {"the old drawing put back, the copies removed", false, {mrYes, mrYes}, TBack::Old, true},
+        {"the old drawing put back, the copies removed",
+         false,
+         {mrYes, mrYes},
+         TBack::Old,
+         true},
         {"the new drawing put back, the copies kept", false, {mrNo, mrNo}, TBack::New, false},
-        {"left as it is", false, {mrCancel}, TBack::Neither, false},
+        {"opened as it is", false, {mrCancel}, TBack::Neither, false},
         {"a colleague's drawing in a folder the colleague may not write",
          true,
          {mrNo, mrYes},
@@ -751,8 +783,10 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         ASSERT_TRUE(QDir().mkpath(caseFolder)) << c.name;
         const std::string plan = QStringToCp932(caseFolder + "/plan.KST");
         ASSERT_TRUE(QFile::copy(Cp932ToQString(oldSource), Cp932ToQString(plan))) << c.name;
-        QStringList args = {ProgramFolderPath(), Cp932ToQString(plan), Cp932ToQString(newSource),
-                            QString::number(newBytes.size() / 2)};
+        // Written long ago: the copy of the old drawing shows that time, not the copy's own.
+        const QDateTime written = QDateTime::fromString("2020-05-06T07:08:09", Qt::ISODate);
+        ASSERT_TRUE(SetFileTime(Cp932ToQString(plan), written)) << c.name;
+        QStringList ids;
         int copyMode = 0640;
         gid_t copyGroup = ::getegid();
         if (c.byColleague) {
@@ -762,7 +796,7 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
                 ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
             ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
             ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
-            args << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
+            ids << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
             copyMode = 0660;
             copyGroup = kUsers;
         } else {
@@ -775,15 +809,8 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         const QStringList copies =
             QDir(copiesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        QProcess save;
-        save.start(KS_SAVE_IN_PLACE_PROGRAM, args);
-        QByteArray said;
-        while (!said.contains("stopped") && save.waitForReadyRead(60000))
-            said += save.readAllStandardOutput();
-        ASSERT_TRUE(said.contains("stopped"))
-            << c.name << ": " << save.readAllStandardError().toStdString();
-        save.kill();
-        ASSERT_TRUE(save.waitForFinished(60000)) << c.name;
+        ASSERT_TRUE(KillSaveInPlace(plan, newSource, QString::number(newBytes.size() / 2), ids))
+            << c.name;
         const QByteArray mixed = FileBytes(Cp932ToQString(plan));
         ASSERT_NE(mixed, oldBytes) << c.name;
         ASSERT_NE(mixed, newBytes) << c.name;
@@ -811,6 +838,8 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
             return QFileInfo(copy).lastModified().toString("yyyy/MM/dd H:mm:ss");
         };
         const QString oldTime = timeOf(oldCopy), newTime = timeOf(newCopy);
+        EXPECT_EQ(oldTime, written.toString("yyyy/MM/dd H:mm:ss")) << c.name;
+        const QString fileTime = timeOf(Cp932ToQString(plan));
         questions.Shown.clear();
         questions.Answers = c.answers;
         TMDIChild* opened = frame.OpenDocumentFile(plan);
@@ -819,12 +848,16 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         EXPECT_EQ(questions.Shown[0].text,
                   Cp932ToQString(plan) +
                       " の上書き保存が途中で終わっています。\n図面が壊れているおそれがあります。"
-                      "\n\n保存前の図面（" +
-                      oldTime + "）\n[ " + oldCopy + " ]\n保存しようとした図面（" + newTime +
-                      "）\n[ " + newCopy +
-                      " ]\n\n「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻し"
-                      "てから開きます。\n「キャンセル」では何もしません。")
+                      "\n\n図面（" +
+                      fileTime + "）\n[ " + Cp932ToQString(plan) + " ]\n保存前の図面（" + oldTime +
+                      "）\n[ " + oldCopy + " ]\n保存しようとした図面（" + newTime + "）\n[ " +
+                      newCopy +
+                      " ]\n\n「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
+                      "から開きます。\n「キャンセル」では何もせずに開きます。")
             << c.name;
+        // Return writes nothing over the drawing.
+        EXPECT_EQ(questions.Shown[0].defaultAnswer, mrCancel) << c.name;
+        EXPECT_NE(opened, nullptr) << c.name;
         const QByteArray expected = c.back == TBack::Old   ? oldBytes
                                     : c.back == TBack::New ? newBytes
                                                            : mixed;
@@ -854,6 +887,140 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
             << c.name << ": nothing else left";
     }
     QDir(copiesFolder).removeRecursively();
+}
+
+// The drawings of the tests of a save killed on its way into a drawing with a second name: the
+// old and the new, of different sizes, and a third that a later save writes.
+struct TKilledSaveDrawings {
+    explicit TKilledSaveDrawings(const QTemporaryDir& folder) : Folder(folder) {
+        std::vector<TTestLine> oldLines, newLines, laterLines;
+        for (int i = 0; i < 2000; ++i) {
+            oldLines.push_back({float(i), 0, float(i), 10});
+            newLines.push_back({0, float(i), 10, float(i)});
+        }
+        newLines.resize(2500, {1, 2, 3, 4});
+        laterLines.resize(10, {5, 6, 7, 8});
+        Ok = WriteTestDrawing(Old, oldLines) && WriteTestDrawing(New, newLines) &&
+             WriteTestDrawing(Later, laterLines);
+    }
+    // A drawing of the old bytes under plan.KST in a folder of its own, with a second name there
+    // and one in a folder beside it, which makes every save go into the file itself.
+    std::string Plan(int number) const {
+        const QString plan = Folder.filePath(QString::number(number) + "/plan.KST");
+        QDir().mkpath(Folder.filePath(QString::number(number) + "/other"));
+        QFile::copy(Cp932ToQString(Old), plan);
+        ::link(QFile::encodeName(plan).constData(),
+               QFile::encodeName(Folder.filePath(QString::number(number) + "/second.KST")));
+        ::link(QFile::encodeName(plan).constData(),
+               QFile::encodeName(Folder.filePath(QString::number(number) + "/other/third.KST")));
+        return QStringToCp932(plan);
+    }
+    QByteArray Bytes(const std::string& drawing) const {
+        return FileBytes(Cp932ToQString(drawing));
+    }
+    const QTemporaryDir& Folder;
+    const std::string Old = QStringToCp932(Folder.filePath("old.KST"));
+    const std::string New = QStringToCp932(Folder.filePath("new.KST"));
+    const std::string Later = QStringToCp932(Folder.filePath("later.KST"));
+    bool Ok = false;
+};
+
+// Every file in the drawing's folders and the program's folder of copies.
+QStringList FilesAround(const std::string& plan) {
+    QStringList names;
+    const QString folder = QFileInfo(Cp932ToQString(plan)).path();
+    for (const QString& at : {folder, folder + "/other", ProgramFolderPath() + "/SaveCopies"})
+        for (const QString& name : QDir(at).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot))
+            names << at + "/" + name;
+    return names;
+}
+
+// What a killed in-place save left is news only while the drawing is what the save left. Once
+// the drawing holds the new bytes whole, or a later save wrote it, the copies go without a
+// question; a copy of the old bytes the kill cut short (the drawing still whole) goes with the
+// next save of the drawing.
+TEST_F(FileCommandsTest, CopiesTheDrawingHasOutgrownGoWithoutAQuestion) {
+    enum class TThen { Nothing, LaterSaveOverIt, SavedAgain };
+    struct TCase {
+        const char* name;
+        QString stopAt;
+        TThen then;
+        const char* holds; // the drawing whose bytes the file holds in the end
+    } const cases[] = {
+        {"killed once the drawing was flushed whole", "flushed", TThen::Nothing, "new"},
+        {"killed in the middle, then another drawing saved over it", "20000",
+         TThen::LaterSaveOverIt, "later"},
+        {"killed while copying the old bytes, then saved again", "copy:20000", TThen::SavedAgain,
+         "old"},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QStringList before = FilesAround(plan);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, c.stopAt)) << c.name;
+        questions.Shown.clear();
+        if (c.then == TThen::LaterSaveOverIt) {
+            TMDIChild* later = frame.OpenDocumentFile(drawings.Later);
+            ASSERT_NE(later, nullptr) << c.name;
+            questions.Answers = {mrYes}; // overwrite
+            ASSERT_TRUE(frame.Files.SaveAs(*later, plan)) << c.name;
+            frame.CloseDocument(*later);
+        }
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        ASSERT_NE(opened, nullptr) << c.name;
+        if (c.then == TThen::SavedAgain) {
+            questions.Answers = {mrYes}; // overwrite
+            frame.ActionNamed("FileSaveAction")->trigger();
+        }
+        frame.CloseDocument(*opened);
+        for (const auto& shown : questions.Shown)
+            EXPECT_FALSE(shown.text.contains("途中で終わっています")) << c.name;
+        const std::string holds = std::string(c.holds) == "new"     ? drawings.New
+                                  : std::string(c.holds) == "later" ? drawings.Later
+                                                                    : drawings.Old;
+        EXPECT_EQ(drawings.Bytes(plan), drawings.Bytes(holds)) << c.name;
+        EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
+    }
+}
+
+// The copies a killed save left are found by the drawing itself, whichever of its names the
+// open goes through: its other names, here or in another folder, or a link to its folder.
+TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveAreOfferedOnEveryRoadToTheDrawing) {
+    struct TCase {
+        const char* name;
+        QString opened; // relative to the drawing's folder
+    } const cases[] = {
+        {"the name the save wrote", "plan.KST"},
+        {"its second name", "second.KST"},
+        {"its name in another folder", "other/third.KST"},
+        {"its folder through a link", "../linked/plan.KST"},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QString planFolder = QFileInfo(Cp932ToQString(plan)).path();
+    ASSERT_TRUE(QFile::link(planFolder, folder.filePath("linked")));
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
+    const QByteArray mixed = drawings.Bytes(plan);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    for (const TCase& c : cases) {
+        const QString path = QDir::cleanPath(planFolder + "/" + c.opened);
+        questions.Shown.clear();
+        questions.Answers = {mrCancel}; // opened as it is
+        TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(path));
+        ASSERT_EQ(questions.Shown.size(), 1u) << c.name;
+        EXPECT_TRUE(
+            questions.Shown[0].text.startsWith(path + " の上書き保存が途中で終わっています。"))
+            << c.name << ": " << questions.Shown[0].text.toStdString();
+        EXPECT_EQ(drawings.Bytes(plan), mixed) << c.name;
+        if (opened) frame.CloseDocument(*opened);
+    }
 }
 
 // A drawing with a text of each kind 1..10 in the kind's sizes and polygons of 0, 1, 2 and 3

@@ -548,6 +548,68 @@ TEST(ReplacingFile, TheCopiesOfASaveInPlaceAreReadAsTheFileIs) {
     }
 }
 
+// The access lists of the copies of a save in place, taken when the new bytes start going into
+// the saved file.
+std::string oldCopyAccess, waitingAccess;
+ssize_t NoteAccessOfCopies(int fd, const void* data, size_t size) {
+    if (IsSavedFile(fd) && oldCopyAccess.empty()) {
+        oldCopyAccess = AccessListOf(waitingBytes + ".old");
+        waitingAccess = AccessListOf(waitingBytes);
+    }
+    return ::write(fd, data, size);
+}
+
+// The copies of a save in place of a file with an access list take that list: a colleague it
+// lets read the file reads them, and the group it shuts out, for all the mask the mode shows,
+// does not; also where they wait in the program's folder of copies.
+TEST(ReplacingFile, TheCopiesOfASaveInPlaceTakeTheFilesAccessList) {
+    struct TCase {
+        const char* name;
+        const char* entries; // as setfacl --set takes them
+        bool nearTheLimit;   // else a file with a second name
+    } const cases[] = {
+        {"a colleague reads, the group not", "u::rw,u:65534:r,g::-,m::r,o::-", false},
+        {"another group reads, the file's own not", "u::rw,g::-,g:65534:r,m::r,o::-", false},
+        {"a colleague reads a file whose copies wait in the program's folder",
+         "u::rw,u:65534:r,g::-,m::r,o::-", true},
+    };
+    const TSaversProgramFolder programFolder(::geteuid(), ::getegid());
+    for (const TCase& c : cases) {
+        TFolder f;
+        std::string path = f.Path();
+        if (c.nearTheLimit) { // where no temporary's name fits beside it
+            while (path.size() < PATH_MAX - 16) {
+                path += std::string(std::min<size_t>(240, PATH_MAX - 17 - path.size()), 'd') + "/";
+                ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << c.name;
+            }
+        }
+        path += "plan.KST";
+        PutFileBytes(path, "old drawing");
+        if (!c.nearTheLimit) {
+            ASSERT_EQ(::link(path.c_str(), f.At("second.KST").c_str()), 0) << c.name;
+        }
+        if (QProcess::execute("setfacl", {"--set", c.entries, QFile::decodeName(path.c_str())}) !=
+            0)
+            GTEST_SKIP() << "setfacl cannot give this file system's files access lists";
+        const std::string accessList = AccessListOf(path);
+        const int mode = FileIdentityOf(path).Mode;
+        TReplacingFile save(path);
+        ASSERT_TRUE(save.Ok()) << c.name << ": " << ErrorText(save.Error());
+        waitingBytes = save.TemporaryName();
+        oldCopyAccess.clear();
+        savedInode = FileIdentityOf(path).Inode;
+        {
+            const TCallsGuard guard({.Write = NoteAccessOfCopies});
+            ASSERT_TRUE(save.Write("new drawing") && save.Commit()) << c.name;
+        }
+        EXPECT_EQ(FileBytes(path), "new drawing") << c.name;
+        EXPECT_EQ(oldCopyAccess, accessList) << c.name << ": the copy of the old bytes";
+        EXPECT_EQ(waitingAccess, accessList) << c.name << ": the new bytes";
+        EXPECT_EQ(FileIdentityOf(path).Mode, mode) << c.name;
+        EXPECT_EQ(programFolder.Copies(), QStringList()) << c.name;
+    }
+}
+
 // A save into the file itself that cannot even open the file (its owner took the write
 // permission away meanwhile) leaves it as it was, and says so: no copy of it was needed.
 TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
@@ -583,9 +645,9 @@ TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
 
 } // namespace
 
-// Temporaries of saves that were killed on the way go at the next save of the same file, and all
-// of them when the folder is swept; those of a running process and names that only look alike
-// stay.
+// Temporaries of saves that were killed on the way, and copies of old bytes such a kill cut
+// short, go at the next save of the same file, and all of them when the folder is swept; those of
+// a running process and names that only look alike stay.
 TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     TFolder folder;
     // A writer killed while its temporary is there: the shell makes "NAME.~PID_0" under its own
@@ -635,6 +697,10 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
         {"short name, killed save of another file", stemB + ".~" + killedB + "_2", false, true},
         {"short name, save of a running process", stemA + ".~" + alive + "_0", false, false},
         {"short name, no process", stemA + ".~_0", false, false},
+        {"a copy of the old bytes a killed save cut short", stemA + ".~" + killedA + "_1.old", true,
+         true},
+        {"a copy of the old bytes of a running process", stemA + ".~" + alive + "_1.old", false,
+         false},
     };
     for (const Case& c : cases)
         PutFileBytes(folder.At(c.file), "part");

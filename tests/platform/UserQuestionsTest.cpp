@@ -70,15 +70,24 @@ TEST(UserQuestions, QtBoxesGiveTheModalNumbers) {
         int key;
         bool withCancel;
         int expected;
+        int defaultAnswer = 0; // else the question of the box's own default
     } cases[] = {
         {"Esc on Yes/No answers No", Qt::Key_Escape, false, mrNo},
         {"Esc on Yes/No/Cancel cancels", Qt::Key_Escape, true, mrCancel},
         {"Y answers Yes", Qt::Key_Y, true, mrYes},
+        {"Return where Cancel is the harmless answer cancels", Qt::Key_Return, true, mrCancel,
+         mrCancel},
+        {"Return where No is the harmless answer answers No", Qt::Key_Return, false, mrNo, mrNo},
+        {"Y where Cancel is the harmless answer answers Yes", Qt::Key_Y, true, mrYes, mrCancel},
     };
     for (const Case& c : cases) {
         pressSoon(c.key);
-        int answer = c.withCancel ? qt.AskYesNoCancel("t", "q", TMessageKind::Confirmation)
-                                  : qt.AskYesNo("t", "q", TMessageKind::Confirmation);
+        int answer =
+            c.defaultAnswer
+                ? qt.AskWithDefault("t", "q", TMessageKind::Confirmation, c.withCancel,
+                                    c.defaultAnswer)
+            : c.withCancel ? qt.AskYesNoCancel("t", "q", TMessageKind::Confirmation)
+                           : qt.AskYesNo("t", "q", TMessageKind::Confirmation);
         EXPECT_EQ(answer, c.expected) << c.name;
     }
     pressSoon(Qt::Key_Escape);

@@ -23,23 +23,30 @@ int TScriptedQuestions::NextAnswer() {
 
 void TScriptedQuestions::ShowMessage(const QString& caption, const QString& text,
                                      TMessageKind kind) {
-    Shown.push_back({TQuestionType::Message, kind, caption, text});
+    Shown.push_back({TQuestionType::Message, kind, caption, text, mrYes});
 }
 
 int TScriptedQuestions::AskYesNo(const QString& caption, const QString& text, TMessageKind kind) {
-    Shown.push_back({TQuestionType::YesNo, kind, caption, text});
+    Shown.push_back({TQuestionType::YesNo, kind, caption, text, mrYes});
     return NextAnswer() == mrYes ? mrYes : mrNo;
 }
 
 int TScriptedQuestions::AskYesNoCancel(const QString& caption, const QString& text,
                                        TMessageKind kind) {
-    Shown.push_back({TQuestionType::YesNoCancel, kind, caption, text});
+    Shown.push_back({TQuestionType::YesNoCancel, kind, caption, text, mrYes});
     return NextAnswer();
+}
+
+int TScriptedQuestions::AskWithDefault(const QString& caption, const QString& text,
+                                       TMessageKind kind, bool cancel, int defaultAnswer) {
+    const int answer = cancel ? AskYesNoCancel(caption, text, kind) : AskYesNo(caption, text, kind);
+    Shown.back().defaultAnswer = defaultAnswer;
+    return answer;
 }
 
 std::optional<QString> TScriptedQuestions::InputBox(const QString& caption, const QString& prompt,
                                                     const QString& defaultText) {
-    Shown.push_back({TQuestionType::Input, TMessageKind::Information, caption, prompt});
+    Shown.push_back({TQuestionType::Input, TMessageKind::Information, caption, prompt, mrYes});
     if (Inputs.empty()) return defaultText;
     std::optional<QString> input = Inputs.front();
     Inputs.pop_front();

@@ -18,6 +18,7 @@ struct TShownText {
     TMessageKind kind; // Information for input boxes
     QString caption;
     QString text; // the message, or the prompt of an input box
+    int defaultAnswer = mrYes; // the answer Return gives a question
 };
 
 class TScriptedQuestions : public TUserQuestions {
@@ -37,6 +38,8 @@ class TScriptedQuestions : public TUserQuestions {
     void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNo(const QString& caption, const QString& text, TMessageKind kind) override;
     int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override;
+    int AskWithDefault(const QString& caption, const QString& text, TMessageKind kind, bool cancel,
+                       int defaultAnswer) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultText) override;
 

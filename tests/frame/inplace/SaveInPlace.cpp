@@ -1,13 +1,15 @@
-// A save that writes a drawing in place and stops part way through the file, for the tests of
-// what a save killed there leaves: it says "stopped" once that many bytes are in the file, then
+// A save that writes a drawing in place and stops on the way, for the tests of what a save killed
+// there leaves: it says "stopped" once that many bytes are in the file ("N"), once that many are
+// in the copy of its old bytes ("copy:N"), or once the file is flushed whole ("flushed"), then
 // waits to be killed. Given ids, it saves as that user.
-// Usage: ks_save_in_place program-folder file new-bytes-file stop-after [uid gid group]
+// Usage: ks_save_in_place program-folder file new-bytes-file stop-at [uid gid group]
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -20,20 +22,40 @@ namespace {
 
 ino_t fileInode = 0;
 size_t stopAfter = 0, written = 0;
+enum class TStop { InTheFile, InTheCopy, Flushed } stop = TStop::InTheFile;
 
-ssize_t StopInTheFile(int fd, const void* data, size_t size) {
+[[noreturn]] void Stop() {
+    std::puts("stopped");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+bool IsTheFile(int fd) {
     struct stat status;
-    if (::fstat(fd, &status) != 0 || status.st_ino != fileInode) return ::write(fd, data, size);
+    return ::fstat(fd, &status) == 0 && status.st_ino == fileInode;
+}
+
+bool IsTheCopy(int fd) {
+    const std::string name =
+        QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().toStdString();
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
+}
+
+ssize_t StopOnTheWay(int fd, const void* data, size_t size) {
+    if (stop == TStop::Flushed || !(stop == TStop::InTheFile ? IsTheFile(fd) : IsTheCopy(fd)))
+        return ::write(fd, data, size);
     const size_t room = stopAfter - written;
-    if (room == 0) {
-        std::puts("stopped");
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    }
+    if (room == 0) Stop();
     const ssize_t done = ::write(fd, data, size < room ? size : room);
     if (done > 0) written += size_t(done);
     return done;
+}
+
+int StopOnceFlushed(int fd) {
+    const int flushed = ::fsync(fd);
+    if (stop == TStop::Flushed && flushed == 0 && IsTheFile(fd)) Stop();
+    return flushed;
 }
 
 } // namespace
@@ -41,7 +63,7 @@ ssize_t StopInTheFile(int fd, const void* data, size_t size) {
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 8) {
         std::fprintf(stderr, "usage: ks_save_in_place program-folder file new-bytes-file "
-                             "stop-after [uid gid group]\n");
+                             "stop-at [uid gid group]\n");
         return 2;
     }
     if (argc == 8) {
@@ -57,8 +79,14 @@ int main(int argc, char** argv) {
     if (!LoadFileBytes(PathFromSystemBytes(argv[3]), bytes) || ::stat(argv[2], &status) != 0)
         return 4;
     fileInode = status.st_ino;
-    stopAfter = size_t(std::atol(argv[4]));
-    SetReplaceFileCalls({.Write = StopInTheFile});
+    const std::string stopAt = argv[4];
+    if (stopAt == "flushed")
+        stop = TStop::Flushed;
+    else if (stopAt.starts_with("copy:"))
+        stop = TStop::InTheCopy, stopAfter = size_t(std::atol(argv[4] + 5));
+    else
+        stopAfter = size_t(std::atol(argv[4]));
+    SetReplaceFileCalls({.Write = StopOnTheWay, .Fsync = StopOnceFlushed});
     std::string error;
     SaveFileBytes(PathFromSystemBytes(argv[2]), bytes, error);
     std::fprintf(stderr, "not stopped: %s\n", error.c_str());
