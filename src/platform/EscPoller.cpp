@@ -17,10 +17,12 @@
 #include <QWindow>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <private/qeventpoint_p.h>
 #include <private/qguiapplication_p.h>
 #include <private/qhighdpiscaling_p.h>
+#include <private/qwindow_p.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <utility>
@@ -150,6 +152,47 @@ std::shared_ptr<QEvent> CopyToHold(const QEvent& event) {
     return copy;
 }
 
+// The key last held, or the queue's end.
+std::deque<TWaitingAction>::iterator LastHeldKey() {
+    std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
+    for (auto held = waiting.rbegin(); held != waiting.rend(); ++held)
+        if (held->Input && IsKey(held->Input->type())) return std::prev(held.base());
+    return waiting.end();
+}
+
+// The key as a press or release of its own, not a repeat.
+std::shared_ptr<QEvent> AsNewKey(const QKeyEvent& key) {
+    auto copy = std::make_shared<QKeyEvent>(
+        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+        key.nativeModifiers(), key.text(), false, key.count(), key.device());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
+// A held key's repeats are dropped, so that steps (a zoom by a held PgUp) do not heap up behind
+// the loop. Qt marks a release and a press of the same key within a few milliseconds of it as a
+// repeat; the window system makes a repeat's release and press at one moment, but a letter typed
+// twice quickly has its second press later than the first one's release: that press is a key,
+// and the release before it is held as one. True when the key is dropped.
+bool DropsRepeat(QObject* receiver, const QKeyEvent& key) {
+    // A repeat's release waits in the queue for the press after it, which tells what the pair is.
+    if (!key.isAutoRepeat() || key.type() != QEvent::KeyPress) return false;
+    TEscLoops& loops = EscLoops();
+    const auto release = LastHeldKey();
+    if (release == loops.Waiting.end() || release->Context != receiver) return true;
+    const auto& released = static_cast<const QKeyEvent&>(*release->Input);
+    if (released.type() != QEvent::KeyRelease || !released.isAutoRepeat() ||
+        released.key() != key.key())
+        return true;
+    if (released.timestamp() != key.timestamp()) {
+        release->Input = AsNewKey(released);
+        return false;
+    }
+    loops.Waiting.erase(release);
+    --loops.HeldInputs;
+    return true;
+}
+
 void HoldInput(QObject* receiver, const QEvent& event) {
     std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
     // Of moves in a row to one receiver only the last one counts: where the pointer is now.
@@ -160,7 +203,16 @@ void HoldInput(QObject* receiver, const QEvent& event) {
             return;
         }
     }
-    waiting.push_back({receiver, nullptr, CopyToHold(event)});
+    // A window closes once: a close of a window whose close already waits adds nothing.
+    if (event.type() == QEvent::Close)
+        for (const TWaitingAction& held : waiting)
+            if (held.Input && held.Input->type() == QEvent::Close && held.Context == receiver)
+                return;
+    const auto* key = IsKey(event.type()) ? static_cast<const QKeyEvent*>(&event) : nullptr;
+    if (key && key->isAutoRepeat() && key->type() == QEvent::KeyPress)
+        waiting.push_back({receiver, nullptr, AsNewKey(*key)});
+    else
+        waiting.push_back({receiver, nullptr, CopyToHold(event)});
     ++EscLoops().HeldInputs;
 }
 
@@ -171,13 +223,22 @@ bool HeldInputWaitsForABox() {
     return EscLoops().Delivering == 0 && ModalOpenedWhileHeld();
 }
 
-// What waits first cannot run now: held input for a box above, an action while a box or a pop-up
-// is open.
-bool FrontWaitsForABox() {
-    const std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
-    if (waiting.empty()) return false;
-    if (waiting.front().Input) return HeldInputWaitsForABox();
+// An action waits while a box or a pop-up is open.
+bool ActionWaitsForABox() {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+// What of the waiting runs next: the first held input or action, in order, except that an action
+// waiting for a box or a pop-up lets the held input behind it go on (the answer typed for the box
+// a held click opens reaches it whole; the action runs once the box has gone). The end when
+// nothing can run now: held input for a box above.
+std::deque<TWaitingAction>::iterator NextToRun() {
+    std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
+    for (auto next = waiting.begin(); next != waiting.end(); ++next) {
+        if (next->Input) return HeldInputWaitsForABox() ? waiting.end() : next;
+        if (!ActionWaitsForABox()) return next;
+    }
+    return waiting.end();
 }
 
 // True for the events a held event's delivery itself makes (the key sent on to the widget with
@@ -188,10 +249,11 @@ bool DeliveringHere() {
 }
 
 // Input that comes after the loop while held input still waits goes behind it, so that what the
-// user did arrives in the order it was done; not while what waits first waits for a box the user
+// user did arrives in the order it was done; not while what waits waits for a box the user
 // answers first (its input goes to it at once, or it could not be answered).
 bool HeldInputWaits() {
-    return EscLoops().HeldInputs > 0 && !DeliveringHere() && !FrontWaitsForABox();
+    return EscLoops().HeldInputs > 0 && !DeliveringHere() &&
+           NextToRun() != EscLoops().Waiting.end();
 }
 
 // The window a held key goes to now, as the window system sends keys: a pop-up or a box an earlier
@@ -205,6 +267,23 @@ QWindow* KeyWindow(QWindow* aimed) {
     return aimed;
 }
 
+// While it lives, what is handed to the window-system interface is sent on at once, not queued
+// (the interface's handlers without a delivery of choice queue it).
+class TSynchronousDelivery {
+  public:
+    TSynchronousDelivery()
+        : queued_(
+              !std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true)) {}
+    ~TSynchronousDelivery() {
+        if (queued_) QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+    }
+    TSynchronousDelivery(const TSynchronousDelivery&) = delete;
+    TSynchronousDelivery& operator=(const TSynchronousDelivery&) = delete;
+
+  private:
+    bool queued_;
+};
+
 // Hands input the window system brought to a window back to Qt's window-system interface, as it
 // would come now: Qt sends it on as it sends live input (a key through the shortcut map and to
 // the focus, a click to the widget under it or to an open pop-up). False for input it does not
@@ -214,10 +293,15 @@ bool DeliverFromWindowSystem(QWindow* window, const QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        // With its native codes, as the window system brought it: the shortcut map matches a
+        // shifted symbol or a key of another layout by them. The interface queues it; sent
+        // synchronously it comes now, in its place.
         const auto& key = static_cast<const QKeyEvent&>(event);
-        Interface::handleKeyEvent<Interface::SynchronousDelivery>(
-            KeyWindow(window), key.timestamp(), key.type(), key.key(), key.modifiers(), key.text(),
-            false, key.count());
+        const TSynchronousDelivery now;
+        Interface::handleExtendedKeyEvent(KeyWindow(window), key.timestamp(), key.type(), key.key(),
+                                          key.modifiers(), key.nativeScanCode(),
+                                          key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                          false, key.count());
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -240,14 +324,12 @@ bool DeliverFromWindowSystem(QWindow* window, const QEvent& event) {
     case QEvent::Wheel: {
         // The interface queues a wheel; sent synchronously it comes now, in its place.
         const auto& wheel = static_cast<const QWheelEvent&>(event);
-        const bool queued =
-            !std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true);
+        const TSynchronousDelivery now;
         Interface::handleWheelEvent(
             window, wheel.timestamp(), wheel.pointingDevice(),
             QHighDpi::toNativeLocalPosition(wheel.position(), window),
             QHighDpi::toNativeGlobalPosition(wheel.globalPosition(), window), wheel.pixelDelta(),
             wheel.angleDelta(), wheel.modifiers(), wheel.phase(), wheel.source(), wheel.inverted());
-        if (queued) QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
         return true;
     }
     case QEvent::Close:
@@ -325,7 +407,8 @@ class TInputDoor final : public QObject {
         if (!holding && !HeldInputWaits()) return false;
         const QEvent::Type type = event->type();
         if (type == QEvent::Timer) return holding && HoldsTimer(watched);
-        const bool windowClosed = type == QEvent::Close && event->spontaneous();
+        const bool windowClosed =
+            type == QEvent::Close && event->spontaneous() && !ClosedByTheProgram(watched);
         if (!IsHeldInput(type) && !IsUnusedInput(type) && !windowClosed && !IsKey(type))
             return false;
         if (holding && ModalOpenedWhileHeld()) return false;
@@ -343,7 +426,7 @@ class TInputDoor final : public QObject {
                 event->accept();
                 return true;
             }
-            if (key->isAutoRepeat()) return true;
+            if (DropsRepeat(watched, *key)) return true;
         }
         HoldInput(watched, *event);
         if (!holding) ScheduleWaiting(0);
@@ -351,6 +434,14 @@ class TInputDoor final : public QObject {
     }
 
   private:
+    // A top-level window the program closes itself (QWindow::close) has its close brought back
+    // through the window-system interface, as one from the window manager: it acts at once, as
+    // the program meant (code that closes a box until it has gone would never end).
+    static bool ClosedByTheProgram(QObject* watched) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        return window && QWindowPrivate::get(window)->inClose;
+    }
+
     // A control's own timer (the repeat of a scroll arrow or a button held down, whose release
     // is held) would act within the loop. Such timers repeat until stopped: the tick comes
     // again after the loop. A box opened within the loop keeps its timers.
@@ -435,9 +526,10 @@ void RunWaiting() {
         // A box open at the loop's end (its own message) is answered first. Held input goes
         // where Qt sends it now (a pop-up its press opened takes its release); an action waits
         // for a pop-up too.
-        if (FrontWaitsForABox()) return ScheduleWaiting(kRetryMs);
-        TWaitingAction next = std::move(loops.Waiting.front());
-        loops.Waiting.pop_front();
+        const auto nextToRun = NextToRun();
+        if (nextToRun == loops.Waiting.end()) return ScheduleWaiting(kRetryMs);
+        TWaitingAction next = std::move(*nextToRun);
+        loops.Waiting.erase(nextToRun);
         const bool input = next.Input != nullptr;
         if (input) PostContinuation();
         RunOne(std::move(next));

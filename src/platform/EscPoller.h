@@ -60,7 +60,9 @@ bool HoldingInput();
 // Otherwise the action waits behind what came before it: held input and waiting actions run in
 // order from the event loop once the outermost loop has ended, never between two pumps of a loop,
 // and a waiting action not while a modal box or a pop-up is open (a box the loop's own code shows
-// at its end, before that code has finished). An action whose context has gone is dropped.
+// at its end, before that code has finished, or one held input opened): held input behind it
+// goes on meanwhile, in its order, so that the answer typed for the box reaches it whole. An
+// action whose context has gone is dropped.
 void RunOutsideEscLoops(QObject* context, std::function<void()> action);
 
 // Pumps the application's pending events at most every few milliseconds, with the input held

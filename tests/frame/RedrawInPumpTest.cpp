@@ -600,9 +600,10 @@ TEST_F(HeldInputTest, AHeldScrollArrowStepsNotWithinTheLoop) {
 // Input the X server brings during a redraw is delivered after it as it would come then, each
 // event to the window, box or menu that takes it at that moment: a layer band button pressed
 // before the redraw and released during it opens the input bar, and the answer typed during the
-// redraw goes into the bar, which acts on it; a menu title clicked during the redraw opens its
-// menu, and the item clicked next runs; a drag on the canvas pans. The input goes through the
-// window system's interface.
+// redraw goes into the bar, which acts on it, whole even when the autosave's countdown ends while
+// it is typed (the autosave runs once the bar has gone); a menu title clicked during the redraw
+// opens its menu, and the item clicked next runs; a drag on the canvas pans; a wheel notch on it
+// zooms. The input goes through the window system's interface.
 TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
     QWindow* window = frame->windowHandle();
     ASSERT_NE(window, nullptr);
@@ -650,6 +651,16 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
         QTest::mouseRelease(window, Qt::LeftButton, {}, middle + QPoint(reach, 0));
     };
     const auto panned = [&] { return document->SC.View().Wx1 < left - width * 0.01; };
+    const auto groupNamed = [&](const std::string& name) {
+        const auto& layers = document->SC.Layers();
+        return std::string(layers.GroupNames[size_t(layers.CurrentGroup)].data()) == name;
+    };
+    // The autosave's countdown ends: its timer's tick, as its interval has passed.
+    const QString autosave = Cp932ToQString(document->AutoSavePath());
+    const auto countdownEnds = [&] {
+        document->SetAutoSaveInterval(60 * 60 * 1000);
+        QMetaObject::invokeMethod(&document->Timer1, "timeout");
+    };
     const struct {
         const char* Name;
         std::function<void()> Before, During;
@@ -666,11 +677,19 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
              releaseButton();
              Type("ab\r");
          },
+         [&] { return groupNamed("ab"); }},
+        {"グループ名 then an answer the autosave's countdown ends amid",
          [&] {
-             const auto& name =
-                 document->SC.Layers().GroupNames[size_t(document->SC.Layers().CurrentGroup)];
-             return std::string(name.data()) == "ab";
-         }},
+             QFile::remove(autosave);
+             pressButton("GroupText");
+         },
+         [&] {
+             releaseButton();
+             Type("abcde");
+             countdownEnds();
+             Type("fghijkl\r");
+         },
+         [&] { return groupNamed("abcdefghijkl") && QFile::exists(autosave); }},
         {"表示 then 縮小", measureItem,
          [&] {
              click(onTitle);
@@ -684,6 +703,13 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
          },
          panned},
         {"a drag on the canvas pressed before", pressCanvas, moveAndRelease, panned},
+        {"a wheel notch on the canvas", nullptr,
+         [&] {
+             QWindowSystemInterface::handleWheelEvent(window, middle, frame->mapToGlobal(middle),
+                                                      QPoint(), QPoint(0, 120));
+             QWindowSystemInterface::flushWindowSystemEvents();
+         },
+         [&] { return std::fabs(ViewWidth() - width) > width * 0.01; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -692,11 +718,17 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
         ASSERT_FALSE(c.Done());
         if (c.Before) c.Before();
         ASSERT_FALSE(HasFatalFailure());
-        // A bar or menu the input never reaches stays open: the wait ends as PumpUntil's does.
-        QTimer::singleShot(60000, frame.get(), [] {
+        // A bar or menu the input never reaches stays open: the wait ends as PumpUntil's does,
+        // and the test fails.
+        bool deadlinePassed = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            deadlinePassed = true;
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             if (QWidget* bar = QApplication::activeModalWidget()) bar->close();
         });
+        deadline.start(60000);
         bool duringTheRedraw = false;
         {
             TEveryReadingPumps pumps;
@@ -712,6 +744,7 @@ TEST_F(HeldInputTest, InputDuringARedrawActsAfterItAsTyped) {
         EXPECT_TRUE(PumpUntil([] {
             return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
         }));
+        EXPECT_FALSE(deadlinePassed) << "a bar or menu waited for input that never came";
     }
 }
 
@@ -863,12 +896,17 @@ TEST_F(HeldInputTest, EveryBoxAClickOpensTakesWhatIsTypedDuringALoop) {
         });
         watch.start(5);
         // A box or pop-up the input never reaches stays open, its loop above the waits here: it
-        // is closed when PumpUntil's wait would end.
+        // is closed when PumpUntil's wait would end, and the test fails.
+        bool deadlinePassed = false;
         QTimer deadline;
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [&] {
-            while (QWidget* open = box())
+            deadlinePassed = true;
+            for (QWidget* open = box(); open;) {
                 open->close();
+                QWidget* next = box();
+                open = next == open ? nullptr : next; // one that stays ends the closing
+            }
         });
         deadline.start(60000);
         bool ended = false, duringTheRedraw = false;
@@ -901,6 +939,7 @@ TEST_F(HeldInputTest, EveryBoxAClickOpensTakesWhatIsTypedDuringALoop) {
             EXPECT_TRUE(PumpUntil([&] { return held; }))
                 << "the box holds the answer: " << heldText;
         EXPECT_EQ(keys.Keys, expected) << "the keys the box took, in order";
+        EXPECT_FALSE(deadlinePassed) << "a box or pop-up waited for input that never came";
         watch.stop();
         for (const auto& item : items)
             QObject::disconnect(item);

@@ -5,6 +5,7 @@
 #include "support/ScriptedEscPoller.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -322,10 +323,12 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
         const char* Name;
         bool OpenedByAHeldRelease;
         bool LastKeysAfterTheLoop; // c and Return
+        bool ActionAmidTheKeys;    // asked for (an autosave's tick) after a and b
     } cases[] = {
-        {"a box open before the loop", false, true},
-        {"a box a held release opens", true, false},
-        {"a box a held release opens, the last keys typed after the loop", true, true},
+        {"a box open before the loop", false, true, false},
+        {"a box a held release opens", true, false, false},
+        {"a box a held release opens, the last keys typed after the loop", true, true, false},
+        {"a box a held release opens, an action asked for amid the keys", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -343,8 +346,15 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
         QString answer;
         QObject::connect(&box, &QDialog::accepted, [&] { answer = line->text(); });
         QObject::connect(button, &QPushButton::clicked, [&] { box.exec(); });
-        // Keys that never reach the box leave it open: the wait ends as PumpUntil's does.
-        QTimer::singleShot(60000, &box, &QDialog::reject);
+        // Keys that never reach the box leave it open: the wait ends as PumpUntil's does, and
+        // the test fails.
+        bool deadlinePassed = false;
+        QTimer::singleShot(60000, &box, [&] {
+            deadlinePassed = true;
+            box.reject();
+        });
+        // The action waits for the box to go; the keys behind it do not wait for the action.
+        bool actionRan = false, actionWithTheBoxOpen = false;
         QWindow* typedTo = frame.windowHandle();
         const QPoint onButton = button->geometry().center();
         if (c.OpenedByAHeldRelease) {
@@ -366,6 +376,11 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
             type(Qt::Key_A, "a");
             type(Qt::Key_B, "b");
             QWindowSystemInterface::flushWindowSystemEvents();
+            if (c.ActionAmidTheKeys)
+                RunOutsideEscLoops(&frame, [&] {
+                    actionRan = true;
+                    actionWithTheBoxOpen = box.isVisible();
+                });
             if (!c.LastKeysAfterTheLoop) {
                 type(Qt::Key_C, "c");
                 type(Qt::Key_Return, "\r");
@@ -376,7 +391,182 @@ TEST(EscPoller, KeysTypedForABoxDuringALoopReachItInOrder) {
             type(Qt::Key_C, "c");
             type(Qt::Key_Return, "\r");
         }
-        PumpUntil([&] { return !answer.isEmpty(); });
+        PumpUntil([&] { return !answer.isEmpty() || deadlinePassed; });
         EXPECT_EQ(answer.toStdString(), "abc");
+        EXPECT_FALSE(deadlinePassed) << "the box waited for keys that never came";
+        if (c.ActionAmidTheKeys) {
+            EXPECT_TRUE(PumpUntil([&] { return actionRan; })) << "the action runs";
+            EXPECT_FALSE(actionWithTheBoxOpen) << "the action ran under the box";
+        }
+    }
+}
+
+namespace {
+
+// A window that counts the closes it takes.
+class TClosable : public QWidget {
+  public:
+    int closes = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+// Runs the event loop until what waits for the end of the loops (held input, actions) has run.
+bool AllHeldDelivered() {
+    QObject context;
+    bool ran = false;
+    RunOutsideEscLoops(&context, [&] { ran = true; });
+    return PumpUntil([&] { return ran; });
+}
+
+} // namespace
+
+// A window the program closes itself within a loop goes at once, also when its code closes it
+// until it has gone (Qt brings the program's own close of a window back through the window
+// system); the window manager's closes of one window during a loop close it once, after the loop.
+TEST(EscPoller, AWindowClosedDuringALoop) {
+    const struct Case {
+        const char* Name;
+        bool ByTheWindowManager;
+    } cases[] = {
+        {"closed by the program until it has gone", false},
+        {"closed twice by the window manager", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClosable window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        int closesAsked = 0;
+        bool goneInTheLoop = false;
+        {
+            const TEscLoopScope loop;
+            if (c.ByTheWindowManager) {
+                for (closesAsked = 0; closesAsked < 2; ++closesAsked)
+                    QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+                QWindowSystemInterface::flushWindowSystemEvents();
+            } else {
+                // A close held back would never end this; the bound ends it for the test.
+                for (; window.isVisible() && closesAsked < 100; ++closesAsked)
+                    window.close();
+            }
+            goneInTheLoop = !window.isVisible();
+        }
+        EXPECT_EQ(goneInTheLoop, !c.ByTheWindowManager);
+        if (!c.ByTheWindowManager) {
+            EXPECT_EQ(closesAsked, 1) << "one close closes it";
+        }
+        EXPECT_TRUE(AllHeldDelivered());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.closes, 1) << "a window closes once";
+    }
+}
+
+namespace {
+
+// A widget with the focus that notes the keys pressed on it: their text and native codes.
+class TTypedKeys : public QWidget {
+  public:
+    std::string text;
+    std::vector<std::vector<quint32>> natives; // scan code, native key, native modifiers
+
+    TTypedKeys() {
+        setFocusPolicy(Qt::StrongFocus);
+        show();
+        activateWindow();
+        setFocus();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        text += event->text().toStdString();
+        natives.push_back(
+            {event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers()});
+    }
+};
+
+// A key as the X server brings it: its time in milliseconds, and whether Qt marks it a repeat.
+struct TStroke {
+    char Letter;
+    QEvent::Type Type;
+    ulong Time;
+    bool Repeat = false;
+};
+
+void Bring(QWindow* window, const TStroke& stroke) {
+    const QChar letter(stroke.Letter);
+    QWindowSystemInterface::handleExtendedKeyEvent(
+        window, stroke.Time, stroke.Type, letter.toUpper().unicode(), Qt::NoModifier,
+        quint32(stroke.Letter), quint32(stroke.Letter), 0, QString(letter), stroke.Repeat);
+}
+
+} // namespace
+
+// A key held during a loop reaches the widget with the focus afterwards with the native codes the
+// window system gave it: the shortcut map matches shifted symbols and other layouts by them.
+TEST(EscPoller, AHeldKeyKeepsItsNativeCodes) {
+    TTypedKeys widget;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    {
+        const TEscLoopScope loop;
+        QWindowSystemInterface::handleExtendedKeyEvent(widget.windowHandle(), QEvent::KeyPress,
+                                                       Qt::Key_Exclam, Qt::ShiftModifier, 10, 0x21,
+                                                       0x11, QStringLiteral("!"));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        EXPECT_TRUE(widget.natives.empty()) << "within the loop";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !widget.natives.empty(); }));
+    EXPECT_EQ(widget.natives, (std::vector<std::vector<quint32>>{{10, 0x21, 0x11}}));
+}
+
+// Qt marks a release and a press of one key that come within a few milliseconds as a repeat. A
+// letter typed twice quickly during a loop is two keys; a key held down has its repeats (whose
+// release and press the X server makes at one moment) dropped.
+TEST(EscPoller, ALetterTypedTwiceQuicklyDuringALoopIsTwoKeys) {
+    constexpr QEvent::Type P = QEvent::KeyPress, R = QEvent::KeyRelease;
+    const struct Case {
+        const char* Name;
+        std::vector<TStroke> Strokes;
+        std::string Typed;
+    } cases[] = {
+        {"a letter typed twice quickly",
+         {{'y', P, 1},
+          {'y', R, 6},
+          {'a', P, 10},
+          {'a', R, 14, true},
+          {'a', P, 17, true},
+          {'a', R, 21},
+          {'y', P, 25},
+          {'y', R, 29}},
+         "yaay"},
+        {"a key held down",
+         {{'y', P, 1},
+          {'y', R, 6},
+          {'x', P, 10},
+          {'x', R, 700, true},
+          {'x', P, 700, true},
+          {'x', R, 740, true},
+          {'x', P, 740, true},
+          {'x', R, 760},
+          {'y', P, 800},
+          {'y', R, 805}},
+         "yxy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTypedKeys widget;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+        {
+            const TEscLoopScope loop;
+            for (const TStroke& stroke : c.Strokes)
+                Bring(widget.windowHandle(), stroke);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        }
+        EXPECT_TRUE(AllHeldDelivered());
+        EXPECT_EQ(widget.text, c.Typed);
     }
 }
