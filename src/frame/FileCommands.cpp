@@ -456,9 +456,8 @@ void RemoveLeftCopies(const TInPlaceCopies& copies) {
 // The copy the user puts back into the file, or empty for none.
 std::string ChooseCopyToPutBack(const std::string& path, const TInPlaceCopies& copies) {
     const bool both = !copies.NewBytes.empty();
-    const int answer = UserQuestions().AskWithDefault("警告", LeftCopiesText(path, copies),
-                                                      TMessageKind::Warning, both,
-                                                      both ? mrCancel : mrNo);
+    const int answer = UserQuestions().AskWithDefault(
+        "警告", LeftCopiesText(path, copies), TMessageKind::Warning, both, both ? mrCancel : mrNo);
     if (answer == mrYes) return copies.OldBytes;
     if (answer == mrNo && both) return copies.NewBytes;
     return {};

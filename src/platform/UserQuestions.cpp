@@ -108,9 +108,9 @@ int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text
                QMessageBox::Cancel);
 }
 
-int TQtUserQuestions::AskWithDefault(const QString& caption, const QString& text,
-                                     TMessageKind kind, bool cancel, int defaultAnswer) {
-    const QMessageBox::StandardButton defaultButton = defaultAnswer == mrYes ? QMessageBox::Yes
+int TQtUserQuestions::AskWithDefault(const QString& caption, const QString& text, TMessageKind kind,
+                                     bool cancel, int defaultAnswer) {
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == mrYes  ? QMessageBox::Yes
                                                       : defaultAnswer == mrNo ? QMessageBox::No
                                                                               : QMessageBox::Cancel;
     if (!cancel)

@@ -746,11 +746,7 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         TBack back;
         bool copiesGo;
     } const cases[] = {
-        {"the old drawing put back, the copies removed",
-         false,
-         {mrYes, mrYes},
-         TBack::Old,
-         true},
+        {"the old drawing put back, the copies removed", false, {mrYes, mrYes}, TBack::Old, true},
         {"the new drawing put back, the copies kept", false, {mrNo, mrNo}, TBack::New, false},
         {"opened as it is", false, {mrCancel}, TBack::Neither, false},
         {"a colleague's drawing in a folder the colleague may not write",

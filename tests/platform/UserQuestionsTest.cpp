@@ -82,12 +82,10 @@ TEST(UserQuestions, QtBoxesGiveTheModalNumbers) {
     };
     for (const Case& c : cases) {
         pressSoon(c.key);
-        int answer =
-            c.defaultAnswer
-                ? qt.AskWithDefault("t", "q", TMessageKind::Confirmation, c.withCancel,
-                                    c.defaultAnswer)
-            : c.withCancel ? qt.AskYesNoCancel("t", "q", TMessageKind::Confirmation)
-                           : qt.AskYesNo("t", "q", TMessageKind::Confirmation);
+        int answer = c.defaultAnswer ? qt.AskWithDefault("t", "q", TMessageKind::Confirmation,
+                                                         c.withCancel, c.defaultAnswer)
+                     : c.withCancel  ? qt.AskYesNoCancel("t", "q", TMessageKind::Confirmation)
+                                     : qt.AskYesNo("t", "q", TMessageKind::Confirmation);
         EXPECT_EQ(answer, c.expected) << c.name;
     }
     pressSoon(Qt::Key_Escape);
