@@ -1,6 +1,8 @@
 // The picture decode pool: two worker threads started on the first request, a queue of jobs
 // keyed by path and stamp, and the way back to the application's thread through a queued call
-// on a receiver that lives there and goes when the application does.
+// on a receiver that lives there and goes when the application does. A decode draws with Qt's
+// painting and fonts, which go with the application: the workers are stopped and joined while it
+// still stands, when its event loop has ended or, at the latest, as it is destroyed.
 #include "platform/PictureDecodes.h"
 
 #include <QCoreApplication>
@@ -54,25 +56,14 @@ class TDecodePool {
         return pool;
     }
 
-    ~TDecodePool() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-        // Whoever still waits for a job never started gets a refusal, not a hang.
-        for (const std::shared_ptr<TJob>& job : queue_) {
-            auto result = std::make_shared<TPictureDecode>();
-            result->Reason = job->Path + ": not decoded, the program is ending";
-            job->Promise.set_value(std::move(result));
-        }
-    }
+    // Without an application (or when it never ended), whatever still runs ends here.
+    ~TDecodePool() { Stop(); }
 
     TPictureDecodeFuture Request(const std::string& path, const TFileStamp& stamp,
                                  std::function<void()> arrived) {
         const std::lock_guard lock(mutex_);
+        if (stopping_) return RefusedAtEnd(path);
+        WatchApplicationEnd();
         std::shared_ptr<TJob>& job = pending_[KeyOf(path, stamp)];
         if (!job) {
             job = std::make_shared<TJob>();
@@ -105,6 +96,52 @@ class TDecodePool {
   private:
     TDecodePool() = default;
 
+    // The outcome for whoever asks once the pool has stopped, or waits for a job never started.
+    static TPictureDecodePtr RefusalAtEnd(const std::string& path) {
+        auto result = std::make_shared<TPictureDecode>();
+        result->Reason = path + ": not decoded, the program is ending";
+        return result;
+    }
+    static TPictureDecodeFuture RefusedAtEnd(const std::string& path) {
+        std::promise<TPictureDecodePtr> refused;
+        refused.set_value(RefusalAtEnd(path));
+        return refused.get_future().share();
+    }
+
+    // The pool stops once the application's event loop has ended (aboutToQuit), while every
+    // part of Qt stands, or, when the loop never ran, at the first step of the application's
+    // destruction open to it (its post routines).
+    void WatchApplicationEnd() {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (watchingApplication_ || !application) return;
+        watchingApplication_ = true;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, [] { Instance().Stop(); });
+        qAddPostRoutine([] {
+            Instance().Stop();
+            Instance().StopReceiver();
+        });
+    }
+
+    // Ends the decodes under way and joins the workers; whoever waits for a job never started
+    // gets a refusal, not a hang, and no worker starts after this.
+    void Stop() {
+        std::vector<std::thread> workers;
+        std::deque<std::shared_ptr<TJob>> notStarted;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+            notStarted.swap(queue_);
+            for (const std::shared_ptr<TJob>& job : notStarted)
+                pending_.erase(job->Key);
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const std::shared_ptr<TJob>& job : notStarted)
+            job->Promise.set_value(RefusalAtEnd(job->Path));
+    }
+
     // The receiver lives on the application's thread; queued calls on it run there, and those
     // still waiting when it goes are dropped with it.
     void StartReceiver() {
@@ -112,10 +149,6 @@ class TDecodePool {
         if (receiver_ || !application) return;
         receiver_ = new QObject;
         receiver_->moveToThread(application->thread());
-        if (!postRoutineAdded_) {
-            postRoutineAdded_ = true;
-            qAddPostRoutine([] { Instance().StopReceiver(); });
-        }
     }
 
     void StopReceiver() {
@@ -160,7 +193,7 @@ class TDecodePool {
     std::set<std::string> told_;
     std::function<void(const std::string&)> hook_;
     QObject* receiver_ = nullptr;
-    bool postRoutineAdded_ = false;
+    bool watchingApplication_ = false;
     bool stopping_ = false;
 };
 

@@ -24,7 +24,9 @@ using TPictureDecodeFuture = std::shared_future<TPictureDecodePtr>;
 
 // Starts the decode of the picture file at path (resolved) as stamped, or joins the one under
 // way. arrived, when given, is called on the application's thread once the decode has ended,
-// unless the application has ended first. The result is never null.
+// unless the application has ended first. The result is never null. The decodes end while the
+// application still stands: once its event loop has ended (or as it is destroyed), a decode under
+// way is waited for, and every other, asked before or after, is refused.
 TPictureDecodeFuture DecodePictureAside(const std::string& path, const TFileStamp& stamp,
                                         std::function<void()> arrived = {});
 

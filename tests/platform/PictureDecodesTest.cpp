@@ -6,6 +6,7 @@
 #include "support/PictureFixtures.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <latch>
@@ -68,6 +69,20 @@ TEST(PictureDecodes, ARefusalSaysWhyAndIsToldOncePerFileAsItStands) {
     // the resolution of the file times.
     folder.Bytes("bad.emf", "still no metafile, longer");
     EXPECT_TRUE(FirstRefusalOf(path, FileStampOf(path)));
+}
+
+// A decode draws with Qt's painting and fonts, which go with the application: as the application
+// ends, whether its event loop ran or not, the decodes under way end before its teardown goes on,
+// and none is started after. The program that ends so says what went wrong.
+TEST(PictureDecodes, TheDecodesEndWhileTheApplicationStands) {
+    for (const char* mode : {"loop", "destroyed"}) {
+        QProcess ending;
+        ending.start(KS_DECODES_AT_EXIT_PROGRAM, {mode});
+        ASSERT_TRUE(ending.waitForFinished(-1)) << mode;
+        EXPECT_EQ(ending.exitStatus(), QProcess::NormalExit) << mode;
+        EXPECT_EQ(ending.exitCode(), 0)
+            << mode << ": " << ending.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
+#include "support/ShapeDeletingPoll.h"
 
 #include <QApplication>
 #include <QDir>
@@ -514,6 +515,54 @@ TEST_F(PrintJobTest, DocumentsPrintAsOneJobOfVectorPages) {
     EXPECT_TRUE(lineAt(pages[0], 282 - 150));
     EXPECT_FALSE(lineAt(pages[0], 282 - 10));
     EXPECT_TRUE(lineAt(pages[1], 282 - 10));
+}
+
+// The job's Esc poll pumps the events, and a handler it runs may delete the drawing's shapes: at
+// whichever poll they go, raster or vector, the job ends as a finished print of what it had drawn.
+TEST_F(PrintJobTest, APollThatDeletesTheShapesLeavesThePrintSound) {
+    const auto drawing = [&] {
+        Box(120, 60, 160, 100, kRedIndex);
+        Box(170, 60, 210, 100, kGreenIndex)->PartFlags = kPartPolygonFlag;
+        Line(110, 60, 290, 60);
+        Line(110, 70, 290, 300)->Flags = kHatchFlag;
+        Arc(150, 250, 20, 1, 0, 0, 0);
+        auto text = std::make_unique<TAText>();
+        text->X1 = 120, text->Y1 = 150, text->WIDTH = 5, text->HEIGHT = 6, text->COLOR = 1;
+        text->TEXT = Cp932Literal("印刷");
+        sc.Texts.Add(std::move(text));
+        auto point = std::make_unique<TAPoint>();
+        point->X = 250, point->Y = 130, point->COLOR = 1;
+        sc.Points.Add(std::move(point));
+        auto picture = std::make_unique<TAGazou>();
+        picture->X1 = 220, picture->Y1 = 120, picture->X2 = 240, picture->Y2 = 80;
+        picture->FileName = "./red.bmp";
+        sc.Images.Add(std::move(picture));
+    };
+    TBitmap red(8, 8);
+    red.Image().fill(Qt::red);
+    ASSERT_TRUE(WriteBmpFile((dir.path() + "/red.bmp").toStdString(), red));
+    sc.ESCOK = true;
+    request.Magnification = 1;
+    for (const bool raster : {true, false}) {
+        sc.PrintSettings().BMP_Print = raster;
+        drawing();
+        TScriptedEscPoller count;
+        PrintTo("counted");
+        const int polls = count.Polls();
+        for (int deleteAt = 1; deleteAt <= polls; ++deleteAt) {
+            SCOPED_TRACE(testing::Message() << (raster ? "raster" : "vector")
+                                            << ", deleted at poll " << deleteAt << " of " << polls);
+            // The job's end polls as long as its file takes to write: the last polls may not
+            // come, and leave the drawing as it was.
+            if (sc.Lines.Count() == 0) drawing();
+            TScriptedQuestions questions;
+            TShapeDeletingPoll poll(sc, deleteAt);
+            const QString name = QString("deleted-%1-%2").arg(raster).arg(deleteAt);
+            PrintTo(name);
+            EXPECT_TRUE(QFile::exists(Pdf(name)));
+            EXPECT_TRUE(questions.Texts().empty());
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/CanvasFixtures.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedQuestions.h"
+#include "support/ShapeDeletingPoll.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -241,6 +243,41 @@ TEST_F(RegionExportTest, MetafileCopyIsSvgInMillimetresWithItsPng) {
     EXPECT_EQ(*FileBytes(Path(kMetafileCopyName)), svg.toStdString());
     QFile out(QString(KS_ARTIFACTS_DIR) + "/region-export.svg");
     if (out.open(QIODevice::WriteOnly)) out.write(svg);
+}
+
+// The export's Esc poll pumps the events, and a handler it runs may delete the drawing's shapes:
+// at whichever poll they go, the export ends with what it had drawn by then, and the shapes stay
+// deleted.
+TEST_F(RegionExportTest, APollThatDeletesTheShapesLeavesTheExportSound) {
+    const std::string file = (dir.path() + "/deleted.bmp").toStdString();
+    struct TCase {
+        const char* Name;
+        std::function<int(TScaleCanvas&)> Export;
+    };
+    const TCase cases[] = {
+        {"bitmap file",
+         [&](TScaleCanvas& c) { return SaveRegionAsImage(c, file, 0, 0, 100, 50, 100, 50); }},
+        {"metafile copy",
+         [](TScaleCanvas& c) { return CopyRegionAsMetafile(c, 0, 0, 100, 50, 100, 50); }},
+    };
+    sc.ESCOK = true;
+    for (const TCase& c : cases) {
+        Drawing();
+        TScriptedEscPoller count;
+        const int all = c.Export(sc);
+        ASSERT_EQ(all, 4) << c.Name;
+        const int polls = count.Polls();
+        for (int deleteAt = 1; deleteAt <= polls; ++deleteAt) {
+            SCOPED_TRACE(testing::Message()
+                         << c.Name << ", deleted at poll " << deleteAt << " of " << polls);
+            if (sc.Lines.Count() == 0) Drawing();
+            TShapeDeletingPoll poll(sc, deleteAt);
+            const int drawn = c.Export(sc);
+            EXPECT_GE(drawn, 0);
+            EXPECT_LT(drawn, all);
+            EXPECT_EQ(sc.Lines.Count() + sc.Polygons.Count() + sc.Texts.Count(), 0);
+        }
+    }
 }
 
 } // namespace
