@@ -36,10 +36,12 @@ mkdir -p "$folder"
 
 # The save, killed once half the new bytes are in the drawing.
 coproc saver { exec "$save_in_place" "$folder" "$plan" "$data/new.KST" "$(($(stat -c %s "$plan") / 2))"; }
+# Bash forgets saver_PID once it has reaped the killed saver: keep the number.
+saver_pid=$saver_PID
 read -r said <&"${saver[0]}" || true
 [ "$said" = stopped ] || fail "the save did not stop in the drawing"
-kill -KILL "$saver_PID"
-wait "$saver_PID" 2>/dev/null || true
+kill -KILL "$saver_pid"
+wait "$saver_pid" 2>/dev/null || true
 left=$(ls -A "$work" | wc -l)
 [ "$left" -gt 2 ] || fail "the killed save left no copies"
 
@@ -89,4 +91,4 @@ fi
 [ "$(md5sum <"$plan")" = "$saved" ] || fail "the later save was changed"
 leftover=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST || true)
 [ -z "$leftover" ] || fail "left beside the drawing: $leftover"
-echo "the killed save's copies offered with a harmless first answer, and gone after the later save"
+echo "the killed save's copies offered with a Return that writes nothing, and gone after the later save"
