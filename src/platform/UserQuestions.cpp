@@ -111,9 +111,9 @@ int TQtUserQuestions::AskYesNoCancel(const QString& caption, const QString& text
 int TQtUserQuestions::AskWithDefault(const QString& caption, const QString& text, TMessageKind kind,
                                      bool cancel, int defaultAnswer) {
     if (!cancel) {
-        const int answer = Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No, false,
-                               defaultAnswer == mrYes ? QMessageBox::Yes : QMessageBox::No);
+        const int answer =
+            Ask(caption, text, kind, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false,
+                defaultAnswer == mrYes ? QMessageBox::Yes : QMessageBox::No);
         return answer == mrYes ? mrYes : mrNo;
     }
     const QMessageBox::StandardButton defaultButton = defaultAnswer == mrYes  ? QMessageBox::Yes
