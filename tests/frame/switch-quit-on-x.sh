@@ -13,6 +13,9 @@ shift 4
 drawings=("$@")
 source "$(dirname "$0")/x-session.sh"
 mkdir -p "$artifacts"
+# A sanitizer build's leak check at the end passes over what the X platform's D-Bus connection
+# keeps until the process ends.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/fit/x-leaks.supp"
 
 fail() {
     echo "switch-quit-on-x: $*" >&2
@@ -37,6 +40,7 @@ for run in $(seq "$runs"); do
     frame=$(wait_window "Korvel Shaper - \\[$last\\]")
     [ "$run" = 1 ] && "$grab" "$artifacts/switch-quit-opened.png"
     menu=$(open_menu "$frame" alt+w)
+    [ "$run" = 1 ] && "$grab" "$artifacts/switch-quit-menu.png"
     xdotool key --clearmodifiers 1
     wait_unmapped "$menu"
     keys_to "$frame" alt+f
