@@ -43,6 +43,7 @@ for run in $(seq "$runs"); do
     [ "$run" = 1 ] && "$grab" "$artifacts/switch-quit-menu.png"
     xdotool key --clearmodifiers 1
     wait_unmapped "$menu"
+    [ "$run" = 1 ] && "$grab" "$artifacts/switch-quit-switched.png"
     keys_to "$frame" alt+f
     xdotool key --clearmodifiers x
     # The program ends by itself; one that hangs fails at the test's deadline.
