@@ -802,6 +802,10 @@ void TMDIChild::ShowZoomFactor() {
 }
 
 void TMDIChild::SCPaint() {
+    // A window that has closed draws nothing more: a paint queued before its close (by the
+    // switch that brought it to the front, by the resize its neighbour's close gave it) would
+    // run a long redraw on a window that only waits to be deleted.
+    if (closing_) return;
     if (Drawing()) return AfterRedraw(paintWaiting_, [this] { InvalidateCanvas(); });
     TakeCanvasSize();
     TDocumentFrame* frame = DocumentFrame();
@@ -822,6 +826,7 @@ void TMDIChild::SCPaint() {
 }
 
 void TMDIChild::RedrawAll() {
+    if (closing_) return; // as SCPaint
     if (Drawing()) {
         RedrawPending = true;
         return AfterRedraw(paintWaiting_, [this] { InvalidateCanvas(); });

@@ -26,6 +26,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <utility>
+#include <vector>
 
 // Runs a key sent to an object of the program (not brought by the window system) through the
 // application's shortcut map: first as a shortcut override to the object with the focus, then to
@@ -115,6 +116,8 @@ struct TEscLoops {
     int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
     QPointer<QWidget> ModalAtHold; // the modal box open when input began to be held
+    // Deferred deletes a pump would have run within the loop, to be posted again after it.
+    std::vector<QPointer<QObject>> HeldDeletes;
 };
 
 TEscLoops& EscLoops() {
@@ -406,6 +409,7 @@ class TInputDoor final : public QObject {
         const bool holding = Holding();
         if (!holding && !HeldInputWaits()) return false;
         const QEvent::Type type = event->type();
+        if (type == QEvent::DeferredDelete) return holding && HoldsDelete(watched);
         if (type == QEvent::Timer) return holding && HoldsTimer(watched);
         const bool windowClosed =
             type == QEvent::Close && event->spontaneous() && !ClosedByTheProgram(watched);
@@ -434,6 +438,15 @@ class TInputDoor final : public QObject {
     }
 
   private:
+    // A pump runs the deletes that Qt deferred to an event loop at its level or outside it (a
+    // window closed in an event's handler, a closed document window among them): within a loop
+    // the object could be what the loop works on (a redraw's window with its canvas and bands).
+    // Every deferred delete waits for the outermost loop's end (ReleaseHeldDeletes).
+    static bool HoldsDelete(QObject* watched) {
+        EscLoops().HeldDeletes.emplace_back(watched);
+        return true;
+    }
+
     // A top-level window the program closes itself (QWindow::close) has its close brought back
     // through the window-system interface, as one from the window manager: it acts at once, as
     // the program meant (code that closes a box until it has gone would never end).
@@ -490,6 +503,24 @@ void PostContinuation() {
         EscLoops().ContinuationPosted = false;
         RunWaiting();
     });
+}
+
+// Once input is no longer held, the deferred deletes held meanwhile are posted again from the
+// event loop: Qt runs them once the code that ran the loop has returned to it. When a later loop
+// has begun meanwhile, they wait for its end.
+void ReleaseHeldDeletes() {
+    if (EscLoops().HeldDeletes.empty()) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (Holding()) return;
+        for (const QPointer<QObject>& held : std::exchange(EscLoops().HeldDeletes, {}))
+            if (held) held->deleteLater();
+    });
+}
+
+// Input is no longer held: what waited for the outermost loop's end goes on.
+void EndHolding() {
+    ReleaseHeldDeletes();
+    ScheduleWaiting(0);
 }
 
 void RunOne(TWaitingAction next) {
@@ -565,7 +596,7 @@ bool TQtEscPoller::ReadClock() {
         --loops.Pumps;
         // The events may have painted through Qt; the loop polling goes back to drawing.
         ReleaseUpperVectorState();
-        if (!Holding()) ScheduleWaiting(0);
+        if (!Holding()) EndHolding();
     }
     return std::exchange(loops.EscSeen, false);
 }
@@ -585,7 +616,7 @@ TEscLoopScope::TEscLoopScope() : counted_(OnInterfaceThread()) {
 }
 
 TEscLoopScope::~TEscLoopScope() {
-    if (counted_ && --EscLoops().Depth == 0 && !Holding()) ScheduleWaiting(0);
+    if (counted_ && --EscLoops().Depth == 0 && !Holding()) EndHolding();
 }
 
 bool InEscLoop() {

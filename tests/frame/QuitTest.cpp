@@ -1,13 +1,15 @@
 // Quitting: the program ends as the user ends it (終了, いいえ to every changed drawing) with
 // every kind of window, timer and worker the frame has alive, and the frame goes at once after,
-// as the program's entry lets it go when the event loop returns. The sanitizer build catches a
-// call on a part of the frame, a window or a worker that has gone.
+// as the program's entry lets it go when the event loop returns; and right after a switch of
+// drawings, whose redraw is still to come or under way. The sanitizer build catches a call on a
+// part of the frame, a window or a worker that has gone.
 #include "commands/CommandList.h"
 #include "document/ChildWin.h"
 #include "document/InterruptTools.h"
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "frame/Main.h"
+#include "platform/EscPoller.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -21,10 +23,17 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +99,125 @@ TEST(Quit, EndsWithEveryKindOfWindowAndWorkerAlive) {
     const std::string held = folder.Path() + "held.bmp";
     EXPECT_TRUE(DecodePictureAside(held, FileStampOf(held)).get()->Readable);
     Pump();
+}
+
+// Three drawings, maximised as the program opens them, drawn in bands on threads of their own,
+// with the program's Esc poller on a clock that moves a second at every reading, so that every
+// poll of a redraw pumps the events.
+class QuitAfterASwitchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TIniFile(SettingsFilePath()).EraseSection("Child");
+        InstallCommandList();
+        RegisterInterruptTools();
+        frame = std::make_unique<TKsMainForm>();
+        frame->resize(900, 700);
+        frame->show();
+        frame->FirstIdle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        for (int i = 0; i < 3; ++i) {
+            TMDIChild* document = frame->FileNew1Execute();
+            ASSERT_NE(document, nullptr);
+            for (int k = 0; k < 3000; ++k) {
+                const float x = 10 + float(k % 60) * 4, y = 10 + float(k / 60) * 3;
+                ASSERT_EQ(document->SC.AddLine(0, 1, x, y, x + 3, y + 2, 0, 1, 0), 0);
+            }
+            SetRedrawBands(document->SC, 4);
+            document->SC.Modified = false; // no question on closing
+            windows.emplace_back(qobject_cast<QMdiSubWindow*>(document->parentWidget()));
+            documents.emplace_back(document);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            for (TMDIChild* document : frame->Documents())
+                if (document->Drawing() || document->RedrawPending) return false;
+            return true;
+        }));
+    }
+    void TearDown() override {
+        frame.reset();
+        windows.clear();
+        documents.clear();
+    }
+
+    // ウィンドウ → n, as the user chooses it: the menu lists the drawings as it opens.
+    void ChooseWindow(int number) {
+        auto* menu = frame->findChild<QMenu*>("Window1");
+        ASSERT_NE(menu, nullptr);
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        const QString prefix = QString("&%1 ").arg(number);
+        for (QAction* item : menu->actions())
+            if (item->text().startsWith(prefix)) return item->trigger();
+        FAIL() << "no item " << number << " in the window menu";
+    }
+    // The frame's close box, as the window manager sends it.
+    void CloseBox() {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(frame->windowHandle(), &close);
+    }
+
+    TModeHandlersGuard handlers;
+    std::unique_ptr<TKsMainForm> frame;
+    std::vector<QPointer<QMdiSubWindow>> windows;
+    std::vector<QPointer<TMDIChild>> documents;
+    long long now = 0;
+    TQtEscPoller poller{[this] { return now += 1'000'000'000; }};
+    TEscPollerInstaller installer{poller};
+};
+
+// The switch queues a redraw of the drawing brought to the front (maximised, it takes the area's
+// size), and the exit, or 閉じる of that drawing, closes windows before that redraw has run, or
+// while it runs (chosen within its pump): each closed window goes with its canvas and its bands,
+// no redraw runs on a window that has closed, and the others stay as they were.
+TEST_F(QuitAfterASwitchTest, ClosingRightAfterASwitchEndsWithTheClosedWindowsGone) {
+    const auto exit = [&] { frame->ActionNamed("FileExit1")->trigger(); };
+    const auto closeFront = [&] { frame->ActionNamed("FileClose1")->trigger(); };
+    const struct {
+        const char* Name;
+        std::function<void()> Switch, Close;
+        bool WithinTheRedraw;
+        size_t StayOpen; // the drawing brought to the front, 1, closes first
+    } cases[] = {
+        {"Ctrl+PgUp, 終了", [&] { frame->ActionNamed("ShowWindowNext")->trigger(); }, exit, false,
+         0},
+        {"ウィンドウ → 1, 終了", [&] { ChooseWindow(1); }, exit, false, 0},
+        {"ウィンドウ → 1, the close box", [&] { ChooseWindow(1); }, [&] { CloseBox(); }, false, 0},
+        {"ウィンドウ → 1, 終了 within the redraw", [&] { ChooseWindow(1); }, exit, true, 0},
+        {"ウィンドウ → 1, 閉じる", [&] { ChooseWindow(1); }, closeFront, false, 2},
+        {"ウィンドウ → 1, 閉じる within the redraw", [&] { ChooseWindow(1); }, closeFront, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Name != cases[0].Name) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        c.Switch();
+        // A redraw on a window that has closed: its canvas is busy after its close.
+        bool redrawAfterClose = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (const QPointer<TMDIChild>& document : documents)
+                if (document && document->isHidden() && document->Drawing())
+                    redrawAfterClose = true;
+        });
+        watch.start(0);
+        if (c.WithinTheRedraw)
+            QTimer::singleShot(0, frame.get(), c.Close);
+        else
+            c.Close();
+        const auto closedGone = [&] {
+            return std::all_of(windows.begin(), windows.end() - long(c.StayOpen),
+                               [](const auto& window) { return window.isNull(); });
+        };
+        EXPECT_TRUE(PumpUntil(closedGone)) << "the closed windows went";
+        EXPECT_EQ(frame->Documents().size(), c.StayOpen);
+        for (size_t open = windows.size() - c.StayOpen; open < windows.size(); ++open)
+            EXPECT_FALSE(windows[open].isNull()) << "window " << open + 1 << " stays";
+        EXPECT_EQ(frame->isVisible(), c.StayOpen > 0);
+        EXPECT_FALSE(redrawAfterClose) << "a redraw ran on a window that had closed";
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -464,6 +465,49 @@ TEST(EscPoller, AWindowClosedDuringALoop) {
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.closes, 1) << "a window closes once";
     }
+}
+
+// A window closed with Qt's delete on close is deleted later, once the event loop has left the
+// handler that closed it. Closed deep within a handler (a shortcut's action, sent on by the key's
+// own handler) and a loop started in a later, shallower one, a pump of the loop would delete it:
+// the loop may be working on that window (a redraw of its drawing). It goes after the loop.
+TEST(EscPoller, AWindowDeletedOnCloseGoesAfterTheLoopThatPumps) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QPointer<QWidget> kept(window);
+    // Closes the window when sent an event: a handler one level down.
+    struct TCloser : QObject {
+        QWidget* Window = nullptr;
+        bool event(QEvent* event) override {
+            if (event->type() != QEvent::User) return QObject::event(event);
+            Window->close();
+            return true;
+        }
+    } closer;
+    closer.Window = window;
+    long long now = 0;
+    TQtEscPoller poller([&] { return now += 1'000'000'000; }); // every poll pumps
+    const TEscPollerInstaller installer(poller);
+    bool closed = false, goneInTheLoop = false, loopEnded = false;
+    QTimer::singleShot(0, [&] {
+        QEvent close(QEvent::User);
+        QCoreApplication::sendEvent(&closer, &close);
+        closed = !kept.isNull() && !kept->isVisible();
+    });
+    QTimer::singleShot(0, [&] {
+        {
+            const TEscLoopScope loop;
+            for (int poll = 0; poll < 3; ++poll)
+                EscPressed();
+            goneInTheLoop = kept.isNull();
+        }
+        loopEnded = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return loopEnded; }));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(goneInTheLoop) << "deleted by a pump of the loop";
+    EXPECT_TRUE(PumpUntil([&] { return kept.isNull(); })) << "deleted after the loop";
 }
 
 namespace {
