@@ -309,14 +309,40 @@ constexpr size_t kPixelFormatBytes = 40; // the descriptor the converter reads, 
     throw EPictureError("damaged metafile header");
 }
 
+[[noreturn]] void DamagedMetafile() {
+    throw EPictureError("damaged metafile");
+}
+
+// A comment record holds its count of data bytes; one whose data begins "EMF+" holds EMF+
+// records, which the converter walks by their sizes (each a type, flags, its size and its data's
+// size) as it walks the records around them.
+constexpr std::uint32_t kCommentRecord = 70;
+constexpr size_t kCommentHeadBytes = 12;
+constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;
+constexpr size_t kEmfPlusHeadBytes = 12;
+
+void CheckMetafileComment(std::string_view record) {
+    if (record.size() < kCommentHeadBytes) DamagedMetafile();
+    const std::uint32_t dataBytes = ReadU32(record, 8);
+    if (dataBytes > record.size() - kCommentHeadBytes) DamagedMetafile();
+    if (dataBytes < 4 || ReadU32(record, kCommentHeadBytes) != kEmfPlusSignature) return;
+    const std::string_view plus = record.substr(kCommentHeadBytes + 4, dataBytes - 4);
+    for (size_t at = 0; plus.size() - at >= kEmfPlusHeadBytes;) {
+        const std::uint32_t size = ReadU32(plus, at + 4), data = ReadU32(plus, at + 8);
+        if (size < kEmfPlusHeadBytes || size > plus.size() - at || data > size - kEmfPlusHeadBytes)
+            DamagedMetafile();
+        at += size;
+    }
+}
+
 // Every record lies inside the data, and the walk moves on at each one.
 void CheckMetafileRecords(std::string_view b) {
     for (size_t at = 0; at < b.size();) {
-        if (b.size() - at < kRecordHeadBytes) throw EPictureError("damaged metafile");
+        if (b.size() - at < kRecordHeadBytes) DamagedMetafile();
         const std::uint32_t type = ReadU32(b, at), size = ReadU32(b, at + 4);
-        if (size < kRecordHeadBytes || size > b.size() - at)
-            throw EPictureError("damaged metafile");
+        if (size < kRecordHeadBytes || size > b.size() - at) DamagedMetafile();
         if (type == kEndOfFileRecord) return;
+        if (type == kCommentRecord) CheckMetafileComment(b.substr(at, size));
         at += size;
     }
 }

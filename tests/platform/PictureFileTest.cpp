@@ -182,6 +182,28 @@ std::string WithDescription(std::string bytes, std::uint32_t count, std::uint32_
     return WithLittleEndian32(WithLittleEndian32(std::move(bytes), 60, count), 64, offset);
 }
 
+// The red-half metafile with a comment record after its header whose data is "EMF+" and then
+// `plus` (EMF+ records), its data's count `dataBytes` or, when none is given, the data's own.
+std::string WithEmfPlusComment(const std::string& plus, std::uint32_t dataBytes = 0) {
+    std::string comment(12, '\0');
+    comment += "EMF+" + plus;
+    comment = WithLittleEndian32(comment, 0, 70);
+    comment = WithLittleEndian32(comment, 4, std::uint32_t(comment.size()));
+    comment =
+        WithLittleEndian32(comment, 8, dataBytes ? dataBytes : std::uint32_t(plus.size() + 4));
+    std::string bytes = RedHalfMetafile();
+    bytes.insert(88, comment);
+    return WithLittleEndian32(bytes, 52, 6);
+}
+
+// An EMF+ comment record (type 0x4003) of `size` bytes that says it holds `data` bytes.
+std::string EmfPlusRecord(std::uint32_t size, std::uint32_t data) {
+    std::string record(12, '\0');
+    record = WithLittleEndian32(record, 0, 0x4003);
+    record = WithLittleEndian32(record, 4, size);
+    return WithLittleEndian32(record, 8, data);
+}
+
 // UTF-16 text as a description holds it: the program's name and the picture's, each ending in a
 // zero unit, and a zero unit after both.
 std::string DescriptionUnits(const std::string& program, const std::string& picture) {
@@ -224,6 +246,10 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
         {"a record past the end of the data", WithLittleEndian32(plain, end - 20 + 4, 1000)},
         {"a record shorter than its type and size", WithLittleEndian32(plain, end - 20 + 4, 4)},
         {"a header record past the end of the data", WithLittleEndian32(plain, 4, end + 4)},
+        {"a comment whose data runs past it", WithEmfPlusComment(EmfPlusRecord(12, 0), 40)},
+        {"an EMF+ record past its comment", WithEmfPlusComment(EmfPlusRecord(24, 0))},
+        {"an EMF+ record shorter than its head", WithEmfPlusComment(EmfPlusRecord(8, 0))},
+        {"an EMF+ record's data past it", WithEmfPlusComment(EmfPlusRecord(12, 4))},
         {"a fragment of a record after the last",
          WithLittleEndian32(plain.substr(0, end - 20) + std::string(6, '\0'), 48, end - 14)},
     };
@@ -243,6 +269,7 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
         WithDescription(described, unitCount, 108),
         WithLittleEndian32(WithLittleEndian32(WithLongHeader(std::string(40, '\0')), 88, 40), 92,
                            108),
+        WithEmfPlusComment(EmfPlusRecord(12, 0) + EmfPlusRecord(16, 4) + std::string(4, '\0')),
     };
     for (const std::string& bytes : good) {
         const TBitmap picture = DecodeMetafile(bytes);
