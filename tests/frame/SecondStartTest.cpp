@@ -356,6 +356,8 @@ TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
     EXPECT_EQ(later.state(), QProcess::Running);
     later.kill();
     later.waitForFinished(5000);
+    // The killed program's lock and socket go with a start after it.
+    EXPECT_EQ(TSingleInstance("KsOnMirokatel").Start(), TSingleInstance::TRole::Primary);
 }
 
 // A running program that holds the lock and listens but never reads (stuck: its events are not
