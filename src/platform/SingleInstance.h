@@ -41,11 +41,11 @@ class TSingleInstance : public QObject {
     // Secondary: hands every path (CP932 bytes) to the running program, one message each, each
     // acknowledged before the next goes; then, when `raise`, asks it to come to the front.
     // While the running program takes no hand-overs (it quits, or has not begun to listen) this
-    // start tries again until that program has ended: then it takes the lock and is the Primary,
-    // `Delivered` paths having been taken before. NoAnswer when a message was not answered within
-    // answerMs (the running program is stuck), when the running program neither took the paths
-    // nor ended within goneMs, and, before anything is sent, when a path is longer than
-    // kMaxHandOverBytes.
+    // start tries again until it takes them or has ended: then this start takes the lock and is
+    // the Primary, the first `Delivered` paths having been taken before. NoAnswer when a message
+    // was not answered within answerMs (the running program is stuck), when the running program
+    // neither took the paths nor ended within goneMs, and, before anything is sent, when a path is
+    // longer than kMaxHandOverBytes.
     enum class THandOver { Delivered, Primary, NoAnswer };
     struct THandOverResult {
         THandOver Outcome = THandOver::NoAnswer;
