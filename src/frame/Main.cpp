@@ -693,17 +693,11 @@ void TKsMainForm::closeEvent(QCloseEvent* event) {
             document->AfterRedraw(exitWaiting_, [this] { close(); });
             return event->ignore();
         }
-    // Every document window asks about its own drawing first, in turn; the first that stays
-    // (Cancel, a save not written, a print running) ends the exit with every window still open.
-    const std::vector<TMDIChild*> open = documents_;
-    for (TMDIChild* document : open)
-        if (!document->FormCloseQuery()) return event->ignore();
-    for (TMDIChild* document : open)
-        document->CloseAgreed(true);
-    MDIClient->closeAllSubWindows();
-    if (!MDIClient->subWindowList().isEmpty()) {
-        for (TMDIChild* document : documents_)
-            document->CloseAgreed(false);
+    // From here the program quits unless a drawing keeps it: a later start meanwhile waits for it
+    // to end, instead of handing its drawings to a program on its way out.
+    if (OnQuitting) OnQuitting(true);
+    if (!CloseDocumentsToQuit()) {
+        if (OnQuitting) OnQuitting(false);
         return event->ignore();
     }
     TIniFile ini(SettingsFilePath());
@@ -719,6 +713,21 @@ void TKsMainForm::closeEvent(QCloseEvent* event) {
     SaveFrameSettings();
     SaveToBarPosActionExecute();
     event->accept();
+}
+
+bool TKsMainForm::CloseDocumentsToQuit() {
+    // Every document window asks about its own drawing first, in turn; the first that stays
+    // (Cancel, a save not written, a print running) ends the exit with every window still open.
+    const std::vector<TMDIChild*> open = documents_;
+    for (TMDIChild* document : open)
+        if (!document->FormCloseQuery()) return false;
+    for (TMDIChild* document : open)
+        document->CloseAgreed(true);
+    MDIClient->closeAllSubWindows();
+    if (MDIClient->subWindowList().isEmpty()) return true;
+    for (TMDIChild* document : documents_)
+        document->CloseAgreed(false);
+    return false;
 }
 
 void TKsMainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -106,6 +106,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ReceivePath(const std::string& path);
     size_t PendingHandOvers() const { return handedOver_.size(); }
     void RaiseFrame();
+    // Called with true when the frame begins to quit, before any drawing is asked about or
+    // closed, and with false when the quit is called off: a program on its way out takes no
+    // drawings from later starts.
+    std::function<void(bool quitting)> OnQuitting;
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 
@@ -318,6 +322,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The quit's own steps: every document window asks about its drawing and closes; false when
+    // one stays, with every window still open.
+    bool CloseDocumentsToQuit();
     void BuildActions();
     void BuildBars();
     void BuildStatusBar();

@@ -1,5 +1,6 @@
 // Program entry: one running program per user. A later start hands its drawing paths to the
-// running frame and ends; the first start builds the frame and runs until it closes.
+// running frame and ends, or runs in its place once a running program that quits has ended; the
+// first start builds the frame and runs until it closes.
 #include "frame/Main.h"
 #include "commands/CommandList.h"
 #include "commands/edit/PlacementCommand.h"
@@ -16,6 +17,44 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+namespace {
+
+// A later start with drawing paths hands them to the running program: the exit code when that
+// is done or cannot be done, nothing when the running program has ended meanwhile and this start
+// is to run as the program with `arguments`, the paths it had not handed over. A relative path
+// means this start's folder, which the running program does not share.
+std::optional<int> HandOverToRunningProgram(TSingleInstance& instance,
+                                            std::vector<std::string>& arguments) {
+    std::vector<std::string> paths = JoinDrawingPaths(arguments);
+    for (std::string& path : paths)
+        path = AbsoluteFilePath(path);
+    instance.OnTurnedAway = [] {
+        std::fprintf(
+            stderr,
+            "korvelshaper: the running program takes no drawings now; waiting for it to end\n");
+    };
+    const TSingleInstance::THandOverResult handOver =
+        instance.HandOver(PathsToForward(paths), true);
+    switch (handOver.Outcome) {
+    case TSingleInstance::THandOver::Delivered:
+        return 0;
+    case TSingleInstance::THandOver::Primary:
+        arguments.assign(paths.begin() + std::ptrdiff_t(handOver.Delivered), paths.end());
+        return std::nullopt;
+    case TSingleInstance::THandOver::NoAnswer:
+        break;
+    }
+    // Started from a desktop menu, nobody reads stderr: the box says why nothing opens.
+    std::fprintf(stderr, "korvelshaper: the running program (lock file %s) does not answer\n",
+                 qPrintable(instance.LockFileName()));
+    UserQuestions().ShowMessage(QStringLiteral("エラー"), instance.NoAnswerText(),
+                                TMessageKind::Error);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -33,15 +72,11 @@ int main(int argc, char** argv) {
     switch (instance.Start()) {
     case TSingleInstance::TRole::Secondary:
         // Without arguments the running program is left alone; with some it comes to the front
-        // even when no complete drawing path was among them. A relative path means this start's
-        // folder, which the running program does not share.
-        if (!arguments.empty()) {
-            std::vector<std::string> paths = JoinDrawingPaths(arguments);
-            for (std::string& path : paths)
-                path = AbsoluteFilePath(path);
-            instance.Send(PathsToForward(paths), true);
-        }
-        return 0;
+        // even when no complete drawing path was among them.
+        if (arguments.empty()) return 0;
+        if (const std::optional<int> exitCode = HandOverToRunningProgram(instance, arguments))
+            return *exitCode;
+        break;
     case TSingleInstance::TRole::Failed:
         // Started from a desktop menu, nobody reads stderr: the box says why nothing opens.
         std::fprintf(stderr, "korvelshaper: cannot make the lock file %s: %s\n",
@@ -50,11 +85,11 @@ int main(int argc, char** argv) {
                                     TMessageKind::Error);
         return 1;
     case TSingleInstance::TRole::Primary:
-        if (!instance.Listening())
-            std::fprintf(stderr, "korvelshaper: later starts cannot reach this one: %s\n",
-                         qPrintable(instance.ListenError()));
         break;
     }
+    if (!instance.Listening())
+        std::fprintf(stderr, "korvelshaper: later starts cannot reach this one: %s\n",
+                     qPrintable(instance.ListenError()));
 
     InstallFontSubstitutions();
     const std::unique_ptr<QTranslator> qtJapanese = InstallQtJapanese();
@@ -73,6 +108,7 @@ int main(int argc, char** argv) {
     } reachable{instance};
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };
+    frame.OnQuitting = [&instance](bool quitting) { instance.TakeHandOvers(!quitting); };
     if (frame.Bounds().WindowState > 0)
         frame.showMaximized();
     else

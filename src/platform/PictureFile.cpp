@@ -296,6 +296,90 @@ TMetafileDevice MetafileDeviceFrame(std::string_view b) {
     return {left, top, right - left, bottom - top};
 }
 
+// What the converter follows in a metafile before it draws anything, checked against the header
+// record and the data: it walks the records by their sizes up to the end-of-file record, and from
+// the header it reads the description and the pixel format where their offsets say, trusting the
+// file's size and record count. A file that sends it outside is damaged.
+constexpr std::uint32_t kEndOfFileRecord = 14;
+constexpr size_t kRecordHeadBytes = 8; // type and size
+constexpr size_t kHeaderWithPixelFormatBytes = 100;
+constexpr size_t kPixelFormatBytes = 40; // the descriptor the converter reads, whatever its size
+
+[[noreturn]] void DamagedMetafileHeader() {
+    throw EPictureError("damaged metafile header");
+}
+
+[[noreturn]] void DamagedMetafile() {
+    throw EPictureError("damaged metafile");
+}
+
+// A comment record holds its count of data bytes; one whose data begins "EMF+" holds EMF+
+// records, which the converter walks by their sizes (each a type, flags, its size and its data's
+// size) as it walks the records around them.
+constexpr std::uint32_t kCommentRecord = 70;
+constexpr size_t kCommentHeadBytes = 12;
+constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;
+constexpr size_t kEmfPlusHeadBytes = 12;
+
+void CheckMetafileComment(std::string_view record) {
+    if (record.size() < kCommentHeadBytes) DamagedMetafile();
+    const std::uint32_t dataBytes = ReadU32(record, 8);
+    if (dataBytes > record.size() - kCommentHeadBytes) DamagedMetafile();
+    if (dataBytes < 4 || ReadU32(record, kCommentHeadBytes) != kEmfPlusSignature) return;
+    const std::string_view plus = record.substr(kCommentHeadBytes + 4, dataBytes - 4);
+    for (size_t at = 0; plus.size() - at >= kEmfPlusHeadBytes;) {
+        const std::uint32_t size = ReadU32(plus, at + 4), data = ReadU32(plus, at + 8);
+        if (size < kEmfPlusHeadBytes || size > plus.size() - at || data > size - kEmfPlusHeadBytes)
+            DamagedMetafile();
+        at += size;
+    }
+}
+
+// Every record lies inside the data, and the walk moves on at each one.
+void CheckMetafileRecords(std::string_view b) {
+    for (size_t at = 0; at < b.size();) {
+        if (b.size() - at < kRecordHeadBytes) DamagedMetafile();
+        const std::uint32_t type = ReadU32(b, at), size = ReadU32(b, at + 4);
+        if (size < kRecordHeadBytes || size > b.size() - at) DamagedMetafile();
+        if (type == kEndOfFileRecord) return;
+        if (type == kCommentRecord) CheckMetafileComment(b.substr(at, size));
+        at += size;
+    }
+}
+
+// The description is two texts of UTF-16 units: the converter reads the first up to its zero
+// unit, then the description's count of units after it, which for a whole description runs on
+// past its end. Both start inside the header record. Returns where the second reading ends, which
+// may lie past the data.
+size_t MetafileDescriptionReach(std::string_view b, size_t recordSize) {
+    const std::uint32_t count = ReadU32(b, 60), offset = ReadU32(b, 64);
+    if (count == 0 && offset == 0) return 0;
+    if (offset % 2 != 0 || offset >= recordSize || count > (recordSize - offset) / 2)
+        DamagedMetafileHeader();
+    size_t end = offset;
+    while (end + 2 <= recordSize && ReadU16(b, end) != 0)
+        end += 2;
+    if (end + 2 > recordSize) DamagedMetafileHeader();
+    return end + 2 + 2 * size_t(count);
+}
+
+// Returns how far past the data the converter may read (see MetafileDescriptionReach); throws
+// EPictureError for a metafile that would send it outside its header record or its data.
+size_t CheckMetafileStructure(std::string_view b) {
+    CheckMetafileRecords(b);
+    const size_t recordSize = ReadU32(b, 4);
+    if (ReadU32(b, 48) > b.size() || ReadU32(b, 52) > b.size() / kRecordHeadBytes)
+        DamagedMetafileHeader();
+    if (recordSize >= kHeaderWithPixelFormatBytes) {
+        const std::uint32_t size = ReadU32(b, 88), offset = ReadU32(b, 92);
+        if ((size != 0 || offset != 0) &&
+            (offset > recordSize ||
+             std::max<size_t>(size, kPixelFormatBytes) > recordSize - offset))
+            DamagedMetafileHeader();
+    }
+    return MetafileDescriptionReach(b, recordSize);
+}
+
 // The BMP header checked against the limits and, for uncompressed pixels, against the length
 // of the data: Qt would otherwise hand back a truncated file as a picture.
 void CheckBmpHeader(std::string_view b) {
@@ -449,7 +533,11 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     // anything; the frame is what the picture shows. So the bounds become the frame (in the
     // reference device's pixels) and the frame is what is drawn onto the whole image.
     const TMetafileDevice device = MetafileDeviceFrame(bytes);
-    std::string contents(bytes); // the converter takes its input as writable, and it is changed
+    const size_t reach = CheckMetafileStructure(bytes);
+    // The converter takes its input as writable, and it is changed; zeros after the data give a
+    // whole description's reading its room.
+    std::string contents(bytes);
+    contents.resize(std::max(contents.size(), reach), '\0');
     const std::int32_t bounds[4] = {
         std::int32_t(std::floor(device.Left)), std::int32_t(std::floor(device.Top)),
         std::int32_t(std::floor(device.Left)) + std::max(1, int(std::ceil(device.Width))),
@@ -474,7 +562,7 @@ TBitmap DecodeMetafile(std::string_view bytes) {
         // thread decodes (the decode pool, the thumbnail workers, the interface thread).
         static std::mutex conversions;
         const std::lock_guard lock(conversions);
-        converted = emf2svg(contents.data(), contents.size(), &svg, &length, &options) != 0;
+        converted = emf2svg(contents.data(), bytes.size(), &svg, &length, &options) != 0;
     }
     const QByteArray document(svg ? svg : "", svg ? qsizetype(length) : 0);
     std::free(svg);

@@ -1,6 +1,7 @@
 // The lock file and the local socket behind the single running program. A message is one kind
 // byte ('P' a path, 'R' come to the front), a 4-byte big-endian length and that many bytes; the
-// receiver answers each complete message with one byte 'A' after it has handled it.
+// receiver answers each complete message with one byte 'A' after it has handled it, or, once it
+// quits, with 'N' unhandled and ends the connection.
 #include "platform/SingleInstance.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -21,6 +21,9 @@ namespace {
 constexpr char kPathMessage = 'P';
 constexpr char kRaiseMessage = 'R';
 constexpr char kAcknowledge = 'A';
+constexpr char kRefusal = 'N';
+// How often a start turned away tries again to reach the running program or take its lock.
+constexpr unsigned long kRetryMs = 50;
 constexpr int kHeaderBytes = 5;
 // A path longer than this is no path: a damaged or hostile message ends the connection.
 constexpr quint32 kMaxMessageBytes = quint32(kMaxHandOverBytes);
@@ -46,16 +49,6 @@ QByteArray Frame(char kind, const std::string& bytes) {
     return message;
 }
 
-bool WriteAndWaitForAck(QLocalSocket& socket, const QByteArray& message, QDeadlineTimer deadline) {
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
-    char answer = 0;
-    return socket.getChar(&answer) && answer == kAcknowledge;
-}
-
 // The errno of a lock that could not be made: the lock gives up at the call that failed (the
 // file's creation, or its write on a full disk), whose errno is the reason; a refusal with no
 // errno left is a permission's when the lock says so.
@@ -78,23 +71,43 @@ TSingleInstance::~TSingleInstance() {
 
 TSingleInstance::TRole TSingleInstance::Start() {
     QDir().mkpath(ProgramFolderPath());
-    lock_ = std::make_unique<QLockFile>(lockFileName_);
-    // A running program may hold the lock for days, so age makes no lock stale; a lock whose
-    // process is gone is, and tryLock recognises it by the process id written in it.
-    lock_->setStaleLockTime(0);
     errno = 0;
-    if (!lock_->tryLock(0)) {
-        if (lock_->error() == QLockFile::LockFailedError) return TRole::Secondary;
-        lockError_ = LockFailureReason(lock_->error(), errno);
-        return TRole::Failed;
+    if (TakeLock()) return TRole::Primary;
+    if (lock_->error() == QLockFile::LockFailedError) return TRole::Secondary;
+    lockError_ = LockFailureReason(lock_->error(), errno);
+    return TRole::Failed;
+}
+
+bool TSingleInstance::TakeLock() {
+    if (!lock_) {
+        lock_ = std::make_unique<QLockFile>(lockFileName_);
+        // A running program may hold the lock for days, so age makes no lock stale; a lock whose
+        // process is gone is, and tryLock recognises it by the process id written in it.
+        lock_->setStaleLockTime(0);
     }
+    if (!lock_->tryLock(0)) return false;
+    Listen();
+    return true;
+}
+
+void TSingleInstance::Listen() {
     // Whatever socket is left there belongs to a program that no longer runs. Without a
     // socket (a runtime folder that cannot hold one) the program still runs; later starts then
     // cannot reach it.
     QLocalServer::removeServer(serverName_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(serverName_);
-    return TRole::Primary;
+}
+
+void TSingleInstance::TakeHandOvers(bool take) {
+    if (take == takingHandOvers_) return;
+    takingHandOvers_ = take;
+    // Closing drops the connections not yet accepted too: their starts find themselves turned
+    // away.
+    if (take)
+        Listen();
+    else
+        server_.close();
 }
 
 QString TSingleInstance::LockFailureText() const {
@@ -103,24 +116,75 @@ QString TSingleInstance::LockFailureText() const {
         .arg(lockFileName_, Cp932ToQString(ErrorText(lockError_)));
 }
 
-bool TSingleInstance::Send(const std::vector<std::string>& paths, bool raise, int timeoutMs) {
+QString TSingleInstance::NoAnswerText() const {
+    return QStringLiteral(
+        "KorvelShaper を起動できません。\n起動中の KorvelShaper が応答しません。");
+}
+
+TSingleInstance::THandOverResult TSingleInstance::HandOver(const std::vector<std::string>& paths,
+                                                           bool raise, int answerMs, int goneMs) {
+    THandOverResult result;
     // The receiver would end the connection at such a path, and the paths after it would be lost.
     for (const std::string& path : paths)
-        if (path.size() > kMaxHandOverBytes) return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    // The running program may have taken the lock a moment ago and not be listening yet.
+        if (path.size() > kMaxHandOverBytes) return result;
+    const QDeadlineTimer gone(goneMs);
+    bool told = false;
     for (;;) {
-        socket.connectToServer(serverName_);
-        if (socket.waitForConnected(int(std::min<qint64>(deadline.remainingTime(), 1000)))) break;
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
+        switch (Deliver(paths, raise, answerMs, result.Delivered)) {
+        case TAnswer::Taken:
+            result.Outcome = THandOver::Delivered;
+            return result;
+        case TAnswer::Silent:
+            return result;
+        case TAnswer::Refused:
+            break;
+        }
+        // Not listening (quitting, or not yet begun) or turned away: once the running program
+        // has ended its lock is free, and this start runs in its place.
+        if (TakeLock()) {
+            result.Outcome = THandOver::Primary;
+            return result;
+        }
+        if (gone.hasExpired()) return result;
+        if (!told && OnTurnedAway) OnTurnedAway();
+        told = true;
+        QThread::msleep(kRetryMs);
     }
-    for (const std::string& path : paths)
-        if (!WriteAndWaitForAck(socket, Frame(kPathMessage, path), deadline)) return false;
-    if (raise && !WriteAndWaitForAck(socket, Frame(kRaiseMessage, {}), deadline)) return false;
+}
+
+// The answer to one message: Refused when the receiver answers no or the connection ends without
+// an answer (it quits, or it crashed), Silent when it stays connected and says nothing in time.
+TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const QByteArray& message,
+                                                   int answerMs) {
+    const QDeadlineTimer deadline(answerMs);
+    const auto ended = [&socket] {
+        return socket.state() == QLocalSocket::ConnectedState ? TAnswer::Silent : TAnswer::Refused;
+    };
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return ended();
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return ended();
+    char answer = 0;
+    return socket.getChar(&answer) && answer == kAcknowledge ? TAnswer::Taken : TAnswer::Refused;
+}
+
+TSingleInstance::TAnswer TSingleInstance::Deliver(const std::vector<std::string>& paths, bool raise,
+                                                  int answerMs, size_t& delivered) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (!socket.waitForConnected(answerMs)) return TAnswer::Refused;
+    for (; delivered < paths.size(); ++delivered)
+        if (const TAnswer answer =
+                Exchange(socket, Frame(kPathMessage, paths[delivered]), answerMs);
+            answer != TAnswer::Taken)
+            return answer;
+    if (raise)
+        if (const TAnswer answer = Exchange(socket, Frame(kRaiseMessage, {}), answerMs);
+            answer != TAnswer::Taken)
+            return answer;
     socket.disconnectFromServer();
-    return true;
+    return TAnswer::Taken;
 }
 
 void TSingleInstance::Accept() {
@@ -155,6 +219,12 @@ void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket)
             return;
         }
         if (socket->bytesAvailable() < kHeaderBytes + qint64(length)) return;
+        // A program that quits opens nothing more: the later start runs on its own instead.
+        if (!takingHandOvers_) {
+            socket->putChar(kRefusal);
+            socket->disconnectFromServer();
+            return;
+        }
         socket->read(kHeaderBytes);
         const QByteArray payload = socket->read(length);
         if (kind == kPathMessage) {

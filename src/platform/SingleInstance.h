@@ -1,8 +1,9 @@
 // One running program per user: a lock file in the program folder says who runs, a local socket
 // carries the drawing paths a later start hands over. The first start holds the lock for its
 // whole run and listens; a later start finds the lock taken, sends its paths one message each,
-// waits for each to be acknowledged, and asks the running program to come to the front. A lock
-// or socket left behind by a program that crashed is recognised and removed.
+// waits for each to be acknowledged, and asks the running program to come to the front. A
+// program that quits takes no more hand-overs: a later start then waits for it to end and runs in
+// its place. A lock or socket left behind by a program that crashed is recognised and removed.
 #pragma once
 
 #include <QLocalServer>
@@ -39,13 +40,32 @@ class TSingleInstance : public QObject {
 
     // Secondary: hands every path (CP932 bytes) to the running program, one message each, each
     // acknowledged before the next goes; then, when `raise`, asks it to come to the front.
-    // False when the running program could not be reached or stopped answering, and, before
-    // anything is sent, when a path is longer than kMaxHandOverBytes.
-    bool Send(const std::vector<std::string>& paths, bool raise, int timeoutMs = 10000);
+    // While the running program takes no hand-overs (it quits, or has not begun to listen) this
+    // start tries again until it takes them or has ended: then this start takes the lock and is
+    // the Primary, the first `Delivered` paths having been taken before. NoAnswer when a message
+    // was not answered within answerMs (the running program is stuck), when the running program
+    // neither took the paths nor ended within goneMs, and, before anything is sent, when a path is
+    // longer than kMaxHandOverBytes.
+    enum class THandOver { Delivered, Primary, NoAnswer };
+    struct THandOverResult {
+        THandOver Outcome = THandOver::NoAnswer;
+        size_t Delivered = 0; // paths taken by the running program, from the first on
+    };
+    THandOverResult HandOver(const std::vector<std::string>& paths, bool raise,
+                             int answerMs = 10000, int goneMs = 30000);
+    // Secondary: called once, when the running program first turns this start away.
+    std::function<void()> OnTurnedAway;
+    // Secondary: the message that tells the user the program cannot start because the running
+    // one does not answer.
+    QString NoAnswerText() const;
 
     // Primary: called for each path received, before it is acknowledged, and for a raise.
     std::function<void(const std::string& path)> OnPath;
     std::function<void()> OnRaise;
+    // Primary: whether later starts' hand-overs are taken. A program that begins to quit takes
+    // none (it stops listening, and answers a message on a connection already made with a
+    // refusal), and takes them again when its quit is called off.
+    void TakeHandOvers(bool take);
 
     QString LockFileName() const { return lockFileName_; }
     // Failed: the system's error number of the lock file's making, and the message that tells
@@ -55,6 +75,15 @@ class TSingleInstance : public QObject {
     QString ServerName() const { return serverName_; }
 
   private:
+    enum class TAnswer { Taken, Refused, Silent };
+    // Takes the lock when it is free and listens; false when another process holds it or it
+    // cannot be made.
+    bool TakeLock();
+    void Listen();
+    // One connection to the running program: the paths from `delivered` on, then the raise.
+    TAnswer Deliver(const std::vector<std::string>& paths, bool raise, int answerMs,
+                    size_t& delivered);
+    static TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, int answerMs);
     void Accept();
     void ReadMessages(QLocalSocket* socket);
     void ReadCompleteMessages(const QPointer<QLocalSocket>& socket);
@@ -63,5 +92,6 @@ class TSingleInstance : public QObject {
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
     int lockError_ = 0;
+    bool takingHandOvers_ = true;
     QLocalServer server_;
 };

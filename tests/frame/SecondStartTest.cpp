@@ -1,5 +1,7 @@
-// The program started twice: the later start hands its drawings to the first and ends. Runs the
-// built program as the later start, and as a first start that is killed.
+// The program started twice: the later start hands its drawings to the first and ends; one that
+// meets a program on its way out waits and runs in its place, one that meets a program that does
+// not answer says so. Runs the built program as the later start, and as a first start that is
+// killed.
 #include "document/ChildWin.h"
 #include "frame/Main.h"
 #include "platform/Cp932.h"
@@ -17,10 +19,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,9 +74,57 @@ class SecondStartTest : public ::testing::Test {
         return data_.filePath(name);
     }
 
+    // Starts the program as a later start with `path`, its error output read by WaitForError.
+    void StartLater(QProcess& process, const QString& path) const {
+        Configure(process);
+        process.setArguments({path});
+        process.setReadChannel(QProcess::StandardError);
+        process.start();
+        EXPECT_TRUE(process.waitForStarted(5000));
+    }
+
+    // Reads the program's error output until a line holds `text` (true), or the program ends or
+    // a generous minute passes (false). `serve` lets this process answer meanwhile.
+    static bool WaitForError(QProcess& process, const QString& text, bool serve) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        while (clock.elapsed() < 60000) {
+            error += QString::fromUtf8(process.readAllStandardError());
+            if (error.contains(text)) return true;
+            if (process.state() == QProcess::NotRunning) break;
+            if (serve) QApplication::processEvents(QEventLoop::AllEvents, 10);
+            process.waitForReadyRead(serve ? 5 : 1000);
+        }
+        ADD_FAILURE() << "no \"" << text.toStdString() << "\" in: " << error.toStdString()
+                      << (process.state() == QProcess::NotRunning
+                              ? " (ended with " + std::to_string(process.exitCode()) + ")"
+                              : "");
+        return false;
+    }
+
+    // The process that holds the program's lock, 0 when none does.
+    static qint64 LockHolder() {
+        qint64 pid = 0;
+        QString host, application;
+        if (!QLockFile(ProgramFolderPath() + "/KsOnMirokatel.lock")
+                 .getLockInfo(&pid, &host, &application))
+            return 0;
+        return pid;
+    }
+
     QTemporaryDir data_;
     QString previous_;
     TScriptedQuestions questions_;
+};
+
+// The scripted questions, with `During` run while the first question is asked.
+struct TQuestionsWithAHook : TScriptedQuestions {
+    std::function<void()> During;
+    int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override {
+        if (const std::function<void()> during = std::exchange(During, nullptr)) during();
+        return TScriptedQuestions::AskYesNoCancel(caption, text, kind);
+    }
 };
 
 TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
@@ -228,6 +282,98 @@ TEST_F(SecondStartTest, AStartAfterAKilledFirstStartWorks) {
     const QString plan = MakeFile("plan.KST");
     EXPECT_EQ(RunServed({plan}), 0);
     EXPECT_EQ(messages, std::vector<std::string>{QStringToCp932(plan)});
+}
+
+} // namespace
+
+namespace {
+
+// The frame wired to the single instance as the program's entry wires it.
+void Wire(TSingleInstance& instance, TKsMainForm& frame) {
+    instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
+    frame.OnQuitting = [&instance](bool quitting) { instance.TakeHandOvers(!quitting); };
+}
+
+// The quit begins before the first changed drawing is asked about: from then on later starts are
+// not taken, until the quit is called off (Cancel); once the frame has closed they stay away.
+TEST_F(SecondStartTest, AQuittingFrameTakesNoHandOversUntilItsQuitIsCalledOff) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    Wire(instance, frame);
+    ASSERT_NE(frame.ActiveDocument(), nullptr);
+    frame.ActiveDocument()->SC.Modified = true;
+    TQuestionsWithAHook questions;
+    for (const int answer : {mrCancel, mrNo}) {
+        SCOPED_TRACE(answer);
+        bool listeningDuringQuestion = true;
+        questions.During = [&] { listeningDuringQuestion = instance.Listening(); };
+        questions.Answers = {answer};
+        frame.ActionNamed("FileExit1")->trigger();
+        EXPECT_FALSE(listeningDuringQuestion);
+        EXPECT_EQ(frame.isVisible(), answer == mrCancel);
+        EXPECT_EQ(instance.Listening(), answer == mrCancel);
+    }
+}
+
+// A later start with a drawing while the running program asks about its changed drawing on its
+// way out is not handed to it: the later start waits, says so, and once the quitting program has
+// ended (here it holds its lock on after its frame has gone, as one whose end is slow or stuck)
+// it runs as the program.
+TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
+    auto instance = std::make_unique<TSingleInstance>("KsOnMirokatel");
+    ASSERT_EQ(instance->Start(), TSingleInstance::TRole::Primary);
+    TKsMainForm frame;
+    frame.show();
+    frame.FirstIdle();
+    Wire(*instance, frame);
+    std::vector<std::string> handed;
+    instance->OnPath = [&handed](const std::string& path) { handed.push_back(path); };
+    frame.ActiveDocument()->SC.Modified = true;
+
+    QProcess later;
+    const QString plan = MakeFile("plan.KST");
+    TQuestionsWithAHook questions;
+    questions.During = [&] {
+        StartLater(later, plan);
+        EXPECT_TRUE(WaitForError(later, "waiting for it to end", true));
+    };
+    questions.Answers = {mrNo};
+    frame.ActionNamed("FileExit1")->trigger();
+    ASSERT_FALSE(frame.isVisible());
+    EXPECT_EQ(handed, std::vector<std::string>{});
+
+    frame.OnQuitting = nullptr;
+    instance.reset();
+    QElapsedTimer clock;
+    clock.start();
+    while (LockHolder() != later.processId() && later.state() == QProcess::Running &&
+           clock.elapsed() < 60000)
+        later.waitForFinished(50);
+    EXPECT_EQ(LockHolder(), later.processId()) << "the later start runs as the program";
+    EXPECT_EQ(later.state(), QProcess::Running);
+    later.kill();
+    later.waitForFinished(5000);
+    // The killed program's lock and socket go with a start after it.
+    EXPECT_EQ(TSingleInstance("KsOnMirokatel").Start(), TSingleInstance::TRole::Primary);
+}
+
+// A running program that holds the lock and listens but never reads (stuck: its events are not
+// served here) leaves a later start with nothing to do but say so: it fails, and its error output
+// says why (the box for the user is seen on X).
+TEST_F(SecondStartTest, ALaterStartThatGetsNoAnswerSaysSo) {
+    TSingleInstance instance("KsOnMirokatel");
+    ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
+    int handed = 0;
+    instance.OnPath = [&handed](const std::string&) { ++handed; };
+    QProcess later;
+    StartLater(later, MakeFile("plan.KST"));
+    EXPECT_TRUE(WaitForError(later, "does not answer", false));
+    later.kill();
+    later.waitForFinished(5000);
+    EXPECT_EQ(handed, 0);
 }
 
 } // namespace

@@ -164,6 +164,119 @@ TEST(PictureFile, MetafileBeyondItsBudgetIsRefused) {
     EXPECT_LT(ThreadSeconds() - start, 3.0);
 }
 
+namespace {
+
+// The red-half metafile with the header's later fields (the description and the pixel format,
+// then the size in micrometres: 108 bytes) followed by `extra` bytes inside the header record,
+// its size and the file's size in the header kept true.
+std::string WithLongHeader(const std::string& extra = {}) {
+    std::string bytes = RedHalfMetafile();
+    const std::uint32_t inserted = 20 + std::uint32_t(extra.size());
+    bytes.insert(88, std::string(20, '\0') + extra);
+    bytes = WithLittleEndian32(bytes, 4, 88 + inserted);
+    return WithLittleEndian32(bytes, 48, std::uint32_t(bytes.size()));
+}
+
+// The header's description: its count of UTF-16 units (at 60) and its offset (at 64).
+std::string WithDescription(std::string bytes, std::uint32_t count, std::uint32_t offset) {
+    return WithLittleEndian32(WithLittleEndian32(std::move(bytes), 60, count), 64, offset);
+}
+
+// The red-half metafile with a comment record after its header whose data is "EMF+" and then
+// `plus` (EMF+ records), its data's count `dataBytes` or, when none is given, the data's own.
+std::string WithEmfPlusComment(const std::string& plus, std::uint32_t dataBytes = 0) {
+    std::string comment(12, '\0');
+    comment += "EMF+" + plus;
+    comment = WithLittleEndian32(comment, 0, 70);
+    comment = WithLittleEndian32(comment, 4, std::uint32_t(comment.size()));
+    comment =
+        WithLittleEndian32(comment, 8, dataBytes ? dataBytes : std::uint32_t(plus.size() + 4));
+    std::string bytes = RedHalfMetafile();
+    bytes.insert(88, comment);
+    return WithLittleEndian32(bytes, 52, 6);
+}
+
+// An EMF+ comment record (type 0x4003) of `size` bytes that says it holds `data` bytes.
+std::string EmfPlusRecord(std::uint32_t size, std::uint32_t data) {
+    std::string record(12, '\0');
+    record = WithLittleEndian32(record, 0, 0x4003);
+    record = WithLittleEndian32(record, 4, size);
+    return WithLittleEndian32(record, 8, data);
+}
+
+// UTF-16 text as a description holds it: the program's name and the picture's, each ending in a
+// zero unit, and a zero unit after both.
+std::string DescriptionUnits(const std::string& program, const std::string& picture) {
+    std::string units;
+    for (char c : program + '\0' + picture + '\0' + '\0')
+        units += std::string{c, '\0'};
+    return units;
+}
+
+} // namespace
+
+// The converter follows the header's description and pixel format and walks the records by their
+// sizes: a header or record that sends it outside the record or the data is refused as a damaged
+// metafile before the converter sees it; a header with a description and a pixel format inside
+// its record is drawn.
+TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
+    const std::string plain = RedHalfMetafile();
+    const auto end = std::uint32_t(plain.size());
+    const std::string units = DescriptionUnits("KS", "plan");
+    const std::string described = WithLongHeader(units);
+    const auto unitCount = std::uint32_t(units.size() / 2);
+    const auto longEnd = std::uint32_t(WithLongHeader().size());
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"no description at the end of the data", WithDescription(plain, 0, end)},
+        {"one unit at the end of the data", WithDescription(plain, 1, end)},
+        {"a description past the end of the data", WithDescription(plain, 1, end + 64)},
+        {"a description past its record", WithDescription(described, unitCount + 40, 108)},
+        {"a description at an odd offset", WithDescription(described, unitCount, 109)},
+        {"a description without its end in its record",
+         WithDescription(WithLongHeader("KSKS"), 0, 108)},
+        {"a pixel format past the end of the data",
+         WithLittleEndian32(WithLittleEndian32(WithLongHeader(), 88, 40), 92, longEnd + 8)},
+        {"a pixel format past its record",
+         WithLittleEndian32(WithLittleEndian32(WithLongHeader(), 88, 40), 92, 100)},
+        {"a file size past the data", WithLittleEndian32(plain, 48, end + 4)},
+        {"more records than the data holds", WithLittleEndian32(plain, 52, end)},
+        {"a record past the end of the data", WithLittleEndian32(plain, end - 20 + 4, 1000)},
+        {"a record shorter than its type and size", WithLittleEndian32(plain, end - 20 + 4, 4)},
+        {"a header record past the end of the data", WithLittleEndian32(plain, 4, end + 4)},
+        {"a comment whose data runs past it", WithEmfPlusComment(EmfPlusRecord(12, 0), 40)},
+        {"an EMF+ record past its comment", WithEmfPlusComment(EmfPlusRecord(24, 0))},
+        {"an EMF+ record shorter than its head", WithEmfPlusComment(EmfPlusRecord(8, 0))},
+        {"an EMF+ record's data past it", WithEmfPlusComment(EmfPlusRecord(12, 4))},
+        {"a fragment of a record after the last",
+         WithLittleEndian32(plain.substr(0, end - 20) + std::string(6, '\0'), 48, end - 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            DecodeMetafile(c.Bytes);
+            ADD_FAILURE() << "drawn";
+        } catch (const EPictureError& e) {
+            EXPECT_NE(std::string(e.what()).find("damaged metafile"), std::string::npos)
+                << e.what();
+        }
+    }
+    // The same fields where they belong: the picture is drawn.
+    const std::string good[] = {
+        plain,
+        WithDescription(described, unitCount, 108),
+        WithLittleEndian32(WithLittleEndian32(WithLongHeader(std::string(40, '\0')), 88, 40), 92,
+                           108),
+        WithEmfPlusComment(EmfPlusRecord(12, 0) + EmfPlusRecord(16, 4) + std::string(4, '\0')),
+    };
+    for (const std::string& bytes : good) {
+        const TBitmap picture = DecodeMetafile(bytes);
+        EXPECT_TRUE(Near(picture.Pixel(picture.Width() / 4, picture.Height() / 2), kRed, 8));
+    }
+}
+
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {
     struct Case {
         const char* name;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs under on-x.sh, with no window manager: later starts meet a running program that is on its
+# way out or stuck. The running program is told to quit (終了) with a changed drawing; while it
+# asks about that drawing, a later start with a drawing is not handed to it but waits, and says so
+# on its error output. Answered いいえ, the program ends and the later start shows its drawing as
+# the program. That program is then stopped (it holds its lock and its socket and answers
+# nothing): a later start with a drawing says in a box that the program cannot start and ends
+# with a failure status once the box is answered. Pictures go to the artifacts folder.
+# Usage: quit-handover-on-x.sh program grab-screen artifacts-folder
+set -euo pipefail
+program="$1"
+grab="$2"
+artifacts="$3"
+source "$(dirname "$0")/x-session.sh"
+mkdir -p "$artifacts"
+
+fail() {
+    echo "quit-handover-on-x: $*" >&2
+    list_windows
+    "$grab" "$artifacts/quit-handover-failure.png" || true
+    [ -n "${stopped:-}" ] && kill -CONT "$stopped" 2>/dev/null
+    exit 1
+}
+
+# Waits until the file holds the text; the process must still run meanwhile.
+wait_text() {
+    local file="$1" text="$2" process="$3"
+    until grep -q "$text" "$file" 2>/dev/null; do
+        kill -0 "$process" 2>/dev/null || fail "the later start ended without \"$text\""
+        in_time || fail "no \"$text\" in $file"
+        sleep 0.1
+    done
+}
+
+cd "$data"
+"$program" &
+pid=$!
+frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
+
+# A line drawn by the line command and two clicks changes the drawing.
+menu=$(open_menu "$frame" alt+a)
+xdotool key --clearmodifiers Return
+wait_unmapped "$menu"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
+xdotool mousemove --sync "$x1" "$y1"
+xdotool click 1
+xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
+xdotool mousemove --sync "$((x1 + 200))" "$((y1 - 100))"
+xdotool click 1
+
+# 終了 from the file menu: the program asks whether to save the changed drawing.
+menu=$(open_menu "$frame" alt+f)
+xdotool key --clearmodifiers x
+question=$(wait_window '^情報$')
+"$program" "$data/plan.KST" 2>"$data/later-errors" &
+later=$!
+wait_text "$data/later-errors" "waiting for it to end" "$later"
+"$grab" "$artifacts/quit-handover-1-asked.png"
+xdotool windowfocus --sync "$question" 2>/dev/null || true
+wait_focus "$question"
+xdotool key --clearmodifiers alt+n
+wait "$pid" || fail "the quitting program failed"
+pid=$later
+frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
+"$grab" "$artifacts/quit-handover-2-later-runs.png"
+echo "a later start waited for the quitting program and runs in its place"
+
+# The program stopped where it stands: a later start gets no answer and says so.
+kill -STOP "$pid"
+stopped=$pid
+"$program" "$data/other.KST" 2>"$data/stuck-errors" &
+later=$!
+box=$(wait_window '^エラー$')
+"$grab" "$artifacts/quit-handover-3-no-answer.png"
+grep -q "does not answer" "$data/stuck-errors" ||
+    fail "the error output does not say so: $(cat "$data/stuck-errors")"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+status=0
+wait "$later" || status=$?
+((status == 1)) || fail "the later start ended with status $status"
+kill -CONT "$pid"
+stopped=
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+echo "a later start that got no answer said so in a box and failed"
