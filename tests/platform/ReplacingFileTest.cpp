@@ -610,6 +610,36 @@ TEST(ReplacingFile, TheCopiesOfASaveInPlaceTakeTheFilesAccessList) {
     }
 }
 
+// An access list longer than 4 096 bytes (hundreds of named users, which a file system such as
+// tmpfs keeps) is taken whole by the copies of a save in place, not read as none, which would
+// leave the copies' group bits the list's mask.
+TEST(ReplacingFile, TheCopiesOfASaveInPlaceTakeALongAccessListWhole) {
+    QTemporaryDir dir(QStringLiteral("/dev/shm/ks-XXXXXX"));
+    if (!dir.isValid()) GTEST_SKIP() << "no /dev/shm to keep a long access list";
+    const std::string path = QStringToCp932(dir.filePath("plan.KST"));
+    PutFileBytes(path, "old drawing");
+    ASSERT_EQ(::link(path.c_str(), QStringToCp932(dir.filePath("second.KST")).c_str()), 0);
+    QString entries = "u::rw,g::-,m::r,o::-";
+    for (int user = 20000; user < 20600; ++user)
+        entries += ",u:" + QString::number(user) + ":r";
+    if (QProcess::execute("setfacl", {"--set", entries, Cp932ToQString(path)}) != 0)
+        GTEST_SKIP() << "setfacl cannot give this file system's files a long access list";
+    const std::string accessList = AccessListOf(path);
+    ASSERT_GT(accessList.size(), 4096u);
+    TReplacingFile save(path);
+    ASSERT_TRUE(save.Ok()) << ErrorText(save.Error());
+    waitingBytes = save.TemporaryName();
+    oldCopyAccess.clear();
+    savedInode = FileIdentityOf(path).Inode;
+    {
+        const TCallsGuard guard({.Write = NoteAccessOfCopies});
+        ASSERT_TRUE(save.Write("new drawing") && save.Commit());
+    }
+    EXPECT_EQ(FileBytes(path), "new drawing");
+    EXPECT_EQ(oldCopyAccess, accessList) << "the copy of the old bytes";
+    EXPECT_EQ(waitingAccess, accessList) << "the new bytes";
+}
+
 // A save into the file itself that cannot even open the file (its owner took the write
 // permission away meanwhile) leaves it as it was, and says so: no copy of it was needed.
 TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
