@@ -326,9 +326,9 @@ uint32_t EntryId(const std::string& list, size_t at) {
 }
 
 std::string AccessEntryBytes(unsigned tag, unsigned bits, uint32_t id) {
-    const char bytes[kAccessListEntry] = {char(tag & 0xff), char(tag >> 8),   char(bits), 0,
-                                          char(id & 0xff),  char(id >> 8 & 0xff),
-                                          char(id >> 16 & 0xff), char(id >> 24)};
+    const char bytes[kAccessListEntry] = {
+        char(tag & 0xff),     char(tag >> 8),        char(bits),    0, char(id & 0xff),
+        char(id >> 8 & 0xff), char(id >> 16 & 0xff), char(id >> 24)};
     return std::string(bytes, kAccessListEntry);
 }
 

@@ -86,8 +86,8 @@ class TReplacingFile {
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
-    bool inPlace_ = false;     // Commit writes into the target itself rather than renaming
-    std::string copiesFolder_; // the program's folder of copies, when the temporary is there
+    bool inPlace_ = false;          // Commit writes into the target itself rather than renaming
+    std::string copiesFolder_;      // the program's folder of copies, when the temporary is there
     bool retiresLeftCopies_ = true; // a commit removes the copies killed saves left of the file
     int error_ = 0;
     size_t size_ = 0; // bytes written so far

@@ -1167,7 +1167,8 @@ TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveFollowTheDrawingNotItsName) {
         questions.Answers = {mrCancel}; // opened as it is
         TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(path));
         EXPECT_TRUE(OffersTheCopies(questions, path))
-            << c.name << ": " << (questions.Shown.empty() ? "" : questions.Shown[0].text.toStdString());
+            << c.name << ": "
+            << (questions.Shown.empty() ? "" : questions.Shown[0].text.toStdString());
         if (opened) frame.CloseDocument(*opened);
         EXPECT_TRUE(left.Kept(drawings)) << c.name;
         EXPECT_EQ(FileBytes(moved), mixed) << c.name;
@@ -1224,10 +1225,10 @@ void SetRecordLine(const QString& record, const QByteArray& line) {
 // Gives the copies left the names the save of process pid would have given them.
 void RenameToSaver(TLeftCopies& left, qint64 pid) {
     const qsizetype mark = left.New.lastIndexOf(".~") + 2;
-    const QString renamed = left.New.left(mark) + QString::number(pid) +
-                            left.New.mid(left.New.indexOf('_', mark));
-    for (const auto& [from, suffix] : {std::pair{&left.New, ""}, {&left.Old, ".old"},
-                                       {&left.Record, ".file"}}) {
+    const QString renamed =
+        left.New.left(mark) + QString::number(pid) + left.New.mid(left.New.indexOf('_', mark));
+    for (const auto& [from, suffix] :
+         {std::pair{&left.New, ""}, {&left.Old, ".old"}, {&left.Record, ".file"}}) {
         ASSERT_TRUE(QFile::rename(*from, renamed + suffix)) << from->toStdString();
         *from = renamed + suffix;
     }
@@ -1378,8 +1379,8 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         ASSERT_EQ(::chmod(QFile::encodeName(planFolder).constData(), 0777), 0) << c.name;
         ASSERT_EQ(::chown(plan.c_str(), kOwner, kUsers), 0) << c.name;
         ASSERT_EQ(::chmod(plan.c_str(), 0600), 0) << c.name;
-        if (QProcess::execute("setfacl", {"-m", "u:" + QString::number(kColleague) + ":rw", path}) !=
-            0)
+        if (QProcess::execute("setfacl",
+                              {"-m", "u:" + QString::number(kColleague) + ":rw", path}) != 0)
             GTEST_SKIP() << "setfacl cannot give this file system's files access lists";
         const QStringList before = FilesAround(plan);
         const QString colleague = QString::number(kColleague);

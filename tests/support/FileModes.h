@@ -55,7 +55,8 @@ inline TFileIdentity FileIdentityOf(const std::string& name) {
 inline std::string AccessListOf(const std::string& name) {
     const ssize_t size = ::getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0);
     std::string value(size_t(std::max<ssize_t>(size, 0)), '\0');
-    const ssize_t got = ::getxattr(name.c_str(), "system.posix_acl_access", value.data(), value.size());
+    const ssize_t got =
+        ::getxattr(name.c_str(), "system.posix_acl_access", value.data(), value.size());
     return got > 0 ? value.substr(0, size_t(got)) : std::string();
 }
 // Gives a file the access list of its mode's owner, group and other bits plus read and write for
