@@ -901,11 +901,13 @@ struct TKilledSaveDrawings {
              WriteTestDrawing(Later, laterLines);
     }
     // A drawing of the old bytes under plan.KST in a folder of its own, with a second name there
-    // and one in a folder beside it, which makes every save go into the file itself.
-    std::string Plan(int number) const {
+    // and one in a folder beside it, which makes every save go into the file itself; or without
+    // them (secondNames false).
+    std::string Plan(int number, bool secondNames = true) const {
         const QString plan = Folder.filePath(QString::number(number) + "/plan.KST");
         QDir().mkpath(Folder.filePath(QString::number(number) + "/other"));
         QFile::copy(Cp932ToQString(Old), plan);
+        if (!secondNames) return QStringToCp932(plan);
         ::link(QFile::encodeName(plan).constData(),
                QFile::encodeName(Folder.filePath(QString::number(number) + "/second.KST")));
         ::link(QFile::encodeName(plan).constData(),
@@ -1072,25 +1074,43 @@ TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
 }
 
 // The copies kept after one was put back (いいえ to their removal) are asked of no more, and
-// stay, whatever the drawing holds; the next save of the drawing removes them.
+// stay, whatever the drawing holds; the next save of the drawing removes them. So also where
+// the drawing put back is a new file of the same name: a colleague's drawing, which root puts
+// back by a rename that gives it its owner.
 TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
     struct TCase {
         const char* name;
-        int putBack; // mrYes: the old drawing, mrNo: the new one
+        int putBack;     // mrYes: the old drawing, mrNo: the new one
+        bool colleagues; // a colleague's drawing, saved by a saver who may not write its folder
     } const cases[] = {
-        {"the old drawing put back", mrYes},
-        {"the new drawing put back", mrNo},
+        {"the old drawing put back", mrYes, false},
+        {"the new drawing put back", mrNo, false},
+        {"the new drawing of a colleague's drawing put back by a rename", mrNo, true},
     };
+    constexpr uid_t kColleague = 1234, kSaver = 65534;
+    constexpr gid_t kUsers = 100;
+    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;
     frame.FirstIdle();
     int number = 0;
     for (const TCase& c : cases) {
-        const std::string plan = drawings.Plan(++number);
+        if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const std::string plan = drawings.Plan(++number, !c.colleagues);
         const QString path = Cp932ToQString(plan);
+        QStringList ids;
+        if (c.colleagues) {
+            ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0) << c.name;
+            ASSERT_EQ(::chmod(plan.c_str(), 0666), 0) << c.name;
+            for (const QString& open : {folder.path(), ProgramFolderPath()})
+                ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
+            ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
+            ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
+            ids << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
+        }
         const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
         const TLeftCopies left(before, plan, drawings);
         ASSERT_TRUE(left.Ok) << c.name;
         questions.Shown.clear();
@@ -1119,6 +1139,7 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
         EXPECT_EQ(drawings.Bytes(plan), putBack) << c.name;
     }
+    QDir(copiesFolder).removeRecursively();
 }
 
 // The copies belong to the drawing, not to its name: renamed or moved aside after the kill, it
@@ -1351,18 +1372,20 @@ class TFileUserGuard {
 
 // A colleague's save killed in the middle of the owner's drawing (0600, with an access list that
 // lets the colleague write it) leaves copies the owner reads, as the owner reads the drawing:
-// the owner's はい puts the old drawing back. A copy the owner may not read (as one an earlier
-// run left) is named with the reason, and the drawing is left as it is.
+// the owner's はい puts the old drawing back, いいえ the new one. A copy the owner may not read
+// (as one an earlier run left) is named with the reason, and the drawing is left as it is.
 TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs a colleague's save, made as root";
     constexpr uid_t kOwner = 1234, kColleague = 65534;
     constexpr gid_t kUsers = 100;
     struct TCase {
         const char* name;
+        int putBack;   // mrYes: the old drawing, mrNo: the new one
         bool copyShut; // the old drawing's copy without the owner's entry
     } const cases[] = {
-        {"the copies of the colleague's save", false},
-        {"a copy the owner may not read", true},
+        {"the old drawing of the colleague's save put back", mrYes, false},
+        {"the new drawing of the colleague's save put back", mrNo, false},
+        {"a copy the owner may not read", mrYes, true},
     };
     const TUmaskGuard umask(022);
     for (const QString& open : {folder.path(), ProgramFolderPath()})
@@ -1395,7 +1418,7 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         }
         const QByteArray mixed = drawings.Bytes(plan);
         questions.Shown.clear();
-        questions.Answers = {mrYes, mrYes}; // the old drawing back, the copies removed
+        questions.Answers = {c.putBack, mrYes}; // a drawing back, the copies removed
         TMDIChild* opened = nullptr;
         {
             const TFileUserGuard owner(kOwner, kUsers);
@@ -1414,7 +1437,9 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         } else {
             EXPECT_EQ(questions.Shown[1].text.section('\n', 0, 0), "図面を書き戻しました。")
                 << c.name << ": " << questions.Shown[1].text.toStdString();
-            EXPECT_EQ(drawings.Bytes(plan), drawings.Bytes(drawings.Old)) << c.name;
+            EXPECT_EQ(drawings.Bytes(plan),
+                      drawings.Bytes(c.putBack == mrYes ? drawings.Old : drawings.New))
+                << c.name;
             EXPECT_TRUE(left.Gone()) << c.name;
         }
         if (opened) frame.CloseDocument(*opened);
