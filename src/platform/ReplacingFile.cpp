@@ -482,8 +482,9 @@ bool OverwriteInPlace(const std::string& from, int out) {
     return ok;
 }
 
-// Removes what saves of the file target killed on the way left, once a later save succeeded.
-void RetireLeftCopies(const std::string& target);
+// Settles what saves killed on the way left of the file target, once a later save of it
+// succeeded; before is the file's status before that save. See the definition.
+void SettleLeftCopies(const std::string& target, const struct stat& before, bool retire);
 
 // Where the old bytes of files whose in-place save failed and could not be put back are kept,
 // by the file's system name.
@@ -680,6 +681,8 @@ bool TReplacingFile::Commit() {
     const bool closed = CallClose(fd) == 0; // a full disk may only show here, on some file systems
     if (!closed) NoteError();
     fd = -1;
+    struct stat before;
+    const bool replacing = ::stat(target.c_str(), &before) == 0;
     if (!flushed || !closed ||
         (inPlace_ ? !WriteInPlace() : CallRename(temp.c_str(), target.c_str()) != 0)) {
         NoteError();
@@ -690,7 +693,7 @@ bool TReplacingFile::Commit() {
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
-    if (retiresLeftCopies_) RetireLeftCopies(target);
+    if (replacing) SettleLeftCopies(target, before, retiresLeftCopies_);
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
         RemoveStaleIn({}, target);
@@ -903,12 +906,22 @@ int RemoveSet(const std::string& index, const std::string& base, bool withNew) {
     return error;
 }
 
-// Only the copies the user has answered for go: others may be the only whole drawing left.
-void RetireLeftCopies(const std::string& target) {
-    struct stat file;
-    if (::stat(target.c_str(), &file) != 0) return;
-    for (const TLeftSet& set : LeftSetsOf(target, file))
-        if (set.Record.Answered) RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
+// With retire, the copies the user has answered for go; the others may hold the only whole
+// drawing left, and stay the file's: where the save replaced it by a rename, under the new
+// inode, which is the same drawing to its user.
+void SettleLeftCopies(const std::string& target, const struct stat& before, bool retire) {
+    struct stat after;
+    if (::stat(target.c_str(), &after) != 0) return;
+    const bool renamed = after.st_dev != before.st_dev || after.st_ino != before.st_ino;
+    for (const TLeftSet& set : LeftSetsOf(target, before)) {
+        if (retire && set.Record.Answered) {
+            RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
+        } else if (renamed) {
+            TRecord moved = set.Record;
+            moved.Device = after.st_dev, moved.Inode = after.st_ino;
+            WriteRecord(set.Base + kRecordSuffix, moved);
+        }
+    }
 }
 
 } // namespace

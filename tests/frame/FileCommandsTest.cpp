@@ -1000,6 +1000,23 @@ struct TLeftCopies {
     bool Ok = false;
 };
 
+// Makes plan a colleague's drawing, open to all, in a folder the saver may not write: a save of
+// it goes into the file itself, its copies into the program's folder of copies, and root's
+// later saves replace it by a rename that gives it its owner. Gives the saver's ids for
+// KillSaveInPlace. As root only.
+QStringList MakeColleaguesDrawing(const QTemporaryDir& folder, const std::string& plan) {
+    constexpr uid_t kColleague = 1234, kSaver = 65534;
+    constexpr gid_t kUsers = 100;
+    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
+    EXPECT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0);
+    EXPECT_EQ(::chmod(plan.c_str(), 0666), 0);
+    for (const QString& open : {folder.path(), ProgramFolderPath()})
+        EXPECT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    EXPECT_TRUE(QDir().mkpath(copiesFolder));
+    EXPECT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
+    return {QString::number(kSaver), QString::number(kSaver), QString::number(kUsers)};
+}
+
 bool OffersTheCopies(const TScriptedQuestions& questions, const QString& path) {
     return !questions.Shown.empty() &&
            questions.Shown[0].text.startsWith(path + " の上書き保存が途中で終わっています。");
@@ -1009,17 +1026,20 @@ bool OffersTheCopies(const TScriptedQuestions& questions, const QString& path) {
 // until the user answers for them, whatever was written into the drawing meanwhile: Return at
 // the box (which opens it as it is) and a save after it, another drawing saved over it, a page
 // of it zeroed (what a crash of the machine can leave), an older backup copied into it. Neither
-// whole drawing is lost.
+// whole drawing is lost. A save that replaces the drawing by a rename (root's of a colleague's
+// drawing) keeps them the drawing's.
 TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
     enum class TRoad { ReturnThenSaved, AnotherSavedOverIt, PageZeroed, BackupCopiedIn };
     struct TCase {
         const char* name;
         TRoad road;
+        bool colleagues = false; // a colleague's drawing, which root saves by a rename
     } const cases[] = {
         {"Return at the box, then the drawing saved", TRoad::ReturnThenSaved},
         {"another drawing saved over it", TRoad::AnotherSavedOverIt},
         {"a page of it zeroed", TRoad::PageZeroed},
         {"an older backup copied into it", TRoad::BackupCopiedIn},
+        {"a colleague's drawing: Return, then saved by a rename", TRoad::ReturnThenSaved, true},
     };
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
@@ -1027,10 +1047,13 @@ TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
     frame.FirstIdle();
     int number = 0;
     for (const TCase& c : cases) {
-        const std::string plan = drawings.Plan(++number);
+        if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const std::string plan = drawings.Plan(++number, !c.colleagues);
         const QString path = Cp932ToQString(plan);
+        const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
         const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
+        const ino_t inode = FileIdentityOf(plan).Inode;
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
         const TLeftCopies left(before, plan, drawings);
         ASSERT_TRUE(left.Ok) << c.name;
         questions.Shown.clear();
@@ -1043,6 +1066,7 @@ TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
             questions.Answers = {mrYes}; // overwrite
             frame.ActionNamed("FileSaveAction")->trigger();
             frame.CloseDocument(*opened);
+            EXPECT_EQ(FileIdentityOf(plan).Inode != inode, c.colleagues) << c.name;
         } else if (c.road == TRoad::AnotherSavedOverIt) {
             TMDIChild* later = frame.OpenDocumentFile(drawings.Later);
             ASSERT_NE(later, nullptr) << c.name;
@@ -1071,6 +1095,7 @@ TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
         EXPECT_TRUE(left.Kept(drawings)) << c.name;
         EXPECT_EQ(drawings.Bytes(plan), holds) << c.name << ": opened as it is";
     }
+    QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
 }
 
 // The copies kept after one was put back (いいえ to their removal) are asked of no more, and
@@ -1087,9 +1112,6 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         {"the new drawing put back", mrNo, false},
         {"the new drawing of a colleague's drawing put back by a rename", mrNo, true},
     };
-    constexpr uid_t kColleague = 1234, kSaver = 65534;
-    constexpr gid_t kUsers = 100;
-    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;
@@ -1099,16 +1121,7 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
         const std::string plan = drawings.Plan(++number, !c.colleagues);
         const QString path = Cp932ToQString(plan);
-        QStringList ids;
-        if (c.colleagues) {
-            ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0) << c.name;
-            ASSERT_EQ(::chmod(plan.c_str(), 0666), 0) << c.name;
-            for (const QString& open : {folder.path(), ProgramFolderPath()})
-                ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
-            ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
-            ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
-            ids << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
-        }
+        const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
         const QStringList before = FilesAround(plan);
         ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
         const TLeftCopies left(before, plan, drawings);
@@ -1139,7 +1152,7 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
         EXPECT_EQ(drawings.Bytes(plan), putBack) << c.name;
     }
-    QDir(copiesFolder).removeRecursively();
+    QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
 }
 
 // The copies belong to the drawing, not to its name: renamed or moved aside after the kill, it
