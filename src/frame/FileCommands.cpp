@@ -505,8 +505,7 @@ void OfferLeftCopies(const std::string& path) {
                                  TMessageKind::Confirmation) == mrYes)
         RemoveLeftCopies(copies);
     else if (const int error = KeepInPlaceCopies(copies, path))
-        ShowError("残っている次のファイルを残したことを記録できませんでした。"
-                  "次に開くときにもう一度たずねます。" +
+        ShowError("残っている次のファイルを残したことを記録できませんでした。" +
                   CopyNamesText(copies) + "\n" + Cp932ToQString(ErrorText(error)));
 }
 

@@ -1155,6 +1155,40 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
     QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
 }
 
+// いいえ to the removal, when the mark that the user keeps the copies cannot be written (here a
+// folder stands where its draft goes), is told; the copies stay, and the next open asks of them
+// again.
+TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QString path = Cp932ToQString(plan);
+    const QStringList before = FilesAround(plan);
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
+    const TLeftCopies left(before, plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    ASSERT_TRUE(QDir().mkdir(left.Record + "~"));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
+    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    ASSERT_TRUE(OffersTheCopies(questions, path));
+    ASSERT_EQ(questions.Shown.size(), 3u);
+    EXPECT_EQ(questions.Shown[2].text,
+              "残っている次のファイルを残したことを記録できませんでした。\n[ " + left.Old +
+                  " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EISDIR)));
+    ASSERT_NE(opened, nullptr);
+    frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+    ASSERT_TRUE(QDir().rmdir(left.Record + "~"));
+    questions.Shown.clear();
+    questions.Answers = {mrCancel};
+    opened = frame.OpenDocumentFile(plan);
+    EXPECT_TRUE(OffersTheCopies(questions, path));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
 // The copies belong to the drawing, not to its name: renamed or moved aside after the kill, it
 // is offered them under its new name and its other names; a new drawing saved under the old name
 // leaves them, and is offered none.
