@@ -85,10 +85,12 @@ std::string TemporaryStem(std::string_view fileName) {
     return ".ks" + NameHash(fileName);
 }
 
-// The process id of a temporary's name "STEM.~PID_N" when its STEM is that of fileName (any,
-// when empty), or 0 for any other name. Writers before the stem named a temporary "NAME.~PID_N",
-// with the file's own name; those are recognised too.
-pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
+// The process id of a temporary's name "STEM.~PID_N.HOST" when its STEM is that of fileName
+// (any, when empty), or 0 for any other name; host, when given, is set to its HOST (see
+// HostTag). Writers before the host named a temporary "STEM.~PID_N", and before the stem
+// "NAME.~PID_N", with the file's own name; those are recognised too, with no host.
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName,
+                     std::string_view* host = nullptr) {
     const size_t mark = name.rfind(".~");
     if (mark == std::string_view::npos || mark == 0) return 0;
     if (!fileName.empty() && name.substr(0, mark) != fileName &&
@@ -96,13 +98,18 @@ pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
         return 0;
     const std::string_view rest = name.substr(mark + 2);
     const size_t underscore = rest.find('_');
-    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9 ||
-        underscore + 1 == rest.size())
-        return 0;
-    const auto digits = [](std::string_view s) {
-        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9) return 0;
+    std::string_view counter = rest.substr(underscore + 1), tag;
+    const size_t dot = counter.find('.');
+    if (dot != std::string_view::npos)
+        tag = counter.substr(dot + 1), counter = counter.substr(0, dot);
+    const auto digits = [](std::string_view s, std::string_view of) {
+        return !s.empty() && s.find_first_not_of(of) == std::string_view::npos;
     };
-    if (!digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1))) return 0;
+    if (!digits(rest.substr(0, underscore), "0123456789") || !digits(counter, "0123456789") ||
+        (dot != std::string_view::npos && (tag.size() != 8 || !digits(tag, "0123456789abcdef"))))
+        return 0;
+    if (host) *host = tag;
     return pid_t(std::stol(std::string(rest.substr(0, underscore))));
 }
 
@@ -166,6 +173,14 @@ std::string StartOf(pid_t pid) {
     return std::string(rest.substr(0, rest.find(' ')));
 }
 
+// What the names of this host's temporaries end with: a hash of the host's name, so that the
+// temporaries of a save running on another machine, in a folder shared between them, are known
+// for theirs and never taken for those of a process here that has ended.
+const std::string& HostTag() {
+    static const std::string tag = NameHash(ThisHost());
+    return tag;
+}
+
 TSaver ThisSaver() {
     return {ThisHost(), ThisBoot(), StartOf(::getpid())};
 }
@@ -221,8 +236,11 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
                                         : name.ends_with(kRecordDraftSuffix) ? kRecordDraftSuffix
                                                                              : "";
         const std::string stem = WithoutSuffix(name, suffix);
-        const pid_t owner = TemporaryOwner(stem, fileName);
-        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        std::string_view host;
+        const pid_t owner = TemporaryOwner(stem, fileName, &host);
+        if (owner <= 0 || (!host.empty() && host != HostTag()) || owner == ::getpid() ||
+            ProcessRuns(owner))
+            continue;
         const std::string base = (folder.empty() ? std::string() : folder + "/") + stem;
         // The copies of an in-place save killed while it overwrote the file stay with their
         // record: the file may hold neither the old bytes nor the new ones whole.
@@ -624,7 +642,8 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string stem = TemporaryStem(std::string_view(target).substr(nameStart)) + ".~" +
                              std::to_string(::getpid()) + "_";
-    fd = CreateTemporary(target.substr(0, nameStart) + stem, {}, permissions.value_or(0666), temp);
+    fd = CreateTemporary(target.substr(0, nameStart) + stem, "." + HostTag(),
+                         permissions.value_or(0666), temp);
     // A folder the user may not write, holding a file the user may, or a path so near the
     // system's length limit that a temporary's name beside the file would pass it: the new bytes
     // wait in the program's folder of copies and go into the file itself. The stem there is of
@@ -635,7 +654,7 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
         ::mkdir(copiesFolder_.c_str(), 0755);
         fd = CreateTemporary(copiesFolder_ + TemporaryStem(target) + ".~" +
                                  std::to_string(::getpid()) + "_",
-                             {}, 0600, temp);
+                             "." + HostTag(), 0600, temp);
     }
     if (fd < 0) {
         NoteError();

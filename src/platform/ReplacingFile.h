@@ -147,14 +147,15 @@ int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path);
 int RemoveInPlaceCopies(const TInPlaceCopies& copies);
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
-// names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
+// names "STEM.~PID_N.HOST" of a replacement whose process PID on this host is gone (HOST a hash
+// of the host's name; one of another host is never taken for ended), as a killed or crashed save
 // leaves them. STEM is ".ks" and eight hex digits of a hash of the file's name, so a temporary's
-// name stays short whatever the length of the file's; the file's own name as STEM, as earlier
-// writers made it, is recognised too. With fileName given, only those of that file (and of any
-// other whose name has the same hash). A copy of the old bytes that an in-place save's end cut
-// short (one without its record: the file was still whole) goes too. A temporary of a running
-// process, this one included, is never touched, nor the copies of a save that left them for
-// LeftInPlaceCopies. Gives the number removed.
+// name stays short whatever the length of the file's; the file's own name as STEM, and names
+// without HOST, as earlier writers made them, are recognised too. With fileName given, only those
+// of that file (and of any other whose name has the same hash). A copy of the old bytes that an
+// in-place save's end cut short (one without its record: the file was still whole) goes too. A
+// temporary of a running process, this one included, is never touched, nor the copies of a save
+// that left them for LeftInPlaceCopies. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,
