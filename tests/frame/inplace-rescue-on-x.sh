@@ -79,7 +79,8 @@ saved=$(md5sum <"$plan")
 
 # The program ended and started again on the drawing: the box again, before the drawing's
 # window; Return leaves the later save as it is, and the copies where they were.
-copies=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort)
+copies=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort || true)
+[ -n "$copies" ] || fail "the later save removed the killed save's copies"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 "$program" "$plan" &
@@ -90,6 +91,6 @@ keys_to "$box" Return
 frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
 "$grab" "$artifacts/inplace-rescue-5-reopened.png"
 [ "$(md5sum <"$plan")" = "$saved" ] || fail "the later save was changed"
-[ "$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort)" = "$copies" ] ||
+[ "$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort || true)" = "$copies" ] ||
     fail "the copies did not stay: $(ls -A "$work" | tr '\n' ' ')"
 echo "the killed save's copies offered with a Return that writes nothing, and again after the later save"
