@@ -350,11 +350,11 @@ std::string AccessEntryBytes(unsigned tag, unsigned bits, uint32_t id) {
     return std::string(bytes, kAccessListEntry);
 }
 
-// Lets the user owner read a copy through the access list, when read (04, or 0 for nothing): the
-// file's owner reads the file, so reads what a colleague's save kept of it. The mask the mode
-// shows (mask, the file's) then takes read as well, so every other named entry and the group's
-// are held to the file's mask in their own bits: no one else gains anything. The list stays in
-// the order the system wants (by tag, named entries by id). Gives the copy's mask.
+// Lets the file's owner (the user `owner`) read a copy through the access list, when read is 04
+// (0: nothing is given): the owner reads the file, so reads what a colleague's save kept of it. The
+// mask the mode shows (mask, the file's) then takes read as well, so every other named entry and
+// the group's are held to the file's mask in their own bits: no one else gains anything. The list
+// stays in the order the system wants (by tag, named entries by id). Gives the copy's mask.
 unsigned GiveOwnerReading(std::string& list, uid_t owner, unsigned read, unsigned mask) {
     if (read == 0) return mask;
     size_t ownerAt = std::string::npos, insertAt = list.size();
@@ -584,8 +584,8 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
 // Writes the record whole under its name: a draft, flushed, renamed over it. Readable by all, as
 // the link of earlier runs was: whoever may open the file finds its copies. False with errno.
 bool WriteRecord(const std::string& name, const TRecord& record) {
-    const std::string draft = name + "~", text = RecordText(record);
-    static_assert(std::string_view(kRecordDraftSuffix) == ".file~");
+    const std::string draft = WithoutSuffix(name, kRecordSuffix) + kRecordDraftSuffix;
+    const std::string text = RecordText(record);
     const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const ssize_t written = ::write(fd, text.data(), text.size());
