@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -500,10 +501,6 @@ bool OverwriteInPlace(const std::string& from, int out) {
     return ok;
 }
 
-// Settles what saves killed on the way left of the file target, once a later save of it
-// succeeded; before is the file's status before that save. See the definition.
-void SettleLeftCopies(const std::string& target, const struct stat& before, bool retire);
-
 // Where the old bytes of files whose in-place save failed and could not be put back are kept,
 // by the file's system name.
 std::mutex keptMutex;
@@ -526,23 +523,55 @@ void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     keptOriginals.erase(kept);
 }
 
-// The record of a set of copies: the file they belong to by its device and inode (whatever name
-// it is given later, and never a file that later takes its name), the saver that left them, and
-// whether the user has answered for them (put one back and kept them).
-struct TRecord {
+// Which file copies belong to: its device and inode, whatever name it is given later, and when
+// it was made, where the file system tells it, which a file that later takes up its inode number
+// (once it is removed) does not share.
+struct TFileId {
     dev_t Device = 0;
     ino_t Inode = 0;
+    std::string Born; // "SECONDS.NANOSECONDS", empty where not known
+    bool Names(const TFileId& file) const {
+        return Device == file.Device && Inode == file.Inode &&
+               (Born.empty() || file.Born.empty() || Born == file.Born);
+    }
+};
+
+// The identity of the file name (links followed), or of the open file fd when fd >= 0.
+std::optional<TFileId> FileIdOf(const std::string& name, int fd = -1) {
+    struct statx status;
+    if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : name.c_str(), fd >= 0 ? AT_EMPTY_PATH : 0,
+                STATX_INO | STATX_BTIME, &status) != 0) {
+        struct stat plain; // a system without statx
+        if ((fd >= 0 ? ::fstat(fd, &plain) : ::stat(name.c_str(), &plain)) != 0)
+            return std::nullopt;
+        return TFileId{plain.st_dev, plain.st_ino, {}};
+    }
+    TFileId id{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, {}};
+    if (status.stx_mask & STATX_BTIME)
+        id.Born = std::to_string(status.stx_btime.tv_sec) + "." +
+                  std::to_string(status.stx_btime.tv_nsec);
+    return id;
+}
+
+// The record of a set of copies: the file they belong to, the saver that left them, and whether
+// the user has answered for them (put one back and kept them).
+struct TRecord {
+    TFileId File;
     TSaver Saver;
     bool Answered = false;
 };
 
+// Settles what saves killed on the way left of the file target, once a later save of it
+// succeeded; before is the file that save replaced. See the definition.
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire);
+
 constexpr std::string_view kRecordHeader = "KorvelShaper in-place save copies\n";
 
 std::string RecordText(const TRecord& record) {
-    return std::string(kRecordHeader) + "file " + std::to_string(record.Device) + " " +
-           std::to_string(record.Inode) + "\nhost " + record.Saver.Host + "\nboot " +
-           record.Saver.Boot + "\nstarted " + record.Saver.Started + "\n" +
-           (record.Answered ? "answered\n" : "");
+    return std::string(kRecordHeader) + "file " + std::to_string(record.File.Device) + " " +
+           std::to_string(record.File.Inode) + "\nborn " + record.File.Born + "\nhost " +
+           record.Saver.Host + "\nboot " + record.Saver.Boot + "\nstarted " + record.Saver.Started +
+           "\n" + (record.Answered ? "answered\n" : "");
 }
 
 // The record of that name; nothing for a missing or unreadable one, or one of another form.
@@ -552,7 +581,7 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
     if (::lstat(name.c_str(), &status) != 0) return std::nullopt;
     if (S_ISLNK(status.st_mode))
         return ::stat(name.c_str(), &status) == 0
-                   ? std::optional(TRecord{status.st_dev, status.st_ino, {}, false})
+                   ? std::optional(TRecord{{status.st_dev, status.st_ino, {}}, {}, false})
                    : std::nullopt;
     const std::optional<std::string> text = SmallFileText(name);
     if (!text || !text->starts_with(kRecordHeader)) return std::nullopt;
@@ -567,7 +596,9 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
         if (key == "file") {
             unsigned long long device = 0, inode = 0;
             identified = std::sscanf(value.c_str(), "%llu %llu", &device, &inode) == 2;
-            record.Device = dev_t(device), record.Inode = ino_t(inode);
+            record.File.Device = dev_t(device), record.File.Inode = ino_t(inode);
+        } else if (key == "born") {
+            record.File.Born = value;
         } else if (key == "host") {
             record.Saver.Host = value;
         } else if (key == "boot") {
@@ -600,12 +631,13 @@ bool WriteRecord(const std::string& name, const TRecord& record) {
     return false;
 }
 
-// Makes the record of the copies beside whose new bytes record stands, naming the file of status
-// file and this process as their saver, and, for copies kept beside the file (indexed), its index
-// in the program's folder of copies. Only the record must be made: without the index the copies
-// are still found through the folder they are in. False with errno.
-bool RecordCopies(const std::string& record, const struct stat& file, bool indexed) {
-    if (!WriteRecord(record, {file.st_dev, file.st_ino, ThisSaver(), false})) return false;
+// Makes the record of the copies beside whose new bytes record stands, naming the open file fd
+// and this process as their saver, and, for copies kept beside the file (indexed), its index in
+// the program's folder of copies. Only the record must be made: without the index the copies are
+// still found through the folder they are in. False with errno.
+bool RecordCopies(const std::string& record, int fd, bool indexed) {
+    const std::optional<TFileId> file = FileIdOf({}, fd);
+    if (!file || !WriteRecord(record, {*file, ThisSaver(), false})) return false;
     if (indexed) {
         ::mkdir(CopiesFolder().c_str(), 0755);
         ::symlink(AbsoluteName(record).c_str(), IndexName(record).c_str());
@@ -700,8 +732,7 @@ bool TReplacingFile::Commit() {
     const bool closed = CallClose(fd) == 0; // a full disk may only show here, on some file systems
     if (!closed) NoteError();
     fd = -1;
-    struct stat before;
-    const bool replacing = ::stat(target.c_str(), &before) == 0;
+    const std::optional<TFileId> before = FileIdOf(target);
     if (!flushed || !closed ||
         (inPlace_ ? !WriteInPlace() : CallRename(temp.c_str(), target.c_str()) != 0)) {
         NoteError();
@@ -712,7 +743,7 @@ bool TReplacingFile::Commit() {
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
-    if (replacing) SettleLeftCopies(target, before, retiresLeftCopies_);
+    if (before) SettleLeftCopies(target, *before, retiresLeftCopies_);
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
         RemoveStaleIn({}, target);
@@ -747,7 +778,7 @@ bool TReplacingFile::WriteInPlace() {
     int reason = errno;
     if (out >= 0 && CallClose(out) != 0 && kept) kept = false, reason = errno;
     // A copy no open could find is no rescue: the file is not touched without the record.
-    if (kept && !RecordCopies(record, status, copiesFolder_.empty())) kept = false, reason = errno;
+    if (kept && !RecordCopies(record, file, copiesFolder_.empty())) kept = false, reason = errno;
     if (!kept) {
         if (out >= 0) ::unlink(copy.c_str());
         ::close(file);
@@ -826,8 +857,7 @@ std::string LinkText(const std::string& name) {
 // Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
 // file's (by its device and inode), through their records or their indexes, that savers no
 // longer running left. An index whose record is gone is removed.
-void FindLeftCopies(const std::string& folder, const struct stat& file,
-                    std::vector<TLeftSet>& found) {
+void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<TLeftSet>& found) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -841,8 +871,8 @@ void FindLeftCopies(const std::string& folder, const struct stat& file,
         const std::string base = WithoutSuffix(record, kRecordSuffix);
         const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
         const std::optional<TRecord> recorded = owner > 0 ? ReadRecord(record) : std::nullopt;
-        if (!recorded || recorded->Device != file.st_dev || recorded->Inode != file.st_ino ||
-            SaverRuns(owner, recorded->Saver) || !IsRegularFile(base + kOldCopySuffix))
+        if (!recorded || !recorded->File.Names(file) || SaverRuns(owner, recorded->Saver) ||
+            !IsRegularFile(base + kOldCopySuffix))
             continue;
         const auto same = std::find_if(found.begin(), found.end(),
                                        [&](const TLeftSet& set) { return set.Base == base; });
@@ -853,9 +883,9 @@ void FindLeftCopies(const std::string& folder, const struct stat& file,
     ::closedir(dir);
 }
 
-// The copy sets left for the file target (links followed) whose status is file: those beside
-// it, those of the program's folder of copies, and those beside another of its names.
-std::vector<TLeftSet> LeftSetsOf(const std::string& target, const struct stat& file) {
+// The copy sets left for the file target (links followed) that is file: those beside it, those of
+// the program's folder of copies, and those beside another of its names.
+std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file) {
     std::vector<TLeftSet> found;
     const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
     FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart), file, found);
@@ -928,16 +958,16 @@ int RemoveSet(const std::string& index, const std::string& base, bool withNew) {
 // With retire, the copies the user has answered for go; the others may hold the only whole
 // drawing left, and stay the file's: where the save replaced it by a rename, under the new
 // inode, which is the same drawing to its user.
-void SettleLeftCopies(const std::string& target, const struct stat& before, bool retire) {
-    struct stat after;
-    if (::stat(target.c_str(), &after) != 0) return;
-    const bool renamed = after.st_dev != before.st_dev || after.st_ino != before.st_ino;
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire) {
+    const std::optional<TFileId> after = FileIdOf(target);
+    if (!after) return;
+    const bool renamed = after->Device != before.Device || after->Inode != before.Inode;
     for (const TLeftSet& set : LeftSetsOf(target, before)) {
         if (retire && set.Record.Answered) {
             RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
         } else if (renamed) {
             TRecord moved = set.Record;
-            moved.Device = after.st_dev, moved.Inode = after.st_ino;
+            moved.File = *after;
             WriteRecord(set.Base + kRecordSuffix, moved);
         }
     }
@@ -949,9 +979,10 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     const std::string name = SystemPathBytes(path);
     const std::string target = name.empty() ? std::string() : FollowLinks(name);
     struct stat file;
-    if (target.empty() || ::stat(target.c_str(), &file) != 0) return {};
+    const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
+    if (!id || ::stat(target.c_str(), &file) != 0) return {};
     std::vector<TInPlaceCopies> found;
-    for (const TLeftSet& set : LeftSetsOf(target, file)) {
+    for (const TLeftSet& set : LeftSetsOf(target, *id)) {
         struct stat oldBytes, newBytes;
         const bool withNew = ::lstat(set.Base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
         ::stat((set.Base + kOldCopySuffix).c_str(), &oldBytes);
@@ -993,12 +1024,12 @@ TPutBack PutBackCopy(const std::string& copy, const std::string& path) {
 int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path) {
     const std::string name = SystemPathBytes(path);
     const std::string target = name.empty() ? std::string() : FollowLinks(name);
-    struct stat file;
-    if (target.empty() || ::stat(target.c_str(), &file) != 0) return errno != 0 ? errno : ENOENT;
+    const std::optional<TFileId> file = target.empty() ? std::nullopt : FileIdOf(target);
+    if (!file) return errno != 0 ? errno : ENOENT;
     const std::string record = SystemPathBytes(copies.Record);
     // A copy put back by a rename (the saver could give the file its owner) made it a new inode.
     TRecord kept = ReadRecord(record).value_or(TRecord{});
-    kept.Device = file.st_dev, kept.Inode = file.st_ino, kept.Answered = true;
+    kept.File = *file, kept.Answered = true;
     return WriteRecord(record, kept) ? 0 : errno;
 }
 

@@ -1349,6 +1349,32 @@ TEST_F(FileCommandsTest, TheSaverOfCopiesIsToldByMoreThanItsNumber) {
     unrelated.waitForFinished(10000);
 }
 
+// A drawing that later takes up the inode number of the killed save's file (once that file is
+// removed) is offered nothing: the record knows when its file was made.
+TEST_F(FileCommandsTest, ANewDrawingOnTheNumberOfTheKilledSavesFileIsOfferedNothing) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QStringList before = FilesAround(plan);
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
+    const TLeftCopies left(before, plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    if (FileBytes(left.Record).contains("\nborn \n"))
+        GTEST_SKIP() << "this file system does not tell when a file was made";
+    const std::string other = drawings.Plan(2, false);
+    struct stat taken;
+    ASSERT_EQ(::stat(other.c_str(), &taken), 0);
+    // The number the killed save's file had, as a new file gets it once the old one is gone.
+    SetRecordLine(left.Record, "file " + QByteArray::number(qulonglong(taken.st_dev)) + " " +
+                                   QByteArray::number(qulonglong(taken.st_ino)));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* opened = frame.OpenDocumentFile(other);
+    EXPECT_TRUE(questions.Shown.empty()) << questions.Shown[0].text.toStdString();
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
 // The box says what it knows of the drawing: killed before its save wrote into it, the drawing
 // is whole, and the copy holds the save that was cut short; where only the old drawing's copy is
 // left, the box has no キャンセル, and Return gives いいえ, which writes nothing.
