@@ -423,13 +423,18 @@ QString CopyTimeText(time_t time) {
 }
 
 // The question of the copies a save left of the file at path when it ended while writing the
-// file in place: when the file and each copy were written, where the copies are, and what each
-// answer does. Return gives the answer that writes nothing.
+// file in place: whether the file may be broken (not where the save ended before it wrote into
+// it), when the file and each copy were written, where the copies are, and what each answer
+// does. Return gives the answer that writes nothing.
 QString LeftCopiesText(std::string_view path, const TInPlaceCopies& copies) {
-    QString text = QStringLiteral("%1 の上書き保存が途中で終わっています。\n"
-                                  "図面が壊れているおそれがあります。\n\n"
-                                  "図面（%2）\n[ %1 ]\n保存前の図面（%3）\n[ %4 ]")
-                       .arg(PathText(path), CopyTimeText(copies.FileTime),
+    const QString state = copies.FileUntouched
+                              ? QStringLiteral("図面は保存前のままで、壊れていません。\n"
+                                               "途中で終わった保存の図面は「保存しようとした図面」"
+                                               "に残っています。")
+                              : QStringLiteral("図面が壊れているおそれがあります。");
+    QString text = QStringLiteral("%1 の上書き保存が途中で終わっています。\n%2\n\n"
+                                  "図面（%3）\n[ %1 ]\n保存前の図面（%4）\n[ %5 ]")
+                       .arg(PathText(path), state, CopyTimeText(copies.FileTime),
                             CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
     if (copies.NewBytes.empty())
         return text + QStringLiteral("\n\n「はい」で保存前の図面を書き戻してから開きます。\n"
@@ -463,15 +468,24 @@ std::string ChooseCopyToPutBack(const std::string& path, const TInPlaceCopies& c
     return {};
 }
 
+// A copy that cannot be read is named with the reason, not taken for the drawing's fault.
+QString CopyUnreadText(const std::string& path, const std::string& copy, int error) {
+    return QStringLiteral("%1 を読み込めないため、図面を書き戻せませんでした。\n%2\n"
+                          "%3 は変更されていません。")
+        .arg(PathText(copy), Cp932ToQString(ErrorText(error)), PathText(path));
+}
+
 // A save killed while it wrote the file at path in place (another user's drawing, a folder the
-// user may not write) left the old bytes and the new ones beside it: while the file is what the
-// save left, the user chooses which go back into the file. The copies go only when one went back
-// and the user agrees; until then each open asks again, so that the only good bytes are never
-// lost. Copies the file has outgrown (it holds the new bytes whole, or a later save wrote it)
-// are no news, and go without a question.
+// user may not write) left the old bytes and the new ones beside it: the user chooses which go
+// back into the file. The copies go only when the user says so; until the user has put one back,
+// each open asks again, whatever was written into the file meanwhile, so that the only whole
+// drawing is never lost. Kept after one went back, they are asked of no more, and the next save
+// of the file removes them. Copies whose save the file holds whole are no news, and go without a
+// question.
 void OfferLeftCopies(const std::string& path) {
     std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
     std::erase_if(left, [](const TInPlaceCopies& copies) {
+        if (copies.Answered) return true;
         if (copies.Stale) RemoveLeftCopies(copies);
         return copies.Stale;
     });
@@ -479,8 +493,10 @@ void OfferLeftCopies(const std::string& path) {
     const TInPlaceCopies& copies = left.front();
     const std::string chosen = ChooseCopyToPutBack(path, copies);
     if (chosen.empty()) return;
-    if (const int error = PutBackCopy(chosen, path)) {
-        ShowError(SaveFailedText(path, ErrorText(error)));
+    const TPutBack back = PutBackCopy(chosen, path);
+    if (back.Error != 0) {
+        ShowError(back.ReadingCopy ? CopyUnreadText(path, chosen, back.Error)
+                                   : SaveFailedText(path, ErrorText(back.Error)));
         return;
     }
     if (UserQuestions().AskYesNo("確認",
@@ -488,6 +504,9 @@ void OfferLeftCopies(const std::string& path) {
                                      CopyNamesText(copies),
                                  TMessageKind::Confirmation) == mrYes)
         RemoveLeftCopies(copies);
+    else if (const int error = KeepInPlaceCopies(copies, path))
+        ShowError("残っている次のファイルを残したことを記録できませんでした。" +
+                  CopyNamesText(copies) + "\n" + Cp932ToQString(ErrorText(error)));
 }
 
 } // namespace

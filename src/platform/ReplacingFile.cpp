@@ -22,7 +22,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -84,10 +86,12 @@ std::string TemporaryStem(std::string_view fileName) {
     return ".ks" + NameHash(fileName);
 }
 
-// The process id of a temporary's name "STEM.~PID_N" when its STEM is that of fileName (any,
-// when empty), or 0 for any other name. Writers before the stem named a temporary "NAME.~PID_N",
-// with the file's own name; those are recognised too.
-pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
+// The process id of a temporary's name "STEM.~PID_N.HOST" when its STEM is that of fileName
+// (any, when empty), or 0 for any other name; host, when given, is set to its HOST (see
+// HostTag). Writers before the host named a temporary "STEM.~PID_N", and before the stem
+// "NAME.~PID_N", with the file's own name; those are recognised too, with no host.
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName,
+                     std::string_view* host = nullptr) {
     const size_t mark = name.rfind(".~");
     if (mark == std::string_view::npos || mark == 0) return 0;
     if (!fileName.empty() && name.substr(0, mark) != fileName &&
@@ -95,13 +99,18 @@ pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
         return 0;
     const std::string_view rest = name.substr(mark + 2);
     const size_t underscore = rest.find('_');
-    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9 ||
-        underscore + 1 == rest.size())
-        return 0;
-    const auto digits = [](std::string_view s) {
-        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9) return 0;
+    std::string_view counter = rest.substr(underscore + 1), tag;
+    const size_t dot = counter.find('.');
+    if (dot != std::string_view::npos)
+        tag = counter.substr(dot + 1), counter = counter.substr(0, dot);
+    const auto digits = [](std::string_view s, std::string_view of) {
+        return !s.empty() && s.find_first_not_of(of) == std::string_view::npos;
     };
-    if (!digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1))) return 0;
+    if (!digits(rest.substr(0, underscore), "0123456789") || !digits(counter, "0123456789") ||
+        (dot != std::string_view::npos && (tag.size() != 8 || !digits(tag, "0123456789abcdef"))))
+        return 0;
+    if (host) *host = tag;
     return pid_t(std::stol(std::string(rest.substr(0, underscore))));
 }
 
@@ -110,11 +119,93 @@ bool ProcessRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+// The text of a small file (up to 4 096 bytes: a system file of /proc, a record of copies);
+// nothing when it cannot be read.
+std::optional<std::string> SmallFileText(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char text[4096];
+    ssize_t got;
+    do
+        got = ::read(fd, text, sizeof text);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return std::string(text, size_t(got));
+}
+
+std::string FirstLineOf(const std::string& name) {
+    const std::string text = SmallFileText(name).value_or(std::string());
+    return text.substr(0, text.find('\n'));
+}
+
+// What tells a saving process apart from every other that holds or will hold its number: the
+// host it runs on, the boot of that host, and when it started after that boot (clock ticks).
+// Any may be empty where the system does not tell it.
+struct TSaver {
+    std::string Host, Boot, Started;
+};
+
+const std::string& ThisHost() {
+    static const std::string host = [] {
+        char name[256] = {};
+        return ::gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+    }();
+    return host;
+}
+
+const std::string& ThisBoot() {
+    static const std::string boot = FirstLineOf("/proc/sys/kernel/random/boot_id");
+    return boot;
+}
+
+// When the process pid started: the 22nd field of its stat line, counted after its name in
+// brackets (which may hold spaces and brackets itself); empty when it cannot be read.
+std::string StartOf(pid_t pid) {
+    const std::string line = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return {};
+    std::string_view rest = std::string_view(line).substr(nameEnd + 1);
+    for (int field = 2; field < 22; ++field) {
+        const size_t space = rest.find(' ');
+        if (space == std::string_view::npos) return {};
+        rest.remove_prefix(space + 1);
+    }
+    return std::string(rest.substr(0, rest.find(' ')));
+}
+
+// What the names of this host's temporaries end with: a hash of the host's name, so that the
+// temporaries of a save running on another machine, in a folder shared between them, are known
+// for theirs and never taken for those of a process here that has ended.
+const std::string& HostTag() {
+    static const std::string tag = NameHash(ThisHost());
+    return tag;
+}
+
+TSaver ThisSaver() {
+    return {ThisHost(), ThisBoot(), StartOf(::getpid())};
+}
+
+// Whether the saver of that process number still runs. A saver on another host (a folder shared
+// between machines) cannot be seen from here and is never judged ended; on this host one of an
+// earlier boot has ended, and so has one whose number another process holds now, which started
+// at another time. What the system does not tell counts as running.
+bool SaverRuns(pid_t pid, const TSaver& saver) {
+    if (!saver.Host.empty() && saver.Host != ThisHost()) return true;
+    if (!saver.Boot.empty() && !ThisBoot().empty() && saver.Boot != ThisBoot()) return false;
+    if (!ProcessRuns(pid)) return false;
+    if (saver.Started.empty()) return true;
+    const std::string started = StartOf(pid);
+    return started.empty() || started == saver.Started;
+}
+
 // The names an in-place save gives, beside its temporary TEMP of the new bytes, to the copy of
 // the file's old bytes and to the record of the file they belong to: a link to the file, made
 // once the copy is whole and flushed, so that a copy with its record holds all the old bytes.
 constexpr char kOldCopySuffix[] = ".old";
 constexpr char kRecordSuffix[] = ".file";
+// A record being written: it takes the record's name only once it is whole.
+constexpr char kRecordDraftSuffix[] = ".file~";
 // A link in the program's folder of copies to the record of copies kept beside the file: an open
 // through another of the file's names, in another folder, finds them by it.
 constexpr char kIndexSuffix[] = ".at";
@@ -141,16 +232,21 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         // A copy of the old bytes is recorded once it is whole: one without its record was cut
-        // short by its process's end, while the file was still whole.
-        const bool oldCopy = name.ends_with(kOldCopySuffix);
-        const std::string stem = oldCopy ? WithoutSuffix(name, kOldCopySuffix) : std::string(name);
-        const pid_t owner = TemporaryOwner(stem, fileName);
-        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        // short by its process's end, while the file was still whole. So was a record's draft.
+        const std::string_view suffix = name.ends_with(kOldCopySuffix)       ? kOldCopySuffix
+                                        : name.ends_with(kRecordDraftSuffix) ? kRecordDraftSuffix
+                                                                             : "";
+        const std::string stem = WithoutSuffix(name, suffix);
+        std::string_view host;
+        const pid_t owner = TemporaryOwner(stem, fileName, &host);
+        if (owner <= 0 || (!host.empty() && host != HostTag()) || owner == ::getpid() ||
+            ProcessRuns(owner))
+            continue;
         const std::string base = (folder.empty() ? std::string() : folder + "/") + stem;
         // The copies of an in-place save killed while it overwrote the file stay with their
         // record: the file may hold neither the old bytes nor the new ones whole.
-        if (NameExists(base + kRecordSuffix)) continue;
-        const std::string path = oldCopy ? base + kOldCopySuffix : base;
+        if (suffix != kRecordDraftSuffix && NameExists(base + kRecordSuffix)) continue;
+        const std::string path = base + std::string(suffix);
         if (IsRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(dir);
@@ -205,12 +301,23 @@ constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 constexpr size_t kAccessListHeader = 4, kAccessListEntry = 8;
 constexpr unsigned kOwningGroupEntry = 0x04; // the tag of the entry of the file's own group
 
+constexpr unsigned kNamedUserEntry = 0x02, kNamedGroupEntry = 0x08, kMaskEntry = 0x10;
+
+// The whole list, however long: its size is asked first, and again when it grew meanwhile.
 std::string AccessListOf(const std::string& name, int fd) {
-    char value[4096];
-    const ssize_t size = fd >= 0
-                             ? ::fgetxattr(fd, kAccessListAttribute, value, sizeof value)
-                             : ::getxattr(name.c_str(), kAccessListAttribute, value, sizeof value);
-    return size > ssize_t(kAccessListHeader) ? std::string(value, size_t(size)) : std::string();
+    const auto get = [&](char* value, size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, kAccessListAttribute, value, size)
+                       : ::getxattr(name.c_str(), kAccessListAttribute, value, size);
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size <= ssize_t(kAccessListHeader)) return {};
+        std::string list(size_t(size), '\0');
+        const ssize_t got = get(list.data(), list.size());
+        if (got > ssize_t(kAccessListHeader)) return list.substr(0, size_t(got));
+        if (got >= 0 || errno != ERANGE) return {};
+    }
+    return {};
 }
 
 // The permission bits of the access list's entry of that tag, held at its offset; -1 for none.
@@ -225,13 +332,67 @@ int AccessEntry(const std::string& list, unsigned tag, size_t* offset = nullptr)
     return -1;
 }
 
+unsigned EntryTag(const std::string& list, size_t at) {
+    return unsigned(static_cast<unsigned char>(list[at])) |
+           unsigned(static_cast<unsigned char>(list[at + 1])) << 8;
+}
+
+uint32_t EntryId(const std::string& list, size_t at) {
+    uint32_t id = 0;
+    for (int i = 3; i >= 0; --i)
+        id = id << 8 | static_cast<unsigned char>(list[at + 4 + size_t(i)]);
+    return id;
+}
+
+std::string AccessEntryBytes(unsigned tag, unsigned bits, uint32_t id) {
+    const char bytes[kAccessListEntry] = {
+        char(tag & 0xff),     char(tag >> 8),        char(bits),    0, char(id & 0xff),
+        char(id >> 8 & 0xff), char(id >> 16 & 0xff), char(id >> 24)};
+    return std::string(bytes, kAccessListEntry);
+}
+
+// Lets the file's owner (the user `owner`) read a copy through the access list, when read is 04
+// (0: nothing is given): the owner reads the file, so reads what a colleague's save kept of it. The
+// mask the mode shows (mask, the file's) then takes read as well, so every other named entry and
+// the group's are held to the file's mask in their own bits: no one else gains anything. The list
+// stays in the order the system wants (by tag, named entries by id). Gives the copy's mask.
+unsigned GiveOwnerReading(std::string& list, uid_t owner, unsigned read, unsigned mask) {
+    if (read == 0) return mask;
+    size_t ownerAt = std::string::npos, insertAt = list.size();
+    bool hasMask = false;
+    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size();
+         at += kAccessListEntry) {
+        const unsigned tag = EntryTag(list, at);
+        if (tag == kNamedUserEntry || tag == kNamedGroupEntry || tag == kOwningGroupEntry)
+            list[at + 2] = char(static_cast<unsigned char>(list[at + 2]) & mask);
+        if (tag == kNamedUserEntry && EntryId(list, at) == owner) ownerAt = at;
+        if (insertAt == list.size() &&
+            (tag > kNamedUserEntry || (tag == kNamedUserEntry && EntryId(list, at) > owner)))
+            insertAt = at;
+        hasMask = hasMask || tag == kMaskEntry;
+    }
+    if (ownerAt != std::string::npos)
+        list[ownerAt + 2] = char(read);
+    else
+        list.insert(insertAt, AccessEntryBytes(kNamedUserEntry, read, owner));
+    mask |= read;
+    if (!hasMask) { // a list of the mode's entries alone has none, and named entries need one
+        size_t at = kAccessListHeader;
+        while (at + kAccessListEntry <= list.size() && EntryTag(list, at) < kMaskEntry)
+            at += kAccessListEntry;
+        list.insert(at, AccessEntryBytes(kMaskEntry, mask, uint32_t(-1)));
+    }
+    return mask;
+}
+
 // Gives a copy of the file's bytes that this process owns (the new bytes waiting for an in-place
 // save, or the old ones kept aside) the file's group and access list, or its mode where it has
 // none, so that it is read by those who read the file and by no one else. Where the group cannot
 // be given (a group the user is no member of), the copy's group reads as the file lets everyone
 // read; where the copy's file system takes no access list, its group bits are the file's group's
 // own, not the access list's mask, which names users and groups the copy cannot. The owner (the
-// saver) reads and writes it whatever the file's mode.
+// saver) reads and writes it whatever the file's mode; the file's owner, when another, reads it
+// through the access list where the file has one and lets its owner read.
 bool FollowFileAccess(int fd, const struct stat& file, std::string accessList) {
     struct stat own;
     if (::fstat(fd, &own) != 0) return false;
@@ -242,10 +403,13 @@ bool FollowFileAccess(int fd, const struct stat& file, std::string accessList) {
     const int owningGroup = AccessEntry(accessList, kOwningGroupEntry, &groupAt);
     if (owningGroup >= 0) {
         if (!sameGroup) accessList[groupAt] = char(others), accessList[groupAt + 1] = 0;
+        unsigned mask = (file.st_mode & 0060) >> 3;
+        if (own.st_uid != file.st_uid)
+            mask = GiveOwnerReading(accessList, file.st_uid, (file.st_mode >> 6) & 04, mask);
         // The mode then sets the list's owner, mask and everyone entries: the saver's own, the
-        // file's mask (its group bits), the file's others.
+        // file's mask (its group bits, with the owner's reading), the file's others.
         if (::fsetxattr(fd, kAccessListAttribute, accessList.data(), accessList.size(), 0) == 0)
-            return ::fchmod(fd, 0600 | (file.st_mode & 0060) | others) == 0;
+            return ::fchmod(fd, 0600 | mode_t(mask) << 3 | others) == 0;
         if (sameGroup) group &= mode_t(owningGroup) << 3;
     } else if (::fremovexattr(fd, kAccessListAttribute) != 0 && errno != ENODATA &&
                errno != ENOTSUP) {
@@ -337,9 +501,6 @@ bool OverwriteInPlace(const std::string& from, int out) {
     return ok;
 }
 
-// Removes what saves of the file target killed on the way left, once a later save succeeded.
-void RetireLeftCopies(const std::string& target);
-
 // Where the old bytes of files whose in-place save failed and could not be put back are kept,
 // by the file's system name.
 std::mutex keptMutex;
@@ -362,12 +523,121 @@ void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     keptOriginals.erase(kept);
 }
 
-// Makes the record of the copies beside whose new bytes record stands, a link to the file, and,
-// for copies kept beside the file (indexed), its index in the program's folder of copies. Only the
-// record must be made: without the index the copies are still found through the folder they are
-// in. False with errno.
-bool RecordCopies(const std::string& record, const std::string& target, bool indexed) {
-    if (::symlink(AbsoluteName(target).c_str(), record.c_str()) != 0) return false;
+// Which file copies belong to: its device and inode, whatever name it is given later, and when
+// it was made, where the file system tells it, which a file that later takes up its inode number
+// (once it is removed) does not share.
+struct TFileId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Born; // "SECONDS.NANOSECONDS", empty where not known
+    bool Names(const TFileId& file) const {
+        return Device == file.Device && Inode == file.Inode &&
+               (Born.empty() || file.Born.empty() || Born == file.Born);
+    }
+};
+
+// The identity of the file name (links followed), or of the open file fd when fd >= 0.
+std::optional<TFileId> FileIdOf(const std::string& name, int fd = -1) {
+    struct statx status;
+    if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : name.c_str(), fd >= 0 ? AT_EMPTY_PATH : 0,
+                STATX_INO | STATX_BTIME, &status) != 0) {
+        struct stat plain; // a system without statx
+        if ((fd >= 0 ? ::fstat(fd, &plain) : ::stat(name.c_str(), &plain)) != 0)
+            return std::nullopt;
+        return TFileId{plain.st_dev, plain.st_ino, {}};
+    }
+    TFileId id{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, {}};
+    if (status.stx_mask & STATX_BTIME)
+        id.Born = std::to_string(status.stx_btime.tv_sec) + "." +
+                  std::to_string(status.stx_btime.tv_nsec);
+    return id;
+}
+
+// The record of a set of copies: the file they belong to, the saver that left them, and whether
+// the user has answered for them (put one back and kept them).
+struct TRecord {
+    TFileId File;
+    TSaver Saver;
+    bool Answered = false;
+};
+
+// Settles what saves killed on the way left of the file target, once a later save of it
+// succeeded; before is the file that save replaced. See the definition.
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire);
+
+constexpr std::string_view kRecordHeader = "KorvelShaper in-place save copies\n";
+
+std::string RecordText(const TRecord& record) {
+    return std::string(kRecordHeader) + "file " + std::to_string(record.File.Device) + " " +
+           std::to_string(record.File.Inode) + "\nborn " + record.File.Born + "\nhost " +
+           record.Saver.Host + "\nboot " + record.Saver.Boot + "\nstarted " + record.Saver.Started +
+           "\n" + (record.Answered ? "answered\n" : "");
+}
+
+// The record of that name; nothing for a missing or unreadable one, or one of another form.
+// Earlier runs recorded copies as a link to the file's name: the file it leads to is theirs.
+std::optional<TRecord> ReadRecord(const std::string& name) {
+    struct stat status;
+    if (::lstat(name.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode))
+        return ::stat(name.c_str(), &status) == 0
+                   ? std::optional(TRecord{{status.st_dev, status.st_ino, {}}, {}, false})
+                   : std::nullopt;
+    const std::optional<std::string> text = SmallFileText(name);
+    if (!text || !text->starts_with(kRecordHeader)) return std::nullopt;
+    TRecord record;
+    bool identified = false;
+    std::string_view rest = std::string_view(*text).substr(kRecordHeader.size());
+    while (!rest.empty()) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        const std::string_view key = line.substr(0, line.find(' '));
+        const std::string value(line.substr(std::min(line.size(), key.size() + 1)));
+        if (key == "file") {
+            unsigned long long device = 0, inode = 0;
+            identified = std::sscanf(value.c_str(), "%llu %llu", &device, &inode) == 2;
+            record.File.Device = dev_t(device), record.File.Inode = ino_t(inode);
+        } else if (key == "born") {
+            record.File.Born = value;
+        } else if (key == "host") {
+            record.Saver.Host = value;
+        } else if (key == "boot") {
+            record.Saver.Boot = value;
+        } else if (key == "started") {
+            record.Saver.Started = value;
+        } else if (key == "answered") {
+            record.Answered = true;
+        }
+    }
+    return identified ? std::optional(record) : std::nullopt;
+}
+
+// Writes the record whole under its name: a draft, flushed, renamed over it. Readable by all, as
+// the link of earlier runs was: whoever may open the file finds its copies. False with errno.
+bool WriteRecord(const std::string& name, const TRecord& record) {
+    const std::string draft = WithoutSuffix(name, kRecordSuffix) + kRecordDraftSuffix;
+    const std::string text = RecordText(record);
+    const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written >= 0 && size_t(written) < text.size()) errno = ENOSPC;
+    bool ok = size_t(written) == text.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    int reason = errno;
+    if (::close(fd) != 0 && ok) ok = false, reason = errno;
+    if (ok && ::rename(draft.c_str(), name.c_str()) == 0) return true;
+    if (ok) reason = errno;
+    ::unlink(draft.c_str());
+    errno = reason;
+    return false;
+}
+
+// Makes the record of the copies beside whose new bytes record stands, naming the open file fd
+// and this process as their saver, and, for copies kept beside the file (indexed), its index in
+// the program's folder of copies. Only the record must be made: without the index the copies are
+// still found through the folder they are in. False with errno.
+bool RecordCopies(const std::string& record, int fd, bool indexed) {
+    const std::optional<TFileId> file = FileIdOf({}, fd);
+    if (!file || !WriteRecord(record, {*file, ThisSaver(), false})) return false;
     if (indexed) {
         ::mkdir(CopiesFolder().c_str(), 0755);
         ::symlink(AbsoluteName(record).c_str(), IndexName(record).c_str());
@@ -404,7 +674,8 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string stem = TemporaryStem(std::string_view(target).substr(nameStart)) + ".~" +
                              std::to_string(::getpid()) + "_";
-    fd = CreateTemporary(target.substr(0, nameStart) + stem, {}, permissions.value_or(0666), temp);
+    fd = CreateTemporary(target.substr(0, nameStart) + stem, "." + HostTag(),
+                         permissions.value_or(0666), temp);
     // A folder the user may not write, holding a file the user may, or a path so near the
     // system's length limit that a temporary's name beside the file would pass it: the new bytes
     // wait in the program's folder of copies and go into the file itself. The stem there is of
@@ -415,7 +686,7 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
         ::mkdir(copiesFolder_.c_str(), 0755);
         fd = CreateTemporary(copiesFolder_ + TemporaryStem(target) + ".~" +
                                  std::to_string(::getpid()) + "_",
-                             {}, 0600, temp);
+                             "." + HostTag(), 0600, temp);
     }
     if (fd < 0) {
         NoteError();
@@ -461,6 +732,7 @@ bool TReplacingFile::Commit() {
     const bool closed = CallClose(fd) == 0; // a full disk may only show here, on some file systems
     if (!closed) NoteError();
     fd = -1;
+    const std::optional<TFileId> before = FileIdOf(target);
     if (!flushed || !closed ||
         (inPlace_ ? !WriteInPlace() : CallRename(temp.c_str(), target.c_str()) != 0)) {
         NoteError();
@@ -471,7 +743,7 @@ bool TReplacingFile::Commit() {
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
-    if (retiresLeftCopies_) RetireLeftCopies(target);
+    if (before) SettleLeftCopies(target, *before, retiresLeftCopies_);
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
         RemoveStaleIn({}, target);
@@ -506,7 +778,7 @@ bool TReplacingFile::WriteInPlace() {
     int reason = errno;
     if (out >= 0 && CallClose(out) != 0 && kept) kept = false, reason = errno;
     // A copy no open could find is no rescue: the file is not touched without the record.
-    if (kept && !RecordCopies(record, target, copiesFolder_.empty())) kept = false, reason = errno;
+    if (kept && !RecordCopies(record, file, copiesFolder_.empty())) kept = false, reason = errno;
     if (!kept) {
         if (out >= 0) ::unlink(copy.c_str());
         ::close(file);
@@ -572,6 +844,7 @@ namespace {
 // new bytes, the copy of the old ones and the record being base + their suffixes.
 struct TLeftSet {
     std::string Base, Index;
+    TRecord Record;
 };
 
 std::string LinkText(const std::string& name) {
@@ -582,10 +855,9 @@ std::string LinkText(const std::string& name) {
 }
 
 // Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
-// file's (by its device and inode), through their records or their indexes, that processes no
+// file's (by its device and inode), through their records or their indexes, that savers no
 // longer running left. An index whose record is gone is removed.
-void FindLeftCopies(const std::string& folder, const struct stat& file,
-                    std::vector<TLeftSet>& found) {
+void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<TLeftSet>& found) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -598,22 +870,22 @@ void FindLeftCopies(const std::string& folder, const struct stat& file,
         if (!record.ends_with(kRecordSuffix)) continue;
         const std::string base = WithoutSuffix(record, kRecordSuffix);
         const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
-        struct stat recorded;
-        if (owner <= 0 || owner == ::getpid() || ProcessRuns(owner) ||
-            ::stat(record.c_str(), &recorded) != 0 || recorded.st_dev != file.st_dev ||
-            recorded.st_ino != file.st_ino || !IsRegularFile(base + kOldCopySuffix))
+        const std::optional<TRecord> recorded = owner > 0 ? ReadRecord(record) : std::nullopt;
+        if (!recorded || !recorded->File.Names(file) || SaverRuns(owner, recorded->Saver) ||
+            !IsRegularFile(base + kOldCopySuffix))
             continue;
         const auto same = std::find_if(found.begin(), found.end(),
                                        [&](const TLeftSet& set) { return set.Base == base; });
-        TLeftSet& set = same != found.end() ? *same : found.emplace_back(TLeftSet{base, {}});
+        TLeftSet& set =
+            same != found.end() ? *same : found.emplace_back(TLeftSet{base, {}, *recorded});
         if (index) set.Index = folder + std::string(name);
     }
     ::closedir(dir);
 }
 
-// The copy sets left for the file target (links followed) whose status is file: those beside
-// it, those of the program's folder of copies, and those beside another of its names.
-std::vector<TLeftSet> LeftSetsOf(const std::string& target, const struct stat& file) {
+// The copy sets left for the file target (links followed) that is file: those beside it, those of
+// the program's folder of copies, and those beside another of its names.
+std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file) {
     std::vector<TLeftSet> found;
     const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
     FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart), file, found);
@@ -633,16 +905,15 @@ size_t ReadAt(int fd, char* data, size_t size, off_t at) {
     return got;
 }
 
-// Whether the file still is what a save killed while it wrote the file in place left: each byte
-// the old bytes' or the new ones' at its place, wherever the writes stopped, and the new bytes
-// not all in. A later save by any writer leaves bytes of its own; a save killed after its last
-// write leaves the new bytes whole. Without the new bytes, any file but the old bytes is.
-bool LeftByTheKilledSave(const std::string& target, const TLeftSet& set, bool withNew) {
+// Which copy's bytes the file holds whole, if either's.
+enum class THolds { Neither, OldBytes, NewBytes };
+
+THolds WhatTheFileHolds(const std::string& target, const TLeftSet& set, bool withNew) {
     struct TReading {
         int Fd;
         struct stat Status {};
         explicit TReading(const std::string& name)
-            : Fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+            : Fd(name.empty() ? -1 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
             if (Fd >= 0 && ::fstat(Fd, &Status) != 0) ::close(Fd), Fd = -1;
         }
         ~TReading() {
@@ -651,28 +922,24 @@ bool LeftByTheKilledSave(const std::string& target, const TLeftSet& set, bool wi
     };
     const TReading file(target), old(set.Base + kOldCopySuffix),
         next(withNew ? set.Base : std::string());
-    // What cannot be read is not known to be stale: the copies are offered still.
-    if (file.Fd < 0 || old.Fd < 0 || (withNew && next.Fd < 0)) return true;
-    const off_t size = file.Status.st_size, oldSize = old.Status.st_size;
-    const off_t newSize = withNew ? next.Status.st_size : size;
-    bool left = size >= std::min(oldSize, newSize) && size <= std::max(oldSize, newSize);
-    bool allOld = size == oldSize, allNew = withNew && size == newSize;
+    // What cannot be read is not known to be either.
+    if (file.Fd < 0) return THolds::Neither;
+    const off_t size = file.Status.st_size;
+    bool sameOld = old.Fd >= 0 && old.Status.st_size == size;
+    bool sameNew = next.Fd >= 0 && next.Status.st_size == size;
     constexpr size_t kChunk = 1 << 16;
-    std::vector<char> in(kChunk), before(kChunk), after(kChunk);
-    for (off_t at = 0; left && at < size && (allOld || withNew); at += off_t(kChunk)) {
+    std::vector<char> in(kChunk), copy(kChunk);
+    const auto same = [&](int fd, size_t want, off_t at) {
+        return ReadAt(fd, copy.data(), want, at) == want &&
+               std::equal(in.begin(), in.begin() + ptrdiff_t(want), copy.begin());
+    };
+    for (off_t at = 0; at < size && (sameOld || sameNew); at += off_t(kChunk)) {
         const size_t want = size_t(std::min(off_t(kChunk), size - at));
-        if (ReadAt(file.Fd, in.data(), want, at) != want) return true;
-        const size_t gotOld = ReadAt(old.Fd, before.data(), want, at);
-        const size_t gotNew = withNew ? ReadAt(next.Fd, after.data(), want, at) : 0;
-        for (size_t i = 0; left && i < want; ++i) {
-            const bool fromOld = i < gotOld && in[i] == before[i];
-            const bool fromNew = i < gotNew && in[i] == after[i];
-            allOld = allOld && fromOld;
-            allNew = allNew && fromNew;
-            left = fromOld || fromNew || !withNew;
-        }
+        if (ReadAt(file.Fd, in.data(), want, at) != want) return THolds::Neither;
+        sameOld = sameOld && same(old.Fd, want, at);
+        sameNew = sameNew && same(next.Fd, want, at);
     }
-    return left && !allNew && (withNew || !allOld);
+    return sameNew ? THolds::NewBytes : sameOld ? THolds::OldBytes : THolds::Neither;
 }
 
 // Removes the copies of a set and their record and index; 0, or the errno of the first that could
@@ -688,11 +955,22 @@ int RemoveSet(const std::string& index, const std::string& base, bool withNew) {
     return error;
 }
 
-void RetireLeftCopies(const std::string& target) {
-    struct stat file;
-    if (::stat(target.c_str(), &file) != 0) return;
-    for (const TLeftSet& set : LeftSetsOf(target, file))
-        RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
+// With retire, the copies the user has answered for go; the others may hold the only whole
+// drawing left, and stay the file's: where the save replaced it by a rename, under the new
+// inode, which is the same drawing to its user.
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire) {
+    const std::optional<TFileId> after = FileIdOf(target);
+    if (!after) return;
+    const bool renamed = after->Device != before.Device || after->Inode != before.Inode;
+    for (const TLeftSet& set : LeftSetsOf(target, before)) {
+        if (retire && set.Record.Answered) {
+            RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
+        } else if (renamed) {
+            TRecord moved = set.Record;
+            moved.File = *after;
+            WriteRecord(set.Base + kRecordSuffix, moved);
+        }
+    }
 }
 
 } // namespace
@@ -701,18 +979,22 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     const std::string name = SystemPathBytes(path);
     const std::string target = name.empty() ? std::string() : FollowLinks(name);
     struct stat file;
-    if (target.empty() || ::stat(target.c_str(), &file) != 0) return {};
+    const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
+    if (!id || ::stat(target.c_str(), &file) != 0) return {};
     std::vector<TInPlaceCopies> found;
-    for (const TLeftSet& set : LeftSetsOf(target, file)) {
+    for (const TLeftSet& set : LeftSetsOf(target, *id)) {
         struct stat oldBytes, newBytes;
         const bool withNew = ::lstat(set.Base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
         ::stat((set.Base + kOldCopySuffix).c_str(), &oldBytes);
+        const THolds holds =
+            set.Record.Answered ? THolds::Neither : WhatTheFileHolds(target, set, withNew);
         found.push_back({PathFromSystemBytes(set.Base + kOldCopySuffix),
                          withNew ? PathFromSystemBytes(set.Base) : std::string(),
                          PathFromSystemBytes(set.Base + kRecordSuffix),
                          set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
                          oldBytes.st_mtime, withNew ? newBytes.st_mtime : 0, file.st_mtime,
-                         !LeftByTheKilledSave(target, set, withNew)});
+                         holds == (withNew ? THolds::NewBytes : THolds::OldBytes),
+                         withNew && holds == THolds::OldBytes, set.Record.Answered});
     }
     std::sort(found.begin(), found.end(), [](const TInPlaceCopies& a, const TInPlaceCopies& b) {
         return std::max(a.OldTime, a.NewTime) > std::max(b.OldTime, b.NewTime);
@@ -720,23 +1002,35 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     return found;
 }
 
-int PutBackCopy(const std::string& copy, const std::string& path) {
+TPutBack PutBackCopy(const std::string& copy, const std::string& path) {
     const int in = ::open(SystemPathBytes(copy).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
+    if (in < 0) return {errno, true};
     TReplacingFile file(path);
     file.retiresLeftCopies_ = false;
     char buffer[65536];
-    int error = 0;
-    for (ssize_t got = 1; got != 0 && error == 0;) {
+    TPutBack back;
+    for (ssize_t got = 1; got != 0 && back.Error == 0;) {
         got = ::read(in, buffer, sizeof buffer);
         if (got < 0 && errno != EINTR)
-            error = errno;
+            back = {errno, true};
         else if (got > 0 && !file.Write(buffer, size_t(got)))
-            error = file.Error();
+            back.Error = file.Error();
     }
     ::close(in);
-    if (error == 0 && !file.Commit()) error = file.Error();
-    return error;
+    if (back.Error == 0 && !file.Commit()) back.Error = file.Error();
+    return back;
+}
+
+int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path) {
+    const std::string name = SystemPathBytes(path);
+    const std::string target = name.empty() ? std::string() : FollowLinks(name);
+    const std::optional<TFileId> file = target.empty() ? std::nullopt : FileIdOf(target);
+    if (!file) return errno != 0 ? errno : ENOENT;
+    const std::string record = SystemPathBytes(copies.Record);
+    // A copy put back by a rename (the saver could give the file its owner) made it a new inode.
+    TRecord kept = ReadRecord(record).value_or(TRecord{});
+    kept.File = *file, kept.Answered = true;
+    return WriteRecord(record, kept) ? 0 : errno;
 }
 
 int RemoveInPlaceCopies(const TInPlaceCopies& copies) {

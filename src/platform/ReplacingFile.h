@@ -12,6 +12,8 @@
 #include <sys/types.h>
 #include <vector>
 
+struct TPutBack;
+
 // A replacement being written. Write as often as needed, then Commit; a replacement that is
 // destroyed uncommitted (or whose Commit fails) removes its temporary file and leaves the target
 // untouched. A commit also removes the temporaries of the same file that writers no longer
@@ -71,7 +73,7 @@ class TReplacingFile {
 
   private:
     // A copy put back is a save the user chose among the copies: they stay until the user agrees.
-    friend int PutBackCopy(const std::string& copy, const std::string& path);
+    friend TPutBack PutBackCopy(const std::string& copy, const std::string& path);
     void Open(std::string name, std::optional<mode_t> permissions);
     // The closed temporary's bytes into the target itself; false, errno kept, when they could
     // not all go in (the target then holds its old bytes, or KeptOriginalOf names them).
@@ -84,8 +86,8 @@ class TReplacingFile {
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
     bool failed = false;
-    bool inPlace_ = false;     // Commit writes into the target itself rather than renaming
-    std::string copiesFolder_; // the program's folder of copies, when the temporary is there
+    bool inPlace_ = false;          // Commit writes into the target itself rather than renaming
+    std::string copiesFolder_;      // the program's folder of copies, when the temporary is there
     bool retiresLeftCopies_ = true; // a commit removes the copies killed saves left of the file
     int error_ = 0;
     size_t size_ = 0; // bytes written so far
@@ -112,31 +114,48 @@ struct TInPlaceCopies {
     time_t OldTime = 0;   // when the file the old bytes were copied from was last written
     time_t NewTime = 0;   // when the save wrote the new bytes
     time_t FileTime = 0;  // when the file itself was last written
-    // The file no longer is what the killed save left: it holds the new bytes whole, or a later
-    // save wrote it. Nothing in the copies is news then.
+    // The file holds exactly the bytes the save would have left (or, the new bytes gone, the old
+    // ones): the save is done, and nothing in the copies is news.
     bool Stale = false;
+    // The file holds the old bytes exactly: the save ended before it wrote into the file, which is
+    // whole, and the new bytes hold the save that was cut short.
+    bool FileUntouched = false;
+    // The user put one back and kept the copies: no open asks of them again, and the next save of
+    // the file that succeeds removes them.
+    bool Answered = false;
 };
-// The copies left for the file at path by saves whose process is no longer running, newest first,
-// found by the file itself (its device and inode), whichever of its names or folder links the
-// path goes through. Those of a save still running (this process's too) are not among them. A
-// save that succeeds removes those of its file.
+// The copies left for the file at path by saves no longer running, newest first, found by the
+// file itself (its device and inode), whichever of its names or folder links the path goes
+// through, and whatever name the file had when they were made. Those of a save still running
+// (this process's too, or one on another host) are not among them. A save that succeeds removes
+// those of its file the user has answered for; no other copies go without the user's word.
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
+// The outcome of PutBackCopy: 0, or the errno of the failure (the file is then as it was), and
+// whether it was met reading the copy rather than saving the file.
+struct TPutBack {
+    int Error = 0;
+    bool ReadingCopy = false;
+};
 // Writes the bytes of copy into the file at path as a save does, the file keeping its owner,
-// group, mode and links; 0, or the errno of the failure (the file is then as it was).
-int PutBackCopy(const std::string& copy, const std::string& path);
+// group, mode and links.
+TPutBack PutBackCopy(const std::string& copy, const std::string& path);
+// Marks the copies as answered for by the user, who put one back into the file at path and keeps
+// them: see TInPlaceCopies::Answered. 0, or the errno of the failure.
+int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path);
 // Removes the copies and their record; 0, or the errno of the first that could not be removed
 // (the others are removed still).
 int RemoveInPlaceCopies(const TInPlaceCopies& copies);
 
 // Removes the temporaries that writers no longer running left in folder (a CP932 path): the
-// names "STEM.~PID_N" of a replacement whose process PID is gone, as a killed or crashed save
+// names "STEM.~PID_N.HOST" of a replacement whose process PID on this host is gone (HOST a hash
+// of the host's name; one of another host is never taken for ended), as a killed or crashed save
 // leaves them. STEM is ".ks" and eight hex digits of a hash of the file's name, so a temporary's
-// name stays short whatever the length of the file's; the file's own name as STEM, as earlier
-// writers made it, is recognised too. With fileName given, only those of that file (and of any
-// other whose name has the same hash). A copy of the old bytes that an in-place save's end cut
-// short (one without its record: the file was still whole) goes too. A temporary of a running
-// process, this one included, is never touched, nor the copies of a save that left them for
-// LeftInPlaceCopies. Gives the number removed.
+// name stays short whatever the length of the file's; the file's own name as STEM, and names
+// without HOST, as earlier writers made them, are recognised too. With fileName given, only those
+// of that file (and of any other whose name has the same hash). A copy of the old bytes that an
+// in-place save's end cut short (one without its record: the file was still whole) goes too. A
+// temporary of a running process, this one included, is never touched, nor the copies of a save
+// that left them for LeftInPlaceCopies. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,

@@ -47,6 +47,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 
 namespace {
@@ -900,11 +901,13 @@ struct TKilledSaveDrawings {
              WriteTestDrawing(Later, laterLines);
     }
     // A drawing of the old bytes under plan.KST in a folder of its own, with a second name there
-    // and one in a folder beside it, which makes every save go into the file itself.
-    std::string Plan(int number) const {
+    // and one in a folder beside it, which makes every save go into the file itself; or without
+    // them (secondNames false).
+    std::string Plan(int number, bool secondNames = true) const {
         const QString plan = Folder.filePath(QString::number(number) + "/plan.KST");
         QDir().mkpath(Folder.filePath(QString::number(number) + "/other"));
         QFile::copy(Cp932ToQString(Old), plan);
+        if (!secondNames) return QStringToCp932(plan);
         ::link(QFile::encodeName(plan).constData(),
                QFile::encodeName(Folder.filePath(QString::number(number) + "/second.KST")));
         ::link(QFile::encodeName(plan).constData(),
@@ -932,23 +935,18 @@ QStringList FilesAround(const std::string& plan) {
     return names;
 }
 
-// What a killed in-place save left is news only while the drawing is what the save left. Once
-// the drawing holds the new bytes whole, or a later save wrote it, the copies go without a
-// question; a copy of the old bytes the kill cut short (the drawing still whole) goes with the
-// next save of the drawing.
+// What a killed in-place save left is news only while its save is not done. Once the drawing
+// holds the new bytes whole, the copies go without a question; a copy of the old bytes the kill
+// cut short (the drawing still whole) goes with the next save of the drawing.
 TEST_F(FileCommandsTest, CopiesTheDrawingHasOutgrownGoWithoutAQuestion) {
-    enum class TThen { Nothing, LaterSaveOverIt, SavedAgain };
     struct TCase {
         const char* name;
         QString stopAt;
-        TThen then;
+        bool savedAgain;
         const char* holds; // the drawing whose bytes the file holds in the end
     } const cases[] = {
-        {"killed once the drawing was flushed whole", "flushed", TThen::Nothing, "new"},
-        {"killed in the middle, then another drawing saved over it", "20000",
-         TThen::LaterSaveOverIt, "later"},
-        {"killed while copying the old bytes, then saved again", "copy:20000", TThen::SavedAgain,
-         "old"},
+        {"killed once the drawing was flushed whole", "flushed", false, "new"},
+        {"killed while copying the old bytes, then saved again", "copy:20000", true, "old"},
     };
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
@@ -960,27 +958,288 @@ TEST_F(FileCommandsTest, CopiesTheDrawingHasOutgrownGoWithoutAQuestion) {
         const QStringList before = FilesAround(plan);
         ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, c.stopAt)) << c.name;
         questions.Shown.clear();
-        if (c.then == TThen::LaterSaveOverIt) {
-            TMDIChild* later = frame.OpenDocumentFile(drawings.Later);
-            ASSERT_NE(later, nullptr) << c.name;
-            questions.Answers = {mrYes}; // overwrite
-            ASSERT_TRUE(frame.Files.SaveAs(*later, plan)) << c.name;
-            frame.CloseDocument(*later);
-        }
         TMDIChild* opened = frame.OpenDocumentFile(plan);
         ASSERT_NE(opened, nullptr) << c.name;
-        if (c.then == TThen::SavedAgain) {
+        if (c.savedAgain) {
             questions.Answers = {mrYes}; // overwrite
             frame.ActionNamed("FileSaveAction")->trigger();
         }
         frame.CloseDocument(*opened);
         for (const auto& shown : questions.Shown)
             EXPECT_FALSE(shown.text.contains("途中で終わっています")) << c.name;
-        const std::string holds = std::string(c.holds) == "new"     ? drawings.New
-                                  : std::string(c.holds) == "later" ? drawings.Later
-                                                                    : drawings.Old;
+        const std::string holds = std::string(c.holds) == "new" ? drawings.New : drawings.Old;
         EXPECT_EQ(drawings.Bytes(plan), drawings.Bytes(holds)) << c.name;
         EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
+    }
+}
+
+// The copies a killed save left around plan (files added to `before`), told by their bytes and
+// names: the old drawing, the new one, and their record.
+struct TLeftCopies {
+    TLeftCopies(const QStringList& before, const std::string& plan,
+                const TKilledSaveDrawings& drawings) {
+        for (const QString& name : FilesAround(plan)) {
+            if (before.contains(name)) continue;
+            const QByteArray bytes = FileBytes(name);
+            if (name.endsWith(".old") && bytes == drawings.Bytes(drawings.Old)) Old = name;
+            if (name.endsWith(".file")) Record = name;
+        }
+        New = Record.chopped(5);
+        Ok = !Old.isEmpty() && !Record.isEmpty() && FileBytes(New) == drawings.Bytes(drawings.New);
+    }
+    // Both copies there with their bytes.
+    bool Kept(const TKilledSaveDrawings& drawings) const {
+        return FileBytes(Old) == drawings.Bytes(drawings.Old) &&
+               FileBytes(New) == drawings.Bytes(drawings.New) && QFileInfo::exists(Record);
+    }
+    bool Gone() const {
+        return !QFileInfo::exists(Old) && !QFileInfo::exists(New) &&
+               !QFileInfo(Record).isSymLink() && !QFileInfo::exists(Record);
+    }
+    QString Old, New, Record;
+    bool Ok = false;
+};
+
+// Makes plan a colleague's drawing, open to all, in a folder the saver may not write: a save of
+// it goes into the file itself, its copies into the program's folder of copies, and root's
+// later saves replace it by a rename that gives it its owner. Gives the saver's ids for
+// KillSaveInPlace. As root only.
+QStringList MakeColleaguesDrawing(const QTemporaryDir& folder, const std::string& plan) {
+    constexpr uid_t kColleague = 1234, kSaver = 65534;
+    constexpr gid_t kUsers = 100;
+    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
+    EXPECT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0);
+    EXPECT_EQ(::chmod(plan.c_str(), 0666), 0);
+    for (const QString& open : {folder.path(), ProgramFolderPath()})
+        EXPECT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    EXPECT_TRUE(QDir().mkpath(copiesFolder));
+    EXPECT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
+    return {QString::number(kSaver), QString::number(kSaver), QString::number(kUsers)};
+}
+
+bool OffersTheCopies(const TScriptedQuestions& questions, const QString& path) {
+    return !questions.Shown.empty() &&
+           questions.Shown[0].text.startsWith(path + " の上書き保存が途中で終わっています。");
+}
+
+// The copies of a save killed in the middle of the drawing stay, and are offered at every open,
+// until the user answers for them, whatever was written into the drawing meanwhile: Return at
+// the box (which opens it as it is) and a save after it, another drawing saved over it, a page
+// of it zeroed (what a crash of the machine can leave), an older backup copied into it. Neither
+// whole drawing is lost. A save that replaces the drawing by a rename (root's of a colleague's
+// drawing) keeps them the drawing's.
+TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
+    enum class TRoad { ReturnThenSaved, AnotherSavedOverIt, PageZeroed, BackupCopiedIn };
+    struct TCase {
+        const char* name;
+        TRoad road;
+        bool colleagues = false; // a colleague's drawing, which root saves by a rename
+    } const cases[] = {
+        {"Return at the box, then the drawing saved", TRoad::ReturnThenSaved},
+        {"another drawing saved over it", TRoad::AnotherSavedOverIt},
+        {"a page of it zeroed", TRoad::PageZeroed},
+        {"an older backup copied into it", TRoad::BackupCopiedIn},
+        {"a colleague's drawing: Return, then saved by a rename", TRoad::ReturnThenSaved, true},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const std::string plan = drawings.Plan(++number, !c.colleagues);
+        const QString path = Cp932ToQString(plan);
+        const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
+        const QStringList before = FilesAround(plan);
+        const ino_t inode = FileIdentityOf(plan).Inode;
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
+        const TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        questions.Shown.clear();
+        if (c.road == TRoad::ReturnThenSaved) {
+            questions.Answers = {mrCancel}; // Return: opened as it is
+            TMDIChild* opened = frame.OpenDocumentFile(plan);
+            ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+            ASSERT_EQ(questions.Shown[0].defaultAnswer, mrCancel) << c.name;
+            ASSERT_NE(opened, nullptr) << c.name << ": the mix still reads as a drawing";
+            questions.Answers = {mrYes}; // overwrite
+            frame.ActionNamed("FileSaveAction")->trigger();
+            frame.CloseDocument(*opened);
+            EXPECT_EQ(FileIdentityOf(plan).Inode != inode, c.colleagues) << c.name;
+        } else if (c.road == TRoad::AnotherSavedOverIt) {
+            TMDIChild* later = frame.OpenDocumentFile(drawings.Later);
+            ASSERT_NE(later, nullptr) << c.name;
+            questions.Answers = {mrYes}; // overwrite
+            ASSERT_TRUE(frame.Files.SaveAs(*later, plan)) << c.name;
+            frame.CloseDocument(*later);
+        } else {
+            QFile file(path); // written into, as the same file
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << c.name;
+            if (c.road == TRoad::PageZeroed) {
+                ASSERT_TRUE(file.seek(8192)) << c.name;
+                ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096) << c.name;
+            } else {
+                ASSERT_TRUE(file.resize(0)) << c.name;
+                ASSERT_EQ(file.write(drawings.Bytes(drawings.Later)),
+                          drawings.Bytes(drawings.Later).size())
+                    << c.name;
+            }
+        }
+        const QByteArray holds = drawings.Bytes(plan);
+        questions.Shown.clear();
+        questions.Answers = {mrCancel};
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        EXPECT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+        EXPECT_EQ(drawings.Bytes(plan), holds) << c.name << ": opened as it is";
+    }
+    QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
+}
+
+// The copies kept after one was put back (いいえ to their removal) are asked of no more, and
+// stay, whatever the drawing holds; the next save of the drawing removes them. So also where
+// the drawing put back is a new file of the same name: a colleague's drawing, which root puts
+// back by a rename that gives it its owner.
+TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
+    struct TCase {
+        const char* name;
+        int putBack;     // mrYes: the old drawing, mrNo: the new one
+        bool colleagues; // a colleague's drawing, saved by a saver who may not write its folder
+    } const cases[] = {
+        {"the old drawing put back", mrYes, false},
+        {"the new drawing put back", mrNo, false},
+        {"the new drawing of a colleague's drawing put back by a rename", mrNo, true},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const std::string plan = drawings.Plan(++number, !c.colleagues);
+        const QString path = Cp932ToQString(plan);
+        const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
+        const QStringList before = FilesAround(plan);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
+        const TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        questions.Shown.clear();
+        questions.Answers = {c.putBack, mrNo};
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        ASSERT_EQ(questions.Shown.size(), 2u) << c.name;
+        ASSERT_NE(opened, nullptr) << c.name;
+        frame.CloseDocument(*opened);
+        const QByteArray putBack = drawings.Bytes(c.putBack == mrYes ? drawings.Old : drawings.New);
+        ASSERT_EQ(drawings.Bytes(plan), putBack) << c.name;
+        for (int open = 0; open < 2; ++open) {
+            questions.Shown.clear();
+            opened = frame.OpenDocumentFile(plan);
+            EXPECT_TRUE(questions.Shown.empty()) << c.name << ": asked again";
+            EXPECT_TRUE(left.Kept(drawings)) << c.name << ": open " << open;
+            ASSERT_NE(opened, nullptr) << c.name;
+            frame.CloseDocument(*opened);
+        }
+        opened = frame.OpenDocumentFile(plan);
+        ASSERT_NE(opened, nullptr) << c.name;
+        questions.Answers = {mrYes}; // overwrite
+        frame.ActionNamed("FileSaveAction")->trigger();
+        frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Gone()) << c.name << ": the save removes them";
+        EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
+        EXPECT_EQ(drawings.Bytes(plan), putBack) << c.name;
+    }
+    QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
+}
+
+// いいえ to the removal, when the mark that the user keeps the copies cannot be written (here a
+// folder stands where its draft goes), is told; the copies stay, and the next open asks of them
+// again.
+TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QString path = Cp932ToQString(plan);
+    const QStringList before = FilesAround(plan);
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
+    const TLeftCopies left(before, plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    ASSERT_TRUE(QDir().mkdir(left.Record + "~"));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
+    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    ASSERT_TRUE(OffersTheCopies(questions, path));
+    ASSERT_EQ(questions.Shown.size(), 3u);
+    EXPECT_EQ(questions.Shown[2].text,
+              "残っている次のファイルを残したことを記録できませんでした。\n[ " + left.Old +
+                  " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EISDIR)));
+    ASSERT_NE(opened, nullptr);
+    frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+    ASSERT_TRUE(QDir().rmdir(left.Record + "~"));
+    questions.Shown.clear();
+    questions.Answers = {mrCancel};
+    opened = frame.OpenDocumentFile(plan);
+    EXPECT_TRUE(OffersTheCopies(questions, path));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// The copies belong to the drawing, not to its name: renamed or moved aside after the kill, it
+// is offered them under its new name and its other names; a new drawing saved under the old name
+// leaves them, and is offered none.
+TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveFollowTheDrawingNotItsName) {
+    struct TCase {
+        const char* name;
+        QString movedTo;   // relative to the drawing's folder
+        bool newAtOldName; // a new drawing saved under the old name, and opened
+        QString opened;    // the name the drawing is opened by
+    } const cases[] = {
+        {"renamed, opened by its new name", "renamed.KST", false, "renamed.KST"},
+        {"moved aside as broken, opened there", "other/broken.KST", false, "other/broken.KST"},
+        {"renamed, opened by its second name", "renamed.KST", false, "second.KST"},
+        {"renamed, a new drawing saved under its old name", "renamed.KST", true, "renamed.KST"},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString planFolder = QFileInfo(Cp932ToQString(plan)).path();
+        const QStringList before = FilesAround(plan);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
+        const TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        const QByteArray mixed = drawings.Bytes(plan);
+        const QString moved = planFolder + "/" + c.movedTo;
+        ASSERT_TRUE(QFile::rename(Cp932ToQString(plan), moved)) << c.name;
+        if (c.newAtOldName) {
+            TMDIChild* later = frame.OpenDocumentFile(drawings.Later);
+            ASSERT_NE(later, nullptr) << c.name;
+            questions.Shown.clear();
+            ASSERT_TRUE(frame.Files.SaveAs(*later, plan)) << c.name;
+            frame.CloseDocument(*later);
+            EXPECT_TRUE(left.Kept(drawings)) << c.name << ": the new drawing's save";
+            TMDIChild* opened = frame.OpenDocumentFile(plan);
+            EXPECT_TRUE(questions.Shown.empty()) << c.name << ": the new drawing is offered none";
+            if (opened) frame.CloseDocument(*opened);
+        }
+        const QString path = planFolder + "/" + c.opened;
+        questions.Shown.clear();
+        questions.Answers = {mrCancel}; // opened as it is
+        TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(path));
+        EXPECT_TRUE(OffersTheCopies(questions, path))
+            << c.name << ": "
+            << (questions.Shown.empty() ? "" : questions.Shown[0].text.toStdString());
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+        EXPECT_EQ(FileBytes(moved), mixed) << c.name;
     }
 }
 
@@ -1015,6 +1274,247 @@ TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveAreOfferedOnEveryRoadToTheDrawing
             questions.Shown[0].text.startsWith(path + " の上書き保存が途中で終わっています。"))
             << c.name << ": " << questions.Shown[0].text.toStdString();
         EXPECT_EQ(drawings.Bytes(plan), mixed) << c.name;
+        if (opened) frame.CloseDocument(*opened);
+    }
+}
+
+// Writes line (a record's "KEY value") over the record's line of that key, as a saver elsewhere
+// would have written it.
+void SetRecordLine(const QString& record, const QByteArray& line) {
+    const QByteArray key = line.left(line.indexOf(' ') + 1);
+    QList<QByteArray> lines = FileBytes(record).split('\n');
+    for (QByteArray& at : lines)
+        if (at.startsWith(key)) at = line;
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+}
+
+// Gives the copies left the names the save of process pid would have given them.
+void RenameToSaver(TLeftCopies& left, qint64 pid) {
+    const qsizetype mark = left.New.lastIndexOf(".~") + 2;
+    const QString renamed =
+        left.New.left(mark) + QString::number(pid) + left.New.mid(left.New.indexOf('_', mark));
+    for (const auto& [from, suffix] :
+         {std::pair{&left.New, ""}, {&left.Old, ".old"}, {&left.Record, ".file"}}) {
+        ASSERT_TRUE(QFile::rename(*from, renamed + suffix)) << from->toStdString();
+        *from = renamed + suffix;
+    }
+}
+
+// Whether the saver of copies still runs is told by its host, its boot and its start, not by its
+// number alone: the copies are offered when a live, unrelated process holds the number now, or
+// when their record is of an earlier boot; those of a saver on another host are never taken for
+// ended, neither offered nor removed.
+TEST_F(FileCommandsTest, TheSaverOfCopiesIsToldByMoreThanItsNumber) {
+    struct TCase {
+        const char* name;
+        bool liveNumber;   // the copies named for a live, unrelated process
+        QByteArray record; // a line of the record as another saver wrote it
+        bool offered;
+    } const cases[] = {
+        {"a live process on the saver's number", true, {}, true},
+        {"the number live, the record of an earlier boot", true,
+         "boot 00000000-0000-0000-0000-000000000000", true},
+        {"a saver on another host", false, "host elsewhere.example.org", false},
+    };
+    QProcess unrelated;
+    unrelated.start("/bin/sleep", {"600"});
+    ASSERT_TRUE(unrelated.waitForStarted(10000));
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const QStringList before = FilesAround(plan);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
+        TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        if (c.liveNumber) RenameToSaver(left, unrelated.processId());
+        if (!c.record.isEmpty()) SetRecordLine(left.Record, c.record);
+        questions.Shown.clear();
+        questions.Answers = {mrCancel}; // opened as it is
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        EXPECT_EQ(OffersTheCopies(questions, path), c.offered) << c.name;
+        ASSERT_NE(opened, nullptr) << c.name;
+        questions.Answers = {mrYes}; // overwrite
+        frame.ActionNamed("FileSaveAction")->trigger();
+        frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+    }
+    unrelated.kill();
+    unrelated.waitForFinished(10000);
+}
+
+// A drawing that later takes up the inode number of the killed save's file (once that file is
+// removed) is offered nothing: the record knows when its file was made.
+TEST_F(FileCommandsTest, ANewDrawingOnTheNumberOfTheKilledSavesFileIsOfferedNothing) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QStringList before = FilesAround(plan);
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
+    const TLeftCopies left(before, plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    if (FileBytes(left.Record).contains("\nborn \n"))
+        GTEST_SKIP() << "this file system does not tell when a file was made";
+    const std::string other = drawings.Plan(2, false);
+    struct stat taken;
+    ASSERT_EQ(::stat(other.c_str(), &taken), 0);
+    // The number the killed save's file had, as a new file gets it once the old one is gone.
+    SetRecordLine(left.Record, "file " + QByteArray::number(qulonglong(taken.st_dev)) + " " +
+                                   QByteArray::number(qulonglong(taken.st_ino)));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    TMDIChild* opened = frame.OpenDocumentFile(other);
+    EXPECT_TRUE(questions.Shown.empty()) << questions.Shown[0].text.toStdString();
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// The box says what it knows of the drawing: killed before its save wrote into it, the drawing
+// is whole, and the copy holds the save that was cut short; where only the old drawing's copy is
+// left, the box has no キャンセル, and Return gives いいえ, which writes nothing.
+TEST_F(FileCommandsTest, TheBoxOfTheCopiesSaysWhatTheDrawingHolds) {
+    struct TCase {
+        const char* name;
+        QString stopAt;
+        bool newGone;  // the copy of the new drawing removed after the kill
+        QString state; // what the box says of the drawing, after its first line
+        TQuestionType type;
+        int defaultAnswer;
+    } const cases[] = {
+        {"killed before it wrote into the drawing", "0", false,
+         "図面は保存前のままで、壊れていません。\n"
+         "途中で終わった保存の図面は「保存しようとした図面」に残っています。",
+         TQuestionType::YesNoCancel, mrCancel},
+        {"killed in the middle", "20000", false, "図面が壊れているおそれがあります。",
+         TQuestionType::YesNoCancel, mrCancel},
+        {"killed in the middle, the new drawing's copy gone", "20000", true,
+         "図面が壊れているおそれがあります。", TQuestionType::YesNo, mrNo},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const QStringList before = FilesAround(plan);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, c.stopAt)) << c.name;
+        const TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        if (c.newGone) {
+            ASSERT_TRUE(QFile::remove(left.New)) << c.name;
+        }
+        const QByteArray holds = drawings.Bytes(plan);
+        questions.Shown.clear();
+        questions.Answers = {c.defaultAnswer}; // Return
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        const QString text = questions.Shown[0].text;
+        EXPECT_EQ(text.section('\n', 1, int(c.state.count('\n')) + 1), c.state) << c.name;
+        EXPECT_EQ(questions.Shown[0].type, c.type) << c.name;
+        EXPECT_EQ(questions.Shown[0].defaultAnswer, c.defaultAnswer) << c.name;
+        EXPECT_EQ(questions.Shown.size(), 1u) << c.name;
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_EQ(drawings.Bytes(plan), holds) << c.name << ": Return writes nothing";
+        EXPECT_EQ(FileBytes(left.Old), drawings.Bytes(drawings.Old)) << c.name;
+    }
+}
+
+// Sets the file-system user and group of this thread, the ids its file accesses are checked
+// with, for its lifetime; back to root's at its end.
+class TFileUserGuard {
+  public:
+    TFileUserGuard(uid_t user, gid_t group) {
+        ::setfsgid(group);
+        ::setfsuid(user);
+    }
+    ~TFileUserGuard() {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    TFileUserGuard(const TFileUserGuard&) = delete;
+    TFileUserGuard& operator=(const TFileUserGuard&) = delete;
+};
+
+// A colleague's save killed in the middle of the owner's drawing (0600, with an access list that
+// lets the colleague write it) leaves copies the owner reads, as the owner reads the drawing:
+// the owner's はい puts the old drawing back, いいえ the new one. A copy the owner may not read
+// (as one an earlier run left) is named with the reason, and the drawing is left as it is.
+TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a colleague's save, made as root";
+    constexpr uid_t kOwner = 1234, kColleague = 65534;
+    constexpr gid_t kUsers = 100;
+    struct TCase {
+        const char* name;
+        int putBack;   // mrYes: the old drawing, mrNo: the new one
+        bool copyShut; // the old drawing's copy without the owner's entry
+    } const cases[] = {
+        {"the old drawing of the colleague's save put back", mrYes, false},
+        {"the new drawing of the colleague's save put back", mrNo, false},
+        {"a copy the owner may not read", mrYes, true},
+    };
+    const TUmaskGuard umask(022);
+    for (const QString& open : {folder.path(), ProgramFolderPath()})
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const QString planFolder = QFileInfo(path).path();
+        ASSERT_EQ(::chmod(QFile::encodeName(planFolder).constData(), 0777), 0) << c.name;
+        ASSERT_EQ(::chown(plan.c_str(), kOwner, kUsers), 0) << c.name;
+        ASSERT_EQ(::chmod(plan.c_str(), 0600), 0) << c.name;
+        if (QProcess::execute("setfacl",
+                              {"-m", "u:" + QString::number(kColleague) + ":rw", path}) != 0)
+            GTEST_SKIP() << "setfacl cannot give this file system's files access lists";
+        const QStringList before = FilesAround(plan);
+        const QString colleague = QString::number(kColleague);
+        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000",
+                                    {colleague, colleague, QString::number(kUsers)}))
+            << c.name;
+        const TLeftCopies left(before, plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        if (c.copyShut) {
+            ASSERT_EQ(QProcess::execute("setfacl", {"-b", left.Old}), 0) << c.name;
+            ASSERT_EQ(::chmod(QFile::encodeName(left.Old).constData(), 0600), 0) << c.name;
+        }
+        const QByteArray mixed = drawings.Bytes(plan);
+        questions.Shown.clear();
+        questions.Answers = {c.putBack, mrYes}; // a drawing back, the copies removed
+        TMDIChild* opened = nullptr;
+        {
+            const TFileUserGuard owner(kOwner, kUsers);
+            opened = frame.OpenDocumentFile(plan);
+        }
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        ASSERT_GE(questions.Shown.size(), 2u) << c.name;
+        if (c.copyShut) {
+            EXPECT_EQ(questions.Shown[1].text,
+                      left.Old + " を読み込めないため、図面を書き戻せませんでした。\n" +
+                          Cp932ToQString(ErrorText(EACCES)) + "\n" + path +
+                          " は変更されていません。")
+                << c.name;
+            EXPECT_EQ(drawings.Bytes(plan), mixed) << c.name;
+            EXPECT_TRUE(left.Kept(drawings)) << c.name;
+        } else {
+            EXPECT_EQ(questions.Shown[1].text.section('\n', 0, 0), "図面を書き戻しました。")
+                << c.name << ": " << questions.Shown[1].text.toStdString();
+            EXPECT_EQ(drawings.Bytes(plan),
+                      drawings.Bytes(c.putBack == mrYes ? drawings.Old : drawings.New))
+                << c.name;
+            EXPECT_TRUE(left.Gone()) << c.name;
+        }
         if (opened) frame.CloseDocument(*opened);
     }
 }

@@ -2,8 +2,9 @@
 # Runs under on-x.sh, with no window manager: a save into a drawing with a second name, killed
 # half way through the file, then the program as a user meets it. 開く of the drawing shows the
 # box of the copies the save left; Return writes nothing and opens the drawing
-# as it is. A line drawn and Ctrl+S save it. Opened once more, no box comes: the drawing holds the
-# later save, and the killed save's copies are gone.
+# as it is. A line drawn and Ctrl+S save it. Opened once more, the box comes again: the user has
+# not answered for the copies, and they hold the only whole drawings. Return opens the later save
+# as it is, and the copies stay.
 # Usage: inplace-rescue-on-x.sh program grab-screen write-drawings save-in-place artifacts-folder
 set -euo pipefail
 program="$1"
@@ -76,19 +77,20 @@ save_over "$frame" "$plan"
 saved=$(md5sum <"$plan")
 [ "$(line_records "$plan" | wc -l)" -gt "$mixed_lines" ] || fail "the line was not saved"
 
-# The program ended and started again on the drawing: no box; the drawing is the later save, and
-# no copy is left. The question of the copies comes before the drawing's window, so none comes
-# once the window shows.
+# The program ended and started again on the drawing: the box again, before the drawing's
+# window; Return leaves the later save as it is, and the copies where they were.
+copies=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort || true)
+[ -n "$copies" ] || fail "the later save removed the killed save's copies"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 "$program" "$plan" &
 pid=$!
+box=$(wait_window '^警告$')
+"$grab" "$artifacts/inplace-rescue-4-offered-again.png"
+keys_to "$box" Return
 frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
-"$grab" "$artifacts/inplace-rescue-4-reopened.png"
-if xdotool search --name '^警告$' >/dev/null 2>&1; then
-    fail "the copies of the killed save were offered over the later save"
-fi
+"$grab" "$artifacts/inplace-rescue-5-reopened.png"
 [ "$(md5sum <"$plan")" = "$saved" ] || fail "the later save was changed"
-leftover=$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST || true)
-[ -z "$leftover" ] || fail "left beside the drawing: $leftover"
-echo "the killed save's copies offered with a Return that writes nothing, and gone after the later save"
+[ "$(ls -A "$work" | grep -v -x -e plan.KST -e second.KST | sort || true)" = "$copies" ] ||
+    fail "the copies did not stay: $(ls -A "$work" | tr '\n' ' ')"
+echo "the killed save's copies offered with a Return that writes nothing, and again after the later save"

@@ -610,6 +610,36 @@ TEST(ReplacingFile, TheCopiesOfASaveInPlaceTakeTheFilesAccessList) {
     }
 }
 
+// An access list longer than 4 096 bytes (hundreds of named users, which a file system such as
+// tmpfs keeps) is taken whole by the copies of a save in place, not read as none, which would
+// leave the copies' group bits the list's mask.
+TEST(ReplacingFile, TheCopiesOfASaveInPlaceTakeALongAccessListWhole) {
+    QTemporaryDir dir(QStringLiteral("/dev/shm/ks-XXXXXX"));
+    if (!dir.isValid()) GTEST_SKIP() << "no /dev/shm to keep a long access list";
+    const std::string path = QStringToCp932(dir.filePath("plan.KST"));
+    PutFileBytes(path, "old drawing");
+    ASSERT_EQ(::link(path.c_str(), QStringToCp932(dir.filePath("second.KST")).c_str()), 0);
+    QString entries = "u::rw,g::-,m::r,o::-";
+    for (int user = 20000; user < 20600; ++user)
+        entries += ",u:" + QString::number(user) + ":r";
+    if (QProcess::execute("setfacl", {"--set", entries, Cp932ToQString(path)}) != 0)
+        GTEST_SKIP() << "setfacl cannot give this file system's files a long access list";
+    const std::string accessList = AccessListOf(path);
+    ASSERT_GT(accessList.size(), 4096u);
+    TReplacingFile save(path);
+    ASSERT_TRUE(save.Ok()) << ErrorText(save.Error());
+    waitingBytes = save.TemporaryName();
+    oldCopyAccess.clear();
+    savedInode = FileIdentityOf(path).Inode;
+    {
+        const TCallsGuard guard({.Write = NoteAccessOfCopies});
+        ASSERT_TRUE(save.Write("new drawing") && save.Commit());
+    }
+    EXPECT_EQ(FileBytes(path), "new drawing");
+    EXPECT_EQ(oldCopyAccess, accessList) << "the copy of the old bytes";
+    EXPECT_EQ(waitingAccess, accessList) << "the new bytes";
+}
+
 // A save into the file itself that cannot even open the file (its owner took the write
 // permission away meanwhile) leaves it as it was, and says so: no copy of it was needed.
 TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
@@ -647,7 +677,8 @@ TEST(ReplacingFile, ASaveInPlaceThatCannotOpenTheFileSaysItIsUnchanged) {
 
 // Temporaries of saves that were killed on the way, and copies of old bytes such a kill cut
 // short, go at the next save of the same file, and all of them when the folder is swept; those of
-// a running process and names that only look alike stay.
+// a running process, those of a save on another host (a folder shared between machines), and
+// names that only look alike stay.
 TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     TFolder folder;
     // A writer killed while its temporary is there: the shell makes "NAME.~PID_0" under its own
@@ -674,6 +705,16 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     const std::string stemA = stemOf("a.jws"), stemB = stemOf("b.jws");
     ASSERT_FALSE(stemA.empty());
     ASSERT_NE(stemA, stemB);
+    // This host's mark at the end of the names temporaries have now, read off a save too.
+    const std::string host = [&folder] {
+        const QStringList before = folder.Names();
+        TReplacingFile writing(folder.At("a.jws"));
+        for (const QString& entry : folder.Names())
+            if (!before.contains(entry)) return QStringToCp932(entry.mid(entry.lastIndexOf('.')));
+        return std::string();
+    }();
+    ASSERT_EQ(host.size(), 9u) << host;
+    const std::string elsewhere = host == ".00000000" ? ".00000001" : ".00000000";
     QProcess running;
     running.start("/bin/sleep", {"60"});
     ASSERT_TRUE(running.waitForStarted(10000));
@@ -701,6 +742,15 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
          true},
         {"a copy of the old bytes of a running process", stemA + ".~" + alive + "_1.old", false,
          false},
+        {"this host's killed save of the file", stemA + ".~" + killedA + "_4" + host, true, true},
+        {"this host's copy of the old bytes a killed save cut short",
+         stemA + ".~" + killedA + "_5" + host + ".old", true, true},
+        {"this host's save of a running process", stemA + ".~" + alive + "_4" + host, false, false},
+        {"another host's save of the file", stemA + ".~" + killedA + "_6" + elsewhere, false,
+         false},
+        {"another host's copy of the old bytes", stemA + ".~" + killedA + "_7" + elsewhere + ".old",
+         false, false},
+        {"a host mark that is none", stemA + ".~" + killedA + "_8.xyz", false, false},
     };
     for (const Case& c : cases)
         PutFileBytes(folder.At(c.file), "part");

@@ -2,6 +2,8 @@
 // and access list, and an ordinary user's ids taken on by the calling thread.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -51,9 +53,11 @@ inline TFileIdentity FileIdentityOf(const std::string& name) {
 
 // The access list of a file as the system stores it (the attribute getfacl reads), or empty.
 inline std::string AccessListOf(const std::string& name) {
-    char value[512];
-    const ssize_t size = ::getxattr(name.c_str(), "system.posix_acl_access", value, sizeof value);
-    return size > 0 ? std::string(value, size_t(size)) : std::string();
+    const ssize_t size = ::getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0);
+    std::string value(size_t(std::max<ssize_t>(size, 0)), '\0');
+    const ssize_t got =
+        ::getxattr(name.c_str(), "system.posix_acl_access", value.data(), value.size());
+    return got > 0 ? value.substr(0, size_t(got)) : std::string();
 }
 // Gives a file the access list of its mode's owner, group and other bits plus read and write for
 // the user `extraUser` (as `setfacl -m u:UID:rw` does); false where the file system has none.
