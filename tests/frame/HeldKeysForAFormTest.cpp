@@ -253,8 +253,11 @@ TEST_F(HeldKeysForAFormTest, AFormTakesTheKeysTypedAtOnceAfterWhatOpensIt) {
         writer.ShowProgress = false;
         ASSERT_EQ(writer.WriteDrawing(other), 0);
     }
-    // The open dialog shows the folder of the last drawing opened.
-    TIniFile(SettingsFilePath()).WriteString("File", "WorkDataIn", QStringToCp932(folder.path()));
+    // The open dialog shows the folder of the last drawing opened; the tests after this one find
+    // the setting as it was.
+    TIniFile settings(SettingsFilePath());
+    const std::string lastFolder = settings.ReadString("File", "WorkDataIn", "");
+    settings.WriteString("File", "WorkDataIn", QStringToCp932(folder.path()));
     const auto comment = [&] { return SlotText(window->SC.JwHeaderState().Comment1); };
     // Puts the dialogs it was given in place for its life.
     struct TFileDialogsInstalled {
@@ -298,6 +301,7 @@ TEST_F(HeldKeysForAFormTest, AFormTakesTheKeysTypedAtOnceAfterWhatOpensIt) {
     }
     for (TMDIChild* open : frame->Documents())
         open->SC.Modified = false;
+    settings.WriteString("File", "WorkDataIn", lastFolder);
 }
 
 // Input during a save of a large drawing is held as during a redraw and acts after it, in order:
