@@ -179,6 +179,10 @@ void TLayarForm::showEvent(QShowEvent* event) {
     Grid->RedrawAll();
 }
 
+QWidget* TLayarForm::FieldFocusedFirst() {
+    return NameEdits[size_t(Index) % NameEdits.size()];
+}
+
 void TLayarForm::done(int result) {
     for (int k = 0; k < kPreviewCount; ++k)
         Names[size_t(k)] = QStringToCp932(NameEdits[size_t(k)]->text());

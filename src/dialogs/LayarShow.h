@@ -51,6 +51,8 @@ class TLayarForm : public TModalDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // The name of the layer (group) the form was opened for: the one the user means to rename.
+    QWidget* FieldFocusedFirst() override;
 
   private:
     // The first layer (layer mode) or 0, and the layer number's divisor of the mode.

@@ -62,8 +62,12 @@ void TModalDialog::done(int result) {
     QDialog::done(result);
 }
 
+QWidget* TModalDialog::FieldFocusedFirst() {
+    return FirstField(*this);
+}
+
 void TModalDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (focusWidget()) return;
-    if (QWidget* field = FirstField(*this)) field->setFocus(Qt::OtherFocusReason);
+    if (QWidget* field = FieldFocusedFirst()) field->setFocus(Qt::OtherFocusReason);
 }

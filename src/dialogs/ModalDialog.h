@@ -32,6 +32,8 @@ class TModalDialog : public QDialog {
     // tab bar): keys typed before the window manager activates it (held during a redraw and
     // handed to the form) reach that field, and a form with pages takes typed text at once.
     void showEvent(QShowEvent* event) override;
+    // The field focused as the form shows: the first one (see showEvent), or none.
+    virtual QWidget* FieldFocusedFirst();
 
   private:
     int closeResult_;

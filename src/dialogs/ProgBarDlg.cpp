@@ -9,8 +9,11 @@
 
 TProgBarDlg::TProgBarDlg(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("ファイルの読み込み"));
+    // It takes no keys: what the user types during the read or write stays the frame's, held
+    // until the work has ended (a window that had the focus would take the keys with it).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");

@@ -22,6 +22,7 @@
 #include "frame/Main.h"
 #include "frame/StartPaths.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
@@ -196,7 +197,8 @@ constexpr TDocumentFormat kFormats[] = {
 
 // Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
 // whatever way a read or write ends the frame is usable again. Messages wait until it is gone:
-// a box over a disabled frame could not be answered.
+// a box over a disabled frame could not be answered. What the user types meanwhile is held and
+// acts after it (TInputWait), as after a redraw.
 class TFrameBusy {
   public:
     explicit TFrameBusy(TKsMainForm& frame) : frame_(frame) {
@@ -223,6 +225,7 @@ class TFrameBusy {
         widget->setEnabled(false);
         disabled_.push_back(widget);
     }
+    TInputWait typedMeanwhile_;
     TKsMainForm& frame_;
     std::vector<QWidget*> disabled_;
 };
@@ -965,7 +968,7 @@ void TKsMainForm::ReadActiveFigure(const std::string& path) {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     // Into the work buffer only: the figure command places it.
-    ReadJwFigure(document->SC, path);
+    RunBusy([&] { ReadJwFigure(document->SC, path); });
     document->RefreshToolState();
 }
 

@@ -76,6 +76,9 @@ TMacro::TMacro(TCommandEngine& document) : Document(document) {
 bool TMacro::SaveLog(std::string_view bytes) const {
     std::string reason;
     const bool saved = SaveFileBytes(logPath_, bytes, reason);
+    // A file of no bytes is made on a full disk too: it tells nothing of the room for the log,
+    // and does not end the failures' string, which would tell them again at every run.
+    if (saved && bytes.empty()) return true;
     NoteUnaskedSave(logPath_, saved, reason, QStringLiteral("マクロのログ"));
     return saved;
 }

@@ -107,6 +107,7 @@ struct TWaitingAction {
 struct TEscLoops {
     int Depth = 0; // loops that poll Esc
     int Pumps = 0; // pumps of the program's poller under way
+    int Waits = 0; // waits the user can type into (TInputWait)
     std::deque<TWaitingAction> Waiting;
     bool RunScheduled = false;
     bool ContinuationPosted = false;
@@ -115,7 +116,8 @@ struct TEscLoops {
     int DeliveringLevel = -1;   // the event loop level of the innermost one
     int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
-    QPointer<QWidget> ModalAtHold; // the modal box open when input began to be held
+    QPointer<QWidget> ModalAtHold;        // the modal box open when input began to be held
+    std::vector<QPointer<QObject>> Forms; // forms run modally (TKeysForAForm), the innermost last
     // Deferred deletes a pump would have run within the loop, to be posted again after it.
     std::vector<QPointer<QObject>> HeldDeletes;
 };
@@ -126,6 +128,12 @@ TEscLoops& EscLoops() {
 }
 
 bool Holding() {
+    const TEscLoops& loops = EscLoops();
+    return loops.Depth > 0 || loops.Pumps > 0 || loops.Waits > 0;
+}
+
+// Esc is polled: a loop or a pump of the poller runs (a wait alone takes Esc as a key).
+bool PollingEsc() {
     const TEscLoops& loops = EscLoops();
     return loops.Depth > 0 || loops.Pumps > 0;
 }
@@ -388,15 +396,18 @@ class TKeysForABox final : public QWindowSystemEventHandler {
     }
 
   private:
-    // The window of the box a delivery of held input opened, when it blocks the window given.
+    // The window of the box that blocks the window given, when the keys are for that box: one a
+    // delivery of held input opened, or the form run modally now.
     static QWindow* BoxBlocking(QWindow* window) {
-        if (EscLoops().Delivering == 0 || !window) return nullptr;
-        QWidget* box = ModalOpenedWhileHeld();
-        QWindow* boxWindow = box ? box->windowHandle() : nullptr;
         QWindow* blocking = nullptr;
-        if (!boxWindow || !QGuiApplicationPrivate::instance()->isWindowBlocked(window, &blocking))
+        if (!window || !QGuiApplicationPrivate::instance()->isWindowBlocked(window, &blocking) ||
+            !blocking)
             return nullptr;
-        return blocking == boxWindow ? boxWindow : nullptr;
+        const TEscLoops& loops = EscLoops();
+        QWidget* heldInputsBox = loops.Delivering > 0 ? ModalOpenedWhileHeld() : nullptr;
+        if (heldInputsBox && heldInputsBox->windowHandle() == blocking) return blocking;
+        auto* form = loops.Forms.empty() ? nullptr : qobject_cast<QWidget*>(loops.Forms.back());
+        return form && form->windowHandle() == blocking ? blocking : nullptr;
     }
 
     QWindowSystemEventHandler* previous_;
@@ -419,7 +430,7 @@ class TInputDoor final : public QObject {
         if (IsUnusedInput(type)) return true;
         if (IsKey(type)) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (holding && key->key() == Qt::Key_Escape) {
+            if (holding && key->key() == Qt::Key_Escape && PollingEsc()) {
                 if (type != QEvent::KeyRelease) EscLoops().EscSeen = true;
                 event->accept();
                 return true;
@@ -465,6 +476,11 @@ class TInputDoor final : public QObject {
     }
 };
 
+// The window-system handler that brings a box the keys typed for it, installed once.
+void InstallKeysForABox() {
+    static TKeysForABox keysForABox;
+}
+
 // Input begins to be held: the door goes before every other application filter (a window's own
 // filter must not act on input either).
 void BeginHolding() {
@@ -472,7 +488,7 @@ void BeginHolding() {
     loops.EscSeen = false;
     if (!HasWidgets()) return;
     static TInputDoor door;
-    static TKeysForABox keysForABox;
+    InstallKeysForABox();
     loops.ModalAtHold = QApplication::activeModalWidget();
     QCoreApplication::instance()->installEventFilter(&door);
 }
@@ -550,7 +566,7 @@ void RunWaiting() {
     TEscLoops& loops = EscLoops();
     // Within an action its return schedules them again; within a loop its end. Within the
     // delivery of held input, the loop of a box or menu it opened runs: the rest goes on there.
-    if (loops.RunningAction || loops.Depth > 0) return;
+    if (loops.RunningAction || loops.Depth > 0 || loops.Waits > 0) return;
     // Within a pump of the poller outside a loop (a macro's run): once its run has ended.
     if (loops.Pumps > 0) return ScheduleWaiting(kRetryMs);
     while (!loops.Waiting.empty()) {
@@ -617,6 +633,31 @@ TEscLoopScope::TEscLoopScope() : counted_(OnInterfaceThread()) {
 
 TEscLoopScope::~TEscLoopScope() {
     if (counted_ && --EscLoops().Depth == 0 && !Holding()) EndHolding();
+}
+
+TInputWait::TInputWait() : counted_(OnInterfaceThread()) {
+    if (!counted_) return;
+    if (!Holding()) BeginHolding();
+    ++EscLoops().Waits;
+}
+
+TInputWait::~TInputWait() {
+    if (!counted_) return;
+    // Nothing took input from the window system meanwhile: what it brought is taken in now, while
+    // the door still holds it. Later, a box the wait's end opens would block the window the keys
+    // were aimed at, and Qt would drop them.
+    QCoreApplication::processEvents();
+    if (--EscLoops().Waits == 0 && !Holding()) EndHolding();
+}
+
+TKeysForAForm::TKeysForAForm(QObject& form) {
+    if (HasWidgets()) InstallKeysForABox();
+    EscLoops().Forms.emplace_back(&form);
+}
+
+TKeysForAForm::~TKeysForAForm() {
+    std::vector<QPointer<QObject>>& forms = EscLoops().Forms;
+    if (!forms.empty()) forms.pop_back();
 }
 
 bool InEscLoop() {

@@ -49,10 +49,41 @@ class TEscLoopScope {
     bool counted_; // entered on the interface thread; a worker's loop pumps nothing
 };
 
+// A wait the user can type into that takes no input meanwhile: a save, an open or an import
+// that keeps the interface thread busy. While one lives on the interface thread the user's input
+// is held as within a loop that polls Esc, Esc among it (nothing polls it: it is a key for after
+// the wait). What the window system brought during the wait is taken in at its end, before any
+// window it was aimed at is blocked by a box the wait's end opens, and the whole is delivered
+// once the outermost wait or loop has ended, in the order it came, as after a redraw: a shortcut
+// typed during a save opens its form, and the keys typed after it reach that form.
+class TInputWait {
+  public:
+    TInputWait();
+    ~TInputWait();
+    TInputWait(const TInputWait&) = delete;
+    TInputWait& operator=(const TInputWait&) = delete;
+
+  private:
+    bool counted_; // entered on the interface thread
+};
+
+// For the life of a form's modal run: keys the window system brings to a window the form blocks
+// (typed while the form was being built, or before the window manager focused it), which Qt would
+// drop, go to the form, in their order, to the field its showing focused. A message box is no
+// such form: what was typed for something else must not answer it.
+class TKeysForAForm {
+  public:
+    explicit TKeysForAForm(QObject& form);
+    ~TKeysForAForm();
+    TKeysForAForm(const TKeysForAForm&) = delete;
+    TKeysForAForm& operator=(const TKeysForAForm&) = delete;
+};
+
 // True while a loop that polls Esc runs on the interface thread.
 bool InEscLoop();
 
-// True while input is held back: within a loop that polls Esc or a pump of the program's poller.
+// True while input is held back: within a loop that polls Esc, a pump of the program's poller or
+// a wait (TInputWait).
 bool HoldingInput();
 
 // For work that does not come from input (a timer's, a file handed over by a later start, a

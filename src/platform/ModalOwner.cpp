@@ -1,6 +1,8 @@
 // The owner of modal boxes and dialogs, and the activation given back to it.
 #include "platform/ModalOwner.h"
 
+#include "platform/EscPoller.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 QWidget* ModalOwner() {
     if (QWidget* active = QApplication::activeWindow()) return active;
@@ -94,5 +97,9 @@ int ExecModal(QDialog& dialog) {
     KeepCaptionWhole(dialog);
     KeepOnScreen(dialog);
     TModalActivation activation(dialog.parentWidget() ? dialog.parentWidget() : ModalOwner());
+    // What the user typed for a form while it was built, before it showed, is its first text; a
+    // message box takes no keys typed for something else.
+    std::optional<TKeysForAForm> keysTyped;
+    if (!qobject_cast<QMessageBox*>(&dialog)) keysTyped.emplace(dialog);
     return dialog.exec();
 }

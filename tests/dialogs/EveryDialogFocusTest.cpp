@@ -36,6 +36,8 @@ const std::map<std::string, TFirstField> kFirstFields = {
     {"kind-select", {}},
     {"layer-preview", {"LN0"}},
     {"group-preview", {"LN0"}},
+    {"layer-preview-of-1", {"LN1"}},
+    {"group-preview-of-1", {"LN1"}},
     {"list-sort", {"CheckListBox1", 0}},
     {"macro-editor", {"Memo1"}},
     {"text-kinds", {"RightEdit1"}},

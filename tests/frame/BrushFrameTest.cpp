@@ -54,12 +54,15 @@ class BrushFrameTest : public ::testing::Test {
         ASSERT_TRUE(window);
     }
 
-    // Runs the brush command and answers the dialog once it shows.
+    // Runs the brush command and answers the dialog once it shows (the frame reads the picture
+    // folders first, and what was posted may run at that read's end).
     void Brush(const std::function<void(TBmpBrushDlg&)>& answer) {
         bool answered = false;
-        QTimer::singleShot(0, [&] {
+        QTimer whenShown;
+        QObject::connect(&whenShown, &QTimer::timeout, [&] {
             auto* dialog = dynamic_cast<TBmpBrushDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
+            if (!dialog) return;
+            whenShown.stop();
             QElapsedTimer clock;
             clock.start();
             while (dialog->Choice.ThumbnailsPending() && clock.elapsed() < 60000) // a hang guard
@@ -68,6 +71,7 @@ class BrushFrameTest : public ::testing::Test {
             answer(*dialog);
             answered = true;
         });
+        whenShown.start(0);
         QAction* action = frame->ActionNamed("ToolBrushAction");
         ASSERT_TRUE(action->isEnabled());
         action->trigger();

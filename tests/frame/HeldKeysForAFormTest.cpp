@@ -1,20 +1,30 @@
-// A form that a click held during a redraw opens takes the keys typed after the click: a right
-// click on the layer band's current layer or group button during a redraw, then a name and
-// Return, all brought by the window system while the redraw runs. After the loop the list form
-// opens, the keys reach its first field before the window manager activates the form, and the
-// name is stored by Return.
+// A form takes the keys typed for it, however they come: a right click on the layer band's
+// current layer or group button during a redraw, then a name and Return, all brought by the window
+// system while the redraw runs (after the loop the list form opens, the keys reach its field of
+// the layer or group clicked before the window manager activates the form, and the name is stored
+// by Return); a shortcut or click that opens a form with the keys typed at once after it, while
+// the form is built; and a shortcut, click and keys typed during a save, which holds them as a
+// redraw does.
+#include "dialogs/ProgBarDlg.h"
 #include "engine/BandedRedraw.h"
+#include "engine/JwHeader.h"
 #include "engine/LayerTables.h"
+#include "files/Scalecanvasio.h"
 #include "frame/UserFrame.h"
+#include "platform/Cp932.h"
 #include "platform/EscPoller.h"
+#include "platform/FileDialogs.h"
 #include "support/EventPump.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,15 +56,91 @@ class HeldKeysForAFormTest : public TUserFrameTest {
         return PumpUntil([&] { return !window->Drawing() && !window->RedrawPending; });
     }
 
-    // Text typed as the window system brings it, to the window with the focus; \r is Return.
-    static void Type(const char* text) {
+    // A key as the window system brings it, to `to` (null: the window with the focus), queued as
+    // the events of a busy program wait for it.
+    static void Key(QWindow* to, int code, Qt::KeyboardModifiers modifiers, const QString& text) {
+        for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent(to, press, code, modifiers, text);
+    }
+    // Text typed so; \r is Return.
+    static void Queue(QWindow* to, const char* text) {
         for (const char* key = text; *key; ++key)
-            for (const QEvent::Type press : {QEvent::KeyPress, QEvent::KeyRelease})
-                QWindowSystemInterface::handleKeyEvent(
-                    nullptr, press,
-                    *key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode(),
-                    Qt::NoModifier, QString(QChar(*key)));
+            Key(to, *key == '\r' ? int(Qt::Key_Return) : QChar(*key).toUpper().unicode(),
+                Qt::NoModifier, QString(QChar(*key)));
+    }
+    // Text typed to the window with the focus and brought at once.
+    static void Type(const char* text) {
+        Queue(nullptr, text);
         QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    // A click as the window system brings it to the frame's window, queued.
+    void QueueClick(Qt::MouseButton button, QPoint at) {
+        QWindow* to = frame->windowHandle();
+        const QPointF global = frame->mapToGlobal(QPointF(at));
+        QWindowSystemInterface::handleMouseEvent(to, QPointF(at), global, button, button,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(to, QPointF(at), global, Qt::NoButton, button,
+                                                 QEvent::MouseButtonRelease);
+    }
+    // Where a control of the document window is on the frame's window, once the band (whose
+    // name buttons follow the names) has been laid out again.
+    QPoint PlaceOf(const char* name) {
+        auto* control = window->findChild<QWidget*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        if (!control) return {};
+        QPoint place, last(-1, -1);
+        PumpUntil([&] {
+            last = std::exchange(place, control->mapTo(frame.get(), control->rect().center()));
+            return place == last;
+        });
+        return place;
+    }
+
+    // The band's layer 1 of group 1 current, the names of group 1 and of its layers 0 and 1 set,
+    // as a user sets them through the band, in a frame wide enough to show the whole band.
+    void MakeLayer1OfGroup1Current() {
+        frame->resize(1400, 700);
+        TLayerBand& band = window->Layers;
+        band.SelectGroup(1);
+        band.SetGroupName("Group1");
+        band.SelectLayer(0);
+        band.SetLayerName(Cp932Literal("通り芯"));
+        band.SelectLayer(1);
+        band.SetLayerName(Cp932Literal("壁"));
+        band.RefreshAll();
+        ASSERT_EQ(window->SC.Layers().CurrentLayer, 17);
+        ASSERT_TRUE(Settled());
+        for (const char* button : {"L1", "G1"}) {
+            const QPoint at = PlaceOf(button);
+            QWidget* under = frame->childAt(at);
+            ASSERT_TRUE(under && under->objectName() == button) << button << " in sight";
+        }
+    }
+    std::string LayerName(int layer) const {
+        return SlotText(window->SC.Layers().LayerNames[size_t(layer)]);
+    }
+    std::string GroupName(int group) const {
+        return SlotText(window->SC.Layers().GroupNames[size_t(group)]);
+    }
+
+    // A right click on the band's button during a redraw, then the text typed there, both as the
+    // window system brings them, `edited` unchanged within the redraw; true once the form they
+    // open has opened and closed.
+    bool RightClickDuringARedrawThenType(const char* button, const char* text,
+                                         const std::function<std::string()>& edited);
+};
+
+// A form the keys never reach stays open: it is closed when the wait would end, and the test
+// fails.
+struct TFormsClosedAtTheDeadline {
+    QTimer Deadline;
+    TFormsClosedAtTheDeadline() {
+        Deadline.setSingleShot(true);
+        QObject::connect(&Deadline, &QTimer::timeout, [] {
+            while (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+        });
+        Deadline.start(60000);
     }
 };
 
@@ -69,6 +155,33 @@ struct TDialogShown : QObject {
     }
 };
 
+bool HeldKeysForAFormTest::RightClickDuringARedrawThenType(
+    const char* button, const char* text, const std::function<std::string()>& edited) {
+    QWindow* frameWindow = frame->windowHandle();
+    const QPoint at = PlaceOf(button);
+    const std::string before = edited();
+    TDialogShown form;
+    TFormsClosedAtTheDeadline deadline;
+    bool duringTheRedraw = false;
+    {
+        // The program's poller on a clock that moves a second at every reading: every
+        // reading pumps.
+        TQtEscPoller poller([now = 0LL]() mutable { return now += 1'000'000'000; });
+        TEscPollerInstaller installer(poller);
+        QTimer::singleShot(0, frame.get(), [&] {
+            duringTheRedraw = window->Drawing();
+            QTest::mousePress(frameWindow, Qt::RightButton, {}, at);
+            QTest::mouseRelease(frameWindow, Qt::RightButton, {}, at);
+            Type(text);
+        });
+        window->RedrawAll();
+    }
+    EXPECT_TRUE(duringTheRedraw);
+    EXPECT_EQ(edited(), before) << "within the redraw";
+    return PumpUntil(
+        [&] { return form.Shown && !QApplication::activeModalWidget() && !HoldingInput(); });
+}
+
 TEST_F(HeldKeysForAFormTest, TheListFormOpenedByARightClickDuringARedrawTakesTheNameTyped) {
     QWindow* frameWindow = frame->windowHandle();
     ASSERT_NE(frameWindow, nullptr);
@@ -78,48 +191,187 @@ TEST_F(HeldKeysForAFormTest, TheListFormOpenedByARightClickDuringARedrawTakesThe
         const char* Button;                     // the band's button of the current layer or group
         std::function<std::string()> FirstName; // the name the form's first field edits
     } cases[] = {
-        {"the layer form", "L0",
-         [&] { return SlotText(layers.LayerNames[size_t(layers.CurrentGroup * 16)]); }},
-        {"the group form", "G0", [&] { return SlotText(layers.GroupNames[0]); }},
+        {"the layer form", "L0", [&] { return LayerName(layers.CurrentGroup * 16); }},
+        {"the group form", "G0", [&] { return GroupName(0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(Settled());
         ASSERT_EQ(layers.CurrentLayer, layers.CurrentGroup * 16); // layer 0 of its group
-        auto* button = window->findChild<QWidget*>(c.Button);
-        ASSERT_NE(button, nullptr);
-        const QPoint at = button->mapTo(frame.get(), button->rect().center());
         const std::string before = c.FirstName();
-        TDialogShown form;
-        // A form the keys never reach stays open: it is closed when the wait would end.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [] {
-            while (QWidget* open = QApplication::activeModalWidget())
-                open->close();
-        });
-        deadline.start(60000);
-        bool duringTheRedraw = false;
-        {
-            // The program's poller on a clock that moves a second at every reading: every
-            // reading pumps.
-            TQtEscPoller poller([now = 0LL]() mutable { return now += 1'000'000'000; });
-            TEscPollerInstaller installer(poller);
-            QTimer::singleShot(0, frame.get(), [&] {
-                duringTheRedraw = window->Drawing();
-                QTest::mousePress(frameWindow, Qt::RightButton, {}, at);
-                QTest::mouseRelease(frameWindow, Qt::RightButton, {}, at);
-                Type("cd\r");
-            });
-            window->RedrawAll();
-        }
-        EXPECT_TRUE(duringTheRedraw);
-        EXPECT_EQ(c.FirstName(), before) << "within the redraw";
-        EXPECT_TRUE(PumpUntil([&] {
-            return form.Shown && !QApplication::activeModalWidget() && !HoldingInput();
-        })) << "the form opened and closed";
+        EXPECT_TRUE(RightClickDuringARedrawThenType(c.Button, "cd\r", c.FirstName))
+            << "the form opened and closed";
         EXPECT_EQ(c.FirstName(), before + "cd");
     }
 }
 
+// The form opened on the current layer (group) edits that one's name, not layer (group) 0's:
+// with layer 1 「壁」 current, the name typed replaces 「壁」 (the field takes the focus as Tab
+// gives it, its text selected) and 「通り芯」 stays.
+TEST_F(HeldKeysForAFormTest, TheListFormEditsTheNameOfTheLayerOrGroupClicked) {
+    MakeLayer1OfGroup1Current();
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* Name;
+        const char* Button;
+        std::function<std::string(int)> NameOf; // of a layer (group) of the band's row
+        int Current, Other;
+    } cases[] = {
+        {"the layer form", "L1", [&](int layer) { return LayerName(layer); }, 17, 16},
+        {"the group form", "G1", [&](int group) { return GroupName(group); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        const std::string other = c.NameOf(c.Other);
+        EXPECT_TRUE(RightClickDuringARedrawThenType(c.Button, "cd\r", [&] {
+            return c.NameOf(c.Current);
+        })) << "the form opened and closed";
+        EXPECT_EQ(c.NameOf(c.Current), "cd") << "the name of the one clicked";
+        EXPECT_EQ(c.NameOf(c.Other), other);
+    }
+    EXPECT_EQ(window->Layers.LayarText.toStdString(), Cp932ToQString(LayerName(17)).toStdString())
+        << "the band shows the current layer's name";
+}
+
+// Keys typed at once after what opens a form, while the program builds it (a busy core), come to
+// the frame's window, which the form blocks by the time they are read: the form takes them, in
+// order, the comments form by Ctrl+G, the layer and group forms by a right click on the current
+// one's button, the open dialog by Ctrl+O.
+TEST_F(HeldKeysForAFormTest, AFormTakesTheKeysTypedAtOnceAfterWhatOpensIt) {
+    MakeLayer1OfGroup1Current();
+    if (HasFatalFailure()) return;
+    QWindow* frameWindow = frame->windowHandle();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string other = QStringToCp932(folder.filePath("other.KST"));
+    {
+        TScaleCanvas drawing;
+        drawing.NewDocument();
+        ASSERT_EQ(drawing.AddLine(1, 1, 0, 0, 10, 10, 0, 1, 1), 0);
+        TScaleCanvasIO writer(drawing);
+        writer.ShowProgress = false;
+        ASSERT_EQ(writer.WriteDrawing(other), 0);
+    }
+    // The open dialog shows the folder of the last drawing opened; the tests after this one find
+    // the setting as it was.
+    TIniFile settings(SettingsFilePath());
+    const std::string lastFolder = settings.ReadString("File", "WorkDataIn", "");
+    settings.WriteString("File", "WorkDataIn", QStringToCp932(folder.path()));
+    const auto comment = [&] { return SlotText(window->SC.JwHeaderState().Comment1); };
+    // Puts the dialogs it was given in place for its life.
+    struct TFileDialogsInstalled {
+        TFileDialogs* Previous;
+        explicit TFileDialogsInstalled(TFileDialogs* dialogs) : Previous(SetFileDialogs(dialogs)) {}
+        ~TFileDialogsInstalled() { SetFileDialogs(Previous); }
+    };
+    std::optional<TFileDialogsInstalled> qtDialogs;
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        const char* Typed;
+        std::function<bool()> Done;
+    } cases[] = {
+        {"the comments form by Ctrl+G",
+         [&] { Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07")); },
+         "idleD\r", [&] { return comment() == "idleD"; }},
+        {"the layer form", [&] { QueueClick(Qt::RightButton, PlaceOf("L1")); }, "cd\r",
+         [&] { return LayerName(17) == "cd"; }},
+        {"the group form", [&] { QueueClick(Qt::RightButton, PlaceOf("G1")); }, "cd\r",
+         [&] { return GroupName(1) == "cd"; }},
+        {"the open dialog by Ctrl+O",
+         [&] {
+             // The toolkit's own dialog, not the tests' scripted one.
+             qtDialogs.emplace(nullptr);
+             Key(frameWindow, Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"));
+         },
+         "other.KST\r", [&] { return frame->Documents().size() == 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        ASSERT_FALSE(c.Done());
+        TDialogShown form;
+        TFormsClosedAtTheDeadline deadline;
+        c.Open();
+        Queue(frameWindow, c.Typed);
+        EXPECT_TRUE(PumpUntil([&] { return form.Shown && !QApplication::activeModalWidget(); }))
+            << "the form opened and closed";
+        EXPECT_TRUE(c.Done()) << "the form took the keys";
+    }
+    for (TMDIChild* open : frame->Documents())
+        open->SC.Modified = false;
+    settings.WriteString("File", "WorkDataIn", lastFolder);
+}
+
+// Input during a save of a large drawing is held as during a redraw and acts after it, in order:
+// Ctrl+G, a text and Return typed while it writes give the comments form that text; a click on
+// the canvas of the text command and a text with Return put that text there. The keys come from
+// the window system to the frame's window while the save keeps the program busy.
+TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
+    QWindow* frameWindow = frame->windowHandle();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    window->SetDocumentPath(QStringToCp932(folder.filePath("plan.KST")));
+    const auto comment = [&] { return SlotText(window->SC.JwHeaderState().Comment1); };
+    const int texts = window->SC.GetTextCount();
+    const QPoint onCanvas = surface->mapTo(frame.get(), surface->rect().center());
+    const struct {
+        const char* Name;
+        const char* Command; // running when the save begins
+        std::function<void()> During;
+        std::function<bool()> Done;
+    } cases[] = {
+        {"Ctrl+G, a comment and Return", nullptr,
+         [&] {
+             Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
+             Queue(frameWindow, "saveB\r");
+         },
+         [&] { return comment() == "saveB"; }},
+        {"a click of the text command and a text", "AddTextAction",
+         [&] {
+             QueueClick(Qt::LeftButton, onCanvas);
+             Queue(frameWindow, "abc\r");
+         },
+         [&] {
+             return window->SC.GetTextCount() == texts + 1 &&
+                    window->SC.GetText(texts + 1)->TEXT == "abc";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Command) Pick(c.Command);
+        ASSERT_TRUE(Settled());
+        ASSERT_FALSE(c.Done());
+        // The input comes once the save has begun: as its progress window shows. That window
+        // takes no focus, and the frame stays the active window, as on an X server; the offscreen
+        // platform activates every window it shows, and the frame takes the activation back.
+        struct TDuringTheSave : QObject {
+            QWidget* Frame = nullptr;
+            std::function<void()> During;
+            bool Came = false;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (!dynamic_cast<TProgBarDlg*>(watched)) return false;
+                if (event->type() == QEvent::WindowActivate) Frame->activateWindow();
+                if (event->type() == QEvent::Show && !Came) {
+                    Came = true;
+                    During();
+                }
+                return false;
+            }
+        } during;
+        during.Frame = frame.get();
+        during.During = c.During;
+        qApp->installEventFilter(&during);
+        TFormsClosedAtTheDeadline deadline;
+        window->SC.Modified = true;
+        frame->ActionNamed("FileSaveAction")->trigger();
+        qApp->removeEventFilter(&during);
+        EXPECT_TRUE(during.Came) << "the save showed its progress";
+        EXPECT_FALSE(window->SC.Modified) << "the save wrote the drawing";
+        EXPECT_FALSE(c.Done()) << "within the save";
+        EXPECT_TRUE(PumpUntil(c.Done)) << "after the save";
+        EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
+    }
+}
 } // namespace

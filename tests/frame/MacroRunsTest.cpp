@@ -287,3 +287,39 @@ TEST_F(MacroRunsTest, ALogNotWrittenLeavesTheSettingsFailureToldAtTheClose) {
     EXPECT_EQ(toldOf("マクロのログ", log), 1);
     EXPECT_EQ(toldOf("設定", settings), 1);
 }
+
+// On a full disk the log's failure is told once, however many runs meet it, also runs that log
+// nothing (a click of the macro mode), whose empty log file the disk still takes: only a log
+// that reaches its file ends the string, and the next failure is told again.
+TEST_F(MacroRunsTest, ALogNotWrittenIsToldOncePerStringOfFailures) {
+    const std::string logging = Write("logging.txt", "print 1\nadd_line(0, 0, 10, 0)");
+    const std::string silent = Write("silent.txt", "add_line(0, 0, 20, 0)");
+    const std::string log = ProgramFolder() + kMacroLogName;
+    const QString head = "マクロのログを " + Cp932ToQString(log) + " に保存できませんでした。";
+    const auto told = [&] {
+        const std::vector<QString> texts = questions.Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const QString& text) { return text.startsWith(head); });
+    };
+    TKsMainForm frame;
+    frame.FirstIdle();
+    // A string an earlier test left ends.
+    frame.ExecuteMacroFile(logging);
+    ASSERT_EQ(told(), 0);
+    {
+        const TFullDisk full;
+        for (const std::string* program : {&logging, &silent, &logging, &logging})
+            frame.ExecuteMacroFile(*program);
+        EXPECT_EQ(told(), 1) << "one string of failures";
+    }
+    frame.ExecuteMacroFile(logging);
+    EXPECT_EQ(told(), 1) << "the log reached its file";
+    {
+        const TFullDisk full;
+        frame.ExecuteMacroFile(logging);
+        frame.ExecuteMacroFile(logging);
+    }
+    EXPECT_EQ(told(), 2) << "a new string of failures";
+    for (TMDIChild* document : frame.Documents())
+        document->SC.Modified = false;
+}

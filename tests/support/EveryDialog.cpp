@@ -66,6 +66,9 @@ std::vector<TDialogOpener> TEveryDialog::Openers() {
         {"kind-select", [] { TKindSelectDlg(nullptr).ShowModal(); }},
         {"layer-preview", [&drawing] { ShowLayarForm(drawing, 0, false); }},
         {"group-preview", [&drawing] { ShowLayarForm(drawing, 0, true); }},
+        // Opened for layer 1 of group 1, and for group 1: the name to edit is that one's.
+        {"layer-preview-of-1", [&drawing] { ShowLayarForm(drawing, 17, false); }},
+        {"group-preview-of-1", [&drawing] { ShowLayarForm(drawing, 1, true); }},
         {"list-sort",
          [] {
              TListSortDlg dialog(nullptr);

@@ -12,6 +12,7 @@
 #include "files/Jwcfile.h"
 #include "files/Shapesfile.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/ModalOwner.h"
 #include "platform/UserQuestions.h"
 
@@ -153,18 +154,23 @@ namespace {
 bool ReadFigure(TCommandKit& kit, const std::string& file) {
     TCommandEngine& doc = kit.Doc;
     TScaleCanvas& sc = kit.SC;
-    bool read = false;
-    if (HasExtension(file, ".jwk")) {
-        doc.ShowStatus(QStringLiteral("ファイル読込み中"));
-        read = ReadJwFigure(sc, file).Ok();
-    } else if (HasExtension(file, ".kst") || HasExtension(file, ".abl")) {
-        doc.ShowStatus(QStringLiteral("貼り付け準備中"));
-        std::array<float, 5> base{0, 0, 1, 1, 1};
-        read = ReadShapes(sc, file, base) == 0;
-        if (read) sc.SortPolygonBufferByLayer();
-    } else {
+    const bool jwFigure = HasExtension(file, ".jwk");
+    if (!jwFigure && !HasExtension(file, ".kst") && !HasExtension(file, ".abl")) {
         Warn(QStringLiteral("図形ファイルではありません"));
         return false;
+    }
+    doc.ShowStatus(jwFigure ? QStringLiteral("ファイル読込み中")
+                            : QStringLiteral("貼り付け準備中"));
+    bool read = false;
+    {
+        const TInputWait typedMeanwhile; // acts after the read
+        if (jwFigure) {
+            read = ReadJwFigure(sc, file).Ok();
+        } else {
+            std::array<float, 5> base{0, 0, 1, 1, 1};
+            read = ReadShapes(sc, file, base) == 0;
+            if (read) sc.SortPolygonBufferByLayer();
+        }
     }
     doc.ShowStepPrompt();
     if (!read) Warn(QStringLiteral("ファイルの読込みに失敗しました。"));

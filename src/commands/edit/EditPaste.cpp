@@ -9,6 +9,7 @@
 #include "engine/LayerTables.h"
 #include "files/Jwcfile.h"
 #include "platform/Cp932.h"
+#include "platform/EscPoller.h"
 #include "platform/UserQuestions.h"
 
 namespace {
@@ -137,7 +138,11 @@ bool TAddJwInport::ReadFigure(TCommandKit& kit, const TClick& click) {
         return false;
     }
     kit.Doc.ShowStatus(QStringLiteral("ファイル読込み中"));
-    const bool read = ImportJwDrawing(kit.SC, chosen.FileName).Code == 0;
+    bool read = false;
+    {
+        const TInputWait typedMeanwhile; // acts after the read
+        read = ImportJwDrawing(kit.SC, chosen.FileName).Code == 0;
+    }
     kit.Doc.ShowStatus(QString());
     if (!read)
         UserQuestions().ShowMessage(QStringLiteral("読み込み"),
