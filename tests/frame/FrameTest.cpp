@@ -359,7 +359,8 @@ TEST_F(FrameTest, HandedOverAndDroppedFilesOpenOnlyDrawings) {
     frame.ReceivePath(old);
     frame.ReceivePath(base + "/missing.KST"); // no such file yet: a new drawing of that name
     EXPECT_TRUE(Captions(frame).empty()) << "opened from the event loop, not inside the read";
-    Pump();
+    // Each opens from the event loop after the one before it, however long that one's read took.
+    PumpUntil([&frame] { return Captions(frame).size() >= 2; });
     EXPECT_EQ(Captions(frame), (std::vector<QString>{"Plan.KST", "missing.KST"}));
     EXPECT_EQ(frame.Documents().front()->Hint, plan);
 
