@@ -973,19 +973,24 @@ TEST_F(FileCommandsTest, CopiesTheDrawingHasOutgrownGoWithoutAQuestion) {
     }
 }
 
-// The copies a killed save left around plan (files added to `before`), told by their bytes and
-// names: the old drawing, the new one, and their record.
+// The copies a save of the new drawing into plan, killed where stopAt says (as KillSaveInPlace
+// takes it, with the saver's ids), left around plan, told by their bytes and names: the old
+// drawing, the new one, and their record. Ok says whether the save was killed and left them.
 struct TLeftCopies {
-    TLeftCopies(const QStringList& before, const std::string& plan,
-                const TKilledSaveDrawings& drawings) {
+    TLeftCopies(const std::string& plan, const TKilledSaveDrawings& drawings,
+                const QString& stopAt = "20000", const QStringList& ids = {})
+        : Before(FilesAround(plan)), Ok(KillSaveInPlace(plan, drawings.New, stopAt, ids)) {
+        if (!Ok) return;
         for (const QString& name : FilesAround(plan)) {
-            if (before.contains(name)) continue;
+            if (Before.contains(name)) continue;
             const QByteArray bytes = FileBytes(name);
             if (name.endsWith(".old") && bytes == drawings.Bytes(drawings.Old)) Old = name;
             if (name.endsWith(".file")) Record = name;
         }
         New = Record.chopped(5);
-        Ok = !Old.isEmpty() && !Record.isEmpty() && FileBytes(New) == drawings.Bytes(drawings.New);
+        if (Old.isEmpty() || Record.isEmpty() || FileBytes(New) != drawings.Bytes(drawings.New))
+            Ok = ::testing::AssertionFailure() << "the copies of the old and the new drawing and "
+                                                  "their record are not all left";
     }
     // Both copies there with their bytes.
     bool Kept(const TKilledSaveDrawings& drawings) const {
@@ -996,8 +1001,9 @@ struct TLeftCopies {
         return !QFileInfo::exists(Old) && !QFileInfo::exists(New) &&
                !QFileInfo(Record).isSymLink() && !QFileInfo::exists(Record);
     }
+    QStringList Before; // every file around plan before the save
     QString Old, New, Record;
-    bool Ok = false;
+    ::testing::AssertionResult Ok;
 };
 
 // Makes plan a colleague's drawing, open to all, in a folder the saver may not write: a save of
@@ -1051,10 +1057,8 @@ TEST_F(FileCommandsTest, CopiesStayUntilTheUserAnswersForThem) {
         const std::string plan = drawings.Plan(++number, !c.colleagues);
         const QString path = Cp932ToQString(plan);
         const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
-        const QStringList before = FilesAround(plan);
         const ino_t inode = FileIdentityOf(plan).Inode;
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
-        const TLeftCopies left(before, plan, drawings);
+        const TLeftCopies left(plan, drawings, "20000", ids);
         ASSERT_TRUE(left.Ok) << c.name;
         questions.Shown.clear();
         if (c.road == TRoad::ReturnThenSaved) {
@@ -1122,9 +1126,7 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         const std::string plan = drawings.Plan(++number, !c.colleagues);
         const QString path = Cp932ToQString(plan);
         const QStringList ids = c.colleagues ? MakeColleaguesDrawing(folder, plan) : QStringList();
-        const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000", ids)) << c.name;
-        const TLeftCopies left(before, plan, drawings);
+        const TLeftCopies left(plan, drawings, "20000", ids);
         ASSERT_TRUE(left.Ok) << c.name;
         questions.Shown.clear();
         questions.Answers = {c.putBack, mrNo};
@@ -1149,7 +1151,7 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
         frame.ActionNamed("FileSaveAction")->trigger();
         frame.CloseDocument(*opened);
         EXPECT_TRUE(left.Gone()) << c.name << ": the save removes them";
-        EXPECT_EQ(FilesAround(plan), before) << c.name << ": nothing left";
+        EXPECT_EQ(FilesAround(plan), left.Before) << c.name << ": nothing left";
         EXPECT_EQ(drawings.Bytes(plan), putBack) << c.name;
     }
     QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
@@ -1163,9 +1165,7 @@ TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
     ASSERT_TRUE(drawings.Ok);
     const std::string plan = drawings.Plan(1);
     const QString path = Cp932ToQString(plan);
-    const QStringList before = FilesAround(plan);
-    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
-    const TLeftCopies left(before, plan, drawings);
+    const TLeftCopies left(plan, drawings);
     ASSERT_TRUE(left.Ok);
     ASSERT_TRUE(QDir().mkdir(left.Record + "~"));
     TKsMainForm frame;
@@ -1212,9 +1212,7 @@ TEST_F(FileCommandsTest, TheCopiesOfAKilledSaveFollowTheDrawingNotItsName) {
     for (const TCase& c : cases) {
         const std::string plan = drawings.Plan(++number);
         const QString planFolder = QFileInfo(Cp932ToQString(plan)).path();
-        const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
-        const TLeftCopies left(before, plan, drawings);
+        const TLeftCopies left(plan, drawings);
         ASSERT_TRUE(left.Ok) << c.name;
         const QByteArray mixed = drawings.Bytes(plan);
         const QString moved = planFolder + "/" + c.movedTo;
@@ -1329,9 +1327,7 @@ TEST_F(FileCommandsTest, TheSaverOfCopiesIsToldByMoreThanItsNumber) {
     for (const TCase& c : cases) {
         const std::string plan = drawings.Plan(++number);
         const QString path = Cp932ToQString(plan);
-        const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000")) << c.name;
-        TLeftCopies left(before, plan, drawings);
+        TLeftCopies left(plan, drawings);
         ASSERT_TRUE(left.Ok) << c.name;
         if (c.liveNumber) RenameToSaver(left, unrelated.processId());
         if (!c.record.isEmpty()) SetRecordLine(left.Record, c.record);
@@ -1355,9 +1351,7 @@ TEST_F(FileCommandsTest, ANewDrawingOnTheNumberOfTheKilledSavesFileIsOfferedNoth
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     const std::string plan = drawings.Plan(1);
-    const QStringList before = FilesAround(plan);
-    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000"));
-    const TLeftCopies left(before, plan, drawings);
+    const TLeftCopies left(plan, drawings);
     ASSERT_TRUE(left.Ok);
     if (FileBytes(left.Record).contains("\nborn \n"))
         GTEST_SKIP() << "this file system does not tell when a file was made";
@@ -1404,9 +1398,7 @@ TEST_F(FileCommandsTest, TheBoxOfTheCopiesSaysWhatTheDrawingHolds) {
     for (const TCase& c : cases) {
         const std::string plan = drawings.Plan(++number);
         const QString path = Cp932ToQString(plan);
-        const QStringList before = FilesAround(plan);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, c.stopAt)) << c.name;
-        const TLeftCopies left(before, plan, drawings);
+        const TLeftCopies left(plan, drawings, c.stopAt);
         ASSERT_TRUE(left.Ok) << c.name;
         if (c.newGone) {
             ASSERT_TRUE(QFile::remove(left.New)) << c.name;
@@ -1478,12 +1470,9 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         if (QProcess::execute("setfacl",
                               {"-m", "u:" + QString::number(kColleague) + ":rw", path}) != 0)
             GTEST_SKIP() << "setfacl cannot give this file system's files access lists";
-        const QStringList before = FilesAround(plan);
         const QString colleague = QString::number(kColleague);
-        ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "20000",
-                                    {colleague, colleague, QString::number(kUsers)}))
-            << c.name;
-        const TLeftCopies left(before, plan, drawings);
+        const TLeftCopies left(plan, drawings, "20000",
+                               {colleague, colleague, QString::number(kUsers)});
         ASSERT_TRUE(left.Ok) << c.name;
         if (c.copyShut) {
             ASSERT_EQ(QProcess::execute("setfacl", {"-b", left.Old}), 0) << c.name;

@@ -3,16 +3,13 @@
 // as the program's entry lets it go when the event loop returns; and right after a switch of
 // drawings, whose redraw is still to come or under way. The sanitizer build catches a call on a
 // part of the frame, a window or a worker that has gone.
-#include "commands/CommandList.h"
 #include "document/ChildWin.h"
-#include "document/InterruptTools.h"
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
 #include "frame/Main.h"
+#include "frame/UserFrame.h"
 #include "platform/EscPoller.h"
 #include "platform/FileSystem.h"
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
 #include "support/DecodeGate.h"
 #include "support/EventPump.h"
 #include "support/ModeHandlersGuard.h"
@@ -43,14 +40,8 @@ TEST(Quit, EndsWithEveryKindOfWindowAndWorkerAlive) {
     TPictureFolder folder;
     folder.Bmp("held.bmp", TBitmap(40, 30));
     TDecodeGate gate;
-    TIniFile(SettingsFilePath()).EraseSection("Child");
-    InstallCommandList();
-    RegisterInterruptTools();
     const QWidgetList before = QApplication::topLevelWidgets();
-    auto frame = std::make_unique<TKsMainForm>();
-    frame->resize(900, 700);
-    frame->show();
-    frame->FirstIdle();
+    auto frame = StartUserFrame();
     for (int i = 0; i < 4; ++i)
         frame->FileNew1Execute(); // the first in place of the untouched start-up drawing
     const std::vector<TMDIChild*> documents = frame->Documents();
@@ -107,13 +98,7 @@ TEST(Quit, EndsWithEveryKindOfWindowAndWorkerAlive) {
 class QuitAfterASwitchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        TIniFile(SettingsFilePath()).EraseSection("Child");
-        InstallCommandList();
-        RegisterInterruptTools();
-        frame = std::make_unique<TKsMainForm>();
-        frame->resize(900, 700);
-        frame->show();
-        frame->FirstIdle();
+        frame = StartUserFrame();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         for (int i = 0; i < 3; ++i) {
             TMDIChild* document = frame->FileNew1Execute();

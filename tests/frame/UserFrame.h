@@ -19,16 +19,23 @@
 
 #include <memory>
 
+// The frame as the program starts it: the drawing windows' settings of earlier runs erased, the
+// commands and interrupting tools registered, shown and past its first idle.
+inline std::unique_ptr<TKsMainForm> StartUserFrame() {
+    TIniFile(SettingsFilePath()).EraseSection("Child");
+    InstallCommandList();
+    RegisterInterruptTools();
+    auto frame = std::make_unique<TKsMainForm>();
+    frame->resize(900, 700);
+    frame->show();
+    frame->FirstIdle();
+    return frame;
+}
+
 class TUserFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        TIniFile(SettingsFilePath()).EraseSection("Child");
-        InstallCommandList();
-        RegisterInterruptTools();
-        frame = std::make_unique<TKsMainForm>();
-        frame->resize(900, 700);
-        frame->show();
-        frame->FirstIdle();
+        frame = StartUserFrame();
         QApplication::processEvents();
         window = frame->ActiveDocument();
         ASSERT_TRUE(window);
