@@ -625,21 +625,30 @@ TEscPoller* SetEscPoller(TEscPoller* poller) {
 
 // --- Loops that poll Esc -------------------------------------------------------------------------
 
-TEscLoopScope::TEscLoopScope() : counted_(OnInterfaceThread()) {
-    if (!counted_) return;
+namespace {
+
+// Counts one more loop or wait that holds input (count is its kind's), on the interface thread
+// only: a worker's loop pumps nothing. True when counted.
+bool EnterHolding(int& count) {
+    if (!OnInterfaceThread()) return false;
     if (!Holding()) BeginHolding();
-    ++EscLoops().Depth;
+    ++count;
+    return true;
 }
+
+void LeaveHolding(int& count) {
+    if (--count == 0 && !Holding()) EndHolding();
+}
+
+} // namespace
+
+TEscLoopScope::TEscLoopScope() : counted_(EnterHolding(EscLoops().Depth)) {}
 
 TEscLoopScope::~TEscLoopScope() {
-    if (counted_ && --EscLoops().Depth == 0 && !Holding()) EndHolding();
+    if (counted_) LeaveHolding(EscLoops().Depth);
 }
 
-TInputWait::TInputWait() : counted_(OnInterfaceThread()) {
-    if (!counted_) return;
-    if (!Holding()) BeginHolding();
-    ++EscLoops().Waits;
-}
+TInputWait::TInputWait() : counted_(EnterHolding(EscLoops().Waits)) {}
 
 TInputWait::~TInputWait() {
     if (!counted_) return;
@@ -647,7 +656,7 @@ TInputWait::~TInputWait() {
     // the door still holds it. Later, a box the wait's end opens would block the window the keys
     // were aimed at, and Qt would drop them.
     QCoreApplication::processEvents();
-    if (--EscLoops().Waits == 0 && !Holding()) EndHolding();
+    LeaveHolding(EscLoops().Waits);
 }
 
 TKeysForAForm::TKeysForAForm(QObject& form) {

@@ -973,11 +973,16 @@ void SettleLeftCopies(const std::string& target, const TFileId& before, bool ret
     }
 }
 
+// The system name of the file the path (CP932) names, links followed; empty for none.
+std::string FileOfPath(const std::string& path) {
+    const std::string name = SystemPathBytes(path);
+    return name.empty() ? std::string() : FollowLinks(name);
+}
+
 } // namespace
 
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
-    const std::string name = SystemPathBytes(path);
-    const std::string target = name.empty() ? std::string() : FollowLinks(name);
+    const std::string target = FileOfPath(path);
     struct stat file;
     const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
     if (!id || ::stat(target.c_str(), &file) != 0) return {};
@@ -1022,8 +1027,7 @@ TPutBack PutBackCopy(const std::string& copy, const std::string& path) {
 }
 
 int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path) {
-    const std::string name = SystemPathBytes(path);
-    const std::string target = name.empty() ? std::string() : FollowLinks(name);
+    const std::string target = FileOfPath(path);
     const std::optional<TFileId> file = target.empty() ? std::nullopt : FileIdOf(target);
     if (!file) return errno != 0 ? errno : ENOENT;
     const std::string record = SystemPathBytes(copies.Record);
