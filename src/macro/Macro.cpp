@@ -97,8 +97,13 @@ void TMacro::WriteLog(std::string_view bytes) {
     log_.append(bytes);
 }
 
+// The file is written only when the log has grown since it was last written: a run flushes at its
+// end and again as the macro goes, and writing the same bytes a second time needs the room of a
+// second copy beside the first, which a full disk refuses right after the first succeeded.
 void TMacro::FlushLog() {
-    if (logging_) logging_ = SaveLog(log_);
+    if (!logging_ || log_.size() == savedLogBytes_) return;
+    logging_ = SaveLog(log_);
+    if (logging_) savedLogBytes_ = log_.size();
 }
 
 // --- Runs ------------------------------------------------------------------------------------

@@ -301,6 +301,7 @@ class TMacro {
     std::unique_ptr<TLayerBand> ownBand_;
     std::string log_;
     std::string logPath_;
+    size_t savedLogBytes_ = 0; // how much of log_ its file holds
     std::string reportLabel_; // the line before a formula's report
     bool logging_ = false;
     bool formula_ = false;

@@ -15,6 +15,7 @@
 #include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
+#include "support/SmallDisk.h"
 
 #include "macro/Macro.h"
 #include "platform/EscPoller.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -322,4 +324,55 @@ TEST_F(MacroRunsTest, ALogNotWrittenIsToldOncePerStringOfFailures) {
     EXPECT_EQ(told(), 2) << "a new string of failures";
     for (TMDIChild* document : frame.Documents())
         document->SC.Modified = false;
+}
+
+// A real disk that fills, empties and fills again: each run empties the log's file at its start
+// and writes it whole at its end, so on a full disk a log no larger than the last one still finds
+// its room, and the user hears nothing; a log that does not fit is told once for its string of
+// failures however often it is run, and again once the disk had room between.
+TEST_F(MacroRunsTest, ALogOnADiskFilledTwiceIsToldOncePerStringOfFailures) {
+    TSmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "a file system of the test's own needs root to mount";
+    const auto printing = [&](const char* name, int lines) {
+        return Write(name, "i = 0\nlabel top\ni = i + 1\nprint 123456789012 + i\nif i < " +
+                               std::to_string(lines) + " then goto top\n");
+    };
+    const std::string small = printing("small.txt", 10), large = printing("large.txt", 3000);
+    const QString programFolder = ProgramFolderPath();
+    SetProgramFolder(disk.Path());
+    const std::string log = ProgramFolder() + kMacroLogName;
+    const QString head = "マクロのログを " + Cp932ToQString(log) + " に保存できませんでした。";
+    const auto told = [&] {
+        const std::vector<QString> texts = questions.Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const QString& text) { return text.startsWith(head); });
+    };
+    const auto logBytes = [&] { return QFileInfo(Cp932ToQString(log)).size(); };
+    {
+        TKsMainForm frame;
+        frame.FirstIdle();
+        frame.ExecuteMacroFile(small);
+        const qint64 smallLog = logBytes();
+        ASSERT_GT(smallLog, 0);
+        {
+            const TSmallDisk::TFilled full(disk, 0);
+            for (int run = 0; run < 3; ++run)
+                frame.ExecuteMacroFile(large);
+            EXPECT_EQ(told(), 1) << "the large log does not fit: one string of failures";
+        }
+        frame.ExecuteMacroFile(large);
+        frame.ExecuteMacroFile(large);
+        const qint64 largeLog = logBytes();
+        EXPECT_GT(largeLog, smallLog) << "with room the log is written";
+        {
+            const TSmallDisk::TFilled full(disk, 0);
+            for (int run = 0; run < 5; ++run)
+                frame.ExecuteMacroFile(large);
+            EXPECT_EQ(told(), 1) << "the log took the room of the one it replaced";
+            EXPECT_EQ(logBytes(), largeLog);
+        }
+        for (TMDIChild* document : frame.Documents())
+            document->SC.Modified = false;
+    }
+    SetProgramFolder(programFolder);
 }
