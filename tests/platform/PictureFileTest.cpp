@@ -307,13 +307,14 @@ int DarkPixels(const TBitmap& picture, int left, int top, int right, int bottom)
     return dark;
 }
 
-// Text drawn by Qt, through the fonts the process has.
+// Text drawn by Qt through the fonts the process has, a face it lacks standing in for the one
+// asked for, as the program's drawings ask for the faces of another system.
 QImage TextByQt() {
     QImage image(200, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(QFont("IPAGothic", 20));
-    painter.drawText(image.rect(), Qt::AlignCenter, "KorvelShaper");
+    painter.setFont(QFont("Arial", 20));
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8("平面図 plan"));
     return image;
 }
 
