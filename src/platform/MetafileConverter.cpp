@@ -83,15 +83,17 @@ int MetafileInput(std::string_view contents) {
     return fd;
 }
 
-// The converter started with the metafile as its standard input and the pipe as its standard
-// output; only standard error is shared, so the converter holds no file or lock of the program.
-// Signals come to it as to any new program, whatever this thread blocks or ignores. -1 when it
-// cannot be started.
+// The converter started with the metafile as its standard input, the pipe as its standard output
+// and nothing else of the program's: no file or lock, and not its standard error, where a
+// converter's crash (a refused picture, which the program tells itself) would read as the
+// program's. Signals come to it as to any new program, whatever this thread blocks or ignores.
+// -1 when it cannot be started.
 pid_t StartConverter(const std::string& path, char* const arguments[], int input, int output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
