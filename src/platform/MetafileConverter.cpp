@@ -27,8 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kConverterName[] = "korvelshaper-emf2svg";
-// A converter that is stopped or blocked uses no processor time; it is given up after ten times
-// the processor time a conversion may take, which no conversion within that time nears.
+// A converter that is stopped or blocked uses no processor time, so its limit never comes; it is
+// given up after ten times that time on the clock, far more than a loaded machine adds to a
+// conversion within its limit.
 constexpr int kWallTimePerProcessorTime = 10;
 // The SVG is read whole into memory, as a picture file is.
 constexpr qsizetype kMaxSvgBytes = qsizetype(kMaxPictureFileBytes);
@@ -122,9 +123,10 @@ void LimitProcessorTime(pid_t pid, std::chrono::milliseconds time) {
 // Reads the converter's output until the converter has ended and closed it. False when it wrote
 // more than a picture may hold or was still at work at the deadline.
 bool ReadUntilEnded(int output, pid_t pid, Clock::time_point deadline, QByteArray& svg) {
-    // Without a process descriptor (an old kernel) the end of the output stands for the end of
-    // the converter, and waiting for it is left to the caller.
-    // (The C library's declaration of pidfd_open lacks C linkage in some versions.)
+    // The converter's end is watched through a process descriptor (asked for through syscall:
+    // the C library's declaration of pidfd_open lacks C linkage in some versions). Without one (an
+    // old kernel) the end of the output stands for the end of the converter, and waiting for it
+    // is left to the caller.
     TDescriptor process(int(syscall(SYS_pidfd_open, pid, 0)));
     pollfd watched[2] = {{output, POLLIN, 0}, {process.Fd, POLLIN, 0}};
     while (watched[0].fd >= 0 || watched[1].fd >= 0) {
