@@ -7,6 +7,7 @@
 #include "platform/BoundedPainting.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/MetafileConverter.h"
 #include "platform/PathForm.h"
 #include "platform/TextFile.h"
 
@@ -27,11 +28,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
-#include <emf2svg.h>
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -46,8 +46,8 @@ constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_XRGB;
 
 // libjpeg's working memory is bounded too (a progressive picture keeps all its coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
-// What drawing a metafile may cost: its processor time, and the pixels it paints as a multiple of
-// the picture's (of a mebipixel for a small one).
+// What drawing a metafile may cost: the processor time of its conversion and that of its painting,
+// and the pixels it paints as a multiple of the picture's (of a mebipixel for a small one).
 constexpr std::chrono::milliseconds kMetafileTimeBudget{3000};
 constexpr std::int64_t kMetafilePixelsPerPixel = 64;
 // A metafile's raster stands in for a vector picture: a frame larger than this at the screen's
@@ -302,6 +302,7 @@ TMetafileDevice MetafileDeviceFrame(std::string_view b) {
 // file's size and record count. A file that sends it outside is damaged.
 constexpr std::uint32_t kEndOfFileRecord = 14;
 constexpr size_t kRecordHeadBytes = 8; // type and size
+// The fixed fields up to the pixel format's size and offset and the OpenGL flag.
 constexpr size_t kHeaderWithPixelFormatBytes = 100;
 constexpr size_t kPixelFormatBytes = 40; // the descriptor the converter reads, whatever its size
 
@@ -335,7 +336,9 @@ void CheckMetafileComment(std::string_view record) {
     }
 }
 
-// Every record lies inside the data, and the walk moves on at each one.
+// Every record lies inside the data, the walk moves on at each one, and it ends at the
+// end-of-file record: the converter reads a record's head wherever its walk has come to, even
+// past the data.
 void CheckMetafileRecords(std::string_view b) {
     for (size_t at = 0; at < b.size();) {
         if (b.size() - at < kRecordHeadBytes) DamagedMetafile();
@@ -345,6 +348,7 @@ void CheckMetafileRecords(std::string_view b) {
         if (type == kCommentRecord) CheckMetafileComment(b.substr(at, size));
         at += size;
     }
+    DamagedMetafile();
 }
 
 // The description is two texts of UTF-16 units: the converter reads the first up to its zero
@@ -363,6 +367,14 @@ size_t MetafileDescriptionReach(std::string_view b, size_t recordSize) {
     return end + 2 + 2 * size_t(count);
 }
 
+// The header's fixed fields end where its description begins, or with the record when it has
+// none; the pixel format's fields are there only when they fit before that end (a header of the
+// common 88 bytes has its description's text where they would be).
+size_t MetafileHeaderFieldsEnd(std::string_view b, size_t recordSize) {
+    const std::uint32_t descriptionOffset = ReadU32(b, 64);
+    return descriptionOffset != 0 ? std::min<size_t>(descriptionOffset, recordSize) : recordSize;
+}
+
 // Returns how far past the data the converter may read (see MetafileDescriptionReach); throws
 // EPictureError for a metafile that would send it outside its header record or its data.
 size_t CheckMetafileStructure(std::string_view b) {
@@ -370,7 +382,7 @@ size_t CheckMetafileStructure(std::string_view b) {
     const size_t recordSize = ReadU32(b, 4);
     if (ReadU32(b, 48) > b.size() || ReadU32(b, 52) > b.size() / kRecordHeadBytes)
         DamagedMetafileHeader();
-    if (recordSize >= kHeaderWithPixelFormatBytes) {
+    if (MetafileHeaderFieldsEnd(b, recordSize) >= kHeaderWithPixelFormatBytes) {
         const std::uint32_t size = ReadU32(b, 88), offset = ReadU32(b, 92);
         if ((size != 0 || offset != 0) &&
             (offset > recordSize ||
@@ -534,8 +546,8 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     // reference device's pixels) and the frame is what is drawn onto the whole image.
     const TMetafileDevice device = MetafileDeviceFrame(bytes);
     const size_t reach = CheckMetafileStructure(bytes);
-    // The converter takes its input as writable, and it is changed; zeros after the data give a
-    // whole description's reading its room.
+    // The copy the converter gets has the bounds set; zeros after the data give a whole
+    // description's reading its room.
     std::string contents(bytes);
     contents.resize(std::max(contents.size(), reach), '\0');
     const std::int32_t bounds[4] = {
@@ -545,29 +557,11 @@ TBitmap DecodeMetafile(std::string_view bytes) {
     for (int i = 0; i < 4; ++i)
         qToLittleEndian<qint32>(bounds[i], contents.data() + 8 + 4 * i);
 
-    // No name space: the converter would keep the prefix it makes for one.
-    generatorOptions options{};
-    options.nameSpace = nullptr;
-    options.emfplus = true;
-    options.svgDelimiter = true;
-    options.imgWidth = w;
-    options.imgHeight = h;
-    char* svg = nullptr;
-    size_t length = 0;
-    // The converter stops at a damaged record and says so; what it wrote until then is no
-    // whole picture.
-    bool converted = false;
-    {
-        // The converter does not promise to be reentrant: one conversion at a time, whichever
-        // thread decodes (the decode pool, the thumbnail workers, the interface thread).
-        static std::mutex conversions;
-        const std::lock_guard lock(conversions);
-        converted = emf2svg(contents.data(), bytes.size(), &svg, &length, &options) != 0;
-    }
-    const QByteArray document(svg ? svg : "", svg ? qsizetype(length) : 0);
-    std::free(svg);
-    if (!converted || document.isEmpty()) throw EPictureError("damaged metafile");
-    QSvgRenderer renderer(document);
+    // A converter that fails, ends on a signal or runs past its time leaves no picture.
+    const std::optional<QByteArray> document =
+        ConvertMetafileToSvg(contents, bytes.size(), w, h, kMetafileTimeBudget);
+    if (!document) throw EPictureError("damaged metafile");
+    QSvgRenderer renderer(*document);
     if (!renderer.isValid()) throw EPictureError("metafile cannot be drawn");
     // The document's size is the bounds at the converter's scale: the frame at that scale is
     // the view.

@@ -147,6 +147,52 @@ TEST_F(ReopenedDrawingsTest, PicturesSavedAsJwCadPictureTextsComeBackInPlace) {
     SaveArtifact(*reopened, "jwcad-pictures-reopened.png");
 }
 
+// The white and the dark pixels the document window shows in a box of the world, as last drawn.
+struct TInk {
+    int White = 0, Dark = 0;
+};
+TInk InkIn(TMDIChild& document, float left, float bottom, float right, float top) {
+    const TPoint from = document.SC.WorldToPixel(left, top);
+    const TPoint to = document.SC.WorldToPixel(right, bottom);
+    TInk ink;
+    for (int y = from.Y; y <= to.Y; ++y)
+        for (int x = from.X; x <= to.X; ++x) {
+            const TColor pixel = document.SC.ControlSurface.Pixel(x, y);
+            ink.White += pixel == 0xFFFFFF;
+            ink.Dark += RedOf(pixel) < 100 && GreenOf(pixel) < 100 && BlueOf(pixel) < 100;
+        }
+    return ink;
+}
+
+// A drawing holding a metafile whose text is drawn by glyph index, as printer drivers and office
+// programs write it, opens with the picture and its text on the screen; the converter's look-up
+// of the font's file leaves the program alive.
+TEST_F(ReopenedDrawingsTest, AMetafileOfTextByGlyphIndexIsShownInTheDrawingOpened) {
+    TPictureFolder pictures;
+    const std::string picture = pictures.Bytes("printed.emf", GlyphIndexTextMetafile());
+    const std::string path = PathOf("printed.KST");
+    {
+        TScaleCanvas drawing(200, 150);
+        drawing.NewDocument();
+        ASSERT_EQ(drawing.AddImage(picture, 0, 20, 20, 220, 120, 0, 1, 1), 0);
+        TScaleCanvasIO writer(drawing);
+        ASSERT_EQ(writer.WriteDrawing(path), 0);
+    }
+    TKsMainForm frame({path});
+    ASSERT_NO_FATAL_FAILURE(ShowFrame(frame));
+    TMDIChild& document = *frame.ActiveDocument();
+    ASSERT_EQ(document.SC.GetImageCount(), 1);
+    // The picture (100 x 50 mm) fills its 200 x 100 rectangle; its text stands from a tenth of
+    // its width and a fifth of its height from its upper left corner, 15 % of its height high:
+    // there the paper of the picture shows, and the glyphs on it.
+    EXPECT_TRUE(PumpUntil([&] {
+        const TInk ink = InkIn(document, 40, 70, 160, 100);
+        return ink.White > 0 && ink.Dark > 0;
+    }));
+    EXPECT_TRUE(questions.Texts().empty());
+    SaveArtifact(document, "glyph-index-metafile-opened.png");
+}
+
 // The longest run of the line's own colour along the pixel row of a horizontal line, as the
 // window last drew it.
 int LongestDash(TMDIChild& document, float y, float x1, float x2) {

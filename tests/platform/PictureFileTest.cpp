@@ -3,10 +3,15 @@
 // path lookup.
 #include "platform/PictureFile.h"
 
+#include "platform/MetafileConverter.h"
+
 #include "support/HangGuard.h"
 #include "support/PictureFixtures.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QtEndian>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -166,15 +171,19 @@ TEST(PictureFile, MetafileBeyondItsBudgetIsRefused) {
 
 namespace {
 
-// The red-half metafile with the header's later fields (the description and the pixel format,
-// then the size in micrometres: 108 bytes) followed by `extra` bytes inside the header record,
+// The red-half metafile with `tail` after the header's common 88 bytes inside the header record,
 // its size and the file's size in the header kept true.
-std::string WithLongHeader(const std::string& extra = {}) {
+std::string WithHeaderTail(const std::string& tail) {
     std::string bytes = RedHalfMetafile();
-    const std::uint32_t inserted = 20 + std::uint32_t(extra.size());
-    bytes.insert(88, std::string(20, '\0') + extra);
-    bytes = WithLittleEndian32(bytes, 4, 88 + inserted);
+    bytes.insert(88, tail);
+    bytes = WithLittleEndian32(bytes, 4, 88 + std::uint32_t(tail.size()));
     return WithLittleEndian32(bytes, 48, std::uint32_t(bytes.size()));
+}
+
+// The red-half metafile with the header's later fields (the pixel format, then the size in
+// micrometres: 108 bytes) followed by `extra` bytes inside the header record.
+std::string WithLongHeader(const std::string& extra = {}) {
+    return WithHeaderTail(std::string(20, '\0') + extra);
 }
 
 // The header's description: its count of UTF-16 units (at 60) and its offset (at 64).
@@ -202,6 +211,13 @@ std::string EmfPlusRecord(std::uint32_t size, std::uint32_t data) {
     record = WithLittleEndian32(record, 0, 0x4003);
     record = WithLittleEndian32(record, 4, size);
     return WithLittleEndian32(record, 8, data);
+}
+
+// The metafile with its end record taken away, its records ending with the data.
+std::string WithoutEndRecord(const std::string& bytes) {
+    const std::string cut = bytes.substr(0, bytes.size() - 20);
+    const std::uint32_t records = qFromLittleEndian<quint32>(cut.data() + 52) - 1;
+    return WithLittleEndian32(WithLittleEndian32(cut, 48, std::uint32_t(cut.size())), 52, records);
 }
 
 // UTF-16 text as a description holds it: the program's name and the picture's, each ending in a
@@ -252,6 +268,7 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
         {"an EMF+ record's data past it", WithEmfPlusComment(EmfPlusRecord(12, 4))},
         {"a fragment of a record after the last",
          WithLittleEndian32(plain.substr(0, end - 20) + std::string(6, '\0'), 48, end - 14)},
+        {"records up to the end of the data without the end record", WithoutEndRecord(plain)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -263,10 +280,12 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
                 << e.what();
         }
     }
-    // The same fields where they belong: the picture is drawn.
+    // The same fields where they belong: the picture is drawn. A header of the common 88 bytes
+    // has its description's text where a longer one has the pixel format.
     const std::string good[] = {
         plain,
         WithDescription(described, unitCount, 108),
+        WithDescription(WithHeaderTail(units + std::string(2, '\0')), unitCount, 88),
         WithLittleEndian32(WithLittleEndian32(WithLongHeader(std::string(40, '\0')), 88, 40), 92,
                            108),
         WithEmfPlusComment(EmfPlusRecord(12, 0) + EmfPlusRecord(16, 4) + std::string(4, '\0')),
@@ -275,6 +294,96 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
         const TBitmap picture = DecodeMetafile(bytes);
         EXPECT_TRUE(Near(picture.Pixel(picture.Width() / 4, picture.Height() / 2), kRed, 8));
     }
+}
+
+namespace {
+
+// Dark pixels of a picture in a box of it.
+int DarkPixels(const TBitmap& picture, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            dark += Near(picture.Pixel(x, y), RGBColor(0, 0, 0), 100);
+    return dark;
+}
+
+// Text drawn by Qt through the fonts the process has, a face it lacks standing in for the one
+// asked for, as the program's drawings ask for the faces of another system.
+QImage TextByQt() {
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QFont("Arial", 20));
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8("平面図 plan"));
+    return image;
+}
+
+} // namespace
+
+// A metafile whose text is drawn by glyph index, as printer drivers and office programs write it,
+// is drawn with its text; the converter's lookup of the font's file leaves the fonts of the
+// program as they were.
+TEST(PictureFile, MetafileOfTextByGlyphIndexIsDrawn) {
+    const QImage textBefore = TextByQt();
+    const TBitmap picture = DecodeMetafile(GlyphIndexTextMetafile());
+    const int w = picture.Width(), h = picture.Height();
+    // The text stands from (100, 100) on the device of 1000 x 500 pixels, 150 pixels high.
+    EXPECT_GT(DarkPixels(picture, w / 10, h / 5, w * 7 / 10, h * 11 / 20), 0);
+    EXPECT_EQ(DarkPixels(picture, 0, h * 3 / 5, w, h), 0) << "below the text";
+    EXPECT_EQ(TextByQt(), textBefore);
+}
+
+namespace {
+
+// A file for a converter's place: a shell script.
+std::string StandInConverter(const TPictureFolder& folder, const char* name, const char* script) {
+    const std::string path = folder.Bytes(name, std::string("#!/bin/sh\n") + script + "\n");
+    QFile::setPermissions(Cp932ToQString(path), QFile::ReadOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The converter program put back after a test that runs another in its place.
+struct TConverterStandIn {
+    explicit TConverterStandIn(const std::string& path) { SetMetafileConverter(path); }
+    ~TConverterStandIn() { SetMetafileConverter({}); }
+};
+
+} // namespace
+
+// What the converter hands back is a picture only when it ended by itself with status 0 within
+// its processor time, having written no more than a picture file may hold: a converter that
+// crashes, fails, runs on or writes without end is refused as a damaged metafile, and the
+// program goes on.
+TEST(PictureFile, MetafileIsDrawnOnlyByAConverterThatEndsWell) {
+    TPictureFolder folder;
+    const char* const picture = "printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" "
+                                "height=\"500\"><rect width=\"500\" height=\"500\" "
+                                "fill=\"#FF0000\"/></svg>'";
+    const struct {
+        const char* Name;
+        std::string Script;
+    } refused[] = {
+        {"ends on a signal", "kill -SEGV $$"},
+        {"writes a picture and fails", std::string(picture) + "; exit 3"},
+        {"works without end", "while :; do :; done"},
+        {"writes without end", "exec yes"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        const TConverterStandIn standIn(StandInConverter(folder, "converter", c.Script.c_str()));
+        try {
+            DecodeMetafile(RedHalfMetafile());
+            ADD_FAILURE() << "drawn";
+        } catch (const EPictureError& e) {
+            EXPECT_STREQ(e.what(), "damaged metafile");
+        }
+    }
+    const TConverterStandIn standIn(StandInConverter(folder, "drawing", picture));
+    const TBitmap drawn = DecodeMetafile(RedHalfMetafile());
+    EXPECT_TRUE(Near(drawn.Pixel(drawn.Width() / 4, drawn.Height() / 2), kRed, 8));
+    // Records that end with the data but for the end record, whose walk the converter would
+    // follow past it, never reach the converter.
+    EXPECT_THROW(DecodeMetafile(WithoutEndRecord(RedHalfMetafile())), EPictureError);
 }
 
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {

@@ -72,14 +72,19 @@ inline std::string MetafileHeader(int width, int height) {
     return bytes;
 }
 
+// Little-endian 32-bit words appended to a metafile's bytes.
+inline void PutWords(std::string& bytes, std::initializer_list<std::int32_t> words) {
+    for (std::int32_t word : words)
+        for (int i = 0; i < 4; ++i)
+            bytes += char((std::uint32_t(word) >> (8 * i)) & 0xFF);
+}
+
 // An enhanced metafile of 100 x 50 mm on a 1000 x 500 pixel device whose left half is a red
 // rectangle: header, a red brush, its selection, the rectangle, the end.
 inline std::string RedHalfMetafile() {
     std::string bytes;
     const auto put = [&bytes](std::initializer_list<std::int32_t> words) {
-        for (std::int32_t word : words)
-            for (int i = 0; i < 4; ++i)
-                bytes += char((std::uint32_t(word) >> (8 * i)) & 0xFF);
+        PutWords(bytes, words);
     };
     constexpr std::int32_t kRecords = 5, kBytes = 88 + 24 + 12 + 24 + 20;
     // The header: type, size, bounds, frame (0.01 mm), " EMF", version, bytes, records,
@@ -109,9 +114,7 @@ inline std::string LineAndBoxMetafile(int frameWidth, int frameHeight, int bound
                                       int boxes = 1) {
     std::string bytes;
     const auto put = [&bytes](std::initializer_list<std::int32_t> words) {
-        for (std::int32_t word : words)
-            for (int i = 0; i < 4; ++i)
-                bytes += char((std::uint32_t(word) >> (8 * i)) & 0xFF);
+        PutWords(bytes, words);
     };
     const std::int32_t records = 5 + boxes, size = 88 + 12 + 24 * boxes + 32 + 20;
     // clang-format off
@@ -124,5 +127,40 @@ inline std::string LineAndBoxMetafile(int frameWidth, int frameHeight, int bound
     put({27, 16, line.X1, line.Y1});                             // EMR_MOVETOEX
     put({54, 16, line.X2, line.Y2});                             // EMR_LINETO
     put({14, 20, 0, 0, 20});                                     // EMR_EOF
+    return bytes;
+}
+
+// An enhanced metafile of 100 x 50 mm on a 1000 x 500 pixel device holding one text drawn by
+// glyph index, as printer drivers and office programs write it: a font of 150 pixels ("Arial",
+// which the converter finds through fontconfig as whatever font stands for it), its selection,
+// and EMR_EXTTEXTOUTW with ETO_GLYPH_INDEX and six glyphs of that font at (100, 100), the text's
+// upper left corner.
+inline std::string GlyphIndexTextMetafile() {
+    // EMR_EXTCREATEFONTINDIRECTW with a whole LOGFONT_PANOSE.
+    constexpr std::int32_t kFontBytes = 12 + 320;
+    constexpr std::int32_t kGlyphs = 6, kTextBytes = 76 + 2 * kGlyphs + 4 * kGlyphs;
+    constexpr std::int32_t kBytes = 88 + kFontBytes + 12 + kTextBytes + 20;
+    std::string bytes;
+    // clang-format off
+    PutWords(bytes, {1, 88, 0, 0, 999, 499, 0, 0, 10000, 5000, 0x464D4520, 0x10000, kBytes, 5,
+                     2, 0, 0, 0, 1000, 500, 100, 50});
+    // The font: handle 1, height -150 (the glyphs' size), weight 400, then the face name.
+    PutWords(bytes, {82, kFontBytes, 1, -150, 0, 0, 0, 400, 0, 0});
+    // clang-format on
+    std::string face(320 - 28, '\0');
+    const std::string name = "Arial";
+    for (size_t i = 0; i < name.size(); ++i)
+        face[2 * i] = name[i];
+    bytes += face;
+    PutWords(bytes, {37, 12, 1}); // EMR_SELECTOBJECT
+    // EMR_EXTTEXTOUTW: bounds, compatible graphics mode, no scales, then the text: its reference
+    // point, count, offset, ETO_GLYPH_INDEX, no rectangle, the offset of the advances.
+    PutWords(bytes, {84, kTextBytes, 100, 100, 700, 250, 1, 0, 0, 100, 100, kGlyphs, 76, 0x10, 0, 0,
+                     0, 0, 76 + 2 * kGlyphs});
+    for (std::int32_t glyph : {36, 37, 38, 39, 40, 41})
+        bytes += std::string{char(glyph), '\0'};
+    for (int i = 0; i < kGlyphs; ++i)
+        PutWords(bytes, {100});
+    PutWords(bytes, {14, 20, 0, 0, 20}); // EMR_EOF
     return bytes;
 }
