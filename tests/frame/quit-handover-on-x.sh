@@ -2,10 +2,13 @@
 # Runs under on-x.sh, with no window manager: later starts meet a running program that is on its
 # way out or stuck. The running program is told to quit (終了) with a changed drawing; while it
 # asks about that drawing, a later start with a drawing is not handed to it but waits, and says so
-# on its error output. Answered いいえ, the program ends and the later start shows its drawing as
-# the program. That program is then stopped (it holds its lock and its socket and answers
-# nothing): a later start with a drawing says in a box that the program cannot start and ends
-# with a failure status once the box is answered. Pictures go to the artifacts folder.
+# on its error output, and keeps waiting while the question stands three times as long as it waits
+# for a program it cannot reach (KS_UNREACHABLE_MS shortens that wait for the test). Answered
+# いいえ, the program ends and the later start shows its drawing as the program. That program is
+# then stopped (it holds its lock and its socket and answers nothing): a later start with a
+# drawing says in a box that the program cannot start and ends with a failure status once the box
+# is answered. Let run again, the program never opens that drawing, while it opens one handed over
+# after. Pictures go to the artifacts folder.
 # Usage: quit-handover-on-x.sh program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
@@ -53,10 +56,18 @@ xdotool click 1
 menu=$(open_menu "$frame" alt+f)
 xdotool key --clearmodifiers x
 question=$(wait_window '^情報$')
-"$program" "$data/plan.KST" 2>"$data/later-errors" &
+unreachable_ms=2000
+KS_UNREACHABLE_MS=$unreachable_ms "$program" "$data/plan.KST" 2>"$data/later-errors" &
 later=$!
 wait_text "$data/later-errors" "waiting for it to end" "$later"
 "$grab" "$artifacts/quit-handover-1-asked.png"
+asked=$(date +%s%N)
+while (($(date +%s%N) - asked < 3 * unreachable_ms * 1000000)); do
+    kill -0 "$later" 2>/dev/null ||
+        fail "the later start ended while the question stood: $(cat "$data/later-errors")"
+    sleep 0.1
+done
+"$grab" "$artifacts/quit-handover-1-still-asked.png"
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 wait_focus "$question"
 xdotool key --clearmodifiers alt+n
@@ -84,3 +95,21 @@ kill -CONT "$pid"
 stopped=
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "a later start that got no answer said so in a box and failed"
+
+# Running again, the program takes a later start's drawing; the one of the start that failed it
+# never opens: had it opened, it would have opened before, and would be the drawing left in front
+# once the later one is closed (閉じる).
+"$program" "$data/third.KST" || fail "the start after the stopped program failed"
+frame=$(wait_window 'Korvel Shaper - \[third.KST\]')
+menu=$(open_menu "$frame" alt+f)
+xdotool key --clearmodifiers c
+wait_unmapped "$menu"
+until xdotool search --name 'Korvel Shaper - \[plan.KST\]' >/dev/null 2>&1; do
+    xdotool search --name 'Korvel Shaper - \[other.KST\]' >/dev/null 2>&1 &&
+        fail "the drawing of the start that was told it failed opened"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    in_time || fail "no window \"Korvel Shaper - [plan.KST]\" after 閉じる"
+    sleep 0.1
+done
+"$grab" "$artifacts/quit-handover-4-not-opened.png"
+echo "the drawing of the start that failed never opened"
