@@ -63,8 +63,9 @@ wait_text "$data/later-errors" "waiting for it to end" "$later"
 "$grab" "$artifacts/quit-handover-1-asked.png"
 asked=$(date +%s%N)
 while (($(date +%s%N) - asked < 3 * unreachable_ms * 1000000)); do
-    kill -0 "$later" 2>/dev/null ||
-        fail "the later start ended while the question stood: $(cat "$data/later-errors")"
+    if ! kill -0 "$later" 2>/dev/null || grep -q "does not answer" "$data/later-errors"; then
+        fail "the later start gave up while the question stood: $(cat "$data/later-errors")"
+    fi
     sleep 0.1
 done
 "$grab" "$artifacts/quit-handover-1-still-asked.png"
@@ -97,19 +98,21 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "a later start that got no answer said so in a box and failed"
 
 # Running again, the program takes a later start's drawing; the one of the start that failed it
-# never opens: had it opened, it would have opened before, and would be the drawing left in front
-# once the later one is closed (閉じる).
+# never opens: its drawings are closed one by one (閉じる), and none of them is that one.
 "$program" "$data/third.KST" || fail "the start after the stopped program failed"
 frame=$(wait_window 'Korvel Shaper - \[third.KST\]')
-menu=$(open_menu "$frame" alt+f)
-xdotool key --clearmodifiers c
-wait_unmapped "$menu"
-until xdotool search --name 'Korvel Shaper - \[plan.KST\]' >/dev/null 2>&1; do
-    xdotool search --name 'Korvel Shaper - \[other.KST\]' >/dev/null 2>&1 &&
-        fail "the drawing of the start that was told it failed opened"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended"
-    in_time || fail "no window \"Korvel Shaper - [plan.KST]\" after 閉じる"
-    sleep 0.1
+title=$(xdotool getwindowname "$frame")
+while [[ "$title" == *"["* ]]; do
+    [[ "$title" != *"[other.KST]"* ]] || fail "the drawing of the start that was told it failed opened"
+    menu=$(open_menu "$frame" alt+f)
+    xdotool key --clearmodifiers c
+    wait_unmapped "$menu"
+    while [ "$(xdotool getwindowname "$frame")" = "$title" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        in_time || fail "閉じる left \"$title\""
+        sleep 0.1
+    done
+    title=$(xdotool getwindowname "$frame")
 done
 "$grab" "$artifacts/quit-handover-4-not-opened.png"
 echo "the drawing of the start that failed never opened"
