@@ -338,9 +338,15 @@ TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
         EXPECT_TRUE(WaitForError(later, "waiting for it to end", true));
         QElapsedTimer asking;
         asking.start();
-        while (asking.elapsed() < 3 * unreachableMs && later.state() == QProcess::Running)
+        QString error;
+        while (asking.elapsed() < 3 * unreachableMs && later.state() == QProcess::Running &&
+               !error.contains("does not answer")) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+            error += QString::fromUtf8(later.readAllStandardError());
+        }
         EXPECT_EQ(later.state(), QProcess::Running) << "the later start waits while asked";
+        EXPECT_FALSE(error.contains("does not answer")) << error.toStdString();
+        if (error.contains("does not answer")) later.kill(); // its box would wait for the user
     };
     questions.Answers = {mrNo};
     frame.ActionNamed("FileExit1")->trigger();
