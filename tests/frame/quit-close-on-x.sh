@@ -36,15 +36,7 @@ cd "$data"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# A line drawn by the line command and two clicks changes the drawing.
-menu=$(open_menu "$frame" alt+a)
-xdotool key --clearmodifiers Return
-wait_unmapped "$menu"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
-click_at 1 "$x1" "$y1"
-xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
-click_at 1 "$((x1 + 200))" "$((y1 - 100))"
+draw_a_line "$frame"
 
 for requests in 1 2; do
     question=$(quit_asks)
@@ -65,17 +57,5 @@ question=$(quit_asks)
 "$close_request" "$frame" || fail "the close request was not sent"
 "$grab" "$artifacts/quit-close-3-asked.png"
 keys_to "$question" alt+n || fail "the question did not stand through the close request"
-while kill -0 "$pid" 2>/dev/null; do
-    in_time || fail "the program did not end after いいえ"
-    sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=
-if grep -q "ERROR: \|pure virtual\|runtime error" "$data/stderr"; then
-    cat "$data/stderr" >&2
-    fail "the program reported a fault at its end"
-fi
-((status == 0)) || fail "the program ended with status $status"
-[ ! -e "$XDG_DATA_HOME/KorvelShaper/KsOnMirokatel.lock" ] || fail "the lock file was left"
+wait_clean_end "$data/stderr" "いいえ after a close request"
 echo "いいえ after a close request ended the program cleanly"

@@ -40,17 +40,7 @@ cd "$data"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# A line drawn by the line command and two clicks changes the drawing.
-menu=$(open_menu "$frame" alt+a)
-xdotool key --clearmodifiers Return
-wait_unmapped "$menu"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
-xdotool mousemove --sync "$x1" "$y1"
-xdotool click 1
-xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
-xdotool mousemove --sync "$((x1 + 200))" "$((y1 - 100))"
-xdotool click 1
+draw_a_line "$frame"
 
 # 終了 from the file menu: the program asks whether to save the changed drawing.
 menu=$(open_menu "$frame" alt+f)
