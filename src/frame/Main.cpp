@@ -759,10 +759,10 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (EscClosesPopup(event)) return true;
-    // A close request from the window system while the quit asks about a drawing (the close box
-    // again, the desktop session ending) is let through past the question, since the frame is
-    // already closing; it would close the frame unasked and end the program, losing the drawing.
-    // The user's answers decide the quit.
+    // While the quit asks about a drawing the frame is closing already, and Qt lets a close request
+    // of the window system (the close box again, the desktop session ending) through to it past
+    // the question: the frame would count as closed unasked and the program end, the drawing
+    // lost. The user's answers decide the quit.
     if (event->type() == QEvent::Close && quitting_ && watched == windowHandle()) {
         event->ignore();
         return true;
