@@ -696,7 +696,10 @@ void TKsMainForm::closeEvent(QCloseEvent* event) {
     // From here the program quits unless a drawing keeps it: a later start meanwhile waits for it
     // to end, instead of handing its drawings to a program on its way out.
     if (OnQuitting) OnQuitting(true);
-    if (!CloseDocumentsToQuit()) {
+    quitting_ = true;
+    const bool closed = CloseDocumentsToQuit();
+    quitting_ = false;
+    if (!closed) {
         if (OnQuitting) OnQuitting(false);
         return event->ignore();
     }
@@ -756,6 +759,14 @@ void TKsMainForm::dropEvent(QDropEvent* event) {
 
 bool TKsMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (EscClosesPopup(event)) return true;
+    // While the quit asks about a drawing the frame is closing already, and Qt lets a close request
+    // of the window system (the close box again, the desktop session ending) through to it past
+    // the question: the frame would count as closed unasked and the program end, the drawing
+    // lost. The user's answers decide the quit.
+    if (event->type() == QEvent::Close && quitting_ && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
     // A press on a document window's own border starts a drag of its edge; the release ends it,
     // and the resize with it.
     if (event->type() == QEvent::MouseButtonPress) {

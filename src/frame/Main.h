@@ -372,6 +372,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     QPointer<QMdiSubWindow> pressedSubWindow_;
     // The frame was closed while a drawing's redraw ran: it closes once that has ended.
     bool exitWaiting_ = false;
+    // The quit is asking about the drawings: a further close request waits for the answers.
+    bool quitting_ = false;
 
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, std::function<void()>, std::less<>> handlers_;

@@ -18,13 +18,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
 // A later start with drawing paths hands them to the running program: the exit code when that
 // is done or cannot be done, nothing when the running program has ended meanwhile and this start
-// is to run as the program with `arguments`, the paths it had not handed over. A relative path
-// means this start's folder, which the running program does not share.
+// is to run as the program with `arguments`, its paths. A relative path means this start's
+// folder, which the running program does not share.
 std::optional<int> HandOverToRunningProgram(TSingleInstance& instance,
                                             std::vector<std::string>& arguments) {
     std::vector<std::string> paths = JoinDrawingPaths(arguments);
@@ -35,13 +36,15 @@ std::optional<int> HandOverToRunningProgram(TSingleInstance& instance,
             stderr,
             "korvelshaper: the running program takes no drawings now; waiting for it to end\n");
     };
-    const TSingleInstance::THandOverResult handOver =
-        instance.HandOver(PathsToForward(paths), true);
-    switch (handOver.Outcome) {
+    // The tests shorten the wait for a program that cannot be reached, to show a start that waits
+    // past it while the running program answers.
+    const int unreachableMs = qEnvironmentVariableIntValue("KS_UNREACHABLE_MS");
+    switch (instance.HandOver(PathsToForward(paths), true, kHandOverAnswerMs,
+                              unreachableMs > 0 ? unreachableMs : kHandOverUnreachableMs)) {
     case TSingleInstance::THandOver::Delivered:
         return 0;
     case TSingleInstance::THandOver::Primary:
-        arguments.assign(paths.begin() + std::ptrdiff_t(handOver.Delivered), paths.end());
+        arguments = std::move(paths);
         return std::nullopt;
     case TSingleInstance::THandOver::NoAnswer:
         break;

@@ -1,7 +1,9 @@
 // The lock file and the local socket behind the single running program. A message is one kind
-// byte ('P' a path, 'R' come to the front), a 4-byte big-endian length and that many bytes; the
-// receiver answers each complete message with one byte 'A' after it has handled it, or, once it
-// quits, with 'N' unhandled and ends the connection.
+// byte ('P' a path, 'R' come to the front, 'T' take what was handed over), a 4-byte big-endian
+// length and that many bytes. The receiver answers each complete message with one byte: 'A' once
+// it holds the path or the raise, or, for 'T', once it has handed them on; or, while it quits, 'N'
+// with nothing handed on, and it ends the connection. What a connection held when it ends without
+// 'T' is dropped: its start gave up, or was turned away.
 #include "platform/SingleInstance.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -15,11 +17,13 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
 constexpr char kPathMessage = 'P';
 constexpr char kRaiseMessage = 'R';
+constexpr char kTakeMessage = 'T';
 constexpr char kAcknowledge = 'A';
 constexpr char kRefusal = 'N';
 // How often a start turned away tries again to reach the running program or take its lock.
@@ -99,17 +103,6 @@ void TSingleInstance::Listen() {
     server_.listen(serverName_);
 }
 
-void TSingleInstance::TakeHandOvers(bool take) {
-    if (take == takingHandOvers_) return;
-    takingHandOvers_ = take;
-    // Closing drops the connections not yet accepted too: their starts find themselves turned
-    // away.
-    if (take)
-        Listen();
-    else
-        server_.close();
-}
-
 QString TSingleInstance::LockFailureText() const {
     return QStringLiteral(
                "KorvelShaper を起動できません。\nロックファイル %1 を作成できません。\n%2")
@@ -121,44 +114,45 @@ QString TSingleInstance::NoAnswerText() const {
         "KorvelShaper を起動できません。\n起動中の KorvelShaper が応答しません。");
 }
 
-TSingleInstance::THandOverResult TSingleInstance::HandOver(const std::vector<std::string>& paths,
-                                                           bool raise, int answerMs, int goneMs) {
-    THandOverResult result;
+TSingleInstance::THandOver TSingleInstance::HandOver(const std::vector<std::string>& paths,
+                                                     bool raise, int answerMs, int goneMs) {
     // The receiver would end the connection at such a path, and the paths after it would be lost.
     for (const std::string& path : paths)
-        if (path.size() > kMaxHandOverBytes) return result;
-    const QDeadlineTimer gone(goneMs);
+        if (path.size() > kMaxHandOverBytes) return THandOver::NoAnswer;
+    QDeadlineTimer gone(goneMs);
     bool told = false;
     for (;;) {
-        switch (Deliver(paths, raise, answerMs, result.Delivered)) {
+        switch (Deliver(paths, raise, answerMs)) {
         case TAnswer::Taken:
-            result.Outcome = THandOver::Delivered;
-            return result;
+            return THandOver::Delivered;
         case TAnswer::Silent:
-            return result;
+            return THandOver::NoAnswer;
         case TAnswer::Refused:
+            // A program that quits answers: it runs, and may ask its user for as long as the user
+            // takes. Only silence counts towards giving up.
+            gone.setRemainingTime(goneMs);
+            break;
+        case TAnswer::Unreachable:
             break;
         }
-        // Not listening (quitting, or not yet begun) or turned away: once the running program
-        // has ended its lock is free, and this start runs in its place.
-        if (TakeLock()) {
-            result.Outcome = THandOver::Primary;
-            return result;
-        }
-        if (gone.hasExpired()) return result;
+        // Refused (it quits) or unreachable (not listening yet, or ending): once the running
+        // program has ended its lock is free, and this start runs in its place.
+        if (TakeLock()) return THandOver::Primary;
+        if (gone.hasExpired()) return THandOver::NoAnswer;
         if (!told && OnTurnedAway) OnTurnedAway();
         told = true;
         QThread::msleep(kRetryMs);
     }
 }
 
-// The answer to one message: Refused when the receiver answers no or the connection ends without
-// an answer (it quits, or it crashed), Silent when it stays connected and says nothing in time.
+// The answer to one message: Unreachable when the connection ends without an answer (the receiver
+// crashed, or took a damaged message), Silent when it stays connected and says nothing in time.
 TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const QByteArray& message,
                                                    int answerMs) {
     const QDeadlineTimer deadline(answerMs);
     const auto ended = [&socket] {
-        return socket.state() == QLocalSocket::ConnectedState ? TAnswer::Silent : TAnswer::Refused;
+        return socket.state() == QLocalSocket::ConnectedState ? TAnswer::Silent
+                                                              : TAnswer::Unreachable;
     };
     socket.write(message);
     while (socket.bytesToWrite() > 0)
@@ -166,47 +160,59 @@ TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const Q
     while (socket.bytesAvailable() < 1)
         if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return ended();
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAcknowledge ? TAnswer::Taken : TAnswer::Refused;
+    if (!socket.getChar(&answer)) return TAnswer::Unreachable;
+    return answer == kAcknowledge ? TAnswer::Taken
+           : answer == kRefusal   ? TAnswer::Refused
+                                  : TAnswer::Unreachable;
 }
 
 TSingleInstance::TAnswer TSingleInstance::Deliver(const std::vector<std::string>& paths, bool raise,
-                                                  int answerMs, size_t& delivered) {
+                                                  int answerMs) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(answerMs)) return TAnswer::Refused;
-    for (; delivered < paths.size(); ++delivered)
-        if (const TAnswer answer =
-                Exchange(socket, Frame(kPathMessage, paths[delivered]), answerMs);
+    if (!socket.waitForConnected(answerMs)) return TAnswer::Unreachable;
+    for (const std::string& path : paths)
+        if (const TAnswer answer = Exchange(socket, Frame(kPathMessage, path), answerMs);
             answer != TAnswer::Taken)
             return answer;
     if (raise)
         if (const TAnswer answer = Exchange(socket, Frame(kRaiseMessage, {}), answerMs);
             answer != TAnswer::Taken)
             return answer;
-    socket.disconnectFromServer();
-    return TAnswer::Taken;
+    // The request to take them is this start's last word: sent, the paths are the running
+    // program's, which takes them when it reads it (a program stopped meanwhile, once it runs
+    // again). Its silence is no failure, and this start must not say it failed.
+    const TAnswer taken = Exchange(socket, Frame(kTakeMessage, {}), answerMs);
+    if (taken == TAnswer::Silent) return TAnswer::Taken;
+    if (taken == TAnswer::Taken) socket.disconnectFromServer();
+    return taken;
 }
 
 void TSingleInstance::Accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        // Goes with the connection: a start that ends without asking leaves nothing behind.
+        const auto held = std::make_shared<THeldHandOver>();
         QObject::connect(socket, &QLocalSocket::readyRead, this,
-                         [this, socket] { ReadMessages(socket); });
+                         [this, socket, held] { ReadMessages(socket, held); });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) ReadMessages(socket);
+        if (socket->bytesAvailable() > 0) ReadMessages(socket, held);
     }
 }
 
-void TSingleInstance::ReadMessages(QLocalSocket* socket) {
+void TSingleInstance::ReadMessages(QLocalSocket* socket,
+                                   const std::shared_ptr<THeldHandOver>& held) {
     // A handler may run a nested event loop (a message box): the socket's next message waits
     // until this one is acknowledged, and the socket may go away meanwhile.
     if (socket->property("reading").toBool()) return;
     socket->setProperty("reading", true);
     const QPointer<QLocalSocket> alive(socket);
-    ReadCompleteMessages(alive);
+    const std::shared_ptr<THeldHandOver> keep = held;
+    ReadCompleteMessages(alive, *keep);
     if (alive) socket->setProperty("reading", false);
 }
 
-void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket) {
+void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket,
+                                           THeldHandOver& held) {
     // Only complete messages are taken; the rest waits in the socket for the next read.
     while (socket && socket->bytesAvailable() >= kHeaderBytes) {
         const QByteArray header = socket->peek(kHeaderBytes);
@@ -214,26 +220,36 @@ void TSingleInstance::ReadCompleteMessages(const QPointer<QLocalSocket>& socket)
         for (int i = 1; i < kHeaderBytes; ++i)
             length = (length << 8) | quint8(header[i]);
         const char kind = header[0];
-        if (length > kMaxMessageBytes || (kind != kPathMessage && kind != kRaiseMessage)) {
+        if (length > kMaxMessageBytes ||
+            (kind != kPathMessage && kind != kRaiseMessage && kind != kTakeMessage)) {
             socket->abort();
             return;
         }
         if (socket->bytesAvailable() < kHeaderBytes + qint64(length)) return;
-        // A program that quits opens nothing more: the later start runs on its own instead.
+        // A program that quits opens nothing more, and drops what this start handed over before:
+        // the later start runs on its own instead, with all its paths.
         if (!takingHandOvers_) {
+            held = {};
             socket->putChar(kRefusal);
             socket->disconnectFromServer();
             return;
         }
         socket->read(kHeaderBytes);
         const QByteArray payload = socket->read(length);
-        if (kind == kPathMessage) {
-            if (OnPath) OnPath(std::string(payload.constData(), size_t(payload.size())));
-        } else if (OnRaise) {
-            OnRaise();
-        }
+        if (kind == kPathMessage)
+            held.Paths.emplace_back(payload.constData(), size_t(payload.size()));
+        else if (kind == kRaiseMessage)
+            held.Raise = true;
+        else
+            TakeHeld(std::exchange(held, {}));
         if (!socket) return;
         socket->putChar(kAcknowledge);
         socket->flush();
     }
+}
+
+void TSingleInstance::TakeHeld(THeldHandOver held) {
+    for (const std::string& path : held.Paths)
+        if (OnPath) OnPath(path);
+    if (held.Raise && OnRaise) OnRaise();
 }

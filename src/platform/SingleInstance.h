@@ -1,9 +1,11 @@
 // One running program per user: a lock file in the program folder says who runs, a local socket
 // carries the drawing paths a later start hands over. The first start holds the lock for its
 // whole run and listens; a later start finds the lock taken, sends its paths one message each,
-// waits for each to be acknowledged, and asks the running program to come to the front. A
-// program that quits takes no more hand-overs: a later start then waits for it to end and runs in
-// its place. A lock or socket left behind by a program that crashed is recognised and removed.
+// each acknowledged as held, then asks the running program to take them and come to the front.
+// The running program takes them only then: what a start that gave up had sent never opens. A
+// program that quits answers every start with a refusal and takes nothing: a later start then
+// waits for it, however long its questions stand, and runs in its place once it has ended. A lock
+// or socket left behind by a program that crashed is recognised and removed.
 #pragma once
 
 #include <QLocalServer>
@@ -21,6 +23,10 @@ class QLocalSocket;
 // The longest path one message carries, in bytes; a message that says it is longer ends the
 // connection unread, and Send sends no such path.
 inline constexpr size_t kMaxHandOverBytes = 64 * 1024;
+// How long a later start waits for the answer to one message, and for a running program it cannot
+// reach to answer or end, before it gives up.
+inline constexpr int kHandOverAnswerMs = 10000;
+inline constexpr int kHandOverUnreachableMs = 30000;
 
 class TSingleInstance : public QObject {
   public:
@@ -39,33 +45,33 @@ class TSingleInstance : public QObject {
     QString ListenError() const { return server_.errorString(); }
 
     // Secondary: hands every path (CP932 bytes) to the running program, one message each, each
-    // acknowledged before the next goes; then, when `raise`, asks it to come to the front.
-    // While the running program takes no hand-overs (it quits, or has not begun to listen) this
-    // start tries again until it takes them or has ended: then this start takes the lock and is
-    // the Primary, the first `Delivered` paths having been taken before. NoAnswer when a message
-    // was not answered within answerMs (the running program is stuck), when the running program
-    // neither took the paths nor ended within goneMs, and, before anything is sent, when a path is
-    // longer than kMaxHandOverBytes.
+    // acknowledged as held before the next goes; then asks it to take them all and, when
+    // `raise`, to come to the front. While the running program refuses them (it quits) or is
+    // unreachable (it has not begun to listen, or is ending) this start tries again until it takes
+    // them or has ended: then this start takes the lock and is the Primary, with every path still
+    // its own. NoAnswer when a message before the last was not answered within answerMs (the
+    // running program is stuck; it will never take these paths), when the running program was
+    // unreachable without a word for goneMs, and, before anything is sent, when a path is longer
+    // than kMaxHandOverBytes. The last message is the start's word: once it is sent the paths are
+    // the running program's, and no silence after it makes the hand-over a failure.
     enum class THandOver { Delivered, Primary, NoAnswer };
-    struct THandOverResult {
-        THandOver Outcome = THandOver::NoAnswer;
-        size_t Delivered = 0; // paths taken by the running program, from the first on
-    };
-    THandOverResult HandOver(const std::vector<std::string>& paths, bool raise,
-                             int answerMs = 10000, int goneMs = 30000);
+    THandOver HandOver(const std::vector<std::string>& paths, bool raise,
+                       int answerMs = kHandOverAnswerMs, int goneMs = kHandOverUnreachableMs);
     // Secondary: called once, when the running program first turns this start away.
     std::function<void()> OnTurnedAway;
     // Secondary: the message that tells the user the program cannot start because the running
     // one does not answer.
     QString NoAnswerText() const;
 
-    // Primary: called for each path received, before it is acknowledged, and for a raise.
+    // Primary: called for each path a later start handed over, in order, and for its raise, once
+    // that start has asked for them to be taken.
     std::function<void(const std::string& path)> OnPath;
     std::function<void()> OnRaise;
     // Primary: whether later starts' hand-overs are taken. A program that begins to quit takes
-    // none (it stops listening, and answers a message on a connection already made with a
-    // refusal), and takes them again when its quit is called off.
-    void TakeHandOvers(bool take);
+    // none: it still answers, every message with a refusal, so that a later start knows it runs
+    // and waits for it; it takes them again when its quit is called off.
+    void TakeHandOvers(bool take) { takingHandOvers_ = take; }
+    bool TakingHandOvers() const { return takingHandOvers_; }
 
     QString LockFileName() const { return lockFileName_; }
     // Failed: the system's error number of the lock file's making, and the message that tells
@@ -75,18 +81,26 @@ class TSingleInstance : public QObject {
     QString ServerName() const { return serverName_; }
 
   private:
-    enum class TAnswer { Taken, Refused, Silent };
+    // The answer to a message: held (or taken), refused by a program that quits, no answer
+    // because nobody listens or the connection ended, or none in time from a connection that
+    // stays.
+    enum class TAnswer { Taken, Refused, Unreachable, Silent };
+    // What a later start's connection has handed over so far, taken when it asks.
+    struct THeldHandOver {
+        std::vector<std::string> Paths;
+        bool Raise = false;
+    };
     // Takes the lock when it is free and listens; false when another process holds it or it
     // cannot be made.
     bool TakeLock();
     void Listen();
-    // One connection to the running program: the paths from `delivered` on, then the raise.
-    TAnswer Deliver(const std::vector<std::string>& paths, bool raise, int answerMs,
-                    size_t& delivered);
+    // One connection to the running program: the paths, the raise, then the request to take them.
+    TAnswer Deliver(const std::vector<std::string>& paths, bool raise, int answerMs);
     static TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, int answerMs);
     void Accept();
-    void ReadMessages(QLocalSocket* socket);
-    void ReadCompleteMessages(const QPointer<QLocalSocket>& socket);
+    void ReadMessages(QLocalSocket* socket, const std::shared_ptr<THeldHandOver>& held);
+    void ReadCompleteMessages(const QPointer<QLocalSocket>& socket, THeldHandOver& held);
+    void TakeHeld(THeldHandOver held);
 
     QString lockFileName_;
     QString serverName_;

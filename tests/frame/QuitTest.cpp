@@ -1,8 +1,9 @@
 // Quitting: the program ends as the user ends it (終了, いいえ to every changed drawing) with
 // every kind of window, timer and worker the frame has alive, and the frame goes at once after,
 // as the program's entry lets it go when the event loop returns; and right after a switch of
-// drawings, whose redraw is still to come or under way. The sanitizer build catches a call on a
-// part of the frame, a window or a worker that has gone.
+// drawings, whose redraw is still to come or under way; and only by the user's answer when the
+// window system asks the frame to close while the quit asks. The sanitizer build catches a call on
+// a part of the frame, a window or a worker that has gone.
 #include "document/ChildWin.h"
 #include "engine/BandedRedraw.h"
 #include "engine/DocumentSettings.h"
@@ -10,7 +11,9 @@
 #include "frame/UserFrame.h"
 #include "platform/EscPoller.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFolder.h"
 #include "support/DecodeGate.h"
+#include "support/DrawingFiles.h"
 #include "support/EventPump.h"
 #include "support/ModeHandlersGuard.h"
 #include "support/PictureFixtures.h"
@@ -24,6 +27,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +37,13 @@
 #include <vector>
 
 namespace {
+
+// The window system's close request to the frame, as a window manager's close box sends it.
+void CloseRequest(TKsMainForm& frame) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(frame.windowHandle(), &close);
+}
 
 TEST(Quit, EndsWithEveryKindOfWindowAndWorkerAlive) {
     TModeHandlersGuard handlers;
@@ -92,6 +103,51 @@ TEST(Quit, EndsWithEveryKindOfWindowAndWorkerAlive) {
     Pump();
 }
 
+// A close request from the window system (the close box pressed again, the desktop session
+// ending) while 終了 asks about a changed drawing ends nothing: the question stands, and the
+// user's answer decides: キャンセル keeps the program with its drawing, いいえ ends it. One request
+// or two, a new unnamed drawing or one from a file.
+TEST(Quit, ACloseRequestWhileTheQuitAsksWaitsForTheAnswer) {
+    TModeHandlersGuard handlers;
+    const std::string file = ProgramFolder() + "asked.KST";
+    ASSERT_TRUE(WriteTestDrawing(file, {{0, 0, 10, 10}}));
+    const struct {
+        const char* Name;
+        int Requests, Answer;
+        bool FromFile;
+    } cases[] = {
+        {"one request, キャンセル", 1, mrCancel, false},
+        {"two requests, キャンセル", 2, mrCancel, true},
+        {"one request, いいえ", 1, mrNo, true},
+        {"two requests, いいえ", 2, mrNo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto frame = StartUserFrame();
+        TMDIChild* document = c.FromFile ? frame->OpenDocumentFile(file) : frame->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 40, 0, 1, 0), 0);
+        document->SC.Modified = true;
+        TQuestionsWithAHook questions;
+        questions.During = [&] {
+            for (int i = 0; i < c.Requests; ++i)
+                CloseRequest(*frame);
+        };
+        questions.Answers = {c.Answer};
+        frame->ActionNamed("FileExit1")->trigger();
+        Pump();
+        EXPECT_EQ(questions.Shown.size(), 1u) << "the quit asked once, and nothing else asked";
+        const bool stays = c.Answer == mrCancel;
+        EXPECT_EQ(frame->isVisible(), stays);
+        EXPECT_EQ(frame->windowHandle() && frame->windowHandle()->handle(), stays)
+            << "the frame's window stays on the screen exactly when the program does";
+        if (stays) {
+            EXPECT_EQ(frame->Documents().size(), 1u);
+            EXPECT_TRUE(document->SC.Modified) << "the drawing stays as it was";
+        }
+    }
+}
+
 // Three drawings, maximised as the program opens them, drawn in bands on threads of their own,
 // with the program's Esc poller on a clock that moves a second at every reading, so that every
 // poll of a redraw pumps the events.
@@ -134,13 +190,6 @@ class QuitAfterASwitchTest : public ::testing::Test {
             if (item->text().startsWith(prefix)) return item->trigger();
         FAIL() << "no item " << number << " in the window menu";
     }
-    // The frame's close box, as the window manager sends it.
-    void CloseBox() {
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        QApplication::instance()->notify(frame->windowHandle(), &close);
-    }
-
     TModeHandlersGuard handlers;
     std::unique_ptr<TKsMainForm> frame;
     std::vector<QPointer<QMdiSubWindow>> windows;
@@ -166,7 +215,8 @@ TEST_F(QuitAfterASwitchTest, ClosingRightAfterASwitchEndsWithTheClosedWindowsGon
         {"Ctrl+PgUp, 終了", [&] { frame->ActionNamed("ShowWindowNext")->trigger(); }, exit, false,
          0},
         {"ウィンドウ → 1, 終了", [&] { ChooseWindow(1); }, exit, false, 0},
-        {"ウィンドウ → 1, the close box", [&] { ChooseWindow(1); }, [&] { CloseBox(); }, false, 0},
+        {"ウィンドウ → 1, the close box", [&] { ChooseWindow(1); }, [&] { CloseRequest(*frame); },
+         false, 0},
         {"ウィンドウ → 1, 終了 within the redraw", [&] { ChooseWindow(1); }, exit, true, 0},
         {"ウィンドウ → 1, 閉じる", [&] { ChooseWindow(1); }, closeFront, false, 2},
         {"ウィンドウ → 1, 閉じる within the redraw", [&] { ChooseWindow(1); }, closeFront, true, 2},

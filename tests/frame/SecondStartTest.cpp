@@ -40,10 +40,14 @@ class SecondStartTest : public ::testing::Test {
     }
     void TearDown() override { SetProgramFolder(previous_); }
 
-    void Configure(QProcess& process) const {
+    // unreachableMs: how long a later start waits for a program it cannot reach, when not the
+    // program's own time.
+    void Configure(QProcess& process, int unreachableMs = 0) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_HOME", data_.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (unreachableMs > 0)
+            environment.insert("KS_UNREACHABLE_MS", QString::number(unreachableMs));
         process.setProcessEnvironment(environment);
         process.setProgram(KS_PROGRAM_PATH);
         process.setWorkingDirectory(data_.path());
@@ -75,8 +79,8 @@ class SecondStartTest : public ::testing::Test {
     }
 
     // Starts the program as a later start with `path`, its error output read by WaitForError.
-    void StartLater(QProcess& process, const QString& path) const {
-        Configure(process);
+    void StartLater(QProcess& process, const QString& path, int unreachableMs = 0) const {
+        Configure(process, unreachableMs);
         process.setArguments({path});
         process.setReadChannel(QProcess::StandardError);
         process.start();
@@ -116,15 +120,6 @@ class SecondStartTest : public ::testing::Test {
     QTemporaryDir data_;
     QString previous_;
     TScriptedQuestions questions_;
-};
-
-// The scripted questions, with `During` run while the first question is asked.
-struct TQuestionsWithAHook : TScriptedQuestions {
-    std::function<void()> During;
-    int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override {
-        if (const std::function<void()> during = std::exchange(During, nullptr)) during();
-        return TScriptedQuestions::AskYesNoCancel(caption, text, kind);
-    }
 };
 
 TEST_F(SecondStartTest, TwoPathsArriveAsTwoMessagesAndBothOpen) {
@@ -308,21 +303,23 @@ TEST_F(SecondStartTest, AQuittingFrameTakesNoHandOversUntilItsQuitIsCalledOff) {
     TQuestionsWithAHook questions;
     for (const int answer : {mrCancel, mrNo}) {
         SCOPED_TRACE(answer);
-        bool listeningDuringQuestion = true;
-        questions.During = [&] { listeningDuringQuestion = instance.Listening(); };
+        bool takingDuringQuestion = true;
+        questions.During = [&] { takingDuringQuestion = instance.TakingHandOvers(); };
         questions.Answers = {answer};
         frame.ActionNamed("FileExit1")->trigger();
-        EXPECT_FALSE(listeningDuringQuestion);
+        EXPECT_FALSE(takingDuringQuestion);
         EXPECT_EQ(frame.isVisible(), answer == mrCancel);
-        EXPECT_EQ(instance.Listening(), answer == mrCancel);
+        EXPECT_EQ(instance.TakingHandOvers(), answer == mrCancel);
     }
 }
 
 // A later start with a drawing while the running program asks about its changed drawing on its
-// way out is not handed to it: the later start waits, says so, and once the quitting program has
-// ended (here it holds its lock on after its frame has gone, as one whose end is slow or stuck)
-// it runs as the program.
+// way out is not handed to it: the later start waits, says so, and keeps waiting while the
+// question stands, here three times as long as the later start waits for a program it cannot
+// reach; once the quitting program has ended (here it holds its lock on after its frame has
+// gone, as one whose end is slow or stuck) it runs as the program.
 TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
+    constexpr int unreachableMs = 1000;
     auto instance = std::make_unique<TSingleInstance>("KsOnMirokatel");
     ASSERT_EQ(instance->Start(), TSingleInstance::TRole::Primary);
     TKsMainForm frame;
@@ -337,8 +334,19 @@ TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
     const QString plan = MakeFile("plan.KST");
     TQuestionsWithAHook questions;
     questions.During = [&] {
-        StartLater(later, plan);
+        StartLater(later, plan, unreachableMs);
         EXPECT_TRUE(WaitForError(later, "waiting for it to end", true));
+        QElapsedTimer asking;
+        asking.start();
+        QString error;
+        while (asking.elapsed() < 3 * unreachableMs && later.state() == QProcess::Running &&
+               !error.contains("does not answer")) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            error += QString::fromUtf8(later.readAllStandardError());
+        }
+        EXPECT_EQ(later.state(), QProcess::Running) << "the later start waits while asked";
+        EXPECT_FALSE(error.contains("does not answer")) << error.toStdString();
+        if (error.contains("does not answer")) later.kill(); // its box would wait for the user
     };
     questions.Answers = {mrNo};
     frame.ActionNamed("FileExit1")->trigger();
@@ -360,20 +368,32 @@ TEST_F(SecondStartTest, ALaterStartWaitsForAQuittingProgramAndRunsInItsPlace) {
     EXPECT_EQ(TSingleInstance("KsOnMirokatel").Start(), TSingleInstance::TRole::Primary);
 }
 
-// A running program that holds the lock and listens but never reads (stuck: its events are not
-// served here) leaves a later start with nothing to do but say so: it fails, and its error output
-// says why (the box for the user is seen on X).
-TEST_F(SecondStartTest, ALaterStartThatGetsNoAnswerSaysSo) {
+// A running program that holds the lock and listens but never reads (stuck, or stopped: its
+// events are not served here) leaves a later start with nothing to do but say so: it fails, and
+// its error output says why (the box for the user is seen on X). When the program runs again,
+// the drawing of that start never opens, while a drawing handed over then does.
+TEST_F(SecondStartTest, ALaterStartThatGetsNoAnswerSaysSoAndItsDrawingNeverOpens) {
     TSingleInstance instance("KsOnMirokatel");
     ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
-    int handed = 0;
-    instance.OnPath = [&handed](const std::string&) { ++handed; };
+    TKsMainForm frame;
+    frame.FirstIdle();
+    Wire(instance, frame);
     QProcess later;
     StartLater(later, MakeFile("plan.KST"));
     EXPECT_TRUE(WaitForError(later, "does not answer", false));
     later.kill();
     later.waitForFinished(5000);
-    EXPECT_EQ(handed, 0);
+
+    // The program runs again.
+    EXPECT_EQ(RunServed({MakeFile("other.KST")}), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame.PendingHandOvers() == 0 && frame.ActiveDocument() &&
+               frame.ActiveDocument()->Caption() == "other.KST";
+    }));
+    std::vector<QString> captions;
+    for (TMDIChild* document : frame.Documents())
+        captions.push_back(document->Caption());
+    EXPECT_EQ(captions, std::vector<QString>{"other.KST"});
 }
 
 } // namespace

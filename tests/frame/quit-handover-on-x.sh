@@ -2,10 +2,13 @@
 # Runs under on-x.sh, with no window manager: later starts meet a running program that is on its
 # way out or stuck. The running program is told to quit (終了) with a changed drawing; while it
 # asks about that drawing, a later start with a drawing is not handed to it but waits, and says so
-# on its error output. Answered いいえ, the program ends and the later start shows its drawing as
-# the program. That program is then stopped (it holds its lock and its socket and answers
-# nothing): a later start with a drawing says in a box that the program cannot start and ends
-# with a failure status once the box is answered. Pictures go to the artifacts folder.
+# on its error output, and keeps waiting while the question stands three times as long as it waits
+# for a program it cannot reach (KS_UNREACHABLE_MS shortens that wait for the test). Answered
+# いいえ, the program ends and the later start shows its drawing as the program. That program is
+# then stopped (it holds its lock and its socket and answers nothing): a later start with a
+# drawing says in a box that the program cannot start and ends with a failure status once the box
+# is answered. Let run again, the program never opens that drawing, while it opens one handed over
+# after. Pictures go to the artifacts folder.
 # Usage: quit-handover-on-x.sh program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
@@ -37,26 +40,25 @@ cd "$data"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# A line drawn by the line command and two clicks changes the drawing.
-menu=$(open_menu "$frame" alt+a)
-xdotool key --clearmodifiers Return
-wait_unmapped "$menu"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
-xdotool mousemove --sync "$x1" "$y1"
-xdotool click 1
-xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
-xdotool mousemove --sync "$((x1 + 200))" "$((y1 - 100))"
-xdotool click 1
+draw_a_line "$frame"
 
 # 終了 from the file menu: the program asks whether to save the changed drawing.
 menu=$(open_menu "$frame" alt+f)
 xdotool key --clearmodifiers x
 question=$(wait_window '^情報$')
-"$program" "$data/plan.KST" 2>"$data/later-errors" &
+unreachable_ms=2000
+KS_UNREACHABLE_MS=$unreachable_ms "$program" "$data/plan.KST" 2>"$data/later-errors" &
 later=$!
 wait_text "$data/later-errors" "waiting for it to end" "$later"
 "$grab" "$artifacts/quit-handover-1-asked.png"
+asked=$(date +%s%N)
+while (($(date +%s%N) - asked < 3 * unreachable_ms * 1000000)); do
+    if ! kill -0 "$later" 2>/dev/null || grep -q "does not answer" "$data/later-errors"; then
+        fail "the later start gave up while the question stood: $(cat "$data/later-errors")"
+    fi
+    sleep 0.1
+done
+"$grab" "$artifacts/quit-handover-1-still-asked.png"
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 wait_focus "$question"
 xdotool key --clearmodifiers alt+n
@@ -84,3 +86,23 @@ kill -CONT "$pid"
 stopped=
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "a later start that got no answer said so in a box and failed"
+
+# Running again, the program takes a later start's drawing; the one of the start that failed it
+# never opens: its drawings are closed one by one (閉じる), and none of them is that one.
+"$program" "$data/third.KST" || fail "the start after the stopped program failed"
+frame=$(wait_window 'Korvel Shaper - \[third.KST\]')
+title=$(xdotool getwindowname "$frame")
+while [[ "$title" == *"["* ]]; do
+    [[ "$title" != *"[other.KST]"* ]] || fail "the drawing of the start that was told it failed opened"
+    menu=$(open_menu "$frame" alt+f)
+    xdotool key --clearmodifiers c
+    wait_unmapped "$menu"
+    while [ "$(xdotool getwindowname "$frame")" = "$title" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        in_time || fail "閉じる left \"$title\""
+        sleep 0.1
+    done
+    title=$(xdotool getwindowname "$frame")
+done
+"$grab" "$artifacts/quit-handover-4-not-opened.png"
+echo "the drawing of the start that failed never opened"

@@ -23,7 +23,6 @@ fail() {
     exit 1
 }
 
-lock="$XDG_DATA_HOME/KorvelShaper/KsOnMirokatel.lock"
 work="$data/work"
 mkdir -p "$work"
 names=()
@@ -47,18 +46,6 @@ for run in $(seq "$runs"); do
     keys_to "$frame" alt+f
     xdotool key --clearmodifiers x
     # The program ends by itself; one that hangs fails at the test's deadline.
-    while kill -0 "$pid" 2>/dev/null; do
-        in_time || fail "run $run: the program did not end after 終了"
-        sleep 0.1
-    done
-    status=0
-    wait "$pid" || status=$?
-    pid=
-    if grep -q "ERROR: \|pure virtual\|runtime error" "$data/stderr"; then
-        cat "$data/stderr" >&2
-        fail "run $run: the program reported a fault at its end"
-    fi
-    [ "$status" = 0 ] || fail "run $run: exit status $status"
-    [ ! -e "$lock" ] || fail "run $run: the lock file was left"
+    wait_clean_end "$data/stderr" "run $run, 終了"
 done
 echo "switch and quit: $runs of $runs runs ended cleanly"

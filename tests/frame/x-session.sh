@@ -211,3 +211,36 @@ save_over() {
     done
     sleep 0.5
 }
+
+# A line drawn in the frame's drawing by the line command (作図 → its first item) and two clicks
+# about the drawing's middle: the drawing is changed.
+draw_a_line() {
+    local window="$1" menu x1 y1 X Y WIDTH HEIGHT SCREEN
+    menu=$(open_menu "$window" alt+a)
+    xdotool key --clearmodifiers Return
+    wait_unmapped "$menu"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    x1=$((X + WIDTH / 2 - 100)) y1=$((Y + HEIGHT / 2 + 50))
+    click_at 1 "$x1" "$y1"
+    xdotool mousemove --sync "$((x1 + 100))" "$((y1 - 50))"
+    click_at 1 "$((x1 + 200))" "$((y1 - 100))"
+}
+
+# Waits until the program ($pid) has ended by itself, and fails unless it ended cleanly: status 0,
+# no sanitizer report in its error output (the file given), no lock file left. `what` names the
+# run in a failure.
+wait_clean_end() {
+    local errors="$1" what="$2" status=0
+    while kill -0 "$pid" 2>/dev/null; do
+        in_time || fail "$what: the program did not end"
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    pid=
+    if grep -q "ERROR: \|pure virtual\|runtime error" "$errors"; then
+        cat "$errors" >&2
+        fail "$what: the program reported a fault at its end"
+    fi
+    ((status == 0)) || fail "$what: exit status $status"
+    [ ! -e "$XDG_DATA_HOME/KorvelShaper/KsOnMirokatel.lock" ] || fail "$what: the lock file was left"
+}

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLockFile>
@@ -37,21 +38,22 @@ class SingleInstanceTest : public ::testing::Test {
 
     // A later start on a thread of its own (where it lives, and listens when it comes to run as
     // the program) while this thread serves the primary's events; `step` runs between the rounds
-    // of serving (the primary may go away in it).
+    // of serving (the primary may go away in it). The start gives up after goneMs of silence.
     struct TLaterStart {
-        TSingleInstance::THandOverResult Result;
+        TSingleInstance::THandOver Result = TSingleInstance::THandOver::NoAnswer;
         bool TurnedAway = false; // told so at least once
         bool Listening = false;  // at its end
     };
     static TLaterStart HandOverServed(const std::vector<std::string>& paths, bool raise,
-                                      const std::function<void(bool turnedAway)>& step = {}) {
+                                      const std::function<void(bool turnedAway)>& step = {},
+                                      int goneMs = 60000) {
         std::atomic<bool> done = false, turnedAway = false;
         TLaterStart later;
         const std::unique_ptr<QThread> client(QThread::create([&] {
             TSingleInstance secondary("KsTest");
             EXPECT_EQ(secondary.Start(), TSingleInstance::TRole::Secondary);
             secondary.OnTurnedAway = [&] { turnedAway = true; };
-            later.Result = secondary.HandOver(paths, raise, 5000, 60000);
+            later.Result = secondary.HandOver(paths, raise, 5000, goneMs);
             later.Listening = secondary.Listening();
             done = true;
         }));
@@ -65,9 +67,8 @@ class SingleInstanceTest : public ::testing::Test {
         later.TurnedAway = turnedAway;
         return later;
     }
-    static bool Delivered(const TLaterStart& later, size_t paths) {
-        return later.Result.Outcome == TSingleInstance::THandOver::Delivered &&
-               later.Result.Delivered == paths && !later.TurnedAway;
+    static bool Delivered(const TLaterStart& later) {
+        return later.Result == TSingleInstance::THandOver::Delivered && !later.TurnedAway;
     }
 
     QTemporaryDir folder_;
@@ -145,7 +146,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverEachPathInOrderThenRaises) {
 
     const std::string blank = "/tmp/my plan.KST";
     const std::string japanese = "/tmp/\x90\x7d\x96\xca.jwc"; // CP932 bytes pass unchanged
-    ASSERT_TRUE(Delivered(HandOverServed({blank, japanese}, true), 2));
+    ASSERT_TRUE(Delivered(HandOverServed({blank, japanese}, true)));
     EXPECT_EQ(received, (std::vector<std::string>{blank, japanese}));
     EXPECT_EQ(raises, 1);
 }
@@ -156,7 +157,7 @@ TEST_F(SingleInstanceTest, NothingToSendStillRaisesWhenAsked) {
     int paths = 0, raises = 0;
     primary.OnPath = [&](const std::string&) { ++paths; };
     primary.OnRaise = [&] { ++raises; };
-    ASSERT_TRUE(Delivered(HandOverServed({}, true), 0));
+    ASSERT_TRUE(Delivered(HandOverServed({}, true)));
     EXPECT_EQ(paths, 0);
     EXPECT_EQ(raises, 1);
 }
@@ -180,44 +181,42 @@ TEST_F(SingleInstanceTest, LeftoverSocketOfACrashedRunIsRemoved) {
 // A program gone by the time a later start hands over leaves that start to run as the program.
 TEST_F(SingleInstanceTest, HandOverWithoutARunningProgramRunsAsTheProgram) {
     TSingleInstance lonely("KsTest");
-    const TSingleInstance::THandOverResult result = lonely.HandOver({"/tmp/a.KST"}, true, 300, 300);
-    EXPECT_EQ(result.Outcome, TSingleInstance::THandOver::Primary);
-    EXPECT_EQ(result.Delivered, 0u);
+    EXPECT_EQ(lonely.HandOver({"/tmp/a.KST"}, true, 300, 300), TSingleInstance::THandOver::Primary);
     EXPECT_TRUE(lonely.Listening());
     TSingleInstance later("KsTest");
     EXPECT_EQ(later.Start(), TSingleInstance::TRole::Secondary);
 }
 
-// A program that has begun to quit takes nothing: a later start waits, is told it was turned away,
-// and runs as the program once the quitting one has ended, with the paths not yet taken. The quit
-// may begin before the later start comes, or between two of its paths (the connection already
-// made is answered with a refusal).
+// A program that has begun to quit takes nothing: a later start is told it was turned away, waits,
+// and runs as the program once the quitting one has ended, with all its paths. The quit may end at
+// once, or ask its user for far longer than the later start waits for a program that says
+// nothing: answering every try with a refusal, it is waited for all that time.
 TEST_F(SingleInstanceTest, AQuittingProgramIsHandedNothingAndTheLaterStartRunsAfterIt) {
-    const std::vector<std::string> paths = {"/tmp/a.KST", "/tmp/b.KST"};
-    for (const size_t quitAfter : {size_t(0), size_t(1)}) {
-        SCOPED_TRACE(quitAfter);
+    constexpr int goneMs = 300;
+    for (const bool pastTheLimit : {false, true}) {
+        SCOPED_TRACE(pastTheLimit ? "the quit stands past the limit" : "the quit ends at once");
         auto primary = std::make_unique<TSingleInstance>("KsTest");
         ASSERT_EQ(primary->Start(), TSingleInstance::TRole::Primary);
-        std::vector<std::string> received;
-        int raises = 0;
-        primary->OnPath = [&](const std::string& path) {
-            received.push_back(path);
-            if (received.size() == quitAfter) primary->TakeHandOvers(false);
-        };
-        primary->OnRaise = [&] { ++raises; };
-        if (quitAfter == 0) primary->TakeHandOvers(false);
+        int messages = 0;
+        primary->OnPath = [&](const std::string&) { ++messages; };
+        primary->OnRaise = [&] { ++messages; };
+        primary->TakeHandOvers(false);
 
-        const TLaterStart later = HandOverServed(paths, true, [&](bool turnedAway) {
-            // The quitting program ends once the later start has been turned away.
-            if (turnedAway) primary.reset();
-        });
-        EXPECT_EQ(later.Result.Outcome, TSingleInstance::THandOver::Primary);
-        EXPECT_EQ(later.Result.Delivered, quitAfter);
+        QElapsedTimer asking;
+        const TLaterStart later = HandOverServed(
+            {"/tmp/a.KST", "/tmp/b.KST"}, true,
+            [&](bool turnedAway) {
+                // The quitting program ends once the later start has been turned away, and here
+                // after its question stood three times the later start's limit.
+                if (!turnedAway || !primary) return;
+                if (!asking.isValid()) asking.start();
+                if (!pastTheLimit || asking.elapsed() > 3 * goneMs) primary.reset();
+            },
+            goneMs);
+        EXPECT_EQ(later.Result, TSingleInstance::THandOver::Primary);
         EXPECT_TRUE(later.TurnedAway);
         EXPECT_TRUE(later.Listening);
-        EXPECT_EQ(received, std::vector<std::string>(paths.begin(),
-                                                     paths.begin() + std::ptrdiff_t(quitAfter)));
-        EXPECT_EQ(raises, 0);
+        EXPECT_EQ(messages, 0);
     }
 }
 
@@ -228,32 +227,66 @@ TEST_F(SingleInstanceTest, AQuitCalledOffTakesHandOversAgain) {
     std::vector<std::string> received;
     primary.OnPath = [&](const std::string& path) { received.push_back(path); };
     primary.TakeHandOvers(false);
-    EXPECT_FALSE(primary.Listening());
+    EXPECT_FALSE(primary.TakingHandOvers());
     primary.TakeHandOvers(true);
-    EXPECT_TRUE(primary.Listening());
-    EXPECT_TRUE(Delivered(HandOverServed({"/tmp/a.KST"}, false), 1));
+    EXPECT_TRUE(primary.TakingHandOvers());
+    EXPECT_TRUE(Delivered(HandOverServed({"/tmp/a.KST"}, false)));
     EXPECT_EQ(received, std::vector<std::string>{"/tmp/a.KST"});
 }
 
 // A running program that holds the lock and never answers (stuck, here: its events are never
-// served), and one that neither listens nor ends: the later start gives up within its bounds.
+// served), one that quits and is stuck so, and one that holds the lock and never listens: the
+// later start gives up within its bounds.
 TEST_F(SingleInstanceTest, ARunningProgramThatDoesNotAnswerIsGivenUpOn) {
-    for (const bool listening : {true, false}) {
-        SCOPED_TRACE(listening);
+    const struct {
+        const char* Name;
+        bool Listening, Quitting;
+    } cases[] = {
+        {"stuck", true, false},
+        {"stuck in its quit", true, true},
+        {"never listening", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TSingleInstance primary("KsTest");
-        ASSERT_EQ(primary.Start(), TSingleInstance::TRole::Primary);
+        // Only the lock, for a program that never listens.
+        QLockFile lock(primary.LockFileName());
+        if (c.Listening)
+            ASSERT_EQ(primary.Start(), TSingleInstance::TRole::Primary);
+        else
+            ASSERT_TRUE(lock.tryLock(0));
         int messages = 0;
         primary.OnPath = [&](const std::string&) { ++messages; };
-        if (!listening) primary.TakeHandOvers(false);
+        if (c.Quitting) primary.TakeHandOvers(false);
         TSingleInstance secondary("KsTest");
         ASSERT_EQ(secondary.Start(), TSingleInstance::TRole::Secondary);
-        const TSingleInstance::THandOverResult result =
-            secondary.HandOver({"/tmp/a.KST"}, true, 300, 300);
-        EXPECT_EQ(result.Outcome, TSingleInstance::THandOver::NoAnswer);
-        EXPECT_EQ(result.Delivered, 0u);
+        EXPECT_EQ(secondary.HandOver({"/tmp/a.KST"}, true, 300, 300),
+                  TSingleInstance::THandOver::NoAnswer);
         EXPECT_FALSE(secondary.Listening());
         EXPECT_EQ(messages, 0);
     }
+}
+
+// A later start that gave up on a stuck program was told its drawing does not open: when the
+// program runs again, it reads what that start had sent and opens none of it, while a later
+// start's drawing then opens.
+TEST_F(SingleInstanceTest, WhatAStartThatGaveUpHadSentIsNeverTaken) {
+    TSingleInstance primary("KsTest");
+    ASSERT_EQ(primary.Start(), TSingleInstance::TRole::Primary);
+    std::vector<std::string> received;
+    int raises = 0;
+    primary.OnPath = [&](const std::string& path) { received.push_back(path); };
+    primary.OnRaise = [&] { ++raises; };
+    {
+        TSingleInstance gaveUp("KsTest");
+        ASSERT_EQ(gaveUp.Start(), TSingleInstance::TRole::Secondary);
+        ASSERT_EQ(gaveUp.HandOver({"/tmp/a.KST"}, true, 300, 300),
+                  TSingleInstance::THandOver::NoAnswer);
+    }
+    // The program runs again.
+    EXPECT_TRUE(Delivered(HandOverServed({"/tmp/b.KST"}, true)));
+    EXPECT_EQ(received, std::vector<std::string>{"/tmp/b.KST"});
+    EXPECT_EQ(raises, 1);
 }
 
 TEST_F(SingleInstanceTest, PrimaryEndReleasesTheLock) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QMessageBox;
@@ -46,6 +47,16 @@ class TScriptedQuestions : public TUserQuestions {
   private:
     int NextAnswer();
     TUserQuestionsInstaller installer_;
+};
+
+// The scripted questions, with `During` run while the first Yes/No/Cancel question is asked: what
+// happens while a question stands (a later start, a close request).
+struct TQuestionsWithAHook : TScriptedQuestions {
+    std::function<void()> During;
+    int AskYesNoCancel(const QString& caption, const QString& text, TMessageKind kind) override {
+        if (const std::function<void()> during = std::exchange(During, nullptr)) during();
+        return TScriptedQuestions::AskYesNoCancel(caption, text, kind);
+    }
 };
 
 // Runs `action` with the program's own message boxes in place of the scripted ones: the first box
