@@ -1731,7 +1731,9 @@ TEST_F(FileCommandsTest, TheBoxOfTheCopiesSaysWhatTheDrawingHolds) {
         TMDIChild* opened = frame.OpenDocumentFile(plan);
         ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
         const QString text = questions.Shown[0].text;
-        EXPECT_EQ(text.section('\n', 1, int(c.state.count('\n')) + 1), c.state) << c.name;
+        EXPECT_EQ(text.section('\n', 1, int(c.state.count('\n')) + 1).toStdString(),
+                  c.state.toStdString())
+            << c.name;
         EXPECT_EQ(questions.Shown[0].type, c.type) << c.name;
         EXPECT_EQ(questions.Shown[0].defaultAnswer, c.defaultAnswer) << c.name;
         EXPECT_EQ(questions.Shown.size(), 1u) << c.name;
@@ -1760,7 +1762,7 @@ TEST_F(FileCommandsTest, TwoKilledSavesSayTheSameOfTheSameDrawing) {
     const auto stateShown = [&] {
         const QString text = questions.Shown.empty() ? QString() : questions.Shown[0].text;
         const qsizetype start = text.indexOf('\n') + 1;
-        return text.mid(start, text.indexOf("\n\n") - start);
+        return text.mid(start, text.indexOf("\n\n") - start).toStdString();
     };
     questions.Answers = {mrYes, mrYes}; // the second's old drawing back, its copies removed
     TMDIChild* opened = frame.OpenDocumentFile(plan);
