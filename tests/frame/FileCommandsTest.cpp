@@ -64,6 +64,15 @@ bool SetFileTime(const QString& path, const QDateTime& time) {
            file.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
+// Opens the test's folder and the program folder to other users (a temporary folder is its
+// maker's alone), as a colleague's save and another user's open need; true when done.
+bool LetOtherUsersIn(const QTemporaryDir& folder) {
+    bool done = true;
+    for (const QString& open : {folder.path(), ProgramFolderPath()})
+        done = ::chmod(QFile::encodeName(open).constData(), 0755) == 0 && done;
+    return done;
+}
+
 std::vector<QString> Captions(const TKsMainForm& frame) {
     std::vector<QString> captions;
     for (TMDIChild* document : frame.Documents())
@@ -790,8 +799,7 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         if (c.byColleague) {
             ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0) << c.name;
             ASSERT_EQ(::chmod(plan.c_str(), 0660), 0) << c.name;
-            for (const QString& open : {folder.path(), ProgramFolderPath()})
-                ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
+            ASSERT_TRUE(LetOtherUsersIn(folder)) << c.name;
             ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
             ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
             ids << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
@@ -1020,8 +1028,7 @@ QStringList MakeColleaguesDrawing(const QTemporaryDir& folder, const std::string
     const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
     EXPECT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0);
     EXPECT_EQ(::chmod(plan.c_str(), 0666), 0);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        EXPECT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    EXPECT_TRUE(LetOtherUsersIn(folder));
     EXPECT_TRUE(QDir().mkpath(copiesFolder));
     EXPECT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
     return {QString::number(kSaver), QString::number(kSaver), QString::number(kUsers)};
@@ -1563,8 +1570,7 @@ TEST_F(FileCommandsTest, CopiesAnsweredForInAStickyFolderWhereTheMarkFailsAreAsk
         {"removed", mrYes, "残っているファイルを削除できませんでした。"},
     };
     const TUmaskGuard umask(022);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;
@@ -1626,8 +1632,7 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
     };
     constexpr uid_t kSomeone = 65534;
     const TUmaskGuard umask(022);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;
@@ -1803,8 +1808,7 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         {"a copy the owner may not read", mrYes, true},
     };
     const TUmaskGuard umask(022);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;
