@@ -1101,8 +1101,8 @@ struct TLeftLook {
     }
     const TLeftSet* Set;
     bool WithNew;
-    struct stat OldStatus {
-    }, NewStatus{};
+    struct stat OldStatus = {};
+    struct stat NewStatus = {};
     TContent Old, New;
     std::pair<time_t, long> Ran;
 };
