@@ -1664,7 +1664,7 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
             ASSERT_TRUE(QDir().rename(planFolder + "-away", planFolder)) << c.name;
         } else if (c.road == TRoad::FolderUnreadable) {
             const QByteArray shut = QFile::encodeName(planFolder);
-            ASSERT_EQ(::chmod(shut.constData(), 0700), 0) << c.name;
+            ASSERT_EQ(::chmod(shut.constData(), 0), 0) << c.name;
             {
                 const TFileUserGuard someone(kSomeone, kSomeone);
                 EXPECT_FALSE(open()) << c.name;
