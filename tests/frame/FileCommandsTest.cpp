@@ -1663,13 +1663,17 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
             EXPECT_FALSE(open()) << c.name;
             ASSERT_TRUE(QDir().rename(planFolder + "-away", planFolder)) << c.name;
         } else if (c.road == TRoad::FolderUnreadable) {
+            // Shut to the user the open runs as, whose own the program's folder of copies is.
             const QByteArray shut = QFile::encodeName(planFolder);
+            const QByteArray copies = QFile::encodeName(QFileInfo(index).path());
             ASSERT_EQ(::chmod(shut.constData(), 0), 0) << c.name;
+            ASSERT_EQ(::chmod(copies.constData(), 0777), 0) << c.name;
             {
                 const TFileUserGuard someone(kSomeone, kSomeone);
                 EXPECT_FALSE(open()) << c.name;
             }
             ASSERT_EQ(::chmod(shut.constData(), 0755), 0) << c.name;
+            ASSERT_EQ(::chmod(copies.constData(), 0755), 0) << c.name;
         } else {
             ASSERT_TRUE(QFile::remove(left.Record)) << c.name;
             EXPECT_FALSE(open()) << c.name;
