@@ -425,28 +425,73 @@ QString CopyTimeText(time_t time) {
     return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
 }
 
+// Each copy with its time and where it is.
+QString CopiesListText(const TInPlaceCopies& copies) {
+    QString text = QStringLiteral("保存前の図面（%1）\n[ %2 ]")
+                       .arg(CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
+    if (!copies.NewBytes.empty())
+        text += QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]")
+                    .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
+    return text;
+}
+
+// What the file holds now, beside what the copies hold: a later save, whole; the old bytes, which
+// are whole unless the save before was killed too; or neither (what the kill left half written,
+// or what another program wrote), which may be broken.
+QString LeftFileStateText(const TInPlaceCopies& copies) {
+    QString state;
+    if (copies.FileSavedLater)
+        state = QStringLiteral("図面は、途中で終わった保存の後に最後まで保存されたもので、壊れて"
+                               "いません。残っている図面は、どちらもそれより前のものです。");
+    else if (copies.FileUntouched)
+        state = copies.OldMayBeBroken ? QStringLiteral("図面は保存前の図面のままです。")
+                                      : QStringLiteral("図面は保存前のままで、壊れていません。");
+    else if (copies.NewBytes.empty())
+        state = QStringLiteral("図面は保存前の図面と違っていて（途中まで書かれたままなど）、"
+                               "壊れているおそれがあります。");
+    else
+        state = QStringLiteral("図面は保存前の図面とも保存しようとした図面とも違っていて（途中まで"
+                               "書かれたままなど）、壊れているおそれがあります。");
+    if (copies.OldMayBeBroken)
+        state += QStringLiteral("\n保存前の図面は、その前の上書き保存も途中で終わっていたため、"
+                                "壊れているおそれがあります。");
+    if (copies.FileUntouched)
+        state +=
+            QStringLiteral("\n途中で終わった保存の図面は「保存しようとした図面」に残っています。");
+    return state;
+}
+
 // The question of the copies a save left of the file at path when it ended while writing the
-// file in place: whether the file may be broken (not where the save ended before it wrote into
-// it), when the file and each copy were written, where the copies are, and what each answer
-// does. Return gives the answer that writes nothing.
+// file in place: what the file holds now, when the file and each copy were written, where the
+// copies are, and what each answer does. Return gives the answer that writes nothing.
 QString LeftCopiesText(std::string_view path, const TInPlaceCopies& copies) {
-    const QString state = copies.FileUntouched
-                              ? QStringLiteral("図面は保存前のままで、壊れていません。\n"
-                                               "途中で終わった保存の図面は「保存しようとした図面」"
-                                               "に残っています。")
-                              : QStringLiteral("図面が壊れているおそれがあります。");
     QString text = QStringLiteral("%1 の上書き保存が途中で終わっています。\n%2\n\n"
-                                  "図面（%3）\n[ %1 ]\n保存前の図面（%4）\n[ %5 ]")
-                       .arg(PathText(path), state, CopyTimeText(copies.FileTime),
-                            CopyTimeText(copies.OldTime), PathText(copies.OldBytes));
+                                  "図面（%3）\n[ %1 ]\n%4\n\n")
+                       .arg(PathText(path), LeftFileStateText(copies),
+                            CopyTimeText(copies.FileTime), CopiesListText(copies));
+    if (copies.FileSavedLater)
+        text += QStringLiteral("書き戻すと、後から保存された今の図面は上書きされます。\n");
     if (copies.NewBytes.empty())
-        return text + QStringLiteral("\n\n「はい」で保存前の図面を書き戻してから開きます。\n"
+        return text + QStringLiteral("「はい」で保存前の図面を書き戻してから開きます。\n"
                                      "「いいえ」では何もせずに開きます。");
     return text +
-           QStringLiteral("\n保存しようとした図面（%1）\n[ %2 ]\n\n"
-                          "「はい」で保存前の図面を、「いいえ」で保存しようとした図面を書き戻して"
-                          "から開きます。\n「キャンセル」では何もせずに開きます。")
-               .arg(CopyTimeText(copies.NewTime), PathText(copies.NewBytes));
+           QStringLiteral("「はい」で保存前の図面を、「いいえ」で保存しようとした図面を"
+                          "書き戻してから開きます。\n「キャンセル」では何もせずに開きます。");
+}
+
+// Copies recorded for the file's number on a file system that cannot tell whether they are this
+// file's or those of a removed file whose number it took: named, so that the user can find them,
+// and left where they are.
+QString UnconfirmedCopiesText(std::string_view path, const std::vector<TInPlaceCopies>& left) {
+    QString text =
+        QStringLiteral("%1 について、上書き保存が途中で終わったときの図面が残っています。\n"
+                       "このファイルシステムでは、それがこの図面のものか、削除された別の図面の"
+                       "ものかを確かめられないため、書き戻しには使いません。")
+            .arg(PathText(path));
+    for (const TInPlaceCopies& copies : left)
+        text += "\n\n" + CopiesListText(copies);
+    return text + QStringLiteral("\n\n中身を確かめるには、図面と同じ拡張子の名前でコピーしてから"
+                                 "開いてください。不要なら削除してください。");
 }
 
 QString CopyNamesText(const TInPlaceCopies& copies) {
@@ -484,28 +529,39 @@ QString CopyUnreadText(const std::string& path, const std::string& copy, int err
 // each open asks again, whatever was written into the file meanwhile, so that the only whole
 // drawing is never lost. Kept after one went back, they are asked of no more, and the next save
 // of the file removes them. Copies whose save the file holds whole are no news, and go without a
-// question.
+// question. Copies that cannot be told to be the file's (a file system without birth times nor
+// generations) are never put back into it: they are only named, where they stay.
 void OfferLeftCopies(const std::string& path) {
-    std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path);
-    std::erase_if(left, [](const TInPlaceCopies& copies) {
+    std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path), unconfirmed;
+    std::erase_if(left, [&unconfirmed](const TInPlaceCopies& copies) {
+        if (copies.Unconfirmed) {
+            unconfirmed.push_back(copies);
+            return true;
+        }
         if (copies.Answered) return true;
         if (copies.Stale) RemoveLeftCopies(copies);
         return copies.Stale;
     });
+    if (!unconfirmed.empty())
+        UserQuestions().ShowMessage("警告", UnconfirmedCopiesText(path, unconfirmed),
+                                    TMessageKind::Warning);
     if (left.empty()) return;
     const TInPlaceCopies& copies = left.front();
     const std::string chosen = ChooseCopyToPutBack(path, copies);
     if (chosen.empty()) return;
-    const TPutBack back = PutBackCopy(chosen, path);
+    const TPutBack back =
+        PutBackCopy(chosen, path, chosen == copies.NewBytes || !copies.OldMayBeBroken);
     if (back.Error != 0) {
         ShowError(back.ReadingCopy ? CopyUnreadText(path, chosen, back.Error)
                                    : SaveFailedText(path, ErrorText(back.Error)));
         return;
     }
-    if (UserQuestions().AskYesNo("確認",
-                                 "図面を書き戻しました。\n残っている次のファイルを削除しますか？" +
-                                     CopyNamesText(copies),
-                                 TMessageKind::Confirmation) == mrYes)
+    // A removal cannot be undone: Return keeps them.
+    if (UserQuestions().AskWithDefault(
+            "確認",
+            "図面を書き戻しました。\n残っている次のファイルを削除しますか？" +
+                CopyNamesText(copies),
+            TMessageKind::Confirmation, false, mrNo) == mrYes)
         RemoveLeftCopies(copies);
     else if (const int error = KeepInPlaceCopies(copies, path))
         ShowError("残っている次のファイルを残したことを記録できませんでした。" +

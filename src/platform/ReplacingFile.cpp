@@ -10,6 +10,8 @@
 #include "platform/PathForm.h"
 #include "platform/ProgramFolder.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -20,9 +22,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -86,10 +90,28 @@ std::string TemporaryStem(std::string_view fileName) {
     return ".ks" + NameHash(fileName);
 }
 
+// The process id of a writer's mark "PID_N.HOST" that ends the name of what it writes, or 0 for
+// none; host, when given, is set to its HOST (see HostTag). Marks before the host were "PID_N".
+pid_t WriterOf(std::string_view mark, std::string_view* host = nullptr) {
+    const size_t underscore = mark.find('_');
+    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9) return 0;
+    std::string_view counter = mark.substr(underscore + 1), tag;
+    const size_t dot = counter.find('.');
+    if (dot != std::string_view::npos)
+        tag = counter.substr(dot + 1), counter = counter.substr(0, dot);
+    const auto digits = [](std::string_view s, std::string_view of) {
+        return !s.empty() && s.find_first_not_of(of) == std::string_view::npos;
+    };
+    if (!digits(mark.substr(0, underscore), "0123456789") || !digits(counter, "0123456789") ||
+        (dot != std::string_view::npos && (tag.size() != 8 || !digits(tag, "0123456789abcdef"))))
+        return 0;
+    if (host) *host = tag;
+    return pid_t(std::stol(std::string(mark.substr(0, underscore))));
+}
+
 // The process id of a temporary's name "STEM.~PID_N.HOST" when its STEM is that of fileName
-// (any, when empty), or 0 for any other name; host, when given, is set to its HOST (see
-// HostTag). Writers before the host named a temporary "STEM.~PID_N", and before the stem
-// "NAME.~PID_N", with the file's own name; those are recognised too, with no host.
+// (any, when empty), or 0 for any other name; host as WriterOf sets it. Writers before the stem
+// named a temporary "NAME.~PID_N", with the file's own name; those are recognised too.
 pid_t TemporaryOwner(std::string_view name, std::string_view fileName,
                      std::string_view* host = nullptr) {
     const size_t mark = name.rfind(".~");
@@ -97,21 +119,7 @@ pid_t TemporaryOwner(std::string_view name, std::string_view fileName,
     if (!fileName.empty() && name.substr(0, mark) != fileName &&
         name.substr(0, mark) != TemporaryStem(fileName))
         return 0;
-    const std::string_view rest = name.substr(mark + 2);
-    const size_t underscore = rest.find('_');
-    if (underscore == std::string_view::npos || underscore == 0 || underscore > 9) return 0;
-    std::string_view counter = rest.substr(underscore + 1), tag;
-    const size_t dot = counter.find('.');
-    if (dot != std::string_view::npos)
-        tag = counter.substr(dot + 1), counter = counter.substr(0, dot);
-    const auto digits = [](std::string_view s, std::string_view of) {
-        return !s.empty() && s.find_first_not_of(of) == std::string_view::npos;
-    };
-    if (!digits(rest.substr(0, underscore), "0123456789") || !digits(counter, "0123456789") ||
-        (dot != std::string_view::npos && (tag.size() != 8 || !digits(tag, "0123456789abcdef"))))
-        return 0;
-    if (host) *host = tag;
-    return pid_t(std::stol(std::string(rest.substr(0, underscore))));
+    return WriterOf(name.substr(mark + 2), host);
 }
 
 // True while a process of that id runs (one of another user's too, which refuses the signal).
@@ -232,21 +240,30 @@ int RemoveStaleIn(const std::string& folder, std::string_view fileName) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         // A copy of the old bytes is recorded once it is whole: one without its record was cut
-        // short by its process's end, while the file was still whole. So was a record's draft.
-        const std::string_view suffix = name.ends_with(kOldCopySuffix)       ? kOldCopySuffix
-                                        : name.ends_with(kRecordDraftSuffix) ? kRecordDraftSuffix
-                                                                             : "";
-        const std::string stem = WithoutSuffix(name, suffix);
+        // short by its process's end, while the file was still whole. So was a record's draft,
+        // "STEM.~PID_N.HOST.file~WRITER", of its writer's end: any process that marks or moves
+        // the record writes one, marked "PID_N.HOST" as a temporary is (earlier drafts had no
+        // mark, and were their saver's).
+        const size_t draftAt = name.rfind(kRecordDraftSuffix);
+        const bool draft = draftAt != std::string_view::npos;
+        const size_t stemEnd = draft ? draftAt
+                               : name.ends_with(kOldCopySuffix)
+                                   ? name.size() - std::strlen(kOldCopySuffix)
+                                   : name.size();
+        const std::string_view stem = name.substr(0, stemEnd);
         std::string_view host;
-        const pid_t owner = TemporaryOwner(stem, fileName, &host);
+        pid_t owner = TemporaryOwner(stem, fileName, &host);
+        const std::string_view writer =
+            draft ? name.substr(draftAt + std::strlen(kRecordDraftSuffix)) : "";
+        if (owner > 0 && !writer.empty()) owner = WriterOf(writer, &host);
         if (owner <= 0 || (!host.empty() && host != HostTag()) || owner == ::getpid() ||
             ProcessRuns(owner))
             continue;
-        const std::string base = (folder.empty() ? std::string() : folder + "/") + stem;
+        const std::string at = folder.empty() ? std::string() : folder + "/";
         // The copies of an in-place save killed while it overwrote the file stay with their
         // record: the file may hold neither the old bytes nor the new ones whole.
-        if (suffix != kRecordDraftSuffix && NameExists(base + kRecordSuffix)) continue;
-        const std::string path = base + std::string(suffix);
+        if (!draft && NameExists(at + std::string(stem) + kRecordSuffix)) continue;
+        const std::string path = at + std::string(name);
         if (IsRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(dir);
@@ -523,55 +540,88 @@ void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     keptOriginals.erase(kept);
 }
 
-// Which file copies belong to: its device and inode, whatever name it is given later, and when
-// it was made, where the file system tells it, which a file that later takes up its inode number
-// (once it is removed) does not share.
+// Which file copies belong to: its device and inode, whatever name it is given later, and what
+// a file that later takes up its inode number (once it is removed) does not share: when it was
+// made, and the inode's generation number, where the file system tells them.
 struct TFileId {
     dev_t Device = 0;
     ino_t Inode = 0;
-    std::string Born; // "SECONDS.NANOSECONDS", empty where not known
-    bool Names(const TFileId& file) const {
-        return Device == file.Device && Inode == file.Inode &&
-               (Born.empty() || file.Born.empty() || Born == file.Born);
-    }
+    std::string Born;       // "SECONDS.NANOSECONDS", empty where not known
+    std::string Generation; // empty where not known
 };
+
+// Whether a record's file is the file: a file system that tells neither when a file was made
+// nor its generation (an ext4 of small inodes tells the generation only; a share, often
+// neither) leaves a file on the same number that cannot be told from the record's own.
+enum class TSameFile { Yes, No, CannotTell };
+
+TSameFile SameFile(const TFileId& recorded, const TFileId& file) {
+    if (recorded.Device != file.Device || recorded.Inode != file.Inode) return TSameFile::No;
+    bool told = false;
+    for (const auto field : {&TFileId::Born, &TFileId::Generation}) {
+        if ((recorded.*field).empty() || (file.*field).empty()) continue;
+        if (recorded.*field != file.*field) return TSameFile::No;
+        told = true;
+    }
+    return told ? TSameFile::Yes : TSameFile::CannotTell;
+}
+
+// The generation number of the open file fd, empty where its file system does not give it.
+std::string GenerationOf(int fd) {
+    int generation = 0;
+    return ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0
+               ? std::to_string(static_cast<unsigned>(generation))
+               : std::string();
+}
 
 // The identity of the file name (links followed), or of the open file fd when fd >= 0.
 std::optional<TFileId> FileIdOf(const std::string& name, int fd = -1) {
     struct statx status;
+    TFileId id;
     if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : name.c_str(), fd >= 0 ? AT_EMPTY_PATH : 0,
-                STATX_INO | STATX_BTIME, &status) != 0) {
+                STATX_INO | STATX_BTIME, &status) == 0) {
+        id = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, {}, {}};
+        if (status.stx_mask & STATX_BTIME)
+            id.Born = std::to_string(status.stx_btime.tv_sec) + "." +
+                      std::to_string(status.stx_btime.tv_nsec);
+    } else {
         struct stat plain; // a system without statx
         if ((fd >= 0 ? ::fstat(fd, &plain) : ::stat(name.c_str(), &plain)) != 0)
             return std::nullopt;
-        return TFileId{plain.st_dev, plain.st_ino, {}};
+        id = {plain.st_dev, plain.st_ino, {}, {}};
     }
-    TFileId id{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, {}};
-    if (status.stx_mask & STATX_BTIME)
-        id.Born = std::to_string(status.stx_btime.tv_sec) + "." +
-                  std::to_string(status.stx_btime.tv_nsec);
+    // The generation is asked of an open file; one that cannot be opened to read gives none.
+    const int opened =
+        fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened >= 0) id.Generation = GenerationOf(opened);
+    if (opened >= 0 && fd < 0) ::close(opened);
     return id;
 }
 
-// The record of a set of copies: the file they belong to, the saver that left them, and whether
-// the user has answered for them (put one back and kept them).
+// The record of a set of copies: the file they belong to, the saver that left them, whether the
+// user has answered for them (put one back and kept them), and what the file held when a later
+// save of it succeeded ("SIZE DIGEST", see TContent), empty while none has.
 struct TRecord {
     TFileId File;
     TSaver Saver;
     bool Answered = false;
+    std::string Saved;
 };
 
 // Settles what saves killed on the way left of the file target, once a later save of it
 // succeeded; before is the file that save replaced. See the definition.
-void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire);
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire, bool whole);
+// Whether the records of those copies could follow the file to a new inode. See the definition.
+bool LeftRecordsFollow(const std::string& target);
 
 constexpr std::string_view kRecordHeader = "KorvelShaper in-place save copies\n";
 
 std::string RecordText(const TRecord& record) {
     return std::string(kRecordHeader) + "file " + std::to_string(record.File.Device) + " " +
-           std::to_string(record.File.Inode) + "\nborn " + record.File.Born + "\nhost " +
-           record.Saver.Host + "\nboot " + record.Saver.Boot + "\nstarted " + record.Saver.Started +
-           "\n" + (record.Answered ? "answered\n" : "");
+           std::to_string(record.File.Inode) + "\nborn " + record.File.Born + "\ngeneration " +
+           record.File.Generation + "\nhost " + record.Saver.Host + "\nboot " + record.Saver.Boot +
+           "\nstarted " + record.Saver.Started + "\n" + (record.Answered ? "answered\n" : "") +
+           (record.Saved.empty() ? "" : "saved " + record.Saved + "\n");
 }
 
 // The record of that name; nothing for a missing or unreadable one, or one of another form.
@@ -579,10 +629,10 @@ std::string RecordText(const TRecord& record) {
 std::optional<TRecord> ReadRecord(const std::string& name) {
     struct stat status;
     if (::lstat(name.c_str(), &status) != 0) return std::nullopt;
-    if (S_ISLNK(status.st_mode))
-        return ::stat(name.c_str(), &status) == 0
-                   ? std::optional(TRecord{{status.st_dev, status.st_ino, {}}, {}, false})
-                   : std::nullopt;
+    if (S_ISLNK(status.st_mode)) {
+        const std::optional<TFileId> file = FileIdOf(name);
+        return file ? std::optional(TRecord{*file, {}, false, {}}) : std::nullopt;
+    }
     const std::optional<std::string> text = SmallFileText(name);
     if (!text || !text->starts_with(kRecordHeader)) return std::nullopt;
     TRecord record;
@@ -599,6 +649,8 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
             record.File.Device = dev_t(device), record.File.Inode = ino_t(inode);
         } else if (key == "born") {
             record.File.Born = value;
+        } else if (key == "generation") {
+            record.File.Generation = value;
         } else if (key == "host") {
             record.Saver.Host = value;
         } else if (key == "boot") {
@@ -607,24 +659,45 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
             record.Saver.Started = value;
         } else if (key == "answered") {
             record.Answered = true;
+        } else if (key == "saved") {
+            record.Saved = value;
         }
     }
     return identified ? std::optional(record) : std::nullopt;
 }
 
-// Writes the record whole under its name: a draft, flushed, renamed over it. Readable by all, as
-// the link of earlier runs was: whoever may open the file finds its copies. False with errno.
+// Flushes to disk the folder of the file name, so that a rename into it outlives a crash. A
+// folder this process may not open for reading cannot be flushed by it, and is left to the
+// system; one whose file system keeps no folder to flush says so, and is no failure either.
+bool FlushFolderOf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool flushed = CallFsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+    return flushed;
+}
+
+// Writes the record whole under its name: a draft of this writer's own, flushed, renamed over
+// it, and the rename flushed. Readable by all, as the link of earlier runs was: whoever may open
+// the file finds its copies. False with errno. The draft is "RECORD~PID_N.HOST" (see WriterOf):
+// any process may mark or move a record, and the sweep must tell whose draft it finds.
 bool WriteRecord(const std::string& name, const TRecord& record) {
-    const std::string draft = WithoutSuffix(name, kRecordSuffix) + kRecordDraftSuffix;
-    const std::string text = RecordText(record);
-    const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string draft;
+    const int fd = CreateTemporary(WithoutSuffix(name, kRecordSuffix) + kRecordDraftSuffix +
+                                       std::to_string(::getpid()) + "_",
+                                   "." + HostTag(), 0644, draft);
     if (fd < 0) return false;
+    const std::string text = RecordText(record);
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written >= 0 && size_t(written) < text.size()) errno = ENOSPC;
     bool ok = size_t(written) == text.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     int reason = errno;
     if (::close(fd) != 0 && ok) ok = false, reason = errno;
-    if (ok && ::rename(draft.c_str(), name.c_str()) == 0) return true;
+    if (ok && CallRename(draft.c_str(), name.c_str()) == 0) return FlushFolderOf(name);
     if (ok) reason = errno;
     ::unlink(draft.c_str());
     errno = reason;
@@ -637,7 +710,7 @@ bool WriteRecord(const std::string& name, const TRecord& record) {
 // still found through the folder they are in. False with errno.
 bool RecordCopies(const std::string& record, int fd, bool indexed) {
     const std::optional<TFileId> file = FileIdOf({}, fd);
-    if (!file || !WriteRecord(record, {*file, ThisSaver(), false})) return false;
+    if (!file || !WriteRecord(record, {*file, ThisSaver(), false, {}})) return false;
     if (indexed) {
         ::mkdir(CopiesFolder().c_str(), 0755);
         ::symlink(AbsoluteName(record).c_str(), IndexName(record).c_str());
@@ -692,7 +765,10 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
         NoteError();
         return;
     }
-    if (replacing && !inPlace_) inPlace_ = !TakeOverIdentity(fd, target, old, !permissions);
+    // A rename that could not take the records of the copies killed saves left of the file along
+    // to its new inode would lose those copies from sight: such a file is written in place too.
+    if (replacing && !inPlace_)
+        inPlace_ = !TakeOverIdentity(fd, target, old, !permissions) || !LeftRecordsFollow(target);
     if (inPlace_ && !FollowFileAccess(fd, old, AccessListOf(target, -1))) {
         NoteError();
         Abandon();
@@ -743,7 +819,7 @@ bool TReplacingFile::Commit() {
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
-    if (before) SettleLeftCopies(target, *before, retiresLeftCopies_);
+    if (before) SettleLeftCopies(target, *before, retiresLeftCopies_, writesWholeDrawing_);
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
         RemoveStaleIn({}, target);
@@ -781,6 +857,7 @@ bool TReplacingFile::WriteInPlace() {
     if (kept && !RecordCopies(record, file, copiesFolder_.empty())) kept = false, reason = errno;
     if (!kept) {
         if (out >= 0) ::unlink(copy.c_str());
+        ::unlink(record.c_str()); // renamed in, where only the flush of its folder failed
         ::close(file);
         errno = reason;
         return false;
@@ -841,10 +918,13 @@ int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName)
 namespace {
 
 // A set of copies left by a killed in-place save, by file-system names: base is the name of its
-// new bytes, the copy of the old ones and the record being base + their suffixes.
+// new bytes, the copy of the old ones and the record being base + their suffixes. Unconfirmed:
+// its record names the file's number, on a file system that cannot tell whether the file is
+// the one the record was made of (see SameFile).
 struct TLeftSet {
     std::string Base, Index;
     TRecord Record;
+    bool Unconfirmed = false;
 };
 
 std::string LinkText(const std::string& name) {
@@ -854,9 +934,20 @@ std::string LinkText(const std::string& name) {
                                                       : std::string();
 }
 
+// Whether the record an index leads to is gone: missing from a folder that is there. A record
+// that cannot be looked at (its folder unreadable for a moment, a share not mounted) is not.
+bool RecordGone(const std::string& record) {
+    struct stat status;
+    if (::lstat(record.c_str(), &status) == 0 || errno != ENOENT) return false;
+    const size_t slash = record.rfind('/');
+    return slash != std::string::npos &&
+           ::stat(record.substr(0, slash + 1).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
-// file's (by its device and inode), through their records or their indexes, that savers no
-// longer running left. An index whose record is gone is removed.
+// file's, through their records or their indexes, that savers no longer running left; those of
+// its number that cannot be told to be its own or another's too, marked unconfirmed. An index
+// whose record is gone is removed.
 void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<TLeftSet>& found) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -866,18 +957,21 @@ void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<
         if (!index && !name.ends_with(kRecordSuffix)) continue;
         const std::string record =
             index ? LinkText(folder + std::string(name)) : folder + name.data();
-        if (index && !NameExists(record)) ::unlink((folder + std::string(name)).c_str());
+        if (index && RecordGone(record)) ::unlink((folder + std::string(name)).c_str());
         if (!record.ends_with(kRecordSuffix)) continue;
         const std::string base = WithoutSuffix(record, kRecordSuffix);
         const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
         const std::optional<TRecord> recorded = owner > 0 ? ReadRecord(record) : std::nullopt;
-        if (!recorded || !recorded->File.Names(file) || SaverRuns(owner, recorded->Saver) ||
+        const TSameFile same = recorded ? SameFile(recorded->File, file) : TSameFile::No;
+        if (same == TSameFile::No || SaverRuns(owner, recorded->Saver) ||
             !IsRegularFile(base + kOldCopySuffix))
             continue;
-        const auto same = std::find_if(found.begin(), found.end(),
-                                       [&](const TLeftSet& set) { return set.Base == base; });
+        const auto known = std::find_if(found.begin(), found.end(),
+                                        [&](const TLeftSet& set) { return set.Base == base; });
         TLeftSet& set =
-            same != found.end() ? *same : found.emplace_back(TLeftSet{base, {}, *recorded});
+            known != found.end()
+                ? *known
+                : found.emplace_back(TLeftSet{base, {}, *recorded, same == TSameFile::CannotTell});
         if (index) set.Index = folder + std::string(name);
     }
     ::closedir(dir);
@@ -893,54 +987,50 @@ std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file)
     return found;
 }
 
-// Up to size bytes of fd from offset at; fewer only at its end.
-size_t ReadAt(int fd, char* data, size_t size, off_t at) {
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t part = ::pread(fd, data + got, size - got, at + off_t(got));
-        if (part < 0 && errno == EINTR) continue;
-        if (part <= 0) break;
-        got += size_t(part);
+// What a file holds, told from what another holds by its size and, where the sizes are equal,
+// by the digest of its bytes, read once when first asked. A record keeps it as "SIZE DIGEST"
+// (Text). A file that cannot be read holds nothing known, equal to nothing.
+class TContent {
+  public:
+    explicit TContent(std::string name) : name_(std::move(name)) {
+        struct stat status;
+        if (!name_.empty() && ::stat(name_.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            size_ = status.st_size;
     }
-    return got;
-}
-
-// Which copy's bytes the file holds whole, if either's.
-enum class THolds { Neither, OldBytes, NewBytes };
-
-THolds WhatTheFileHolds(const std::string& target, const TLeftSet& set, bool withNew) {
-    struct TReading {
-        int Fd;
-        struct stat Status {};
-        explicit TReading(const std::string& name)
-            : Fd(name.empty() ? -1 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
-            if (Fd >= 0 && ::fstat(Fd, &Status) != 0) ::close(Fd), Fd = -1;
-        }
-        ~TReading() {
-            if (Fd >= 0) ::close(Fd);
-        }
-    };
-    const TReading file(target), old(set.Base + kOldCopySuffix),
-        next(withNew ? set.Base : std::string());
-    // What cannot be read is not known to be either.
-    if (file.Fd < 0) return THolds::Neither;
-    const off_t size = file.Status.st_size;
-    bool sameOld = old.Fd >= 0 && old.Status.st_size == size;
-    bool sameNew = next.Fd >= 0 && next.Status.st_size == size;
-    constexpr size_t kChunk = 1 << 16;
-    std::vector<char> in(kChunk), copy(kChunk);
-    const auto same = [&](int fd, size_t want, off_t at) {
-        return ReadAt(fd, copy.data(), want, at) == want &&
-               std::equal(in.begin(), in.begin() + ptrdiff_t(want), copy.begin());
-    };
-    for (off_t at = 0; at < size && (sameOld || sameNew); at += off_t(kChunk)) {
-        const size_t want = size_t(std::min(off_t(kChunk), size - at));
-        if (ReadAt(file.Fd, in.data(), want, at) != want) return THolds::Neither;
-        sameOld = sameOld && same(old.Fd, want, at);
-        sameNew = sameNew && same(next.Fd, want, at);
+    bool Same(TContent& other) {
+        return size_ >= 0 && size_ == other.size_ && !Digest().empty() &&
+               Digest() == other.Digest();
     }
-    return sameNew ? THolds::NewBytes : sameOld ? THolds::OldBytes : THolds::Neither;
-}
+    bool Is(std::string_view text) {
+        return size_ >= 0 && text.starts_with(std::to_string(size_) + " ") && text == Text();
+    }
+    std::string Text() {
+        return Digest().empty() ? std::string() : std::to_string(size_) + " " + Digest();
+    }
+
+  private:
+    const std::string& Digest() {
+        static const std::string none;
+        if (digest_ || size_ < 0) return digest_ ? *digest_ : none;
+        digest_.emplace();
+        const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return *digest_;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;
+            hash.addData(QByteArrayView(buffer, got));
+        }
+        ::close(fd);
+        if (got == 0) *digest_ = hash.result().toHex().toStdString();
+        return *digest_;
+    }
+    std::string name_;
+    off_t size_ = -1;
+    std::optional<std::string> digest_;
+};
 
 // Removes the copies of a set and their record and index; 0, or the errno of the first that could
 // not be removed (the others are removed still). The index and the record first: copies without
@@ -955,22 +1045,40 @@ int RemoveSet(const std::string& index, const std::string& base, bool withNew) {
     return error;
 }
 
-// With retire, the copies the user has answered for go; the others may hold the only whole
-// drawing left, and stay the file's: where the save replaced it by a rename, under the new
-// inode, which is the same drawing to its user.
-void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire) {
+// With retire, the copies the user has answered for go. The others may hold the only whole
+// drawing left, and stay the file's: where the save replaced the file by a rename, under the new
+// inode, which is the same drawing to its user. With whole (a save, or a copy put back that is
+// known whole), their records take what the save left in the file, so that an open tells that
+// whole drawing from a mix. (A record that could not be rewritten kept the save from the rename:
+// see LeftRecordsFollow. One that fails here all the same, the disk filled meanwhile, leaves its
+// copies to be offered as a possibly broken drawing's, where the save wrote in place.)
+void SettleLeftCopies(const std::string& target, const TFileId& before, bool retire, bool whole) {
     const std::optional<TFileId> after = FileIdOf(target);
     if (!after) return;
-    const bool renamed = after->Device != before.Device || after->Inode != before.Inode;
+    std::optional<std::string> saved;
     for (const TLeftSet& set : LeftSetsOf(target, before)) {
+        if (set.Unconfirmed) continue;
         if (retire && set.Record.Answered) {
             RemoveSet(set.Index, set.Base, IsRegularFile(set.Base));
-        } else if (renamed) {
-            TRecord moved = set.Record;
-            moved.File = *after;
-            WriteRecord(set.Base + kRecordSuffix, moved);
+            continue;
         }
+        TRecord settled = set.Record;
+        settled.File = *after;
+        if (whole && !saved) saved = TContent(target).Text();
+        settled.Saved = whole ? *saved : std::string();
+        WriteRecord(set.Base + kRecordSuffix, settled);
     }
+}
+
+// Whether the records of what killed saves left of the file target can follow it to a new inode:
+// each is rewritten as it is, which fails where it could not be moved (another user's record in
+// a folder whose sticky bit keeps it theirs, a folder this user may not write).
+bool LeftRecordsFollow(const std::string& target) {
+    const std::optional<TFileId> file = FileIdOf(target);
+    if (!file) return true;
+    for (const TLeftSet& set : LeftSetsOf(target, *file))
+        if (!set.Unconfirmed && !WriteRecord(set.Base + kRecordSuffix, set.Record)) return false;
+    return true;
 }
 
 // The system name of the file the path (CP932) names, links followed; empty for none.
@@ -979,39 +1087,79 @@ std::string FileOfPath(const std::string& path) {
     return name.empty() ? std::string() : FollowLinks(name);
 }
 
+// A set of copies as an open weighs them: what each copy holds, and when its save ran, told by
+// the later of the copies' times (nanoseconds: two saves killed within a second keep their order).
+struct TLeftLook {
+    explicit TLeftLook(const TLeftSet& set)
+        : Set(&set), WithNew(IsRegularFile(set.Base)), Old(set.Base + kOldCopySuffix),
+          New(WithNew ? set.Base : std::string()) {
+        ::stat((set.Base + kOldCopySuffix).c_str(), &OldStatus);
+        if (WithNew) ::stat(set.Base.c_str(), &NewStatus);
+        const timespec& old = OldStatus.st_mtim;
+        const timespec& next = NewStatus.st_mtim;
+        Ran = std::max(std::pair(old.tv_sec, old.tv_nsec), std::pair(next.tv_sec, next.tv_nsec));
+    }
+    const TLeftSet* Set;
+    bool WithNew;
+    struct stat OldStatus = {};
+    struct stat NewStatus = {};
+    TContent Old, New;
+    std::pair<time_t, long> Ran;
+};
+
 } // namespace
 
+// The sets are weighed oldest first: the old bytes of each are what the file held when its save
+// began, whole where they are the bytes the save before it left whole (its new bytes, or a later
+// save's), or that save's old bytes when those were whole. The oldest set's are taken for whole.
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     const std::string target = FileOfPath(path);
-    struct stat file;
+    struct stat status;
     const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
-    if (!id || ::stat(target.c_str(), &file) != 0) return {};
+    if (!id || ::stat(target.c_str(), &status) != 0) return {};
+    const std::vector<TLeftSet> sets = LeftSetsOf(target, *id);
+    std::vector<TLeftLook> looks(sets.begin(), sets.end());
+    std::sort(looks.begin(), looks.end(),
+              [](const TLeftLook& a, const TLeftLook& b) { return a.Ran < b.Ran; });
+    TContent file(target);
     std::vector<TInPlaceCopies> found;
-    for (const TLeftSet& set : LeftSetsOf(target, *id)) {
-        struct stat oldBytes, newBytes;
-        const bool withNew = ::lstat(set.Base.c_str(), &newBytes) == 0 && S_ISREG(newBytes.st_mode);
-        ::stat((set.Base + kOldCopySuffix).c_str(), &oldBytes);
-        const THolds holds =
-            set.Record.Answered ? THolds::Neither : WhatTheFileHolds(target, set, withNew);
-        found.push_back({PathFromSystemBytes(set.Base + kOldCopySuffix),
-                         withNew ? PathFromSystemBytes(set.Base) : std::string(),
-                         PathFromSystemBytes(set.Base + kRecordSuffix),
-                         set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
-                         oldBytes.st_mtime, withNew ? newBytes.st_mtime : 0, file.st_mtime,
-                         holds == (withNew ? THolds::NewBytes : THolds::OldBytes),
-                         withNew && holds == THolds::OldBytes, set.Record.Answered});
+    TLeftLook* before = nullptr;
+    bool oldWhole = true;
+    for (TLeftLook& look : looks) {
+        const TLeftSet& set = *look.Set;
+        TInPlaceCopies copies{PathFromSystemBytes(set.Base + kOldCopySuffix),
+                              look.WithNew ? PathFromSystemBytes(set.Base) : std::string(),
+                              PathFromSystemBytes(set.Base + kRecordSuffix),
+                              set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
+                              look.OldStatus.st_mtime,
+                              look.WithNew ? look.NewStatus.st_mtime : 0,
+                              status.st_mtime};
+        copies.Answered = set.Record.Answered;
+        copies.Unconfirmed = set.Unconfirmed;
+        if (!set.Unconfirmed) {
+            if (before)
+                oldWhole = look.Old.Same(before->New) || look.Old.Is(before->Set->Record.Saved) ||
+                           (oldWhole && look.Old.Same(before->Old));
+            before = &look;
+            copies.OldMayBeBroken = !oldWhole;
+        }
+        if (!set.Record.Answered && !set.Unconfirmed) {
+            copies.Stale = file.Same(look.WithNew ? look.New : look.Old);
+            copies.FileUntouched = look.WithNew && file.Same(look.Old);
+            copies.FileSavedLater = file.Is(set.Record.Saved);
+        }
+        found.push_back(std::move(copies));
     }
-    std::sort(found.begin(), found.end(), [](const TInPlaceCopies& a, const TInPlaceCopies& b) {
-        return std::max(a.OldTime, a.NewTime) > std::max(b.OldTime, b.NewTime);
-    });
+    std::reverse(found.begin(), found.end());
     return found;
 }
 
-TPutBack PutBackCopy(const std::string& copy, const std::string& path) {
+TPutBack PutBackCopy(const std::string& copy, const std::string& path, bool whole) {
     const int in = ::open(SystemPathBytes(copy).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return {errno, true};
     TReplacingFile file(path);
     file.retiresLeftCopies_ = false;
+    file.writesWholeDrawing_ = whole;
     char buffer[65536];
     TPutBack back;
     for (ssize_t got = 1; got != 0 && back.Error == 0;) {

@@ -73,7 +73,7 @@ class TReplacingFile {
 
   private:
     // A copy put back is a save the user chose among the copies: they stay until the user agrees.
-    friend TPutBack PutBackCopy(const std::string& copy, const std::string& path);
+    friend TPutBack PutBackCopy(const std::string& copy, const std::string& path, bool whole);
     void Open(std::string name, std::optional<mode_t> permissions);
     // The closed temporary's bytes into the target itself; false, errno kept, when they could
     // not all go in (the target then holds its old bytes, or KeptOriginalOf names them).
@@ -89,6 +89,7 @@ class TReplacingFile {
     bool inPlace_ = false;          // Commit writes into the target itself rather than renaming
     std::string copiesFolder_;      // the program's folder of copies, when the temporary is there
     bool retiresLeftCopies_ = true; // a commit removes the copies killed saves left of the file
+    bool writesWholeDrawing_ = true; // what it writes is whole: see TInPlaceCopies::FileSavedLater
     int error_ = 0;
     size_t size_ = 0; // bytes written so far
     size_t sent_ = 0; // bytes whose way to the disk has been started
@@ -117,18 +118,31 @@ struct TInPlaceCopies {
     // The file holds exactly the bytes the save would have left (or, the new bytes gone, the old
     // ones): the save is done, and nothing in the copies is news.
     bool Stale = false;
-    // The file holds the old bytes exactly: the save ended before it wrote into the file, which is
-    // whole, and the new bytes hold the save that was cut short.
+    // The file holds the old bytes exactly: the save ended before it wrote into the file, and the
+    // new bytes hold the save that was cut short. The file is whole unless OldMayBeBroken.
     bool FileUntouched = false;
+    // The file holds what a save that succeeded after the killed one wrote: it is whole.
+    bool FileSavedLater = false;
+    // The old bytes may be broken themselves: the save before this one was killed too, and had
+    // left the file neither its own old bytes (when whole) nor its new ones.
+    bool OldMayBeBroken = false;
     // The user put one back and kept the copies: no open asks of them again, and the next save of
     // the file that succeeds removes them.
     bool Answered = false;
+    // The record names the file's device and inode, but the file system tells nothing more (no
+    // birth time, no inode generation) by which the file could be told from one made later on
+    // that number, once the record's file was removed: the copies are not the file's to offer,
+    // nor to remove; they stay where they are.
+    bool Unconfirmed = false;
 };
 // The copies left for the file at path by saves no longer running, newest first, found by the
-// file itself (its device and inode), whichever of its names or folder links the path goes
-// through, and whatever name the file had when they were made. Those of a save still running
-// (this process's too, or one on another host) are not among them. A save that succeeds removes
-// those of its file the user has answered for; no other copies go without the user's word.
+// file itself (its device and inode, and its birth time or generation), whichever of its names or
+// folder links the path goes through, and whatever name the file had when they were made; those
+// recorded for its number where the file system cannot tell the file from another too, marked
+// Unconfirmed. Those of a save still running (this process's too, or one on another host) are
+// not among them. A save that succeeds removes those of its file the user has answered for; no
+// other copies go without the user's word. A save that would replace the file by a rename where
+// their records could not follow it to its new inode writes it in place instead.
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
 // The outcome of PutBackCopy: 0, or the errno of the failure (the file is then as it was), and
 // whether it was met reading the copy rather than saving the file.
@@ -137,8 +151,10 @@ struct TPutBack {
     bool ReadingCopy = false;
 };
 // Writes the bytes of copy into the file at path as a save does, the file keeping its owner,
-// group, mode and links.
-TPutBack PutBackCopy(const std::string& copy, const std::string& path);
+// group, mode and links. Whole: the copy is known to hold a whole drawing, which the file's
+// other copies then take for a later save (see TInPlaceCopies::FileSavedLater); a copy that may
+// be broken is not.
+TPutBack PutBackCopy(const std::string& copy, const std::string& path, bool whole);
 // Marks the copies as answered for by the user, who put one back into the file at path and keeps
 // them: see TInPlaceCopies::Answered. 0, or the errno of the failure.
 int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path);
@@ -153,13 +169,15 @@ int RemoveInPlaceCopies(const TInPlaceCopies& copies);
 // name stays short whatever the length of the file's; the file's own name as STEM, and names
 // without HOST, as earlier writers made them, are recognised too. With fileName given, only those
 // of that file (and of any other whose name has the same hash). A copy of the old bytes that an
-// in-place save's end cut short (one without its record: the file was still whole) goes too. A
-// temporary of a running process, this one included, is never touched, nor the copies of a save
-// that left them for LeftInPlaceCopies. Gives the number removed.
+// in-place save's end cut short (one without its record: the file was still whole) goes too, and
+// so does the draft of a record of copies whose writer (any process marking or moving it) is
+// gone. A temporary of a running process, this one included, is never touched, nor the copies of
+// a save that left them for LeftInPlaceCopies. Gives the number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::string_view fileName = {});
 
 // The system calls the routine goes through, replaceable so that tests can make a disk fill up,
-// a write come back short, a flush or a close fail. Null members use the real calls.
+// a write come back short, a flush or a close fail, or a record of copies not be written (its
+// rename). Null members use the real calls.
 struct TReplaceFileCalls {
     ssize_t (*Write)(int fd, const void* data, size_t size) = nullptr;
     int (*Fsync)(int fd) = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/PathForm.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 #include "platform/UserQuestions.h"
 #include "support/DrawingFiles.h"
 #include "support/EventPump.h"
@@ -61,6 +62,15 @@ bool SetFileTime(const QString& path, const QDateTime& time) {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) &&
            file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// Opens the test's folder and the program folder to other users (a temporary folder is its
+// maker's alone), as a colleague's save and another user's open need; true when done.
+bool LetOtherUsersIn(const QTemporaryDir& folder) {
+    bool done = true;
+    for (const QString& open : {folder.path(), ProgramFolderPath()})
+        done = ::chmod(QFile::encodeName(open).constData(), 0755) == 0 && done;
+    return done;
 }
 
 std::vector<QString> Captions(const TKsMainForm& frame) {
@@ -789,8 +799,7 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         if (c.byColleague) {
             ASSERT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0) << c.name;
             ASSERT_EQ(::chmod(plan.c_str(), 0660), 0) << c.name;
-            for (const QString& open : {folder.path(), ProgramFolderPath()})
-                ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0) << c.name;
+            ASSERT_TRUE(LetOtherUsersIn(folder)) << c.name;
             ASSERT_TRUE(QDir().mkpath(copiesFolder)) << c.name;
             ASSERT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
             ids << QString::number(kSaver) << QString::number(kSaver) << QString::number(kUsers);
@@ -844,8 +853,9 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
         EXPECT_EQ(questions.Shown[0].type, TQuestionType::YesNoCancel) << c.name;
         EXPECT_EQ(questions.Shown[0].text,
                   Cp932ToQString(plan) +
-                      " の上書き保存が途中で終わっています。\n図面が壊れているおそれがあります。"
-                      "\n\n図面（" +
+                      " の上書き保存が途中で終わっています。\n図面は保存前の図面とも保存しようと"
+                      "した図面とも違っていて（途中まで書かれたままなど）、壊れているおそれがあり"
+                      "ます。\n\n図面（" +
                       fileTime + "）\n[ " + Cp932ToQString(plan) + " ]\n保存前の図面（" + oldTime +
                       "）\n[ " + oldCopy + " ]\n保存しようとした図面（" + newTime + "）\n[ " +
                       newCopy +
@@ -873,6 +883,8 @@ TEST_F(FileCommandsTest, ASaveKilledWhileWritingTheDrawingIsPutBackAtTheNextOpen
                       "図面を書き戻しました。\n残っている次のファイルを削除しますか？\n[ " +
                           oldCopy + " ]\n[ " + newCopy + " ]")
                 << c.name;
+            // A removal cannot be undone: Return keeps them.
+            EXPECT_EQ(questions.Shown[1].defaultAnswer, mrNo) << c.name;
             frame.CloseDocument(*opened);
         }
         for (const QString& copy : {oldCopy, newCopy})
@@ -1016,8 +1028,7 @@ QStringList MakeColleaguesDrawing(const QTemporaryDir& folder, const std::string
     const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
     EXPECT_EQ(::chown(plan.c_str(), kColleague, kUsers), 0);
     EXPECT_EQ(::chmod(plan.c_str(), 0666), 0);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        EXPECT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    EXPECT_TRUE(LetOtherUsersIn(folder));
     EXPECT_TRUE(QDir().mkpath(copiesFolder));
     EXPECT_EQ(::chown(QFile::encodeName(copiesFolder).constData(), kSaver, kSaver), 0);
     return {QString::number(kSaver), QString::number(kSaver), QString::number(kUsers)};
@@ -1157,9 +1168,25 @@ TEST_F(FileCommandsTest, KeptCopiesAreAskedOfNoMoreAndGoWithTheNextSave) {
     QDir(ProgramFolderPath() + "/SaveCopies").removeRecursively();
 }
 
-// いいえ to the removal, when the mark that the user keeps the copies cannot be written (here a
-// folder stands where its draft goes), is told; the copies stay, and the next open asks of them
-// again.
+// The record of copies that cannot be written (its rename refused, as a disk gone read-only
+// refuses it), for the rename hook below.
+std::string unwritableRecord;
+int RecordCannotBeWritten(const char* from, const char* to) {
+    if (to == unwritableRecord) return errno = EROFS, -1;
+    return ::rename(from, to);
+}
+
+// Sets the file calls of the saves for its lifetime; back to the real ones at its end.
+class TReplaceFileCallsGuard {
+  public:
+    explicit TReplaceFileCallsGuard(const TReplaceFileCalls& calls) { SetReplaceFileCalls(calls); }
+    ~TReplaceFileCallsGuard() { SetReplaceFileCalls({}); }
+    TReplaceFileCallsGuard(const TReplaceFileCallsGuard&) = delete;
+    TReplaceFileCallsGuard& operator=(const TReplaceFileCallsGuard&) = delete;
+};
+
+// いいえ to the removal, when the mark that the user keeps the copies cannot be written, is told;
+// the copies stay, and the next open asks of them again.
 TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
@@ -1167,20 +1194,23 @@ TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
     const QString path = Cp932ToQString(plan);
     const TLeftCopies left(plan, drawings);
     ASSERT_TRUE(left.Ok);
-    ASSERT_TRUE(QDir().mkdir(left.Record + "~"));
     TKsMainForm frame;
     frame.FirstIdle();
     questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
-    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    TMDIChild* opened = nullptr;
+    {
+        unwritableRecord = QFile::encodeName(left.Record).toStdString();
+        const TReplaceFileCallsGuard readOnly({.Rename = RecordCannotBeWritten});
+        opened = frame.OpenDocumentFile(plan);
+    }
     ASSERT_TRUE(OffersTheCopies(questions, path));
     ASSERT_EQ(questions.Shown.size(), 3u);
     EXPECT_EQ(questions.Shown[2].text,
               "残っている次のファイルを残したことを記録できませんでした。\n[ " + left.Old +
-                  " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EISDIR)));
+                  " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EROFS)));
     ASSERT_NE(opened, nullptr);
     frame.CloseDocument(*opened);
     EXPECT_TRUE(left.Kept(drawings));
-    ASSERT_TRUE(QDir().rmdir(left.Record + "~"));
     questions.Shown.clear();
     questions.Answers = {mrCancel};
     opened = frame.OpenDocumentFile(plan);
@@ -1369,56 +1399,6 @@ TEST_F(FileCommandsTest, ANewDrawingOnTheNumberOfTheKilledSavesFileIsOfferedNoth
     EXPECT_TRUE(left.Kept(drawings));
 }
 
-// The box says what it knows of the drawing: killed before its save wrote into it, the drawing
-// is whole, and the copy holds the save that was cut short; where only the old drawing's copy is
-// left, the box has no キャンセル, and Return gives いいえ, which writes nothing.
-TEST_F(FileCommandsTest, TheBoxOfTheCopiesSaysWhatTheDrawingHolds) {
-    struct TCase {
-        const char* name;
-        QString stopAt;
-        bool newGone;  // the copy of the new drawing removed after the kill
-        QString state; // what the box says of the drawing, after its first line
-        TQuestionType type;
-        int defaultAnswer;
-    } const cases[] = {
-        {"killed before it wrote into the drawing", "0", false,
-         "図面は保存前のままで、壊れていません。\n"
-         "途中で終わった保存の図面は「保存しようとした図面」に残っています。",
-         TQuestionType::YesNoCancel, mrCancel},
-        {"killed in the middle", "20000", false, "図面が壊れているおそれがあります。",
-         TQuestionType::YesNoCancel, mrCancel},
-        {"killed in the middle, the new drawing's copy gone", "20000", true,
-         "図面が壊れているおそれがあります。", TQuestionType::YesNo, mrNo},
-    };
-    const TKilledSaveDrawings drawings(folder);
-    ASSERT_TRUE(drawings.Ok);
-    TKsMainForm frame;
-    frame.FirstIdle();
-    int number = 0;
-    for (const TCase& c : cases) {
-        const std::string plan = drawings.Plan(++number);
-        const QString path = Cp932ToQString(plan);
-        const TLeftCopies left(plan, drawings, c.stopAt);
-        ASSERT_TRUE(left.Ok) << c.name;
-        if (c.newGone) {
-            ASSERT_TRUE(QFile::remove(left.New)) << c.name;
-        }
-        const QByteArray holds = drawings.Bytes(plan);
-        questions.Shown.clear();
-        questions.Answers = {c.defaultAnswer}; // Return
-        TMDIChild* opened = frame.OpenDocumentFile(plan);
-        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
-        const QString text = questions.Shown[0].text;
-        EXPECT_EQ(text.section('\n', 1, int(c.state.count('\n')) + 1), c.state) << c.name;
-        EXPECT_EQ(questions.Shown[0].type, c.type) << c.name;
-        EXPECT_EQ(questions.Shown[0].defaultAnswer, c.defaultAnswer) << c.name;
-        EXPECT_EQ(questions.Shown.size(), 1u) << c.name;
-        if (opened) frame.CloseDocument(*opened);
-        EXPECT_EQ(drawings.Bytes(plan), holds) << c.name << ": Return writes nothing";
-        EXPECT_EQ(FileBytes(left.Old), drawings.Bytes(drawings.Old)) << c.name;
-    }
-}
-
 // Sets the file-system user and group of this thread, the ids its file accesses are checked
 // with, for its lifetime; back to root's at its end.
 class TFileUserGuard {
@@ -1434,6 +1414,385 @@ class TFileUserGuard {
     TFileUserGuard(const TFileUserGuard&) = delete;
     TFileUserGuard& operator=(const TFileUserGuard&) = delete;
 };
+
+// An ext4 file system of 128-byte inodes, which keep no birth time, loop-mounted on a folder of
+// the test's for its lifetime. Why says why it is not, where the system does not let it be made
+// or mounted (not root, no loop devices).
+class TFileSystemWithoutBirthTimes {
+  public:
+    explicit TFileSystemWithoutBirthTimes(const QTemporaryDir& folder)
+        : image_(folder.filePath("ext4.img")), mount_(folder.filePath("ext4")) {
+        if (::geteuid() != 0) {
+            Why = "needs root to mount a file system";
+            return;
+        }
+        QFile image(image_);
+        if (!QDir().mkpath(mount_) || !image.open(QIODevice::WriteOnly) ||
+            !image.resize(16 << 20)) {
+            Why = "no room for the file system's image";
+            return;
+        }
+        image.close();
+        if (QProcess::execute("mkfs.ext4", {"-q", "-F", "-I", "128", image_}) != 0)
+            Why = "mkfs.ext4 -I 128 cannot make the file system";
+        else if (QProcess::execute("mount", {"-o", "loop", image_, mount_}) != 0)
+            Why = "the file system cannot be loop-mounted here";
+        else
+            mounted_ = true;
+    }
+    ~TFileSystemWithoutBirthTimes() {
+        if (mounted_) QProcess::execute("umount", {"-l", mount_});
+    }
+    TFileSystemWithoutBirthTimes(const TFileSystemWithoutBirthTimes&) = delete;
+    TFileSystemWithoutBirthTimes& operator=(const TFileSystemWithoutBirthTimes&) = delete;
+    QString FilePath(const QString& name) const { return mount_ + "/" + name; }
+    std::string Why;
+
+  private:
+    QString image_, mount_;
+    bool mounted_ = false;
+};
+
+// On a file system that tells no birth time (an ext4 of small inodes), the copies a killed save
+// left of a drawing since deleted are not offered on a new drawing that received its inode
+// number: the inode's generation tells the two apart.
+TEST_F(FileCommandsTest, CopiesOfADeletedDrawingAreNotOfferedOnANewOneOnItsNumber) {
+    const TFileSystemWithoutBirthTimes disk(folder);
+    if (!disk.Why.empty()) GTEST_SKIP() << disk.Why;
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const QString oldPlan = disk.FilePath("plan.KST"), second = disk.FilePath("second.KST");
+    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Old), oldPlan));
+    ASSERT_EQ(::link(QFile::encodeName(oldPlan), QFile::encodeName(second)), 0);
+    const TLeftCopies left(QStringToCp932(oldPlan), drawings);
+    ASSERT_TRUE(left.Ok);
+    ASSERT_TRUE(FileBytes(left.Record).contains("\nborn \n"))
+        << "the file system tells birth times";
+    const ino_t number = FileIdentityOf(QStringToCp932(oldPlan)).Inode;
+    ASSERT_TRUE(QFile::remove(oldPlan) && QFile::remove(second));
+    const std::string newPlan = QStringToCp932(disk.FilePath("newplan.KST"));
+    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Later), Cp932ToQString(newPlan)));
+    ASSERT_EQ(FileIdentityOf(newPlan).Inode, number) << "the new drawing took another number";
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrYes, mrYes}; // as the user who met the fault answered
+    TMDIChild* opened = frame.OpenDocumentFile(newPlan);
+    EXPECT_TRUE(questions.Shown.empty()) << questions.Shown[0].text.toStdString();
+    ASSERT_NE(opened, nullptr);
+    frame.CloseDocument(*opened);
+    EXPECT_EQ(drawings.Bytes(newPlan), drawings.Bytes(drawings.Later));
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// A record tells its drawing by birth time, else by the inode's generation; a file system that
+// keeps neither (a share) leaves a drawing on the record's number that cannot be told from the
+// record's own, which may have been deleted: its copies are then not offered, but named, so that
+// the user can find them, and they stay, whatever is saved.
+TEST_F(FileCommandsTest, CopiesThatCannotBeToldToBeTheDrawingsAreOnlyNamed) {
+    struct TCase {
+        const char* name;
+        bool generation;      // the record names a generation
+        bool otherGeneration; // another than the drawing's
+        bool offered;
+    } const cases[] = {
+        {"no birth time, the drawing's generation", true, false, true},
+        {"no birth time, another generation", true, true, false},
+        {"neither birth time nor generation", false, false, false},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const TLeftCopies left(plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        const QByteArray record = FileBytes(left.Record);
+        const qsizetype at = record.indexOf("\ngeneration ") + 12;
+        const QByteArray generation = record.mid(at, record.indexOf('\n', at) - at);
+        if (generation.isEmpty()) GTEST_SKIP() << "this file system gives no inode generation";
+        SetRecordLine(left.Record, "born ");
+        SetRecordLine(left.Record, "generation " + (!c.generation       ? QByteArray()
+                                                    : c.otherGeneration ? generation + "1"
+                                                                        : generation));
+        const QByteArray holds = drawings.Bytes(plan);
+        questions.Shown.clear();
+        questions.Answers = {mrYes};                           // saved over
+        if (c.offered) questions.Answers.push_front(mrCancel); // opened as it is
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        EXPECT_EQ(OffersTheCopies(questions, path), c.offered) << c.name;
+        const bool named = !c.generation;
+        ASSERT_EQ(questions.Shown.size(), named || c.offered ? 1u : 0u) << c.name;
+        if (named) {
+            const auto timeOf = [](const QString& copy) {
+                return QFileInfo(copy).lastModified().toString("yyyy/MM/dd H:mm:ss");
+            };
+            EXPECT_EQ(questions.Shown[0].text,
+                      path +
+                          " について、上書き保存が途中で終わったときの図面が残っています。\n"
+                          "このファイルシステムでは、それがこの図面のものか、削除された別の図面の"
+                          "ものかを確かめられないため、書き戻しには使いません。\n\n保存前の図面（" +
+                          timeOf(left.Old) + "）\n[ " + left.Old + " ]\n保存しようとした図面（" +
+                          timeOf(left.New) + "）\n[ " + left.New +
+                          " ]\n\n中身を確かめるには、図面と同じ拡張子の名前でコピーしてから開いて"
+                          "ください。不要なら削除してください。")
+                << c.name;
+        }
+        ASSERT_NE(opened, nullptr) << c.name;
+        EXPECT_EQ(drawings.Bytes(plan), holds) << c.name;
+        frame.ActionNamed("FileSaveAction")->trigger();
+        frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name << ": the save leaves them";
+        if (!named) continue;
+        questions.Shown.clear();
+        opened = frame.OpenDocumentFile(plan);
+        EXPECT_FALSE(OffersTheCopies(questions, path)) << c.name << ": after the save";
+        if (opened) frame.CloseDocument(*opened);
+    }
+}
+
+// In a folder whose sticky bit keeps each file its maker's, the owner of a drawing cannot rewrite
+// the record of the copies a colleague's killed save left: the owner's put-back goes into the
+// drawing itself, which stays the file the record names. The mark that the owner keeps the
+// copies, or their removal, cannot be done, which is told, and the next open asks of them again.
+TEST_F(FileCommandsTest, CopiesAnsweredForInAStickyFolderWhereTheMarkFailsAreAskedAgain) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a colleague's save, made as root";
+    constexpr uid_t kOwner = 1234, kColleague = 65534;
+    constexpr gid_t kUsers = 100;
+    struct TCase {
+        const char* name;
+        int removal; // the answer to the removal of the copies
+        QString told;
+    } const cases[] = {
+        {"kept", mrNo, "残っている次のファイルを残したことを記録できませんでした。"},
+        {"removed", mrYes, "残っているファイルを削除できませんでした。"},
+    };
+    const TUmaskGuard umask(022);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number, false);
+        const QString path = Cp932ToQString(plan);
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 01777), 0);
+        ASSERT_EQ(::chown(plan.c_str(), kOwner, kUsers), 0) << c.name;
+        ASSERT_EQ(::chmod(plan.c_str(), 0664), 0) << c.name;
+        const QString colleague = QString::number(kColleague);
+        const TLeftCopies left(plan, drawings, "20000",
+                               {colleague, colleague, QString::number(kUsers)});
+        ASSERT_TRUE(left.Ok) << c.name;
+        const ino_t inode = FileIdentityOf(plan).Inode;
+        questions.Shown.clear();
+        questions.Answers = {mrYes, c.removal}; // the old drawing back
+        TMDIChild* opened = nullptr;
+        {
+            const TFileUserGuard owner(kOwner, kUsers);
+            opened = frame.OpenDocumentFile(plan);
+        }
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        // (Then the settings the owner may not write into root's program folder are told.)
+        ASSERT_GE(questions.Shown.size(), 3u) << c.name;
+        EXPECT_EQ(questions.Shown[2].text, c.told + "\n[ " + left.Old + " ]\n[ " + left.New +
+                                               " ]\n" + Cp932ToQString(ErrorText(EPERM)))
+            << c.name;
+        EXPECT_EQ(drawings.Bytes(plan), drawings.Bytes(drawings.Old)) << c.name;
+        EXPECT_EQ(FileIdentityOf(plan).Inode, inode) << c.name << ": put back into the drawing";
+        ASSERT_NE(opened, nullptr) << c.name;
+        frame.CloseDocument(*opened);
+        questions.Shown.clear();
+        questions.Answers = {mrCancel};
+        {
+            const TFileUserGuard owner(kOwner, kUsers);
+            opened = frame.OpenDocumentFile(plan);
+        }
+        EXPECT_TRUE(OffersTheCopies(questions, path)) << c.name << ": asked again";
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+    }
+}
+
+// The index in the program's folder by which an open through a name in another folder finds the
+// copies beside the drawing goes only when their record is gone: not while the record cannot be
+// looked at, its folder moved away (as a share not mounted) or unreadable for a moment.
+TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
+    enum class TRoad { FolderAway, FolderUnreadable, RecordRemoved };
+    struct TCase {
+        const char* name;
+        TRoad road;
+        bool indexStays;
+    } const cases[] = {
+        {"the copies' folder moved away, as a share not mounted", TRoad::FolderAway, true},
+        {"the copies' folder unreadable for a moment", TRoad::FolderUnreadable, true},
+        {"the record removed", TRoad::RecordRemoved, false},
+    };
+    constexpr uid_t kSomeone = 65534;
+    const TUmaskGuard umask(022);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString planFolder = QFileInfo(Cp932ToQString(plan)).path();
+        ASSERT_TRUE(QDir().mkpath(planFolder + "-elsewhere")) << c.name;
+        const QString elsewhere = planFolder + "-elsewhere/fourth.KST";
+        ASSERT_EQ(::link(plan.c_str(), QFile::encodeName(elsewhere)), 0) << c.name;
+        ASSERT_EQ(::chmod(plan.c_str(), 0644), 0) << c.name;
+        const TLeftCopies left(plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        QString index;
+        for (const QString& name : FilesAround(plan))
+            if (name.endsWith(".at") && !left.Before.contains(name)) index = name;
+        ASSERT_FALSE(index.isEmpty()) << c.name;
+        const auto open = [&] {
+            questions.Shown.clear();
+            questions.Answers = {mrCancel}; // opened as it is
+            TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(elsewhere));
+            if (opened) frame.CloseDocument(*opened);
+            return OffersTheCopies(questions, elsewhere);
+        };
+        if (c.road == TRoad::FolderAway) {
+            ASSERT_TRUE(QDir().rename(planFolder, planFolder + "-away")) << c.name;
+            EXPECT_FALSE(open()) << c.name;
+            ASSERT_TRUE(QDir().rename(planFolder + "-away", planFolder)) << c.name;
+        } else if (c.road == TRoad::FolderUnreadable) {
+            // Shut to the user the open runs as, whose own the program's folder of copies is.
+            const QByteArray shut = QFile::encodeName(planFolder);
+            const QByteArray copies = QFile::encodeName(QFileInfo(index).path());
+            ASSERT_EQ(::chmod(shut.constData(), 0), 0) << c.name;
+            ASSERT_EQ(::chmod(copies.constData(), 0777), 0) << c.name;
+            {
+                const TFileUserGuard someone(kSomeone, kSomeone);
+                EXPECT_FALSE(open()) << c.name;
+            }
+            ASSERT_EQ(::chmod(shut.constData(), 0755), 0) << c.name;
+            ASSERT_EQ(::chmod(copies.constData(), 0755), 0) << c.name;
+        } else {
+            ASSERT_TRUE(QFile::remove(left.Record)) << c.name;
+            EXPECT_FALSE(open()) << c.name;
+        }
+        EXPECT_EQ(QFileInfo(index).isSymLink(), c.indexStays) << c.name;
+        EXPECT_EQ(open(), c.indexStays) << c.name << ": offered again";
+    }
+}
+
+// The box says what the drawing holds now beside what the copies hold: killed before its save
+// wrote into it, the drawing is whole, and the copy holds the save that was cut short; killed in
+// the middle, it is neither copy; saved whole after Return at the box, it is that later save,
+// whole. Where only the old drawing's copy is left, the box has no キャンセル, and Return gives
+// いいえ, which writes nothing.
+TEST_F(FileCommandsTest, TheBoxOfTheCopiesSaysWhatTheDrawingHolds) {
+    struct TCase {
+        const char* name;
+        QString stopAt;
+        bool newGone;        // the copy of the new drawing removed after the kill
+        bool savedAfterward; // Return at the box, then the drawing saved
+        QString state;       // what the box says of the drawing, after its first line
+        TQuestionType type;
+        int defaultAnswer;
+    } const cases[] = {
+        {"killed before it wrote into the drawing", "0", false, false,
+         "図面は保存前のままで、壊れていません。\n"
+         "途中で終わった保存の図面は「保存しようとした図面」に残っています。",
+         TQuestionType::YesNoCancel, mrCancel},
+        {"killed in the middle", "20000", false, false,
+         "図面は保存前の図面とも保存しようとした図面とも違っていて（途中まで書かれたままなど）、"
+         "壊れているおそれがあります。",
+         TQuestionType::YesNoCancel, mrCancel},
+        {"killed in the middle, the new drawing's copy gone", "20000", true, false,
+         "図面は保存前の図面と違っていて（途中まで書かれたままなど）、壊れているおそれがあります。",
+         TQuestionType::YesNo, mrNo},
+        {"killed in the middle, then Return and a save", "20000", false, true,
+         "図面は、途中で終わった保存の後に最後まで保存されたもので、壊れていません。"
+         "残っている図面は、どちらもそれより前のものです。",
+         TQuestionType::YesNoCancel, mrCancel},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const TLeftCopies left(plan, drawings, c.stopAt);
+        ASSERT_TRUE(left.Ok) << c.name;
+        if (c.newGone) {
+            ASSERT_TRUE(QFile::remove(left.New)) << c.name;
+        }
+        if (c.savedAfterward) {
+            questions.Answers = {mrCancel, mrYes}; // Return, then overwrite
+            TMDIChild* opened = frame.OpenDocumentFile(plan);
+            ASSERT_NE(opened, nullptr) << c.name;
+            frame.ActionNamed("FileSaveAction")->trigger();
+            frame.CloseDocument(*opened);
+        }
+        const QByteArray holds = drawings.Bytes(plan);
+        questions.Shown.clear();
+        questions.Answers = {c.defaultAnswer}; // Return
+        TMDIChild* opened = frame.OpenDocumentFile(plan);
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        const QString text = questions.Shown[0].text;
+        EXPECT_EQ(text.section('\n', 1, int(c.state.count('\n')) + 1).toStdString(),
+                  c.state.toStdString())
+            << c.name;
+        EXPECT_EQ(questions.Shown[0].type, c.type) << c.name;
+        EXPECT_EQ(questions.Shown[0].defaultAnswer, c.defaultAnswer) << c.name;
+        EXPECT_EQ(questions.Shown.size(), 1u) << c.name;
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_EQ(drawings.Bytes(plan), holds) << c.name << ": Return writes nothing";
+        EXPECT_EQ(FileBytes(left.Old), drawings.Bytes(drawings.Old)) << c.name;
+    }
+}
+
+// Two saves killed one after the other, the first in the middle of the drawing, the second before
+// it wrote into it: the second's copy of the old drawing is the first's mix. Both boxes say the
+// same of the same bytes: the second's, that the drawing is its old drawing, which may be broken;
+// the first's, once the second's copies are answered for, that the drawing may be broken.
+TEST_F(FileCommandsTest, TwoKilledSavesSayTheSameOfTheSameDrawing) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QString path = Cp932ToQString(plan);
+    const TLeftCopies first(plan, drawings, "20000");
+    ASSERT_TRUE(first.Ok);
+    const QByteArray mixed = drawings.Bytes(plan);
+    ASSERT_TRUE(KillSaveInPlace(plan, drawings.New, "0"));
+    TKsMainForm frame;
+    frame.FirstIdle();
+    // What the box says of the drawing: its lines after the first, up to the list of files.
+    const auto stateShown = [&] {
+        const QString text = questions.Shown.empty() ? QString() : questions.Shown[0].text;
+        const qsizetype start = text.indexOf('\n') + 1;
+        return text.mid(start, text.indexOf("\n\n") - start).toStdString();
+    };
+    questions.Answers = {mrYes, mrYes}; // the second's old drawing back, its copies removed
+    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    ASSERT_TRUE(OffersTheCopies(questions, path));
+    EXPECT_EQ(stateShown(), "図面は保存前の図面のままです。\n"
+                            "保存前の図面は、その前の上書き保存も途中で終わっていたため、壊れている"
+                            "おそれがあります。\n"
+                            "途中で終わった保存の図面は「保存しようとした図面」に残っています。");
+    if (opened) frame.CloseDocument(*opened);
+    ASSERT_EQ(drawings.Bytes(plan), mixed);
+    questions.Shown.clear();
+    questions.Answers = {mrCancel};
+    opened = frame.OpenDocumentFile(plan);
+    ASSERT_TRUE(OffersTheCopies(questions, path));
+    EXPECT_TRUE(questions.Shown[0].text.contains("[ " + first.Old + " ]"));
+    EXPECT_EQ(stateShown(), "図面は保存前の図面とも保存しようとした図面とも違っていて（途中まで"
+                            "書かれたままなど）、壊れているおそれがあります。");
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(first.Kept(drawings));
+    EXPECT_EQ(drawings.Bytes(plan), mixed);
+}
 
 // A colleague's save killed in the middle of the owner's drawing (0600, with an access list that
 // lets the colleague write it) leaves copies the owner reads, as the owner reads the drawing:
@@ -1453,8 +1812,7 @@ TEST_F(FileCommandsTest, TheOwnerPutsBackAColleaguesKilledSave) {
         {"a copy the owner may not read", mrYes, true},
     };
     const TUmaskGuard umask(022);
-    for (const QString& open : {folder.path(), ProgramFolderPath()})
-        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     TKsMainForm frame;

@@ -2,9 +2,9 @@
 # Runs under on-x.sh, with no window manager: a save into a drawing with a second name, killed
 # half way through the file, then the program as a user meets it. 開く of the drawing shows the
 # box of the copies the save left; Return writes nothing and opens the drawing
-# as it is. A line drawn and Ctrl+S save it. Opened once more, the box comes again: the user has
-# not answered for the copies, and they hold the only whole drawings. Return opens the later save
-# as it is, and the copies stay.
+# as it is. A line drawn and Ctrl+S save it. Opened once more, the box comes again, saying the
+# drawing is that later save, whole: the user has not answered for the copies. Return opens the
+# later save as it is, and the copies stay.
 # Usage: inplace-rescue-on-x.sh program grab-screen write-drawings save-in-place artifacts-folder
 set -euo pipefail
 program="$1"

@@ -483,6 +483,54 @@ TEST(ReplacingFile, AFailedSaveInPlaceLeavesTheOldBytes) {
     }
 }
 
+// What a save in place did with the record of its copies before its first write into the file:
+// the record's rename, and a flush of the record's folder after it.
+std::string renamedRecord;
+bool recordFolderFlushed = false, recordOnDiskBeforeTheFile = false;
+int NoteRecordRename(const char* from, const char* to) {
+    const int renamed = ::rename(from, to);
+    if (renamed == 0 && std::string_view(to).ends_with(".file"))
+        renamedRecord = to, recordFolderFlushed = false;
+    return renamed;
+}
+int NoteFolderFlush(int fd) {
+    struct stat status;
+    const QString flushed =
+        QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).canonicalFilePath();
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && !renamedRecord.empty() &&
+        flushed ==
+            QFileInfo(QFileInfo(QString::fromStdString(renamedRecord)).path()).canonicalFilePath())
+        recordFolderFlushed = true;
+    return ::fsync(fd);
+}
+ssize_t NoteFirstWriteIntoFile(int fd, const void* data, size_t size) {
+    if (IsSavedFile(fd) && ++writesIntoFile == 1) recordOnDiskBeforeTheFile = recordFolderFlushed;
+    return ::write(fd, data, size);
+}
+
+// The record of the copies a save in place keeps is on the disk before a byte goes into the file:
+// renamed into place, and its folder flushed, so that a machine that stops on the way leaves the
+// copies to be found.
+TEST(ReplacingFile, TheRecordOfASaveInPlaceIsOnTheDiskBeforeTheFileIsTouched) {
+    TFolder f;
+    const std::string path = f.At("plan.KST");
+    PutFileBytes(path, "old drawing");
+    // A second name makes the save go into the file itself.
+    ASSERT_EQ(::link(path.c_str(), f.At("second.KST").c_str()), 0);
+    savedInode = FileIdentityOf(path).Inode;
+    writesIntoFile = 0;
+    renamedRecord.clear();
+    {
+        TCallsGuard guard({.Write = NoteFirstWriteIntoFile,
+                           .Fsync = NoteFolderFlush,
+                           .Rename = NoteRecordRename});
+        ASSERT_TRUE(SaveFileBytes(path, "new drawing"));
+    }
+    EXPECT_FALSE(renamedRecord.empty()) << "no record renamed into place";
+    EXPECT_TRUE(recordOnDiskBeforeTheFile);
+    EXPECT_EQ(FileBytes(f.At("second.KST")), "new drawing");
+}
+
 // The copy of the old bytes, looked at when the new ones start going into the saved file.
 TFileIdentity copyOfOldBytes;
 std::string waitingBytes;
@@ -751,6 +799,18 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
         {"another host's copy of the old bytes", stemA + ".~" + killedA + "_7" + elsewhere + ".old",
          false, false},
         {"a host mark that is none", stemA + ".~" + killedA + "_8.xyz", false, false},
+        // Any process marking or moving a record of copies writes a draft of its own.
+        {"a record's draft of a writer gone, its saver running",
+         stemA + ".~" + alive + "_9" + host + ".file~" + killedA + "_0" + host, true, true},
+        {"a record's draft of a running writer, its saver gone",
+         stemA + ".~" + killedA + "_9" + host + ".file~" + alive + "_0" + host, false, false},
+        {"a record's draft of this process, its saver gone",
+         stemA + ".~" + killedA + "_9" + host + ".file~" + own + "_1" + host, false, false},
+        {"a record's draft of another host's writer",
+         stemA + ".~" + killedA + "_9" + host + ".file~" + killedA + "_2" + elsewhere, false,
+         false},
+        {"a record's draft of an earlier run, its saver gone",
+         stemA + ".~" + killedA + "_9" + host + ".file~", true, true},
     };
     for (const Case& c : cases)
         PutFileBytes(folder.At(c.file), "part");
