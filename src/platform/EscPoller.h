@@ -69,8 +69,9 @@ class TInputWait {
 
 // For the life of a form's modal run: keys the window system brings to a window the form blocks
 // (typed while the form was being built, or before the window manager focused it), which Qt would
-// drop, go to the form, in their order, to the field its showing focused. A message box is no
-// such form: what was typed for something else must not answer it.
+// drop, go to the form, in their order, to the field its showing focused. A form with no field to
+// type into (a message box, a confirmation strip) asks a question and is no such form: what was
+// typed for something else must not answer it (ExecModal gives only forms with a field one).
 class TKeysForAForm {
   public:
     explicit TKeysForAForm(QObject& form);
