@@ -5,6 +5,7 @@
 // by Return); a shortcut or click that opens a form with the keys typed at once after it, while
 // the form is built; and a shortcut, click and keys typed during a save, which holds them as a
 // redraw does.
+#include "commands/edit/ConfirmStrip.h"
 #include "dialogs/ProgBarDlg.h"
 #include "engine/BandedRedraw.h"
 #include "engine/JwHeader.h"
@@ -305,6 +306,52 @@ TEST_F(HeldKeysForAFormTest, AFormTakesTheKeysTypedAtOnceAfterWhatOpensIt) {
     for (TMDIChild* open : frame->Documents())
         open->SC.Modified = false;
     settings.WriteString("File", "WorkDataIn", lastFolder);
+}
+
+// Keys typed for the frame as a box opens over it (before it shows, or before the window manager
+// focuses it) come to the window it blocks: an input box (コピー個数, 名前設定, a macro's input)
+// takes them as a form does; a question (the erase confirmation strip, whose default is OK) takes
+// none, for what was typed for something else must never answer it.
+TEST_F(HeldKeysForAFormTest, KeysTypedAsABoxOpensReachAFieldNeverAQuestion) {
+    QWindow* frameWindow = frame->windowHandle();
+    const TConfirmStripRunner scripted = SetConfirmStripRunner({});
+    std::optional<QString> copies;
+    bool erased = true;
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        const char* Typed;
+        std::function<bool()> Kept;
+    } cases[] = {
+        {"the input box of コピー個数",
+         [&] {
+             copies =
+                 TQtUserQuestions().InputBox(QStringLiteral("コピー個数"),
+                                             QStringLiteral("コピーする個数"), QStringLiteral("1"));
+         },
+         "3\r", [&] { return copies && copies->endsWith(u'3'); }},
+        {"the erase confirmation strip",
+         [&] { erased = ConfirmOnStrip(QStringLiteral("消去しますか？")); }, "\r",
+         [&] { return !erased; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        // A box still open once the window system has brought it every key is closed, as by
+        // its close box.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible()) return;
+            QWindowSystemInterface::flushWindowSystemEvents();
+            if (QWidget* open = QApplication::activeModalWidget()) open->close();
+        });
+        closer.start(10);
+        Queue(frameWindow, c.Typed);
+        c.Open();
+        EXPECT_TRUE(c.Kept());
+    }
+    SetConfirmStripRunner(scripted);
 }
 
 namespace {
