@@ -292,20 +292,28 @@ QWindow* KeyWindow(QWindow* aimed) {
 }
 
 // While it lives, what is handed to the window-system interface is sent on at once, not queued
-// (the interface's handlers without a delivery of choice queue it).
+// (the interface's handlers without a delivery of choice queue it): one event only. Sent on at
+// once, an event bypasses the window-system event handler (TKeysForABox); so the flag ends as
+// soon as Qt begins to send the event on (the door sees it first, EndSynchronousDelivery), before
+// a box or form it opens runs its loop within the delivery: the keys the window system brings
+// meanwhile are queued, and reach that handler, as always.
 class TSynchronousDelivery {
   public:
-    TSynchronousDelivery()
-        : queued_(
-              !std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true)) {}
-    ~TSynchronousDelivery() {
-        if (queued_) QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+    TSynchronousDelivery() {
+        if (!std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true))
+            current_ = this;
     }
+    ~TSynchronousDelivery() { End(); }
     TSynchronousDelivery(const TSynchronousDelivery&) = delete;
     TSynchronousDelivery& operator=(const TSynchronousDelivery&) = delete;
 
+    static void End() {
+        if (!std::exchange(current_, nullptr)) return;
+        QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+    }
+
   private:
-    bool queued_;
+    static inline TSynchronousDelivery* current_ = nullptr;
 };
 
 // Hands input the window system brought to a window back to Qt's window-system interface, as it
@@ -454,6 +462,7 @@ class TKeysForABox final : public QWindowSystemEventHandler {
 class TInputDoor final : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        TSynchronousDelivery::End();
         const bool holding = Holding();
         if (!holding && !HeldInputWaits()) return false;
         const QEvent::Type type = event->type();
