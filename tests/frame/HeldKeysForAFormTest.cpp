@@ -391,7 +391,8 @@ struct TBoxesAnswered {
 // the window system to the frame's window while the save keeps the program busy, before it has
 // taken in any of them. A JW_CAD save shows its message of the polygons it left out from inside
 // it, over the frame: the keys typed before are neither lost nor taken by that box, and act once
-// it has been answered.
+// it has been answered. Keys brought while the comments form a held Ctrl+G opened runs (typed
+// as the wait ended) reach that form behind the held ones.
 TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
     QWindow* frameWindow = frame->windowHandle();
     QTemporaryDir folder;
@@ -405,6 +406,21 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
             Queue(frameWindow, text);
         };
     };
+    // Keys the window system brings while the form a held key opened runs, as the frame's
+    // window, which the form blocks, takes them: queued, as input comes, from its event loop.
+    struct TKeysAsAFormOpens : QObject {
+        QWindow* To = nullptr;
+        const char* Text = nullptr; // armed until a form shows
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (Text && event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) &&
+                !qobject_cast<QMessageBox*>(watched) && !dynamic_cast<TProgBarDlg*>(watched))
+                QTimer::singleShot(
+                    0, this, [this, text = std::exchange(Text, nullptr)] { Queue(To, text); });
+            return false;
+        }
+    } asAFormOpens;
+    asAFormOpens.To = frameWindow;
+    qApp->installEventFilter(&asAFormOpens);
     const struct {
         const char* Name;
         const char* File;
@@ -427,6 +443,12 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
          0},
         {"Ctrl+G, a comment and Return during a JW_CAD save with its message", "plan.jwc", nullptr,
          typeAComment("jwB\r"), [&] { return comment().ends_with("jwB"); }, 1},
+        {"Ctrl+G and a comment, its end brought as the comments form opens", "late.KST", nullptr,
+         [&] {
+             typeAComment("ab")();
+             asAFormOpens.Text = "cd\r";
+         },
+         [&] { return comment().ends_with("abcd"); }, 0},
     };
     const std::vector<PolyPoint> corners = {{0, 0, 0}, {50, 0, 0}, {50, 40, 0}};
     ASSERT_EQ(window->SC.AddPolygon(corners, 3, 1, 1, 2, 1, 0, 1, 1, "", 0, 0, 0), 0);
@@ -464,5 +486,6 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
         EXPECT_TRUE(PumpUntil(c.Done)) << "after the save";
         EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
     }
+    qApp->removeEventFilter(&asAFormOpens);
 }
 } // namespace
