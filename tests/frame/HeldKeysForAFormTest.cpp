@@ -406,8 +406,8 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
             Queue(frameWindow, text);
         };
     };
-    // Keys the window system brings while the form a held key opened runs, as the frame's
-    // window, which the form blocks, takes them: queued, as input comes, from its event loop.
+    // Keys the window system brings to the frame's window, which the form a held key opened
+    // blocks, while that form runs (typed as the wait ended): queued from the form's event loop.
     struct TKeysAsAFormOpens : QObject {
         QWindow* To = nullptr;
         const char* Text = nullptr; // armed until a form shows
