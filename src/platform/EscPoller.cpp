@@ -294,7 +294,7 @@ QWindow* KeyWindow(QWindow* aimed) {
 // While it lives, what is handed to the window-system interface is sent on at once, not queued
 // (the interface's handlers without a delivery of choice queue it): one event only. Sent on at
 // once, an event bypasses the window-system event handler (TKeysForABox); so the flag ends as
-// soon as Qt begins to send the event on (the door sees it first, EndSynchronousDelivery), before
+// soon as Qt begins to send the event on (the door sees it first and calls End), before
 // a box or form it opens runs its loop within the delivery: the keys the window system brings
 // meanwhile are queued, and reach that handler, as always.
 class TSynchronousDelivery {
