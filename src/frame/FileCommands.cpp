@@ -179,7 +179,8 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
         return false;
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
-    const bool written = writer.WriteDxf(path) == 0;
+    bool written = false;
+    frame.RunBusy([&] { written = writer.WriteDxf(path) == 0; });
     // The file now holds what the drawing holds.
     if (written && overSource) document.DxfUnread.clear();
     // A failed write is told and leaves the drawing modified.

@@ -227,6 +227,19 @@ void HoldInput(QObject* receiver, const QEvent& event) {
     ++EscLoops().HeldInputs;
 }
 
+// A key that comes while input is held, or behind held input: Esc goes to the poll of a loop, a
+// held key's repeat is dropped, any other key is held.
+void HoldKey(QObject* receiver, const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Escape && Holding() && PollingEsc()) {
+        if (key.type() != QEvent::KeyRelease) EscLoops().EscSeen = true;
+        return;
+    }
+    // Taken as an override, the key fires no shortcut now; the key itself is held and goes
+    // through the shortcut map when it is delivered.
+    if (key.type() == QEvent::ShortcutOverride || DropsRepeat(receiver, key)) return;
+    HoldInput(receiver, key);
+}
+
 // A box open that held input must not answer: one the loop's own code shows at its end, which the
 // user answers first. A box open before the loop gets the held input typed for it, and so does one
 // an earlier held event opened (its delivery still runs, in the box's loop).
@@ -279,20 +292,28 @@ QWindow* KeyWindow(QWindow* aimed) {
 }
 
 // While it lives, what is handed to the window-system interface is sent on at once, not queued
-// (the interface's handlers without a delivery of choice queue it).
+// (the interface's handlers without a delivery of choice queue it): one event only. Sent on at
+// once, an event bypasses the window-system event handler (TKeysForABox); so the flag ends as
+// soon as Qt begins to send the event on (the door sees it first and calls End), before
+// a box or form it opens runs its loop within the delivery: the keys the window system brings
+// meanwhile are queued, and reach that handler, as always.
 class TSynchronousDelivery {
   public:
-    TSynchronousDelivery()
-        : queued_(
-              !std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true)) {}
-    ~TSynchronousDelivery() {
-        if (queued_) QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+    TSynchronousDelivery() {
+        if (!std::exchange(QWindowSystemInterfacePrivate::synchronousWindowSystemEvents, true))
+            current_ = this;
     }
+    ~TSynchronousDelivery() { End(); }
     TSynchronousDelivery(const TSynchronousDelivery&) = delete;
     TSynchronousDelivery& operator=(const TSynchronousDelivery&) = delete;
 
+    static void End() {
+        if (!std::exchange(current_, nullptr)) return;
+        QWindowSystemInterfacePrivate::synchronousWindowSystemEvents = false;
+    }
+
   private:
-    bool queued_;
+    static inline TSynchronousDelivery* current_ = nullptr;
 };
 
 // Hands input the window system brought to a window back to Qt's window-system interface, as it
@@ -385,8 +406,10 @@ class TKeysForABox final : public QWindowSystemEventHandler {
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
         if (event->type == QWindowSystemInterfacePrivate::Key) {
             auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
-            if (QWindow* box = BoxBlocking(key->nullWindow() ? QGuiApplication::focusWindow()
-                                                             : key->window.data())) {
+            QWindow* aimed =
+                key->nullWindow() ? QGuiApplication::focusWindow() : key->window.data();
+            if (HeldBehindTheWaitsBox(aimed, *key)) return true;
+            if (QWindow* box = BoxBlocking(aimed)) {
                 key->window = box;
                 key->flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
             }
@@ -396,6 +419,28 @@ class TKeysForABox final : public QWindowSystemEventHandler {
     }
 
   private:
+    // A box that a wait or a loop shows from inside it (its own message or question) blocks the
+    // window the user was typing into: keys that come for that window were typed before the box
+    // showed, or before the window manager focused it, for something else. They must not answer
+    // the box, and Qt would drop them: they are held with the rest, and act after the wait, once
+    // the box has been answered, in the order typed. True when the key is held.
+    static bool HeldBehindTheWaitsBox(QWindow* aimed,
+                                      const QWindowSystemInterfacePrivate::KeyEvent& key) {
+        if (!Holding()) return false;
+        const QWidget* box = ModalOpenedWhileHeld();
+        QWindow* blocking = nullptr;
+        if (!box || !aimed ||
+            !QGuiApplicationPrivate::instance()->isWindowBlocked(aimed, &blocking) ||
+            blocking != box->windowHandle())
+            return false;
+        QKeyEvent typed(key.keyType, key.key, key.modifiers, key.nativeScanCode,
+                        key.nativeVirtualKey, key.nativeModifiers, key.unicode, key.repeat,
+                        key.repeatCount, key.device);
+        typed.setTimestamp(key.timestamp);
+        HoldKey(aimed, typed);
+        return true;
+    }
+
     // The window of the box that blocks the window given, when the keys are for that box: one a
     // delivery of held input opened, or the form run modally now.
     static QWindow* BoxBlocking(QWindow* window) {
@@ -417,6 +462,7 @@ class TKeysForABox final : public QWindowSystemEventHandler {
 class TInputDoor final : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        TSynchronousDelivery::End();
         const bool holding = Holding();
         if (!holding && !HeldInputWaits()) return false;
         const QEvent::Type type = event->type();
@@ -429,21 +475,11 @@ class TInputDoor final : public QObject {
         if (holding && ModalOpenedWhileHeld()) return false;
         if (IsUnusedInput(type)) return true;
         if (IsKey(type)) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (holding && key->key() == Qt::Key_Escape && PollingEsc()) {
-                if (type != QEvent::KeyRelease) EscLoops().EscSeen = true;
-                event->accept();
-                return true;
-            }
-            // Taken as an override, the key fires no shortcut now; the key itself is held and
-            // goes through the shortcut map when it is delivered.
-            if (type == QEvent::ShortcutOverride) {
-                event->accept();
-                return true;
-            }
-            if (DropsRepeat(watched, *key)) return true;
+            event->accept();
+            HoldKey(watched, *static_cast<QKeyEvent*>(event));
+        } else {
+            HoldInput(watched, *event);
         }
-        HoldInput(watched, *event);
         if (!holding) ScheduleWaiting(0);
         return true;
     }
@@ -589,6 +625,34 @@ void RunWaiting() {
     }
 }
 
+// Counts one more loop, pump or wait that holds input (count is its kind's), on the interface
+// thread only: a worker's loop pumps nothing. True when counted.
+bool EnterHolding(int& count) {
+    if (!OnInterfaceThread()) return false;
+    if (!Holding()) BeginHolding();
+    ++count;
+    return true;
+}
+
+void LeaveHolding(int& count) {
+    if (--count == 0 && !Holding()) EndHolding();
+}
+
+// One more of a kind that holds input for the life of the object, however it ends: an event's
+// handler that throws out of a pump (an allocation that fails) leaves input held no more.
+class THeldFor {
+  public:
+    explicit THeldFor(int& count) : count_(EnterHolding(count) ? &count : nullptr) {}
+    ~THeldFor() {
+        if (count_) LeaveHolding(*count_);
+    }
+    THeldFor(const THeldFor&) = delete;
+    THeldFor& operator=(const THeldFor&) = delete;
+
+  private:
+    int* count_;
+};
+
 } // namespace
 
 TQtEscPoller::TQtEscPoller() : TQtEscPoller(CoarseNowNs) {}
@@ -604,15 +668,12 @@ bool TQtEscPoller::ReadClock() {
     TEscLoops& loops = EscLoops();
     if (lastPumpNs_ < 0 || now - lastPumpNs_ >= kPumpIntervalNs) {
         lastPumpNs_ = now;
-        if (!Holding()) BeginHolding();
         // A loop may start within the pump of another (a paint of a second drawing redraws it
         // inside the first one's redraw): the outer pump still holds its input back.
-        ++loops.Pumps;
+        const THeldFor pump(loops.Pumps);
         QCoreApplication::processEvents();
-        --loops.Pumps;
         // The events may have painted through Qt; the loop polling goes back to drawing.
         ReleaseUpperVectorState();
-        if (!Holding()) EndHolding();
     }
     return std::exchange(loops.EscSeen, false);
 }
@@ -624,23 +685,6 @@ TEscPoller* SetEscPoller(TEscPoller* poller) {
 }
 
 // --- Loops that poll Esc -------------------------------------------------------------------------
-
-namespace {
-
-// Counts one more loop or wait that holds input (count is its kind's), on the interface thread
-// only: a worker's loop pumps nothing. True when counted.
-bool EnterHolding(int& count) {
-    if (!OnInterfaceThread()) return false;
-    if (!Holding()) BeginHolding();
-    ++count;
-    return true;
-}
-
-void LeaveHolding(int& count) {
-    if (--count == 0 && !Holding()) EndHolding();
-}
-
-} // namespace
 
 TEscLoopScope::TEscLoopScope() : counted_(EnterHolding(EscLoops().Depth)) {}
 

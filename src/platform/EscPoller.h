@@ -55,7 +55,9 @@ class TEscLoopScope {
 // the wait). What the window system brought during the wait is taken in at its end, before any
 // window it was aimed at is blocked by a box the wait's end opens, and the whole is delivered
 // once the outermost wait or loop has ended, in the order it came, as after a redraw: a shortcut
-// typed during a save opens its form, and the keys typed after it reach that form.
+// typed during a save opens its form, and the keys typed after it reach that form. Keys that come
+// for a window blocked by a box the wait shows from inside it (its message) are held too, never
+// given to that box: they act once it has been answered and the wait has ended.
 class TInputWait {
   public:
     TInputWait();
@@ -69,8 +71,9 @@ class TInputWait {
 
 // For the life of a form's modal run: keys the window system brings to a window the form blocks
 // (typed while the form was being built, or before the window manager focused it), which Qt would
-// drop, go to the form, in their order, to the field its showing focused. A message box is no
-// such form: what was typed for something else must not answer it.
+// drop, go to the form, in their order, to the field its showing focused. A form with no field to
+// type into (a message box, a confirmation strip) asks a question and is no such form: what was
+// typed for something else must not answer it (ExecModal gives only forms with a field one).
 class TKeysForAForm {
   public:
     explicit TKeysForAForm(QObject& form);

@@ -2,6 +2,7 @@
 #include "platform/ModalOwner.h"
 
 #include "platform/EscPoller.h"
+#include "platform/TextFields.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,9 +98,10 @@ int ExecModal(QDialog& dialog) {
     KeepCaptionWhole(dialog);
     KeepOnScreen(dialog);
     TModalActivation activation(dialog.parentWidget() ? dialog.parentWidget() : ModalOwner());
-    // What the user typed for a form while it was built, before it showed, is its first text; a
-    // message box takes no keys typed for something else.
+    // What the user typed for a form while it was built, before it showed, is its first text. A
+    // form without a field to type into asks a question (a message box, a confirmation strip
+    // whose default is OK): keys typed for something else must never answer it.
     std::optional<TKeysForAForm> keysTyped;
-    if (!qobject_cast<QMessageBox*>(&dialog)) keysTyped.emplace(dialog);
+    if (TakesTypedText(dialog)) keysTyped.emplace(dialog);
     return dialog.exec();
 }

@@ -44,6 +44,15 @@ bool Reachable(const QWidget& field, const QWidget& form) {
     return true;
 }
 
+// Every field of the form the user can type into and reach.
+QList<QWidget*> TypedFields(const QWidget& form) {
+    QList<QWidget*> fields;
+    for (QWidget* field : form.findChildren<QWidget*>())
+        if (field->window() == &form && Reachable(*field, form) && TypedText(*field))
+            fields.push_back(field);
+    return fields;
+}
+
 // Every tab widget between the field and its window shows the page that holds the field.
 void ShowPageOf(QWidget& field) {
     for (QWidget* w = &field; w && !w->isWindow(); w = w->parentWidget()) {
@@ -98,10 +107,9 @@ bool TextFieldsFitCp932(QWidget& form) {
     QWidget* first = nullptr;
     qsizetype firstAt = -1, firstLength = 0;
     QStringList lacking;
-    for (QWidget* field : form.findChildren<QWidget*>()) {
-        if (field->window() != &form || IsPathField(field) || !Reachable(*field, form)) continue;
+    for (QWidget* field : TypedFields(form)) {
+        if (IsPathField(field)) continue;
         const std::optional<QString> text = TypedText(*field);
-        if (!text) continue;
         const qsizetype at = FirstNonCp932(*text);
         if (at < 0) continue;
         const QStringList characters = CharactersCp932Lacks(*text);
@@ -114,4 +122,8 @@ bool TextFieldsFitCp932(QWidget& form) {
     UserQuestions().ShowMessage(QStringLiteral("エラー"), Cp932RefusalText(lacking),
                                 TMessageKind::Error);
     return false;
+}
+
+bool TakesTypedText(const QWidget& form) {
+    return !TypedFields(form).isEmpty();
 }

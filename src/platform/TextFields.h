@@ -28,3 +28,8 @@ QString Cp932RefusalText(const QStringList& lacking);
 // others gets the focus, on its tab page, with the first such character selected, one error box
 // names the characters of every such field, and nothing of the text is changed.
 bool TextFieldsFitCp932(QWidget& form);
+
+// True when the form has a field the user can type into (as TextFieldsFitCp932 finds them), also
+// before it first shows: a form that asks only for a choice of buttons (a message box, a
+// confirmation) has none.
+bool TakesTypedText(const QWidget& form);

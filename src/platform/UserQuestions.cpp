@@ -125,13 +125,11 @@ int TQtUserQuestions::AskWithDefault(const QString& caption, const QString& text
 
 std::optional<QString> TQtUserQuestions::InputBox(const QString& caption, const QString& prompt,
                                                   const QString& defaultText) {
-    QWidget* owner = ModalOwner();
-    TModalActivation activation(owner);
-    TInputBox box(owner);
+    TInputBox box(ModalOwner());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
-    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecModal(box) != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,6 +43,7 @@ class TRecordingFrame : public TFileCommandsHost {
     void RunBusy(const std::function<void()>& work) override {
         ++busyRuns;
         work();
+        if (afterBusyWork) afterBusyWork();
     }
     std::unique_ptr<TFileProgress> ReadProgress(const std::string&) override { return {}; }
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
@@ -56,6 +58,7 @@ class TRecordingFrame : public TFileCommandsHost {
 
     std::array<QString, 5> status;
     int busyRuns = 0, titles = 0, opened = 0;
+    std::function<void()> afterBusyWork; // within the busy run, once its work has ended
     std::vector<std::string> nativeWrites, history;
     std::vector<TMDIChild*> documents;
     std::vector<QString> closed;
@@ -189,6 +192,23 @@ TEST_F(FileCommandsWithoutFrame, AJwcDrawingIsSavedAfterItsQuestions) {
     EXPECT_EQ(document.Caption(), "plan.jwc");
     EXPECT_EQ(frame.history.back(), path);
     EXPECT_EQ(frame.titles, 1);
+}
+
+// Every writer of the format table writes its file within the frame's busy wait, which holds
+// what the user types meanwhile and hands it on after the save.
+TEST_F(FileCommandsWithoutFrame, EveryWriterWritesWithinTheBusyWait) {
+    document.SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+    for (const char* name : {"plan.jwc", "plan.dxf"}) {
+        SCOPED_TRACE(name);
+        const QString path = Cp932ToQString(PathOf(name));
+        bool writtenWithinTheWait = false;
+        frame.afterBusyWork = [&] { writtenWithinTheWait |= QFileInfo::exists(path); };
+        document.SC.Modified = true;
+        EXPECT_TRUE(files.SaveAs(document, PathOf(name)));
+        EXPECT_TRUE(writtenWithinTheWait);
+        EXPECT_FALSE(document.SC.Modified);
+    }
+    frame.afterBusyWork = nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // by Return); a shortcut or click that opens a form with the keys typed at once after it, while
 // the form is built; and a shortcut, click and keys typed during a save, which holds them as a
 // redraw does.
+#include "commands/edit/ConfirmStrip.h"
 #include "dialogs/ProgBarDlg.h"
 #include "engine/BandedRedraw.h"
 #include "engine/JwHeader.h"
@@ -14,9 +15,12 @@
 #include "platform/Cp932.h"
 #include "platform/EscPoller.h"
 #include "platform/FileDialogs.h"
+#include "platform/UserQuestions.h"
 #include "support/EventPump.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -304,31 +308,130 @@ TEST_F(HeldKeysForAFormTest, AFormTakesTheKeysTypedAtOnceAfterWhatOpensIt) {
     settings.WriteString("File", "WorkDataIn", lastFolder);
 }
 
+// Keys typed for the frame as a box opens over it (before it shows, or before the window manager
+// focuses it) come to the window it blocks: an input box (コピー個数, 名前設定, a macro's input)
+// takes them as a form does; a question (the erase confirmation strip, whose default is OK) takes
+// none, for what was typed for something else must never answer it.
+TEST_F(HeldKeysForAFormTest, KeysTypedAsABoxOpensReachAFieldNeverAQuestion) {
+    QWindow* frameWindow = frame->windowHandle();
+    const TConfirmStripRunner scripted = SetConfirmStripRunner({});
+    std::optional<QString> copies;
+    bool erased = true;
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        const char* Typed;
+        std::function<bool()> Kept;
+    } cases[] = {
+        {"the input box of コピー個数",
+         [&] {
+             copies =
+                 TQtUserQuestions().InputBox(QStringLiteral("コピー個数"),
+                                             QStringLiteral("コピーする個数"), QStringLiteral("1"));
+         },
+         "3\r", [&] { return copies && copies->endsWith(u'3'); }},
+        {"the erase confirmation strip",
+         [&] { erased = ConfirmOnStrip(QStringLiteral("消去しますか？")); }, "\r",
+         [&] { return !erased; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        // A box still open once the window system has brought it every key is closed, as by
+        // its close box.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible()) return;
+            QWindowSystemInterface::flushWindowSystemEvents();
+            if (QWidget* open = QApplication::activeModalWidget()) open->close();
+        });
+        closer.start(10);
+        Queue(frameWindow, c.Typed);
+        c.Open();
+        EXPECT_TRUE(c.Kept());
+    }
+    SetConfirmStripRunner(scripted);
+}
+
+namespace {
+
+// The questions answered from the script, the messages shown in the program's own boxes: a box
+// the save shows from inside it, over the frame the keys were typed into.
+class TMessagesInBoxes : public TScriptedQuestions {
+  public:
+    void ShowMessage(const QString& caption, const QString& text, TMessageKind kind) override {
+        TScriptedQuestions::ShowMessage(caption, text, kind);
+        TQtUserQuestions().ShowMessage(caption, text, kind);
+    }
+};
+
+// Answers the program's message boxes by a click on OK, once the window system has brought all
+// it had while the box was up: the keys typed before it showed meet it first.
+struct TBoxesAnswered {
+    QTimer Look;
+    int Answered = 0;
+    TBoxesAnswered() {
+        QObject::connect(&Look, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            QWindowSystemInterface::flushWindowSystemEvents();
+            ++Answered;
+            box->button(QMessageBox::Ok)->click();
+        });
+        Look.start(10);
+    }
+};
+
+} // namespace
+
 // Input during a save of a large drawing is held as during a redraw and acts after it, in order:
 // Ctrl+G, a text and Return typed while it writes give the comments form that text; a click on
 // the canvas of the text command and a text with Return put that text there. The keys come from
-// the window system to the frame's window while the save keeps the program busy.
+// the window system to the frame's window while the save keeps the program busy, before it has
+// taken in any of them. A JW_CAD save shows its message of the polygons it left out from inside
+// it, over the frame: the keys typed before are neither lost nor taken by that box, and act once
+// it has been answered. Keys brought while the comments form a held Ctrl+G opened runs (typed
+// as the wait ended) reach that form behind the held ones.
 TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
     QWindow* frameWindow = frame->windowHandle();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    window->SetDocumentPath(QStringToCp932(folder.filePath("plan.KST")));
     const auto comment = [&] { return SlotText(window->SC.JwHeaderState().Comment1); };
     const int texts = window->SC.GetTextCount();
     const QPoint onCanvas = surface->mapTo(frame.get(), surface->rect().center());
+    const auto typeAComment = [&](const char* text) {
+        return [&, text] {
+            Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
+            Queue(frameWindow, text);
+        };
+    };
+    // Keys the window system brings to the frame's window, which the form a held key opened
+    // blocks, while that form runs (typed as the wait ended): queued from the form's event loop.
+    struct TKeysAsAFormOpens : QObject {
+        QWindow* To = nullptr;
+        const char* Text = nullptr; // armed until a form shows
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (Text && event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) &&
+                !qobject_cast<QMessageBox*>(watched) && !dynamic_cast<TProgBarDlg*>(watched))
+                QTimer::singleShot(
+                    0, this, [this, text = std::exchange(Text, nullptr)] { Queue(To, text); });
+            return false;
+        }
+    } asAFormOpens;
+    asAFormOpens.To = frameWindow;
+    qApp->installEventFilter(&asAFormOpens);
     const struct {
         const char* Name;
+        const char* File;
         const char* Command; // running when the save begins
-        std::function<void()> During;
+        std::function<void()> Typed;
         std::function<bool()> Done;
+        int Boxes; // shown by the save
     } cases[] = {
-        {"Ctrl+G, a comment and Return", nullptr,
-         [&] {
-             Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
-             Queue(frameWindow, "saveB\r");
-         },
-         [&] { return comment() == "saveB"; }},
-        {"a click of the text command and a text", "AddTextAction",
+        {"Ctrl+G, a comment and Return", "plan.KST", nullptr, typeAComment("saveB\r"),
+         [&] { return comment() == "saveB"; }, 0},
+        {"a click of the text command and a text", "text.KST", "AddTextAction",
          [&] {
              QueueClick(Qt::LeftButton, onCanvas);
              Queue(frameWindow, "abc\r");
@@ -336,42 +439,53 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
          [&] {
              return window->SC.GetTextCount() == texts + 1 &&
                     window->SC.GetText(texts + 1)->TEXT == "abc";
-         }},
+         },
+         0},
+        {"Ctrl+G, a comment and Return during a JW_CAD save with its message", "plan.jwc", nullptr,
+         typeAComment("jwB\r"), [&] { return comment().ends_with("jwB"); }, 1},
+        {"Ctrl+G and a comment, its end brought as the comments form opens", "late.KST", nullptr,
+         [&] {
+             typeAComment("ab")();
+             asAFormOpens.Text = "cd\r";
+         },
+         [&] { return comment().ends_with("abcd"); }, 0},
     };
+    const std::vector<PolyPoint> corners = {{0, 0, 0}, {50, 0, 0}, {50, 40, 0}};
+    ASSERT_EQ(window->SC.AddPolygon(corners, 3, 1, 1, 2, 1, 0, 1, 1, "", 0, 0, 0), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        window->SetDocumentPath(QStringToCp932(folder.filePath(c.File)));
         if (c.Command) Pick(c.Command);
         ASSERT_TRUE(Settled());
         ASSERT_FALSE(c.Done());
-        // The input comes once the save has begun: as its progress window shows. That window
-        // takes no focus, and the frame stays the active window, as on an X server; the offscreen
-        // platform activates every window it shows, and the frame takes the activation back.
-        struct TDuringTheSave : QObject {
+        // The progress window takes no focus, and the frame stays the active window, as on an X
+        // server; the offscreen platform activates every window it shows, and the frame takes
+        // the activation back.
+        struct TFrameStaysActive : QObject {
             QWidget* Frame = nullptr;
-            std::function<void()> During;
-            bool Came = false;
             bool eventFilter(QObject* watched, QEvent* event) override {
-                if (!dynamic_cast<TProgBarDlg*>(watched)) return false;
-                if (event->type() == QEvent::WindowActivate) Frame->activateWindow();
-                if (event->type() == QEvent::Show && !Came) {
-                    Came = true;
-                    During();
-                }
+                if (dynamic_cast<TProgBarDlg*>(watched) && event->type() == QEvent::WindowActivate)
+                    Frame->activateWindow();
                 return false;
             }
-        } during;
-        during.Frame = frame.get();
-        during.During = c.During;
-        qApp->installEventFilter(&during);
+        } stayActive;
+        stayActive.Frame = frame.get();
+        qApp->installEventFilter(&stayActive);
+        TMessagesInBoxes inBoxes;
+        inBoxes.Answers = {mrNo}; // a JW_CAD save keeps the polygons as they are
+        TBoxesAnswered boxes;
         TFormsClosedAtTheDeadline deadline;
         window->SC.Modified = true;
+        // Typed at once after Ctrl+S: the window system has the keys while the save runs.
+        c.Typed();
         frame->ActionNamed("FileSaveAction")->trigger();
-        qApp->removeEventFilter(&during);
-        EXPECT_TRUE(during.Came) << "the save showed its progress";
+        qApp->removeEventFilter(&stayActive);
         EXPECT_FALSE(window->SC.Modified) << "the save wrote the drawing";
+        EXPECT_EQ(boxes.Answered, c.Boxes) << "the save's messages";
         EXPECT_FALSE(c.Done()) << "within the save";
         EXPECT_TRUE(PumpUntil(c.Done)) << "after the save";
         EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
     }
+    qApp->removeEventFilter(&asAFormOpens);
 }
 } // namespace

@@ -238,6 +238,14 @@ TEST_F(QuitAfterASwitchTest, ClosingRightAfterASwitchEndsWithTheClosedWindowsGon
                     redrawAfterClose = true;
         });
         watch.start(0);
+        // A window freed by a pump of a loop that polls Esc: the loop (a redraw of that window,
+        // with its canvas and bands) may still be working on it.
+        bool freedWithinALoop = false;
+        QObject freesWatched; // the windows left open are freed after this case
+        for (const QPointer<TMDIChild>& document : documents)
+            if (document)
+                QObject::connect(document, &QObject::destroyed, &freesWatched,
+                                 [&] { freedWithinALoop |= HoldingInput(); });
         if (c.WithinTheRedraw)
             QTimer::singleShot(0, frame.get(), c.Close);
         else
@@ -252,6 +260,7 @@ TEST_F(QuitAfterASwitchTest, ClosingRightAfterASwitchEndsWithTheClosedWindowsGon
             EXPECT_FALSE(windows[open].isNull()) << "window " << open + 1 << " stays";
         EXPECT_EQ(frame->isVisible(), c.StayOpen > 0);
         EXPECT_FALSE(redrawAfterClose) << "a redraw ran on a window that had closed";
+        EXPECT_FALSE(freedWithinALoop) << "a window was freed within a loop's pump";
     }
 }
 

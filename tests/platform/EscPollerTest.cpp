@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <qpa/qwindowsysteminterface.h>
 #include <string>
 #include <vector>
@@ -259,6 +260,26 @@ TEST(EscPoller, QtPollerHoldsInputBackAfterAPumpWithinItsPump) {
     ASSERT_TRUE(innerPumped);
     EXPECT_EQ(widget.keys, 0) << "a key within the outer pump";
     EXPECT_EQ(widget.clicks, 0) << "a click within the outer pump";
+}
+
+// An event's handler that throws out of a pump (an allocation that fails) ends the pump: input is
+// held no more, and the input that comes after it reaches its widget.
+TEST(EscPoller, AHandlerThrowingOutOfAPumpLeavesNoInputHeld) {
+    struct TFailing : QObject {
+        bool event(QEvent* event) override {
+            if (event->type() == QEvent::User) throw std::bad_alloc();
+            return QObject::event(event);
+        }
+    } failing;
+    TInputCounter widget;
+    {
+        TClockedPoller clocked;
+        QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+        EXPECT_THROW(clocked.EscSeenAtTheNextPump(), std::bad_alloc);
+        EXPECT_FALSE(HoldingInput()) << "after the pump that threw";
+    }
+    QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    EXPECT_TRUE(PumpUntil([&] { return widget.keys == 1; }));
 }
 
 // Actions asked for while a loop that polls Esc runs wait for the end of the outermost loop and
