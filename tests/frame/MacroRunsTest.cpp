@@ -251,6 +251,14 @@ TEST_F(MacroRunsTest, EscStopsARunawayRunAndEveryDrawingStays) {
 
 namespace {
 
+// How many times the user was told that the log at path could not be saved.
+long ToldOfTheLog(const TScriptedQuestions& questions, const std::string& log) {
+    const QString head = "マクロのログを " + Cp932ToQString(log) + " に保存できませんでした。";
+    const std::vector<QString> texts = questions.Texts();
+    return std::count_if(texts.begin(), texts.end(),
+                         [&](const QString& text) { return text.startsWith(head); });
+}
+
 // A disk with no room left, for every save through the file-replace routine while it lives.
 struct TFullDisk {
     TFullDisk() {
@@ -297,12 +305,7 @@ TEST_F(MacroRunsTest, ALogNotWrittenIsToldOncePerStringOfFailures) {
     const std::string logging = Write("logging.txt", "print 1\nadd_line(0, 0, 10, 0)");
     const std::string silent = Write("silent.txt", "add_line(0, 0, 20, 0)");
     const std::string log = ProgramFolder() + kMacroLogName;
-    const QString head = "マクロのログを " + Cp932ToQString(log) + " に保存できませんでした。";
-    const auto told = [&] {
-        const std::vector<QString> texts = questions.Texts();
-        return std::count_if(texts.begin(), texts.end(),
-                             [&](const QString& text) { return text.startsWith(head); });
-    };
+    const auto told = [&] { return ToldOfTheLog(questions, log); };
     TKsMainForm frame;
     frame.FirstIdle();
     // A string an earlier test left ends.
@@ -341,12 +344,7 @@ TEST_F(MacroRunsTest, ALogOnADiskFilledTwiceIsToldOncePerStringOfFailures) {
     const QString programFolder = ProgramFolderPath();
     SetProgramFolder(disk.Path());
     const std::string log = ProgramFolder() + kMacroLogName;
-    const QString head = "マクロのログを " + Cp932ToQString(log) + " に保存できませんでした。";
-    const auto told = [&] {
-        const std::vector<QString> texts = questions.Texts();
-        return std::count_if(texts.begin(), texts.end(),
-                             [&](const QString& text) { return text.startsWith(head); });
-    };
+    const auto told = [&] { return ToldOfTheLog(questions, log); };
     const auto logBytes = [&] { return QFileInfo(Cp932ToQString(log)).size(); };
     {
         TKsMainForm frame;
