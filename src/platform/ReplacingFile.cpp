@@ -989,14 +989,15 @@ std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file)
 
 // What a file holds, told from what another holds by its size and, where the sizes are equal,
 // by the digest of its bytes, read once when first asked. A record keeps it as "SIZE DIGEST"
-// (Text). A file that cannot be read holds nothing known, equal to nothing.
+// (Text). A file that cannot be read holds nothing known, equal to nothing. Its status (zeros for
+// no file) is looked at once, here.
 class TContent {
   public:
     explicit TContent(std::string name) : name_(std::move(name)) {
-        struct stat status;
-        if (!name_.empty() && ::stat(name_.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-            size_ = status.st_size;
+        if (!name_.empty() && ::stat(name_.c_str(), &status_) != 0) status_ = {};
+        if (S_ISREG(status_.st_mode)) size_ = status_.st_size;
     }
+    const struct stat& Status() const { return status_; }
     bool Same(TContent& other) {
         return size_ >= 0 && size_ == other.size_ && !Digest().empty() &&
                Digest() == other.Digest();
@@ -1028,6 +1029,7 @@ class TContent {
         return *digest_;
     }
     std::string name_;
+    struct stat status_ = {};
     off_t size_ = -1;
     std::optional<std::string> digest_;
 };
@@ -1093,16 +1095,12 @@ struct TLeftLook {
     explicit TLeftLook(const TLeftSet& set)
         : Set(&set), WithNew(IsRegularFile(set.Base)), Old(set.Base + kOldCopySuffix),
           New(WithNew ? set.Base : std::string()) {
-        ::stat((set.Base + kOldCopySuffix).c_str(), &OldStatus);
-        if (WithNew) ::stat(set.Base.c_str(), &NewStatus);
-        const timespec& old = OldStatus.st_mtim;
-        const timespec& next = NewStatus.st_mtim;
+        const timespec& old = Old.Status().st_mtim;
+        const timespec& next = New.Status().st_mtim;
         Ran = std::max(std::pair(old.tv_sec, old.tv_nsec), std::pair(next.tv_sec, next.tv_nsec));
     }
     const TLeftSet* Set;
     bool WithNew;
-    struct stat OldStatus = {};
-    struct stat NewStatus = {};
     TContent Old, New;
     std::pair<time_t, long> Ran;
 };
@@ -1131,8 +1129,8 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
                               look.WithNew ? PathFromSystemBytes(set.Base) : std::string(),
                               PathFromSystemBytes(set.Base + kRecordSuffix),
                               set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
-                              look.OldStatus.st_mtime,
-                              look.WithNew ? look.NewStatus.st_mtime : 0,
+                              look.Old.Status().st_mtime,
+                              look.WithNew ? look.New.Status().st_mtime : 0,
                               status.st_mtime};
         copies.Answered = set.Record.Answered;
         copies.Unconfirmed = set.Unconfirmed;
