@@ -33,28 +33,6 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-visible() {
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
-}
-# Types text a key at a time to the window with the focus, as a user types it.
-type_keys() {
-    local text="$1" i
-    for ((i = 0; i < ${#text}; ++i)); do
-        xdotool key --clearmodifiers "${text:i:1}"
-    done
-}
-# Waits until the drawing's first paint stands still: by then what was typed has been handed on.
-wait_painted() {
-    eval "$(xdotool getwindowgeometry --shell "$frame")"
-    # shellcheck disable=SC2153 # set by the eval
-    "$watch" still "$((X + WIDTH / 4))" "$((Y + HEIGHT / 4))" "$((WIDTH / 2))" "$((HEIGHT / 3))" \
-        "$(ms_left)" >/dev/null || fail "the drawing did not stand still"
-}
-# The first comment the drawing saved as a native file holds.
-native_comment() {
-    tr -d '\r' <"$1" | sed -n '/^<COMMENT1>$/{n;p;q}'
-}
-
 # 開く: Ctrl+G and "op" while the plan is read (when the read lasts until they are typed), "enA"
 # and Return as it ends.
 keys_to "$frame" ctrl+o

@@ -144,6 +144,34 @@ wait_focus() {
     done
 }
 
+# True while a window whose name matches the pattern shows.
+visible() {
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
+# Types text a key at a time to the window with the focus, as a user types it.
+type_keys() {
+    local text="$1" i
+    for ((i = 0; i < ${#text}; ++i)); do
+        xdotool key --clearmodifiers "${text:i:1}"
+    done
+}
+
+# Waits until the middle of the drawing in the frame ($frame) stands still, watched by
+# ks_watch_screen ($watch): by then what was typed has been handed on.
+wait_painted() {
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$frame")"
+    "$watch" still "$((X + WIDTH / 4))" "$((Y + HEIGHT / 4))" "$((WIDTH / 2))" "$((HEIGHT / 3))" \
+        "$(ms_left)" >/dev/null || fail "the drawing did not stand still"
+}
+
+# The first comment a drawing saved as a native file holds, read by one command that stops there
+# (a pipe would break on the rest of a large file).
+native_comment() {
+    sed -n '/^<COMMENT1>\r\?$/{n;s/\r$//;p;q}' "$1"
+}
+
 # Starts the program on a copy of a drawing, named as given, in a fresh working folder ($work,
 # also the current folder); sets drawing, pid and frame.
 start_on_copy() {
