@@ -1112,10 +1112,11 @@ struct TLeftLook {
 // save's), or that save's old bytes when those were whole. The oldest set's are taken for whole.
 std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
     const std::string target = FileOfPath(path);
-    struct stat status;
     const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
-    if (!id || ::stat(target.c_str(), &status) != 0) return {};
+    if (!id) return {};
     const std::vector<TLeftSet> sets = LeftSetsOf(target, *id);
+    // Most files have none: the file itself is looked at only when there are.
+    if (sets.empty()) return {};
     std::vector<TLeftLook> looks(sets.begin(), sets.end());
     std::sort(looks.begin(), looks.end(),
               [](const TLeftLook& a, const TLeftLook& b) { return a.Ran < b.Ran; });
@@ -1131,7 +1132,7 @@ std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
                               set.Index.empty() ? std::string() : PathFromSystemBytes(set.Index),
                               look.Old.Status().st_mtime,
                               look.WithNew ? look.New.Status().st_mtime : 0,
-                              status.st_mtime};
+                              file.Status().st_mtime};
         copies.Answered = set.Record.Answered;
         copies.Unconfirmed = set.Unconfirmed;
         if (!set.Unconfirmed) {
