@@ -7,6 +7,7 @@
 #include "engine/ScaleCanvas.h"
 #include "files/CommaText.h"
 #include "files/DxfShapes.h"
+#include "files/Scalecanvasio.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
@@ -384,9 +385,15 @@ void Arc(TWriter& w, const std::vector<std::string>& layers, const TAArc& arc) {
     w.Real(42, full ? 2 * std::numbers::pi : end * rad);
 }
 
-void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>& layers) {
+void Step(TFileProgress* progress) {
+    if (progress) progress->Step();
+}
+
+void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>& layers,
+              TFileProgress* progress) {
     w.Group(0, "SECTION");
     w.Group(2, "ENTITIES");
+    Step(progress);
     for (const auto& line : sc.Lines) {
         if (!line) continue;
         w.Entity("LINE", LayerOf(layers, line->LAYAR), line->STYLE, line->COLOR);
@@ -407,6 +414,7 @@ void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>
             w.Real(20, v.y);
         }
     }
+    Step(progress);
     for (const auto& point : sc.Points) {
         if (!point) continue;
         w.Entity("POINT", LayerOf(layers, point->LAYAR), 1, point->COLOR);
@@ -415,8 +423,10 @@ void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>
         w.Real(20, point->Y);
         w.Real(30, 0);
     }
+    Step(progress);
     for (const auto& arc : sc.Arcs)
         if (arc) Arc(w, layers, *arc);
+    Step(progress);
     for (const auto& text : sc.Texts) {
         if (!text) continue;
         int color = text->COLOR;
@@ -447,11 +457,15 @@ QString DxfWriteCaption() {
 }
 
 std::string TDXFout::DxfBytes() const {
+    return Bytes(nullptr);
+}
+
+std::string TDXFout::Bytes(TFileProgress* progress) const {
     const std::vector<std::string> layers = LayerNamesOf(canvas_);
     // The entities first, so that the header can name the next free handle.
     std::string entities;
     TWriter entityWriter(entities);
-    Entities(entityWriter, canvas_, layers);
+    Entities(entityWriter, canvas_, layers, progress);
 
     std::string out;
     out.reserve(entities.size() + 64 * 1024);
@@ -470,7 +484,9 @@ int TDXFout::WriteDxf(const std::string& path) {
     bool saved = false;
     std::string error;
     try {
-        saved = SaveFileBytes(path, DxfBytes(), error);
+        TFileProgress* progress = ShowProgress ? Progress : nullptr;
+        if (progress) BeginFileProgress(*progress, path, kSavingProgress);
+        saved = SaveFileBytes(path, Bytes(progress), error);
     } catch (const std::bad_alloc&) {
         error = ErrorText(ENOMEM);
     }

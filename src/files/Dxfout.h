@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+class TFileProgress;
 class TScaleCanvas;
 
 class TDXFout {
@@ -23,8 +24,16 @@ class TDXFout {
 
     const QString& Message() const { return message_; }
     bool ShowMessages = true;
+    // The progress window of the caller (not owned), used by WriteDxf while ShowProgress is
+    // set: shown with its first step, then stepped before the lines and after the polygons,
+    // the points and the arcs.
+    TFileProgress* Progress = nullptr;
+    bool ShowProgress = true;
 
   private:
+    // The bytes, stepping progress when it is not null.
+    std::string Bytes(TFileProgress* progress) const;
+
     TScaleCanvas& canvas_;
     QString message_;
 };

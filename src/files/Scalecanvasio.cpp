@@ -277,7 +277,7 @@ int TScaleCanvasIO::WriteDrawing(const std::string& path) {
     bool written = false;
     int reason = 0;
     try {
-        BeginProgress(path, "の保存中");
+        BeginProgress(path, kSavingProgress);
         StepProgress();
         TReplacingFile file(path);
         written =

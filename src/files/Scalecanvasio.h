@@ -25,7 +25,7 @@ class TNativeFile;
 
 // Progress of a long read or write, shown by the caller's progress window. Begin comes once
 // with the caption ("plan.KST の保存中"); Step advances the bar by its own step: 8 times for a
-// write, 7 for a read.
+// native write, 5 for a DXF write, 7 for a read.
 class TFileProgress {
   public:
     virtual ~TFileProgress() = default;
@@ -37,6 +37,7 @@ class TFileProgress {
 // is done ("plan.dxf の読込中"), and the first step, before the bytes come from the disk.
 void BeginFileProgress(TFileProgress& progress, const std::string& path, const char* what);
 inline constexpr char kReadingProgress[] = "の読込中";
+inline constexpr char kSavingProgress[] = "の保存中";
 
 // The kinds of ReadDrawingSection.
 enum TDrawingSection : int {

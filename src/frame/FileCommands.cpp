@@ -180,7 +180,12 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
     bool written = false;
-    frame.RunBusy([&] { written = writer.WriteDxf(path) == 0; });
+    frame.RunBusy([&] {
+        // The window goes with the write, before any message shows.
+        const std::unique_ptr<TFileProgress> progress = frame.SaveProgress();
+        writer.Progress = progress.get();
+        written = writer.WriteDxf(path) == 0;
+    });
     // The file now holds what the drawing holds.
     if (written && overSource) document.DxfUnread.clear();
     // A failed write is told and leaves the drawing modified.
@@ -840,8 +845,8 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
     {
         TFrameBusy busy(*this);
         TScaleCanvasIO writer(document.SC);
-        TProgBarDlg progress(this);
-        writer.Progress = &progress;
+        const std::unique_ptr<TFileProgress> progress = SaveProgress();
+        writer.Progress = progress.get();
         writer.ShowMessages = false;
         writer.ShowProgress = userSave; // snapshots and autosaves write silently
         result = writer.WriteDrawing(path);
@@ -868,6 +873,10 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
     if (FileStampOf(path).Size < ReadProgressBytes) return {};
+    return std::make_unique<TProgBarDlg>(this);
+}
+
+std::unique_ptr<TFileProgress> TKsMainForm::SaveProgress() {
     return std::make_unique<TProgBarDlg>(this);
 }
 

@@ -36,6 +36,9 @@ class TFileCommandsHost {
     // else null. The readers of every format show it (Begin) and step it; it closes when the
     // object goes.
     virtual std::unique_ptr<TFileProgress> ReadProgress(const std::string& path) = 0;
+    // The progress window of a user's save, which the writers show (Begin) and step; it closes
+    // when the object goes.
+    virtual std::unique_ptr<TFileProgress> SaveProgress() = 0;
     // The native writer with its progress; a user save clears Modified when written, makes the
     // path the recent list's current file and tells a failure.
     virtual bool WriteNativeDrawing(TMDIChild& document, const std::string& path,

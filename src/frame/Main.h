@@ -305,6 +305,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void DocumentOpened(TMDIChild& document) override;
     void RunBusy(const std::function<void()>& work) override;
     std::unique_ptr<TFileProgress> ReadProgress(const std::string& path) override;
+    std::unique_ptr<TFileProgress> SaveProgress() override;
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         return SaveDrawing(document, path, userSave);
     }

@@ -2,6 +2,7 @@
 // the start-up drawing, new drawings, save and save as by extension, the autosave files.
 #include "frame/FileCommands.h"
 #include "CommentsAnswer.h"
+#include "dialogs/ProgBarDlg.h"
 #include "dialogs/Viewer.h"
 #include "document/AutosaveRescue.h"
 #include "document/ChildWin.h"
@@ -39,7 +40,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -606,6 +609,91 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
         }
         Pump(); // the activation given back when the comments dialog closed
         ExpectUsable(frame, c.Name);
+    }
+}
+
+// What the user sees of a save from the save dialog: the progress window as it shows, each value
+// its bar is painted at, and the frame's first paint after the dialog closed, with the bar's
+// value then (-1: no progress window was up).
+class TSavingWatch : public QObject {
+  public:
+    explicit TSavingWatch(TKsMainForm& frame) : frame_(frame) { qApp->installEventFilter(this); }
+    ~TSavingWatch() override { qApp->removeEventFilter(this); }
+    QString Caption;
+    std::vector<int> BarPainted;
+    int FramePaintedAt = -2; // -2: not painted
+    bool DialogClosed = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = dynamic_cast<QWidget*>(watched);
+        if (!widget) return false;
+        if (event->type() == QEvent::Show && dynamic_cast<TProgBarDlg*>(widget)) {
+            progress_ = dynamic_cast<TProgBarDlg*>(widget);
+            Caption = widget->windowTitle();
+        }
+        if (event->type() != QEvent::Paint) return false;
+        auto* bar = dynamic_cast<QProgressBar*>(widget);
+        if (bar && widget->window() == progress_ &&
+            (BarPainted.empty() || BarPainted.back() != bar->value()))
+            BarPainted.push_back(bar->value());
+        const bool progressUp = progress_ && progress_->isVisible();
+        if (DialogClosed && FramePaintedAt == -2 && widget->window() == &frame_)
+            FramePaintedAt = progressUp ? progress_->ProgressBar1->value() : -1;
+        return false;
+    }
+
+  private:
+    TKsMainForm& frame_;
+    QPointer<TProgBarDlg> progress_; // the window goes with the save
+};
+
+// A save dialog that leaves the frame to be repainted where it was, as a real one does.
+class TDamagingSaveDialog : public TScriptedFileDialogs {
+  public:
+    TDamagingSaveDialog(QWidget& under, TSavingWatch& watch) : under_(under), watch_(watch) {}
+
+  protected:
+    TFileDialogResult ChooseSaveName(const TFileDialogRequest& request) override {
+        under_.update();
+        watch_.DialogClosed = true;
+        return TScriptedFileDialogs::ChooseSaveName(request);
+    }
+
+  private:
+    QWidget& under_;
+    TSavingWatch& watch_;
+};
+
+// A user's save shows the progress window with the file's name, over a frame repainted
+// before the write, and steps its bar through the write; the window is gone when it ends.
+TEST_F(FileCommandsTest, EveryUserSaveShowsItsProgressOverARepaintedFrame) {
+    struct TCase {
+        const char* File;
+        int FilterIndex;
+        std::vector<int> Bar;
+    } cases[] = {
+        {"plan.KST", 2, {0, 10, 20, 30, 40, 50, 60, 70, 80}},
+        {"plan.dxf", 4, {0, 10, 20, 30, 40, 50}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TKsMainForm frame;
+        frame.show();
+        frame.FirstIdle();
+        Pump();
+        TMDIChild* document = frame.ActiveDocument();
+        document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
+        TSavingWatch watch(frame);
+        TDamagingSaveDialog saveDialog(frame, watch);
+        saveDialog.Choose({PathOf(c.File)}, c.FilterIndex);
+        frame.ActionNamed("FileSaveAsAction")->trigger();
+        EXPECT_TRUE(QFile::exists(folder.filePath(c.File)));
+        EXPECT_EQ(watch.Caption, QString(c.File) + QStringLiteral("の保存中"));
+        EXPECT_EQ(watch.BarPainted, c.Bar);
+        EXPECT_TRUE(PumpUntil([&] { return watch.FramePaintedAt != -2; }));
+        EXPECT_EQ(watch.FramePaintedAt, 0) << "the frame is repainted before the write";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(dynamic_cast<TProgBarDlg*>(widget) && widget->isVisible());
     }
 }
 

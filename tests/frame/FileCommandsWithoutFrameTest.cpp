@@ -46,6 +46,7 @@ class TRecordingFrame : public TFileCommandsHost {
         if (afterBusyWork) afterBusyWork();
     }
     std::unique_ptr<TFileProgress> ReadProgress(const std::string&) override { return {}; }
+    std::unique_ptr<TFileProgress> SaveProgress() override { return {}; }
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
         EXPECT_TRUE(userSave);
         nativeWrites.push_back(path);
