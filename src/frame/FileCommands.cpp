@@ -529,6 +529,27 @@ QString CopyUnreadText(const std::string& path, const std::string& copy, int err
         .arg(PathText(copy), Cp932ToQString(ErrorText(error)), PathText(path));
 }
 
+// What the progress window's caption says while the drawing and its copies are compared.
+constexpr char kComparingProgress[] = "の照合中";
+
+// The copies killed saves left of the file at path, found within the frame's busy wait. Telling
+// them from the file reads the drawing and the copies whole, as long as a read of the drawing:
+// the progress window shows meanwhile, for files of the size a read shows it for, and goes before
+// any question about them.
+std::vector<TInPlaceCopies> WeighLeftCopies(TFileCommandsHost& frame, const std::string& path) {
+    std::vector<TInPlaceCopies> left;
+    frame.RunBusy([&] {
+        std::unique_ptr<TFileProgress> progress;
+        left = LeftInPlaceCopies(path, [&](const std::string& reading) {
+            if (progress)
+                progress->Step();
+            else if ((progress = frame.ReadProgress(reading)))
+                BeginFileProgress(*progress, path, kComparingProgress);
+        });
+    });
+    return left;
+}
+
 // A save killed while it wrote the file at path in place (another user's drawing, a folder the
 // user may not write) left the old bytes and the new ones beside it: the user chooses which go
 // back into the file. The copies go only when the user says so; until the user has put one back,
@@ -537,8 +558,8 @@ QString CopyUnreadText(const std::string& path, const std::string& copy, int err
 // of the file removes them. Copies whose save the file holds whole are no news, and go without a
 // question. Copies that cannot be told to be the file's (a file system without birth times nor
 // generations) are never put back into it: they are only named, where they stay.
-void OfferLeftCopies(const std::string& path) {
-    std::vector<TInPlaceCopies> left = LeftInPlaceCopies(path), unconfirmed;
+void OfferLeftCopies(TFileCommandsHost& frame, const std::string& path) {
+    std::vector<TInPlaceCopies> left = WeighLeftCopies(frame, path), unconfirmed;
     std::erase_if(left, [&unconfirmed](const TInPlaceCopies& copies) {
         if (copies.Unconfirmed) {
             unconfirmed.push_back(copies);
@@ -605,7 +626,7 @@ TMDIChild* TFileCommands::OpenWindow(const std::string& path) {
         ShowError(CannotReadText(path));
         return nullptr;
     }
-    OfferLeftCopies(path);
+    OfferLeftCopies(frame_, path);
     // A missing file, or one of a type the system does not read, is a new drawing of that name.
     if (format && FileExists(path)) {
         frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");

@@ -307,9 +307,37 @@ std::string AbsoluteName(const std::string& name) {
     return std::string(current) + "/" + name;
 }
 
-// The name of the index of a record of copies (kept beside their file).
+// The folder a file name is in, with its trailing '/' ("./" for a bare name).
+std::string FolderOfName(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "./" : name.substr(0, slash + 1);
+}
+
+// Which folder stands at that name now: its device and inode, "DEVICE-INODE" in hex; empty when
+// none can be looked at.
+std::string FolderMark(const std::string& folder) {
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+    char mark[40];
+    std::snprintf(mark, sizeof mark, "%llx-%llx", static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    return mark;
+}
+
+// The name of the index of a record of copies (kept beside their file): ".ksHASH.MARK.at", HASH
+// of the record's name, MARK the FolderMark of its folder, by which a sweep tells whether a
+// record missing from that name is gone (see RecordGone). Earlier runs' names had no MARK.
 std::string IndexName(const std::string& record) {
-    return CopiesFolder() + ".ks" + NameHash(AbsoluteName(record)) + kIndexSuffix;
+    const std::string mark = FolderMark(FolderOfName(record));
+    return CopiesFolder() + ".ks" + NameHash(AbsoluteName(record)) +
+           (mark.empty() ? "" : "." + mark) + kIndexSuffix;
+}
+
+// The FolderMark an index's name keeps, empty for an earlier run's name without one.
+std::string_view IndexFolderMark(std::string_view index) {
+    const std::string_view stem = index.substr(0, index.size() - std::strlen(kIndexSuffix));
+    const size_t dot = stem.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : stem.substr(dot + 1);
 }
 
 // The access list of a file as the system keeps it (a version word, then entries of a tag, the
@@ -670,9 +698,7 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
 // folder this process may not open for reading cannot be flushed by it, and is left to the
 // system; one whose file system keeps no folder to flush says so, and is no failure either.
 bool FlushFolderOf(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOfName(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
     const bool flushed = CallFsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int reason = errno;
@@ -681,36 +707,45 @@ bool FlushFolderOf(const std::string& name) {
     return flushed;
 }
 
+// What became of a record written: it is not in place (the old one, if any, stands); it is, but
+// the flush of its folder failed, so that a crash may yet bring the old one back; it is, and on
+// the disk.
+enum class TRecordWritten { No, NotFlushed, Flushed };
+
 // Writes the record whole under its name: a draft of this writer's own, flushed, renamed over
 // it, and the rename flushed. Readable by all, as the link of earlier runs was: whoever may open
-// the file finds its copies. False with errno. The draft is "RECORD~PID_N.HOST" (see WriterOf):
-// any process may mark or move a record, and the sweep must tell whose draft it finds.
-bool WriteRecord(const std::string& name, const TRecord& record) {
+// the file finds its copies. Where it is not Flushed, errno says why. The draft is
+// "RECORD~PID_N.HOST" (see WriterOf): any process may mark or move a record, and the sweep must
+// tell whose draft it finds.
+TRecordWritten WriteRecord(const std::string& name, const TRecord& record) {
     std::string draft;
     const int fd = CreateTemporary(WithoutSuffix(name, kRecordSuffix) + kRecordDraftSuffix +
                                        std::to_string(::getpid()) + "_",
                                    "." + HostTag(), 0644, draft);
-    if (fd < 0) return false;
+    if (fd < 0) return TRecordWritten::No;
     const std::string text = RecordText(record);
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written >= 0 && size_t(written) < text.size()) errno = ENOSPC;
     bool ok = size_t(written) == text.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     int reason = errno;
     if (::close(fd) != 0 && ok) ok = false, reason = errno;
-    if (ok && CallRename(draft.c_str(), name.c_str()) == 0) return FlushFolderOf(name);
+    if (ok && CallRename(draft.c_str(), name.c_str()) == 0)
+        return FlushFolderOf(name) ? TRecordWritten::Flushed : TRecordWritten::NotFlushed;
     if (ok) reason = errno;
     ::unlink(draft.c_str());
     errno = reason;
-    return false;
+    return TRecordWritten::No;
 }
 
 // Makes the record of the copies beside whose new bytes record stands, naming the open file fd
 // and this process as their saver, and, for copies kept beside the file (indexed), its index in
-// the program's folder of copies. Only the record must be made: without the index the copies are
-// still found through the folder they are in. False with errno.
+// the program's folder of copies. Only the record must be made, and on the disk, before the file
+// is touched: a crash on the way must leave it. Without the index the copies are still found
+// through the folder they are in. False with errno.
 bool RecordCopies(const std::string& record, int fd, bool indexed) {
     const std::optional<TFileId> file = FileIdOf({}, fd);
-    if (!file || !WriteRecord(record, {*file, ThisSaver(), false, {}})) return false;
+    if (!file || WriteRecord(record, {*file, ThisSaver(), false, {}}) != TRecordWritten::Flushed)
+        return false;
     if (indexed) {
         ::mkdir(CopiesFolder().c_str(), 0755);
         ::symlink(AbsoluteName(record).c_str(), IndexName(record).c_str());
@@ -934,14 +969,18 @@ std::string LinkText(const std::string& name) {
                                                       : std::string();
 }
 
-// Whether the record an index leads to is gone: missing from a folder that is there. A record
-// that cannot be looked at (its folder unreadable for a moment, a share not mounted) is not.
-bool RecordGone(const std::string& record) {
+// Whether the record an index leads to is gone: missing from the very folder it was written into,
+// which the index's name marks (device and inode). A record that cannot be looked at is not: its
+// folder unreadable for a moment, or away, or another folder on its name, as the empty mount
+// point of a share not mounted is. (A share mounted again on another device number keeps the
+// index of a record removed later: a small link left, where a rule by the name alone would lose
+// the copies.) An index of an earlier run, without the mark, goes when any folder there lacks it.
+bool RecordGone(const std::string& record, std::string_view folderMark) {
     struct stat status;
     if (::lstat(record.c_str(), &status) == 0 || errno != ENOENT) return false;
-    const size_t slash = record.rfind('/');
-    return slash != std::string::npos &&
-           ::stat(record.substr(0, slash + 1).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (record.rfind('/') == std::string::npos) return false;
+    const std::string mark = FolderMark(FolderOfName(record));
+    return !mark.empty() && (folderMark.empty() || mark == folderMark);
 }
 
 // Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
@@ -957,7 +996,8 @@ void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<
         if (!index && !name.ends_with(kRecordSuffix)) continue;
         const std::string record =
             index ? LinkText(folder + std::string(name)) : folder + name.data();
-        if (index && RecordGone(record)) ::unlink((folder + std::string(name)).c_str());
+        if (index && RecordGone(record, IndexFolderMark(name)))
+            ::unlink((folder + std::string(name)).c_str());
         if (!record.ends_with(kRecordSuffix)) continue;
         const std::string base = WithoutSuffix(record, kRecordSuffix);
         const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
@@ -987,13 +1027,17 @@ std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file)
     return found;
 }
 
+// Told the name (CP932) of a file before its bytes are read whole; may be empty.
+using TReadingNote = std::function<void(const std::string& name)>;
+
 // What a file holds, told from what another holds by its size and, where the sizes are equal,
-// by the digest of its bytes, read once when first asked. A record keeps it as "SIZE DIGEST"
-// (Text). A file that cannot be read holds nothing known, equal to nothing. Its status (zeros for
-// no file) is looked at once, here.
+// by the digest of its bytes, read once when first asked (and told to reading first, when given).
+// A record keeps it as "SIZE DIGEST" (Text). A file that cannot be read holds nothing known,
+// equal to nothing. Its status (zeros for no file) is looked at once, here.
 class TContent {
   public:
-    explicit TContent(std::string name) : name_(std::move(name)) {
+    explicit TContent(std::string name, const TReadingNote* reading = nullptr)
+        : name_(std::move(name)), reading_(reading) {
         if (!name_.empty() && ::stat(name_.c_str(), &status_) != 0) status_ = {};
         if (S_ISREG(status_.st_mode)) size_ = status_.st_size;
     }
@@ -1014,6 +1058,7 @@ class TContent {
         static const std::string none;
         if (digest_ || size_ < 0) return digest_ ? *digest_ : none;
         digest_.emplace();
+        if (reading_ && *reading_) (*reading_)(PathFromSystemBytes(name_));
         const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return *digest_;
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -1029,6 +1074,7 @@ class TContent {
         return *digest_;
     }
     std::string name_;
+    const TReadingNote* reading_;
     struct stat status_ = {};
     off_t size_ = -1;
     std::optional<std::string> digest_;
@@ -1074,12 +1120,16 @@ void SettleLeftCopies(const std::string& target, const TFileId& before, bool ret
 
 // Whether the records of what killed saves left of the file target can follow it to a new inode:
 // each is rewritten as it is, which fails where it could not be moved (another user's record in
-// a folder whose sticky bit keeps it theirs, a folder this user may not write).
+// a folder whose sticky bit keeps it theirs, a folder this user may not write). One whose folder
+// could not be flushed counts as not following: the file then keeps its inode, which the record
+// names whatever a crash brings back.
 bool LeftRecordsFollow(const std::string& target) {
     const std::optional<TFileId> file = FileIdOf(target);
     if (!file) return true;
     for (const TLeftSet& set : LeftSetsOf(target, *file))
-        if (!set.Unconfirmed && !WriteRecord(set.Base + kRecordSuffix, set.Record)) return false;
+        if (!set.Unconfirmed &&
+            WriteRecord(set.Base + kRecordSuffix, set.Record) != TRecordWritten::Flushed)
+            return false;
     return true;
 }
 
@@ -1092,9 +1142,9 @@ std::string FileOfPath(const std::string& path) {
 // A set of copies as an open weighs them: what each copy holds, and when its save ran, told by
 // the later of the copies' times (nanoseconds: two saves killed within a second keep their order).
 struct TLeftLook {
-    explicit TLeftLook(const TLeftSet& set)
-        : Set(&set), WithNew(IsRegularFile(set.Base)), Old(set.Base + kOldCopySuffix),
-          New(WithNew ? set.Base : std::string()) {
+    TLeftLook(const TLeftSet& set, const TReadingNote& reading)
+        : Set(&set), WithNew(IsRegularFile(set.Base)), Old(set.Base + kOldCopySuffix, &reading),
+          New(WithNew ? set.Base : std::string(), &reading) {
         const timespec& old = Old.Status().st_mtim;
         const timespec& next = New.Status().st_mtim;
         Ran = std::max(std::pair(old.tv_sec, old.tv_nsec), std::pair(next.tv_sec, next.tv_nsec));
@@ -1110,17 +1160,20 @@ struct TLeftLook {
 // The sets are weighed oldest first: the old bytes of each are what the file held when its save
 // began, whole where they are the bytes the save before it left whole (its new bytes, or a later
 // save's), or that save's old bytes when those were whole. The oldest set's are taken for whole.
-std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path) {
+std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path,
+                                              const TReadingNote& reading) {
     const std::string target = FileOfPath(path);
     const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
     if (!id) return {};
     const std::vector<TLeftSet> sets = LeftSetsOf(target, *id);
     // Most files have none: the file itself is looked at only when there are.
     if (sets.empty()) return {};
-    std::vector<TLeftLook> looks(sets.begin(), sets.end());
+    std::vector<TLeftLook> looks;
+    for (const TLeftSet& set : sets)
+        looks.emplace_back(set, reading);
     std::sort(looks.begin(), looks.end(),
               [](const TLeftLook& a, const TLeftLook& b) { return a.Ran < b.Ran; });
-    TContent file(target);
+    TContent file(target, &reading);
     std::vector<TInPlaceCopies> found;
     TLeftLook* before = nullptr;
     bool oldWhole = true;
@@ -1181,7 +1234,9 @@ int KeepInPlaceCopies(const TInPlaceCopies& copies, const std::string& path) {
     // A copy put back by a rename (the saver could give the file its owner) made it a new inode.
     TRecord kept = ReadRecord(record).value_or(TRecord{});
     kept.File = *file, kept.Answered = true;
-    return WriteRecord(record, kept) ? 0 : errno;
+    // A mark in place is made, even where the flush of its folder failed: a crash that brought
+    // the record without it back would only have the copies asked of again, as they were before.
+    return WriteRecord(record, kept) == TRecordWritten::No ? errno : 0;
 }
 
 int RemoveInPlaceCopies(const TInPlaceCopies& copies) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,7 +144,12 @@ struct TInPlaceCopies {
 // not among them. A save that succeeds removes those of its file the user has answered for; no
 // other copies go without the user's word. A save that would replace the file by a rename where
 // their records could not follow it to its new inode writes it in place instead.
-std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path);
+// Telling the copies from the file reads files whole (the file's and the copies' bytes, where
+// their sizes do not tell them apart): reading, when given, is told the name (CP932) of each
+// before it is read, so that the caller can show progress, a large drawing taking long.
+std::vector<TInPlaceCopies>
+LeftInPlaceCopies(const std::string& path,
+                  const std::function<void(const std::string& name)>& reading = {});
 // The outcome of PutBackCopy: 0, or the errno of the failure (the file is then as it was), and
 // whether it was met reading the copy rather than saving the file.
 struct TPutBack {

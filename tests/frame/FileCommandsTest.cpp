@@ -1273,38 +1273,69 @@ class TReplaceFileCallsGuard {
     TReplaceFileCallsGuard& operator=(const TReplaceFileCallsGuard&) = delete;
 };
 
+// The record whose folder's flush fails once it holds the mark that the user keeps the copies
+// (the mark renamed into place, as a disk failing under it leaves it), for the flush hook below.
+std::string markedRecord;
+int FolderFlushFailsOnceMarked(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) &&
+        FileBytes(QFile::decodeName(markedRecord.c_str())).contains("\nanswered\n"))
+        return errno = EIO, -1;
+    return ::fsync(fd);
+}
+
 // いいえ to the removal, when the mark that the user keeps the copies cannot be written, is told;
-// the copies stay, and the next open asks of them again.
+// the copies stay, and the next open asks of them again. A mark that went in, though the flush of
+// its folder failed after it, is made: nothing is told, and the next open asks nothing (a crash
+// that lost the mark would only have them asked of again).
 TEST_F(FileCommandsTest, KeptCopiesThatCannotBeMarkedAreToldAndAskedAgain) {
+    struct TCase {
+        const char* name;
+        TReplaceFileCalls calls;
+        bool marked;
+    } const cases[] = {
+        {"the mark's rename refused", {.Rename = RecordCannotBeWritten}, false},
+        {"the mark renamed in, its folder's flush failed",
+         {.Fsync = FolderFlushFailsOnceMarked},
+         true},
+    };
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
-    const std::string plan = drawings.Plan(1);
-    const QString path = Cp932ToQString(plan);
-    const TLeftCopies left(plan, drawings);
-    ASSERT_TRUE(left.Ok);
     TKsMainForm frame;
     frame.FirstIdle();
-    questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
-    TMDIChild* opened = nullptr;
-    {
-        unwritableRecord = QFile::encodeName(left.Record).toStdString();
-        const TReplaceFileCallsGuard readOnly({.Rename = RecordCannotBeWritten});
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const QString path = Cp932ToQString(plan);
+        const TLeftCopies left(plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        questions.Shown.clear();
+        questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
+        TMDIChild* opened = nullptr;
+        {
+            unwritableRecord = markedRecord = QFile::encodeName(left.Record).toStdString();
+            const TReplaceFileCallsGuard failing(c.calls);
+            opened = frame.OpenDocumentFile(plan);
+        }
+        ASSERT_TRUE(OffersTheCopies(questions, path)) << c.name;
+        ASSERT_EQ(questions.Shown.size(), c.marked ? 2u : 3u)
+            << c.name << ": " << questions.Shown.back().text.toStdString();
+        if (!c.marked) {
+            EXPECT_EQ(questions.Shown[2].text,
+                      "残っている次のファイルを残したことを記録できませんでした。\n[ " + left.Old +
+                          " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EROFS)))
+                << c.name;
+        }
+        ASSERT_NE(opened, nullptr) << c.name;
+        frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+        questions.Shown.clear();
+        questions.Answers = {mrCancel};
         opened = frame.OpenDocumentFile(plan);
+        EXPECT_EQ(OffersTheCopies(questions, path), !c.marked) << c.name << ": asked again";
+        if (opened) frame.CloseDocument(*opened);
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
     }
-    ASSERT_TRUE(OffersTheCopies(questions, path));
-    ASSERT_EQ(questions.Shown.size(), 3u);
-    EXPECT_EQ(questions.Shown[2].text,
-              "残っている次のファイルを残したことを記録できませんでした。\n[ " + left.Old +
-                  " ]\n[ " + left.New + " ]\n" + Cp932ToQString(ErrorText(EROFS)));
-    ASSERT_NE(opened, nullptr);
-    frame.CloseDocument(*opened);
-    EXPECT_TRUE(left.Kept(drawings));
-    questions.Shown.clear();
-    questions.Answers = {mrCancel};
-    opened = frame.OpenDocumentFile(plan);
-    EXPECT_TRUE(OffersTheCopies(questions, path));
-    if (opened) frame.CloseDocument(*opened);
-    EXPECT_TRUE(left.Kept(drawings));
 }
 
 // The copies belong to the drawing, not to its name: renamed or moved aside after the kill, it
@@ -1503,12 +1534,13 @@ class TFileUserGuard {
     TFileUserGuard& operator=(const TFileUserGuard&) = delete;
 };
 
-// An ext4 file system of 128-byte inodes, which keep no birth time, loop-mounted on a folder of
-// the test's for its lifetime. Why says why it is not, where the system does not let it be made
-// or mounted (not root, no loop devices).
-class TFileSystemWithoutBirthTimes {
+// An ext4 file system made with makeOptions in an image, loop-mounted on a folder of the test's
+// for its lifetime, as a disk or a share is mounted. Taken off, its folder shows the empty one
+// under it; mounted again, it is on the same device. Why says why it is not mounted, where the
+// system does not let it be made or mounted (not root, no loop devices).
+class TLoopMountedDisk {
   public:
-    explicit TFileSystemWithoutBirthTimes(const QTemporaryDir& folder)
+    TLoopMountedDisk(const QTemporaryDir& folder, const QStringList& makeOptions)
         : image_(folder.filePath("ext4.img")), mount_(folder.filePath("ext4")) {
         if (::geteuid() != 0) {
             Why = "needs root to mount a file system";
@@ -1521,23 +1553,36 @@ class TFileSystemWithoutBirthTimes {
             return;
         }
         image.close();
-        if (QProcess::execute("mkfs.ext4", {"-q", "-F", "-I", "128", image_}) != 0)
-            Why = "mkfs.ext4 -I 128 cannot make the file system";
-        else if (QProcess::execute("mount", {"-o", "loop", image_, mount_}) != 0)
-            Why = "the file system cannot be loop-mounted here";
-        else
-            mounted_ = true;
+        if (QProcess::execute("mkfs.ext4",
+                              QStringList{"-q", "-F"} + makeOptions + QStringList{image_}) != 0) {
+            Why = "mkfs.ext4 cannot make the file system";
+            return;
+        }
+        QProcess attach;
+        attach.start("losetup", {"-f", "--show", image_});
+        if (attach.waitForFinished(60000) && attach.exitCode() == 0)
+            device_ = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+        if (device_.isEmpty() || !Mount()) Why = "the file system cannot be loop-mounted here";
     }
-    ~TFileSystemWithoutBirthTimes() {
+    ~TLoopMountedDisk() {
         if (mounted_) QProcess::execute("umount", {"-l", mount_});
+        if (!device_.isEmpty()) QProcess::execute("losetup", {"-d", device_});
     }
-    TFileSystemWithoutBirthTimes(const TFileSystemWithoutBirthTimes&) = delete;
-    TFileSystemWithoutBirthTimes& operator=(const TFileSystemWithoutBirthTimes&) = delete;
+    TLoopMountedDisk(const TLoopMountedDisk&) = delete;
+    TLoopMountedDisk& operator=(const TLoopMountedDisk&) = delete;
+    bool Unmount() {
+        if (mounted_ && QProcess::execute("umount", {mount_}) == 0) mounted_ = false;
+        return !mounted_;
+    }
+    bool Mount() {
+        if (!mounted_) mounted_ = QProcess::execute("mount", {device_, mount_}) == 0;
+        return mounted_;
+    }
     QString FilePath(const QString& name) const { return mount_ + "/" + name; }
     std::string Why;
 
   private:
-    QString image_, mount_;
+    QString image_, mount_, device_;
     bool mounted_ = false;
 };
 
@@ -1545,7 +1590,7 @@ class TFileSystemWithoutBirthTimes {
 // left of a drawing since deleted are not offered on a new drawing that received its inode
 // number: the inode's generation tells the two apart.
 TEST_F(FileCommandsTest, CopiesOfADeletedDrawingAreNotOfferedOnANewOneOnItsNumber) {
-    const TFileSystemWithoutBirthTimes disk(folder);
+    const TLoopMountedDisk disk(folder, {"-I", "128"}); // inodes of 128 bytes keep no birth time
     if (!disk.Why.empty()) GTEST_SKIP() << disk.Why;
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
@@ -1768,6 +1813,160 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
         }
         EXPECT_EQ(QFileInfo(index).isSymLink(), c.indexStays) << c.name;
         EXPECT_EQ(open(), c.indexStays) << c.name << ": offered again";
+    }
+}
+
+// A share not mounted leaves its empty mount point on the name of the folder the share's root
+// was: the index of copies kept in the share's root stays, its record not to be told gone there.
+// Mounted again, the drawing opened by its name in another folder of the share is offered them.
+TEST_F(FileCommandsTest, TheIndexOfCopiesInAShareStaysWhileTheShareIsNotMounted) {
+    TLoopMountedDisk share(folder, {});
+    if (!share.Why.empty()) GTEST_SKIP() << share.Why;
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const QString plan = share.FilePath("plan.KST"), other = share.FilePath("other/third.KST");
+    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Old), plan));
+    ASSERT_TRUE(QDir().mkpath(share.FilePath("other")));
+    ASSERT_EQ(::link(QFile::encodeName(plan), QFile::encodeName(other)), 0);
+    const TLeftCopies left(QStringToCp932(plan), drawings);
+    ASSERT_TRUE(left.Ok);
+    ASSERT_TRUE(share.Unmount());
+    ASSERT_TRUE(QDir(share.FilePath("")).isEmpty()) << "the mount point is not empty";
+    TKsMainForm frame;
+    frame.FirstIdle();
+    // Every open looks through the program's folder of copies, and sweeps it.
+    TMDIChild* another = frame.OpenDocumentFile(drawings.Later);
+    ASSERT_NE(another, nullptr);
+    frame.CloseDocument(*another);
+    ASSERT_TRUE(share.Mount());
+    questions.Shown.clear();
+    questions.Answers = {mrCancel}; // opened as it is
+    TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(other));
+    EXPECT_TRUE(OffersTheCopies(questions, other));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// What an open shows, in order: each progress window by its caption as it is shown and painted,
+// and each question, with the progress window still up over it, if any.
+class TProgressAndQuestions : public QObject, public TScriptedQuestions {
+  public:
+    TProgressAndQuestions() { qApp->installEventFilter(this); }
+    ~TProgressAndQuestions() override { qApp->removeEventFilter(this); }
+    std::vector<QString> Seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* progress = dynamic_cast<TProgBarDlg*>(watched);
+        if (progress && event->type() == QEvent::Show)
+            Note("shown " + progress->windowTitle());
+        else if (progress && event->type() == QEvent::Paint)
+            Note("painted " + progress->windowTitle());
+        return false;
+    }
+    int AskWithDefault(const QString& caption, const QString& text, TMessageKind kind, bool cancel,
+                       int defaultAnswer) override {
+        Seen.push_back("asked");
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (dynamic_cast<TProgBarDlg*>(widget) && widget->isVisible())
+                Seen.push_back("asked over " + widget->windowTitle());
+        return TScriptedQuestions::AskWithDefault(caption, text, kind, cancel, defaultAnswer);
+    }
+
+  private:
+    void Note(const QString& what) {
+        if (std::find(Seen.begin(), Seen.end(), what) == Seen.end()) Seen.push_back(what);
+    }
+};
+
+// Before the box asks of the copies a killed save left, the drawing and the copies are read whole
+// to tell them apart, which takes as long as a read of the drawing: the progress window shows and
+// is painted meanwhile, for a drawing of the size a read shows it for, and is gone before the box.
+TEST_F(FileCommandsTest, TheDrawingIsComparedWithItsCopiesUnderTheProgressWindow) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const TLeftCopies left(plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    TProgressAndQuestions shown;
+    shown.Answers = {mrCancel}; // opened as it is
+    TKsMainForm frame;
+    frame.FirstIdle();
+    frame.ReadProgressBytes = 1;
+    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    ASSERT_NE(opened, nullptr);
+    frame.CloseDocument(*opened);
+    const std::vector<QString> before(shown.Seen.begin(),
+                                      std::find(shown.Seen.begin(), shown.Seen.end(), "asked"));
+    EXPECT_EQ(before, (std::vector<QString>{"shown plan.KSTの照合中", "painted plan.KSTの照合中"}));
+    EXPECT_TRUE(OffersTheCopies(shown, Cp932ToQString(plan)));
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// Reads the lines a writer says until one that starts with word: that line, or empty when the
+// writer ended or fell silent first.
+QByteArray Await(QProcess& writer, const QByteArray& word) {
+    for (;;) {
+        while (writer.canReadLine()) {
+            const QByteArray line = writer.readLine().trimmed();
+            if (line.startsWith(word)) return line;
+        }
+        if (!writer.waitForReadyRead(60000)) return {};
+    }
+}
+
+// Two program instances write the record of one drawing's copies at once, each through a draft
+// of its own: both mark the copies as kept, or both save the drawing, which writes into the
+// record what the save left. Each is stopped with its draft written, and sweeps the drawing's
+// folder of what ended writers left, as the end of a save does: neither takes the other's draft,
+// both records go in whole, and no draft is left.
+TEST_F(FileCommandsTest, TwoInstancesWriteTheRecordOfOneDrawingsCopiesAtOnce) {
+    struct TCase {
+        const char* name;
+        QString writing;
+    } const cases[] = {
+        {"both mark the copies kept", "mark"},
+        {"both save the drawing", "save"},
+    };
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        const TLeftCopies left(plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        const QDir planFolder = QFileInfo(Cp932ToQString(plan)).dir();
+        const auto drafts = [&planFolder] {
+            return planFolder.entryList({"*.file~*"}, QDir::Files | QDir::Hidden).size();
+        };
+        QProcess writers[2];
+        for (QProcess& writer : writers) {
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(KS_WRITE_RECORD_TOGETHER_PROGRAM,
+                         {ProgramFolderPath(), Cp932ToQString(plan), left.Record, c.writing,
+                          Cp932ToQString(drawings.Later)});
+            ASSERT_EQ(Await(writer, "drafted"), "drafted") << c.name;
+        }
+        EXPECT_EQ(drafts(), 2) << c.name;
+        for (QProcess& writer : writers) {
+            writer.write("sweep\n");
+            ASSERT_EQ(Await(writer, "swept"), "swept") << c.name;
+        }
+        EXPECT_EQ(drafts(), 2) << c.name << ": a draft taken by a sweep";
+        for (QProcess& writer : writers) {
+            writer.write("go\n");
+            EXPECT_EQ(Await(writer, "done"), "done 0") << c.name;
+            EXPECT_TRUE(writer.waitForFinished(60000)) << c.name;
+        }
+        EXPECT_EQ(drafts(), 0) << c.name;
+        const std::vector<TInPlaceCopies> found = LeftInPlaceCopies(plan);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(Cp932ToQString(found[0].Record), left.Record) << c.name;
+        if (c.writing == "mark") {
+            EXPECT_TRUE(found[0].Answered) << c.name;
+        } else {
+            EXPECT_TRUE(found[0].FileSavedLater) << c.name << ": the record holds the save";
+        }
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
     }
 }
 
