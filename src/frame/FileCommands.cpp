@@ -208,7 +208,7 @@ constexpr TDocumentFormat kFormats[] = {
 class TFrameBusy {
   public:
     explicit TFrameBusy(TKsMainForm& frame) : frame_(frame) {
-        ++frame_.BusyDepth;
+        if (frame_.BusyDepth++ == 0 && frame_.OnAtWork) frame_.OnAtWork(true);
         // The drawing area stays enabled: disabling it would take the focus from the active
         // drawing, and the area would make another one active when it comes back.
         Disable(frame.menuBar());
@@ -220,7 +220,7 @@ class TFrameBusy {
         QGuiApplication::restoreOverrideCursor();
         for (QWidget* widget : disabled_)
             widget->setEnabled(true);
-        --frame_.BusyDepth;
+        if (--frame_.BusyDepth == 0 && frame_.OnAtWork) frame_.OnAtWork(false);
     }
     TFrameBusy(const TFrameBusy&) = delete;
     TFrameBusy& operator=(const TFrameBusy&) = delete;

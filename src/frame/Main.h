@@ -110,6 +110,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // closed, and with false when the quit is called off: a program on its way out takes no
     // drawings from later starts.
     std::function<void(bool quitting)> OnQuitting;
+    // Called with true when a read or write begins (the frame reads no message of a later start
+    // until it has ended) and with false when the last one has ended: a program at work is no
+    // stuck program.
+    std::function<void(bool atWork)> OnAtWork;
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 

@@ -22,6 +22,13 @@
 
 namespace {
 
+// The tests shorten the waits for an answer and for a program that cannot be reached, to show a
+// start that waits past them while the running program answers or works.
+int WaitFromEnvironment(const char* name, int programMs) {
+    const int ms = qEnvironmentVariableIntValue(name);
+    return ms > 0 ? ms : programMs;
+}
+
 // A later start with drawing paths hands them to the running program: the exit code when that
 // is done or cannot be done, nothing when the running program has ended meanwhile and this start
 // is to run as the program with `arguments`, its paths. A relative path means this start's
@@ -36,11 +43,13 @@ std::optional<int> HandOverToRunningProgram(TSingleInstance& instance,
             stderr,
             "korvelshaper: the running program takes no drawings now; waiting for it to end\n");
     };
-    // The tests shorten the wait for a program that cannot be reached, to show a start that waits
-    // past it while the running program answers.
-    const int unreachableMs = qEnvironmentVariableIntValue("KS_UNREACHABLE_MS");
-    switch (instance.HandOver(PathsToForward(paths), true, kHandOverAnswerMs,
-                              unreachableMs > 0 ? unreachableMs : kHandOverUnreachableMs)) {
+    instance.OnWaitingForWork = [] {
+        std::fprintf(stderr, "korvelshaper: the running program is reading or writing a drawing; "
+                             "waiting for it\n");
+    };
+    switch (instance.HandOver(PathsToForward(paths), true,
+                              WaitFromEnvironment("KS_ANSWER_MS", kHandOverAnswerMs),
+                              WaitFromEnvironment("KS_UNREACHABLE_MS", kHandOverUnreachableMs))) {
     case TSingleInstance::THandOver::Delivered:
         return 0;
     case TSingleInstance::THandOver::Primary:
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
     instance.OnPath = [&frame](const std::string& path) { frame.ReceivePath(path); };
     instance.OnRaise = [&frame] { frame.RaiseFrame(); };
     frame.OnQuitting = [&instance](bool quitting) { instance.TakeHandOvers(!quitting); };
+    frame.OnAtWork = [&instance](bool atWork) { instance.SetAtWork(atWork); };
     if (frame.Bounds().WindowState > 0)
         frame.showMaximized();
     else

@@ -3,7 +3,9 @@
 // length and that many bytes. The receiver answers each complete message with one byte: 'A' once
 // it holds the path or the raise, or, for 'T', once it has handed them on; or, while it quits, 'N'
 // with nothing handed on, and it ends the connection. What a connection held when it ends without
-// 'T' is dropped: its start gave up, or was turned away.
+// 'T' is dropped: its start gave up, or was turned away. A second socket beside it, served by a
+// thread of its own, answers each connection with one byte: 'W' while the program is at work,
+// 'I' otherwise.
 #include "platform/SingleInstance.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -26,6 +29,8 @@ constexpr char kRaiseMessage = 'R';
 constexpr char kTakeMessage = 'T';
 constexpr char kAcknowledge = 'A';
 constexpr char kRefusal = 'N';
+constexpr char kAtWork = 'W';
+constexpr char kNotAtWork = 'I';
 // How often a start turned away tries again to reach the running program or take its lock.
 constexpr unsigned long kRetryMs = 50;
 constexpr int kHeaderBytes = 5;
@@ -61,16 +66,64 @@ int LockFailureReason(QLockFile::LockError error, int callError) {
     return error == QLockFile::PermissionError ? EACCES : EIO;
 }
 
+// Waits until the socket holds an answer (true), it ends or the deadline passes (false).
+bool WaitForAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline) {
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+    return true;
+}
+
 } // namespace
+
+// The interface thread reads no message while the program reads or writes a drawing; this thread,
+// with an event loop of its own, still tells a later start whether the program is at work. A
+// program that is stopped or stuck answers here no more than on its own socket.
+class TSingleInstance::TWorkServer final : public QThread {
+  public:
+    explicit TWorkServer(QString name) : name_(std::move(name)) {}
+    ~TWorkServer() override {
+        quit();
+        wait();
+    }
+    TWorkServer(const TWorkServer&) = delete;
+    TWorkServer& operator=(const TWorkServer&) = delete;
+
+    std::atomic<bool> AtWork = false;
+
+  protected:
+    void run() override {
+        QLocalServer server;
+        QLocalServer::removeServer(name_);
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        if (!server.listen(name_)) return;
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [this, &server] {
+            while (QLocalSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                                 &QObject::deleteLater);
+                socket->putChar(AtWork ? kAtWork : kNotAtWork);
+                socket->disconnectFromServer();
+            }
+        });
+        exec();
+    }
+
+  private:
+    QString name_;
+};
 
 TSingleInstance::TSingleInstance(const QString& name)
     : lockFileName_(QDir(ProgramFolderPath()).filePath(name + ".lock")),
-      serverName_(MakeServerName(name)) {
+      serverName_(MakeServerName(name)), workServerName_(serverName_ + "-work") {
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
 TSingleInstance::~TSingleInstance() {
     server_.close();
+    workServer_.reset();
+}
+
+void TSingleInstance::SetAtWork(bool atWork) {
+    if (workServer_) workServer_->AtWork = atWork;
 }
 
 TSingleInstance::TRole TSingleInstance::Start() {
@@ -101,6 +154,8 @@ void TSingleInstance::Listen() {
     QLocalServer::removeServer(serverName_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(serverName_);
+    workServer_ = std::make_unique<TWorkServer>(workServerName_);
+    workServer_->start();
 }
 
 QString TSingleInstance::LockFailureText() const {
@@ -147,9 +202,11 @@ TSingleInstance::THandOver TSingleInstance::HandOver(const std::vector<std::stri
 
 // The answer to one message: Unreachable when the connection ends without an answer (the receiver
 // crashed, or took a damaged message), Silent when it stays connected and says nothing in time.
+// Half way through the wait the running program is asked whether it is at work, and answers within
+// the rest; while it is, the wait starts anew.
 TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const QByteArray& message,
                                                    int answerMs) {
-    const QDeadlineTimer deadline(answerMs);
+    QDeadlineTimer deadline(answerMs);
     const auto ended = [&socket] {
         return socket.state() == QLocalSocket::ConnectedState ? TAnswer::Silent
                                                               : TAnswer::Unreachable;
@@ -157,13 +214,30 @@ TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const Q
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return ended();
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return ended();
+    for (;;) {
+        if (WaitForAnswer(socket, QDeadlineTimer(answerMs / 2))) break;
+        if (socket.state() != QLocalSocket::ConnectedState) return TAnswer::Unreachable;
+        if (!RunningProgramAtWork(deadline)) {
+            if (WaitForAnswer(socket, deadline)) break;
+            return ended();
+        }
+        if (!toldWaitingForWork_ && OnWaitingForWork) OnWaitingForWork();
+        toldWaitingForWork_ = true;
+        deadline.setRemainingTime(answerMs);
+    }
     char answer = 0;
     if (!socket.getChar(&answer)) return TAnswer::Unreachable;
     return answer == kAcknowledge ? TAnswer::Taken
            : answer == kRefusal   ? TAnswer::Refused
                                   : TAnswer::Unreachable;
+}
+
+bool TSingleInstance::RunningProgramAtWork(const QDeadlineTimer& deadline) const {
+    QLocalSocket socket;
+    socket.connectToServer(workServerName_);
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;
+    char answer = 0;
+    return WaitForAnswer(socket, deadline) && socket.getChar(&answer) && answer == kAtWork;
 }
 
 TSingleInstance::TAnswer TSingleInstance::Deliver(const std::vector<std::string>& paths, bool raise,

@@ -4,8 +4,10 @@
 // each acknowledged as held, then asks the running program to take them and come to the front.
 // The running program takes them only then: what a start that gave up had sent never opens. A
 // program that quits answers every start with a refusal and takes nothing: a later start then
-// waits for it, however long its questions stand, and runs in its place once it has ended. A lock
-// or socket left behind by a program that crashed is recognised and removed.
+// waits for it, however long its questions stand, and runs in its place once it has ended. A
+// program at work (it reads or writes a drawing, and reads no message meanwhile) says so from a
+// thread of its own when a later start asks: that start waits for it as long as the work lasts.
+// A lock or socket left behind by a program that crashed is recognised and removed.
 #pragma once
 
 #include <QLocalServer>
@@ -18,13 +20,14 @@
 #include <string>
 #include <vector>
 
+class QDeadlineTimer;
 class QLocalSocket;
 
 // The longest path one message carries, in bytes; a message that says it is longer ends the
 // connection unread, and Send sends no such path.
 inline constexpr size_t kMaxHandOverBytes = 64 * 1024;
-// How long a later start waits for the answer to one message, and for a running program it cannot
-// reach to answer or end, before it gives up.
+// How long a later start waits for the answer to one message (the running program not at work),
+// and for a running program it cannot reach to answer or end, before it gives up.
 inline constexpr int kHandOverAnswerMs = 10000;
 inline constexpr int kHandOverUnreachableMs = 30000;
 
@@ -52,13 +55,17 @@ class TSingleInstance : public QObject {
     // its own. NoAnswer when a message before the last was not answered within answerMs (the
     // running program is stuck; it will never take these paths), when the running program was
     // unreachable without a word for goneMs, and, before anything is sent, when a path is longer
-    // than kMaxHandOverBytes. The last message is the start's word: once it is sent the paths are
-    // the running program's, and no silence after it makes the hand-over a failure.
+    // than kMaxHandOverBytes. A running program that says it is at work is not silent: the wait
+    // for its answer starts anew for as long as it says so. The last message is the start's word:
+    // once it is sent the paths are the running program's, and no silence after it makes the
+    // hand-over a failure.
     enum class THandOver { Delivered, Primary, NoAnswer };
     THandOver HandOver(const std::vector<std::string>& paths, bool raise,
                        int answerMs = kHandOverAnswerMs, int goneMs = kHandOverUnreachableMs);
     // Secondary: called once, when the running program first turns this start away.
     std::function<void()> OnTurnedAway;
+    // Secondary: called once, when the running program first says it is at work.
+    std::function<void()> OnWaitingForWork;
     // Secondary: the message that tells the user the program cannot start because the running
     // one does not answer.
     QString NoAnswerText() const;
@@ -72,6 +79,9 @@ class TSingleInstance : public QObject {
     // and waits for it; it takes them again when its quit is called off.
     void TakeHandOvers(bool take) { takingHandOvers_ = take; }
     bool TakingHandOvers() const { return takingHandOvers_; }
+    // Primary: whether the program is at work: it reads or writes a file and reads no message
+    // until it has ended. A later start that asks is told so, and waits on.
+    void SetAtWork(bool atWork);
 
     QString LockFileName() const { return lockFileName_; }
     // Failed: the system's error number of the lock file's making, and the message that tells
@@ -96,7 +106,9 @@ class TSingleInstance : public QObject {
     void Listen();
     // One connection to the running program: the paths, the raise, then the request to take them.
     TAnswer Deliver(const std::vector<std::string>& paths, bool raise, int answerMs);
-    static TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, int answerMs);
+    TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, int answerMs);
+    // Whether the running program says it is at work, asked before the deadline.
+    bool RunningProgramAtWork(const QDeadlineTimer& deadline) const;
     void Accept();
     void ReadMessages(QLocalSocket* socket, const std::shared_ptr<THeldHandOver>& held);
     void ReadCompleteMessages(const QPointer<QLocalSocket>& socket, THeldHandOver& held);
@@ -104,8 +116,13 @@ class TSingleInstance : public QObject {
 
     QString lockFileName_;
     QString serverName_;
+    QString workServerName_;
     std::unique_ptr<QLockFile> lock_;
     int lockError_ = 0;
     bool takingHandOvers_ = true;
+    bool toldWaitingForWork_ = false;
     QLocalServer server_;
+    // Primary: answers whether the program is at work, from a thread of its own.
+    class TWorkServer;
+    std::unique_ptr<TWorkServer> workServer_;
 };

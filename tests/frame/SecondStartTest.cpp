@@ -289,8 +289,9 @@ void Wire(TSingleInstance& instance, TKsMainForm& frame) {
     frame.OnQuitting = [&instance](bool quitting) { instance.TakeHandOvers(!quitting); };
 }
 
-// The quit begins before the first changed drawing is asked about: from then on later starts are
-// not taken, until the quit is called off (Cancel); once the frame has closed they stay away.
+// The quit begins before the first changed drawing is asked about: from then on a later start is
+// turned away and waits, until the quit is called off (Cancel): its drawing is then taken and
+// opens. A quit that goes through turns later starts away still once the frame has closed.
 TEST_F(SecondStartTest, AQuittingFrameTakesNoHandOversUntilItsQuitIsCalledOff) {
     TSingleInstance instance("KsOnMirokatel");
     ASSERT_EQ(instance.Start(), TSingleInstance::TRole::Primary);
@@ -298,19 +299,44 @@ TEST_F(SecondStartTest, AQuittingFrameTakesNoHandOversUntilItsQuitIsCalledOff) {
     frame.show();
     frame.FirstIdle();
     Wire(instance, frame);
+    std::vector<std::string> handed;
+    instance.OnPath = [&](const std::string& path) {
+        handed.push_back(path);
+        frame.ReceivePath(path);
+    };
     ASSERT_NE(frame.ActiveDocument(), nullptr);
     frame.ActiveDocument()->SC.Modified = true;
+    const QString plan = MakeFile("plan.KST");
+    QProcess later;
     TQuestionsWithAHook questions;
-    for (const int answer : {mrCancel, mrNo}) {
-        SCOPED_TRACE(answer);
-        bool takingDuringQuestion = true;
-        questions.During = [&] { takingDuringQuestion = instance.TakingHandOvers(); };
-        questions.Answers = {answer};
-        frame.ActionNamed("FileExit1")->trigger();
-        EXPECT_FALSE(takingDuringQuestion);
-        EXPECT_EQ(frame.isVisible(), answer == mrCancel);
-        EXPECT_EQ(instance.TakingHandOvers(), answer == mrCancel);
-    }
+    questions.During = [&] {
+        StartLater(later, plan);
+        EXPECT_TRUE(WaitForError(later, "waiting for it to end", true));
+    };
+    questions.Answers = {mrCancel};
+    frame.ActionNamed("FileExit1")->trigger();
+    ASSERT_TRUE(frame.isVisible());
+    EXPECT_EQ(handed, std::vector<std::string>{}) << "taken while the question stood";
+
+    // Called off: the later start's next try is taken, and its drawing opens.
+    EXPECT_TRUE(PumpUntil([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        return frame.PendingHandOvers() == 0 && frame.ActiveDocument() &&
+               frame.ActiveDocument()->Caption() == "plan.KST";
+    }));
+    EXPECT_EQ(handed, std::vector<std::string>{QStringToCp932(plan)});
+
+    // The quit goes through (No): a later start after the frame has closed is turned away too.
+    questions.Answers = {mrNo};
+    frame.ActionNamed("FileExit1")->trigger();
+    ASSERT_FALSE(frame.isVisible());
+    QProcess afterClose;
+    StartLater(afterClose, MakeFile("other.KST"));
+    EXPECT_TRUE(WaitForError(afterClose, "waiting for it to end", true));
+    afterClose.kill();
+    afterClose.waitForFinished(5000);
+    EXPECT_EQ(handed, std::vector<std::string>{QStringToCp932(plan)});
 }
 
 // A later start with a drawing while the running program asks about its changed drawing on its

@@ -267,6 +267,53 @@ TEST_F(SingleInstanceTest, ARunningProgramThatDoesNotAnswerIsGivenUpOn) {
     }
 }
 
+// A running program at work (it reads or writes a drawing, and reads no message meanwhile) says
+// so: a later start waits for it, here three times as long as it waits for an answer, and hands
+// its paths over once the work has ended; a quitting program at work turns it away after.
+TEST_F(SingleInstanceTest, ALaterStartWaitsForARunningProgramAtWork) {
+    constexpr int answerMs = 300;
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quitting" : "running on");
+        auto primary = std::make_unique<TSingleInstance>("KsTest");
+        ASSERT_EQ(primary->Start(), TSingleInstance::TRole::Primary);
+        std::vector<std::string> received;
+        primary->OnPath = [&](const std::string& path) { received.push_back(path); };
+        primary->TakeHandOvers(!quitting);
+        primary->SetAtWork(true);
+        std::atomic<bool> waiting = false, turnedAway = false, done = false;
+        TSingleInstance::THandOver result = TSingleInstance::THandOver::NoAnswer;
+        const std::unique_ptr<QThread> client(QThread::create([&] {
+            TSingleInstance secondary("KsTest");
+            EXPECT_EQ(secondary.Start(), TSingleInstance::TRole::Secondary);
+            secondary.OnWaitingForWork = [&] { waiting = true; };
+            secondary.OnTurnedAway = [&] { turnedAway = true; };
+            result = secondary.HandOver({"/tmp/a.KST"}, true, answerMs, answerMs);
+            done = true;
+        }));
+        client->start();
+        // At work: this thread serves no event until the later start has waited past its limit.
+        while (!waiting && !done)
+            QThread::msleep(1);
+        EXPECT_TRUE(waiting) << "the later start gave up";
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 3 * answerMs && !done)
+            QThread::msleep(1);
+        EXPECT_FALSE(done) << "the later start gave up while the program was at work";
+        primary->SetAtWork(false);
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (turnedAway) primary.reset(); // the quit ends after its refusal
+        }
+        client->wait();
+        EXPECT_EQ(result, quitting ? TSingleInstance::THandOver::Primary
+                                   : TSingleInstance::THandOver::Delivered);
+        EXPECT_EQ(turnedAway, quitting);
+        EXPECT_EQ(received,
+                  quitting ? std::vector<std::string>{} : std::vector<std::string>{"/tmp/a.KST"});
+    }
+}
+
 // A later start that gave up on a stuck program was told its drawing does not open: when the
 // program runs again, it reads what that start had sent and opens none of it, while a later
 // start's drawing then opens.
