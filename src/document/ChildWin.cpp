@@ -1031,6 +1031,13 @@ void TMDIChild::ShowPictureNews() {
                               "表示できません。図の枠だけを表示します。")
                 .arg(PathToQString(path)),
             TMessageKind::Warning);
+    if (const std::string converter = SC.TakeMissingConverter(); !converter.empty())
+        UserQuestions().ShowMessage(
+            QString(),
+            QString::fromUtf8("図を描くためのプログラム「%1」が見つからないか実行できないため、"
+                              "メタファイルの図を表示できません。図の枠だけを表示します。")
+                .arg(PathToQString(PathFromSystemBytes(converter))),
+            TMessageKind::Warning);
 }
 
 // --- Input -------------------------------------------------------------------------------------

@@ -1205,8 +1205,13 @@ class TScaleCanvas {
     bool DecodePicturesAside = false;
     std::function<void()> PicturesArrived;
     // The files (resolved paths) whose pictures were refused and that the user has not heard
-    // of: each file once in the process, only while decoding aside.
+    // of: each file once in the process, only while decoding aside. A metafile refused because
+    // the converter program is missing is none of them.
     std::vector<std::string> TakePictureRefusals();
+    // The metafile converter (its path, the system's bytes) found missing while decoding aside,
+    // which the user has not heard of: once in the process for all the metafiles it leaves
+    // undrawn; empty otherwise.
+    std::string TakeMissingConverter();
 
   private:
     struct TDecodedPicture {
@@ -1223,6 +1228,7 @@ class TScaleCanvas {
     // or the canvas does not decode aside.
     TDecodedPicture* DecodedPicture(const std::string& path, bool wait);
     bool SettlePicture(TDecodedPicture& entry, bool wait);
+    void NoteRefusal(const TDecodedPicture& entry, const TPictureDecode& outcome);
     void TrimDecodedPictures(const TDecodedPicture* keep);
     void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
                     float x2, float y2, int drawMode);
@@ -1235,6 +1241,7 @@ class TScaleCanvas {
     std::uint64_t picturePassStart_ = 0; // pictureUses_ when the latest picture pass began
     std::int64_t pictureDecodes_ = 0;
     std::vector<std::string> pictureRefusals_;
+    std::string missingConverter_;
     // Pictures too many to keep for one view: decoded waiting, never aside (see the trim).
     std::unordered_set<std::string> picturesWaitedFor_;
     // Arrivals hold it weakly: a canvas gone before its decode ends hears nothing.

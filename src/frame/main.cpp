@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -69,6 +70,10 @@ std::optional<int> HandOverToRunningProgram(TSingleInstance& instance,
 } // namespace
 
 int main(int argc, char** argv) {
+    // A parent that ignores SIGCHLD hands that on through exec, and the kernel then reaps this
+    // program's children before their status can be read (the metafile converter's, which tells
+    // whether a picture was drawn). Put back to its default here, before any thread starts.
+    std::signal(SIGCHLD, SIG_DFL);
     QApplication app(argc, argv);
     // Qt hands the desktop's locale to the C library too; the drawing files' numbers are written
     // and read with a decimal point whatever the desktop's language.

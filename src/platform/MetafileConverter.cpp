@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,21 +38,19 @@ constexpr qsizetype kMaxSvgBytes = qsizetype(kMaxPictureFileBytes);
 std::mutex converterLock;
 std::string converterOverride;
 
-// The converter beside the running program; where the build made it when the running program is
-// elsewhere (the test programs).
-std::string ConverterPath() {
+} // namespace
+
+std::string MetafileConverterPath() {
     {
         const std::lock_guard lock(converterLock);
         if (!converterOverride.empty()) return converterOverride;
     }
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside = self.parent_path() / kConverterName;
-        if (access(beside.c_str(), X_OK) == 0) return beside.string();
-    }
-    return KS_METAFILE_CONVERTER_BUILT;
+    return error ? std::string() : (self.parent_path() / kConverterName).string();
 }
+
+namespace {
 
 // A file descriptor closed with its owner.
 class TDescriptor {
@@ -88,8 +87,9 @@ int MetafileInput(std::string_view contents) {
 // and nothing else of the program's: no file or lock, and not its standard error, where a
 // converter's crash (a refused picture, which the program tells itself) would read as the
 // program's. Signals come to it as to any new program, whatever this thread blocks or ignores.
-// -1 when it cannot be started.
-pid_t StartConverter(const std::string& path, char* const arguments[], int input, int output) {
+// Returns posix_spawn's error, 0 when it started.
+int StartConverter(const std::string& path, char* const arguments[], int input, int output,
+                   pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -104,11 +104,15 @@ pid_t StartConverter(const std::string& path, char* const arguments[], int input
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
     const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    return failed;
+}
+
+// The errors of a start for want of a program to run: none at the path, or none that may be run.
+bool NoProgramThere(int startError) {
+    return startError == ENOENT || startError == ENOTDIR || startError == EACCES;
 }
 
 // The kernel kills the converter once it has used its processor time: the hard limit equals the
@@ -162,7 +166,8 @@ bool EndedWell(pid_t pid) {
 std::optional<QByteArray> ConvertMetafileToSvg(std::string_view contents, size_t length, int width,
                                                int height,
                                                std::chrono::milliseconds processorTime) {
-    const std::string path = ConverterPath();
+    const std::string path = MetafileConverterPath();
+    if (path.empty()) throw EMetafileConverterMissing(kConverterName);
     const TDescriptor input(MetafileInput(contents));
     int pipeEnds[2];
     if (input.Fd < 0 || pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
@@ -171,10 +176,12 @@ std::optional<QByteArray> ConvertMetafileToSvg(std::string_view contents, size_t
     std::string numbers[] = {std::to_string(width), std::to_string(height), std::to_string(length)};
     char* const arguments[] = {const_cast<char*>(path.c_str()), numbers[0].data(),
                                numbers[1].data(), numbers[2].data(), nullptr};
-    const pid_t pid = StartConverter(path, arguments, input.Fd, converterOutput.Fd);
+    pid_t pid = -1;
+    const int startError = StartConverter(path, arguments, input.Fd, converterOutput.Fd, pid);
     // The converter's end of the pipe is closed here, so the pipe ends when the converter does.
     converterOutput.Close();
-    if (pid < 0) return std::nullopt;
+    if (NoProgramThere(startError)) throw EMetafileConverterMissing(path);
+    if (startError != 0) return std::nullopt;
     LimitProcessorTime(pid, processorTime);
     QByteArray svg;
     const bool whole = ReadUntilEnded(
@@ -184,7 +191,7 @@ std::optional<QByteArray> ConvertMetafileToSvg(std::string_view contents, size_t
     return svg;
 }
 
-void SetMetafileConverter(const std::string& path) {
+std::string SetMetafileConverter(const std::string& path) {
     const std::lock_guard lock(converterLock);
-    converterOverride = path;
+    return std::exchange(converterOverride, path);
 }

@@ -41,6 +41,9 @@ TPictureDecodePtr Decode(const std::string& path) {
     try {
         result->Picture = ReadPictureFile(path);
         result->Readable = true;
+    } catch (const EMetafileConverterMissing& e) {
+        result->Reason = e.what();
+        result->MissingConverter = e.Converter;
     } catch (const EPictureError& e) {
         result->Reason = e.what();
     } catch (const std::bad_alloc&) {
@@ -86,6 +89,11 @@ class TDecodePool {
     bool FirstRefusal(const std::string& key) {
         const std::lock_guard lock(mutex_);
         return told_.insert(key).second;
+    }
+
+    bool FirstMissingConverterNotice(const std::string& converter) {
+        const std::lock_guard lock(mutex_);
+        return toldConverters_.insert(converter).second;
     }
 
     void SetHook(std::function<void(const std::string&)> hook) {
@@ -191,6 +199,7 @@ class TDecodePool {
     std::deque<std::shared_ptr<TJob>> queue_;
     std::unordered_map<std::string, std::shared_ptr<TJob>> pending_;
     std::set<std::string> told_;
+    std::set<std::string> toldConverters_;
     std::function<void(const std::string&)> hook_;
     QObject* receiver_ = nullptr;
     bool watchingApplication_ = false;
@@ -206,6 +215,10 @@ TPictureDecodeFuture DecodePictureAside(const std::string& path, const TFileStam
 
 bool FirstRefusalOf(const std::string& path, const TFileStamp& stamp) {
     return TDecodePool::Instance().FirstRefusal(KeyOf(path, stamp));
+}
+
+bool FirstMissingConverterNotice(const std::string& converter) {
+    return TDecodePool::Instance().FirstMissingConverterNotice(converter);
 }
 
 void SetPictureDecodeHook(std::function<void(const std::string& path)> hook) {

@@ -18,6 +18,8 @@ struct TPictureDecode {
     bool Readable = false; // false: refused (damaged, beyond the limits or the budget)
     TBitmap Picture;       // empty when refused
     std::string Reason;    // why it was refused, in the decoder's words
+    // The metafile converter (its path) that was looked for and not found, when that refused it.
+    std::string MissingConverter;
 };
 using TPictureDecodePtr = std::shared_ptr<const TPictureDecode>;
 using TPictureDecodeFuture = std::shared_future<TPictureDecodePtr>;
@@ -33,6 +35,9 @@ TPictureDecodeFuture DecodePictureAside(const std::string& path, const TFileStam
 // True the first time this process asks about a refusal of the file as stamped: the user hears
 // once of each refused file, however often it is drawn and by however many windows.
 bool FirstRefusalOf(const std::string& path, const TFileStamp& stamp);
+// True the first time this process asks about the metafile converter at that path being missing:
+// the user hears once that metafiles cannot be drawn, not once for each metafile.
+bool FirstMissingConverterNotice(const std::string& converter);
 
 // Tests: a function run on the worker thread before each decode (to make one slow); an empty
 // function removes it.

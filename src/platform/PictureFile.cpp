@@ -589,6 +589,8 @@ TBitmap ReadMetafileFile(const std::string& path) {
     const std::string bytes = ReadPictureBytes(path);
     try {
         return DecodeMetafile(bytes);
+    } catch (const EMetafileConverterMissing&) {
+        throw; // no fault of the file
     } catch (const EPictureError& e) {
         Fail(path, e.what());
     }

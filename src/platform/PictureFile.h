@@ -22,6 +22,15 @@ class EPictureError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A metafile that cannot be drawn because there is no converter program to draw it: Converter is
+// the path (the system's bytes) where it was looked for.
+class EMetafileConverterMissing : public EPictureError {
+  public:
+    explicit EMetafileConverterMissing(const std::string& converter)
+        : EPictureError("no metafile converter \"" + converter + "\""), Converter(converter) {}
+    std::string Converter;
+};
+
 // Limits on what a picture file may make us allocate, whatever its header says: a side of at
 // most 32767 pixels, at most 64 Mi pixels decoded (256 MiB as a bitmap), at most 256 MiB read.
 inline constexpr int kMaxPictureSide = 32767;
@@ -59,7 +68,8 @@ struct TMetafileSize {
 TMetafileSize ReadMetafileSize(const std::string& path); // throws EPictureError
 // An enhanced metafile drawn on white at its frame's size at the screen's resolution (scaled
 // down, keeping its shape, to the picture limits). Throws EPictureError for a header that is no
-// metafile's and for contents that cannot be converted or drawn.
+// metafile's and for contents that cannot be converted or drawn, EMetafileConverterMissing when
+// a metafile that passed its checks finds no converter.
 TBitmap DecodeMetafile(std::string_view bytes);
 TBitmap ReadMetafileFile(const std::string& path);
 

@@ -175,16 +175,30 @@ bool TScaleCanvas::SettlePicture(TDecodedPicture& entry, bool wait) {
     entry.Settled = true;
     entry.Readable = outcome->Readable;
     entry.Picture = outcome->Picture;
-    if (!entry.Readable && DecodePicturesAside && FirstRefusalOf(entry.Path, entry.Stamp)) {
-        pictureRefusals_.push_back(entry.Path);
-        if (PicturesArrived) PicturesArrived();
-    }
+    if (!entry.Readable && DecodePicturesAside) NoteRefusal(entry, *outcome);
     if (&entry != &uncachedPicture_) TrimDecodedPictures(&entry);
     return true;
 }
 
+// A refusal the user has not heard of waits for the owner: each refused file, and a missing
+// converter once for every metafile it leaves undrawn.
+void TScaleCanvas::NoteRefusal(const TDecodedPicture& entry, const TPictureDecode& outcome) {
+    if (!outcome.MissingConverter.empty()) {
+        if (!FirstMissingConverterNotice(outcome.MissingConverter)) return;
+        missingConverter_ = outcome.MissingConverter;
+    } else {
+        if (!FirstRefusalOf(entry.Path, entry.Stamp)) return;
+        pictureRefusals_.push_back(entry.Path);
+    }
+    if (PicturesArrived) PicturesArrived();
+}
+
 std::vector<std::string> TScaleCanvas::TakePictureRefusals() {
     return std::exchange(pictureRefusals_, {});
+}
+
+std::string TScaleCanvas::TakeMissingConverter() {
+    return std::exchange(missingConverter_, {});
 }
 
 const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName) {

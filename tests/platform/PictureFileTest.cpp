@@ -8,6 +8,7 @@
 #include "support/HangGuard.h"
 #include "support/PictureFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -220,6 +221,27 @@ std::string WithoutEndRecord(const std::string& bytes) {
     return WithLittleEndian32(WithLittleEndian32(cut, 48, std::uint32_t(cut.size())), 52, records);
 }
 
+// A file for a converter's place: a shell script.
+std::string StandInConverter(const TPictureFolder& folder, const char* name, const char* script) {
+    const std::string path = folder.Bytes(name, std::string("#!/bin/sh\n") + script + "\n");
+    QFile::setPermissions(Cp932ToQString(path), QFile::ReadOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The converter program put back after a test that runs another in its place.
+struct TConverterStandIn {
+    explicit TConverterStandIn(const std::string& path) : Previous(SetMetafileConverter(path)) {}
+    ~TConverterStandIn() { SetMetafileConverter(Previous); }
+    TConverterStandIn(const TConverterStandIn&) = delete;
+    TConverterStandIn& operator=(const TConverterStandIn&) = delete;
+    const std::string Previous;
+};
+
+// A converter's script that writes a picture of 1000 x 500 whose left half is red and ends well.
+constexpr char kRedHalfPicture[] =
+    "printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"500\"><rect "
+    "width=\"500\" height=\"500\" fill=\"#FF0000\"/></svg>'";
+
 // UTF-16 text as a description holds it: the program's name and the picture's, each ending in a
 // zero unit, and a zero unit after both.
 std::string DescriptionUnits(const std::string& program, const std::string& picture) {
@@ -233,8 +255,9 @@ std::string DescriptionUnits(const std::string& program, const std::string& pict
 
 // The converter follows the header's description and pixel format and walks the records by their
 // sizes: a header or record that sends it outside the record or the data is refused as a damaged
-// metafile before the converter sees it; a header with a description and a pixel format inside
-// its record is drawn.
+// metafile before the converter sees it (a converter that draws whatever it gets stands in for
+// it there, so that the checks alone refuse); a header with a description and a pixel format
+// inside its record is drawn.
 TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
     const std::string plain = RedHalfMetafile();
     const auto end = std::uint32_t(plain.size());
@@ -270,14 +293,19 @@ TEST(PictureFile, MetafileWhoseHeaderOrRecordsLeadOutsideItIsRefused) {
          WithLittleEndian32(plain.substr(0, end - 20) + std::string(6, '\0'), 48, end - 14)},
         {"records up to the end of the data without the end record", WithoutEndRecord(plain)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        try {
-            DecodeMetafile(c.Bytes);
-            ADD_FAILURE() << "drawn";
-        } catch (const EPictureError& e) {
-            EXPECT_NE(std::string(e.what()).find("damaged metafile"), std::string::npos)
-                << e.what();
+    {
+        const TPictureFolder folder;
+        const TConverterStandIn drawsAnything(
+            StandInConverter(folder, "converter", kRedHalfPicture));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            try {
+                DecodeMetafile(c.Bytes);
+                ADD_FAILURE() << "drawn";
+            } catch (const EPictureError& e) {
+                EXPECT_NE(std::string(e.what()).find("damaged metafile"), std::string::npos)
+                    << e.what();
+            }
         }
     }
     // The same fields where they belong: the picture is drawn. A header of the common 88 bytes
@@ -333,38 +361,19 @@ TEST(PictureFile, MetafileOfTextByGlyphIndexIsDrawn) {
     EXPECT_EQ(TextByQt(), textBefore);
 }
 
-namespace {
-
-// A file for a converter's place: a shell script.
-std::string StandInConverter(const TPictureFolder& folder, const char* name, const char* script) {
-    const std::string path = folder.Bytes(name, std::string("#!/bin/sh\n") + script + "\n");
-    QFile::setPermissions(Cp932ToQString(path), QFile::ReadOwner | QFile::ExeOwner);
-    return path;
-}
-
-// The converter program put back after a test that runs another in its place.
-struct TConverterStandIn {
-    explicit TConverterStandIn(const std::string& path) { SetMetafileConverter(path); }
-    ~TConverterStandIn() { SetMetafileConverter({}); }
-};
-
-} // namespace
-
 // What the converter hands back is a picture only when it ended by itself with status 0 within
 // its processor time, having written no more than a picture file may hold: a converter that
 // crashes, fails, runs on or writes without end is refused as a damaged metafile, and the
 // program goes on.
 TEST(PictureFile, MetafileIsDrawnOnlyByAConverterThatEndsWell) {
     TPictureFolder folder;
-    const char* const picture = "printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" "
-                                "height=\"500\"><rect width=\"500\" height=\"500\" "
-                                "fill=\"#FF0000\"/></svg>'";
+    const std::string picture = kRedHalfPicture;
     const struct {
         const char* Name;
         std::string Script;
     } refused[] = {
         {"ends on a signal", "kill -SEGV $$"},
-        {"writes a picture and fails", std::string(picture) + "; exit 3"},
+        {"writes a picture and fails", picture + "; exit 3"},
         {"works without end", "while :; do :; done"},
         {"writes without end", "exec yes"},
     };
@@ -378,12 +387,40 @@ TEST(PictureFile, MetafileIsDrawnOnlyByAConverterThatEndsWell) {
             EXPECT_STREQ(e.what(), "damaged metafile");
         }
     }
-    const TConverterStandIn standIn(StandInConverter(folder, "drawing", picture));
+    const TConverterStandIn standIn(StandInConverter(folder, "drawing", kRedHalfPicture));
     const TBitmap drawn = DecodeMetafile(RedHalfMetafile());
     EXPECT_TRUE(Near(drawn.Pixel(drawn.Width() / 4, drawn.Height() / 2), kRed, 8));
     // Records that end with the data but for the end record, whose walk the converter would
     // follow past it, never reach the converter.
     EXPECT_THROW(DecodeMetafile(WithoutEndRecord(RedHalfMetafile())), EPictureError);
+}
+
+// The converter is looked for beside the running program and nowhere else: this test program has
+// none beside it, so a sound metafile finds no converter, and says where it looked, as it does
+// for a converter named that is not there.
+TEST(PictureFile, MetafileFindsNoConverterButTheOneBesideTheProgram) {
+    const QString besideThis = QCoreApplication::applicationDirPath() + "/korvelshaper-emf2svg";
+    ASSERT_FALSE(QFile::exists(besideThis));
+    TPictureFolder folder;
+    const struct {
+        const char* Name;
+        std::string Converter, Expected;
+    } cases[] = {
+        {"beside the program", {}, besideThis.toStdString()},
+        {"named", folder.Path() + "none", folder.Path() + "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TConverterStandIn standIn(c.Converter);
+        try {
+            DecodeMetafile(RedHalfMetafile());
+            ADD_FAILURE() << "drawn";
+        } catch (const EMetafileConverterMissing& e) {
+            EXPECT_EQ(e.Converter, c.Expected);
+        }
+        EXPECT_THROW(ReadMetafileFile(folder.Bytes("sound.emf", RedHalfMetafile())),
+                     EMetafileConverterMissing);
+    }
 }
 
 TEST(PictureFile, KindIsTheExtensionWithoutRegardToCase) {

@@ -1,6 +1,7 @@
-// The shared test main: headless Qt, a fresh program folder for the whole test binary, and
-// scripted questions, file dialogs and Esc polling underneath every test, so that nothing waits for
-// a user.
+// The shared test main: headless Qt, a fresh program folder for the whole test binary, the
+// metafile converter the build made (none lies beside the test programs), and scripted questions,
+// file dialogs and Esc polling underneath every test, so that nothing waits for a user.
+#include "platform/MetafileConverter.h"
 #include "platform/ProgramFolder.h"
 #include "support/ScriptedEscPoller.h"
 #include "support/ScriptedFileDialogs.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetProgramFolder(programFolder.path());
+    SetMetafileConverter(KS_METAFILE_CONVERTER_PROGRAM);
     TScriptedQuestions questions; // a test that expects questions installs its own
     TScriptedEscPoller escPoller;
     TScriptedFileDialogs fileDialogs; // every dialog is cancelled unless a test answers it
