@@ -460,6 +460,20 @@ QWidget* TMDIChild::Surface() const {
 void TMDIChild::SetDocumentPath(const std::string& path) {
     Hint = path;
     setWindowTitle(PathToQString(FileNameOf(path)));
+    // A window not shown yet (its file being read) leaves the current folder to the drawing on
+    // screen: a read that fails must not move it, and the activation after a read moves it.
+    TakeDocumentFolder(isVisible());
+}
+
+void TMDIChild::TakeDocumentFolder(bool currentFolderToo) {
+    const std::string folder = FolderOf(Hint);
+    if (folder.empty()) return; // a new drawing keeps the folders it has
+    if (currentFolderToo) SetCurrentFolder(folder);
+    std::string& documentFolder = SC.DocumentSettings().DocumentFolder;
+    if (documentFolder == folder + "/") return;
+    documentFolder = folder + "/";
+    // The cached textures and the files looked up were found from the former folder.
+    SC.SetUseImageList(SC.UseImageList);
 }
 
 // --- Settings and form events ----------------------------------------------------------------
@@ -510,11 +524,7 @@ void TMDIChild::FormActivate() {
     if (QAction* fast = FindFrameAction(Control::FastScreenAction))
         fast->setChecked(SC.UseImageList);
     PlaceBand();
-    const std::string folder = FolderOf(Hint);
-    if (!folder.empty()) {
-        SetCurrentFolder(folder);
-        SC.DocumentSettings().DocumentFolder = folder + "/";
-    }
+    TakeDocumentFolder(true);
     inputConnected_ = true;
     scrollBar1_->setEnabled(true);
     scrollBar2_->setEnabled(true);
