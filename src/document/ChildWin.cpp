@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -1034,13 +1035,20 @@ void TMDIChild::ShowPictureNews() {
         return;
     }
     RedrawAll();
-    for (const std::string& path : SC.TakePictureRefusals())
-        UserQuestions().ShowMessage(
-            QString(),
-            QString::fromUtf8("図のファイル「%1」は、壊れているか描画に手間がかかり過ぎるため"
-                              "表示できません。図の枠だけを表示します。")
-                .arg(PathToQString(path)),
-            TMessageKind::Warning);
+    // The files of one open are told in one message: it waits for the decodes still under way,
+    // whose arrivals bring the news back.
+    if (SC.PictureDecodesUnderWay()) return;
+    const std::vector<std::string> refused = SC.TakePictureRefusals();
+    if (refused.empty()) return;
+    QStringList names;
+    for (const std::string& path : refused)
+        names << QStringLiteral("「%1」").arg(PathToQString(path));
+    UserQuestions().ShowMessage(
+        QString(),
+        QStringLiteral("図のファイル%1は、壊れているか描画に手間がかかり過ぎるため表示できません。"
+                       "図の枠だけを表示します。")
+            .arg(names.join(QStringLiteral("、"))),
+        TMessageKind::Warning);
 }
 
 // --- Input -------------------------------------------------------------------------------------

@@ -1195,8 +1195,9 @@ class TScaleCanvas {
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
     // The decoded picture of a stored picture name (".jpg", ".bmp" or ".emf"), from that cache,
     // waited for when its decode is under way; null when the file is missing or refused. Valid
-    // until the next picture is asked for.
-    const TBitmap* PlacedPicture(std::string_view fileName);
+    // until the next picture is asked for. refused, when given, tells the second case: the file
+    // is there, and its empty frame stands for it.
+    const TBitmap* PlacedPicture(std::string_view fileName, bool* refused = nullptr);
     std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
     // The screen's canvases decode aside: a picture whose decode has not ended is drawn as its
     // empty frame and the drawing goes on; PicturesArrived runs on this canvas's thread, from
@@ -1207,6 +1208,8 @@ class TScaleCanvas {
     // The files (resolved paths) whose pictures were refused and that the user has not heard
     // of: each file once in the process, only while decoding aside.
     std::vector<std::string> TakePictureRefusals();
+    // Whether a decode this canvas started aside has not ended yet (its arrival is to come).
+    bool PictureDecodesUnderWay() const;
 
   private:
     struct TDecodedPicture {
