@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -460,6 +461,20 @@ QWidget* TMDIChild::Surface() const {
 void TMDIChild::SetDocumentPath(const std::string& path) {
     Hint = path;
     setWindowTitle(PathToQString(FileNameOf(path)));
+    // A window not shown yet (its file being read) leaves the current folder to the drawing on
+    // screen: a read that fails must not move it, and the activation after a read moves it.
+    TakeDocumentFolder(isVisible());
+}
+
+void TMDIChild::TakeDocumentFolder(bool currentFolderToo) {
+    const std::string folder = FolderOf(Hint);
+    if (folder.empty()) return; // a new drawing keeps the folders it has
+    if (currentFolderToo) SetCurrentFolder(folder);
+    std::string& documentFolder = SC.DocumentSettings().DocumentFolder;
+    if (documentFolder == folder + "/") return;
+    documentFolder = folder + "/";
+    // The cached textures and the files looked up were found from the former folder.
+    SC.SetUseImageList(SC.UseImageList);
 }
 
 // --- Settings and form events ----------------------------------------------------------------
@@ -510,11 +525,7 @@ void TMDIChild::FormActivate() {
     if (QAction* fast = FindFrameAction(Control::FastScreenAction))
         fast->setChecked(SC.UseImageList);
     PlaceBand();
-    const std::string folder = FolderOf(Hint);
-    if (!folder.empty()) {
-        SetCurrentFolder(folder);
-        SC.DocumentSettings().DocumentFolder = folder + "/";
-    }
+    TakeDocumentFolder(true);
     inputConnected_ = true;
     scrollBar1_->setEnabled(true);
     scrollBar2_->setEnabled(true);
@@ -1024,13 +1035,20 @@ void TMDIChild::ShowPictureNews() {
         return;
     }
     RedrawAll();
-    for (const std::string& path : SC.TakePictureRefusals())
+    // The files of one open are told in one message: it waits for the decodes still under way,
+    // whose arrivals bring the news back.
+    if (SC.PictureDecodesUnderWay()) return;
+    if (const std::vector<std::string> refused = SC.TakePictureRefusals(); !refused.empty()) {
+        QStringList names;
+        for (const std::string& path : refused)
+            names << QStringLiteral("「%1」").arg(PathToQString(path));
         UserQuestions().ShowMessage(
             QString(),
-            QString::fromUtf8("図のファイル「%1」は、壊れているか描画に手間がかかり過ぎるため"
-                              "表示できません。図の枠だけを表示します。")
-                .arg(PathToQString(path)),
+            QStringLiteral("図のファイル%1は、壊れているか描画に手間がかかり過ぎるため表示できません。"
+                           "図の枠だけを表示します。")
+                .arg(names.join(QStringLiteral("、"))),
             TMessageKind::Warning);
+    }
     if (const std::string converter = SC.TakeMissingConverter(); !converter.empty())
         UserQuestions().ShowMessage(
             QString(),

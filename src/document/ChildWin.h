@@ -66,6 +66,8 @@ class TMDIChild : public QWidget {
     static TLayerBarFactory LayerBarFactory;
     // The drawing's full path (CP932, as the model keeps paths); the caption shows its name.
     std::string Hint;
+    // A new path (an open, a save under a new name, by whichever writer) is at once the base of
+    // the drawing's picture references (TakeDocumentFolder).
     void SetDocumentPath(const std::string& path);
     QString Caption() const { return windowTitle(); }
     // The DXF file the drawing was read from and the entities that read left out: writing over
@@ -216,6 +218,10 @@ class TMDIChild : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The folder of Hint becomes DocumentFolder, where "./" references lie, and with
+    // currentFolderToo the current folder, where other relative ones are found; the picture
+    // cache is rebuilt when DocumentFolder changes. A path without a folder changes nothing.
+    void TakeDocumentFolder(bool currentFolderToo);
     void BuildLayout();
     QToolButton* ViewButton(QWidget* parent, const char* name, const QString& text,
                             const QString& hint, int kind);

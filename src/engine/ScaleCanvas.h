@@ -1195,8 +1195,9 @@ class TScaleCanvas {
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
     // The decoded picture of a stored picture name (".jpg", ".bmp" or ".emf"), from that cache,
     // waited for when its decode is under way; null when the file is missing or refused. Valid
-    // until the next picture is asked for.
-    const TBitmap* PlacedPicture(std::string_view fileName);
+    // until the next picture is asked for. refused, when given, tells the second case: the file
+    // is there, and its empty frame stands for it.
+    const TBitmap* PlacedPicture(std::string_view fileName, bool* refused = nullptr);
     std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
     // The screen's canvases decode aside: a picture whose decode has not ended is drawn as its
     // empty frame and the drawing goes on; PicturesArrived runs on this canvas's thread, from
@@ -1212,6 +1213,8 @@ class TScaleCanvas {
     // which the user has not heard of: once in the process for all the metafiles it leaves
     // undrawn; empty otherwise.
     std::string TakeMissingConverter();
+    // Whether a decode this canvas started aside has not ended yet (its arrival is to come).
+    bool PictureDecodesUnderWay() const;
 
   private:
     struct TDecodedPicture {

@@ -130,6 +130,7 @@ class TPassRunner {
     void TraceClip();
     void HatchLine(const TALine& l, int i);
     void Picture(const TAGazou& image, int);
+    void EmptyPictureFrame(float x1, float y1, float x2, float y2);
     void Line(const TALine& l, int i);
     void Segment(const TALine& l, const TALine& drawn, int label, int i);
     void Arc(const TAArc& a, int);
@@ -286,11 +287,13 @@ void TPassRunner::Picture(const TAGazou& image, int) {
     const TPictureKind kind = PictureKindOf(image.FileName);
     if (kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) return;
     // Decoded once (or already by the screen) for all the tiles it reaches.
-    const TBitmap* picture = sc_.PlacedPicture(image.FileName);
-    if (picture == nullptr) return; // missing or unreadable: left out
+    bool refused = false;
+    const TBitmap* picture = sc_.PlacedPicture(image.FileName, &refused);
     float x1 = image.X1 * m_, y1 = image.Y1 * m_, x2 = image.X2 * m_, y2 = image.Y2 * m_;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 < y2) std::swap(y1, y2);
+    if (refused) return EmptyPictureFrame(x1, y1, x2, y2);
+    if (picture == nullptr) return; // missing: left out
     const double w = std::max(1, picture->Width()), h = std::max(1, picture->Height());
     if (image.Mode == 1) {
         // The picture's proportions, hanging from the top-left corner.
@@ -303,6 +306,25 @@ void TPassRunner::Picture(const TAGazou& image, int) {
                      PrintNearest(y2 * dpmY_)};
     Each(DotBox(x1, y1, x2, y2, dpmY_, 2),
          [&](TPrintCanvas& c, const TRect&) { c.StretchDraw(rect, *picture); });
+    Counted(kPictureLabel);
+}
+
+// A picture whose file its decoder refused prints as the screen shows it: its placed rectangle
+// framed, here in black on the paper, at the width a colour's pen has until it is set.
+void TPassRunner::EmptyPictureFrame(float x1, float y1, float x2, float y2) {
+    constexpr double kFrameMm = 0.15;
+    const int pen = std::max(1, PrintTrunc(kFrameMm * dpmY_));
+    const int left = PrintNearest(x1 * dpmY_), top = PrintNearest(y1 * dpmY_);
+    const int right = PrintNearest(x2 * dpmY_), bottom = PrintNearest(y2 * dpmY_);
+    const std::array<TPoint, 5> corners{
+        {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
+    Each(DotBox(x1, y1, x2, y2, dpmY_, Grow(pen)), [&](TPrintCanvas& c, const TRect&) {
+        c.Pen.Color = 0;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = pen;
+        c.Pen.Mode = pmCopy;
+        c.Polyline(corners);
+    });
     Counted(kPictureLabel);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ScaleCanvas.h"
 #include "engine/Transforms.h"
 #include "engine/ViewState.h"
+#include "platform/Bitmap.h"
 #include "shapes/ShapeFamily.h"
 
 #include <algorithm>
@@ -118,6 +119,14 @@ bool IsPlacedPictureKind(const std::string& fileName) {
     return IsBitmapPictureKind(PictureKindOf(fileName));
 }
 
+// A picture not shown (refused, or its decode under way) is its empty frame, which must stand
+// out from the drawing's background, palette colour 0: black on a light one, white on a dark
+// one. Color, in which a shown picture is framed, is that background.
+TColor EmptyFrameColor(TColor background) {
+    constexpr TColor kBlack = 0x000000, kWhite = 0xFFFFFF;
+    return ContrastRatio(kBlack, background) >= ContrastRatio(kWhite, background) ? kBlack : kWhite;
+}
+
 std::int64_t PixelsOf(const TBitmap& bitmap) {
     return std::int64_t(bitmap.Width()) * bitmap.Height();
 }
@@ -201,9 +210,19 @@ std::string TScaleCanvas::TakeMissingConverter() {
     return std::exchange(missingConverter_, {});
 }
 
-const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName) {
+bool TScaleCanvas::PictureDecodesUnderWay() const {
+    using namespace std::chrono_literals;
+    return std::any_of(decodedPictures_.begin(), decodedPictures_.end(), [](const auto& e) {
+        return !e->Settled && e->Decode.valid() &&
+               e->Decode.wait_for(0s) != std::future_status::ready;
+    });
+}
+
+const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName, bool* refused) {
+    if (refused) *refused = false;
     if (!IsPlacedPictureKind(std::string(fileName))) return nullptr;
     const TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName), true);
+    if (refused) *refused = picture && !picture->Readable;
     return picture && picture->Readable ? &picture->Picture : nullptr;
 }
 
@@ -251,10 +270,11 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
     const bool grey = drawMode == kImageDrawGrey && target.Kind == TTargetKind::Bitmap;
     switch (grey ? kImageDrawPicture : drawMode) {
     case kImageDrawPicture:
-    case kImageDrawFrame:
-        canvas->Brush = TBrush{bsSolid, Color};
+    case kImageDrawFrame: {
+        const TColor frame = shown ? Color : EmptyFrameColor(Palette[0]);
+        canvas->Brush = TBrush{bsSolid, frame};
         canvas->Pen.Style = psSolid;
-        canvas->Pen.Color = Color;
+        canvas->Pen.Color = frame;
         canvas->FrameRect(rect);
         if (drawMode == kImageDrawFrame || !shown) break;
         if (grey && !picture->Grey) {
@@ -263,6 +283,7 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
         }
         canvas->StretchDraw(rect, grey ? *picture->Grey : picture->Picture);
         break;
+    }
     case kImageDrawHighlight:
         canvas->Brush.Style = bsSolid;
         canvas->FrameRect(rect);

@@ -1,78 +1,124 @@
-// A document window's pictures decoded aside: refused ones stay their empty frames and the user
-// hears once of each refused file, after the redraw, however many placements and redraws; of a
-// missing metafile converter once, for all the metafiles it leaves undrawn.
+// A document window's pictures decoded aside: refused ones stay their empty frames, drawn to
+// stand out from the drawing's background, and the user hears of the refused files once, after
+// the redraw, in one message naming each, however many placements and redraws; of a missing
+// metafile converter once, for all the metafiles it leaves undrawn.
 #include "engine/DocumentSettings.h"
 #include "platform/MetafileConverter.h"
 #include "platform/PictureDecodes.h"
 #include "support/DocumentWindowFixture.h"
 #include "support/EventPump.h"
 #include "support/PictureFixtures.h"
+#include "support/ThreadGate.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
 namespace {
 
-constexpr TColor kFrame = 0x0000FF;
+constexpr TColor kBlack = 0x000000;
 
-TEST(PictureNews, RefusedPicturesShowTheirFramesAndOneMessagePerFile) {
+// World (x, y) is pixel (200 + x, 150 - y): three pictures of 50 x 50 pixels in a row.
+constexpr float kLefts[] = {-150, -80, -10};
+
+// The files of the folder placed in a row, one at each of kLefts ("./" names).
+void PlaceInARow(TDocumentWindowFixture& f, const TPictureFolder& folder,
+                 std::initializer_list<const char*> files) {
+    f.sc.DocumentSettings().DocumentFolder = folder.Path();
+    const float* left = kLefts;
+    for (const char* file : files) {
+        ASSERT_EQ(f.sc.AddImage(std::string("./") + file, 0, *left, 0, *left + 50, 50, 0, 1, 1), 0);
+        ++left;
+    }
+}
+
+// The frames of the pictures placed from (left, 0) to (left + 50, 50), those in a row unless
+// told: a visible frame on the drawing's white background, and the background inside.
+void ExpectFrames(const TDocumentWindowFixture& f, const char* when,
+                  std::initializer_list<float> lefts = {kLefts[0], kLefts[1], kLefts[2]}) {
+    ASSERT_EQ(f.sc.Palette[0], TColor(0xFFFFFF));
+    for (const float left : lefts) {
+        const TPoint side = TDocumentWindowFixture::Pixel(left, 25);
+        const TPoint top = TDocumentWindowFixture::Pixel(left + 25, 50);
+        const TPoint inside = TDocumentWindowFixture::Pixel(left + 25, 25);
+        EXPECT_EQ(f.sc.ControlSurface.Pixel(side.X, side.Y), kBlack) << when << " " << left;
+        EXPECT_EQ(f.sc.ControlSurface.Pixel(top.X, top.Y), kBlack) << when << " " << left;
+        EXPECT_EQ(f.sc.ControlSurface.Pixel(inside.X, inside.Y), f.sc.Palette[0])
+            << when << " " << left;
+    }
+}
+
+bool Names(const TShownText& shown, const char* file) {
+    return shown.text.contains(QString::fromUtf8(file));
+}
+
+TEST(PictureNews, RefusedPicturesShowTheirFramesAndOneMessageNamesEachFile) {
     TDocumentWindowFixture f;
     TPictureFolder folder;
     folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
                                                   {0, 0, 1000, 1000}, 2000));
     folder.Bytes("damaged.emf", "no metafile at all, only text");
-    f.sc.DocumentSettings().DocumentFolder = folder.Path();
-    f.sc.Color = kFrame;
-    // World (x, y) is pixel (200 + x, 150 - y): three frames of 50 x 50 pixels in a row.
-    const float lefts[] = {-150, -80, -10};
-    f.sc.AddImage("./costly.emf", 0, lefts[0], 0, lefts[0] + 50, 50, 0, 1, 1);
-    f.sc.AddImage("./costly.emf", 0, lefts[1], 0, lefts[1] + 50, 50, 0, 1, 1);
-    f.sc.AddImage("./damaged.emf", 0, lefts[2], 0, lefts[2] + 50, 50, 0, 1, 1);
-    const auto framesShown = [&](const char* when) {
-        for (const float left : lefts) {
-            const TPoint side = TDocumentWindowFixture::Pixel(left, 25);
-            const TPoint inside = TDocumentWindowFixture::Pixel(left + 25, 25);
-            EXPECT_EQ(f.sc.ControlSurface.Pixel(side.X, side.Y), kFrame) << when << " " << left;
-            EXPECT_NE(f.sc.ControlSurface.Pixel(inside.X, inside.Y), kFrame) << when << " " << left;
-        }
-    };
+    PlaceInARow(f, folder, {"costly.emf", "costly.emf", "damaged.emf"});
 
     f.window->RedrawAll();
-    framesShown("while decoding");
-    QElapsedTimer clock;
-    clock.start();
-    while (f.questions.Shown.size() < 2 && clock.elapsed() < 60000) // a hang guard
-        Pump(20);
-    Pump(300);
+    ExpectFrames(f, "while decoding");
+    ASSERT_TRUE(PumpUntil([&] { return !f.questions.Shown.empty(); }));
+    ExpectFrames(f, "refused");
     f.window->RedrawAll();
-    Pump(300);
-    framesShown("refused");
-    ASSERT_EQ(f.questions.Shown.size(), 2u) << "one message per file";
-    int costly = 0, damaged = 0;
-    for (const auto& shown : f.questions.Shown) {
-        EXPECT_EQ(shown.kind, TMessageKind::Warning);
-        EXPECT_TRUE(shown.text.contains(QString::fromUtf8("枠だけを表示します")))
-            << shown.text.toStdString();
-        costly += shown.text.contains("costly.emf");
-        damaged += shown.text.contains("damaged.emf");
-    }
-    EXPECT_EQ(costly, 1);
-    EXPECT_EQ(damaged, 1);
+    ExpectFrames(f, "redrawn");
+    ASSERT_EQ(f.questions.Shown.size(), 1u) << "one message for the files of one redraw";
+    const TShownText& shown = f.questions.Shown.front();
+    EXPECT_EQ(shown.kind, TMessageKind::Warning);
+    EXPECT_TRUE(shown.text.contains(QString::fromUtf8("枠だけを表示します")))
+        << shown.text.toStdString();
+    EXPECT_EQ(shown.text.count("costly.emf"), 1) << "each file named once";
+    EXPECT_TRUE(Names(shown, "damaged.emf")) << shown.text.toStdString();
 }
 
-// The frame of each picture placed from (left, 0) to (left + 50, 50) shows, and inside it the
-// paper as below the pictures: nothing of a picture.
-void ExpectFramesShown(TDocumentWindowFixture& f, std::initializer_list<float> lefts,
-                       const char* when) {
-    const TPoint below = TDocumentWindowFixture::Pixel(0, -100);
-    const TColor paper = f.sc.ControlSurface.Pixel(below.X, below.Y);
-    for (const float left : lefts) {
-        const TPoint side = TDocumentWindowFixture::Pixel(left, 25);
-        const TPoint inside = TDocumentWindowFixture::Pixel(left + 12, 25);
-        EXPECT_EQ(f.sc.ControlSurface.Pixel(side.X, side.Y), kFrame) << when << " " << left;
-        EXPECT_EQ(f.sc.ControlSurface.Pixel(inside.X, inside.Y), paper) << when << " " << left;
+// Holds the decode of the files whose paths end in `name`; the others go through.
+class TOneFileGate : public TThreadGate {
+  public:
+    explicit TOneFileGate(std::string name) {
+        SetPictureDecodeHook([pass = Pass(), name = std::move(name)](const std::string& path) {
+            if (path.ends_with(name)) pass(path);
+        });
     }
+    ~TOneFileGate() {
+        Open();
+        SetPictureDecodeHook({});
+    }
+};
+
+// Pictures refused while another one is still being decoded are told with it: the window has
+// redrawn on their refusal and shows nothing yet, and once the last decode has ended one message
+// names every refused file.
+TEST(PictureNews, FilesRefusedInOneOpenAreAllNamedInOneMessage) {
+    TOneFileGate gate("late.jpg");
+    TDocumentWindowFixture f;
+    TPictureFolder folder;
+    const std::string first = folder.Bytes("first.jpg", "\xFF\xD8\xFF\xE0 damaged");
+    const std::string second = folder.Bytes("second.bmp", "BM garbage");
+    folder.Bytes("late.jpg", "\xFF\xD8\xFF\xE0 damaged too");
+    PlaceInARow(f, folder, {"first.jpg", "second.bmp", "late.jpg"});
+
+    f.window->RedrawAll();
+    const int drawn = f.sc.RepaintRequests;
+    ASSERT_TRUE(gate.WaitFor([](const std::vector<std::string>& came) { return !came.empty(); }));
+    // The two decodes that go through have ended (a request joins the one under way, or gives
+    // the same outcome again), and the window has redrawn on their arrival.
+    for (const std::string& path : {first, second})
+        EXPECT_FALSE(DecodePictureAside(path, FileStampOf(path)).get()->Readable) << path;
+    ASSERT_TRUE(PumpUntil([&] { return f.sc.RepaintRequests != drawn; }));
+    ExpectFrames(f, "two refused, one under way");
+    EXPECT_TRUE(f.questions.Shown.empty()) << f.questions.Shown.front().text.toStdString();
+
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !f.questions.Shown.empty(); }));
+    const TShownText& shown = f.questions.Shown.front();
+    for (const char* file : {"first.jpg", "second.bmp", "late.jpg"})
+        EXPECT_TRUE(Names(shown, file)) << file << ": " << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QString::fromUtf8("壊れているか描画に手間がかかり過ぎるため"
+                                                      "表示できません。図の枠だけを表示します。")));
+    EXPECT_FALSE(gate.HeldTooLong());
 }
 
 // Waits until the decodes of the files have ended (a decode asked for again joins the one under
@@ -97,17 +143,13 @@ TEST(PictureNews, AMissingConverterIsToldOnceForAllTheMetafiles) {
     } putBack{SetMetafileConverter(converter)};
     for (const char* name : {"first.emf", "second.emf", "later.emf"})
         folder.Bytes(name, RedHalfMetafile());
-    f.sc.DocumentSettings().DocumentFolder = folder.Path();
-    f.sc.Color = kFrame;
-    f.sc.AddImage("./first.emf", 0, -150, 0, -100, 50, 0, 1, 1);
-    f.sc.AddImage("./first.emf", 0, -80, 0, -30, 50, 0, 1, 1);
-    f.sc.AddImage("./second.emf", 0, -10, 0, 40, 50, 0, 1, 1);
+    PlaceInARow(f, folder, {"first.emf", "first.emf", "second.emf"});
 
     f.window->RedrawAll();
     WaitForDecodes(folder, {"first.emf", "second.emf"});
     ASSERT_TRUE(PumpUntil([&] { return !f.questions.Shown.empty(); }));
     f.window->RedrawAll(); // the decodes of all three placements taken
-    ExpectFramesShown(f, {-150, -80, -10}, "refused");
+    ExpectFrames(f, "refused");
     ASSERT_EQ(f.questions.Shown.size(), 1u);
     const TShownText& shown = f.questions.Shown[0];
     EXPECT_EQ(shown.kind, TMessageKind::Warning);
@@ -120,7 +162,7 @@ TEST(PictureNews, AMissingConverterIsToldOnceForAllTheMetafiles) {
     f.window->RedrawAll();
     WaitForDecodes(folder, {"later.emf"});
     f.window->RedrawAll();
-    ExpectFramesShown(f, {60}, "drawn later");
+    ExpectFrames(f, "drawn later", {60});
     EXPECT_TRUE(f.sc.TakeMissingConverter().empty()) << "told once in the process";
     EXPECT_TRUE(f.sc.TakePictureRefusals().empty()) << "no metafile called damaged";
     EXPECT_EQ(f.questions.Shown.size(), 1u);

@@ -464,6 +464,46 @@ TEST_F(PrintJobTest, RasterAndVectorPrintsAgree) {
     }
 }
 
+// A picture whose file its decoder refuses prints, raster and vector alike, as the screen shows
+// it: its placed rectangle framed in black, nothing inside.
+TEST_F(PrintJobTest, ARefusedPictureIsFramedOnPaper) {
+    {
+        QFile broken(dir.path() + "/broken.jpg");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\xFF\xD8\xFF\xE0 damaged");
+    }
+    sc.DocumentSettings().DocumentFolder = (dir.path() + "/").toStdString();
+    ASSERT_EQ(sc.AddImage("./broken.jpg", 0, 150, 100, 250, 200, 0, 1, 1), 0);
+    request.Magnification = 1;
+    constexpr int kDpi = 200;
+    // Sheet millimetres to dots of the page read back: the origin (100, 50) lies on the
+    // printable area's lower-left corner, 5 mm from the sheet's left edge and 15 mm above its
+    // foot.
+    const auto column = [](double x) { return int(std::lround((5 + x - 100) / 25.4 * kDpi)); };
+    const auto row = [](double y) { return int(std::lround((282 - (y - 50)) / 25.4 * kDpi)); };
+    for (const bool raster : {false, true}) {
+        SCOPED_TRACE(raster ? "raster" : "vector");
+        sc.PrintSettings().BMP_Print = raster;
+        const QString name = raster ? "refused-raster" : "refused-vector";
+        PrintTo(name);
+        const std::vector<QImage> pages = Pages(name, kDpi);
+        ASSERT_EQ(pages.size(), 1u);
+        const QImage& page = pages[0];
+        // A dark dot within two of (x, y).
+        const auto darkNear = [&page](int x, int y) {
+            for (int j = -2; j <= 2; ++j)
+                for (int i = -2; i <= 2; ++i)
+                    if (qGray(page.pixel(x + i, y + j)) < 128) return true;
+            return false;
+        };
+        EXPECT_TRUE(darkNear(column(150), row(150))) << "left side";
+        EXPECT_TRUE(darkNear(column(250), row(150))) << "right side";
+        EXPECT_TRUE(darkNear(column(200), row(200))) << "top";
+        EXPECT_TRUE(darkNear(column(200), row(100))) << "bottom";
+        EXPECT_FALSE(darkNear(column(200), row(150))) << "inside";
+    }
+}
+
 // A multi-document job is one job, a page per document in the order given, each as vectors
 // even when the drawing prints raster on its own; its progress window names the document.
 TEST_F(PrintJobTest, DocumentsPrintAsOneJobOfVectorPages) {

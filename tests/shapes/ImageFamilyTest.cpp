@@ -329,6 +329,12 @@ TEST(ImagePicturesAside, RefusedPicturesShowTheirFramesAndAreNotedOncePerFile) {
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     framesDrawn("while decoding");
     EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "one decode per file";
+    // Both decodes have ended (asked again, a decode joins the one under way): the damaged
+    // file's quick refusal alone can bring two pieces of news.
+    for (const char* name : {"costly.emf", "damaged.emf"}) {
+        const std::string path = c.folder.Path() + name;
+        DecodePictureAside(path, FileStampOf(path)).get();
+    }
     ASSERT_TRUE(PumpUntil([&] { return news >= 2; })) << "both decodes arrive";
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     framesDrawn("refused");
