@@ -42,6 +42,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QThread>
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
@@ -201,6 +202,21 @@ constexpr TDocumentFormat kFormats[] = {
     {".dxf", "DXF", ReadDxf, WriteDxf, false},
 };
 
+// Only for the tests of input typed during a read or write, which must be typed while the program
+// is busy however fast the machine reads: when KS_TEST_WAIT_GATE names a file that exists as a read
+// or write begins, a line written into the file tells the test so, and the read or write waits
+// until the test has removed the file. The variable is never set in normal use.
+void WaitAtTheTestsGate() {
+    static const QString gate = qEnvironmentVariable("KS_TEST_WAIT_GATE");
+    if (gate.isEmpty()) return;
+    QFile file(gate);
+    if (!file.open(QIODevice::Append | QIODevice::ExistingOnly)) return;
+    file.write("busy\n");
+    file.close();
+    while (QFile::exists(gate))
+        QThread::msleep(10);
+}
+
 // Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
 // whatever way a read or write ends the frame is usable again. Messages wait until it is gone:
 // a box over a disabled frame could not be answered. What the user types meanwhile is held and
@@ -215,6 +231,7 @@ class TFrameBusy {
         for (QToolBar* bar : frame.findChildren<QToolBar*>())
             Disable(bar);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitAtTheTestsGate();
     }
     ~TFrameBusy() {
         QGuiApplication::restoreOverrideCursor();

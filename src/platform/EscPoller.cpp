@@ -2,6 +2,7 @@
 // back while a loop that polls Esc runs or the poller pumps, and delivers it after the loop.
 #include "platform/EscPoller.h"
 
+#include "platform/ModalOwner.h"
 #include "platform/VectorState.h"
 
 #include <QApplication>
@@ -116,6 +117,8 @@ struct TEscLoops {
     int DeliveringLevel = -1;   // the event loop level of the innermost one
     int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
+    bool FocusOwed = false;  // a delivery closed the box that had the focus (KeyWaitsForTheFocus)
+    bool FocusAsked = false; // for a held key that waits for it
     QPointer<QWidget> ModalAtHold;        // the modal box open when input began to be held
     std::vector<QPointer<QObject>> Forms; // forms run modally (TKeysForAForm), the innermost last
     // Deferred deletes a pump would have run within the loop, to be posted again after it.
@@ -252,17 +255,68 @@ bool ActionWaitsForABox() {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-// What of the waiting runs next: the first held input or action, in order, except that an action
-// waiting for a box or a pop-up lets the held input behind it go on (the answer typed for the box
-// a held click opens reaches it whole; the action runs once the box has gone). The end when
-// nothing can run now: held input for a box above.
-std::deque<TWaitingAction>::iterator NextToRun() {
+// A key the window system brought to a window, or one whose receiver has gone since: it goes
+// where the window system sends keys now.
+bool IsWindowSystemKey(const TWaitingAction& held) {
+    return held.Input && IsKey(held.Input->type()) &&
+           (!held.Context || qobject_cast<QWindow*>(held.Context.data()));
+}
+
+// The window that is to have the focus for a held key: the one it was brought to, while it shows,
+// else the program's main window. None when no window shows.
+QWindow* WindowForTheKey(const TWaitingAction& held) {
+    auto* aimed = qobject_cast<QWindow*>(held.Context.data());
+    if (aimed && aimed->isVisible()) return aimed;
+    QWidget* owner = HasWidgets() ? ModalOwner() : nullptr;
+    QWindow* main = owner ? owner->windowHandle() : nullptr;
+    return main && main->isVisible() ? main : nullptr;
+}
+
+// True while a window of the program that shows has the focus.
+bool FocusShows() {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && focus->isVisible();
+}
+
+// Such a key waits after the delivery of held input has closed the box that had the focus (the
+// comments form a held Return closed) while no window of the program has it and no other box or
+// pop-up is open: the window below it, to which the box gives the activation back, has not been
+// given it yet. Qt matches a shortcut only in the active window: sent now, a Ctrl+S typed after
+// the Return would be lost. The window for it is asked to take the focus (AskFocusForTheKey), so
+// that the wait ends also when nothing else asks. Not when no window shows.
+bool KeyWaitsForTheFocus(const TWaitingAction& held) {
+    if (!EscLoops().FocusOwed || !IsWindowSystemKey(held)) return false;
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+    return !FocusShows() && WindowForTheKey(held);
+}
+
+// The first of the waiting in line: the first held input or action, in order, except that an
+// action waiting for a box or a pop-up lets the held input behind it go on (the answer typed for
+// the box a held click opens reaches it whole; the action runs once the box has gone).
+std::deque<TWaitingAction>::iterator NextInLine() {
     std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
-    for (auto next = waiting.begin(); next != waiting.end(); ++next) {
-        if (next->Input) return HeldInputWaitsForABox() ? waiting.end() : next;
-        if (!ActionWaitsForABox()) return next;
-    }
+    for (auto next = waiting.begin(); next != waiting.end(); ++next)
+        if (next->Input || !ActionWaitsForABox()) return next;
     return waiting.end();
+}
+
+// What of the waiting runs next: the one in line, unless it is held input for a box above, or a
+// key that waits for the focus. The end when nothing can run now.
+std::deque<TWaitingAction>::iterator NextToRun() {
+    const auto next = NextInLine();
+    if (next == EscLoops().Waiting.end() || !next->Input) return next;
+    return HeldInputWaitsForABox() || KeyWaitsForTheFocus(*next) ? EscLoops().Waiting.end() : next;
+}
+
+// A key that waits for the focus asks for it once for the window it is for: the window system
+// gives it (the window manager may refuse, and then the key waits until the program has the
+// focus again).
+void AskFocusForTheKey() {
+    TEscLoops& loops = EscLoops();
+    const auto next = NextInLine();
+    if (loops.FocusAsked || next == loops.Waiting.end() || !KeyWaitsForTheFocus(*next)) return;
+    loops.FocusAsked = true;
+    WindowForTheKey(*next)->requestActivate();
 }
 
 // True for the events a held event's delivery itself makes (the key sent on to the widget with
@@ -273,11 +327,13 @@ bool DeliveringHere() {
 }
 
 // Input that comes after the loop while held input still waits goes behind it, so that what the
-// user did arrives in the order it was done; not while what waits waits for a box the user
-// answers first (its input goes to it at once, or it could not be answered).
+// user did arrives in the order it was done (a click behind a key that waits for the focus too);
+// not while what waits waits for a box the user answers first (its input goes to it at once, or
+// it could not be answered).
 bool HeldInputWaits() {
-    return EscLoops().HeldInputs > 0 && !DeliveringHere() &&
-           NextToRun() != EscLoops().Waiting.end();
+    if (EscLoops().HeldInputs == 0 || DeliveringHere()) return false;
+    const auto next = NextInLine();
+    return next != EscLoops().Waiting.end() && !(next->Input && HeldInputWaitsForABox());
 }
 
 // The window a held key goes to now, as the window system sends keys: a pop-up or a box an earlier
@@ -375,7 +431,14 @@ bool DeliverFromWindowSystem(QWindow* window, const QEvent& event) {
 
 // Delivers held input as the window system would deliver it now. Input sent to an object of the
 // program rather than brought to a window (a synthesized click or key) goes back to that object.
+// A key brought to a window that has gone since (a form closed by a Return held before it) goes
+// to the window with the focus now, as the window system sends it keys typed then; other input
+// for a gone window is not delivered (a click's place means nothing in another window).
 void DeliverHeldInput(QObject* receiver, QEvent& event) {
+    if (!receiver) {
+        DeliverFromWindowSystem(nullptr, event);
+        return;
+    }
     if (auto* window = qobject_cast<QWindow*>(receiver))
         if (DeliverFromWindowSystem(window, event)) return;
     if (event.type() == QEvent::Close) {
@@ -578,7 +641,7 @@ void EndHolding() {
 void RunOne(TWaitingAction next) {
     TEscLoops& loops = EscLoops();
     if (next.Input) --loops.HeldInputs;
-    if (!next.Context) return;
+    if (!next.Context && !IsWindowSystemKey(next)) return;
     if (!next.Input) {
         loops.RunningAction = true;
         struct TEndRun {
@@ -595,7 +658,9 @@ void RunOne(TWaitingAction next) {
     } endDelivery;
     ++loops.Delivering;
     loops.DeliveringLevel = QThread::currentThread()->loopLevel();
+    const bool boxOpen = QApplication::activeModalWidget() != nullptr;
     DeliverHeldInput(next.Context, *next.Input);
+    if (boxOpen && !QApplication::activeModalWidget() && !FocusShows()) loops.FocusOwed = true;
 }
 
 void RunWaiting() {
@@ -606,11 +671,15 @@ void RunWaiting() {
     // Within a pump of the poller outside a loop (a macro's run): once its run has ended.
     if (loops.Pumps > 0) return ScheduleWaiting(kRetryMs);
     while (!loops.Waiting.empty()) {
+        if (FocusShows()) loops.FocusOwed = loops.FocusAsked = false;
         // A box open at the loop's end (its own message) is answered first. Held input goes
         // where Qt sends it now (a pop-up its press opened takes its release); an action waits
         // for a pop-up too.
         const auto nextToRun = NextToRun();
-        if (nextToRun == loops.Waiting.end()) return ScheduleWaiting(kRetryMs);
+        if (nextToRun == loops.Waiting.end()) {
+            AskFocusForTheKey();
+            return ScheduleWaiting(kRetryMs);
+        }
         TWaitingAction next = std::move(*nextToRun);
         loops.Waiting.erase(nextToRun);
         const bool input = next.Input != nullptr;
@@ -723,8 +792,9 @@ bool HoldingInput() {
 
 void RunOutsideEscLoops(QObject* context, std::function<void()> action) {
     TEscLoops& loops = EscLoops();
-    // What waits for a context that has gone comes before nothing.
-    while (!loops.Waiting.empty() && !loops.Waiting.front().Context) {
+    // What waits for a context that has gone comes before nothing; a key goes to the focus.
+    while (!loops.Waiting.empty() && !loops.Waiting.front().Context &&
+           !IsWindowSystemKey(loops.Waiting.front())) {
         if (loops.Waiting.front().Input) --loops.HeldInputs;
         loops.Waiting.pop_front();
     }

@@ -17,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/UserQuestions.h"
 #include "support/EventPump.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -392,7 +393,8 @@ struct TBoxesAnswered {
 // taken in any of them. A JW_CAD save shows its message of the polygons it left out from inside
 // it, over the frame: the keys typed before are neither lost nor taken by that box, and act once
 // it has been answered. Keys brought while the comments form a held Ctrl+G opened runs (typed
-// as the wait ended) reach that form behind the held ones.
+// as the wait ended) reach that form behind the held ones, and so they do when the Ctrl+G was
+// the last key held (its release comes after the save).
 TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
     QWindow* frameWindow = frame->windowHandle();
     QTemporaryDir folder;
@@ -449,6 +451,15 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
              asAFormOpens.Text = "cd\r";
          },
          [&] { return comment().ends_with("abcd"); }, 0},
+        {"Ctrl+G pressed, the whole comment brought as the comments form opens", "held.KST",
+         nullptr,
+         [&] {
+             // Released after the save: nothing held comes after the press.
+             QWindowSystemInterface::handleKeyEvent(frameWindow, QEvent::KeyPress, Qt::Key_G,
+                                                    Qt::ControlModifier, QStringLiteral("\x07"));
+             asAFormOpens.Text = "ef\r";
+         },
+         [&] { return comment().ends_with("ef"); }, 0},
     };
     const std::vector<PolyPoint> corners = {{0, 0, 0}, {50, 0, 0}, {50, 40, 0}};
     ASSERT_EQ(window->SC.AddPolygon(corners, 3, 1, 1, 2, 1, 0, 1, 1, "", 0, 0, 0), 0);
@@ -487,5 +498,105 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
         EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
     }
     qApp->removeEventFilter(&asAFormOpens);
+}
+
+// A shortcut typed after the Return that closes the comments form acts once the form has gone, as
+// typed, though the form that had the focus goes with the Return and no window has it until the
+// frame is given it back: Ctrl+S saves the drawing (over its file, asked first), Ctrl+O asks for a
+// file, Ctrl+N makes a new drawing. Ctrl+G is typed while a drawing is read; the rest with it, or
+// into the form while the first paint of the drawing read runs (the form has the focus by then,
+// and the form has gone when the shortcut typed into it comes).
+TEST_F(HeldKeysForAFormTest, AShortcutTypedAfterTheCommentsFormsReturnActsOnceTheFormHasGone) {
+    QWindow* frameWindow = frame->windowHandle();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TScriptedFileDialogs dialogs;
+    std::size_t documents = 0;
+    const struct {
+        const char* Name;
+        int Key;
+        const char* Text;
+        std::function<bool(const QString& path)> Acted;
+    } shortcuts[] = {
+        {"Ctrl+S", Qt::Key_S, "\x13",
+         [&](const QString& path) {
+             const std::vector<QString> asked = questions.Texts();
+             QFile saved(path);
+             return !asked.empty() && asked.back().contains(path) &&
+                    saved.open(QIODevice::ReadOnly) && saved.readAll().contains("\nkeyS");
+         }},
+        {"Ctrl+O", Qt::Key_O, "\x0f", [&](const QString&) { return !dialogs.Requests.empty(); }},
+        {"Ctrl+N", Qt::Key_N, "\x0e",
+         [&](const QString&) { return frame->Documents().size() == documents + 2; }},
+    };
+    // The window system gives the focus to a form as it shows it, before the program hands the
+    // form the keys held for it (the offscreen platform would give it after them).
+    struct TFocusAsAFormShows : QObject {
+        std::function<void(QWidget& form)> Then; // run from the form's loop
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* form = qobject_cast<QDialog*>(watched);
+            if (!form || event->type() != QEvent::ShowToParent) return false;
+            QWindowSystemInterface::handleWindowActivated(form->windowHandle(),
+                                                          Qt::ActiveWindowFocusReason);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            if (Then) QTimer::singleShot(0, form, [this, form] { Then(*form); });
+            return false;
+        }
+    } focus;
+    qApp->installEventFilter(&focus);
+    for (const bool duringThePaint : {false, true})
+        for (const auto& c : shortcuts) {
+            SCOPED_TRACE(std::string(c.Name) + (duringThePaint
+                                                    ? " typed into the form during the first paint"
+                                                    : " typed during the read"));
+            const QString path =
+                folder.filePath(QStringLiteral("%1%2.KST").arg(c.Key).arg(duringThePaint));
+            {
+                TScaleCanvas drawing;
+                drawing.NewDocument();
+                ASSERT_EQ(drawing.AddLine(1, 1, 0, 0, 10, 10, 0, 1, 1), 0);
+                TScaleCanvasIO writer(drawing);
+                writer.ShowProgress = false;
+                ASSERT_EQ(writer.WriteDrawing(QStringToCp932(path)), 0);
+            }
+            ASSERT_TRUE(Settled());
+            documents = frame->Documents().size();
+            questions.Shown.clear();
+            dialogs.Requests.clear();
+            TFormsClosedAtTheDeadline deadline;
+            const auto typeAfterCtrlG = [&](QWindow* to) {
+                Queue(to, "keyS\r");
+                Key(to, c.Key, Qt::ControlModifier, QString::fromLatin1(c.Text));
+            };
+            Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
+            bool painted = false;
+            if (duringThePaint) {
+                focus.Then = [&](QWidget& form) {
+                    TMDIChild* opened = frame->ActiveDocument();
+                    // The program's poller on a clock that moves a second at every reading:
+                    // every reading pumps.
+                    TQtEscPoller poller([now = 0LL]() mutable { return now += 1'000'000'000; });
+                    TEscPollerInstaller installer(poller);
+                    QTimer::singleShot(0, &form, [&] {
+                        painted = opened->Drawing();
+                        typeAfterCtrlG(form.windowHandle());
+                        QWindowSystemInterface::flushWindowSystemEvents();
+                    });
+                    opened->RedrawAll();
+                };
+            } else {
+                typeAfterCtrlG(frameWindow);
+            }
+            TMDIChild* opened = frame->OpenDocumentFile(QStringToCp932(path));
+            ASSERT_NE(opened, nullptr);
+            EXPECT_TRUE(PumpUntil([&] { return c.Acted(path); })) << "the shortcut acted";
+            EXPECT_EQ(SlotText(opened->SC.JwHeaderState().Comment1), "keyS");
+            EXPECT_EQ(painted, duringThePaint) << "typed during the paint";
+            focus.Then = nullptr;
+            EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
+            for (TMDIChild* open : frame->Documents())
+                open->SC.Modified = false;
+        }
+    qApp->removeEventFilter(&focus);
 }
 } // namespace

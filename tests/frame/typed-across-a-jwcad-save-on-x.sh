@@ -3,8 +3,9 @@
 # JW_CAD drawing act after the save, in order, as a user types them, though the save shows its
 # message of the polygons it left out from inside it, over the window they were typed into.
 # 名前をつけて保存 of the plan as plan.jwc, its polygons kept as they are (いいえ to their
-# conversion); Ctrl+G and the first letters of a comment typed while it writes (when the write
-# lasts until they are typed); the message answered once it has the focus; the rest and Return.
+# conversion); Ctrl+G and the first letters of a comment typed while it writes (the write waits at
+# the tests' gate until they have been typed); the message answered once it has the focus; the
+# rest and Return.
 # The comments form takes them all: the comment, read back from the drawing saved as a native file
 # after it, is the name typed. Pictures go to the artifacts folder.
 # Usage: typed-across-a-jwcad-save-on-x.sh program grab-screen write-plan watch-screen artifacts
@@ -56,39 +57,23 @@ save_as() {
 }
 
 wait_painted
-# 名前をつけて保存 as plan.jwc, いいえ to the polygons' conversion; Ctrl+G and "jw" at once, while
-# it writes; "cB" and Return once its message of the polygons left out has been answered.
+# 名前をつけて保存 as plan.jwc, いいえ to the polygons' conversion, the write held at the gate;
+# Ctrl+G and "jw" typed to the frame meanwhile; "cB" and Return once its message of the polygons
+# left out has been answered.
+close_gate
 save_as "$work/plan.jwc"
 question=$(wait_window '^確認$')
 "$grab" "$artifacts/typed-across-a-jwcad-save-1-question.png"
 keys_to "$question" n
 wait_gone '^確認$' "$question"
-# The message takes the focus as it shows: keys typed before went to the frame, which it blocks by
-# the time the program takes them in. One burst of keys, then the focus read on the same
-# connection, tells whether all of them went there.
-typed_during=
-if ! visible '^JW_CAD' &&
-    [ "$(xdotool key --clearmodifiers ctrl+g j w getwindowfocus)" = "$frame" ]; then
-    typed_during=yes
-fi
+wait_at_gate write
+keys_to "$frame" ctrl+g
+type_keys jw
+open_gate
 message=$(wait_window '^JW_CAD')
 "$grab" "$artifacts/typed-across-a-jwcad-save-2-message.png"
 keys_to "$message" Return
 wait_gone '^JW_CAD' "$message"
-if [ -z "$typed_during" ]; then
-    # The write ended before the keys were typed, or as they were: those typed after the message
-    # showed went to it. A comments form the first ones opened is closed as it stands (Esc keeps
-    # the comment), and the keys are typed again.
-    wait_painted
-    form=$(xdotool search --onlyvisible --name '^プロパティー' 2>/dev/null || true)
-    if [ -n "$form" ]; then
-        echo "the message took the focus as the keys were typed: the comments form they opened closed"
-        keys_to "$form" Escape
-        wait_gone '^プロパティー' "$form"
-    fi
-    keys_to "$frame" ctrl+g
-    type_keys jw
-fi
 type_keys cB
 xdotool key --clearmodifiers Return
 frame=$(wait_window 'Korvel Shaper - \[plan\.jwc\]')
@@ -104,10 +89,5 @@ until [ -s "$work/after.KST" ]; do
     sleep 0.2
 done
 comment=$(native_comment "$work/after.KST")
-[ "$comment" = jwcB ] ||
-    fail "the comment is \"$comment\", not jwcB${typed_during:+ (Ctrl+G and \"jw\" typed during the write)}"
-if [ -n "$typed_during" ]; then
-    echo "Ctrl+G and \"jw\" typed during the write, \"cB\" and Return after its message: kept"
-else
-    echo "the write ended before the keys were all typed during it: typed again after its message, \"jwcB\" kept"
-fi
+[ "$comment" = jwcB ] || fail "the comment is \"$comment\", not jwcB"
+echo "Ctrl+G and \"jw\" typed during the write, \"cB\" and Return after its message: kept"

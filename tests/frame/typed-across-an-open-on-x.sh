@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs under on-x.sh, with no window manager: keys typed while the program opens a large plan act
-# after it, in order, as a user types them. 開く of the plan; Ctrl+G and the first letters of a
-# comment typed while it is read (when the read lasts until they are typed), the rest and Return
-# as it ends. The comments form takes them all: the comment, read back from the drawing saved
-# after it, is the name typed. Pictures go to the artifacts folder.
+# after it, in order, as a user types them. 開く of the plan; Ctrl+G, a comment, Return and Ctrl+S
+# typed while it is read (the read waits at the tests' gate until they have been typed). The
+# comments form takes the comment and goes with the Return; the Ctrl+S typed after it saves the
+# plan (the overwrite question answered): the comment read back from the file is the one typed.
+# Pictures go to the artifacts folder.
 # Usage: typed-across-an-open-on-x.sh program grab-screen write-plan watch-screen artifacts [shapes]
 set -euo pipefail
 program="$1"
@@ -33,29 +34,30 @@ cd "$work"
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
 
-# 開く: Ctrl+G and "op" while the plan is read (when the read lasts until they are typed), "enA"
-# and Return as it ends.
+# 開く, the read held at the gate; Ctrl+G, "openA", Return and Ctrl+S typed to the frame meanwhile.
+close_gate
 keys_to "$frame" ctrl+o
 choose_file "$plan"
-typed_during=
-until visible 'Korvel Shaper - \[plan\.KST\]'; do
-    if [ -z "$typed_during" ] && visible '^plan\.KST'; then
-        xdotool key --clearmodifiers ctrl+g
-        type_keys op
-        typed_during=yes
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during the open"
-    in_time || fail "the plan did not open"
+wait_at_gate read
+keys_to "$frame" ctrl+g
+type_keys openA
+xdotool key --clearmodifiers Return ctrl+s
+open_gate
+
+# The Ctrl+S typed last asks before it writes over the plan.
+box=$(wait_window '^警告$')
+"$grab" "$artifacts/typed-across-an-open-1-saving.png"
+# The comments form, which the held Ctrl+G opened, went with the Return typed before Ctrl+S.
+visible '^プロパティー' && fail "the comments form is still open"
+before=$(md5sum <"$plan")
+keys_to "$box" Return
+until [ "$(md5sum <"$plan")" != "$before" ]; do
+    in_time || fail "the plan was not saved"
+    sleep 0.2
 done
-[ -n "$typed_during" ] || { xdotool key --clearmodifiers ctrl+g && type_keys op; }
-type_keys enA
-xdotool key --clearmodifiers Return
 frame=$(wait_window 'Korvel Shaper - \[plan\.KST\]')
 wait_painted
-"$grab" "$artifacts/typed-across-an-open-1-opened.png"
-# The comments form, which the held Ctrl+G opened, goes with the Return typed last.
-wait_gone '^プロパティー'
-save_over "$frame" "$plan"
+"$grab" "$artifacts/typed-across-an-open-2-saved.png"
 [ "$(native_comment "$plan")" = openA ] ||
-    fail "the comment is \"$(native_comment "$plan")\", not openA${typed_during:+ (Ctrl+G typed during the read)}"
-echo "Ctrl+G ${typed_during:+and \"op\" typed during the read, }\"enA\" and Return as it ended: kept"
+    fail "the comment is \"$(native_comment "$plan")\", not openA"
+echo "Ctrl+G, \"openA\", Return and Ctrl+S typed during the read: the comment kept, the plan saved"

@@ -41,6 +41,27 @@ ms_left() {
     echo "$left"
 }
 
+# The tests' gate: a read or write that the program begins while this file exists writes a line
+# into it and waits until it has gone, so that keys are typed during it however fast the machine.
+export KS_TEST_WAIT_GATE="$data/wait-gate"
+# Closes the gate: the next read or write waits at it.
+close_gate() {
+    : >"$KS_TEST_WAIT_GATE"
+}
+# Waits until a read or write waits at the gate; what names it in the failure.
+wait_at_gate() {
+    local what="$1"
+    until [ -s "$KS_TEST_WAIT_GATE" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before the $what"
+        in_time || fail "the $what did not begin"
+        sleep 0.1
+    done
+}
+# Opens the gate: the read or write waiting at it goes on.
+open_gate() {
+    rm "$KS_TEST_WAIT_GATE"
+}
+
 # The names of every window, for a failure's report.
 list_windows() {
     echo "windows:" >&2
