@@ -59,7 +59,7 @@ save_as() {
 wait_painted
 # 名前をつけて保存 as plan.jwc, いいえ to the polygons' conversion, the write held at the gate;
 # Ctrl+G and "jw" typed to the frame meanwhile; "cB" and Return once its message of the polygons
-# left out has been answered.
+# left out has been answered and the comments form has the focus.
 close_gate
 save_as "$work/plan.jwc"
 question=$(wait_window '^確認$')
@@ -74,6 +74,10 @@ message=$(wait_window '^JW_CAD')
 "$grab" "$artifacts/typed-across-a-jwcad-save-2-message.png"
 keys_to "$message" Return
 wait_gone '^JW_CAD' "$message"
+# Without a window manager, keys typed before a window of the program has the X focus again go
+# to no window at all: the rest is typed once the comments form the held Ctrl+G opens has it.
+form=$(wait_window '^プロパティー')
+wait_focus "$form"
 type_keys cB
 xdotool key --clearmodifiers Return
 frame=$(wait_window 'Korvel Shaper - \[plan\.jwc\]')
