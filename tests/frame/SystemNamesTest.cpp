@@ -233,7 +233,10 @@ TEST_F(SystemNamesTest, AKilledRunsAutosaveOfALongNameIsRescuedBesideAnEarlierCo
     ASSERT_EQ(questions.Shown.size(), 1u);
     EXPECT_EQ(questions.Shown[0].kind, TMessageKind::Information) << "moved, not left";
     EXPECT_FALSE(FileExists(program + autosave));
-    QStringList names = QDir(PathToQString(rescued)).entryList(QDir::Files, QDir::Name);
+    // Only this drawing's copies: other tests of the process may have rescued autosaves of their
+    // own into the program's folder.
+    const QString ours = PathToQString(earlier.substr(0, earlier.rfind('~'))) + "~*";
+    QStringList names = QDir(PathToQString(rescued)).entryList({ours}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 2) << names.join(", ").toStdString();
     names.removeAll(PathToQString(earlier));
     ASSERT_EQ(names.size(), 1);
