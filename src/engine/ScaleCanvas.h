@@ -1465,6 +1465,11 @@ class TScaleCanvas {
     // picture names a file that exists (found as CopyPictureFiles finds it, documentFolder
     // becoming the current folder).
     bool HasPictureFiles(const std::string& documentFolder) const;
+    // Every texture and picture reference, in the order CopyPictureFiles visits them, and their
+    // return: a save that fails after the copy leaves the drawing where it was, and references
+    // pointing at the new folder would lose its pictures there.
+    std::vector<std::string> PictureReferences() const;
+    void RestorePictureReferences(const std::vector<std::string>& references);
 
   private:
     struct TPictureCollection;

@@ -301,6 +301,8 @@ void ShowWholePaper(TScaleCanvas& canvas) {
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TScaleCanvas& canvas = document.SC;
+    // The references as they were before a copy rewrote them (none when nothing was copied).
+    std::vector<std::string> references;
     // Only a picture or texture file that exists makes the folder worth asking about.
     if (canvas.HasPictureFiles(FolderOf(document.Hint))) {
         const std::string folder = TScaleCanvas::PictureFolderOf(path);
@@ -312,6 +314,7 @@ bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::strin
         if (answer == mrYes) {
             frame.SetStatusText(0, "ファイルを保存中ですしばらくお待ちください");
             int copied = 0;
+            references = canvas.PictureReferences();
             frame.RunBusy([&] { copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path); });
             frame.SetStatusText(0, {});
             if (!copied)
@@ -320,7 +323,13 @@ bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::strin
                     TMessageKind::Information);
         }
     }
-    return frame.WriteNativeDrawing(document, path, true);
+    const bool written = frame.WriteNativeDrawing(document, path, true);
+    // The drawing stays under its former name: its references must find its pictures there.
+    if (!written && !references.empty()) {
+        canvas.RestorePictureReferences(references);
+        document.RedrawAll();
+    }
+    return written;
 }
 
 // A JW_CAD drawing after its questions: overwrite, polygons into lines (the format has none),

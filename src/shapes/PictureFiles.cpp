@@ -133,3 +133,25 @@ int TScaleCanvas::CopyPictureFiles(const std::string& documentFolder,
     }
     return 1;
 }
+
+std::vector<std::string> TScaleCanvas::PictureReferences() const {
+    std::vector<std::string> references;
+    for (const auto& polygon : Polygons)
+        if (polygon) references.push_back(polygon->TextureFile);
+    for (const auto& image : Images)
+        if (image) references.push_back(image->FileName);
+    return references;
+}
+
+void TScaleCanvas::RestorePictureReferences(const std::vector<std::string>& references) {
+    auto next = references.begin();
+    const auto restore = [&](std::string& reference) {
+        if (next != references.end()) reference = *next++;
+    };
+    for (const auto& polygon : Polygons)
+        if (polygon) restore(polygon->TextureFile);
+    for (const auto& image : Images)
+        if (image) restore(image->FileName);
+    // Textures and pictures looked up meanwhile were found by the other references.
+    SetUseImageList(UseImageList);
+}

@@ -80,6 +80,19 @@ bool ViewShowsThePicture(TMDIChild& document) {
     return NearPicture(qRgb(RedOf(shown), GreenOf(shown), BlueOf(shown)));
 }
 
+// A frame shown and active, its questions, file dialogs and comments form answered by the test.
+struct TSavingFrame {
+    TScriptedQuestions Questions;
+    TScriptedFileDialogs Dialogs;
+    TCommentsAnswer Comments;
+    TKsMainForm Frame;
+    TSavingFrame() {
+        Frame.show();
+        Frame.activateWindow();
+        Frame.FirstIdle();
+    }
+};
+
 TEST(PicturesAfterSaveAs, TheViewAndThePrintFindThemBesideTheNewFile) {
     struct TCase {
         const char* Name;
@@ -94,13 +107,10 @@ TEST(PicturesAfterSaveAs, TheViewAndThePrintFindThemBesideTheNewFile) {
         const std::string saved = QStringToCp932(dir.filePath("other/moved.KST"));
         const TBitmap solid = TwoColourBitmap(40, 30, kPicture, kPicture);
 
-        TScriptedQuestions questions;
-        TScriptedFileDialogs dialogs;
-        TCommentsAnswer comments;
-        TKsMainForm frame;
-        frame.show();
-        frame.activateWindow();
-        frame.FirstIdle();
+        TSavingFrame saving;
+        TScriptedQuestions& questions = saving.Questions;
+        TScriptedFileDialogs& dialogs = saving.Dialogs;
+        TKsMainForm& frame = saving.Frame;
         TMDIChild* document = frame.ActiveDocument();
         if (c.Opened) {
             const std::string drawing = first + "plan.KST";
@@ -134,6 +144,46 @@ TEST(PicturesAfterSaveAs, TheViewAndThePrintFindThemBesideTheNewFile) {
         for (const TShownText& shown : questions.Shown)
             EXPECT_NE(shown.kind, TMessageKind::Error) << shown.text.toStdString();
     }
+}
+
+// A save under a new name that fails after the pictures were copied beside it (here the name is
+// taken by a folder) leaves the drawing under its former name: its references are again the ones
+// that find its pictures there, on screen and in the next save over its file.
+TEST(PicturesAfterSaveAs, AFailedSaveKeepsTheReferencesOfTheFormerName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("first") && QDir(dir.path()).mkpath("other/moved.KST"));
+    const std::string first = QStringToCp932(dir.filePath("first")) + "/";
+    const std::string drawing = first + "plan.KST";
+    ASSERT_TRUE(TwoColourBitmap(40, 30, kPicture, kPicture)
+                    .Image()
+                    .save(Cp932ToQString(first + "pic.bmp"), "BMP"));
+    WriteDrawingWithPicture(drawing);
+
+    TSavingFrame saving;
+    TScriptedQuestions& questions = saving.Questions;
+    TScriptedFileDialogs& dialogs = saving.Dialogs;
+    TKsMainForm& frame = saving.Frame;
+    TMDIChild* document = frame.OpenDocumentFile(drawing);
+    ASSERT_NE(document, nullptr);
+
+    dialogs.Choose({QStringToCp932(dir.filePath("other/moved.KST"))}, 2);
+    questions.Answers = {mrYes}; // copy the pictures beside the new file
+    frame.ActionNamed("FileSaveAsAction")->trigger();
+    ASSERT_TRUE(QFile::exists(dir.filePath("other/moved.files/pic.bmp"))) << "copied first";
+    ASSERT_EQ(document->Hint, drawing) << "the save failed";
+    EXPECT_EQ(document->SC.GetImage(1)->FileName, "./pic.bmp");
+    document->RedrawAll();
+    EXPECT_TRUE(PumpUntil([&] { return ViewShowsThePicture(*document); }))
+        << "the view lost the picture";
+
+    questions.Answers = {mrYes, mrNo}; // over the file, the pictures left where they are
+    frame.ActionNamed("FileSaveAction")->trigger();
+    TScaleCanvas reread(200, 150);
+    TScaleCanvasIO reader(reread);
+    reader.ShowMessages = false;
+    ASSERT_EQ(reader.ReadDrawing(drawing), 0);
+    ASSERT_EQ(reread.GetImageCount(), 1);
+    EXPECT_EQ(reread.GetImage(1)->FileName, "./pic.bmp");
 }
 
 } // namespace
