@@ -3,7 +3,6 @@
 // activated again, whether the drawing was opened from a folder of its own or never saved.
 #include "CommentsAnswer.h"
 #include "document/ChildWin.h"
-#include "engine/DocumentSettings.h"
 #include "engine/ViewState.h"
 #include "files/Scalecanvasio.h"
 #include "frame/Main.h"
@@ -16,6 +15,7 @@
 #include "support/PictureFixtures.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
+#include "support/WholePaperRequest.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,16 +49,7 @@ double PrintedPictureShare(TScaleCanvas& sc, const QTemporaryDir& dir, const QSt
     const QString pdf = dir.filePath(name + ".pdf");
     TPrinter printer;
     printer.SetPdfFile(pdf);
-    const TFloatRect paper = sc.DocumentSettings().PaperFrame;
-    TPrintRequest request;
-    request.DocumentName = name;
-    request.PaperWidth = paper.X2 - paper.X1;
-    request.PaperHeight = paper.Y2 - paper.Y1;
-    request.OriginX = paper.X1;
-    request.OriginY = paper.Y1;
-    request.Region.X1 = paper.X1, request.Region.Y1 = paper.Y1;
-    request.Region.X2 = paper.X2, request.Region.Y2 = paper.Y2;
-    EXPECT_EQ(PrintRegion(sc, printer, request), TJobEnd::Sent);
+    EXPECT_EQ(PrintRegion(sc, printer, WholePaperRequest(sc, name)), TJobEnd::Sent);
     const std::vector<QImage> pages = ReadPdfPages(pdf, dir.path(), name, 30);
     if (pages.size() != 1) {
         ADD_FAILURE() << pages.size() << " pages";

@@ -27,6 +27,7 @@
 #include "support/EventPump.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedQuestions.h"
+#include "support/WholePaperRequest.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -322,16 +323,7 @@ class RedrawInPumpActionTest : public RedrawInPumpTest {
     void PrintDrawing() {
         TPrinter printer;
         printer.SetPdfFile(folder.filePath("print.pdf"));
-        const TFloatRect paper = document->SC.DocumentSettings().PaperFrame;
-        TPrintRequest request;
-        request.DocumentName = "texts.dxf";
-        request.PaperWidth = paper.X2 - paper.X1;
-        request.PaperHeight = paper.Y2 - paper.Y1;
-        request.OriginX = paper.X1;
-        request.OriginY = paper.Y1;
-        request.Region.X1 = paper.X1, request.Region.Y1 = paper.Y1;
-        request.Region.X2 = paper.X2, request.Region.Y2 = paper.Y2;
-        PrintRegion(document->SC, printer, request);
+        PrintRegion(document->SC, printer, WholePaperRequest(document->SC, "texts.dxf"));
     }
 
     TCommandEngine* engine = nullptr;
