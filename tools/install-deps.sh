@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev
           libjpeg62-turbo-dev libpolyclipping-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xdotool libxcb1-dev xclip bc
-          python3-ezdxf
+          python3-ezdxf openbox
           poppler-utils qt6-translations-l10n libemf2svg-dev lld cups-daemon cups-client)
 missing=()
 for package in "${packages[@]}"; do
