@@ -526,6 +526,20 @@ QString UnconfirmedCopiesText(std::string_view path, const std::vector<TInPlaceC
                                  "開いてください。不要なら削除してください。");
 }
 
+// Folders where copies may be that could not be looked through: named, with the reason, so that
+// the user knows a drawing the open finds broken may have its copies there, unseen.
+QString UnreadCopiesFoldersText(std::string_view path,
+                                const std::vector<TUnreadCopiesFolder>& unread) {
+    QString text =
+        QStringLiteral("%1 について、上書き保存が途中で終わったときの図面が残っているかを"
+                       "確かめられませんでした。次のフォルダを読み込めません。")
+            .arg(PathText(path));
+    for (const TUnreadCopiesFolder& folder : unread)
+        text += "\n[ " + PathText(folder.Folder) + " ]\n" + Cp932ToQString(ErrorText(folder.Error));
+    return text + QStringLiteral("\n\nフォルダを読めるようにしてから開き直すと、残っている図面が"
+                                 "あれば書き戻せます。");
+}
+
 QString CopyNamesText(const TInPlaceCopies& copies) {
     QString names = "\n[ " + PathText(copies.OldBytes) + " ]";
     if (!copies.NewBytes.empty()) names += "\n[ " + PathText(copies.NewBytes) + " ]";
@@ -561,17 +575,21 @@ constexpr char kComparingProgress[] = "の照合中";
 // The copies killed saves left of the file at path, found within the frame's busy wait. Telling
 // them from the file reads the drawing and the copies whole, as long as a read of the drawing:
 // the progress window shows meanwhile, for files of the size a read shows it for, and goes before
-// any question about them.
-std::vector<TInPlaceCopies> WeighLeftCopies(TFileCommandsHost& frame, const std::string& path) {
+// any question about them. unread takes the folders that could not be looked through.
+std::vector<TInPlaceCopies> WeighLeftCopies(TFileCommandsHost& frame, const std::string& path,
+                                            std::vector<TUnreadCopiesFolder>& unread) {
     std::vector<TInPlaceCopies> left;
     frame.RunBusy([&] {
         std::unique_ptr<TFileProgress> progress;
-        left = LeftInPlaceCopies(path, [&](const std::string& reading) {
-            if (progress)
-                progress->Step();
-            else if ((progress = frame.ReadProgress(reading)))
-                BeginFileProgress(*progress, path, kComparingProgress);
-        });
+        left = LeftInPlaceCopies(
+            path,
+            [&](const std::string& reading) {
+                if (progress)
+                    progress->Step();
+                else if ((progress = frame.ReadProgress(reading)))
+                    BeginFileProgress(*progress, path, kComparingProgress);
+            },
+            &unread);
     });
     return left;
 }
@@ -583,9 +601,14 @@ std::vector<TInPlaceCopies> WeighLeftCopies(TFileCommandsHost& frame, const std:
 // drawing is never lost. Kept after one went back, they are asked of no more, and the next save
 // of the file removes them. Copies whose save the file holds whole are no news, and go without a
 // question. Copies that cannot be told to be the file's (a file system without birth times nor
-// generations) are never put back into it: they are only named, where they stay.
+// generations) are never put back into it: they are only named, where they stay. So are the
+// folders where copies may be that could not be looked through.
 void OfferLeftCopies(TFileCommandsHost& frame, const std::string& path) {
-    std::vector<TInPlaceCopies> left = WeighLeftCopies(frame, path), unconfirmed;
+    std::vector<TUnreadCopiesFolder> unread;
+    std::vector<TInPlaceCopies> left = WeighLeftCopies(frame, path, unread), unconfirmed;
+    if (!unread.empty())
+        UserQuestions().ShowMessage("警告", UnreadCopiesFoldersText(path, unread),
+                                    TMessageKind::Warning);
     std::erase_if(left, [&unconfirmed](const TInPlaceCopies& copies) {
         if (copies.Unconfirmed) {
             unconfirmed.push_back(copies);

@@ -28,8 +28,10 @@
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -313,20 +315,52 @@ std::string FolderOfName(const std::string& name) {
     return slash == std::string::npos ? "./" : name.substr(0, slash + 1);
 }
 
-// Which folder stands at that name now: its device and inode, "DEVICE-INODE" in hex; empty when
-// none can be looked at.
-std::string FolderMark(const std::string& folder) {
+// The id a file system gives itself (statfs's f_fsid), in hex, where it tells the volume: ext4
+// and btrfs derive it from the volume's UUID, which stays when the volume is mounted again through
+// another device (a share or a USB disk after a restart, a loop device). Empty where it tells
+// nothing more than the device it is mounted from (major and minor as the kernel encodes them),
+// which another mount changes, or gives none (zero).
+std::string VolumeId(const struct statfs& system, unsigned major, unsigned minor) {
+    uint32_t words[2];
+    static_assert(sizeof words == sizeof system.f_fsid);
+    std::memcpy(words, &system.f_fsid, sizeof words);
+    const uint64_t id = uint64_t(words[1]) << 32 | words[0];
+    const uint64_t device = (minor & 0xffu) | uint64_t(major) << 8 | uint64_t(minor & ~0xffu) << 12;
+    if (id == 0 || id == device) return {};
+    char text[24];
+    std::snprintf(text, sizeof text, "%08x%08x", words[0], words[1]);
+    return text;
+}
+
+// The VolumeId of the file system of the file name, or of the open file fd when fd >= 0, which
+// is mounted from device; empty where the system does not tell it.
+std::string VolumeOf(const std::string& name, int fd, dev_t device) {
+    struct statfs system;
+    if ((fd >= 0 ? ::fstatfs(fd, &system) : ::statfs(name.c_str(), &system)) != 0) return {};
+    return VolumeId(system, major(device), minor(device));
+}
+
+// Which folder stands at that name now: its file system's volume (see VolumeId) and its inode,
+// "vVOLUME-INODE", or where the volume is not told its device and inode, "DEVICE-INODE", in hex;
+// empty when none can be looked at. deviceMark, when given, takes the device's form always (the
+// only one of earlier runs).
+std::string FolderMark(const std::string& folder, std::string* deviceMark = nullptr) {
     struct stat status;
     if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
     char mark[40];
     std::snprintf(mark, sizeof mark, "%llx-%llx", static_cast<unsigned long long>(status.st_dev),
                   static_cast<unsigned long long>(status.st_ino));
-    return mark;
+    if (deviceMark) *deviceMark = mark;
+    const std::string volume = VolumeOf(folder, -1, status.st_dev);
+    if (volume.empty()) return mark;
+    std::snprintf(mark, sizeof mark, "%llx", static_cast<unsigned long long>(status.st_ino));
+    return "v" + volume + "-" + mark;
 }
 
 // The name of the index of a record of copies (kept beside their file): ".ksHASH.MARK.at", HASH
 // of the record's name, MARK the FolderMark of its folder, by which a sweep tells whether a
-// record missing from that name is gone (see RecordGone). Earlier runs' names had no MARK.
+// record missing from that name is gone (see RecordGone). Earlier runs' names had no MARK, and
+// later ones the device's form of it alone.
 std::string IndexName(const std::string& record) {
     const std::string mark = FolderMark(FolderOfName(record));
     return CopiesFolder() + ".ks" + NameHash(AbsoluteName(record)) +
@@ -568,11 +602,13 @@ void NoteKeptOriginal(const std::string& target, const std::string& copy) {
     keptOriginals.erase(kept);
 }
 
-// Which file copies belong to: its device and inode, whatever name it is given later, and what
-// a file that later takes up its inode number (once it is removed) does not share: when it was
-// made, and the inode's generation number, where the file system tells them.
+// Which file copies belong to: its file system and inode, whatever name it is given later, and
+// what a file that later takes up its inode number (once it is removed) does not share: when it
+// was made, and the inode's generation number, where the file system tells them. The file system
+// is told by its volume where it tells one (see VolumeId): its device is that of one mount only.
 struct TFileId {
     dev_t Device = 0;
+    std::string Volume; // empty where not known, as in the records of earlier runs
     ino_t Inode = 0;
     std::string Born;       // "SECONDS.NANOSECONDS", empty where not known
     std::string Generation; // empty where not known
@@ -584,7 +620,10 @@ struct TFileId {
 enum class TSameFile { Yes, No, CannotTell };
 
 TSameFile SameFile(const TFileId& recorded, const TFileId& file) {
-    if (recorded.Device != file.Device || recorded.Inode != file.Inode) return TSameFile::No;
+    const bool byVolume = !recorded.Volume.empty() && !file.Volume.empty();
+    if (recorded.Inode != file.Inode ||
+        (byVolume ? recorded.Volume != file.Volume : recorded.Device != file.Device))
+        return TSameFile::No;
     bool told = false;
     for (const auto field : {&TFileId::Born, &TFileId::Generation}) {
         if ((recorded.*field).empty() || (file.*field).empty()) continue;
@@ -608,7 +647,7 @@ std::optional<TFileId> FileIdOf(const std::string& name, int fd = -1) {
     TFileId id;
     if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : name.c_str(), fd >= 0 ? AT_EMPTY_PATH : 0,
                 STATX_INO | STATX_BTIME, &status) == 0) {
-        id = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, {}, {}};
+        id = {makedev(status.stx_dev_major, status.stx_dev_minor), {}, status.stx_ino, {}, {}};
         if (status.stx_mask & STATX_BTIME)
             id.Born = std::to_string(status.stx_btime.tv_sec) + "." +
                       std::to_string(status.stx_btime.tv_nsec);
@@ -616,8 +655,9 @@ std::optional<TFileId> FileIdOf(const std::string& name, int fd = -1) {
         struct stat plain; // a system without statx
         if ((fd >= 0 ? ::fstat(fd, &plain) : ::stat(name.c_str(), &plain)) != 0)
             return std::nullopt;
-        id = {plain.st_dev, plain.st_ino, {}, {}};
+        id = {plain.st_dev, {}, plain.st_ino, {}, {}};
     }
+    id.Volume = VolumeOf(name, fd, id.Device);
     // The generation is asked of an open file; one that cannot be opened to read gives none.
     const int opened =
         fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -646,9 +686,11 @@ constexpr std::string_view kRecordHeader = "KorvelShaper in-place save copies\n"
 
 std::string RecordText(const TRecord& record) {
     return std::string(kRecordHeader) + "file " + std::to_string(record.File.Device) + " " +
-           std::to_string(record.File.Inode) + "\nborn " + record.File.Born + "\ngeneration " +
-           record.File.Generation + "\nhost " + record.Saver.Host + "\nboot " + record.Saver.Boot +
-           "\nstarted " + record.Saver.Started + "\n" + (record.Answered ? "answered\n" : "") +
+           std::to_string(record.File.Inode) + "\n" +
+           (record.File.Volume.empty() ? "" : "volume " + record.File.Volume + "\n") + "born " +
+           record.File.Born + "\ngeneration " + record.File.Generation + "\nhost " +
+           record.Saver.Host + "\nboot " + record.Saver.Boot + "\nstarted " + record.Saver.Started +
+           "\n" + (record.Answered ? "answered\n" : "") +
            (record.Saved.empty() ? "" : "saved " + record.Saved + "\n");
 }
 
@@ -675,6 +717,8 @@ std::optional<TRecord> ReadRecord(const std::string& name) {
             unsigned long long device = 0, inode = 0;
             identified = std::sscanf(value.c_str(), "%llu %llu", &device, &inode) == 2;
             record.File.Device = dev_t(device), record.File.Inode = ino_t(inode);
+        } else if (key == "volume") {
+            record.File.Volume = value;
         } else if (key == "born") {
             record.File.Born = value;
         } else if (key == "generation") {
@@ -970,34 +1014,44 @@ std::string LinkText(const std::string& name) {
 }
 
 // Whether the record an index leads to is gone: missing from the very folder it was written into,
-// which the index's name marks (device and inode). A record that cannot be looked at is not: its
-// folder unreadable for a moment, or away, or another folder on its name, as the empty mount
-// point of a share not mounted is. (A share mounted again on another device number keeps the
-// index of a record removed later: a small link left, where a rule by the name alone would lose
-// the copies.) An index of an earlier run, without the mark, goes when any folder there lacks it.
+// which the index's name marks (its volume, or where that is not told its device, and its inode).
+// A record that cannot be looked at is not: its folder unreadable for a moment, or away, or
+// another folder on its name, as the empty mount point of a share not mounted is. (A share whose
+// volume is not told, mounted again on another device number, keeps the index of a record removed
+// later: a small link left, where a rule by the name alone would lose the copies; see
+// kAwayIndexesKept.) An index of an earlier run, without the mark, goes when any folder there
+// lacks it.
 bool RecordGone(const std::string& record, std::string_view folderMark) {
     struct stat status;
     if (::lstat(record.c_str(), &status) == 0 || errno != ENOENT) return false;
     if (record.rfind('/') == std::string::npos) return false;
-    const std::string mark = FolderMark(FolderOfName(record));
-    return !mark.empty() && (folderMark.empty() || mark == folderMark);
+    std::string deviceMark;
+    const std::string mark = FolderMark(FolderOfName(record), &deviceMark);
+    return !mark.empty() && (folderMark.empty() || mark == folderMark || deviceMark == folderMark);
 }
 
 // Adds to found the copy sets in folder (a file-system name with its trailing '/') recorded as the
 // file's, through their records or their indexes, that savers no longer running left; those of
 // its number that cannot be told to be its own or another's too, marked unconfirmed. An index
-// whose record is gone is removed.
-void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<TLeftSet>& found) {
+// whose record is gone is removed, and so are the oldest of those whose record is away past
+// kAwayIndexesKept. 0, or the errno of a folder that cannot be looked through.
+int FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<TLeftSet>& found) {
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    if (!dir) return errno;
+    // The indexes whose record cannot be looked at now, by when each was made.
+    std::vector<std::tuple<time_t, long, std::string>> away;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         const bool index = name.ends_with(kIndexSuffix);
         if (!index && !name.ends_with(kRecordSuffix)) continue;
         const std::string record =
             index ? LinkText(folder + std::string(name)) : folder + name.data();
+        struct stat link;
         if (index && RecordGone(record, IndexFolderMark(name)))
             ::unlink((folder + std::string(name)).c_str());
+        else if (index && !NameExists(record) &&
+                 ::lstat((folder + name.data()).c_str(), &link) == 0)
+            away.emplace_back(link.st_mtim.tv_sec, link.st_mtim.tv_nsec, name);
         if (!record.ends_with(kRecordSuffix)) continue;
         const std::string base = WithoutSuffix(record, kRecordSuffix);
         const pid_t owner = TemporaryOwner(std::string_view(base).substr(base.rfind('/') + 1), {});
@@ -1015,15 +1069,32 @@ void FindLeftCopies(const std::string& folder, const TFileId& file, std::vector<
         if (index) set.Index = folder + std::string(name);
     }
     ::closedir(dir);
+    // Those of a disk never mounted again would pile up: the newest stay.
+    if (away.size() > kAwayIndexesKept) {
+        std::sort(away.begin(), away.end());
+        for (size_t drop = 0; drop < away.size() - kAwayIndexesKept; ++drop)
+            ::unlink((folder + std::get<std::string>(away[drop])).c_str());
+    }
+    return 0;
 }
 
 // The copy sets left for the file target (links followed) that is file: those beside it, those of
-// the program's folder of copies, and those beside another of its names.
-std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file) {
+// the program's folder of copies, and those beside another of its names. unread, when given,
+// takes the folders that could not be looked through (a program's folder of copies not made yet
+// is none).
+std::vector<TLeftSet> LeftSetsOf(const std::string& target, const TFileId& file,
+                                 std::vector<TUnreadCopiesFolder>* unread = nullptr) {
     std::vector<TLeftSet> found;
     const size_t nameStart = target.rfind('/') + 1; // npos + 1 is 0
-    FindLeftCopies(nameStart == 0 ? "./" : target.substr(0, nameStart), file, found);
-    FindLeftCopies(CopiesFolder(), file, found);
+    for (const std::string& folder :
+         {nameStart == 0 ? std::string("./") : target.substr(0, nameStart), CopiesFolder()}) {
+        const int error = FindLeftCopies(folder, file, found);
+        if (error != 0 && error != ENOENT && unread)
+            unread->push_back({PathFromSystemBytes(folder.size() > 1 && folder.ends_with('/')
+                                                       ? folder.substr(0, folder.size() - 1)
+                                                       : folder),
+                               error});
+    }
     return found;
 }
 
@@ -1160,12 +1231,12 @@ struct TLeftLook {
 // The sets are weighed oldest first: the old bytes of each are what the file held when its save
 // began, whole where they are the bytes the save before it left whole (its new bytes, or a later
 // save's), or that save's old bytes when those were whole. The oldest set's are taken for whole.
-std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path,
-                                              const TReadingNote& reading) {
+std::vector<TInPlaceCopies> LeftInPlaceCopies(const std::string& path, const TReadingNote& reading,
+                                              std::vector<TUnreadCopiesFolder>* unread) {
     const std::string target = FileOfPath(path);
     const std::optional<TFileId> id = target.empty() ? std::nullopt : FileIdOf(target);
     if (!id) return {};
-    const std::vector<TLeftSet> sets = LeftSetsOf(target, *id);
+    const std::vector<TLeftSet> sets = LeftSetsOf(target, *id, unread);
     // Most files have none: the file itself is looked at only when there are.
     if (sets.empty()) return {};
     std::vector<TLeftLook> looks;

@@ -130,26 +130,40 @@ struct TInPlaceCopies {
     // The user put one back and kept the copies: no open asks of them again, and the next save of
     // the file that succeeds removes them.
     bool Answered = false;
-    // The record names the file's device and inode, but the file system tells nothing more (no
+    // The record names the file's file system and inode, but the file system tells nothing more (no
     // birth time, no inode generation) by which the file could be told from one made later on
     // that number, once the record's file was removed: the copies are not the file's to offer,
     // nor to remove; they stay where they are.
     bool Unconfirmed = false;
 };
+// A folder the copies of killed saves may be in that could not be looked through when a file's
+// were looked for: a CP932 path, and the errno why.
+struct TUnreadCopiesFolder {
+    std::string Folder;
+    int Error = 0;
+};
+// How many indexes (the links in the program's folder of copies to copies kept beside their file)
+// whose copies' folder is away (a share not mounted, a disk not plugged in) are kept, the newest:
+// those of a disk never seen again go, the oldest first.
+constexpr size_t kAwayIndexesKept = 100;
 // The copies left for the file at path by saves no longer running, newest first, found by the
-// file itself (its device and inode, and its birth time or generation), whichever of its names or
-// folder links the path goes through, and whatever name the file had when they were made; those
-// recorded for its number where the file system cannot tell the file from another too, marked
-// Unconfirmed. Those of a save still running (this process's too, or one on another host) are
-// not among them. A save that succeeds removes those of its file the user has answered for; no
-// other copies go without the user's word. A save that would replace the file by a rename where
+// file itself (its file system, told by the volume's own id where it gives one, else by its
+// device, and its inode, and its birth time or generation), whichever of its names or folder
+// links the path goes through, whatever name the file had when they were made, and whatever
+// device its volume is mounted through now; those recorded for its number where the file system
+// cannot tell the file from another too, marked Unconfirmed. Those of a save still running (this
+// process's too, or one on another host) are not among them. unread, when given, takes the
+// folders that could not be looked through, where copies may be unseen. A save that succeeds
+// removes those of its file the user has answered for; no other copies go without the user's
+// word. A save that would replace the file by a rename where
 // their records could not follow it to its new inode writes it in place instead.
 // Telling the copies from the file reads files whole (the file's and the copies' bytes, where
 // their sizes do not tell them apart): reading, when given, is told the name (CP932) of each
 // before it is read, so that the caller can show progress, a large drawing taking long.
 std::vector<TInPlaceCopies>
 LeftInPlaceCopies(const std::string& path,
-                  const std::function<void(const std::string& name)>& reading = {});
+                  const std::function<void(const std::string& name)>& reading = {},
+                  std::vector<TUnreadCopiesFolder>* unread = nullptr);
 // The outcome of PutBackCopy: 0, or the errno of the failure (the file is then as it was), and
 // whether it was met reading the copy rather than saving the file.
 struct TPutBack {

@@ -49,10 +49,13 @@
 #include <QToolBar>
 #include <cerrno>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1449,6 +1452,30 @@ void RenameToSaver(TLeftCopies& left, qint64 pid) {
     }
 }
 
+// A record an earlier version wrote names the drawing's file system by its device alone, without
+// its volume: its copies are still the drawing's.
+TEST_F(FileCommandsTest, CopiesRecordedByTheDeviceAloneAreOffered) {
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const QString path = Cp932ToQString(plan);
+    const TLeftCopies left(plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    QList<QByteArray> lines = FileBytes(left.Record).split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.startsWith("volume "); });
+    QFile record(left.Record);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    record.write(lines.join('\n'));
+    record.close();
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrCancel}; // opened as it is
+    TMDIChild* opened = frame.OpenDocumentFile(plan);
+    EXPECT_TRUE(OffersTheCopies(questions, path));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
 // Whether the saver of copies still runs is told by its host, its boot and its start, not by its
 // number alone: the copies are offered when a live, unrelated process holds the number now, or
 // when their record is of an earlier boot; those of a saver on another host are never taken for
@@ -1536,8 +1563,11 @@ class TFileUserGuard {
 
 // An ext4 file system made with makeOptions in an image, loop-mounted on a folder of the test's
 // for its lifetime, as a disk or a share is mounted. Taken off, its folder shows the empty one
-// under it; mounted again, it is on the same device. Why says why it is not mounted, where the
-// system does not let it be made or mounted (not root, no loop devices).
+// under it; mounted again, it is on the same device, or on another one (as a share or a USB disk
+// after a restart). Why says why it is not mounted, where the system does not let it be made or
+// mounted (not root, no loop devices). However the test ends, nothing stays mounted or attached:
+// the destructor takes it off, and where the test process ends without it (a crash, a kill), a
+// process of its own does, once the test's end of a pipe to it closes.
 class TLoopMountedDisk {
   public:
     TLoopMountedDisk(const QTemporaryDir& folder, const QStringList& makeOptions)
@@ -1558,15 +1588,17 @@ class TLoopMountedDisk {
             Why = "mkfs.ext4 cannot make the file system";
             return;
         }
-        QProcess attach;
-        attach.start("losetup", {"-f", "--show", image_});
-        if (attach.waitForFinished(60000) && attach.exitCode() == 0)
-            device_ = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+        if (!StartCleaner()) {
+            Why = "no process to take the file system off after a crash";
+            return;
+        }
+        device_ = Attach();
         if (device_.isEmpty() || !Mount()) Why = "the file system cannot be loop-mounted here";
     }
     ~TLoopMountedDisk() {
         if (mounted_) QProcess::execute("umount", {"-l", mount_});
         if (!device_.isEmpty()) QProcess::execute("losetup", {"-d", device_});
+        if (cleaner_ >= 0) ::close(cleaner_); // the cleaner finds nothing left
     }
     TLoopMountedDisk(const TLoopMountedDisk&) = delete;
     TLoopMountedDisk& operator=(const TLoopMountedDisk&) = delete;
@@ -1578,12 +1610,67 @@ class TLoopMountedDisk {
         if (!mounted_) mounted_ = QProcess::execute("mount", {device_, mount_}) == 0;
         return mounted_;
     }
+    // Takes it off and mounts it again through another loop device: attached while the first is
+    // still, the image gets another number.
+    bool MountThroughAnotherDevice() {
+        if (!Unmount()) return false;
+        const QString other = Attach();
+        if (other.isEmpty()) return false;
+        QProcess::execute("losetup", {"-d", device_});
+        device_ = other;
+        return Mount();
+    }
     QString FilePath(const QString& name) const { return mount_ + "/" + name; }
     std::string Why;
 
   private:
+    // A free loop device attached to the image, or empty.
+    QString Attach() const {
+        QProcess attach;
+        attach.start("losetup", {"-f", "--show", image_});
+        if (!attach.waitForFinished(60000) || attach.exitCode() != 0) return {};
+        return QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+    }
+    // Starts the process that takes the file system off and detaches every loop device of the
+    // image once the pipe cleaner_ writes into closes, which it does when this process ends,
+    // however. It runs in a session of its own, its parent gone, so that what ends the test's
+    // process and those it started does not end it too.
+    bool StartCleaner() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+        const QByteArray mount = QFile::encodeName(mount_), image = QFile::encodeName(image_);
+        const char* const argv[] = {
+            "sh",
+            "-c",
+            "while read -r line; do :; done; umount -l \"$0\"; "
+            "losetup -j \"$1\" | cut -d: -f1 | while read -r d; do losetup -d \"$d\"; done",
+            mount.constData(),
+            image.constData(),
+            nullptr};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setsid() < 0 || ::fork() != 0) ::_exit(0);
+            // Nothing of the test's own output held open: its reader waits for the end of it.
+            const int none = ::open("/dev/null", O_RDWR);
+            ::dup2(ends[0], 0);
+            ::dup2(none, 1);
+            ::dup2(none, 2);
+            ::execv("/bin/sh", const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(ends[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) {
+            ::close(ends[1]);
+            return false;
+        }
+        cleaner_ = ends[1];
+        return true;
+    }
+
     QString image_, mount_, device_;
     bool mounted_ = false;
+    int cleaner_ = -1; // the end of the pipe to the cleaner
 };
 
 // On a file system that tells no birth time (an ext4 of small inodes), the copies a killed save
@@ -1816,6 +1903,102 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesGoesOnlyWithTheirRecord) {
     }
 }
 
+// A folder where copies may be that cannot be read is named when the drawing is opened, with the
+// reason: copies unseen there may hold the only whole drawing, which the open may find broken.
+// Readable again, the copies are offered.
+TEST_F(FileCommandsTest, AFolderOfCopiesThatCannotBeReadIsNamedAtTheOpen) {
+    struct TCase {
+        const char* name;
+        bool programs; // the program's folder of copies, else the drawing's own
+    } const cases[] = {
+        {"the program's folder of copies, the drawing opened by a name in another folder", true},
+        {"the drawing's folder, which lets its files be opened by their names", false},
+    };
+    constexpr uid_t kSomeone = 65534;
+    const TUmaskGuard umask(022);
+    ASSERT_TRUE(LetOtherUsersIn(folder));
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string plan = drawings.Plan(++number);
+        ASSERT_EQ(::chmod(plan.c_str(), 0644), 0) << c.name;
+        const TLeftCopies left(plan, drawings);
+        ASSERT_TRUE(left.Ok) << c.name;
+        const QString planFolder = QFileInfo(Cp932ToQString(plan)).path();
+        const QString path = c.programs ? planFolder + "/other/third.KST" : Cp932ToQString(plan);
+        const QString shut = c.programs ? ProgramFolderPath() + "/SaveCopies" : planFolder;
+        const auto open = [&] {
+            questions.Shown.clear();
+            questions.Answers = {mrCancel}; // opened as it is
+            // As a user the folder is shut to (root reads every folder).
+            const TFileUserGuard someone(kSomeone, kSomeone);
+            TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(path));
+            if (opened) frame.CloseDocument(*opened);
+        };
+        ASSERT_EQ(::chmod(QFile::encodeName(shut).constData(), c.programs ? 0 : 0311), 0);
+        open();
+        ASSERT_EQ(::chmod(QFile::encodeName(shut).constData(), 0755), 0);
+        ASSERT_FALSE(questions.Shown.empty()) << c.name;
+        EXPECT_EQ(questions.Shown[0].text,
+                  path +
+                      " について、上書き保存が途中で終わったときの図面が残っているかを確かめられ"
+                      "ませんでした。次のフォルダを読み込めません。\n[ " +
+                      shut + " ]\n" + Cp932ToQString(ErrorText(EACCES)) +
+                      "\n\nフォルダを読めるようにしてから開き直すと、残っている図面があれば書き戻"
+                      "せます。")
+            << c.name;
+        open();
+        EXPECT_TRUE(OffersTheCopies(questions, path)) << c.name << ": readable again";
+        EXPECT_TRUE(left.Kept(drawings)) << c.name;
+    }
+}
+
+// Indexes of copies on a disk not mounted now stay, to lead to them when it comes back; those of
+// disks never seen again do not pile up: past kAwayIndexesKept the oldest go. An index of copies
+// at hand is no such index, and stays.
+TEST_F(FileCommandsTest, IndexesOfCopiesOnDisksAwayDoNotPileUp) {
+    const QString copiesFolder = ProgramFolderPath() + "/SaveCopies";
+    for (const QString& earlier :
+         QDir(copiesFolder).entryList({"*.at"}, QDir::Files | QDir::System | QDir::Hidden))
+        QFile::remove(copiesFolder + "/" + earlier); // of the drawings of tests done
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const std::string plan = drawings.Plan(1);
+    const TLeftCopies left(plan, drawings);
+    ASSERT_TRUE(left.Ok);
+    // As saves on disks mounted where only empty folders are now left them, a day apart.
+    constexpr int kDropped = 20;
+    const qint64 firstDay = QDateTime::currentSecsSinceEpoch() - 400 * 86400;
+    QStringList away;
+    for (int made = 0; made < int(kAwayIndexesKept) + kDropped; ++made) {
+        const QString mountPoint = folder.filePath("disk" + QString::number(made));
+        ASSERT_TRUE(QDir().mkpath(mountPoint));
+        const QByteArray record =
+            QFile::encodeName(mountPoint + "/.ks0badf00d.~4242_0.0123abcd.file");
+        const QByteArray index = QFile::encodeName(
+            copiesFolder + QString("/.ks%1.801-2.at").arg(made, 8, 16, QChar('0')));
+        ASSERT_EQ(::symlink(record.constData(), index.constData()), 0);
+        const timespec day = {time_t(firstDay + made * 86400), 0}, times[2] = {day, day};
+        ASSERT_EQ(::utimensat(AT_FDCWD, index.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        away << QFile::decodeName(index);
+    }
+    const QString third = QFileInfo(Cp932ToQString(plan)).path() + "/other/third.KST";
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrCancel}; // opened as it is
+    TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(third));
+    EXPECT_TRUE(OffersTheCopies(questions, third)) << "found through their index";
+    if (opened) frame.CloseDocument(*opened);
+    for (int made = 0; made < away.size(); ++made)
+        EXPECT_EQ(QFileInfo(away[made]).isSymLink(), made >= kDropped) << made;
+    for (const QString& index : away)
+        QFile::remove(index);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
 // A share not mounted leaves its empty mount point on the name of the folder the share's root
 // was: the index of copies kept in the share's root stays, its record not to be told gone there.
 // Mounted again, the drawing opened by its name in another folder of the share is offered them.
@@ -1844,6 +2027,45 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesInAShareStaysWhileTheShareIsNotMounted)
     TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(other));
     EXPECT_TRUE(OffersTheCopies(questions, other));
     if (opened) frame.CloseDocument(*opened);
+    EXPECT_TRUE(left.Kept(drawings));
+}
+
+// A disk or a share may come back after a restart mounted through another device: the copies a
+// killed save left of a drawing on it are offered all the same, by whichever name it is opened
+// (the copies found beside it, or through their index from another folder), and put back.
+TEST_F(FileCommandsTest, CopiesOnADiskMountedAgainThroughAnotherDeviceAreOffered) {
+    TLoopMountedDisk disk(folder, {});
+    if (!disk.Why.empty()) GTEST_SKIP() << disk.Why;
+    const TKilledSaveDrawings drawings(folder);
+    ASSERT_TRUE(drawings.Ok);
+    const QString plan = disk.FilePath("plan.KST"), other = disk.FilePath("other/third.KST");
+    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Old), plan));
+    ASSERT_TRUE(QDir().mkpath(disk.FilePath("other")));
+    ASSERT_EQ(::link(QFile::encodeName(plan), QFile::encodeName(other)), 0);
+    const TLeftCopies left(QStringToCp932(plan), drawings);
+    ASSERT_TRUE(left.Ok);
+    const QByteArray mixed = FileBytes(plan);
+    const auto device = [&plan] {
+        struct stat status = {};
+        ::stat(QFile::encodeName(plan).constData(), &status);
+        return status.st_dev;
+    };
+    const dev_t before = device();
+    ASSERT_TRUE(disk.MountThroughAnotherDevice());
+    ASSERT_NE(device(), before) << "mounted again through the same device";
+    TKsMainForm frame;
+    frame.FirstIdle();
+    questions.Answers = {mrCancel}; // opened as it is
+    TMDIChild* opened = frame.OpenDocumentFile(QStringToCp932(plan));
+    EXPECT_TRUE(OffersTheCopies(questions, plan));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_EQ(FileBytes(plan), mixed);
+    questions.Shown.clear();
+    questions.Answers = {mrYes, mrNo}; // the old drawing back, the copies kept
+    opened = frame.OpenDocumentFile(QStringToCp932(other));
+    EXPECT_TRUE(OffersTheCopies(questions, other));
+    if (opened) frame.CloseDocument(*opened);
+    EXPECT_EQ(FileBytes(plan), drawings.Bytes(drawings.Old));
     EXPECT_TRUE(left.Kept(drawings));
 }
 
