@@ -1942,13 +1942,14 @@ TEST_F(FileCommandsTest, AFolderOfCopiesThatCannotBeReadIsNamedAtTheOpen) {
         open();
         ASSERT_EQ(::chmod(QFile::encodeName(shut).constData(), 0755), 0);
         ASSERT_FALSE(questions.Shown.empty()) << c.name;
-        EXPECT_EQ(questions.Shown[0].text,
-                  path +
-                      " について、上書き保存が途中で終わったときの図面が残っているかを確かめられ"
-                      "ませんでした。次のフォルダを読み込めません。\n[ " +
-                      shut + " ]\n" + Cp932ToQString(ErrorText(EACCES)) +
-                      "\n\nフォルダを読めるようにしてから開き直すと、残っている図面があれば書き戻"
-                      "せます。")
+        EXPECT_EQ(questions.Shown[0].text.toStdString(),
+                  (path +
+                   " について、上書き保存が途中で終わったときの図面が残っているかを確かめられ"
+                   "ませんでした。次のフォルダを読み込めません。\n[ " +
+                   shut + " ]\n" + Cp932ToQString(ErrorText(EACCES)) +
+                   "\n\nフォルダを読めるようにしてから開き直すと、残っている図面があれば書き戻"
+                   "せます。")
+                      .toStdString())
             << c.name;
         open();
         EXPECT_TRUE(OffersTheCopies(questions, path)) << c.name << ": readable again";
