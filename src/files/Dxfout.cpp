@@ -11,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
+#include "platform/ReplacingFile.h"
 #include "platform/TextFile.h"
 #include "platform/UserQuestions.h"
 
@@ -389,6 +390,27 @@ void Step(TFileProgress* progress) {
     if (progress) progress->Step();
 }
 
+// The steps the bar has left for the write of the bytes: the bar's range holds eight, and the
+// formatting takes the first five.
+constexpr int kWriteSteps = 3;
+
+// The bytes through the platform's file-replace routine in kWriteSteps pieces, a step after
+// each, so that the bar goes on while a large file is written and stands at its end as the
+// last piece has gone: false, with the reason in error, when the file could not be written.
+bool WriteInSteps(const std::string& path, std::string_view bytes, TFileProgress* progress,
+                  std::string& error) {
+    TReplacingFile file(path);
+    const size_t piece = bytes.size() / kWriteSteps + 1;
+    bool written = true;
+    for (int i = 0; written && i < kWriteSteps; ++i) {
+        written = file.Write(bytes.substr(std::min(bytes.size(), size_t(i) * piece), piece));
+        if (written) Step(progress);
+    }
+    if (written && file.Commit()) return true;
+    error = ErrorText(file.Error());
+    return false;
+}
+
 void Entities(TWriter& w, const TScaleCanvas& sc, const std::vector<std::string>& layers,
               TFileProgress* progress) {
     w.Group(0, "SECTION");
@@ -486,7 +508,7 @@ int TDXFout::WriteDxf(const std::string& path) {
     try {
         TFileProgress* progress = ShowProgress ? Progress : nullptr;
         if (progress) BeginFileProgress(*progress, path, kSavingProgress);
-        saved = SaveFileBytes(path, Bytes(progress), error);
+        saved = WriteInSteps(path, Bytes(progress), progress, error);
     } catch (const std::bad_alloc&) {
         error = ErrorText(ENOMEM);
     }

@@ -26,7 +26,7 @@ class TDXFout {
     bool ShowMessages = true;
     // The progress window of the caller (not owned), used by WriteDxf while ShowProgress is
     // set: shown with its first step, then stepped before the lines and after the polygons,
-    // the points and the arcs.
+    // the points and the arcs, and three times more as the bytes go to the file.
     TFileProgress* Progress = nullptr;
     bool ShowProgress = true;
 

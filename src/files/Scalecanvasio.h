@@ -25,7 +25,7 @@ class TNativeFile;
 
 // Progress of a long read or write, shown by the caller's progress window. Begin comes once
 // with the caption ("plan.KST の保存中"); Step advances the bar by its own step: 8 times for a
-// native write, 5 for a DXF write, 7 for a read.
+// native write and for a DXF write, 7 for a read.
 class TFileProgress {
   public:
     virtual ~TFileProgress() = default;

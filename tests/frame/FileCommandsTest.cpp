@@ -47,6 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
@@ -620,10 +621,16 @@ TEST_F(FileCommandsTest, SavesChooseTheWriterByExtension) {
 // value then (-1: no progress window was up).
 class TSavingWatch : public QObject {
   public:
-    explicit TSavingWatch(TKsMainForm& frame) : frame_(frame) { qApp->installEventFilter(this); }
+    // folder: where the saved file's temporary is written.
+    TSavingWatch(TKsMainForm& frame, const QString& folder) : frame_(frame), folder_(folder) {
+        qApp->installEventFilter(this);
+    }
     ~TSavingWatch() override { qApp->removeEventFilter(this); }
     QString Caption;
     std::vector<int> BarPainted;
+    // For each value of BarPainted, the bytes the temporaries in the folder held as it was
+    // painted.
+    std::vector<qint64> WrittenAtBar;
     int FramePaintedAt = -2; // -2: not painted
     bool DialogClosed = false;
 
@@ -637,8 +644,10 @@ class TSavingWatch : public QObject {
         if (event->type() != QEvent::Paint) return false;
         auto* bar = dynamic_cast<QProgressBar*>(widget);
         if (bar && widget->window() == progress_ &&
-            (BarPainted.empty() || BarPainted.back() != bar->value()))
+            (BarPainted.empty() || BarPainted.back() != bar->value())) {
             BarPainted.push_back(bar->value());
+            WrittenAtBar.push_back(TemporaryBytes());
+        }
         const bool progressUp = progress_ && progress_->isVisible();
         if (DialogClosed && FramePaintedAt == -2 && widget->window() == &frame_)
             FramePaintedAt = progressUp ? progress_->ProgressBar1->value() : -1;
@@ -646,7 +655,17 @@ class TSavingWatch : public QObject {
     }
 
   private:
+    // The writers' temporaries are the hidden ".ks" files beside the file.
+    qint64 TemporaryBytes() const {
+        qint64 bytes = 0;
+        for (const QFileInfo& file :
+             QDir(folder_).entryInfoList({".ks*"}, QDir::Files | QDir::Hidden))
+            bytes += file.size();
+        return bytes;
+    }
+
     TKsMainForm& frame_;
+    QString folder_;
     QPointer<TProgBarDlg> progress_; // the window goes with the save
 };
 
@@ -668,7 +687,9 @@ class TDamagingSaveDialog : public TScriptedFileDialogs {
 };
 
 // A user's save shows the progress window with the file's name, over a frame repainted
-// before the write, and steps its bar through the write; the window is gone when it ends.
+// before the write, and steps its bar through the write to its end: the bar steps while the
+// bytes go to the file, and stands at its end once they are all in, before the save returns;
+// the window is gone when it ends.
 TEST_F(FileCommandsTest, EveryUserSaveShowsItsProgressOverARepaintedFrame) {
     struct TCase {
         const char* File;
@@ -676,7 +697,7 @@ TEST_F(FileCommandsTest, EveryUserSaveShowsItsProgressOverARepaintedFrame) {
         std::vector<int> Bar;
     } cases[] = {
         {"plan.KST", 2, {0, 10, 20, 30, 40, 50, 60, 70, 80}},
-        {"plan.dxf", 4, {0, 10, 20, 30, 40, 50}},
+        {"plan.dxf", 4, {0, 10, 20, 30, 40, 50, 60, 70, 80}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
@@ -686,13 +707,19 @@ TEST_F(FileCommandsTest, EveryUserSaveShowsItsProgressOverARepaintedFrame) {
         Pump();
         TMDIChild* document = frame.ActiveDocument();
         document->SC.AddLine(1, 1, 0, 0, 30, 40, 0, 1, 0);
-        TSavingWatch watch(frame);
+        TSavingWatch watch(frame, folder.path());
         TDamagingSaveDialog saveDialog(frame, watch);
         saveDialog.Choose({PathOf(c.File)}, c.FilterIndex);
         frame.ActionNamed("FileSaveAsAction")->trigger();
         EXPECT_TRUE(QFile::exists(folder.filePath(c.File)));
         EXPECT_EQ(watch.Caption, QString(c.File) + QStringLiteral("の保存中"));
         EXPECT_EQ(watch.BarPainted, c.Bar);
+        const qint64 size = QFileInfo(folder.filePath(c.File)).size();
+        ASSERT_FALSE(watch.WrittenAtBar.empty());
+        EXPECT_EQ(watch.WrittenAtBar.back(), size) << "the bar ends as the last bytes are in";
+        EXPECT_TRUE(std::any_of(watch.WrittenAtBar.begin(), watch.WrittenAtBar.end(),
+                                [&](qint64 bytes) { return bytes > 0 && bytes < size; }))
+            << "the bar steps while the bytes are written";
         EXPECT_TRUE(PumpUntil([&] { return watch.FramePaintedAt != -2; }));
         EXPECT_EQ(watch.FramePaintedAt, 0) << "the frame is repainted before the write";
         for (QWidget* widget : QApplication::topLevelWidgets())

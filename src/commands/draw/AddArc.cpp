@@ -7,12 +7,30 @@
 #include "document/ToolState.h"
 #include "engine/GeometryValues.h"
 #include "engine/Trims.h"
+#include "engine/ViewState.h"
 #include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 QString Real(double value) {
     return QString::fromStdString(FloatToStrF(value, ffFixed, 4, 2));
+}
+
+// The pixels the arc's ellipse may light: a box about its centre reaching its larger semi-axis,
+// with a margin for the rounding of its chords, kept within an int far beyond any surface.
+TRect PixelBoxOf(const TScaleCanvas& sc, const TAArc& arc) {
+    constexpr double kMargin = 2;
+    static constexpr double kFar = 1 << 30;
+    const TPoint centre = sc.WorldToPixel(arc.X, arc.Y);
+    const double reach = std::max(std::abs(double(arc.R)), std::abs(double(arc.R) * arc.Flatness)) *
+                             std::abs(sc.View().Fact) +
+                         kMargin;
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    return {pixel(centre.X - reach), pixel(centre.Y - reach), pixel(centre.X + reach + 1),
+            pixel(centre.Y + reach + 1)};
 }
 
 } // namespace
@@ -70,7 +88,7 @@ void TAddArc::TakeEndPoint(TCommandKit& kit, const TClick& click) {
     doc.GY4 = p.Y;
     TAArc first, second;
     if (CutArcBetweenPoints(circle_, first, second, doc.GX3, doc.GY3, p.X, p.Y) == 0) return;
-    kit.TakeBack();
+    TakeBackCircle(kit);
     Journal.Clear();
     kit.BeginCommit();
     const bool added = kit.AddArc(circle_.X, circle_.Y, circle_.R, first.EA, second.SA,
@@ -79,6 +97,24 @@ void TAddArc::TakeEndPoint(TCommandKit& kit, const TClick& click) {
     kit.SC.SetPenMode(pmCopy);
     kit.SC.Redraw(false, true);
     kit.GoTo(0, added);
+}
+
+// The take-back erases the circle in the background colour, which takes with it the pixels of
+// every shape it crossed (an older arc of the same circle whole): its part of the back buffer is
+// then drawn afresh from the drawing and shown.
+void TAddArc::TakeBackCircle(TCommandKit& kit) {
+    kit.TakeBack();
+    kit.SC.RedrawArea(PixelBoxOf(kit.SC, circle_), true, true);
+}
+
+// From the temporary circle's steps the back-step takes the circle away and the band comes back;
+// from the others it goes as every two-point shape's does.
+void TAddArc::Back(TCommandKit& kit) {
+    if (kit.Step() != 2 && kit.Step() != 3) return TTwoPointShape::Back(kit);
+    kit.CancelMidSnap();
+    TakeBackCircle(kit);
+    kit.GoTo(1, true);
+    kit.Band();
 }
 
 void TAddArc::Click(TCommandKit& kit, const TClick& click) {

@@ -2,7 +2,8 @@
 // points where the arc starts and ends; with the angle tool the arc takes the tool's angles at
 // once, with the fixed radius it is centred on the click) and the three-point arc (mode 23: its
 // two ends and a point it passes through). The centre arc tells the arc it made in status panel
-// 0. Back-steps and the arc's own step take back only what these commands added.
+// 0. Back-steps and the arc's own step take back only what these commands added; the temporary
+// circle leaves the screen and the back buffer as they were without it.
 #pragma once
 
 #include "commands/draw/TwoPointShape.h"
@@ -13,6 +14,7 @@
 class TAddArc : public TTwoPointShape {
   public:
     void Click(TCommandKit& kit, const TClick& click) override;
+    void Back(TCommandKit& kit) override;
 
   protected:
     bool Commit(TCommandKit& kit, TFloatPoint r) override;
@@ -22,6 +24,7 @@ class TAddArc : public TTwoPointShape {
   private:
     void TakeStartPoint(TCommandKit& kit, const TClick& click);
     void TakeEndPoint(TCommandKit& kit, const TClick& click);
+    void TakeBackCircle(TCommandKit& kit);
     TAArc circle_; // the temporary circle as stored
 };
 

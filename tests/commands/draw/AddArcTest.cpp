@@ -1,13 +1,15 @@
 // The centre arc and the three-point arc driven by clicks on a document window: the arc between
 // the start and end points' parameter angles, the tool's angles and the fixed radius, the status
 // text, the side of the third point, and back-steps and steps that take back only what these
-// commands added.
+// commands added, and the previews that give back what they covered.
 #include "commands/draw/AddArc.h"
 #include "commands/CommandList.h"
 #include "support/DocumentWindowFixture.h"
 
+#include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -179,3 +181,57 @@ TEST_F(AddArcTest, ThreePointBackSteps) {
 }
 
 } // namespace
+
+// The centre arc's previews give back what they covered: the band moved across a wall and an
+// older arc, the temporary circle through them, then the arc made or the steps taken back. The
+// screen and the back buffer then hold what a full redraw of the drawing shows, byte for byte:
+// no gap where the circle crossed a line, no older arc of the same circle wiped.
+TEST_F(AddArcTest, ThePreviewsGiveBackWhatTheyCrossed) {
+    struct Case {
+        const char* name;
+        TFloatPoint centre, onCircle;
+        std::vector<TFloatPoint> ends; // both make the arc; fewer, and Esc takes all back
+    } const cases[] = {
+        {"an arc on the older arc's circle", {0, 0}, {40, 0}, {{40, 1}, {0, 40}}},
+        {"a large arc across the wall", {-60, 10}, {45, -50}, {{0, 50}, {-60, -80}}},
+        {"a small arc between the wall's faces", {10, 25}, {10, 31}, {{20, 25}, {10, 20}}},
+        {"Esc from the start point", {0, 0}, {40, 0}, {}},
+        {"Esc from the start point of a large circle", {30, -20}, {95, -20}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sc.ClearShapes();
+        // A wall of two faces, lines across it and an older arc of the circle about (0, 0).
+        sc.AddLine(1, 1, -190, 20, 190, 20, 0, 1, 1);
+        sc.AddLine(1, 1, -190, 32, 190, 32, 0, 1, 1);
+        for (int i = 0; i < 9; ++i)
+            sc.AddLine(1, 1, -160 + 40.0f * float(i), -140, -150 + 40.0f * float(i), 140, 0, 1, 1);
+        sc.AddArc(2, 1, 0, 0, 40, 100, 200, 1, 0, 0, 1, 1);
+        sc.Redraw(true, true);
+        const QImage before = sc.ControlSurface.Image().copy();
+        Start(cmAddArc);
+        Left(c.centre.X, c.centre.Y);
+        for (int i = 0; i < 60; ++i) // the band, dragged to and fro across the wall
+            Move(c.centre.X + float(i % 13) * 9 - 50, c.centre.Y + float(i % 7) * 15 - 40);
+        window->Commands->DrawRubberBand(); // taken off, as around an autosave
+        EXPECT_TRUE(before == sc.ControlSurface.Image()) << "the band gives back what it covered";
+        window->Commands->DrawRubberBand();
+        Left(c.onCircle.X, c.onCircle.Y);
+        ASSERT_EQ(doc->CommandStep, 2);
+        for (const TFloatPoint& p : c.ends)
+            Left(p.X, p.Y);
+        if (c.ends.size() == 2) {
+            ASSERT_EQ(doc->CommandStep, 0);
+            ASSERT_EQ(sc.Arcs.Count(), 2);
+        } else {
+            while (doc->CommandStep > 0)
+                ASSERT_TRUE(Esc());
+            ASSERT_EQ(sc.Arcs.Count(), 1);
+        }
+        const QImage shown = sc.ControlSurface.Image().copy();
+        const QImage kept = sc.BackBuffer.Image().copy();
+        sc.Redraw(true, true);
+        EXPECT_TRUE(shown == sc.ControlSurface.Image()) << "the screen as a redraw shows it";
+        EXPECT_TRUE(kept == sc.BackBuffer.Image()) << "the back buffer as a redraw draws it";
+    }
+}
