@@ -2018,10 +2018,12 @@ TEST_F(FileCommandsTest, ASaveInPlaceHoldsTheDrawingAgainstAnotherSaveMeanwhile)
         questions.Shown.clear();
         questions.Answers = {mrYes}; // overwrite
         frame.ActionNamed("FileSaveAction")->trigger();
-        ASSERT_EQ(questions.Shown.size(), 2u) << c.name << ": the save not told";
-        EXPECT_EQ(questions.Shown[1].text, Cp932ToQString(opened) + " を保存できませんでした。\n" +
-                                               Cp932ToQString(ErrorText(kFileBeingSaved)) +
-                                               "\n元のファイルは変更されていません。")
+        ASSERT_FALSE(questions.Shown.empty()) << c.name;
+        EXPECT_EQ(questions.Shown.size(), 2u) << c.name << ": the save not told";
+        EXPECT_EQ(questions.Shown.back().text, Cp932ToQString(opened) +
+                                                   " を保存できませんでした。\n" +
+                                                   Cp932ToQString(ErrorText(kFileBeingSaved)) +
+                                                   "\n元のファイルは変更されていません。")
             << c.name;
         EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】") << c.name;
         EXPECT_TRUE(document->SC.Modified) << c.name;
