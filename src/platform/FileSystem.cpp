@@ -228,6 +228,9 @@ std::string AbsolutePathAsGiven(std::string_view path) {
 }
 
 std::string ErrorText(int code) {
+    if (code == kFileBeingSaved)
+        return QStringToCp932(QStringLiteral("他のプログラムがこのファイルを保存している最中です。"
+                                             "しばらくしてから保存し直してください。"));
     return QStringToCp932(QString::fromLocal8Bit(std::strerror(code)));
 }
 

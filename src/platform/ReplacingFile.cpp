@@ -580,6 +580,38 @@ bool OverwriteInPlace(const std::string& from, int out) {
     return ok;
 }
 
+// Locks the file open as fd against the saves of other programs (this one's other saves too):
+// exclusively (F_WRLCK) for a save writing into it, which other programs writing a file in place
+// take as well; shared (F_RDLCK) for a save replacing it by a rename, which keeps it from under
+// a save writing into it. A lock of the open file description: it holds across processes and
+// over a network share, and goes when fd is closed. False, errno kFileBeingSaved, while another
+// save holds a lock that stands against it; a file system that keeps no locks refuses none.
+bool LockAgainstOtherSaves(int fd, short type) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET; // the whole file: start 0, length 0
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES)) return true;
+    errno = kFileBeingSaved;
+    return false;
+}
+
+// Renames the temporary over the target, holding a shared lock on the file it replaces the while:
+// a save writing into that file at the moment is not undone under it (nor its bytes lost with the
+// old file). False with errno.
+bool RenameOverTarget(const std::string& temporary, const std::string& target) {
+    const int old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old >= 0 && !LockAgainstOtherSaves(old, F_RDLCK)) {
+        ::close(old);
+        errno = kFileBeingSaved;
+        return false;
+    }
+    const bool renamed = CallRename(temporary.c_str(), target.c_str()) == 0;
+    const int reason = errno;
+    if (old >= 0) ::close(old);
+    errno = reason;
+    return renamed;
+}
+
 // Where the old bytes of files whose in-place save failed and could not be put back are kept,
 // by the file's system name.
 std::mutex keptMutex;
@@ -888,8 +920,7 @@ bool TReplacingFile::Commit() {
     if (!closed) NoteError();
     fd = -1;
     const std::optional<TFileId> before = FileIdOf(target);
-    if (!flushed || !closed ||
-        (inPlace_ ? !WriteInPlace() : CallRename(temp.c_str(), target.c_str()) != 0)) {
+    if (!flushed || !closed || (inPlace_ ? !WriteInPlace() : !RenameOverTarget(temp, target))) {
         NoteError();
         failed = true;
         Abandon();
@@ -916,9 +947,19 @@ bool TReplacingFile::Commit() {
 // (LeftInPlaceCopies).
 bool TReplacingFile::WriteInPlace() {
     // The one descriptor reads the old bytes and writes the new: a file that cannot be opened so
-    // is left as it was, with nothing kept aside.
+    // is left as it was, with nothing kept aside. It holds the file against other saves until the
+    // new bytes are flushed or the old ones put back: one of another program under way leaves it
+    // as it is, to that save, and so does one that replaced it by a rename since it was opened.
     const int file = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (file < 0) return false;
+    struct stat locked, named;
+    if (!LockAgainstOtherSaves(file, F_WRLCK) ||
+        (::fstat(file, &locked) == 0 && ::stat(target.c_str(), &named) == 0 &&
+         (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino))) {
+        ::close(file);
+        errno = kFileBeingSaved;
+        return false;
+    }
     const std::string copy = temp + kOldCopySuffix, record = temp + kRecordSuffix;
     struct stat status;
     const int out = ::fstat(file, &status) != 0

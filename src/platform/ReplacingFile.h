@@ -15,6 +15,10 @@
 
 struct TPutBack;
 
+// Not an errno value: the reason a replacement fails while another program is saving the same
+// file into it (see TReplacingFile). ErrorText tells it.
+constexpr int kFileBeingSaved = 0x10000;
+
 // A replacement being written. Write as often as needed, then Commit; a replacement that is
 // destroyed uncommitted (or whose Commit fails) removes its temporary file and leaves the target
 // untouched. A commit also removes the temporaries of the same file that writers no longer
@@ -36,6 +40,12 @@ struct TPutBack;
 // KeptOriginalOf names; a save killed on the way leaves both copies, which LeftInPlaceCopies
 // finds. The temporary and the copy are read by those who read the file and by no one else: they
 // take its access list, or its group (where the user may give it) and mode.
+//
+// Two saves of one file at once (two programs, a name each through hard links) never mix it: a
+// save in place holds an exclusive lock on the file (fcntl's, of the open file description, as
+// other programs writing a file in place take) from before its old bytes are copied until the
+// file is flushed or they are put back, and a save by a rename a shared one while it renames. A
+// save that meets the other's lock fails at once, Error() kFileBeingSaved, leaving the file to it.
 //
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
 // 0666 when none are given. Given permissions apply to a file replaced by the rename too (a copy
@@ -67,7 +77,8 @@ class TReplacingFile {
     bool Write(const char* data, size_t size) { return Write(std::string_view(data, size)); }
     // Flushes to disk, closes and renames over the target; true only when all of it worked.
     bool Commit();
-    // The errno of the first call that failed, 0 while none has.
+    // The errno of the first call that failed (kFileBeingSaved: another save held the file), 0
+    // while none has.
     int Error() const { return error_; }
     // The temporary's file-system name while the replacement is open (tests look at its mode).
     const std::string& TemporaryName() const { return temp; }

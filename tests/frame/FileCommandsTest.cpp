@@ -2220,6 +2220,82 @@ TEST_F(FileCommandsTest, TwoInstancesWriteTheRecordOfOneDrawingsCopiesAtOnce) {
     }
 }
 
+// A save in place holds the drawing while it writes it, as one over a slow share does for long:
+// a save of it by another program meanwhile, in place through another of its names or by a
+// rename (root's of a colleague's drawing), is told and keeps its drawing modified; the drawing
+// ends whole, the held save's, which succeeds. Once that save is over, the told one saves.
+TEST_F(FileCommandsTest, ASaveInPlaceHoldsTheDrawingAgainstAnotherSaveMeanwhile) {
+    struct TCase {
+        const char* name;
+        bool colleagues; // else a drawing with a second name through a hard link
+    } const cases[] = {
+        {"through a second name, in place", false},
+        {"a colleague's drawing, by a rename", true},
+    };
+    TKsMainForm frame;
+    frame.FirstIdle();
+    int number = 0;
+    for (const TCase& c : cases) {
+        ++number;
+        if (c.colleagues && ::geteuid() != 0) continue; // a colleague's drawing is made as root
+        const std::string plan = PathOf(QStringLiteral("plan%1.KST").arg(number));
+        const std::string other = PathOf(QStringLiteral("other%1.KST").arg(number));
+        const std::string held = PathOf(QStringLiteral("held%1.KST").arg(number));
+        ASSERT_TRUE(WriteTestDrawing(plan, {{10, 20, 110, 20}})) << c.name;
+        std::vector<TTestLine> heldLines;
+        for (int i = 0; i < 40; ++i)
+            heldLines.push_back({float(i), 0, float(i), 100});
+        ASSERT_TRUE(WriteTestDrawing(held, heldLines)) << c.name;
+        const QByteArray heldBytes = FileBytes(Cp932ToQString(held));
+        QStringList ids;
+        if (c.colleagues) {
+            ids = MakeColleaguesDrawing(folder, plan);
+        } else {
+            ASSERT_EQ(::link(plan.c_str(), other.c_str()), 0) << c.name;
+        }
+        const std::string opened = c.colleagues ? plan : other;
+        TMDIChild* document = frame.OpenDocumentFile(opened);
+        ASSERT_NE(document, nullptr) << c.name;
+        ASSERT_EQ(document->SC.AddLine(0, 1, 5, 5, 50, 60, 0, 1, 0), 0) << c.name;
+
+        QProcess save;
+        save.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        save.start(KS_SAVE_IN_PLACE_PROGRAM,
+                   QStringList{ProgramFolderPath(), Cp932ToQString(plan), Cp932ToQString(held),
+                               QStringLiteral("hold:%1").arg(heldBytes.size() / 2)} +
+                       ids);
+        ASSERT_EQ(Await(save, "stopped"), "stopped") << c.name;
+        questions.Shown.clear();
+        questions.Answers = {mrYes}; // overwrite
+        frame.ActionNamed("FileSaveAction")->trigger();
+        ASSERT_FALSE(questions.Shown.empty()) << c.name;
+        EXPECT_EQ(questions.Shown.size(), 2u) << c.name << ": the save not told";
+        EXPECT_EQ(questions.Shown.back().text, Cp932ToQString(opened) +
+                                                   " を保存できませんでした。\n" +
+                                                   Cp932ToQString(ErrorText(kFileBeingSaved)) +
+                                                   "\n元のファイルは変更されていません。")
+            << c.name;
+        EXPECT_EQ(frame.StatusText(0), "【ファイルを保存できませんでした】") << c.name;
+        EXPECT_TRUE(document->SC.Modified) << c.name;
+
+        save.write("go\n");
+        EXPECT_EQ(Await(save, "saved"), "saved") << c.name;
+        EXPECT_TRUE(save.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(FileBytes(Cp932ToQString(plan)), heldBytes) << c.name << ": the drawing mixed";
+        EXPECT_TRUE(LeftInPlaceCopies(plan).empty()) << c.name;
+
+        questions.Shown.clear();
+        questions.Answers = {mrYes};
+        frame.ActionNamed("FileSaveAction")->trigger();
+        EXPECT_EQ(questions.Shown.size(), 1u) << c.name << ": only the overwrite question";
+        EXPECT_FALSE(document->SC.Modified) << c.name;
+        std::vector<TTestLine> lines;
+        ASSERT_TRUE(ReadTestDrawing(plan, lines)) << c.name;
+        EXPECT_EQ(lines.size(), 2u) << c.name;
+        frame.CloseDocument(*document);
+    }
+}
+
 // The box says what the drawing holds now beside what the copies hold: killed before its save
 // wrote into it, the drawing is whole, and the copy holds the save that was cut short; killed in
 // the middle, it is neither copy; saved whole after Return at the box, it is that later save,

@@ -1,7 +1,9 @@
 // A save that writes a drawing in place and stops on the way, for the tests of what a save killed
 // there leaves: it says "stopped" once that many bytes are in the file ("N"), once that many are
 // in the copy of its old bytes ("copy:N"), or once the file is flushed whole ("flushed"), then
-// waits to be killed. Given ids, it saves as that user.
+// waits to be killed. Held instead ("hold:N"), it waits for a line on its input once that many
+// bytes are in the file, as a save over a slow share takes long, then goes on, and at the end
+// says "saved", or "not saved" and the reason. Given ids, it saves as that user.
 // Usage: ks_save_in_place program-folder file new-bytes-file stop-at [uid gid group]
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
@@ -11,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
@@ -23,10 +26,18 @@ namespace {
 ino_t fileInode = 0;
 size_t stopAfter = 0, written = 0;
 enum class TStop { InTheFile, InTheCopy, Flushed } stop = TStop::InTheFile;
+bool held = false; // stopped until a line comes, rather than for good
 
-[[noreturn]] void Stop() {
+void Stop() {
     std::puts("stopped");
     std::fflush(stdout);
+    if (held) {
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin)) std::exit(5);
+        held = false;
+        stopAfter = SIZE_MAX;
+        return;
+    }
     for (;;)
         ::pause();
 }
@@ -45,8 +56,8 @@ bool IsTheCopy(int fd) {
 ssize_t StopOnTheWay(int fd, const void* data, size_t size) {
     if (stop == TStop::Flushed || !(stop == TStop::InTheFile ? IsTheFile(fd) : IsTheCopy(fd)))
         return ::write(fd, data, size);
+    if (stopAfter == written) Stop(); // held, it goes on with no more stops
     const size_t room = stopAfter - written;
-    if (room == 0) Stop();
     const ssize_t done = ::write(fd, data, size < room ? size : room);
     if (done > 0) written += size_t(done);
     return done;
@@ -84,11 +95,20 @@ int main(int argc, char** argv) {
         stop = TStop::Flushed;
     else if (stopAt.starts_with("copy:"))
         stop = TStop::InTheCopy, stopAfter = size_t(std::atol(argv[4] + 5));
+    else if (stopAt.starts_with("hold:"))
+        held = true, stopAfter = size_t(std::atol(argv[4] + 5));
     else
         stopAfter = size_t(std::atol(argv[4]));
     SetReplaceFileCalls({.Write = StopOnTheWay, .Fsync = StopOnceFlushed});
     std::string error;
-    SaveFileBytes(PathFromSystemBytes(argv[2]), bytes, error);
+    const bool saved = SaveFileBytes(PathFromSystemBytes(argv[2]), bytes, error);
+    if (stopAfter == SIZE_MAX) { // held, and let go
+        if (saved)
+            std::puts("saved");
+        else
+            std::printf("not saved: %s\n", error.c_str());
+        return saved ? 0 : 1;
+    }
     std::fprintf(stderr, "not stopped: %s\n", error.c_str());
     return 1;
 }
