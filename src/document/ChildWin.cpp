@@ -1051,7 +1051,7 @@ void TMDIChild::ShowPictureNews() {
     }
     if (const std::string converter = SC.TakeMissingConverter(); !converter.empty())
         UserQuestions().ShowMessage(
-            QString(),
+            QStringLiteral("図の表示"),
             QString::fromUtf8("図を描くためのプログラム「%1」が見つからないか実行できないため、"
                               "メタファイルの図を表示できません。図の枠だけを表示します。")
                 .arg(PathToQString(PathFromSystemBytes(converter))),

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -67,28 +68,37 @@ class TWriter {
   public:
     explicit TWriter(std::string& out) : out_(out) {}
 
+    // The numbers are made with to_chars in the forms printf gives them ("%3d", "%f", "%6lld",
+    // "%X"): an array of references writes hundreds of thousands of entities, and printf's
+    // reading of its format each time cost several times the file's other work.
     void Group(int code, std::string_view value) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%3d", code);
-        out_ += buffer;
+        AppendPadded(code, 3);
         out_ += "\r\n";
         out_ += value;
         out_ += "\r\n";
     }
     void Real(int code, double value) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%f", std::isfinite(value) ? value : 0.0);
-        Group(code, buffer);
+        // Room for the largest double in full; printf's buffer of 64 kept its first 63
+        // characters.
+        char buffer[400];
+        const char* end =
+            std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(value) ? value : 0.0,
+                          std::chars_format::fixed, 6)
+                .ptr;
+        Group(code, std::string_view(buffer, std::min<size_t>(size_t(end - buffer), 63)));
     }
     void Integer(int code, long long value) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%6lld", value);
-        Group(code, buffer);
+        AppendPadded(code, 3);
+        out_ += "\r\n";
+        AppendPadded(value, 6);
+        out_ += "\r\n";
     }
     void Handle(int code, unsigned handle) {
         char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%X", handle);
-        Group(code, buffer);
+        char* end = std::to_chars(buffer, buffer + sizeof buffer, handle, 16).ptr;
+        std::transform(buffer, end, buffer,
+                       [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+        Group(code, std::string_view(buffer, size_t(end - buffer)));
     }
     // An entity's head: its kind, handle, owner, layer, line type and colour.
     void Entity(std::string_view kind, std::string_view layer, int lineType, int color) {
@@ -103,6 +113,15 @@ class TWriter {
     unsigned NextHandle() const { return next_; }
 
   private:
+    // The number right-aligned in `width` characters at the least.
+    void AppendPadded(long long value, size_t width) {
+        char buffer[24];
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        const size_t length = size_t(end - buffer);
+        if (length < width) out_.append(width - length, ' ');
+        out_.append(buffer, length);
+    }
+
     std::string& out_;
     unsigned next_ = kFirstEntityHandle;
 };

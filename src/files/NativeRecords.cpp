@@ -443,18 +443,15 @@ bool TextBasePoint(const TScaleCanvas& c, const TAText& r, float angle, float& x
     return true;
 }
 
-// True unless the text is of one of the kinds 1..10, whose sizes the file gives, and measures
-// nothing with those sizes, which the canvas keeps for it. The add measures it with the sizes
-// read; one that measures nothing with the sizes kept (a kind of no width or a negative one)
-// would be refused when the drawing is read again after a save, so it is passed over now, as a
-// text the canvas refuses is.
-bool KeepsAWidth(const TScaleCanvas& c, const TAText& r, float angle) {
-    if (r.NO < 1 || r.NO > 10) return true;
+// The sizes the canvas keeps for a text: a kind's text (0..10) takes its kind's, whatever its
+// record says, and another its record's. The add measures the box with the sizes it is given,
+// so it is given the kept ones: a box measured with sizes the text no longer has is not its box,
+// and the next save and read would measure it again and move it. A text that measures nothing
+// with them (a kind of no width or a negative one) is then refused by the add, as it would be
+// when the drawing is read again after a save. The base point was placed with the record's.
+void TakeKeptSizes(const TScaleCanvas& c, TAText& r) {
     int color = r.COLOR;
-    float width = r.WIDTH, height = r.HEIGHT, spacing = r.DISTANCE;
-    c.GetTextKind(r.NO, color, width, height, spacing);
-    if (width == r.WIDTH && spacing == r.DISTANCE) return true; // as the add measures it
-    return c.MeasureTextWidth(r.TEXT, width, height, spacing, angle) != 0;
+    c.GetTextKind(r.NO, color, r.WIDTH, r.HEIGHT, r.DISTANCE);
 }
 
 void WidenOverText(TFloatRect* box, const TAText& t) {
@@ -509,7 +506,8 @@ void AddTexts(TScaleCanvas& c, TParsedShapes& shapes, TShapeTarget t, TFloatRect
         TAText& r = *shapes.Texts[i];
         const float angle = shapes.TextAngles[i];
         float x = 0, y = 0;
-        if (!TextBasePoint(c, r, angle, x, y) || !KeepsAWidth(c, r, angle)) continue;
+        if (!TextBasePoint(c, r, angle, x, y)) continue;
+        TakeKeptSizes(c, r);
         const int vertical = (r.Flags & kVerticalFlag) != 0 ? 1 : 0;
         const int rc =
             t == TShapeTarget::Drawing
@@ -601,10 +599,11 @@ void MakeTexts(const TScaleCanvas& c, TParsedShapes& shapes) {
         TAText& r = *record;
         const float angle = shapes.TextAngles[i];
         float x = 0, y = 0;
-        if (!TextBasePoint(c, r, angle, x, y) || !KeepsAWidth(c, r, angle)) {
+        if (!TextBasePoint(c, r, angle, x, y)) {
             record.reset();
             continue;
         }
+        TakeKeptSizes(c, r);
         r.X1 = x, r.Y1 = y;
         if (!c.MakeNewText(r, angle)) {
             record.reset();

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
-#include <ranges>
 
 namespace {
 
@@ -70,11 +69,11 @@ void TKsMainForm::BuildToolControls() {
 
     // The tool buttons that carry an action go by the button's name too.
     for (const TToolToggleControl& toggle : ToolToggleControls())
-        for (QToolBar* bar : toolBars_ | std::views::values)
+        for (const auto& [barName, bar] : toolBars_)
             if (QToolButton* button = ButtonOf(bar, ActionNamed(toggle.Action)))
                 add(button, toggle.Button);
     for (const TNamedButton& named : kNamedButtons)
-        for (QToolBar* bar : toolBars_ | std::views::values)
+        for (const auto& [barName, bar] : toolBars_)
             if (QToolButton* button = ButtonOf(bar, ActionNamed(named.Action)))
                 add(button, named.Button);
 
@@ -181,7 +180,7 @@ bool TKsMainForm::EscClosesPopup(QEvent* event) {
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
     // A bar's overflow (») opens inside the frame, not as a window of its own: without this the
     // key would reach the back-step.
-    for (QToolBar* bar : toolBars_ | std::views::values)
+    for (const auto& [barName, bar] : toolBars_)
         for (auto* overflow : bar->findChildren<QToolButton*>(
                  QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
             if (overflow->isVisible() && overflow->isChecked()) {

@@ -158,6 +158,29 @@ TEST(NativeFile, RoundTripIsByteIdentical) {
     EXPECT_NE(first.find(",36,-23.45,0,"), std::string::npos) << "HEAD4 field 19 in two decimals";
 }
 
+// A damaged drawing the reader accepts: a garbled start tag leaves the text-kind widths as they
+// were, and a control byte before a number leaves the number after it, so a text's record gives
+// sizes other than its kind's. The text keeps its kind's, and its box is theirs from the first
+// read on: what one save writes, the next save of its reading writes again.
+TEST(NativeFile, ASecondSaveOfADamagedDrawingWritesTheFirst) {
+    QFile damaged(
+        QStringLiteral(KS_TEST_SOURCE_DIR "/fuzz/seeds/native/text-sizes-unlike-its-kind.KST"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray bytes = damaged.readAll();
+    TScaleCanvas first;
+    first.NewDocument();
+    ASSERT_EQ(ReadInto(first, bytes.toStdString()), 0);
+    ASSERT_EQ(first.Texts.Count(), 2);
+    const std::string written = WriteBytes(first);
+
+    TScaleCanvas second;
+    second.NewDocument();
+    ASSERT_EQ(ReadInto(second, written), 0);
+    EXPECT_EQ(WriteBytes(second), written);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(second.GetText(i)->X4, first.GetText(i)->X4) << "text " << i << "'s end";
+}
+
 TEST(NativeFile, EmptyDrawingHasTheHeaderOnly) {
     TScaleCanvas sc;
     sc.NewDocument();

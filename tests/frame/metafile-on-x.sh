@@ -2,9 +2,10 @@
 # Runs under on-x.sh: the program opens a drawing that holds a sound metafile (its left half red).
 #   sigchld-ignored: started by a parent that ignores SIGCHLD, which the program inherits; the
 #       picture must show, and no message.
-#   copied-away: the program copied into a folder of its own without the converter beside it; a
-#       message must say the converter is missing, and the picture must not show (the build's
-#       converter, beside the program's first place, draws nothing).
+#   copied-away: the program copied into a folder of its own without the converter beside it; the
+#       message that the converter is missing must show (its box, captioned "図の表示", is the only
+#       one of that name), and the picture must not (the build's converter, beside the program's
+#       first place, draws nothing).
 # Usage: metafile-on-x.sh sigchld-ignored|copied-away program grab-screen write-drawing
 #        watch-screen artifacts-folder
 set -euo pipefail
@@ -30,8 +31,8 @@ picture_shown() {
     "$watch" square ff0000 40 "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
 
-# True while a message box shows: a window of the program's besides the frame (nothing else opens
-# here; a box without a caption has no name to search by).
+# True while a window of the program's besides the frame shows (a box without a caption has no
+# name to search by).
 message_shown() {
     local id
     for id in $(xdotool search --onlyvisible --class . 2>/dev/null); do
@@ -76,7 +77,18 @@ sigchld-ignored)
     ;;
 copied-away)
     picture_shown && fail "the picture showed: a converter of the build drew it"
-    message_shown || fail "no message"
+    # Another window would have ended the wait above, the message of refused pictures among
+    # them: this message is known by its caption.
+    until visible '^図の表示$'; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        in_time || {
+            list_windows
+            fail "no message of the missing converter"
+        }
+        sleep 0.2
+    done
+    picture_shown && fail "the picture showed: a converter of the build drew it"
+    "$grab" "$artifacts/metafile-$start-message.png"
     echo "the missing converter is told, the picture not drawn"
     ;;
 esac

@@ -12,6 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static std::string written;
     sc.NewDocument();
     TDXFin reader(sc);
+    // References expand within a budget a fortieth of the program's. A few hundred bytes of an
+    // array of references fill the program's (4 000 000 points: 138 000 arcs of a bulged
+    // polyline), and the round trip writes and reads what they make twice, 27 MB each time:
+    // half a minute an input under the fuzzer's instrumentation. The smaller budget reaches the
+    // same code, its stop included.
+    reader.MaxExpandedPoints = 100'000;
     if (reader.ReadDxfBytes(std::string_view(reinterpret_cast<const char*>(data), size),
                             "fuzz.dxf") != 0)
         return 0;

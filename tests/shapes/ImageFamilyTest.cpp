@@ -306,48 +306,61 @@ TEST(ImagePictures, AnUnreadablePictureDoesNotStopTheRedraw) {
 
 // Two placements of a metafile beyond its budget and one of a file that is no metafile: the
 // redraw goes on without them, each shows its empty frame, before and after its refusal, and
-// each refused file is noted for the user once, however many placements and redraws.
+// each refused file is noted for the user once, however many placements and redraws. The frame
+// stands out from the background whatever it is: white on a dark one, black on a light one, never
+// in the colour that frames a shown picture, which is the background's.
 TEST(ImagePicturesAside, RefusedPicturesShowTheirFramesAndAreNotedOncePerFile) {
-    ImageCanvas c;
-    c.sc.DecodePicturesAside = true;
-    int news = 0;
-    c.sc.PicturesArrived = [&] { ++news; };
-    c.folder.Bytes("costly.emf", LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
-                                                    {0, 0, 1000, 1000}, 2000));
-    c.folder.Bytes("damaged.emf", "no metafile at all, only text");
-    c.Add("./costly.emf", 10, 10, 60, 60);
-    c.Add("./costly.emf", 70, 10, 120, 60);
-    c.Add("./damaged.emf", 130, 10, 180, 60);
-    const auto framesDrawn = [&](const char* when) {
-        const TBitmap& b = c.sc.BackBuffer;
-        for (const int left : {10, 70, 130}) {
-            EXPECT_EQ(b.Pixel(left, 35), TColor(0xFFFFFF)) << when << ": left side at " << left;
-            EXPECT_EQ(b.Pixel(left + 25, 10), TColor(0xFFFFFF)) << when << ": top at " << left;
-            EXPECT_EQ(b.Pixel(left + 25, 35), kBack) << when << ": inside at " << left;
-        }
+    struct TCase {
+        TColor Background, Frame;
     };
-    ASSERT_EQ(c.sc.Redraw(true, false), 0);
-    framesDrawn("while decoding");
-    EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "one decode per file";
-    // Both decodes have ended (asked again, a decode joins the one under way): the damaged
-    // file's quick refusal alone can bring two pieces of news.
-    for (const char* name : {"costly.emf", "damaged.emf"}) {
-        const std::string path = c.folder.Path() + name;
-        DecodePictureAside(path, FileStampOf(path)).get();
-    }
-    ASSERT_TRUE(PumpUntil([&] { return news >= 2; })) << "both decodes arrive";
-    ASSERT_EQ(c.sc.Redraw(true, false), 0);
-    framesDrawn("refused");
-    std::vector<std::string> refused = c.sc.TakePictureRefusals();
-    std::sort(refused.begin(), refused.end());
-    ASSERT_EQ(refused.size(), 2u);
-    EXPECT_NE(refused[0].find("costly.emf"), std::string::npos);
-    EXPECT_NE(refused[1].find("damaged.emf"), std::string::npos);
-    for (int i = 0; i < 2; ++i)
+    for (const TCase& backdrop : {TCase{kBack, 0xFFFFFF}, TCase{0xE8E8E8, 0x000000}}) {
+        SCOPED_TRACE(testing::Message() << "background " << std::hex << backdrop.Background);
+        ImageCanvas c;
+        FillSurfaces(c.sc, backdrop.Background);
+        c.sc.Palette[0] = backdrop.Background;
+        c.sc.Color = backdrop.Background;
+        c.sc.DecodePicturesAside = true;
+        int news = 0;
+        c.sc.PicturesArrived = [&] { ++news; };
+        c.folder.Bytes("costly.emf",
+                       LineAndBoxMetafile(10000, 10000, 1000, 1000, {0, 0, 1000, 1000},
+                                          {0, 0, 1000, 1000}, 2000));
+        c.folder.Bytes("damaged.emf", "no metafile at all, only text");
+        c.Add("./costly.emf", 10, 10, 60, 60);
+        c.Add("./costly.emf", 70, 10, 120, 60);
+        c.Add("./damaged.emf", 130, 10, 180, 60);
+        const auto framesDrawn = [&](const char* when) {
+            const TBitmap& b = c.sc.BackBuffer;
+            for (const int left : {10, 70, 130}) {
+                EXPECT_EQ(b.Pixel(left, 35), backdrop.Frame) << when << ": left side at " << left;
+                EXPECT_EQ(b.Pixel(left + 25, 10), backdrop.Frame) << when << ": top at " << left;
+                EXPECT_EQ(b.Pixel(left + 25, 35), backdrop.Background)
+                    << when << ": inside at " << left;
+            }
+        };
         ASSERT_EQ(c.sc.Redraw(true, false), 0);
-    framesDrawn("redrawn");
-    EXPECT_TRUE(c.sc.TakePictureRefusals().empty()) << "each file is told of once";
-    EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "a refused file is not decoded again";
+        framesDrawn("while decoding");
+        EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "one decode per file";
+        // Both decodes have ended (asked again, a decode joins the one under way): the damaged
+        // file's quick refusal alone can bring two pieces of news.
+        for (const char* name : {"costly.emf", "damaged.emf"}) {
+            const std::string path = c.folder.Path() + name;
+            DecodePictureAside(path, FileStampOf(path)).get();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return news >= 2; })) << "both decodes arrive";
+        ASSERT_EQ(c.sc.Redraw(true, false), 0);
+        framesDrawn("refused");
+        std::vector<std::string> refused = c.sc.TakePictureRefusals();
+        std::sort(refused.begin(), refused.end());
+        ASSERT_EQ(refused.size(), 2u);
+        EXPECT_NE(refused[0].find("costly.emf"), std::string::npos);
+        EXPECT_NE(refused[1].find("damaged.emf"), std::string::npos);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(c.sc.Redraw(true, false), 0);
+        framesDrawn("redrawn");
+        EXPECT_TRUE(c.sc.TakePictureRefusals().empty()) << "each file is told of once";
+        EXPECT_EQ(c.sc.PictureDecodeCount(), 2) << "a refused file is not decoded again";
+    }
 }
 
 // A decode that takes long does not hold the interface thread: the redraw returns with the
