@@ -1037,6 +1037,7 @@ void TMDIChild::ShowPictureNews() {
     RedrawAll();
     // The files of one open are told in one message: it waits for the decodes still under way,
     // whose arrivals bring the news back.
+    SC.SettleEndedPictureDecodes();
     if (SC.PictureDecodesUnderWay()) return;
     if (const std::vector<std::string> refused = SC.TakePictureRefusals(); !refused.empty()) {
         QStringList names;

@@ -1215,6 +1215,10 @@ class TScaleCanvas {
     std::string TakeMissingConverter();
     // Whether a decode this canvas started aside has not ended yet (its arrival is to come).
     bool PictureDecodesUnderWay() const;
+    // Takes the outcome of every decode that has ended but that no redraw has taken yet, so
+    // that its refusal is among TakePictureRefusals' files: the owner's news of one open must
+    // not leave out a file whose decode ended before its redraw came.
+    void SettleEndedPictureDecodes();
 
   private:
     struct TDecodedPicture {

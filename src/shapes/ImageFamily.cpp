@@ -218,6 +218,16 @@ bool TScaleCanvas::PictureDecodesUnderWay() const {
     });
 }
 
+void TScaleCanvas::SettleEndedPictureDecodes() {
+    // Settling trims the cache, which drops only settled entries: the unsettled ones listed
+    // first are all still there when their turn comes.
+    std::vector<TDecodedPicture*> unsettled;
+    for (const auto& e : decodedPictures_)
+        if (!e->Settled && e->Decode.valid()) unsettled.push_back(e.get());
+    for (TDecodedPicture* entry : unsettled)
+        SettlePicture(*entry, false);
+}
+
 const TBitmap* TScaleCanvas::PlacedPicture(std::string_view fileName, bool* refused) {
     if (refused) *refused = false;
     if (!IsPlacedPictureKind(std::string(fileName))) return nullptr;
