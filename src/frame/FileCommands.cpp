@@ -229,8 +229,10 @@ class TFrameBusy {
         QGuiApplication::restoreOverrideCursor();
         for (QWidget* widget : disabled_)
             widget->setEnabled(true);
+        --frame_.BusyDepth;
+        // Around it only a read or write is work a later start waits for (a macro's run is not).
         frame_.WorkDoing = outerDoing_;
-        if (frame_.OnAtWork) frame_.OnAtWork(--frame_.BusyDepth > 0, outerDoing_);
+        if (frame_.OnAtWork) frame_.OnAtWork(!outerDoing_.isEmpty(), outerDoing_);
     }
     TFrameBusy(const TFrameBusy&) = delete;
     TFrameBusy& operator=(const TFrameBusy&) = delete;

@@ -75,13 +75,14 @@ class TWorkWaitWindow {
             std::fprintf(stderr,
                          "korvelshaper: the running program is reading or writing a drawing; "
                          "waiting for it to take %s: %s\n",
-                         qPrintable(QString(drawings_).replace('\n', ", ")),
-                         qPrintable(QString(doing).replace('\n', ' ')));
+                         QString(drawings_).replace('\n', ", ").toUtf8().constData(),
+                         QString(doing).replace('\n', ' ').toUtf8().constData());
             told_ = doing;
+            text_->setText(
+                QStringLiteral("起動中の KorvelShaper の作業が終わるのを待っています。\n%1\n\n"
+                               "作業が終わると、次の図面を開きます。\n%2")
+                    .arg(doing, drawings_));
         }
-        text_->setText(QStringLiteral("起動中の KorvelShaper の作業が終わるのを待っています。\n%1\n\n"
-                                      "作業が終わると、次の図面を開きます。\n%2")
-                           .arg(doing, drawings_));
         cancel_->setEnabled(mayGiveUp);
         if (!window_.isVisible()) window_.show();
         QApplication::processEvents();

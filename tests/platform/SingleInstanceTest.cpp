@@ -365,10 +365,11 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForWorkThatMovesAndNotForWorkThatStan
         while (!waiting && !done)
             QThread::msleep(1);
         EXPECT_TRUE(waiting);
-        // The work goes on for three stalled waits, stepping (or not) every tenth of one.
+        // Work that steps every tenth of the stalled wait goes on for three of them; work that
+        // stands still until the later start has given up on it.
         QElapsedTimer working;
         working.start();
-        while (working.elapsed() < 3 * stalledMs && !done) {
+        while (working.elapsed() < (c.Steps ? 3 * stalledMs : 60000) && !done) {
             QThread::msleep(stalledMs / 10);
             if (c.Steps) primary.StepWork();
         }
