@@ -250,7 +250,8 @@ TSingleInstance::THandOver TSingleInstance::HandOver(const std::vector<std::stri
 // The answer to one message: Unreachable when the connection ends without an answer (the receiver
 // crashed, or took a damaged message), Silent when it stays connected and says nothing in time.
 // Half way through the wait the running program is asked whether it is at work, and answers within
-// the rest; while it is, and its progress has moved within the stalled wait, the wait starts anew.
+// the rest; while it is, and its progress has moved within the stalled wait, the wait starts anew,
+// and once more when the work has ended.
 TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const QByteArray& message,
                                                    const TWaits& waits, bool last) {
     QDeadlineTimer deadline(waits.AnswerMs);
@@ -281,6 +282,8 @@ TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const Q
         }
         std::optional<TRunningWork> now = RunningWork(deadline);
         if (!now) {
+            // Work that has just ended leaves the program the whole wait to come to the message.
+            if (work) deadline.setRemainingTime(waits.AnswerMs);
             workEnded();
             if (WaitForAnswer(socket, deadline)) break;
             return ended();
