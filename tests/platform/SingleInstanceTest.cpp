@@ -376,8 +376,11 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForWorkThatMovesAndNotForWorkThatStan
         EXPECT_EQ(done.load(), !c.Steps) << "waited " << working.elapsed() << " ms";
         if (!done && c.GiveUp) {
             giveUp = true;
-            while (!done)
+            QElapsedTimer givingUp;
+            givingUp.start();
+            while (!done && givingUp.elapsed() < 60000)
                 QThread::msleep(1);
+            EXPECT_TRUE(done) << "the later start did not give up";
         }
         primary.SetAtWork(false);
         // The program, its work done, reads what the later start had sent, if it still waits.
