@@ -402,8 +402,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
 // The program (frame/Program.cpp), which main runs: a later start hands its drawing paths to the
 // running program, the first start runs the frame until it closes. The exit status.
 int RunProgram(int argc, char** argv);
-// For the tests' program only (tests/frame/SeamedProgram.cpp), before RunProgram: the waits of a
-// later start, shortened to show a start that waits past them. The program keeps its own.
+// For the tests' program only (tests/frame/seamed/SeamedProgram.cpp), before RunProgram: the
+// waits of a later start, shortened to show a start that waits past them. The program keeps its
+// own.
 struct THandOverWaits;
 void SetHandOverWaits(const THandOverWaits& waits);
 
