@@ -194,7 +194,8 @@ int TKsMainForm::ShowBrushDialog(int page, int width, bool patterns, bool parts,
     const TIniFile ini(SettingsFilePath());
     const std::string patternFolder = ini.ReadString("File", "Bmp1DataIn", ProgramFolder());
     const std::string partFolder = ini.ReadString("File", "Bmp2DataIn", ProgramFolder());
-    RunBusy([&] { BmpBrushDlg->LoadFolders(patternFolder, partFolder); });
+    RunBusy(QStringLiteral("ブラシの画像を読み込んでいます"),
+            [&] { BmpBrushDlg->LoadFolders(patternFolder, partFolder); });
     PlaceBrushDialog(width);
     BmpBrushDlg->SelectPage(page);
     BmpBrushDlg->SetPagesVisible(patterns, parts, colours);
@@ -284,7 +285,7 @@ void TKsMainForm::UndoActionExecute() {
     TMDIChild* document = ActiveDocument();
     TCommandEngine* engine = CommandEngineOf(document);
     if (!engine) return;
-    RunBusy([&] {
+    RunBusy(QStringLiteral("文字置換を元に戻しています"), [&] {
         if (engine->Snapshots.RestoreTexts(TSnapshotSlot::Undo)) document->RedrawAll();
     });
     engine->Snapshots.DropUndo();
@@ -325,7 +326,7 @@ void TKsMainForm::BMP1Click() {
     int drawn = 0;
     std::string reason;
     if (width > 0 && height > 0)
-        RunBusy([&] {
+        RunBusy(SavingWorkText(path), [&] {
             drawn = SaveRegionAsImage(sc, path, paper.X1, paper.Y1, paper.X2, paper.Y2, width,
                                       height, &reason);
         });

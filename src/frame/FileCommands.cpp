@@ -35,17 +35,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QThread>
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -181,7 +180,7 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
     bool written = false;
-    frame.RunBusy([&] {
+    frame.RunBusy(SavingWorkText(path), [&] {
         // The window goes with the write, before any message shows.
         const std::unique_ptr<TFileProgress> progress = frame.SaveProgress();
         writer.Progress = progress.get();
@@ -202,42 +201,38 @@ constexpr TDocumentFormat kFormats[] = {
     {".dxf", "DXF", ReadDxf, WriteDxf, false},
 };
 
-// Only for the tests of input typed during a read or write, which must be typed while the program
-// is busy however fast the machine reads: when KS_TEST_WAIT_GATE names a file that exists as a read
-// or write begins, a line written into the file tells the test so, and the read or write waits
-// until the test has removed the file. The variable is never set in normal use.
-void WaitAtTheTestsGate() {
-    static const QString gate = qEnvironmentVariable("KS_TEST_WAIT_GATE");
-    if (gate.isEmpty()) return;
-    QFile file(gate);
-    if (!file.open(QIODevice::Append | QIODevice::ExistingOnly)) return;
-    file.write("busy\n");
-    file.close();
-    while (QFile::exists(gate))
-        QThread::msleep(10);
+std::function<void()>& FrameWorkGate() {
+    static std::function<void()> gate;
+    return gate;
 }
 
 // Disables the frame's menus and bars and shows the hourglass for the life of the object, so that
 // whatever way a read or write ends the frame is usable again. Messages wait until it is gone:
 // a box over a disabled frame could not be answered. What the user types meanwhile is held and
-// acts after it (TInputWait), as after a redraw.
+// acts after it (TInputWait), as after a redraw. Later starts are told what it does meanwhile,
+// and once it has ended what the work around it does, if any.
 class TFrameBusy {
   public:
-    explicit TFrameBusy(TKsMainForm& frame) : frame_(frame) {
-        if (frame_.BusyDepth++ == 0 && frame_.OnAtWork) frame_.OnAtWork(true);
+    TFrameBusy(TKsMainForm& frame, const QString& doing)
+        : frame_(frame), outerDoing_(std::exchange(frame.WorkDoing, doing)) {
+        ++frame_.BusyDepth;
+        if (frame_.OnAtWork) frame_.OnAtWork(true, doing);
         // The drawing area stays enabled: disabling it would take the focus from the active
         // drawing, and the area would make another one active when it comes back.
         Disable(frame.menuBar());
         for (QToolBar* bar : frame.findChildren<QToolBar*>())
             Disable(bar);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        WaitAtTheTestsGate();
+        if (FrameWorkGate()) FrameWorkGate()();
     }
     ~TFrameBusy() {
         QGuiApplication::restoreOverrideCursor();
         for (QWidget* widget : disabled_)
             widget->setEnabled(true);
-        if (--frame_.BusyDepth == 0 && frame_.OnAtWork) frame_.OnAtWork(false);
+        --frame_.BusyDepth;
+        // Around it only a read or write is work a later start waits for (a macro's run is not).
+        frame_.WorkDoing = outerDoing_;
+        if (frame_.OnAtWork) frame_.OnAtWork(!outerDoing_.isEmpty(), outerDoing_);
     }
     TFrameBusy(const TFrameBusy&) = delete;
     TFrameBusy& operator=(const TFrameBusy&) = delete;
@@ -250,7 +245,22 @@ class TFrameBusy {
     }
     TInputWait typedMeanwhile_;
     TKsMainForm& frame_;
+    QString outerDoing_;
     std::vector<QWidget*> disabled_;
+};
+
+// The progress window of the frame's reads and writes: each step is one of the work's, which
+// later starts see move.
+class TWorkProgress final : public TProgBarDlg {
+  public:
+    explicit TWorkProgress(TKsMainForm& frame) : TProgBarDlg(&frame), frame_(frame) {}
+    void Step() override {
+        TProgBarDlg::Step();
+        if (frame_.OnWorkStep) frame_.OnWorkStep();
+    }
+
+  private:
+    TKsMainForm& frame_;
 };
 
 void ShowError(const QString& text) {
@@ -315,7 +325,8 @@ bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::strin
             frame.SetStatusText(0, "ファイルを保存中ですしばらくお待ちください");
             int copied = 0;
             references = canvas.PictureReferences();
-            frame.RunBusy([&] { copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path); });
+            frame.RunBusy(QStringLiteral("画像ファイルをコピーしています\n[ %1 ]").arg(PathText(folder)),
+                          [&] { copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path); });
             frame.SetStatusText(0, {});
             if (!copied)
                 UserQuestions().ShowMessage(
@@ -353,7 +364,8 @@ bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
                                  TMessageKind::Confirmation) == mrYes;
     frame.SetStatusText(0, "【ファイルを保存しています】しばらくお待ちください...");
     bool written = false;
-    frame.RunBusy([&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
+    frame.RunBusy(SavingWorkText(path),
+                  [&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
     if (!written) {
         TellSaveFailed(frame, {}); // the writer has shown its message
         return false;
@@ -579,7 +591,7 @@ constexpr char kComparingProgress[] = "の照合中";
 std::vector<TInPlaceCopies> WeighLeftCopies(TFileCommandsHost& frame, const std::string& path,
                                             std::vector<TUnreadCopiesFolder>& unread) {
     std::vector<TInPlaceCopies> left;
-    frame.RunBusy([&] {
+    frame.RunBusy(ReadingWorkText(path), [&] {
         std::unique_ptr<TFileProgress> progress;
         left = LeftInPlaceCopies(
             path,
@@ -681,7 +693,9 @@ TMDIChild* TFileCommands::OpenWindow(const std::string& path) {
         frame_.SetStatusText(0, "【ファイルを開いています】しばらくお待ちください...");
         QString message;
         TReadResult result = TReadResult::Failed;
-        frame_.RunBusy([&] { result = ReadByFormat(frame_, *format, *document, path, message); });
+        frame_.RunBusy(ReadingWorkText(path), [&] {
+            result = ReadByFormat(frame_, *format, *document, path, message);
+        });
         frame_.SetStatusText(0, {});
         if (result != TReadResult::Read) {
             // No window of a file that could not be read: nothing half-read to save over it.
@@ -913,7 +927,9 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
     int result = 0;
     QString message;
     {
-        TFrameBusy busy(*this);
+        TFrameBusy busy(*this, userSave ? SavingWorkText(path)
+                                        : QStringLiteral("自動保存しています\n[ %1 ]")
+                                              .arg(PathText(path)));
         TScaleCanvasIO writer(document.SC);
         const std::unique_ptr<TFileProgress> progress = SaveProgress();
         writer.Progress = progress.get();
@@ -943,16 +959,28 @@ bool TKsMainForm::SaveActiveDrawing(const std::string& path, bool userSave) {
 
 std::unique_ptr<TFileProgress> TKsMainForm::ReadProgress(const std::string& path) {
     if (FileStampOf(path).Size < ReadProgressBytes) return {};
-    return std::make_unique<TProgBarDlg>(this);
+    return std::make_unique<TWorkProgress>(*this);
 }
 
 std::unique_ptr<TFileProgress> TKsMainForm::SaveProgress() {
-    return std::make_unique<TProgBarDlg>(this);
+    return std::make_unique<TWorkProgress>(*this);
 }
 
-void TKsMainForm::RunBusy(const std::function<void()>& work) {
-    TFrameBusy busy(*this);
+void TKsMainForm::RunBusy(const QString& doing, const std::function<void()>& work) {
+    TFrameBusy busy(*this, doing);
     work();
+}
+
+QString ReadingWorkText(std::string_view path) {
+    return QStringLiteral("ファイルを読み込んでいます\n[ %1 ]").arg(PathText(path));
+}
+
+QString SavingWorkText(std::string_view path) {
+    return QStringLiteral("ファイルを保存しています\n[ %1 ]").arg(PathText(path));
+}
+
+void SetFrameWorkGate(std::function<void()> gate) {
+    FrameWorkGate() = std::move(gate);
 }
 
 bool TFileCommands::SaveAs(TMDIChild& document, const std::string& name) {
@@ -1104,7 +1132,7 @@ void TKsMainForm::ReadActiveFigure(const std::string& path) {
     TMDIChild* document = ActiveDocument();
     if (!document) return;
     // Into the work buffer only: the figure command places it.
-    RunBusy([&] { ReadJwFigure(document->SC, path); });
+    RunBusy(ReadingWorkText(path), [&] { ReadJwFigure(document->SC, path); });
     document->RefreshToolState();
 }
 

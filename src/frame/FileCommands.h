@@ -30,8 +30,8 @@ class TFileCommandsHost {
     virtual void DocumentOpened(TMDIChild& document) = 0;
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // Runs work with the frame's menus and bars disabled and the hourglass shown; both come back
-    // however the work ends.
-    virtual void RunBusy(const std::function<void()>& work) = 0;
+    // however the work ends. `doing` says what the work does, to a later start that waits for it.
+    virtual void RunBusy(const QString& doing, const std::function<void()>& work) = 0;
     // The progress window of the read of an existing file that is large enough to want one,
     // else null. The readers of every format show it (Begin) and step it; it closes when the
     // object goes.
@@ -57,6 +57,14 @@ class TFileCommandsHost {
 // writer's SaveFailedText; empty when the writer has shown it itself) shows.
 void TellSaveFailed(TFileCommandsHost& frame, const QString& message,
                     const QString& caption = QStringLiteral("エラー"));
+
+// What the frame does while it reads or writes the file at path, as a later start's user is told.
+QString ReadingWorkText(std::string_view path);
+QString SavingWorkText(std::string_view path);
+
+// For the tests' program only: called as each read or write of the frame begins, its controls
+// disabled (a test holds it there to type meanwhile); none in the program.
+void SetFrameWorkGate(std::function<void()> gate);
 
 // What a reader made of an existing file.
 enum class TReadResult {

@@ -77,8 +77,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // window (smaller ones read faster than the window shows).
     long long ReadProgressBytes = 8 << 20;
     // Reads and writes under way (TFrameBusy): their progress window lets timers run, and a
-    // drawing handed over meanwhile waits until they end.
+    // drawing handed over meanwhile waits until they end. WorkDoing says what the innermost does.
     int BusyDepth = 0;
+    QString WorkDoing;
     bool StartupPending = true;
     int OpenBatchCount = 0;
     // The user is resizing the frame or a document window: paints only present the back buffer,
@@ -110,10 +111,12 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // closed, and with false when the quit is called off: a program on its way out takes no
     // drawings from later starts.
     std::function<void(bool quitting)> OnQuitting;
-    // Called with true when a read or write begins (the frame reads no message of a later start
-    // until it has ended) and with false when the last one has ended: a program at work is no
-    // stuck program.
-    std::function<void(bool atWork)> OnAtWork;
+    // Called with true and what it does when a read or write begins (the frame reads no message
+    // of a later start until it has ended) or an inner one has ended, and with false when the
+    // last one has ended: a program at work is no stuck program. OnWorkStep is called at each
+    // step of the work's progress window: work that moves on.
+    std::function<void(bool atWork, const QString& doing)> OnAtWork;
+    std::function<void()> OnWorkStep;
     // Dropped files: every drawing file among them opens.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 
@@ -307,7 +310,7 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     TMDIChild& ShowDocument(std::unique_ptr<TMDIChild> document) override;
     void CloseDocument(TMDIChild& document) override;
     void DocumentOpened(TMDIChild& document) override;
-    void RunBusy(const std::function<void()>& work) override;
+    void RunBusy(const QString& doing, const std::function<void()>& work) override;
     std::unique_ptr<TFileProgress> ReadProgress(const std::string& path) override;
     std::unique_ptr<TFileProgress> SaveProgress() override;
     bool WriteNativeDrawing(TMDIChild& document, const std::string& path, bool userSave) override {
@@ -395,6 +398,15 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     TColor sampleBack_ = 0xFFFFFF, sampleLine_ = 0;
     int sampleLineType_ = 1;
 };
+
+// The program (frame/Program.cpp), which main runs: a later start hands its drawing paths to the
+// running program, the first start runs the frame until it closes. The exit status.
+int RunProgram(int argc, char** argv);
+// For the tests' program only (tests/frame/seamed/SeamedProgram.cpp), before RunProgram: the
+// waits of a later start, shortened to show a start that waits past them. The program keeps its
+// own.
+struct THandOverWaits;
+void SetHandOverWaits(const THandOverWaits& waits);
 
 // The frame while it exists.
 extern TKsMainForm* KsMainForm;

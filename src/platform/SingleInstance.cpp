@@ -4,8 +4,9 @@
 // it holds the path or the raise, or, for 'T', once it has handed them on; or, while it quits, 'N'
 // with nothing handed on, and it ends the connection. What a connection held when it ends without
 // 'T' is dropped: its start gave up, or was turned away. A second socket beside it, served by a
-// thread of its own, answers each connection with one byte: 'W' while the program is at work,
-// 'I' otherwise.
+// thread of its own, answers each connection with 'I' while the program is not at work, and
+// while it is with 'W', the 4-byte big-endian mark of its progress, a 4-byte big-endian length
+// and that many bytes of UTF-8 saying what it does.
 #include "platform/SingleInstance.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -18,8 +19,10 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -33,7 +36,12 @@ constexpr char kAtWork = 'W';
 constexpr char kNotAtWork = 'I';
 // How often a start turned away tries again to reach the running program or take its lock.
 constexpr unsigned long kRetryMs = 50;
+// How often a start waiting for a program at work lets its user see the wait and give it up.
+constexpr qint64 kAtWorkSliceMs = 50;
 constexpr int kHeaderBytes = 5;
+// The work answer's 'W', progress mark and length; the text it says of the work stays short.
+constexpr int kWorkHeaderBytes = 9;
+constexpr quint32 kMaxWorkTextBytes = 4096;
 // A path longer than this is no path: a damaged or hostile message ends the connection.
 constexpr quint32 kMaxMessageBytes = quint32(kMaxHandOverBytes);
 
@@ -47,13 +55,23 @@ QString MakeServerName(const QString& name) {
     return QDir(folder).filePath(name + "-" + QString::fromLatin1(digest.left(12)));
 }
 
+void AppendNumber(QByteArray& message, quint32 number) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.append(char((number >> shift) & 0xFF));
+}
+
+quint32 NumberAt(const QByteArray& bytes, int at) {
+    quint32 number = 0;
+    for (int i = at; i < at + 4; ++i)
+        number = (number << 8) | quint8(bytes[i]);
+    return number;
+}
+
 QByteArray Frame(char kind, const std::string& bytes) {
     QByteArray message;
     message.reserve(kHeaderBytes + int(bytes.size()));
     message.append(kind);
-    const quint32 length = quint32(bytes.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        message.append(char((length >> shift) & 0xFF));
+    AppendNumber(message, quint32(bytes.size()));
     message.append(bytes.data(), qsizetype(bytes.size()));
     return message;
 }
@@ -66,9 +84,9 @@ int LockFailureReason(QLockFile::LockError error, int callError) {
     return error == QLockFile::PermissionError ? EACCES : EIO;
 }
 
-// Waits until the socket holds an answer (true), it ends or the deadline passes (false).
-bool WaitForAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline) {
-    while (socket.bytesAvailable() < 1)
+// Waits until the socket holds `bytes` (true), it ends or the deadline passes (false).
+bool WaitForAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline, qint64 bytes = 1) {
+    while (socket.bytesAvailable() < bytes)
         if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
     return true;
 }
@@ -88,7 +106,16 @@ class TSingleInstance::TWorkServer final : public QThread {
     TWorkServer(const TWorkServer&) = delete;
     TWorkServer& operator=(const TWorkServer&) = delete;
 
-    std::atomic<bool> AtWork = false;
+    void SetAtWork(bool atWork, const QString& doing) {
+        const std::lock_guard lock(lock_);
+        atWork_ = atWork;
+        doing_ = doing.toUtf8().left(kMaxWorkTextBytes);
+        ++mark_;
+    }
+    void Step() {
+        const std::lock_guard lock(lock_);
+        ++mark_;
+    }
 
   protected:
     void run() override {
@@ -100,7 +127,7 @@ class TSingleInstance::TWorkServer final : public QThread {
             while (QLocalSocket* socket = server.nextPendingConnection()) {
                 QObject::connect(socket, &QLocalSocket::disconnected, socket,
                                  &QObject::deleteLater);
-                socket->putChar(AtWork ? kAtWork : kNotAtWork);
+                socket->write(Answer());
                 socket->disconnectFromServer();
             }
         });
@@ -108,7 +135,20 @@ class TSingleInstance::TWorkServer final : public QThread {
     }
 
   private:
+    QByteArray Answer() const {
+        const std::lock_guard lock(lock_);
+        QByteArray answer(1, atWork_ ? kAtWork : kNotAtWork);
+        if (!atWork_) return answer;
+        AppendNumber(answer, mark_);
+        AppendNumber(answer, quint32(doing_.size()));
+        return answer + doing_;
+    }
+
     QString name_;
+    mutable std::mutex lock_;
+    bool atWork_ = false;
+    QByteArray doing_;
+    quint32 mark_ = 0;
 };
 
 TSingleInstance::TSingleInstance(const QString& name)
@@ -122,8 +162,12 @@ TSingleInstance::~TSingleInstance() {
     workServer_.reset();
 }
 
-void TSingleInstance::SetAtWork(bool atWork) {
-    if (workServer_) workServer_->AtWork = atWork;
+void TSingleInstance::SetAtWork(bool atWork, const QString& doing) {
+    if (workServer_) workServer_->SetAtWork(atWork, doing);
+}
+
+void TSingleInstance::StepWork() {
+    if (workServer_) workServer_->Step();
 }
 
 TSingleInstance::TRole TSingleInstance::Start() {
@@ -170,18 +214,21 @@ QString TSingleInstance::NoAnswerText() const {
 }
 
 TSingleInstance::THandOver TSingleInstance::HandOver(const std::vector<std::string>& paths,
-                                                     bool raise, int answerMs, int goneMs) {
+                                                     bool raise, int answerMs, int goneMs,
+                                                     int stalledMs) {
     // The receiver would end the connection at such a path, and the paths after it would be lost.
     for (const std::string& path : paths)
         if (path.size() > kMaxHandOverBytes) return THandOver::NoAnswer;
     QDeadlineTimer gone(goneMs);
     bool told = false;
     for (;;) {
-        switch (Deliver(paths, raise, answerMs)) {
+        switch (Deliver(paths, raise, {answerMs, stalledMs})) {
         case TAnswer::Taken:
             return THandOver::Delivered;
         case TAnswer::Silent:
             return THandOver::NoAnswer;
+        case TAnswer::GivenUp:
+            return THandOver::GivenUp;
         case TAnswer::Refused:
             // A program that quits answers: it runs, and may ask its user for as long as the user
             // takes. Only silence counts towards giving up.
@@ -203,10 +250,11 @@ TSingleInstance::THandOver TSingleInstance::HandOver(const std::vector<std::stri
 // The answer to one message: Unreachable when the connection ends without an answer (the receiver
 // crashed, or took a damaged message), Silent when it stays connected and says nothing in time.
 // Half way through the wait the running program is asked whether it is at work, and answers within
-// the rest; while it is, the wait starts anew.
+// the rest; while it is, and its progress has moved within the stalled wait, the wait starts anew,
+// and once more when the work has ended.
 TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const QByteArray& message,
-                                                   int answerMs) {
-    QDeadlineTimer deadline(answerMs);
+                                                   const TWaits& waits, bool last) {
+    QDeadlineTimer deadline(waits.AnswerMs);
     const auto ended = [&socket] {
         return socket.state() == QLocalSocket::ConnectedState ? TAnswer::Silent
                                                               : TAnswer::Unreachable;
@@ -214,17 +262,42 @@ TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const Q
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return ended();
+    // What the running program said last while at work, and the time its progress has left to
+    // move.
+    std::optional<TRunningWork> work;
+    QDeadlineTimer stalled;
+    // The user's window of the wait goes when the program answers or its work ends.
+    const auto workEnded = [this, &work] {
+        if (work && WhileAtWork) WhileAtWork({}, false);
+        work.reset();
+    };
     for (;;) {
-        if (WaitForAnswer(socket, QDeadlineTimer(answerMs / 2))) break;
-        if (socket.state() != QLocalSocket::ConnectedState) return TAnswer::Unreachable;
-        if (!RunningProgramAtWork(deadline)) {
+        const TWait wait =
+            AwaitAnswer(socket, QDeadlineTimer(waits.AnswerMs / 2), work, !last);
+        if (wait == TWait::GivenUp) return TAnswer::GivenUp;
+        if (wait == TWait::Answered) break;
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            workEnded();
+            return TAnswer::Unreachable;
+        }
+        std::optional<TRunningWork> now = RunningWork(deadline);
+        if (!now) {
+            // Work that has just ended leaves the program the whole wait to come to the message.
+            if (work) deadline.setRemainingTime(waits.AnswerMs);
+            workEnded();
             if (WaitForAnswer(socket, deadline)) break;
             return ended();
         }
-        if (!toldWaitingForWork_ && OnWaitingForWork) OnWaitingForWork();
-        toldWaitingForWork_ = true;
-        deadline.setRemainingTime(answerMs);
+        if (!work || now->Mark != work->Mark)
+            stalled.setRemainingTime(waits.StalledMs);
+        else if (stalled.hasExpired()) {
+            workEnded();
+            return TAnswer::Silent;
+        }
+        work = std::move(now);
+        deadline.setRemainingTime(waits.AnswerMs);
     }
+    workEnded();
     char answer = 0;
     if (!socket.getChar(&answer)) return TAnswer::Unreachable;
     return answer == kAcknowledge ? TAnswer::Taken
@@ -232,31 +305,55 @@ TSingleInstance::TAnswer TSingleInstance::Exchange(QLocalSocket& socket, const Q
                                   : TAnswer::Unreachable;
 }
 
-bool TSingleInstance::RunningProgramAtWork(const QDeadlineTimer& deadline) const {
+TSingleInstance::TWait TSingleInstance::AwaitAnswer(QLocalSocket& socket,
+                                                    const QDeadlineTimer& deadline,
+                                                    const std::optional<TRunningWork>& work,
+                                                    bool mayGiveUp) {
+    if (!work || !WhileAtWork)
+        return WaitForAnswer(socket, deadline) ? TWait::Answered : TWait::NotAnswered;
+    while (socket.bytesAvailable() < 1) {
+        if (!WhileAtWork(work->Doing, mayGiveUp) && mayGiveUp) return TWait::GivenUp;
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
+            return TWait::NotAnswered;
+        socket.waitForReadyRead(int(std::min(deadline.remainingTime(), kAtWorkSliceMs)));
+    }
+    return TWait::Answered;
+}
+
+std::optional<TSingleInstance::TRunningWork>
+TSingleInstance::RunningWork(const QDeadlineTimer& deadline) const {
     QLocalSocket socket;
     socket.connectToServer(workServerName_);
-    if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;
-    char answer = 0;
-    return WaitForAnswer(socket, deadline) && socket.getChar(&answer) && answer == kAtWork;
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return std::nullopt;
+    if (!WaitForAnswer(socket, deadline) || socket.peek(1) != QByteArray(1, kAtWork) ||
+        !WaitForAnswer(socket, deadline, kWorkHeaderBytes))
+        return std::nullopt;
+    const QByteArray header = socket.read(kWorkHeaderBytes);
+    const quint32 length = NumberAt(header, 5);
+    if (length > kMaxWorkTextBytes || !WaitForAnswer(socket, deadline, qint64(length)))
+        return std::nullopt;
+    return TRunningWork{QString::fromUtf8(socket.read(length)), NumberAt(header, 1)};
 }
 
 TSingleInstance::TAnswer TSingleInstance::Deliver(const std::vector<std::string>& paths, bool raise,
-                                                  int answerMs) {
+                                                  const TWaits& waits) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(answerMs)) return TAnswer::Unreachable;
+    if (!socket.waitForConnected(waits.AnswerMs)) return TAnswer::Unreachable;
+    // A start given up ends its connection before its last word: the running program drops what
+    // it held of it.
     for (const std::string& path : paths)
-        if (const TAnswer answer = Exchange(socket, Frame(kPathMessage, path), answerMs);
+        if (const TAnswer answer = Exchange(socket, Frame(kPathMessage, path), waits, false);
             answer != TAnswer::Taken)
             return answer;
     if (raise)
-        if (const TAnswer answer = Exchange(socket, Frame(kRaiseMessage, {}), answerMs);
+        if (const TAnswer answer = Exchange(socket, Frame(kRaiseMessage, {}), waits, false);
             answer != TAnswer::Taken)
             return answer;
     // The request to take them is this start's last word: sent, the paths are the running
     // program's, which takes them when it reads it (a program stopped meanwhile, once it runs
     // again). Its silence is no failure, and this start must not say it failed.
-    const TAnswer taken = Exchange(socket, Frame(kTakeMessage, {}), answerMs);
+    const TAnswer taken = Exchange(socket, Frame(kTakeMessage, {}), waits, true);
     if (taken == TAnswer::Silent) return TAnswer::Taken;
     if (taken == TAnswer::Taken) socket.disconnectFromServer();
     return taken;

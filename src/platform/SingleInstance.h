@@ -6,7 +6,9 @@
 // program that quits answers every start with a refusal and takes nothing: a later start then
 // waits for it, however long its questions stand, and runs in its place once it has ended. A
 // program at work (it reads or writes a drawing, and reads no message meanwhile) says so from a
-// thread of its own when a later start asks: that start waits for it as long as the work lasts.
+// thread of its own when a later start asks, with what it does and how far its work has come:
+// that start waits for it, telling its user, as long as the work moves on, and its user may give
+// the wait up.
 // A lock or socket left behind by a program that crashed is recognised and removed.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,15 @@ inline constexpr size_t kMaxHandOverBytes = 64 * 1024;
 // and for a running program it cannot reach to answer or end, before it gives up.
 inline constexpr int kHandOverAnswerMs = 10000;
 inline constexpr int kHandOverUnreachableMs = 30000;
+// How long a running program at work may go without a step of its progress before a later start
+// takes it for stuck (a read on a share that hangs).
+inline constexpr int kHandOverStalledWorkMs = 120000;
+// The waits of a later start's hand-over.
+struct THandOverWaits {
+    int AnswerMs = kHandOverAnswerMs;
+    int UnreachableMs = kHandOverUnreachableMs;
+    int StalledWorkMs = kHandOverStalledWorkMs;
+};
 
 class TSingleInstance : public QObject {
   public:
@@ -56,16 +68,22 @@ class TSingleInstance : public QObject {
     // running program is stuck; it will never take these paths), when the running program was
     // unreachable without a word for goneMs, and, before anything is sent, when a path is longer
     // than kMaxHandOverBytes. A running program that says it is at work is not silent: the wait
-    // for its answer starts anew for as long as it says so. The last message is the start's word:
-    // once it is sent the paths are the running program's, and no silence after it makes the
-    // hand-over a failure.
-    enum class THandOver { Delivered, Primary, NoAnswer };
+    // for its answer starts anew for as long as it says so and its progress moves at least once
+    // in stalledMs; past that it is stuck (NoAnswer). GivenUp when WhileAtWork gave the wait up.
+    // The last message is the start's word: once it is sent the paths are the running program's,
+    // and no silence after it makes the hand-over a failure, nor can it be given up.
+    enum class THandOver { Delivered, Primary, NoAnswer, GivenUp };
     THandOver HandOver(const std::vector<std::string>& paths, bool raise,
-                       int answerMs = kHandOverAnswerMs, int goneMs = kHandOverUnreachableMs);
+                       int answerMs = kHandOverAnswerMs, int goneMs = kHandOverUnreachableMs,
+                       int stalledMs = kHandOverStalledWorkMs);
     // Secondary: called once, when the running program first turns this start away.
     std::function<void()> OnTurnedAway;
-    // Secondary: called once, when the running program first says it is at work.
-    std::function<void()> OnWaitingForWork;
+    // Secondary: called while this start waits for a running program at work, every few tens of
+    // milliseconds, with what the program says it does; once more with an empty text when the
+    // program answers or no longer says it is at work. mayGiveUp is false while the last message
+    // waits. False from it, while mayGiveUp, gives the hand-over up: the running program takes
+    // nothing of it.
+    std::function<bool(const QString& doing, bool mayGiveUp)> WhileAtWork;
     // Secondary: the message that tells the user the program cannot start because the running
     // one does not answer.
     QString NoAnswerText() const;
@@ -80,8 +98,11 @@ class TSingleInstance : public QObject {
     void TakeHandOvers(bool take) { takingHandOvers_ = take; }
     bool TakingHandOvers() const { return takingHandOvers_; }
     // Primary: whether the program is at work: it reads or writes a file and reads no message
-    // until it has ended. A later start that asks is told so, and waits on.
-    void SetAtWork(bool atWork);
+    // until it has ended; `doing` says what, for the user of a later start. A later start that
+    // asks is told so, and waits on while the work moves: each call moves it, as does StepWork.
+    void SetAtWork(bool atWork, const QString& doing = {});
+    // Primary: the work has made a step of its progress.
+    void StepWork();
 
     QString LockFileName() const { return lockFileName_; }
     // Failed: the system's error number of the lock file's making, and the message that tells
@@ -94,7 +115,19 @@ class TSingleInstance : public QObject {
     // The answer to a message: held (or taken), refused by a program that quits, no answer
     // because nobody listens or the connection ended, or none in time from a connection that
     // stays.
-    enum class TAnswer { Taken, Refused, Unreachable, Silent };
+    enum class TAnswer { Taken, Refused, Unreachable, Silent, GivenUp };
+    // How a wait for an answer ended.
+    enum class TWait { Answered, NotAnswered, GivenUp };
+    // What a running program at work says: what it does, and the mark of its progress, which
+    // moves with each step.
+    struct TRunningWork {
+        QString Doing;
+        quint32 Mark = 0;
+    };
+    // The waits of one hand-over.
+    struct TWaits {
+        int AnswerMs, StalledMs;
+    };
     // What a later start's connection has handed over so far, taken when it asks.
     struct THeldHandOver {
         std::vector<std::string> Paths;
@@ -105,10 +138,16 @@ class TSingleInstance : public QObject {
     bool TakeLock();
     void Listen();
     // One connection to the running program: the paths, the raise, then the request to take them.
-    TAnswer Deliver(const std::vector<std::string>& paths, bool raise, int answerMs);
-    TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, int answerMs);
-    // Whether the running program says it is at work, asked before the deadline.
-    bool RunningProgramAtWork(const QDeadlineTimer& deadline) const;
+    TAnswer Deliver(const std::vector<std::string>& paths, bool raise, const TWaits& waits);
+    TAnswer Exchange(QLocalSocket& socket, const QByteArray& message, const TWaits& waits,
+                     bool last);
+    // Waits for the answer until the deadline; while the running program is at work (`work`),
+    // in short slices with WhileAtWork between them.
+    TWait AwaitAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline,
+                      const std::optional<TRunningWork>& work, bool mayGiveUp);
+    // What the running program says it is at work on, asked before the deadline; nothing when it
+    // is not at work or does not say.
+    std::optional<TRunningWork> RunningWork(const QDeadlineTimer& deadline) const;
     void Accept();
     void ReadMessages(QLocalSocket* socket, const std::shared_ptr<THeldHandOver>& held);
     void ReadCompleteMessages(const QPointer<QLocalSocket>& socket, THeldHandOver& held);
@@ -120,7 +159,6 @@ class TSingleInstance : public QObject {
     std::unique_ptr<QLockFile> lock_;
     int lockError_ = 0;
     bool takingHandOvers_ = true;
-    bool toldWaitingForWork_ = false;
     QLocalServer server_;
     // Primary: answers whether the program is at work, from a thread of its own.
     class TWorkServer;

@@ -40,7 +40,7 @@ class TRecordingFrame : public TFileCommandsHost {
     }
     void DocumentOpened(TMDIChild&) override { ++opened; }
     void SetStatusText(int panel, const QString& text) override { status[size_t(panel)] = text; }
-    void RunBusy(const std::function<void()>& work) override {
+    void RunBusy(const QString&, const std::function<void()>& work) override {
         ++busyRuns;
         work();
         if (afterBusyWork) afterBusyWork();

@@ -41,7 +41,7 @@ class SecondStartTest : public ::testing::Test {
     void TearDown() override { SetProgramFolder(previous_); }
 
     // unreachableMs: how long a later start waits for a program it cannot reach, when not the
-    // program's own time.
+    // program's own time; the seamed program then runs, as the program reads no such setting.
     void Configure(QProcess& process, int unreachableMs = 0) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_HOME", data_.path());
@@ -49,7 +49,7 @@ class SecondStartTest : public ::testing::Test {
         if (unreachableMs > 0)
             environment.insert("KS_UNREACHABLE_MS", QString::number(unreachableMs));
         process.setProcessEnvironment(environment);
-        process.setProgram(KS_PROGRAM_PATH);
+        process.setProgram(unreachableMs > 0 ? KS_SEAMED_PROGRAM_PATH : KS_PROGRAM_PATH);
         process.setWorkingDirectory(data_.path());
     }
 
@@ -277,6 +277,63 @@ TEST_F(SecondStartTest, AStartAfterAKilledFirstStartWorks) {
     const QString plan = MakeFile("plan.KST");
     EXPECT_EQ(RunServed({plan}), 0);
     EXPECT_EQ(messages, std::vector<std::string>{QStringToCp932(plan)});
+}
+
+// The program a user runs reads none of the tests' settings: a gate file named in its environment
+// is left as it is and holds no read (the drawing it starts on is read, and a later start's
+// drawing taken), and short waits named in a later start's make it call no idle program stuck.
+TEST_F(SecondStartTest, TheProgramReadsNoneOfTheTestsSettings) {
+    const QString gate = data_.filePath("notes.txt");
+    {
+        QFile notes(gate);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's own\n");
+    }
+    QProcess first;
+    Configure(first);
+    QProcessEnvironment environment = first.processEnvironment();
+    environment.insert("KS_TEST_WAIT_GATE", gate);
+    first.setProcessEnvironment(environment);
+    first.setArguments({MakeFile("plan.KST")});
+    first.start();
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const auto gateChanged = [&gate] {
+        QFile notes(gate);
+        return !notes.open(QIODevice::ReadOnly) || notes.readAll() != "the user's own\n";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (LockHolder() != first.processId() && first.state() == QProcess::Running &&
+           clock.elapsed() < 60000)
+        first.waitForFinished(20);
+    ASSERT_EQ(LockHolder(), first.processId()) << "the program did not start";
+
+    QProcess later;
+    Configure(later);
+    environment = later.processEnvironment();
+    environment.insert("KS_ANSWER_MS", "1");
+    environment.insert("KS_UNREACHABLE_MS", "1");
+    later.setProcessEnvironment(environment);
+    later.setArguments({MakeFile("other.KST")});
+    later.setReadChannel(QProcess::StandardError);
+    later.start();
+    ASSERT_TRUE(later.waitForStarted(5000));
+    QString error;
+    clock.restart();
+    while (later.state() == QProcess::Running && !gateChanged() &&
+           !error.contains("does not answer") && clock.elapsed() < 60000) {
+        later.waitForReadyRead(20);
+        error += QString::fromUtf8(later.readAllStandardError());
+    }
+    EXPECT_FALSE(gateChanged()) << "the program wrote into the user's file";
+    EXPECT_FALSE(error.contains("does not answer")) << error.toStdString();
+    EXPECT_EQ(later.state(), QProcess::NotRunning) << "the later start was not taken";
+    EXPECT_EQ(later.exitCode(), 0) << error.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    for (QProcess* process : {&later, &first}) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
 }
 
 } // namespace

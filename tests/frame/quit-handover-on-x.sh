@@ -9,7 +9,7 @@
 # drawing says in a box that the program cannot start and ends with a failure status once the box
 # is answered. Let run again, the program never opens that drawing, while it opens one handed over
 # after. Pictures go to the artifacts folder.
-# Usage: quit-handover-on-x.sh program grab-screen artifacts-folder
+# Usage: quit-handover-on-x.sh seamed-program grab-screen artifacts-folder
 set -euo pipefail
 program="$1"
 grab="$2"

@@ -8,7 +8,7 @@
 # quit's question (終了, はい): once the write goes on, the program ends and the later start shows
 # its drawing as the program. Both saved drawings hold their new line. The later starts' drawings are
 # a copy of a fixture and then one of the drawing saved first. Pictures go to the artifacts folder.
-# Usage: save-handover-on-x.sh program grab-screen held-writes-library artifacts-folder drawing
+# Usage: save-handover-on-x.sh seamed-program grab-screen held-writes-library artifacts-folder drawing
 set -euo pipefail
 program="$1"
 grab="$2"

@@ -8,7 +8,7 @@
 # rest and Return.
 # The comments form takes them all: the comment, read back from the drawing saved as a native file
 # after it, is the name typed. Pictures go to the artifacts folder.
-# Usage: typed-across-a-jwcad-save-on-x.sh program grab-screen write-plan watch-screen artifacts
+# Usage: typed-across-a-jwcad-save-on-x.sh seamed-program grab-screen write-plan watch-screen artifacts
 #        [shapes]
 set -euo pipefail
 program="$1"

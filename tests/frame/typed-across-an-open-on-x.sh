@@ -5,7 +5,7 @@
 # comments form takes the comment and goes with the Return; the Ctrl+S typed after it saves the
 # plan (the overwrite question answered): the comment read back from the file is the one typed.
 # Pictures go to the artifacts folder.
-# Usage: typed-across-an-open-on-x.sh program grab-screen write-plan watch-screen artifacts [shapes]
+# Usage: typed-across-an-open-on-x.sh seamed-program grab-screen write-plan watch-screen artifacts [shapes]
 set -euo pipefail
 program="$1"
 grab="$2"

@@ -41,8 +41,10 @@ ms_left() {
     echo "$left"
 }
 
-# The tests' gate: a read or write that the program begins while this file exists writes a line
-# into it and waits until it has gone, so that keys are typed during it however fast the machine.
+# The tests' gate: a read or write that the seamed program (korvelshaper-seamed, which the
+# scripts that use the gate start) begins while this file exists writes a line into it and waits
+# until it has gone, so that keys are typed during it however fast the machine. The program a
+# user runs has no gate.
 export KS_TEST_WAIT_GATE="$data/wait-gate"
 # Closes the gate: the next read or write waits at it.
 close_gate() {

@@ -268,10 +268,12 @@ TEST_F(SingleInstanceTest, ARunningProgramThatDoesNotAnswerIsGivenUpOn) {
 }
 
 // A running program at work (it reads or writes a drawing, and reads no message meanwhile) says
-// so: a later start waits for it, here three times as long as it waits for an answer, and hands
-// its paths over once the work has ended; a quitting program at work turns it away after.
+// so, and what it does: a later start waits for it, here three times as long as it waits for an
+// answer, and hands its paths over once the work has ended; a quitting program at work turns it
+// away after.
 TEST_F(SingleInstanceTest, ALaterStartWaitsForARunningProgramAtWork) {
     constexpr int answerMs = 300;
+    const QString doing = QStringLiteral("ファイルを保存しています\n[ /share/plan.KST ]");
     for (const bool quitting : {false, true}) {
         SCOPED_TRACE(quitting ? "quitting" : "running on");
         auto primary = std::make_unique<TSingleInstance>("KsTest");
@@ -279,13 +281,23 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForARunningProgramAtWork) {
         std::vector<std::string> received;
         primary->OnPath = [&](const std::string& path) { received.push_back(path); };
         primary->TakeHandOvers(!quitting);
-        primary->SetAtWork(true);
-        std::atomic<bool> waiting = false, turnedAway = false, done = false;
+        primary->SetAtWork(true, doing);
+        std::atomic<bool> waiting = false, turnedAway = false, done = false, toldEnd = false;
+        QString seen;
         TSingleInstance::THandOver result = TSingleInstance::THandOver::NoAnswer;
         const std::unique_ptr<QThread> client(QThread::create([&] {
             TSingleInstance secondary("KsTest");
             EXPECT_EQ(secondary.Start(), TSingleInstance::TRole::Secondary);
-            secondary.OnWaitingForWork = [&] { waiting = true; };
+            secondary.WhileAtWork = [&](const QString& text, bool mayGiveUp) {
+                if (text.isEmpty()) {
+                    toldEnd = true;
+                } else if (!waiting) {
+                    seen = text;
+                    EXPECT_TRUE(mayGiveUp) << "the path's answer waits";
+                    waiting = true;
+                }
+                return true;
+            };
             secondary.OnTurnedAway = [&] { turnedAway = true; };
             result = secondary.HandOver({"/tmp/a.KST"}, true, answerMs, answerMs);
             done = true;
@@ -306,11 +318,81 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForARunningProgramAtWork) {
             if (turnedAway) primary.reset(); // the quit ends after its refusal
         }
         client->wait();
+        EXPECT_EQ(seen, doing);
+        EXPECT_TRUE(toldEnd) << "the wait's end was not told";
         EXPECT_EQ(result, quitting ? TSingleInstance::THandOver::Primary
                                    : TSingleInstance::THandOver::Delivered);
         EXPECT_EQ(turnedAway, quitting);
         EXPECT_EQ(received,
                   quitting ? std::vector<std::string>{} : std::vector<std::string>{"/tmp/a.KST"});
+    }
+}
+
+// A later start waits for work that moves however long it lasts, takes work whose progress stands
+// still past the stalled wait for a stuck program, and gives up when its user says so: the
+// program takes nothing of a start that gave up or found it stuck.
+TEST_F(SingleInstanceTest, ALaterStartWaitsForWorkThatMovesAndNotForWorkThatStands) {
+    constexpr int answerMs = 200, stalledMs = 1000;
+    const struct {
+        const char* Name;
+        bool Steps, GiveUp;
+        TSingleInstance::THandOver Result;
+    } cases[] = {
+        {"moving", true, false, TSingleInstance::THandOver::Delivered},
+        {"standing", false, false, TSingleInstance::THandOver::NoAnswer},
+        {"given up", true, true, TSingleInstance::THandOver::GivenUp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSingleInstance primary("KsTest");
+        ASSERT_EQ(primary.Start(), TSingleInstance::TRole::Primary);
+        std::vector<std::string> received;
+        primary.OnPath = [&](const std::string& path) { received.push_back(path); };
+        primary.SetAtWork(true, QStringLiteral("ファイルを読み込んでいます"));
+        std::atomic<bool> waiting = false, giveUp = false, done = false;
+        TSingleInstance::THandOver result = TSingleInstance::THandOver::Delivered;
+        const std::unique_ptr<QThread> client(QThread::create([&] {
+            TSingleInstance secondary("KsTest");
+            EXPECT_EQ(secondary.Start(), TSingleInstance::TRole::Secondary);
+            secondary.WhileAtWork = [&](const QString& doing, bool) {
+                if (!doing.isEmpty()) waiting = true;
+                return !giveUp;
+            };
+            result = secondary.HandOver({"/tmp/a.KST"}, true, answerMs, answerMs, stalledMs);
+            done = true;
+        }));
+        client->start();
+        while (!waiting && !done)
+            QThread::msleep(1);
+        EXPECT_TRUE(waiting);
+        // Work that steps every tenth of the stalled wait goes on for three of them; work that
+        // stands still until the later start has given up on it.
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < (c.Steps ? 3 * stalledMs : 60000) && !done) {
+            QThread::msleep(stalledMs / 10);
+            if (c.Steps) primary.StepWork();
+        }
+        EXPECT_EQ(done.load(), !c.Steps) << "waited " << working.elapsed() << " ms";
+        if (!done && c.GiveUp) {
+            giveUp = true;
+            QElapsedTimer givingUp;
+            givingUp.start();
+            while (!done && givingUp.elapsed() < 60000)
+                QThread::msleep(1);
+            EXPECT_TRUE(done) << "the later start did not give up";
+        }
+        primary.SetAtWork(false);
+        // The program, its work done, reads what the later start had sent, if it still waits.
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        client->wait();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(received, c.Result == TSingleInstance::THandOver::Delivered
+                                ? std::vector<std::string>{"/tmp/a.KST"}
+                                : std::vector<std::string>{});
     }
 }
 
