@@ -116,6 +116,7 @@ struct TEscLoops {
     bool RunningAction = false; // a waiting action runs
     int Delivering = 0;         // deliveries of held input under way, nested in each other's loops
     int DeliveringLevel = -1;   // the event loop level of the innermost one
+    int ClosedBoxLevel = 0;     // of the loop of a box a delivery closed, until it has returned
     int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
     bool FocusOwed = false;  // a delivery closed the box that had the focus (AskFocusForTheKey)
@@ -700,6 +701,14 @@ void RunWaiting() {
     // Within a pump of the poller outside a loop (a macro's run): once its run has ended.
     if (loops.Pumps > 0) return ScheduleWaiting(kRetryMs);
     while (!loops.Waiting.empty()) {
+        // Within the loop of a box that held input closed (the Return of the comments form):
+        // once the code that ran the box has taken its answer, so that a Ctrl+S typed after the
+        // Return saves the comment.
+        if (loops.ClosedBoxLevel > 0) {
+            if (QThread::currentThread()->loopLevel() >= loops.ClosedBoxLevel)
+                return ScheduleWaiting(kRetryMs);
+            loops.ClosedBoxLevel = 0;
+        }
         if (FocusShows()) loops.FocusOwed = loops.FocusAsked = false;
         // A box open at the loop's end (its own message) is answered first. Held input goes
         // where Qt sends it now (a pop-up its press opened takes its release); an action waits
@@ -713,10 +722,17 @@ void RunWaiting() {
         TWaitingAction next = std::move(*nextToRun);
         loops.Waiting.erase(nextToRun);
         const bool input = next.Input != nullptr;
+        const QWidget* box = input ? QApplication::activeModalWidget() : nullptr;
         if (input) PostContinuation();
         RunOne(std::move(next));
         // What it started may hold input again: the rest waits for that to end.
         if (Holding()) return;
+        // This runs within the loop of the box open before the delivery: closed, the box's loop
+        // ends once this has returned to it, and the rest goes on after it.
+        if (box && QApplication::activeModalWidget() != box) {
+            loops.ClosedBoxLevel = QThread::currentThread()->loopLevel();
+            return;
+        }
         // Input in a row is delivered in a row when nothing nests, as it came: a control's repeat
         // must not tick between a press and its release. An action lets the event loop run
         // before the next.

@@ -73,6 +73,9 @@ type_keys openA
 xdotool key --clearmodifiers Return ctrl+s
 xdotool windowactivate --sync "$elsewhere"
 wait_focus "$elsewhere"
+# The user types into the other program: the window manager no longer lets the program take the
+# focus back when the read ends.
+xdotool key --clearmodifiers x
 open_gate
 
 # The read ends and the plan is painted while the other program has the focus.
