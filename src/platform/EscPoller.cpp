@@ -728,9 +728,12 @@ void RunWaiting() {
         // What it started may hold input again: the rest waits for that to end.
         if (Holding()) return;
         // This runs within the loop of the box open before the delivery: closed, the box's loop
-        // ends once this has returned to it, and the rest goes on after it.
-        if (box && QApplication::activeModalWidget() != box) {
-            loops.ClosedBoxLevel = QThread::currentThread()->loopLevel();
+        // ends once this has returned to it, and the rest goes on after it. The program's own
+        // loop is the first; a box that runs none of its own leaves no loop to end.
+        const int level = QThread::currentThread()->loopLevel();
+        if (box && QApplication::activeModalWidget() != box && level > 1 &&
+            !loops.Waiting.empty()) {
+            loops.ClosedBoxLevel = level;
             return;
         }
         // Input in a row is delivered in a row when nothing nests, as it came: a control's repeat
@@ -738,6 +741,7 @@ void RunWaiting() {
         // before the next.
         if (!input) return ScheduleWaiting(0);
     }
+    loops.ClosedBoxLevel = 0;
 }
 
 // Counts one more loop, pump or wait that holds input (count is its kind's), on the interface
