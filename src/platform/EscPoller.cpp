@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <iterator>
@@ -115,10 +116,13 @@ struct TEscLoops {
     bool RunningAction = false; // a waiting action runs
     int Delivering = 0;         // deliveries of held input under way, nested in each other's loops
     int DeliveringLevel = -1;   // the event loop level of the innermost one
+    int ClosedBoxLevel = 0;     // of the loop of a box a delivery closed, until it has returned
     int HeldInputs = 0;         // of the waiting ones
     bool EscSeen = false;
-    bool FocusOwed = false;  // a delivery closed the box that had the focus (KeyWaitsForTheFocus)
+    bool FocusOwed = false;  // a delivery closed the box that had the focus (AskFocusForTheKey)
     bool FocusAsked = false; // for a held key that waits for it
+    // The application whose changes of the focus window run what waits (WatchTheFocus).
+    QPointer<QGuiApplication> FocusWatched;
     QPointer<QWidget> ModalAtHold;        // the modal box open when input began to be held
     std::vector<QPointer<QObject>> Forms; // forms run modally (TKeysForAForm), the innermost last
     // Deferred deletes a pump would have run within the loop, to be posted again after it.
@@ -278,14 +282,15 @@ bool FocusShows() {
     return focus && focus->isVisible();
 }
 
-// Such a key waits after the delivery of held input has closed the box that had the focus (the
-// comments form a held Return closed) while no window of the program has it and no other box or
-// pop-up is open: the window below it, to which the box gives the activation back, has not been
-// given it yet. Qt matches a shortcut only in the active window: sent now, a Ctrl+S typed after
-// the Return would be lost. The window for it is asked to take the focus (AskFocusForTheKey), so
-// that the wait ends also when nothing else asks. Not when no window shows.
+// Such a key waits while no window of the program has the focus and no box or pop-up is open (a
+// box takes the keys typed for it, focused or not): Qt matches a shortcut only in the active
+// window, and sent now, the key would be lost. The user switched to another program while the
+// keys were held (they act once the program has the focus again), or the delivery of held input
+// closed the box that had the focus (the comments form a held Return closed) and the window below
+// it, to which the box gives the activation back, has not been given it yet (a Ctrl+S typed after
+// the Return). Not when no window shows.
 bool KeyWaitsForTheFocus(const TWaitingAction& held) {
-    if (!EscLoops().FocusOwed || !IsWindowSystemKey(held)) return false;
+    if (!IsWindowSystemKey(held)) return false;
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
     return !FocusShows() && WindowForTheKey(held);
 }
@@ -300,21 +305,36 @@ std::deque<TWaitingAction>::iterator NextInLine() {
     return waiting.end();
 }
 
-// What of the waiting runs next: the one in line, unless it is held input for a box above, or a
-// key that waits for the focus. The end when nothing can run now.
-std::deque<TWaitingAction>::iterator NextToRun() {
+// True when the one in line is a key that waits for the focus.
+bool KeyInLineWaitsForTheFocus() {
     const auto next = NextInLine();
-    if (next == EscLoops().Waiting.end() || !next->Input) return next;
-    return HeldInputWaitsForABox() || KeyWaitsForTheFocus(*next) ? EscLoops().Waiting.end() : next;
+    return next != EscLoops().Waiting.end() && KeyWaitsForTheFocus(*next);
 }
 
-// A key that waits for the focus asks for it once for the window it is for: the window system
-// gives it (the window manager may refuse, and then the key waits until the program has the
-// focus again).
+// What of the waiting runs next: the one in line, unless it is held input for a box above, or a
+// key that waits for the focus. Behind such a key, input waits with it, in its order, but not
+// the work that does not come from input (an autosave's tick, a drop): the user may be in another
+// program for long. The end when nothing can run now.
+std::deque<TWaitingAction>::iterator NextToRun() {
+    std::deque<TWaitingAction>& waiting = EscLoops().Waiting;
+    const auto next = NextInLine();
+    if (next == waiting.end() || !next->Input) return next;
+    if (HeldInputWaitsForABox()) return waiting.end();
+    if (!KeyWaitsForTheFocus(*next)) return next;
+    return std::find_if(next, waiting.end(),
+                        [](const TWaitingAction& behind) { return !behind.Input; });
+}
+
+// A key that waits for the focus after the delivery of held input has closed the box that had it
+// asks for it once for the window it is for: the window system gives it (the window manager may
+// refuse, and then the key waits until the program has the focus again). A key that waits since
+// the user went to another program asks nothing: the keys act once the user has come back.
 void AskFocusForTheKey() {
     TEscLoops& loops = EscLoops();
     const auto next = NextInLine();
-    if (loops.FocusAsked || next == loops.Waiting.end() || !KeyWaitsForTheFocus(*next)) return;
+    if (!loops.FocusOwed || loops.FocusAsked || next == loops.Waiting.end() ||
+        !KeyWaitsForTheFocus(*next))
+        return;
     loops.FocusAsked = true;
     WindowForTheKey(*next)->requestActivate();
 }
@@ -599,6 +619,16 @@ bool OnInterfaceThread() {
 
 void RunWaiting();
 
+// A key that waits for the focus waits for a change of the focus window, which runs what waits:
+// the keys act as soon as a window of the program has the focus again, however late.
+void WatchTheFocus() {
+    QPointer<QGuiApplication>& watched = EscLoops().FocusWatched;
+    if (!qGuiApp || watched == qGuiApp) return;
+    watched = qGuiApp;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+                     [] { ScheduleWaiting(0); });
+}
+
 void ScheduleWaiting(int delayMs) {
     TEscLoops& loops = EscLoops();
     if (loops.RunScheduled || loops.Waiting.empty()) return;
@@ -671,27 +701,47 @@ void RunWaiting() {
     // Within a pump of the poller outside a loop (a macro's run): once its run has ended.
     if (loops.Pumps > 0) return ScheduleWaiting(kRetryMs);
     while (!loops.Waiting.empty()) {
+        // Within the loop of a box that held input closed (the Return of the comments form):
+        // once the code that ran the box has taken its answer, so that a Ctrl+S typed after the
+        // Return saves the comment.
+        if (loops.ClosedBoxLevel > 0) {
+            if (QThread::currentThread()->loopLevel() >= loops.ClosedBoxLevel)
+                return ScheduleWaiting(kRetryMs);
+            loops.ClosedBoxLevel = 0;
+        }
         if (FocusShows()) loops.FocusOwed = loops.FocusAsked = false;
         // A box open at the loop's end (its own message) is answered first. Held input goes
         // where Qt sends it now (a pop-up its press opened takes its release); an action waits
         // for a pop-up too.
         const auto nextToRun = NextToRun();
         if (nextToRun == loops.Waiting.end()) {
-            AskFocusForTheKey();
-            return ScheduleWaiting(kRetryMs);
+            if (!KeyInLineWaitsForTheFocus()) return ScheduleWaiting(kRetryMs);
+            WatchTheFocus();
+            return AskFocusForTheKey();
         }
         TWaitingAction next = std::move(*nextToRun);
         loops.Waiting.erase(nextToRun);
         const bool input = next.Input != nullptr;
+        const QWidget* box = input ? QApplication::activeModalWidget() : nullptr;
         if (input) PostContinuation();
         RunOne(std::move(next));
         // What it started may hold input again: the rest waits for that to end.
         if (Holding()) return;
+        // This runs within the loop of the box open before the delivery: closed, the box's loop
+        // ends once this has returned to it, and the rest goes on after it. The program's own
+        // loop is the first; a box that runs none of its own leaves no loop to end.
+        const int level = QThread::currentThread()->loopLevel();
+        if (box && QApplication::activeModalWidget() != box && level > 1 &&
+            !loops.Waiting.empty()) {
+            loops.ClosedBoxLevel = level;
+            return;
+        }
         // Input in a row is delivered in a row when nothing nests, as it came: a control's repeat
         // must not tick between a press and its release. An action lets the event loop run
         // before the next.
         if (!input) return ScheduleWaiting(0);
     }
+    loops.ClosedBoxLevel = 0;
 }
 
 // Counts one more loop, pump or wait that holds input (count is its kind's), on the interface

@@ -95,8 +95,10 @@ bool HoldingInput();
 // order from the event loop once the outermost loop has ended, never between two pumps of a loop,
 // and a waiting action not while a modal box or a pop-up is open (a box the loop's own code shows
 // at its end, before that code has finished, or one held input opened): held input behind it
-// goes on meanwhile, in its order, so that the answer typed for the box reaches it whole. An
-// action whose context has gone is dropped.
+// goes on meanwhile, in its order, so that the answer typed for the box reaches it whole. Held
+// keys that wait for a window of the program to have the focus (the user went to another program
+// while they were held) hold no action back: it runs meanwhile. An action whose context has gone
+// is dropped.
 void RunOutsideEscLoops(QObject* context, std::function<void()> action);
 
 // Pumps the application's pending events at most every few milliseconds, with the input held

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <cstring>
 #include <functional>
@@ -500,6 +501,25 @@ TEST_F(HeldKeysForAFormTest, InputTypedDuringASaveActsAfterItInOrder) {
     qApp->removeEventFilter(&asAFormOpens);
 }
 
+namespace {
+
+// The window system gives the focus to a form as it shows it, before the program hands the form
+// the keys held for it (the offscreen platform would give it after them).
+struct TFocusAsAFormShows : QObject {
+    std::function<void(QWidget& form)> Then; // run from the form's loop
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* form = qobject_cast<QDialog*>(watched);
+        if (!form || event->type() != QEvent::ShowToParent) return false;
+        QWindowSystemInterface::handleWindowActivated(form->windowHandle(),
+                                                      Qt::ActiveWindowFocusReason);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        if (Then) QTimer::singleShot(0, form, [this, form] { Then(*form); });
+        return false;
+    }
+};
+
+} // namespace
+
 // A shortcut typed after the Return that closes the comments form acts once the form has gone, as
 // typed, though the form that had the focus goes with the Return and no window has it until the
 // frame is given it back: Ctrl+S saves the drawing (over its file, asked first), Ctrl+O asks for a
@@ -529,20 +549,7 @@ TEST_F(HeldKeysForAFormTest, AShortcutTypedAfterTheCommentsFormsReturnActsOnceTh
         {"Ctrl+N", Qt::Key_N, "\x0e",
          [&](const QString&) { return frame->Documents().size() == documents + 2; }},
     };
-    // The window system gives the focus to a form as it shows it, before the program hands the
-    // form the keys held for it (the offscreen platform would give it after them).
-    struct TFocusAsAFormShows : QObject {
-        std::function<void(QWidget& form)> Then; // run from the form's loop
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            auto* form = qobject_cast<QDialog*>(watched);
-            if (!form || event->type() != QEvent::ShowToParent) return false;
-            QWindowSystemInterface::handleWindowActivated(form->windowHandle(),
-                                                          Qt::ActiveWindowFocusReason);
-            QWindowSystemInterface::flushWindowSystemEvents();
-            if (Then) QTimer::singleShot(0, form, [this, form] { Then(*form); });
-            return false;
-        }
-    } focus;
+    TFocusAsAFormShows focus;
     qApp->installEventFilter(&focus);
     for (const bool duringThePaint : {false, true})
         for (const auto& c : shortcuts) {
@@ -600,3 +607,106 @@ TEST_F(HeldKeysForAFormTest, AShortcutTypedAfterTheCommentsFormsReturnActsOnceTh
     qApp->removeEventFilter(&focus);
 }
 } // namespace
+
+namespace {
+
+// The user works in another program: from Leave on, no window of the program has the focus, and
+// the window manager refuses the frame's window the activation the program asks for; at the end
+// the user comes back, and the frame's window is activated.
+class TFocusInAnotherProgram final : public QWindowSystemEventHandler {
+  public:
+    explicit TFocusInAnotherProgram(QWindow& frame)
+        : frame_(frame),
+          previous_(std::exchange(QWindowSystemInterfacePrivate::eventHandler, this)) {}
+    ~TFocusInAnotherProgram() override {
+        QWindowSystemInterfacePrivate::eventHandler = previous_;
+        QWindowSystemInterface::handleWindowActivated(&frame_, Qt::ActiveWindowFocusReason);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    TFocusInAnotherProgram(const TFocusInAnotherProgram&) = delete;
+    TFocusInAnotherProgram& operator=(const TFocusInAnotherProgram&) = delete;
+    // Queued behind what the window system brought before.
+    static void Leave() { QWindowSystemInterface::handleWindowActivated(nullptr); }
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::ActivatedWindow &&
+            static_cast<QWindowSystemInterfacePrivate::ActivatedWindowEvent*>(event)->activated ==
+                &frame_)
+            return true;
+        return previous_ ? previous_->sendEvent(event)
+                         : QWindowSystemEventHandler::sendEvent(event);
+    }
+
+  private:
+    QWindow& frame_;
+    QWindowSystemEventHandler* previous_;
+};
+
+} // namespace
+
+// Keys that wait for the focus wait for nothing else: typed during a wait (a save, an open), Ctrl+N
+// and the comments form's keys act once the user has come back from another program, and an
+// autosave's tick posted meanwhile runs while they wait. The user went away before the wait ended
+// (nothing acts while no window of the program has the focus, and the program does not take it),
+// or stayed, and the Return that closes the comments form gives the focus to no window while the
+// window manager refuses the frame the activation the program asks for the Ctrl+N typed after it.
+TEST_F(HeldKeysForAFormTest, KeysThatWaitForTheFocusActOnceItComesBackAndHoldNothingElse) {
+    QWindow* frameWindow = frame->windowHandle();
+    const auto ctrlN = [&] {
+        Key(frameWindow, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Typed; // during the wait
+        bool LeavesDuringTheWait;
+        const char* Comment; // the comments form's
+    } cases[] = {
+        {"Ctrl+N, the user gone before the wait's end", ctrlN, true, ""},
+        {"Ctrl+G, a comment, Return and Ctrl+N, the frame refused the focus after the form",
+         [&] {
+             Key(frameWindow, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
+             Queue(frameWindow, "awayC\r");
+             ctrlN();
+         },
+         false, "awayC"},
+    };
+    // The program's own window-system handler is in place before the one of the other program.
+    { const TInputWait installsTheHandler; }
+    TFocusAsAFormShows focus;
+    qApp->installEventFilter(&focus);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Settled());
+        QWindowSystemInterface::handleWindowActivated(frameWindow, Qt::ActiveWindowFocusReason);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        ASSERT_EQ(QGuiApplication::focusWindow(), frameWindow);
+        const std::size_t documents = frame->Documents().size();
+        TMDIChild* typedInto = frame->ActiveDocument();
+        const auto comment = [&] { return SlotText(typedInto->SC.JwHeaderState().Comment1); };
+        const std::string before = comment();
+        TFormsClosedAtTheDeadline deadline;
+        bool ticked = false;
+        {
+            TFocusInAnotherProgram away(*frameWindow);
+            {
+                const TInputWait wait;
+                c.Typed();
+                if (c.LeavesDuringTheWait) away.Leave();
+            }
+            // An autosave's tick, once the keys wait for the focus.
+            ASSERT_TRUE(PumpUntil([&] {
+                return !QApplication::activeModalWidget() && !QGuiApplication::focusWindow();
+            }));
+            RunOutsideEscLoops(window, [&] { ticked = true; });
+            EXPECT_TRUE(PumpUntil([&] { return ticked; })) << "the tick ran";
+            EXPECT_EQ(frame->Documents().size(), documents) << "while the user is away";
+            EXPECT_EQ(QGuiApplication::focusWindow(), nullptr) << "the focus was not taken";
+        }
+        EXPECT_TRUE(PumpUntil([&] { return frame->Documents().size() == documents + 1; }))
+            << "Ctrl+N acted once the user came back";
+        EXPECT_EQ(comment(), c.Comment[0] ? std::string(c.Comment) : before);
+        EXPECT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }));
+        for (TMDIChild* open : frame->Documents())
+            open->SC.Modified = false;
+    }
+    qApp->removeEventFilter(&focus);
+}
