@@ -7,7 +7,7 @@
 # activated again, the comments form takes the comment and goes with the Return, and the Ctrl+S
 # saves the plan (the overwrite question answered): the comment read back from the file is the
 # one typed. Pictures go to the artifacts folder.
-# Usage: typed-across-a-switch-on-x.sh program other-program grab-screen write-plan watch-screen
+# Usage: typed-across-a-switch-on-x.sh seamed-program other-program grab-screen write-plan watch-screen
 #        artifacts [shapes]
 set -euo pipefail
 program="$1"
