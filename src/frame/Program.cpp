@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -47,30 +48,17 @@ QString DrawingNames(const std::vector<std::string>& paths) {
 // the window) while its last word is not sent. It shows while the program says it is at work.
 class TWorkWaitWindow {
   public:
-    explicit TWorkWaitWindow(const std::vector<std::string>& paths) : drawings_(DrawingNames(paths)) {
-        window_.setWindowTitle(QStringLiteral("KorvelShaper - 待機中"));
-        auto* layout = new QVBoxLayout(&window_);
-        text_ = new QLabel(&window_);
-        text_->setTextFormat(Qt::PlainText);
-        layout->addWidget(text_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        cancel_ = new QPushButton(QStringLiteral("キャンセル"), &window_);
-        cancel_->setDefault(true);
-        buttons->addWidget(cancel_);
-        layout->addLayout(buttons);
-        QObject::connect(cancel_, &QPushButton::clicked, &window_, &QDialog::reject);
-        QObject::connect(&window_, &QDialog::rejected, &window_, [this] {
-            givenUp_ = givenUp_ || cancel_->isEnabled();
-        });
-    }
+    explicit TWorkWaitWindow(const std::vector<std::string>& paths) : drawings_(DrawingNames(paths)) {}
 
     // WhileAtWork of the single instance.
     bool Show(const QString& doing, bool mayGiveUp) {
         if (doing.isEmpty()) {
-            window_.hide();
+            if (window_) window_->hide();
             return true;
         }
+        // Built only when the running program is found at work: a later start that is taken at
+        // once makes no window of its own.
+        if (!window_) Build();
         if (doing != told_) {
             std::fprintf(stderr,
                          "korvelshaper: the running program is reading or writing a drawing; "
@@ -84,13 +72,32 @@ class TWorkWaitWindow {
                     .arg(doing, drawings_));
         }
         cancel_->setEnabled(mayGiveUp);
-        if (!window_.isVisible()) window_.show();
+        if (!window_->isVisible()) window_->show();
         QApplication::processEvents();
         return !givenUp_;
     }
 
   private:
-    QDialog window_;
+    void Build() {
+        window_ = std::make_unique<QDialog>();
+        window_->setWindowTitle(QStringLiteral("KorvelShaper - 待機中"));
+        auto* layout = new QVBoxLayout(window_.get());
+        text_ = new QLabel(window_.get());
+        text_->setTextFormat(Qt::PlainText);
+        layout->addWidget(text_);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        cancel_ = new QPushButton(QStringLiteral("キャンセル"), window_.get());
+        cancel_->setDefault(true);
+        buttons->addWidget(cancel_);
+        layout->addLayout(buttons);
+        QObject::connect(cancel_, &QPushButton::clicked, window_.get(), &QDialog::reject);
+        QObject::connect(window_.get(), &QDialog::rejected, window_.get(), [this] {
+            givenUp_ = givenUp_ || cancel_->isEnabled();
+        });
+    }
+
+    std::unique_ptr<QDialog> window_;
     QLabel* text_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QString drawings_, told_;
