@@ -291,7 +291,7 @@ TEST(PicturesAfterSaveAs, AFailedSaveKeepsTheReferencesOfTheFormerName) {
         ASSERT_NE(frame.History, nullptr);
         EXPECT_EQ(frame.History->CurrentFile(), drawing);
         const std::vector<std::string>& recent = frame.History->Files();
-        EXPECT_EQ(std::find(recent.begin(), recent.end(), target), recent.end())
+        EXPECT_EQ(std::count(recent.begin(), recent.end(), target), 0)
             << "the recent files name the file never written";
     }
 }
