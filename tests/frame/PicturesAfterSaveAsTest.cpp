@@ -49,9 +49,14 @@ void WriteDrawingWithPicture(const std::string& path, const std::string& picture
     ASSERT_EQ(writer.WriteDrawing(path), 0);
 }
 
+bool Marked(QRgb pixel) {
+    return qGray(pixel) < 240;
+}
+
 // The sheet printed as a job of its own to a PDF; the share of its first page the picture's
-// colour covers.
-double PrintedPictureShare(TScaleCanvas& sc, const QTemporaryDir& dir, const QString& name) {
+// colour covers, or that is marked at all.
+double PrintedPictureShare(TScaleCanvas& sc, const QTemporaryDir& dir, const QString& name,
+                           bool (*covers)(QRgb) = NearPicture) {
     const QString pdf = dir.filePath(name + ".pdf");
     TPrinter printer;
     printer.SetPdfFile(pdf);
@@ -65,7 +70,7 @@ double PrintedPictureShare(TScaleCanvas& sc, const QTemporaryDir& dir, const QSt
     qint64 covered = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
-            covered += NearPicture(page.pixel(x, y));
+            covered += covers(page.pixel(x, y));
     return double(covered) / (double(page.width()) * page.height());
 }
 
@@ -297,7 +302,7 @@ TEST(PicturesAfterSaveAs, AFailedSaveKeepsTheReferencesOfTheFormerName) {
 }
 
 // A drawing whose picture file is missing opens with the picture's empty frame in its place,
-// and a message names the file, as one refused by its decoder.
+// on screen and in a print, and a message names the file, as one refused by its decoder.
 TEST(PicturesAfterSaveAs, AMissingPictureIsFramedAndNamedWhenItsDrawingOpens) {
     QTemporaryDir dir;
     const std::string drawing = QStringToCp932(dir.filePath("plan.KST"));
@@ -323,6 +328,8 @@ TEST(PicturesAfterSaveAs, AMissingPictureIsFramedAndNamedWhenItsDrawingOpens) {
     document->RedrawAll();
     EXPECT_TRUE(PumpUntil([&] { return ViewShowsTheEmptyFrame(*document); }))
         << "the picture's place shows no frame";
+    EXPECT_GT(PrintedPictureShare(document->SC, dir, "missing", Marked), 0)
+        << "the print shows no frame";
 }
 
 } // namespace
