@@ -1039,17 +1039,23 @@ void TMDIChild::ShowPictureNews() {
     // whose arrivals bring the news back.
     SC.SettleEndedPictureDecodes();
     if (SC.PictureDecodesUnderWay()) return;
-    if (const std::vector<std::string> refused = SC.TakePictureRefusals(); !refused.empty()) {
+    const auto names = [](const std::vector<std::string>& paths) {
         QStringList names;
-        for (const std::string& path : refused)
+        for (const std::string& path : paths)
             names << QStringLiteral("「%1」").arg(PathToQString(path));
-        UserQuestions().ShowMessage(
-            QString(),
-            QStringLiteral("図のファイル%1は、壊れているか描画に手間がかかり過ぎるため表示できません。"
-                           "図の枠だけを表示します。")
-                .arg(names.join(QStringLiteral("、"))),
-            TMessageKind::Warning);
-    }
+        return names.join(QStringLiteral("、"));
+    };
+    QString unshown;
+    if (const std::vector<std::string> missing = SC.TakeMissingPictures(); !missing.empty())
+        unshown = QStringLiteral("図のファイル%1は、見つからないため表示できません。")
+                      .arg(names(missing));
+    if (const std::vector<std::string> refused = SC.TakePictureRefusals(); !refused.empty())
+        unshown += QStringLiteral(
+                       "図のファイル%1は、壊れているか描画に手間がかかり過ぎるため表示できません。")
+                       .arg(names(refused));
+    if (!unshown.isEmpty())
+        UserQuestions().ShowMessage(QString(), unshown + QStringLiteral("図の枠だけを表示します。"),
+                                    TMessageKind::Warning);
     if (const std::string converter = SC.TakeMissingConverter(); !converter.empty())
         UserQuestions().ShowMessage(
             QStringLiteral("図の表示"),

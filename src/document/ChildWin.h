@@ -207,9 +207,9 @@ class TMDIChild : public QWidget {
     // Shows the control again when something was drawn on it since it was last shown (after a
     // mouse event, a view step, or a frame action that reached the command).
     void PresentIfDrawn();
-    // A picture decoded aside has arrived, or a refused one waits to be told: once no redraw,
-    // read, write or macro run is under way and no modal window is up, the window is redrawn
-    // and each refused file told in one message.
+    // A picture decoded aside has arrived, or a missing or refused one waits to be told: once
+    // no redraw, read, write or macro run is under way and no modal window is up, the window is
+    // redrawn and each missing or refused file told in one message.
     void PictureNews();
 
   protected:

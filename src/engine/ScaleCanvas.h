@@ -1194,21 +1194,26 @@ class TScaleCanvas {
     static constexpr std::int64_t kDecodedPicturePixelBudget = std::int64_t(48) << 20;
     int DecodedPictureCount() const { return static_cast<int>(decodedPictures_.size()); }
     // The decoded picture of a stored picture name (".jpg", ".bmp" or ".emf"), from that cache,
-    // waited for when its decode is under way; null when the file is missing or refused. Valid
-    // until the next picture is asked for. refused, when given, tells the second case: the file
-    // is there, and its empty frame stands for it.
+    // waited for when its decode is under way; null when the file is missing or refused, when
+    // its empty frame stands for it. Valid until the next picture is asked for. refused, when
+    // given, tells the second case: the file is there.
     const TBitmap* PlacedPicture(std::string_view fileName, bool* refused = nullptr);
     std::int64_t PictureDecodeCount() const { return pictureDecodes_; }
     // The screen's canvases decode aside: a picture whose decode has not ended is drawn as its
     // empty frame and the drawing goes on; PicturesArrived runs on this canvas's thread, from
     // the event loop, when such a decode ends (the owner redraws when it can), and when a
-    // refusal waits in TakePictureRefusals. Off, every decode is waited for.
+    // refusal waits in TakePictureRefusals or a missing file in TakeMissingPictures. Off, every
+    // decode is waited for.
     bool DecodePicturesAside = false;
     std::function<void()> PicturesArrived;
     // The files (resolved paths) whose pictures were refused and that the user has not heard
     // of: each file once in the process, only while decoding aside. A metafile refused because
     // the converter program is missing is none of them.
     std::vector<std::string> TakePictureRefusals();
+    // The files (resolved paths) of pictures drawn while missing, drawn as their empty frames,
+    // that the user has not heard of: each once in the process while it stays missing, only
+    // while decoding aside.
+    std::vector<std::string> TakeMissingPictures();
     // The metafile converter (its path, the system's bytes) found missing while decoding aside,
     // which the user has not heard of: once in the process for all the metafiles it leaves
     // undrawn; empty otherwise.
@@ -1236,6 +1241,7 @@ class TScaleCanvas {
     TDecodedPicture* DecodedPicture(const std::string& path, bool wait);
     bool SettlePicture(TDecodedPicture& entry, bool wait);
     void NoteRefusal(const TDecodedPicture& entry, const TPictureDecode& outcome);
+    void NoteMissingPicture(const std::string& path);
     void TrimDecodedPictures(const TDecodedPicture* keep);
     void PaintImage(TDrawTarget target, const std::string& fileName, int mode, float x1, float y1,
                     float x2, float y2, int drawMode);
@@ -1248,6 +1254,7 @@ class TScaleCanvas {
     std::uint64_t picturePassStart_ = 0; // pictureUses_ when the latest picture pass began
     std::int64_t pictureDecodes_ = 0;
     std::vector<std::string> pictureRefusals_;
+    std::vector<std::string> missingPictures_;
     std::string missingConverter_;
     // Pictures too many to keep for one view: decoded waiting, never aside (see the trim).
     std::unordered_set<std::string> picturesWaitedFor_;
@@ -1474,6 +1481,16 @@ class TScaleCanvas {
     // pointing at the new folder would lose its pictures there.
     std::vector<std::string> PictureReferences() const;
     void RestorePictureReferences(const std::vector<std::string>& references);
+    // A drawing saved under drawingPath, in another folder than documentFolder (the program
+    // folder when empty), takes that folder: every texture and picture reference still as it is
+    // in before (PictureReferences taken before CopyPictureFiles, which leaves the references of
+    // the files it copied pointing at the copies) and relative ("./" in DocumentFolder, any
+    // other against documentFolder) is rewritten to reach the same file from the new folder:
+    // "./" and its path below that folder, with "\" separators as the collected references have,
+    // when the file lies there, else its absolute path. Absolute references stay, and all of
+    // them when the folder stays. Modified is not set: the save that follows writes them.
+    void RebasePictureReferences(const std::vector<std::string>& before,
+                                 const std::string& documentFolder, const std::string& drawingPath);
 
   private:
     struct TPictureCollection;

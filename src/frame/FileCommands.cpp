@@ -76,6 +76,30 @@ QString PathText(std::string_view path) {
     return PathToQString(path);
 }
 
+// A save under a new name, by any writer, whose drawing may take another folder: the picture and
+// texture references as they are when it is made, and, just before the write, each one a copy
+// beside the new file has not rewritten made to reach its file from there
+// (TScaleCanvas::RebasePictureReferences), so that the file written and the view after the save
+// find them. A write that fails leaves the drawing under its former name: its references must
+// find its pictures there again.
+class TPictureReferencesMove {
+  public:
+    explicit TPictureReferencesMove(TMDIChild& document)
+        : document_(document), before_(document.SC.PictureReferences()) {}
+    void ToFolderOf(const std::string& path) {
+        document_.SC.RebasePictureReferences(before_, FolderOf(document_.Hint), path);
+    }
+    void WriteFailed() {
+        if (document_.SC.PictureReferences() == before_) return;
+        document_.SC.RestorePictureReferences(before_);
+        document_.RedrawAll();
+    }
+
+  private:
+    TMDIChild& document_;
+    const std::vector<std::string> before_;
+};
+
 // --- The readers and writers by extension ---------------------------------------------------
 
 // Every reader below shows the frame's progress window for a large file; the window goes with
@@ -177,6 +201,8 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     if (FileExists(path) &&
         !(overSource ? AskOverwriteDroppingUnread(path, document.DxfUnread) : AskOverwrite(path)))
         return false;
+    TPictureReferencesMove references(document);
+    references.ToFolderOf(path);
     TDXFout writer(document.SC);
     writer.ShowMessages = false;
     bool written = false;
@@ -188,10 +214,15 @@ bool WriteDxf(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
     });
     // The file now holds what the drawing holds.
     if (written && overSource) document.DxfUnread.clear();
-    // A failed write is told and leaves the drawing modified.
-    if (!written) TellSaveFailed(frame, writer.Message(), DxfWriteCaption());
+    // A failed write is told and leaves the drawing modified, and its name out of the recent
+    // list: no file of that name was written.
+    if (!written) {
+        references.WriteFailed();
+        TellSaveFailed(frame, writer.Message(), DxfWriteCaption());
+        return false;
+    }
     frame.SetCurrentHistoryFile(path);
-    return written;
+    return true;
 }
 
 constexpr TDocumentFormat kFormats[] = {
@@ -311,8 +342,8 @@ void ShowWholePaper(TScaleCanvas& canvas) {
 bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::string& path) {
     if (FileExists(path) && !AskOverwrite(path)) return false;
     TScaleCanvas& canvas = document.SC;
-    // The references as they were before a copy rewrote them (none when nothing was copied).
-    std::vector<std::string> references;
+    // The references as they were before a copy rewrote them.
+    TPictureReferencesMove references(document);
     // Only a picture or texture file that exists makes the folder worth asking about.
     if (canvas.HasPictureFiles(FolderOf(document.Hint))) {
         const std::string folder = TScaleCanvas::PictureFolderOf(path);
@@ -324,7 +355,6 @@ bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::strin
         if (answer == mrYes) {
             frame.SetStatusText(0, "ファイルを保存中ですしばらくお待ちください");
             int copied = 0;
-            references = canvas.PictureReferences();
             frame.RunBusy(QStringLiteral("画像ファイルをコピーしています\n[ %1 ]").arg(PathText(folder)),
                           [&] { copied = canvas.CopyPictureFiles(FolderOf(document.Hint), path); });
             frame.SetStatusText(0, {});
@@ -334,12 +364,10 @@ bool WriteNative(TFileCommandsHost& frame, TMDIChild& document, const std::strin
                     TMessageKind::Information);
         }
     }
+    // The files not copied (the answer No, a copy that failed) stay where they are.
+    references.ToFolderOf(path);
     const bool written = frame.WriteNativeDrawing(document, path, true);
-    // The drawing stays under its former name: its references must find its pictures there.
-    if (!written && !references.empty()) {
-        canvas.RestorePictureReferences(references);
-        document.RedrawAll();
-    }
+    if (!written) references.WriteFailed();
     return written;
 }
 
@@ -363,10 +391,14 @@ bool WriteJwc(TFileCommandsHost& frame, TMDIChild& document, const std::string& 
         UserQuestions().AskYesNo("確認", "画像貼付データが存在します。\n文字情報に変換しますか？",
                                  TMessageKind::Confirmation) == mrYes;
     frame.SetStatusText(0, "【ファイルを保存しています】しばらくお待ちください...");
+    // Taken after the polygons became lines: their textures are gone with them.
+    TPictureReferencesMove references(document);
+    references.ToFolderOf(path);
     bool written = false;
     frame.RunBusy(SavingWorkText(path),
                   [&] { written = WriteJwcDrawing(canvas, path, picturesAsTexts); });
     if (!written) {
+        references.WriteFailed();
         TellSaveFailed(frame, {}); // the writer has shown its message
         return false;
     }
@@ -940,9 +972,13 @@ bool TKsMainForm::SaveDrawing(TMDIChild& document, const std::string& path, bool
     }
     const bool written = result == 0;
     if (userSave) {
-        if (written) document.SC.Modified = false;
-        if (History) History->SetCurrentFile(path);
-        if (!written) TellSaveFailed(*this, message);
+        // A file not written stays out of the recent list: choosing it would open a new drawing.
+        if (written) {
+            document.SC.Modified = false;
+            if (History) History->SetCurrentFile(path);
+        } else {
+            TellSaveFailed(*this, message);
+        }
     } else if (written) {
         autosaves_.Written(path);
     } else {

@@ -43,7 +43,7 @@ class TFileCommandsHost {
     // path the recent list's current file and tells a failure.
     virtual bool WriteNativeDrawing(TMDIChild& document, const std::string& path,
                                     bool userSave) = 0;
-    // The recent list's current file.
+    // The recent list's current file: only a file written or read.
     virtual void SetCurrentHistoryFile(const std::string& path) = 0;
     // A document took a new name: the frame's title follows.
     virtual void UpdateTitle() = 0;

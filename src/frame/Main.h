@@ -130,8 +130,8 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void FileSaveAsActionExecute();
     // Opening and saving documents by the format table.
     TFileCommands Files{*this};
-    // The native writer behind SaveActiveDrawing. A user save clears Modified when written,
-    // makes the path current in the recent list and tells a failure; other saves (autosave,
+    // The native writer behind SaveActiveDrawing. A user save, when written, clears Modified and
+    // makes the path current in the recent list, and tells a failure; other saves (autosave,
     // snapshots) change neither and put a failure on the status bar.
     bool SaveDrawing(TMDIChild& document, const std::string& path, bool userSave);
     // The recent drawings (History.ini, 9) and macro files (Macro.ini, 20).

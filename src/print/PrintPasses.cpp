@@ -287,13 +287,12 @@ void TPassRunner::Picture(const TAGazou& image, int) {
     const TPictureKind kind = PictureKindOf(image.FileName);
     if (kind != TPictureKind::Jpeg && kind != TPictureKind::Bmp) return;
     // Decoded once (or already by the screen) for all the tiles it reaches.
-    bool refused = false;
-    const TBitmap* picture = sc_.PlacedPicture(image.FileName, &refused);
+    const TBitmap* picture = sc_.PlacedPicture(image.FileName);
     float x1 = image.X1 * m_, y1 = image.Y1 * m_, x2 = image.X2 * m_, y2 = image.Y2 * m_;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 < y2) std::swap(y1, y2);
-    if (refused) return EmptyPictureFrame(x1, y1, x2, y2);
-    if (picture == nullptr) return; // missing: left out
+    // Missing or refused, it prints as the screen shows it.
+    if (picture == nullptr) return EmptyPictureFrame(x1, y1, x2, y2);
     const double w = std::max(1, picture->Width()), h = std::max(1, picture->Height());
     if (image.Mode == 1) {
         // The picture's proportions, hanging from the top-left corner.
@@ -309,8 +308,9 @@ void TPassRunner::Picture(const TAGazou& image, int) {
     Counted(kPictureLabel);
 }
 
-// A picture whose file its decoder refused prints as the screen shows it: its placed rectangle
-// framed, here in black on the paper, at the width a colour's pen has until it is set.
+// A picture whose file is missing or its decoder refused prints as the screen shows it: its
+// placed rectangle framed, here in black on the paper, at the width a colour's pen has until it is
+// set.
 void TPassRunner::EmptyPictureFrame(float x1, float y1, float x2, float y2) {
     constexpr double kFrameMm = 0.15;
     const int pen = std::max(1, PrintTrunc(kFrameMm * dpmY_));

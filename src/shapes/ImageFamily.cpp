@@ -206,6 +206,18 @@ std::vector<std::string> TScaleCanvas::TakePictureRefusals() {
     return std::exchange(pictureRefusals_, {});
 }
 
+// A missing file the user has not heard of waits for the owner, as a refusal does; the stamp of
+// no file keeps its key apart from those of the file once it is there.
+void TScaleCanvas::NoteMissingPicture(const std::string& path) {
+    if (!DecodePicturesAside || !FirstRefusalOf(path, TFileStamp{})) return;
+    missingPictures_.push_back(path);
+    if (PicturesArrived) PicturesArrived();
+}
+
+std::vector<std::string> TScaleCanvas::TakeMissingPictures() {
+    return std::exchange(missingPictures_, {});
+}
+
 std::string TScaleCanvas::TakeMissingConverter() {
     return std::exchange(missingConverter_, {});
 }
@@ -267,13 +279,14 @@ void TScaleCanvas::PaintImage(TDrawTarget target, const std::string& fileName, i
                               float y1, float x2, float y2, int drawMode) {
     TDrawCanvas* canvas = TargetCanvas(target);
     if (!canvas || !IsPlacedPictureKind(fileName)) return;
-    TDecodedPicture* picture = DecodedPicture(PictureFilePath(fileName), false);
-    if (!picture) return; // a missing file: nothing at all is drawn
+    const std::string path = PictureFilePath(fileName);
+    TDecodedPicture* picture = DecodedPicture(path, false);
+    if (!picture) NoteMissingPicture(path);
     View().WorldToScreen(x1, y1);
     View().WorldToScreen(x2, y2);
-    // A picture refused, or whose decode has not ended, is its empty frame where it was placed:
-    // without its size, the placed rectangle as it stands.
-    const bool shown = picture->Readable;
+    // A picture missing, refused, or whose decode has not ended, is its empty frame where it was
+    // placed: without its size, the placed rectangle as it stands.
+    const bool shown = picture && picture->Readable;
     const TRect rect = shown ? PictureRect(x1, y1, x2, y2, mode, picture->Picture.Width(),
                                            picture->Picture.Height())
                              : PictureRect(x1, y1, x2, y2, 0, 0, 0);

@@ -1,6 +1,7 @@
 // TScaleCanvas: collecting the picture files beside the drawing. Texture and picture files are
 // copied into the drawing's picture folder and their references made relative to the drawing;
-// a reference changes only once its file is really in that folder.
+// a reference changes only once its file is really in that folder. The references of the files
+// left where they are follow the drawing into its new folder.
 #include "engine/ScaleCanvas.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -10,6 +11,8 @@
 #include "platform/UserQuestions.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -25,6 +28,20 @@ size_t AfterLastSeparator(std::string_view path) {
             after = i + 1;
     }
     return after;
+}
+
+// A reference that names its file whatever folder the drawing is in: a path from the root, or
+// one a system with drive letters wrote ("\\server\...", "C:\...").
+bool IsAbsoluteReference(std::string_view reference) {
+    return reference.starts_with('/') || reference.starts_with('\\') ||
+           (reference.size() >= 2 && std::isalpha(static_cast<unsigned char>(reference[0])) &&
+            reference[1] == ':');
+}
+
+// The folder made absolute, with its separator: "/plans/" for "/plans".
+std::string AbsoluteFolderPart(const std::string& folder) {
+    const std::string absolute = AbsolutePathAsGiven(folder);
+    return absolute.ends_with('/') ? absolute : absolute + "/";
 }
 
 void ShowFolderRefused(std::string_view folder) {
@@ -154,4 +171,35 @@ void TScaleCanvas::RestorePictureReferences(const std::vector<std::string>& refe
         if (image) restore(image->FileName);
     // Textures and pictures looked up meanwhile were found by the other references.
     SetUseImageList(UseImageList);
+}
+
+void TScaleCanvas::RebasePictureReferences(const std::vector<std::string>& before,
+                                           const std::string& documentFolder,
+                                           const std::string& drawingPath) {
+    const std::string from =
+        AbsoluteFolderPart(documentFolder.empty() ? ProgramFolder() : documentFolder);
+    const std::string to = FolderPartOf(AbsolutePathAsGiven(drawingPath));
+    if (to.empty() || from == to) return;
+    auto next = before.begin();
+    const auto rebase = [&](std::string& reference) {
+        if (next == before.end()) return;
+        // A reference the collection rewrote already names its copy beside the new file.
+        if (reference != *next++ || reference.empty() || IsAbsoluteReference(reference)) return;
+        std::string file = PictureFilePath(reference);
+        if (!IsAbsoluteReference(file)) file = from + file;
+        file = AbsoluteFilePath(file);
+        if (file.size() > to.size() && file.starts_with(to)) {
+            // Written as the collected references are, so that the drawing and the folder
+            // holding its pictures move together.
+            std::string below = file.substr(to.size());
+            std::replace(below.begin(), below.end(), '/', '\\');
+            reference = "./" + below;
+        } else {
+            reference = std::move(file);
+        }
+    };
+    for (const auto& polygon : Polygons)
+        if (polygon) rebase(polygon->TextureFile);
+    for (const auto& image : Images)
+        if (image) rebase(image->FileName);
 }

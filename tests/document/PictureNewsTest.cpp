@@ -1,5 +1,5 @@
-// A document window's pictures decoded aside: refused ones stay their empty frames, drawn to
-// stand out from the drawing's background, and the user hears of the refused files once, after
+// A document window's pictures decoded aside: missing and refused ones stay their empty frames,
+// drawn to stand out from the drawing's background, and the user hears of those files once, after
 // the redraw, in one message naming each, however many placements and redraws; of a missing
 // metafile converter once, for all the metafiles it leaves undrawn.
 #include "engine/DocumentSettings.h"
@@ -72,6 +72,31 @@ TEST(PictureNews, RefusedPicturesShowTheirFramesAndOneMessageNamesEachFile) {
         << shown.text.toStdString();
     EXPECT_EQ(shown.text.count("costly.emf"), 1) << "each file named once";
     EXPECT_TRUE(Names(shown, "damaged.emf")) << shown.text.toStdString();
+}
+
+// Missing files are framed as refused ones are, and named with them in the one message: each
+// file once, whatever the redraws.
+TEST(PictureNews, MissingFilesAreFramedAndNamedWithTheRefusedOnes) {
+    TDocumentWindowFixture f;
+    TPictureFolder folder;
+    folder.Bytes("damaged.bmp", "BM garbage");
+    PlaceInARow(f, folder, {"gone.bmp", "damaged.bmp", "gone.jpg"});
+
+    f.window->RedrawAll();
+    ASSERT_TRUE(PumpUntil([&] { return !f.questions.Shown.empty(); }));
+    ExpectFrames(f, "missing and refused");
+    f.window->RedrawAll();
+    ExpectFrames(f, "redrawn");
+    ASSERT_EQ(f.questions.Shown.size(), 1u) << "one message for the files of one redraw";
+    const TShownText& shown = f.questions.Shown.front();
+    EXPECT_EQ(shown.kind, TMessageKind::Warning);
+    for (const char* file : {"gone.bmp", "gone.jpg", "damaged.bmp"})
+        EXPECT_EQ(shown.text.count(QString::fromUtf8(file)), 1)
+            << file << ": " << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QString::fromUtf8("見つからないため表示できません")) &&
+                shown.text.contains(QString::fromUtf8("壊れているか描画に手間がかかり過ぎるため"
+                                                      "表示できません。図の枠だけを表示します。")))
+        << shown.text.toStdString();
 }
 
 // Holds the decode of the files whose paths end in `name`; the others go through.

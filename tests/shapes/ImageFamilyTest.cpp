@@ -1,5 +1,5 @@
 // The image family: pictures drawn by file kind, folder and fit mode in every draw mode, missing
-// files that draw nothing and refused ones that draw their frame, pictures decoded aside for the
+// and refused files that draw their frame, pictures decoded aside for the
 // screen, the decoded pictures kept between redraws, picks by
 // containment, selections by the whole rectangle, pastes that keep pictures upright, previews,
 // highlights, and the place of the picture pass in a full redraw.
@@ -95,8 +95,8 @@ TEST(ImageDraw, FileKindAndFolderDecideWhetherAnythingIsDrawn) {
     c.folder.Bytes("vector.emf", MetafileHeader(1000, 1000));
     c.folder.Bytes("broken.jpg", "\xFF\xD8\xFF\xE0 not a picture at all");
     c.folder.Bytes("broken.bmp", "BM garbage");
-    // A file that is missing or of no picture kind draws nothing; one refused by its decoder
-    // draws its empty frame, the placed rectangle.
+    // A file of no picture kind draws nothing; one missing, or refused by its decoder, draws its
+    // empty frame, the placed rectangle.
     enum TShown { kNothing, kFrame, kPicture };
     struct TCase {
         const char* Name;
@@ -109,10 +109,10 @@ TEST(ImageDraw, FileKindAndFolderDecideWhetherAnythingIsDrawn) {
         {"JPG in capitals decoded as JPEG", "./photo.JPG", kPicture},
         {"four-letter jpeg extension", "./photo.jpeg", kNothing},
         {"metafile with no records", "./vector.emf", kFrame},
-        {"missing file", "./gone.bmp", kNothing},
+        {"missing file", "./gone.bmp", kFrame},
         {"damaged JPEG", "./broken.jpg", kFrame},
         {"damaged BMP", "./broken.bmp", kFrame},
-        {"bare name outside the current folder", "quad.bmp", kNothing},
+        {"bare name outside the current folder", "quad.bmp", kFrame},
     };
     using TDraw = void (*)(TScaleCanvas&, const std::string&);
     const std::pair<const char*, TDraw> members[] = {
@@ -268,11 +268,11 @@ TEST(ImagePictures, ARedrawDecodesEachFileOnceAndSeesChangedAndRemovedFiles) {
     EXPECT_EQ(c.sc.BackBuffer.Pixel(120, 15), kGreen);
     EXPECT_EQ(c.sc.PictureDecodeCount(), first + 2) << "both spellings see the change";
 
-    // A removed file shows as missing: nothing drawn, the shape stays and can be picked.
+    // A removed file shows as missing: its empty frame, the shape stays and can be picked.
     ASSERT_TRUE(QFile::remove(Cp932ToQString(c.quad)));
     ASSERT_EQ(c.sc.Redraw(true, false), 0);
     EXPECT_EQ(c.sc.BackBuffer.Pixel(120, 15), kBack);
-    EXPECT_EQ(c.sc.BackBuffer.Pixel(110, 20), kBack) << "no frame either";
+    EXPECT_NE(c.sc.BackBuffer.Pixel(110, 20), kBack) << "its empty frame";
     EXPECT_EQ(c.sc.GetImageCount(), 3);
     EXPECT_TRUE(c.sc.PickImage(120, 15));
 }
