@@ -246,7 +246,9 @@ class TFrameBusy {
   public:
     TFrameBusy(TKsMainForm& frame, const QString& doing)
         : frame_(frame), outerDoing_(std::exchange(frame.WorkDoing, doing)) {
-        ++frame_.BusyDepth;
+        if (frame_.BusyDepth++ == 0)
+            frame_.ActiveAtWorkStart =
+                QGuiApplication::applicationState() == Qt::ApplicationActive;
         if (frame_.OnAtWork) frame_.OnAtWork(true, doing);
         // The drawing area stays enabled: disabling it would take the focus from the active
         // drawing, and the area would make another one active when it comes back.
@@ -845,7 +847,7 @@ void TKsMainForm::FileOpen1Execute() {
     SaveFrameSettings();
     if (ActiveDocument()) StartLineCommand();
     EnableActions(!documents_.empty());
-    activateWindow();
+    ActivateAfterWork();
 }
 
 void TKsMainForm::StartLineCommand() {
@@ -1087,14 +1089,20 @@ void TFileCommands::SaveWithDialog(TMDIChild& document) {
     SaveAs(document, chosen.Files.front());
 }
 
+void TKsMainForm::ActivateAfterWork() {
+    const bool wasHere = std::exchange(ActiveAtWorkStart, false);
+    if (wasHere && QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    activateWindow();
+}
+
 void TKsMainForm::FileSaveActionExecute() {
     if (TMDIChild* document = ActiveDocument()) Files.Save(*document);
-    activateWindow();
+    ActivateAfterWork();
 }
 
 void TKsMainForm::FileSaveAsActionExecute() {
     if (TMDIChild* document = ActiveDocument()) Files.SaveWithDialog(*document);
-    activateWindow();
+    ActivateAfterWork();
 }
 
 void TKsMainForm::SetCurrentHistoryFile(const std::string& path) {
@@ -1161,7 +1169,7 @@ void TKsMainForm::FileOpenActionExecute() {
     }
     FindAction(Control::FileNew1)->setEnabled(true);
     EnableActions(!documents_.empty());
-    activateWindow();
+    ActivateAfterWork();
 }
 
 void TKsMainForm::ReadActiveFigure(const std::string& path) {

@@ -80,6 +80,9 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     // drawing handed over meanwhile waits until they end. WorkDoing says what the innermost does.
     int BusyDepth = 0;
     QString WorkDoing;
+    // Whether the program had the user's focus as its outermost read or write began: a user who
+    // goes to another program meanwhile keeps it (ActivateAfterWork).
+    bool ActiveAtWorkStart = false;
     bool StartupPending = true;
     int OpenBatchCount = 0;
     // The user is resizing the frame or a document window: paints only present the back buffer,
@@ -107,6 +110,10 @@ class TKsMainForm : public QMainWindow, public TDocumentFrame, public TFileComma
     void ReceivePath(const std::string& path);
     size_t PendingHandOvers() const { return handedOver_.size(); }
     void RaiseFrame();
+    // The frame takes the activation back after a command's read or write, unless the user went
+    // to another program while it ran: the keys the user types there stay there, and keys typed
+    // for this program before act once the user comes back.
+    void ActivateAfterWork();
     // Called with true when the frame begins to quit, before any drawing is asked about or
     // closed, and with false when the quit is called off: a program on its way out takes no
     // drawings from later starts.

@@ -58,7 +58,7 @@ cd "$work"
 "$program" &
 pid=$!
 frame=$(wait_window 'Korvel Shaper - \[NONAME1\]')
-"$other_program" 'other program' &
+"$other_program" 'other program' >"$data/other-keys" &
 other=$!
 elsewhere=$(wait_window '^other program$')
 
@@ -81,6 +81,16 @@ open_gate
 # The read ends and the plan is painted while the other program has the focus.
 frame=$(wait_window 'Korvel Shaper - \[plan\.KST\]')
 wait_painted
+# The program has not taken the focus back: a key typed now reaches the other program, and no
+# question of the program has come up while the user is away.
+xdotool key --clearmodifiers y
+until grep -qx y "$data/other-keys"; do
+    visible '^警告$' && fail "the program asked while the user was in another program"
+    in_time || fail "a key typed in the other program did not reach it"
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus)" = "$elsewhere" ] || fail "the program took the focus back"
+visible '^警告$' && fail "the program asked while the user was in another program"
 "$grab" "$artifacts/typed-across-a-switch-1-elsewhere.png"
 
 # Back to the program: the Ctrl+S typed last asks before it writes over the plan.

@@ -1,8 +1,10 @@
 // Another program on the X display, for the tests where the user switches away from the program
-// and back: one plain window, named as given, until the program is ended.
+// and back: one plain window, named as given, until the program is ended. Each key it gets is
+// written as a line of its text on the standard output, so that a test knows the key came here.
 // Usage: ks_other_program window-name
 #include <QGuiApplication>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QRasterWindow>
 #include <cstdio>
 
@@ -12,6 +14,10 @@ class TPlainWindow final : public QRasterWindow {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(QRect(QPoint(), size()), Qt::lightGray);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        std::printf("%s\n", event->text().toUtf8().constData());
+        std::fflush(stdout);
     }
 };
 
