@@ -95,18 +95,6 @@ visible '^警告$' && fail "the program asked while the user was in another prog
 
 # Back to the program: the Ctrl+S typed last asks before it writes over the plan.
 xdotool windowactivate --sync "$frame"
-box=$(wait_window '^警告$')
-"$grab" "$artifacts/typed-across-a-switch-2-saving.png"
-visible '^プロパティー' && fail "the comments form is still open"
-before=$(md5sum <"$plan")
-keys_to "$box" Return
-until [ "$(md5sum <"$plan")" != "$before" ]; do
-    in_time || fail "the plan was not saved"
-    sleep 0.2
-done
-frame=$(wait_window 'Korvel Shaper - \[plan\.KST\]')
-wait_painted
-"$grab" "$artifacts/typed-across-a-switch-3-saved.png"
-[ "$(native_comment "$plan")" = openA ] ||
-    fail "the comment is \"$(native_comment "$plan")\", not openA"
+answer_the_held_save "$artifacts/typed-across-a-switch-2-saving.png" \
+    "$artifacts/typed-across-a-switch-3-saved.png"
 echo "Ctrl+G, \"openA\", Return and Ctrl+S typed during the read, the user away meanwhile: they acted on the return"

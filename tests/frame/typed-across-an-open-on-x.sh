@@ -45,19 +45,6 @@ xdotool key --clearmodifiers Return ctrl+s
 open_gate
 
 # The Ctrl+S typed last asks before it writes over the plan.
-box=$(wait_window '^警告$')
-"$grab" "$artifacts/typed-across-an-open-1-saving.png"
-# The comments form, which the held Ctrl+G opened, went with the Return typed before Ctrl+S.
-visible '^プロパティー' && fail "the comments form is still open"
-before=$(md5sum <"$plan")
-keys_to "$box" Return
-until [ "$(md5sum <"$plan")" != "$before" ]; do
-    in_time || fail "the plan was not saved"
-    sleep 0.2
-done
-frame=$(wait_window 'Korvel Shaper - \[plan\.KST\]')
-wait_painted
-"$grab" "$artifacts/typed-across-an-open-2-saved.png"
-[ "$(native_comment "$plan")" = openA ] ||
-    fail "the comment is \"$(native_comment "$plan")\", not openA"
+answer_the_held_save "$artifacts/typed-across-an-open-1-saving.png" \
+    "$artifacts/typed-across-an-open-2-saved.png"
 echo "Ctrl+G, \"openA\", Return and Ctrl+S typed during the read: the comment kept, the plan saved"

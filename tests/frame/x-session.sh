@@ -195,6 +195,28 @@ native_comment() {
     sed -n '/^<COMMENT1>\r\?$/{n;s/\r$//;p;q}' "$1"
 }
 
+# The held keys of the typed-across tests have acted: the Ctrl+S typed last asks before it writes
+# over the plan ($plan), the comments form the held Ctrl+G opened went with the Return typed before
+# it, and once answered the plan is saved with the comment "openA". The pictures, before and after
+# the answer, are the two paths given.
+answer_the_held_save() {
+    local asked="$1" saved="$2" box before
+    box=$(wait_window '^警告$')
+    "$grab" "$asked"
+    visible '^プロパティー' && fail "the comments form is still open"
+    before=$(md5sum <"$plan")
+    keys_to "$box" Return
+    until [ "$(md5sum <"$plan")" != "$before" ]; do
+        in_time || fail "the plan was not saved"
+        sleep 0.2
+    done
+    frame=$(wait_window 'Korvel Shaper - \[plan\.KST\]')
+    wait_painted
+    "$grab" "$saved"
+    [ "$(native_comment "$plan")" = openA ] ||
+        fail "the comment is \"$(native_comment "$plan")\", not openA"
+}
+
 # Starts the program on a copy of a drawing, named as given, in a fresh working folder ($work,
 # also the current folder); sets drawing, pid and frame.
 start_on_copy() {
