@@ -32,6 +32,7 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <tuple>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -595,19 +596,21 @@ bool LockAgainstOtherSaves(int fd, short type) {
     return false;
 }
 
-// Renames the temporary over the target, holding a shared lock on the file it replaces the while:
-// a save writing into that file at the moment is not undone under it (nor its bytes lost with the
-// old file). False with errno.
-bool RenameOverTarget(const std::string& temporary, const std::string& target) {
-    const int old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Renames the temporary over the target, holding a shared lock on the file it replaces the while
+// (held: the target open since the save began, its lock taken then; else it is taken now): a save
+// writing into that file at the moment is not undone under it (nor its bytes lost with the old
+// file). False with errno.
+bool RenameOverTarget(const std::string& temporary, const std::string& target, int held) {
+    const int old =
+        held >= 0 ? held : ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (old >= 0 && !LockAgainstOtherSaves(old, F_RDLCK)) {
-        ::close(old);
+        if (old != held) ::close(old);
         errno = kFileBeingSaved;
         return false;
     }
     const bool renamed = CallRename(temporary.c_str(), target.c_str()) == 0;
     const int reason = errno;
-    if (old >= 0) ::close(old);
+    if (old >= 0 && old != held) ::close(old);
     errno = reason;
     return renamed;
 }
@@ -883,7 +886,27 @@ void TReplacingFile::Open(std::string name, std::optional<mode_t> permissions) {
     if (inPlace_ && !FollowFileAccess(fd, old, AccessListOf(target, -1))) {
         NoteError();
         Abandon();
+        return;
     }
+    if (replacing && !HoldAgainstOtherSaves()) {
+        NoteError();
+        Abandon();
+    }
+}
+
+// The lock is taken as the save begins, not only as it goes into the file: a save of another
+// program that began and ended while this one wrote its new bytes (slowly, over a share) would
+// otherwise be undone by this one's end, though both were reported done. A file that cannot be
+// opened here is left to the commit, which meets the same reason.
+bool TReplacingFile::HoldAgainstOtherSaves() {
+    held_ = ::open(target.c_str(),
+                   (inPlace_ ? O_RDWR : O_RDONLY | O_NONBLOCK | O_NOCTTY) | O_CLOEXEC);
+    return held_ < 0 || LockAgainstOtherSaves(held_, inPlace_ ? F_WRLCK : F_RDLCK);
+}
+
+void TReplacingFile::ReleaseHold() {
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
 }
 
 TReplacingFile::~TReplacingFile() {
@@ -920,12 +943,14 @@ bool TReplacingFile::Commit() {
     if (!closed) NoteError();
     fd = -1;
     const std::optional<TFileId> before = FileIdOf(target);
-    if (!flushed || !closed || (inPlace_ ? !WriteInPlace() : !RenameOverTarget(temp, target))) {
+    if (!flushed || !closed ||
+        (inPlace_ ? !WriteInPlace() : !RenameOverTarget(temp, target, held_))) {
         NoteError();
         failed = true;
         Abandon();
         return false;
     }
+    ReleaseHold();
     if (inPlace_) ::unlink(temp.c_str());
     temp.clear();
     NoteKeptOriginal(target, {});
@@ -950,7 +975,7 @@ bool TReplacingFile::WriteInPlace() {
     // is left as it was, with nothing kept aside. It holds the file against other saves until the
     // new bytes are flushed or the old ones put back: one of another program under way leaves it
     // as it is, to that save, and so does one that replaced it by a rename since it was opened.
-    const int file = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    const int file = OpenToWriteInPlace();
     if (file < 0) return false;
     struct stat locked, named;
     if (!LockAgainstOtherSaves(file, F_WRLCK) ||
@@ -999,12 +1024,23 @@ bool TReplacingFile::WriteInPlace() {
     return written;
 }
 
+int TReplacingFile::OpenToWriteInPlace() {
+    const int file = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0 || held_ < 0) return file;
+    // Opened anew all the same, so that a file made read-only since the save began is refused
+    // as it would have been then; the one held since carries the lock. (A lock of the open file
+    // description stays as the other descriptor closes.)
+    ::close(file);
+    return std::exchange(held_, -1);
+}
+
 void TReplacingFile::NoteError() {
     if (error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
 void TReplacingFile::Abandon() {
     failed = true;
+    ReleaseHold();
     if (fd >= 0) CallClose(fd);
     fd = -1;
     if (!temp.empty()) ::unlink(temp.c_str());

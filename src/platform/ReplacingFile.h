@@ -43,9 +43,11 @@ constexpr int kFileBeingSaved = 0x10000;
 //
 // Two saves of one file at once (two programs, a name each through hard links) never mix it: a
 // save in place holds an exclusive lock on the file (fcntl's, of the open file description, as
-// other programs writing a file in place take) from before its old bytes are copied until the
-// file is flushed or they are put back, and a save by a rename a shared one while it renames. A
-// save that meets the other's lock fails at once, Error() kFileBeingSaved, leaving the file to it.
+// other programs writing a file in place take) from its start, before its new bytes are written,
+// until the file is flushed or its old bytes are put back, and a save by a rename a shared one
+// from its start until it has renamed. A save that meets the other's lock fails, Error()
+// kFileBeingSaved, leaving the file to it: at once when the other held the file first, at its
+// commit when the other's began meanwhile.
 //
 // Permissions: a replaced file keeps its own; a new file gets `permissions` (less the umask),
 // 0666 when none are given. Given permissions apply to a file replaced by the rename too (a copy
@@ -90,6 +92,13 @@ class TReplacingFile {
     // The closed temporary's bytes into the target itself; false, errno kept, when they could
     // not all go in (the target then holds its old bytes, or KeptOriginalOf names them).
     bool WriteInPlace();
+    // Opens the file replaced and locks it against other saves for the rest of this one; false,
+    // errno kFileBeingSaved, when another save holds it.
+    bool HoldAgainstOtherSaves();
+    void ReleaseHold();
+    // The target opened to be written in place, the lock held since the save began passing to
+    // the descriptor returned; -1 with errno when it cannot be opened so.
+    int OpenToWriteInPlace();
     void Abandon();
     // Keeps errno as the reason, unless an earlier failure gave one.
     void NoteError();
@@ -97,6 +106,7 @@ class TReplacingFile {
     std::string temp;   // file-system names, as bytes
     std::string target; // the file finally replaced (links followed)
     int fd = -1;
+    int held_ = -1; // the file replaced, open since the save began, holding its lock
     bool failed = false;
     bool inPlace_ = false;          // Commit writes into the target itself rather than renaming
     std::string copiesFolder_;      // the program's folder of copies, when the temporary is there

@@ -2220,17 +2220,21 @@ TEST_F(FileCommandsTest, TwoInstancesWriteTheRecordOfOneDrawingsCopiesAtOnce) {
     }
 }
 
-// A save in place holds the drawing while it writes it, as one over a slow share does for long:
-// a save of it by another program meanwhile, in place through another of its names or by a
-// rename (root's of a colleague's drawing), is told and keeps its drawing modified; the drawing
-// ends whole, the held save's, which succeeds. Once that save is over, the told one saves.
+// A save in place holds the drawing from its start to its end, as one over a slow share does for
+// long, held here while it writes its new bytes aside or into the drawing: a save of it by
+// another program meanwhile, in place through another of its names or by a rename (root's of a
+// colleague's drawing), is told and keeps its drawing modified; the drawing ends whole, the held
+// save's, which succeeds. Once that save is over, the told one saves.
 TEST_F(FileCommandsTest, ASaveInPlaceHoldsTheDrawingAgainstAnotherSaveMeanwhile) {
     struct TCase {
         const char* name;
         bool colleagues; // else a drawing with a second name through a hard link
+        const char* holdAt; // where the held save stops: see ks_save_in_place
     } const cases[] = {
-        {"through a second name, in place", false},
-        {"a colleague's drawing, by a rename", true},
+        {"through a second name, in place", false, "hold"},
+        {"a colleague's drawing, by a rename", true, "hold"},
+        {"through a second name, the held save writing aside", false, "hold-new"},
+        {"a colleague's drawing, the held save writing aside", true, "hold-new"},
     };
     TKsMainForm frame;
     frame.FirstIdle();
@@ -2262,7 +2266,7 @@ TEST_F(FileCommandsTest, ASaveInPlaceHoldsTheDrawingAgainstAnotherSaveMeanwhile)
         save.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         save.start(KS_SAVE_IN_PLACE_PROGRAM,
                    QStringList{ProgramFolderPath(), Cp932ToQString(plan), Cp932ToQString(held),
-                               QStringLiteral("hold:%1").arg(heldBytes.size() / 2)} +
+                               QStringLiteral("%1:%2").arg(c.holdAt).arg(heldBytes.size() / 2)} +
                        ids);
         ASSERT_EQ(Await(save, "stopped"), "stopped") << c.name;
         questions.Shown.clear();

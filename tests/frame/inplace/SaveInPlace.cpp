@@ -3,7 +3,8 @@
 // in the copy of its old bytes ("copy:N"), or once the file is flushed whole ("flushed"), then
 // waits to be killed. Held instead ("hold:N"), it waits for a line on its input once that many
 // bytes are in the file, as a save over a slow share takes long, then goes on, and at the end
-// says "saved", or "not saved" and the reason. Given ids, it saves as that user.
+// says "saved", or "not saved" and the reason; "hold-new:N" holds it so once that many of the new
+// bytes are in their temporary, before the file is touched. Given ids, it saves as that user.
 // Usage: ks_save_in_place program-folder file new-bytes-file stop-at [uid gid group]
 #include "platform/FileSystem.h"
 #include "platform/PathForm.h"
@@ -25,7 +26,7 @@ namespace {
 
 ino_t fileInode = 0;
 size_t stopAfter = 0, written = 0;
-enum class TStop { InTheFile, InTheCopy, Flushed } stop = TStop::InTheFile;
+enum class TStop { InTheFile, InTheCopy, InTheNew, Flushed } stop = TStop::InTheFile;
 bool held = false; // stopped until a line comes, rather than for good
 
 void Stop() {
@@ -53,9 +54,28 @@ bool IsTheCopy(int fd) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
 }
 
+// The temporary the new bytes are written into first: neither the file nor the copy of its old
+// bytes, and written before either.
+bool IsTheNew(int fd) {
+    return !IsTheFile(fd) && !IsTheCopy(fd);
+}
+
+bool StopsIn(int fd) {
+    switch (stop) {
+    case TStop::InTheFile:
+        return IsTheFile(fd);
+    case TStop::InTheCopy:
+        return IsTheCopy(fd);
+    case TStop::InTheNew:
+        return IsTheNew(fd);
+    case TStop::Flushed:
+        return false;
+    }
+    return false;
+}
+
 ssize_t StopOnTheWay(int fd, const void* data, size_t size) {
-    if (stop == TStop::Flushed || !(stop == TStop::InTheFile ? IsTheFile(fd) : IsTheCopy(fd)))
-        return ::write(fd, data, size);
+    if (!StopsIn(fd)) return ::write(fd, data, size);
     if (stopAfter == written) Stop(); // held, it goes on with no more stops
     const size_t room = stopAfter - written;
     const ssize_t done = ::write(fd, data, size < room ? size : room);
@@ -97,6 +117,8 @@ int main(int argc, char** argv) {
         stop = TStop::InTheCopy, stopAfter = size_t(std::atol(argv[4] + 5));
     else if (stopAt.starts_with("hold:"))
         held = true, stopAfter = size_t(std::atol(argv[4] + 5));
+    else if (stopAt.starts_with("hold-new:"))
+        held = true, stop = TStop::InTheNew, stopAfter = size_t(std::atol(argv[4] + 9));
     else
         stopAfter = size_t(std::atol(argv[4]));
     SetReplaceFileCalls({.Write = StopOnTheWay, .Fsync = StopOnceFlushed});
