@@ -44,6 +44,16 @@ std::string AbsoluteFolderPart(const std::string& folder) {
     return absolute.ends_with('/') ? absolute : absolute + "/";
 }
 
+// Every texture and picture reference of the drawing, in one order: the polygons' textures, then
+// the pictures. The references taken, put back and moved are matched by it.
+template <class Canvas, class Visit>
+void ForEachPictureReference(Canvas& sc, Visit visit) {
+    for (const auto& polygon : sc.Polygons)
+        if (polygon) visit(polygon->TextureFile);
+    for (const auto& image : sc.Images)
+        if (image) visit(image->FileName);
+}
+
 void ShowFolderRefused(std::string_view folder) {
     UserQuestions().ShowMessage(QString(),
                                 PathToQString(folder) + u'\n' +
@@ -153,22 +163,17 @@ int TScaleCanvas::CopyPictureFiles(const std::string& documentFolder,
 
 std::vector<std::string> TScaleCanvas::PictureReferences() const {
     std::vector<std::string> references;
-    for (const auto& polygon : Polygons)
-        if (polygon) references.push_back(polygon->TextureFile);
-    for (const auto& image : Images)
-        if (image) references.push_back(image->FileName);
+    ForEachPictureReference(*this, [&](const std::string& reference) {
+        references.push_back(reference);
+    });
     return references;
 }
 
 void TScaleCanvas::RestorePictureReferences(const std::vector<std::string>& references) {
     auto next = references.begin();
-    const auto restore = [&](std::string& reference) {
+    ForEachPictureReference(*this, [&](std::string& reference) {
         if (next != references.end()) reference = *next++;
-    };
-    for (const auto& polygon : Polygons)
-        if (polygon) restore(polygon->TextureFile);
-    for (const auto& image : Images)
-        if (image) restore(image->FileName);
+    });
     // Textures and pictures looked up meanwhile were found by the other references.
     SetUseImageList(UseImageList);
 }
@@ -181,7 +186,7 @@ void TScaleCanvas::RebasePictureReferences(const std::vector<std::string>& befor
     const std::string to = FolderPartOf(AbsolutePathAsGiven(drawingPath));
     if (to.empty() || from == to) return;
     auto next = before.begin();
-    const auto rebase = [&](std::string& reference) {
+    ForEachPictureReference(*this, [&](std::string& reference) {
         if (next == before.end()) return;
         // A reference the collection rewrote already names its copy beside the new file.
         if (reference != *next++ || reference.empty() || IsAbsoluteReference(reference)) return;
@@ -197,9 +202,5 @@ void TScaleCanvas::RebasePictureReferences(const std::vector<std::string>& befor
         } else {
             reference = std::move(file);
         }
-    };
-    for (const auto& polygon : Polygons)
-        if (polygon) rebase(polygon->TextureFile);
-    for (const auto& image : Images)
-        if (image) rebase(image->FileName);
+    });
 }
