@@ -1648,6 +1648,13 @@ class TLoopMountedDisk {
         return Mount();
     }
     QString FilePath(const QString& name) const { return mount_ + "/" + name; }
+    // The drawing at `drawing` copied onto the disk as "plan.KST", also named "other/third.KST"
+    // through a hard link (so that its saves write in place); false when it could not be.
+    bool PlaceWithTwoNames(const std::string& drawing) const {
+        const QString plan = FilePath("plan.KST");
+        return QFile::copy(Cp932ToQString(drawing), plan) && QDir().mkpath(FilePath("other")) &&
+               ::link(QFile::encodeName(plan), QFile::encodeName(FilePath("other/third.KST"))) == 0;
+    }
     std::string Why;
 
   private:
@@ -2036,9 +2043,7 @@ TEST_F(FileCommandsTest, TheIndexOfCopiesInAShareStaysWhileTheShareIsNotMounted)
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     const QString plan = share.FilePath("plan.KST"), other = share.FilePath("other/third.KST");
-    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Old), plan));
-    ASSERT_TRUE(QDir().mkpath(share.FilePath("other")));
-    ASSERT_EQ(::link(QFile::encodeName(plan), QFile::encodeName(other)), 0);
+    ASSERT_TRUE(share.PlaceWithTwoNames(drawings.Old));
     const TLeftCopies left(QStringToCp932(plan), drawings);
     ASSERT_TRUE(left.Ok);
     ASSERT_TRUE(share.Unmount());
@@ -2067,9 +2072,7 @@ TEST_F(FileCommandsTest, CopiesOnADiskMountedAgainThroughAnotherDeviceAreOffered
     const TKilledSaveDrawings drawings(folder);
     ASSERT_TRUE(drawings.Ok);
     const QString plan = disk.FilePath("plan.KST"), other = disk.FilePath("other/third.KST");
-    ASSERT_TRUE(QFile::copy(Cp932ToQString(drawings.Old), plan));
-    ASSERT_TRUE(QDir().mkpath(disk.FilePath("other")));
-    ASSERT_EQ(::link(QFile::encodeName(plan), QFile::encodeName(other)), 0);
+    ASSERT_TRUE(disk.PlaceWithTwoNames(drawings.Old));
     const TLeftCopies left(QStringToCp932(plan), drawings);
     ASSERT_TRUE(left.Ok);
     const QByteArray mixed = FileBytes(plan);

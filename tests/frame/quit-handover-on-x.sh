@@ -91,18 +91,6 @@ echo "a later start that got no answer said so in a box and failed"
 # never opens: its drawings are closed one by one (閉じる), and none of them is that one.
 "$program" "$data/third.KST" || fail "the start after the stopped program failed"
 frame=$(wait_window 'Korvel Shaper - \[third.KST\]')
-title=$(xdotool getwindowname "$frame")
-while [[ "$title" == *"["* ]]; do
-    [[ "$title" != *"[other.KST]"* ]] || fail "the drawing of the start that was told it failed opened"
-    menu=$(open_menu "$frame" alt+f)
-    xdotool key --clearmodifiers c
-    wait_unmapped "$menu"
-    while [ "$(xdotool getwindowname "$frame")" = "$title" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        in_time || fail "閉じる left \"$title\""
-        sleep 0.1
-    done
-    title=$(xdotool getwindowname "$frame")
-done
+close_each_drawing_failing_on "the drawing of the start that was told it failed opened" other.KST
 "$grab" "$artifacts/quit-handover-4-not-opened.png"
 echo "the drawing of the start that failed never opened"

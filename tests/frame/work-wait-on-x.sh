@@ -93,18 +93,5 @@ frame=$(wait_window 'Korvel Shaper - \[plan.KST\]')
 "$program" "$data/third.KST" || fail "the start after the work failed"
 wait_window 'Korvel Shaper - \[third.KST\]' >/dev/null
 "$grab" "$artifacts/work-wait-3-after.png"
-title=$(xdotool getwindowname "$frame")
-while [[ "$title" == *"["* ]]; do
-    [[ "$title" != *"[other.KST]"* && "$title" != *"[fourth.KST]"* ]] ||
-        fail "the drawing of a start that ended opened: $title"
-    menu=$(open_menu "$frame" alt+f)
-    xdotool key --clearmodifiers c
-    wait_unmapped "$menu"
-    while [ "$(xdotool getwindowname "$frame")" = "$title" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        in_time || fail "閉じる left \"$title\""
-        sleep 0.1
-    done
-    title=$(xdotool getwindowname "$frame")
-done
+close_each_drawing_failing_on "the drawing of a start that ended opened" other.KST fourth.KST
 echo "the drawings of the starts that ended never opened"

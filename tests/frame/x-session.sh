@@ -299,6 +299,29 @@ draw_a_line() {
     click_at 1 "$((x1 + 200))" "$((y1 - 100))"
 }
 
+# Closes the drawings of the frame ($frame) one by one (File menu, 閉じる) until none is left,
+# failing with the message given when one of them is one of the names given (a drawing that must
+# never have opened).
+close_each_drawing_failing_on() {
+    local message="$1" name title menu
+    shift
+    title=$(xdotool getwindowname "$frame")
+    while [[ "$title" == *"["* ]]; do
+        for name in "$@"; do
+            [[ "$title" != *"[$name]"* ]] || fail "$message: $title"
+        done
+        menu=$(open_menu "$frame" alt+f)
+        xdotool key --clearmodifiers c
+        wait_unmapped "$menu"
+        while [ "$(xdotool getwindowname "$frame")" = "$title" ]; do
+            kill -0 "$pid" 2>/dev/null || fail "the program ended"
+            in_time || fail "閉じる left \"$title\""
+            sleep 0.1
+        done
+        title=$(xdotool getwindowname "$frame")
+    done
+}
+
 # Waits until the program ($pid) has ended by itself, and fails unless it ended cleanly: status 0,
 # no sanitizer report in its error output (the file given), no lock file left. `what` names the
 # run in a failure.
